@@ -36,6 +36,16 @@ void StandInSetErrorClass(int32_t messageClass, bool on) noexcept;
 void StandInSetAllocationFailure(bool failing) noexcept;
 int64_t StandInLiveAllocations() noexcept;
 
+/* The text handle: a counted TexRep, null for the empty text. */
+class Tex {
+ public:
+  Tex() noexcept : rep_(nullptr) {}
+  TexRep *Rep() const noexcept { return rep_; }
+
+ private:
+  TexRep *rep_;
+};
+
 class VOSK_SHARED xQuorvelException {
  public:
   virtual ~xQuorvelException();

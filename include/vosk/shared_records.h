@@ -104,8 +104,8 @@ struct Value {
   int32_t kind;          /* a ValueKind */
   ValuePayload payload;
 
-  /* An Empty Value; the payload bytes are not touched. */
-  Value() noexcept : kind(kEmpty) {}
+  /* An Empty Value with a zero payload (InitEmpty leaves the payload). */
+  Value() noexcept : kind(kEmpty), payload{} {}
   Value(const Value &from) noexcept : kind(from.kind), payload(from.payload) { AddPayloadReference(); }
   Value &operator=(const Value &from) noexcept {
     Assign(from);

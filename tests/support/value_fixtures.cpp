@@ -1,0 +1,55 @@
+#include "support/value_fixtures.h"
+
+
+
+#include "runtime/value_forward_services.h"
+
+namespace vosk::test {
+
+namespace {
+FakeObjectMap *gCurrent = nullptr;
+std::map<ObjectId, int> gReferences;
+}  // namespace
+
+FakeObjectMap::FakeObjectMap() {
+  gCurrent = this;
+  gReferences.clear();
+  ObjectServices fake{};
+  fake.addReference = [](ObjectId id) { ++gReferences[id]; };
+  fake.release = [](ObjectId id) { --gReferences[id]; };
+  fake.exists = [](ObjectId id) { return gCurrent->live.count(id) != 0; };
+  fake.objectClass = [](ObjectId id) {
+    auto it = gCurrent->classes.find(id);
+    return it == gCurrent->classes.end() ? 0 : it->second;
+  };
+  fake.builtinNumber = [](ObjectId id) {
+    auto it = gCurrent->builtinNumbers.find(id);
+    return it == gCurrent->builtinNumbers.end() ? 0 : it->second;
+  };
+  previous_ = InstallObjectServices(fake);
+}
+
+FakeObjectMap::~FakeObjectMap() {
+  InstallObjectServices(previous_);
+  gCurrent = nullptr;
+}
+
+int FakeObjectMap::References(ObjectId id) const {
+  auto it = gReferences.find(id);
+  return it == gReferences.end() ? 0 : it->second;
+}
+
+static void ResetErrors() {
+  StandInSetAborted(false);
+  for (int32_t c = 0; c <= 10; ++c) StandInSetErrorClass(c, false);
+}
+
+CleanErrorState::CleanErrorState() { ResetErrors(); }
+CleanErrorState::~CleanErrorState() { ResetErrors(); }
+
+void SetAborted(bool aborted) { StandInSetAborted(aborted); }
+void SetResourceErrorPending(bool pending) { StandInSetErrorClass(kResourceError, pending); }
+
+Tex CountedReport::MessageText() const { return Tex(); }
+
+}  // namespace vosk::test
