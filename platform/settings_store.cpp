@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -115,6 +116,20 @@ int HexDigit(char c) {
   return -1;
 }
 
+// Escapes of quoted texts that stand for one byte by a letter; every other
+// control byte is written as \xHH. Readers and the writer share the table.
+struct Escape {
+  char letter;
+  char byte;
+};
+constexpr Escape kEscapes[] = {{'\\', '\\'}, {'"', '"'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'}};
+
+const Escape *FindEscape(char Escape::*field, char c) {
+  for (const Escape &e : kEscapes)
+    if (e.*field == c) return &e;
+  return nullptr;
+}
+
 // Reads a quoted text at the front of `s` into `out` and removes it from `s`.
 bool TakeQuoted(std::string_view &s, std::string &out) {
   if (s.empty() || s.front() != '"') return false;
@@ -132,21 +147,13 @@ bool TakeQuoted(std::string_view &s, std::string &out) {
     }
     if (i >= s.size()) return false;
     char e = s[i++];
-    switch (e) {
-      case '\\': out += '\\'; break;
-      case '"': out += '"'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'x': {
-        if (i + 2 > s.size()) return false;
-        int hi = HexDigit(s[i]), lo = HexDigit(s[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        out += static_cast<char>(hi * 16 + lo);
-        i += 2;
-        break;
-      }
-      default: return false;
+    if (const Escape *named = FindEscape(&Escape::letter, e)) {
+      out += named->byte;
+    } else if (e == 'x' && i + 2 <= s.size() && HexDigit(s[i]) >= 0 && HexDigit(s[i + 1]) >= 0) {
+      out += static_cast<char>(HexDigit(s[i]) * 16 + HexDigit(s[i + 1]));
+      i += 2;
+    } else {
+      return false;
     }
   }
   return false;  // no closing quote
@@ -307,23 +314,27 @@ void AppendQuoted(std::string &out, std::string_view text) {
   out += '"';
   for (char c : text) {
     auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (u < 0x20 || u == 0x7F) {
-          out += "\\x";
-          out += kHex[u >> 4];
-          out += kHex[u & 15];
-        } else {
-          out += c;
-        }
+    if (const Escape *named = FindEscape(&Escape::byte, c)) {
+      out += '\\';
+      out += named->letter;
+    } else if (u < 0x20 || u == 0x7F) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
     }
   }
   out += '"';
+}
+
+// Decimal text of a number. (Not std::to_string: its out-of-line helper is a
+// default-visibility template that would leave libvosk.so as an export in
+// unoptimised builds.)
+std::string Decimal(unsigned long n) {
+  char buffer[24];
+  int length = std::snprintf(buffer, sizeof buffer, "%lu", n);
+  return std::string(buffer, static_cast<size_t>(length));
 }
 
 bool NameNeedsQuotes(std::string_view name) {
@@ -350,7 +361,7 @@ void AppendLine(std::string &out, const Line &line) {
       AppendQuoted(out, line.value.text);
     } else {
       out += kNumberTag;
-      out += std::to_string(line.value.number);
+      out += Decimal(line.value.number);
     }
   }
   out += '\n';
@@ -434,7 +445,7 @@ bool SaveDocument(const std::string &path, const Document &doc) {
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
-  std::string temp = target.string() + ".tmp-" + std::to_string(::getpid());
+  std::string temp = target.string() + ".tmp-" + Decimal(static_cast<unsigned long>(::getpid()));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, FormatDocument(doc)) && ::fsync(fd) == 0;

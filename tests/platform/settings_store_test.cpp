@@ -13,6 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using vosk::platform::ReadSetting;
 using vosk::platform::SettingsScope;
 using vosk::platform::SettingValue;
@@ -96,7 +97,7 @@ TEST_F(SettingsStore, AnyEightBitTextRoundTripsInNamesAndValues) {
   for (int c = 0x80; c <= 0xFF; ++c) high += static_cast<char>(c);
   const std::vector<std::string> texts = {
       "",           "a = b",   "\"quoted\" \"",   "back\\slash\\",   "line1\r\nline2\n\rend\r",
-      "\t  outer blanks  ", std::string("nul\0byte\x01\x1f\x7f", 13), high,
+      "\t  outer blanks  ", "nul\0byte\x01\x1f\x7f"s, high,
       "[MACHINE\\x]", "# not a comment", "; nor this",     "s:\"x\"",        "\\x4", "\\q"};
   for (size_t i = 0; i < texts.size(); ++i) {
     // Each text is both a value name and a value, so names get the same care.
