@@ -2,7 +2,6 @@
 // walks, and the text form through recording services.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -159,9 +158,10 @@ class RecordingText : public ::testing::Test {
     s.writeText = [](const char *t) { out += t; };
     s.writeClassName = [](ObjectId) { out += "Variable"; };
     s.appendObjectName = [](ObjectId id, int32_t width) {
-      char name[32];
-      std::snprintf(name, sizeof name, "O%-*d", width > 1 ? width - 1 : 0, id);
-      out += name;
+      const size_t start = out.size();
+      out += 'O';
+      out += std::to_string(id);
+      while (out.size() - start < static_cast<size_t>(width)) out += ' ';
     };
     s.readObjectArgument = [] { return next < input.size() ? input[next++] : ObjectId{0}; };
     s.ungetToken = [] { ++ungets; };
