@@ -87,6 +87,7 @@ union ValuePayload {
   double number;         /* Number */
   int16_t id;            /* ObjectId, ObjectIdAlt, ParameterRef */
   void *pointer;         /* every counted kind; null is legal */
+  uint64_t word;         /* all 8 bytes at once: how copies move a payload */
   unsigned char bytes[8];
 };
 
@@ -105,8 +106,11 @@ struct Value {
   ValuePayload payload;
 
   /* An Empty Value with a zero payload (InitEmpty leaves the payload). */
-  Value() noexcept : kind(kEmpty), payload{} {}
-  Value(const Value &from) noexcept : kind(from.kind), payload(from.payload) { AddPayloadReference(); }
+  Value() noexcept : kind(kEmpty) { payload.word = 0; }
+  Value(const Value &from) noexcept : kind(from.kind) {
+    payload.word = from.payload.word;  // whole-union copies would bind a misaligned reference
+    AddPayloadReference();
+  }
   Value &operator=(const Value &from) noexcept {
     Assign(from);
     return *this;
@@ -423,7 +427,7 @@ inline void Value::Assign(const Value &from) noexcept {
   const int32_t oldKind = kind;
   void *const oldPointer = payload.pointer;
   kind = from.kind;
-  payload = from.payload;
+  payload.word = from.payload.word;
   AddPayloadReference();
   ReleaseValuePayload(oldKind, oldPointer);
 }
