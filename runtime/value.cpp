@@ -52,32 +52,18 @@ Value *NewBoxedCopy(const Value *boxed) noexcept {
 
 /* --- counted object bases ---------------------------------------------- */
 
+void *PoolAllocated::operator new(size_t size) {
+  void *p = OperatorNew(size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void PoolAllocated::operator delete(void *p) noexcept { OperatorDelete(p); }
+
 ReportObject::~ReportObject() = default;
 const Value *ReportObject::SubstituteValue() const { return &SharedNullValue(); }
 int32_t ReportObject::MemorySize() const { return 8; }
-
-void *ReportObject::operator new(size_t size) {
-  void *p = OperatorNew(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void ReportObject::operator delete(void *p) noexcept { OperatorDelete(p); }
-
 OpaqueObject::~OpaqueObject() = default;
-void *OpaqueObject::operator new(size_t size) {
-  void *p = OperatorNew(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void OpaqueObject::operator delete(void *p) noexcept { OperatorDelete(p); }
-
 LookupCache::~LookupCache() = default;
-void *LookupCache::operator new(size_t size) {
-  void *p = OperatorNew(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void LookupCache::operator delete(void *p) noexcept { OperatorDelete(p); }
 
 void ReleaseObjectHandle(ReportObject *object) noexcept { ReportObject::Release(object); }
 void ReleaseObjectHandle(OpaqueObject *object) noexcept { OpaqueObject::Release(object); }

@@ -280,12 +280,33 @@ struct CountedObjectHead {
 };
 static_assert(offsetof(CountedObjectHead, refCount) == 8);
 
+/* Engine records with virtual operations allocate through the side's
+** allocator like every other record. Empty: it adds no bytes to the head. */
+struct PoolAllocated {
+  static void *operator new(size_t size);
+  static void operator delete(void *p) noexcept;
+};
+
+/* The counting rule of report and opaque objects: adding never saturates;
+** dropping only while above 0; a count of 0 after the drop deletes the
+** object through its virtual deleting destructor. */
+template <class Counted>
+inline void AddCountedReference(Counted *object) noexcept {
+  if (object != nullptr) ++object->refCount;
+}
+template <class Counted>
+inline void ReleaseCounted(Counted *object) noexcept {
+  if (object == nullptr) return;
+  if (object->refCount > 0) --object->refCount;
+  if (object->refCount == 0) delete object;
+}
+
 /* Deferred warning: stands in for a result until it is reported. A new object
 ** has count 0; the Value that receives it adds the first reference. The
 ** virtual operations are declared in their fixed order: deleting destructor,
 ** MessageText, SubstituteValue, MemorySize. The count must sit right after
 ** the virtual-table pointer, as in CountedObjectHead. */
-class ReportObject {
+class ReportObject : public PoolAllocated {
  public:
   ReportObject() noexcept : refCount(0) {}
   virtual ~ReportObject();
@@ -295,17 +316,8 @@ class ReportObject {
   /* Bytes used, for the memory statistics: 8 for every class. */
   virtual int32_t MemorySize() const;
 
-  static void *operator new(size_t size);
-  static void operator delete(void *p) noexcept;
-
-  static void AddReference(ReportObject *object) noexcept {
-    if (object != nullptr) ++object->refCount;
-  }
-  static void Release(ReportObject *object) noexcept {
-    if (object == nullptr) return;
-    if (object->refCount > 0) --object->refCount;
-    if (object->refCount == 0) delete object;
-  }
+  static void AddReference(ReportObject *object) noexcept { AddCountedReference(object); }
+  static void Release(ReportObject *object) noexcept { ReleaseCounted(object); }
 
   int32_t refCount;
 };
@@ -313,37 +325,25 @@ class ReportObject {
 /* Object of an Opaque Value that only its owner understands (the optimizer's
 ** problem objects). Same head and counting as ReportObject; virtual
 ** operations: deleting destructor, TextForm, MemorySize. */
-class OpaqueObject {
+class OpaqueObject : public PoolAllocated {
  public:
   OpaqueObject() noexcept : refCount(0) {}
   virtual ~OpaqueObject();
   virtual Tex TextForm() const = 0;
   virtual int32_t MemorySize() const = 0;
 
-  static void *operator new(size_t size);
-  static void operator delete(void *p) noexcept;
-
-  static void AddReference(OpaqueObject *object) noexcept {
-    if (object != nullptr) ++object->refCount;
-  }
-  static void Release(OpaqueObject *object) noexcept {
-    if (object == nullptr) return;
-    if (object->refCount > 0) --object->refCount;
-    if (object->refCount == 0) delete object;
-  }
+  static void AddReference(OpaqueObject *object) noexcept { AddCountedReference(object); }
+  static void Release(OpaqueObject *object) noexcept { ReleaseCounted(object); }
 
   int32_t refCount;
 };
 
 /* Position cache that the array functions hang on an array body; deleted
 ** with the body. Virtual operations: deleting destructor, MemorySize. */
-class LookupCache {
+class LookupCache : public PoolAllocated {
  public:
   virtual ~LookupCache();
   virtual int32_t MemorySize() const = 0;
-
-  static void *operator new(size_t size);
-  static void operator delete(void *p) noexcept;
 };
 
 /* Dimensions of a value: a count and up to 15 index ids (ids[1]..ids[15]);

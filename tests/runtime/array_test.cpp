@@ -9,11 +9,7 @@
 namespace vosk {
 namespace {
 
-Value Number(double x) {
-  Value v;
-  v.SetNumber(x);
-  return v;
-}
+using test::Number;
 
 double NumberAt(const ArrayRef &array, int32_t i) {
   Value out;

@@ -9,11 +9,7 @@
 namespace vosk {
 namespace {
 
-Value Number(double x) {
-  Value v;
-  v.SetNumber(x);
-  return v;
-}
+using test::Number;
 
 TEST(ExprNode, OperandsOutsideOneToThreeAreEmpty) {
   ExprNodeRef ref;

@@ -13,11 +13,7 @@
 namespace vosk {
 namespace {
 
-Value Number(double x) {
-  Value v;
-  v.SetNumber(x);
-  return v;
-}
+using test::Number;
 
 TEST(Stacks, PopsComeBackReversedAndAnEmptyPopThrows) {
   ValueStack values;
@@ -98,12 +94,7 @@ TEST_F(ElementaryOverValue, SpecialValuesAndKinds) {
   objectId.payload.id = 4;
   Value list;
   SetOidList(list, OidList());
-  ExprNodeRef node;
-  node.Init(1);
-  Value expr;
-  expr.kind = kExpr;
-  expr.SetPointer(node.Node());
-  ExprNode::AddReference(node.Node());
+  Value expr = test::NewExprValue(1);
 
   struct Case {
     const char *name;

@@ -16,11 +16,7 @@ namespace {
 
 using test::ArrayCount;
 
-Value Number(double x) {
-  Value v;
-  v.SetNumber(x);
-  return v;
-}
+using test::Number;
 
 Value ArrayValue(int32_t n) {
   Value v;
@@ -28,15 +24,7 @@ Value ArrayValue(int32_t n) {
   return v;
 }
 
-Value ExprValue() {
-  ExprNodeRef ref;
-  ref.Init(2);
-  Value v;
-  v.kind = kExpr;
-  v.SetPointer(ref.Node());
-  ExprNode::AddReference(ref.Node());
-  return v;
-}
+Value ExprValue() { return test::NewExprValue(2); }
 
 Value ListValue() {
   OidList list;
@@ -112,10 +100,7 @@ TEST(Value, AssigningAnElementOfTheTargetsOwnArrayKeepsTheElementAlive) {
 }
 
 TEST(Value, CopiesOfAReferenceAreIndependentBoxes) {
-  Value boxed = Number(7);
-  Value reference;
-  reference.kind = kReference;
-  reference.SetPointer(NewBoxedCopy(&boxed));
+  Value reference = test::Boxed(Number(7));
 
   Value first(reference);
   Value second;
@@ -129,9 +114,7 @@ TEST(Value, CopiesOfAReferenceAreIndependentBoxes) {
 
 TEST(Value, BoxedArraysAreSharedByTheBoxesNotCopied) {
   Value array = ArrayValue(2);
-  Value reference;
-  reference.kind = kReference;
-  reference.SetPointer(NewBoxedCopy(&array));
+  Value reference = test::Boxed(array);
   {
     Value copy(reference);
     EXPECT_EQ(ArrayCount(ValueAsArray(array)), 3u);

@@ -2,6 +2,7 @@
 
 
 
+#include "runtime/expr_node.h"
 #include "runtime/value_forward_services.h"
 
 namespace vosk::test {
@@ -49,6 +50,29 @@ CleanErrorState::~CleanErrorState() { ResetErrors(); }
 
 void SetAborted(bool aborted) { StandInSetAborted(aborted); }
 void SetResourceErrorPending(bool pending) { StandInSetErrorClass(kResourceError, pending); }
+
+Value Number(double x) {
+  Value v;
+  v.SetNumber(x);
+  return v;
+}
+
+Value NewExprValue(int32_t arity) {
+  ExprNodeRef ref;
+  ref.Init(arity);
+  Value v;
+  v.kind = kExpr;
+  v.SetPointer(ref.Node());
+  ExprNode::AddReference(ref.Node());
+  return v;
+}
+
+Value Boxed(const Value &v) {
+  Value reference;
+  reference.kind = kReference;
+  reference.SetPointer(NewBoxedCopy(&v));
+  return reference;
+}
 
 Tex CountedReport::MessageText() const { return Tex(); }
 

@@ -48,6 +48,13 @@ class CountedReport : public ReportObject {
   int *deletions_;
 };
 
+// Value makers.
+Value Number(double x);
+// An Expr Value holding a new node of the given arity (its one reference).
+Value NewExprValue(int32_t arity);
+// A Reference Value boxing a copy of v.
+Value Boxed(const Value &v);
+
 inline uint32_t ArrayCount(const ArrayBody *body) { return body->refCount & kArrayRefCountMask; }
 
 }  // namespace vosk::test
