@@ -291,9 +291,11 @@ TEST(PoolAllocatorSanitizerDeathTest, UseAfterReleaseIsCaught) {
   EXPECT_DEATH(
       {
         PoolAllocator allocator;
+        void *keep = allocator.Allocate(24);  // keeps the chunk alive
         auto *p = static_cast<volatile char *>(allocator.Allocate(24));
         PoolAllocator::Release(const_cast<char *>(p));
         p[0] = 1;
+        PoolAllocator::Release(keep);
       },
       "use-after-poison");
 }
