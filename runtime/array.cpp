@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <new>
 
+#include "runtime/memory_headroom.h"
 #include "runtime/object_services.h"
+#include "runtime/pool_allocator.h"
+#include "runtime/typed_allocators.h"
 #include "runtime/value.h"
 #include "runtime/value_forward_services.h"
 
@@ -32,26 +35,6 @@ ObjectId HeldIndexReference(const ArrayBody &body) {
   return body.descriptorKind == kByIndex ? LowId(body.descriptorCode) : 0;
 }
 
-ArrayBody *NewBody(int32_t stored) {
-  void *memory = OperatorNew(sizeof(ArrayBody));
-  if (memory == nullptr) return nullptr;
-  Value *block = NewValueBlock(stored);
-  if (block == nullptr) {
-    OperatorDelete(memory);
-    return nullptr;
-  }
-  auto *body = static_cast<ArrayBody *>(memory);
-  body->descriptorKind = kByIndex;
-  body->descriptorCode = 0;
-  body->cache = nullptr;
-  body->count = stored;
-  body->refCount = 1;
-  body->flags = 0;
-  body->spare = 0;
-  body->elements = block;
-  return body;
-}
-
 int32_t StoredCountOf(const ArrayBody &body) { return body.elements == nullptr ? 0 : body.StoredCount(); }
 
 ArrayBody *ArrayBodyOf(const Value &v) {
@@ -63,15 +46,7 @@ ArrayBody *ArrayBodyOf(const Value &v) {
 
 /* --- element blocks ---------------------------------------------------- */
 
-Value *NewValueBlock(int32_t k) noexcept {
-  if (k < 0) return nullptr;
-  void *memory = OperatorNew(sizeof(int32_t) + sizeof(Value) * static_cast<size_t>(k));
-  if (memory == nullptr) return nullptr;
-  *static_cast<int32_t *>(memory) = k;
-  auto *block = reinterpret_cast<Value *>(static_cast<char *>(memory) + sizeof(int32_t));
-  for (int32_t i = 0; i < k; ++i) new (&block[i]) Value();
-  return block;
-}
+Value *NewValueBlock(int32_t k) noexcept { return NewElementBlock(k); }
 
 void FreeValueBlock(Value *block) noexcept { DeleteValueVector(block, 3); }
 
@@ -134,11 +109,13 @@ ArrayRef::ArrayRef(int32_t count, bool constant) noexcept : body_(nullptr) {
   const int32_t stored = constant ? 1 : count;
   CheckMemoryHeadroom(12 * static_cast<int64_t>(stored) + 12, true);
   if (HasErrorClass(kResourceError)) return;
-  ArrayBody *body = NewBody(stored);
+  ArrayBody *body = NewArrayBody(stored);
   if (body == nullptr) {
     ReportOutOfMemory();
     return;
   }
+  body->descriptorKind = kByIndex;
+  body->descriptorCode = 0;
   if (constant) {
     body->flags |= kArrayConstantFlag;
     body->count = count;

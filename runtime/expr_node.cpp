@@ -4,8 +4,8 @@
 */
 #include "runtime/expr_node.h"
 
-#include <new>
-
+#include "runtime/memory_headroom.h"
+#include "runtime/typed_allocators.h"
 #include "runtime/value_forward_services.h"
 
 namespace vosk {
@@ -28,31 +28,13 @@ void ExprNode::Destroy() noexcept {
   }
 }
 
-void ExprNode::Delete(ExprNode *node) noexcept {
-  if (node == nullptr) return;
-  node->Destroy();
-  OperatorDelete(node);
-}
+void ExprNode::Delete(ExprNode *node) noexcept { ExprNodeFree(node); }
 
 void ExprNodeNew(ExprNodeRef &ref) noexcept {
-  auto *node = static_cast<ExprNode *>(OperatorNew(sizeof(ExprNode)));
-  if (node != nullptr) {
-    node->arity = 0;
-    node->reserved = 0;
-    node->op = 0;
-    node->refCount = 0;
-    for (Value *&operandValue : node->operand) {
-      void *memory = OperatorNew(sizeof(Value));
-      operandValue = memory == nullptr ? nullptr : new (memory) Value();
-      if (operandValue == nullptr) {
-        ExprNode::Delete(node);
-        node = nullptr;
-        break;
-      }
-    }
-  }
-  if (node == nullptr) ReportOutOfMemory();
-  ExprNode::AddReference(node);
+  // The pool's allocator fills a fresh handle; the old node is dropped here
+  // by this layer's rule (a node already at 0 is freed too).
+  ExprNode *node = nullptr;
+  if (!ExprNodeNew(node)) ReportOutOfMemory();
   ref.Adopt(node);
 }
 

@@ -4,6 +4,8 @@
 #include "runtime/oid_list.h"
 
 #include "runtime/object_services.h"
+#include "runtime/memory_headroom.h"
+#include "runtime/pool_allocator.h"
 #include "runtime/value_forward_services.h"
 
 namespace vosk {

@@ -7,6 +7,9 @@
 
 #include <new>
 
+#include "runtime/pool_allocator.h"
+#include "runtime/typed_allocators.h"
+
 namespace vosk {
 
 namespace {
@@ -52,12 +55,8 @@ Value *NewBoxedCopy(const Value *boxed) noexcept {
 
 /* --- counted object bases ---------------------------------------------- */
 
-void *PoolAllocated::operator new(size_t size) {
-  void *p = OperatorNew(size);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void PoolAllocated::operator delete(void *p) noexcept { OperatorDelete(p); }
+void *SharedRecordAllocation::operator new(size_t size) noexcept { return OperatorNew(size); }
+void SharedRecordAllocation::operator delete(void *p) noexcept { OperatorDelete(p); }
 
 ReportObject::~ReportObject() = default;
 const Value *ReportObject::SubstituteValue() const { return &SharedNullValue(); }
@@ -67,6 +66,13 @@ LookupCache::~LookupCache() = default;
 
 void ReleaseObjectHandle(ReportObject *object) noexcept { ReportObject::Release(object); }
 void ReleaseObjectHandle(OpaqueObject *object) noexcept { OpaqueObject::Release(object); }
+
+namespace {
+// Records of the allocator that own Values (expression operands, attribute
+// nodes) release them by this layer's rules.
+void ClearValue(Value &value) { value.Clear(); }
+const ValueReleaseFn kPreviousValueRelease = SetValueReleaseHook(ClearValue);
+}  // namespace
 
 const Value &SharedNullValue() noexcept {
   static const Value kNullValue = [] {
@@ -79,10 +85,9 @@ const Value &SharedNullValue() noexcept {
 
 void DeleteValueVector(Value *block, unsigned flags) noexcept {
   if (block == nullptr) return;
-  int32_t *countWord = reinterpret_cast<int32_t *>(block) - 1;
-  const int32_t n = (flags & 2u) ? *countWord : 1;
+  const int32_t n = (flags & 2u) ? ElementBlockCount(block) : 1;
   for (int32_t i = 0; i < n; ++i) block[i].~Value();
-  if (flags & 1u) OperatorDelete(countWord);
+  if (flags & 1u) FreeElementBlock(block);
 }
 
 /* --- typed accessors --------------------------------------------------- */

@@ -1,6 +1,6 @@
 /*
-** value_forward_services.h - temporary stand-ins for the allocator, the error
-** state, text bodies and the exception classes, used by the values, arrays
+** value_forward_services.h - temporary stand-ins for the error state, text
+** bodies and the exception classes, used by the values, arrays
 ** and lists until those services exist in the engine. Each stand-in has the
 ** name and contract of the real service so that replacing it is a deletion.
 */
@@ -14,15 +14,6 @@
 
 namespace vosk {
 
-/* Engine allocation: null when memory is short; OperatorDelete(null) is a no-op. */
-void *OperatorNew(size_t size) noexcept;
-void OperatorDelete(void *p) noexcept;
-
-/* Memory headroom check before a large allocation, and the report of a
-** failed one (a resource error that aborts the evaluation). */
-void CheckMemoryHeadroom(int64_t bytes, bool warn) noexcept;
-void ReportOutOfMemory() noexcept;
-
 enum MessageClass : int32_t { kInternalError = 6, kResourceError = 7, kQuietAbort = 9 };
 bool IsAborted() noexcept;
 bool HasErrorClass(int32_t messageClass) noexcept;
@@ -33,8 +24,6 @@ void ReportInternalError(const char *text) noexcept;
 /* Control of the stand-in error state, for tests only. */
 void StandInSetAborted(bool aborted) noexcept;
 void StandInSetErrorClass(int32_t messageClass, bool on) noexcept;
-void StandInSetAllocationFailure(bool failing) noexcept;
-int64_t StandInLiveAllocations() noexcept;
 
 /* The text handle: a counted TexRep, null for the empty text. */
 class Tex {

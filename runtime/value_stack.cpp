@@ -5,6 +5,8 @@
 
 #include <new>
 
+#include "runtime/pool_allocator.h"
+
 namespace vosk {
 
 ValueStack::~ValueStack() {

@@ -280,10 +280,11 @@ struct CountedObjectHead {
 };
 static_assert(offsetof(CountedObjectHead, refCount) == 8);
 
-/* Engine records with virtual operations allocate through the side's
-** allocator like every other record. Empty: it adds no bytes to the head. */
-struct PoolAllocated {
-  static void *operator new(size_t size);
+/* Records with virtual operations allocate through the allocator of the side
+** that compiles this header, like every other record; a failed new yields
+** null. Empty: it adds no bytes to the head. */
+struct SharedRecordAllocation {
+  static void *operator new(size_t size) noexcept;
   static void operator delete(void *p) noexcept;
 };
 
@@ -306,7 +307,7 @@ inline void ReleaseCounted(Counted *object) noexcept {
 ** virtual operations are declared in their fixed order: deleting destructor,
 ** MessageText, SubstituteValue, MemorySize. The count must sit right after
 ** the virtual-table pointer, as in CountedObjectHead. */
-class ReportObject : public PoolAllocated {
+class ReportObject : public SharedRecordAllocation {
  public:
   ReportObject() noexcept : refCount(0) {}
   virtual ~ReportObject();
@@ -325,7 +326,7 @@ class ReportObject : public PoolAllocated {
 /* Object of an Opaque Value that only its owner understands (the optimizer's
 ** problem objects). Same head and counting as ReportObject; virtual
 ** operations: deleting destructor, TextForm, MemorySize. */
-class OpaqueObject : public PoolAllocated {
+class OpaqueObject : public SharedRecordAllocation {
  public:
   OpaqueObject() noexcept : refCount(0) {}
   virtual ~OpaqueObject();
@@ -340,7 +341,7 @@ class OpaqueObject : public PoolAllocated {
 
 /* Position cache that the array functions hang on an array body; deleted
 ** with the body. Virtual operations: deleting destructor, MemorySize. */
-class LookupCache : public PoolAllocated {
+class LookupCache : public SharedRecordAllocation {
  public:
   virtual ~LookupCache();
   virtual int32_t MemorySize() const = 0;

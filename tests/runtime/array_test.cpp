@@ -4,6 +4,7 @@
 
 #include "runtime/array.h"
 #include "runtime/value.h"
+#include "support/test_block_source.h"
 #include "support/value_fixtures.h"
 
 namespace vosk {
@@ -39,11 +40,12 @@ TEST(Array, ALengthOneConstantArrayStaysConstantWhenStored) {
 
 TEST(Array, ConstantExpansionThatCannotAllocateStoresNothing) {
   test::CleanErrorState clean;
-  ArrayRef array = MakeArray(4, true);
+  ArrayRef array = MakeArray(5000, true);
   array.Body()->SetConstant(Number(8));
-  StandInSetAllocationFailure(true);
-  array.Body()->SetElement(2, Number(1));
-  StandInSetAllocationFailure(false);
+  {
+    testing::EngineAllocationsFailAbove fail(50000);
+    array.Body()->SetElement(2, Number(1));
+  }
   EXPECT_TRUE(array.Body()->IsConstant());
   EXPECT_EQ(NumberAt(array, 2), 8);
 }
@@ -166,17 +168,19 @@ TEST(Array, DescriptorCopiesMoveIndexReferencesWhateverTheSourceKind) {
 TEST(Array, ConstructionWhileAResourceErrorIsPendingGivesTheNullArray) {
   test::CleanErrorState clean;
   test::SetResourceErrorPending(true);
-  const int64_t before = StandInLiveAllocations();
+  const int64_t before = test::LiveEngineRecords();
   EXPECT_TRUE(MakeArray(3, false).IsNull());
   EXPECT_TRUE(MakeArray(3, true).IsNull());
-  EXPECT_EQ(StandInLiveAllocations(), before);
+  EXPECT_EQ(test::LiveEngineRecords(), before);
 }
 
 TEST(Array, FailedAllocationIsReportedAndGivesTheNullArray) {
   test::CleanErrorState clean;
-  StandInSetAllocationFailure(true);
-  ArrayRef array = MakeArray(3, false);
-  StandInSetAllocationFailure(false);
+  ArrayRef array;
+  {
+    testing::EngineAllocationsFailAbove fail(50000);
+    array = MakeArray(5000, false);
+  }
   EXPECT_TRUE(array.IsNull());
   EXPECT_TRUE(HasErrorClass(kResourceError));
 }

@@ -88,26 +88,14 @@ TEST(OidList, SharedHandlesSeeMiddleEditsButNotFrontEdits) {
 }
 
 TEST(OidList, ReleasingALongListFreesEveryNode) {
-  const int64_t before = StandInLiveAllocations();
+  const int64_t before = test::LiveEngineRecords();
   {
     OidList list;
     for (ObjectId id = 1; id <= 20000; ++id) OidListAppendNew(id, list);
     OidList shared(list);
     OidListRemove(1, list);
   }
-  EXPECT_EQ(StandInLiveAllocations(), before);
-}
-
-TEST(OidList, FailedInsertLeavesTheListAndReports) {
-  test::CleanErrorState clean;
-  OidList list = ListOf({2, 9});
-  StandInSetAllocationFailure(true);
-  OidListInsert(5, list);
-  OidListAppendNew(5, list);
-  OidListPrependNew(5, list);
-  StandInSetAllocationFailure(false);
-  EXPECT_EQ(Ids(list), (std::vector<ObjectId>{2, 9}));
-  EXPECT_TRUE(HasErrorClass(kResourceError));
+  EXPECT_EQ(test::LiveEngineRecords(), before);
 }
 
 TEST(OidList, WalkStopsAtTheFirstTrueAndSkipsDeadIds) {

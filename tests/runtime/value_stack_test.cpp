@@ -52,7 +52,7 @@ TEST(Stacks, APoppedEntryKeepsItsValueAlive) {
 }
 
 TEST(Stacks, AStackDestroyedWithEntriesReleasesThem) {
-  const int64_t before = StandInLiveAllocations();
+  const int64_t before = test::LiveEngineRecords();
   {
     ValueStack stack;
     Value array;
@@ -60,7 +60,7 @@ TEST(Stacks, AStackDestroyedWithEntriesReleasesThem) {
     stack.Push(ValueStackEntry{array, 0, 0});
     stack.Push(ValueStackEntry{array, 1, 0});
   }
-  EXPECT_EQ(StandInLiveAllocations(), before);
+  EXPECT_EQ(test::LiveEngineRecords(), before);
 }
 
 TEST(Stacks, CallStackStorage) {

@@ -124,7 +124,7 @@ TEST(Value, BoxedArraysAreSharedByTheBoxesNotCopied) {
 }
 
 TEST(Value, ExprNodeReleaseFreesAtZeroAndOtherwiseDrops) {
-  const int64_t before = StandInLiveAllocations();
+  const int64_t before = test::LiveEngineRecords();
   Value v = ExprValue();
   auto *node = static_cast<ExprNode *>(v.Pointer());
   ExprNode::AddReference(node);
@@ -133,7 +133,7 @@ TEST(Value, ExprNodeReleaseFreesAtZeroAndOtherwiseDrops) {
   node->refCount = 0;
   ExprNode::Release(node);  // a node already at 0 is freed by the next release
   v.kind = kEmpty;          // the payload is gone
-  EXPECT_EQ(StandInLiveAllocations(), before);
+  EXPECT_EQ(test::LiveEngineRecords(), before);
 }
 
 TEST(Value, ArrayCountKeepsBitThirtyOneThroughAddsAndDrops) {
@@ -213,7 +213,7 @@ TEST(Value, TypedAccessorsThrowOnTheWrongKindAndLeaveTheValue) {
 // header, copies and drops Values by its inline rules, and the last drop
 // frees the body.
 TEST(Value, BodyMadeByTheEngineIsReleasedByHeaderOnlyCode) {
-  const int64_t before = StandInLiveAllocations();
+  const int64_t before = test::LiveEngineRecords();
   {
     Value engineMade = ArrayValue(3);
     SetArrayValueElement(engineMade, 2, ListValue());
@@ -227,7 +227,7 @@ TEST(Value, BodyMadeByTheEngineIsReleasedByHeaderOnlyCode) {
     engineMade.Clear();
     EXPECT_EQ(ArrayCount(static_cast<ArrayBody *>(kept.Pointer())), 1u);
   }
-  EXPECT_EQ(StandInLiveAllocations(), before);
+  EXPECT_EQ(test::LiveEngineRecords(), before);
 }
 
 }  // namespace

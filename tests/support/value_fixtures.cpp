@@ -3,6 +3,8 @@
 
 
 #include "runtime/expr_node.h"
+#include "runtime/memory_headroom.h"
+#include "runtime/pool_allocator.h"
 #include "runtime/value_forward_services.h"
 
 namespace vosk::test {
@@ -45,8 +47,31 @@ static void ResetErrors() {
   for (int32_t c = 0; c <= 10; ++c) StandInSetErrorClass(c, false);
 }
 
-CleanErrorState::CleanErrorState() { ResetErrors(); }
-CleanErrorState::~CleanErrorState() { ResetErrors(); }
+CleanErrorState::CleanErrorState() {
+  ResetErrors();
+  HeadroomServices services = DefaultHeadroomServices();
+  services.reportCatalogueText = [](int32_t, int32_t, int32_t messageClass) {
+    StandInSetErrorClass(messageClass, true);
+  };
+  services.abortQuietly = [] { StandInSetAborted(true); };
+  EngineMemoryHeadroom().SetServices(services);
+}
+
+CleanErrorState::~CleanErrorState() {
+  EngineMemoryHeadroom().SetServices(DefaultHeadroomServices());
+  ResetErrors();
+}
+
+int64_t LiveEngineRecords() {
+  const PoolAllocator &pools = EnginePoolAllocator();
+  int64_t live = 0;
+  for (uint32_t c = 0; c < kDirectoryClasses; ++c) {
+    const SizeClassPool *pool = pools.FindPool(c);
+    if (pool != nullptr && pool != pools.ArrayBodyPool()) live += pool->LiveCount();
+  }
+  if (pools.ArrayBodyPool() != nullptr) live += pools.ArrayBodyPool()->LiveCount();
+  return live;
+}
 
 void SetAborted(bool aborted) { StandInSetAborted(aborted); }
 void SetResourceErrorPending(bool pending) { StandInSetErrorClass(kResourceError, pending); }

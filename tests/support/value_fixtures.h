@@ -28,7 +28,12 @@ class FakeObjectMap {
   ObjectServices previous_;
 };
 
-// Clears the pending error state on construction and destruction.
+// Engine records handed out and not yet released (the pools' live counts;
+// the sanitizer build bypasses the pools and leaves leak checks to LSan).
+int64_t LiveEngineRecords();
+
+// Clears the pending error state on construction and destruction, and while
+// alive routes out-of-memory reports into it.
 class CleanErrorState {
  public:
   CleanErrorState();
