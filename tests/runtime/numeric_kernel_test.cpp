@@ -155,8 +155,10 @@ TEST_F(NumericKernel, ComparisonMeetingNanGivesWarningOnlyWhileItCanBeShown) {
       const double b = nanFirst ? 1.0 : kNaN;
       gLog.warnings = true;
       gLog.aborted = false;
+      const int madeBefore = gLog.warningsMade;
       Value v = Apply(op, a, b);
       EXPECT_EQ(v.kind, kWarning) << "op " << op;
+      EXPECT_EQ(gLog.warningsMade, madeBefore + 1);
 
       gLog.warnings = false;
       v = Apply(op, a, b);
@@ -168,9 +170,9 @@ TEST_F(NumericKernel, ComparisonMeetingNanGivesWarningOnlyWhileItCanBeShown) {
       v = Apply(op, a, b);
       ASSERT_EQ(v.kind, kNumber) << "op " << op;
       EXPECT_TRUE(std::isnan(v.payload.number));
+      EXPECT_EQ(gLog.warningsMade, madeBefore + 1);  // neither case made one
     }
   }
-  EXPECT_EQ(gLog.warningsMade, 18);
 }
 
 TEST_F(NumericKernel, StoringReleasesOnlyCountedPayloads) {
