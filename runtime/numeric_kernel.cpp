@@ -30,10 +30,7 @@ inline bool OwnsNoBody(int32_t kind) {
 }
 
 inline void ReleaseHeld(Value &result) {
-  if (!OwnsNoBody(result.kind)) {
-    CurrentNumericServices().releasePayload(result);
-    result.kind = kEmpty;
-  }
+  if (!OwnsNoBody(result.kind)) result.Clear();
 }
 
 inline void StoreNumber(Value &result, double x) {

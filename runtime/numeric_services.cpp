@@ -19,10 +19,8 @@ void PlainNanInstead(Value &result) {
   result.payload.number = EngineNaN();
 }
 
-void ReleaseNothing(Value &) {}
-
 const NumericServices kDefaults = {
-    NoAbortPending, WarningsOn, ReportNothing, PlainNanInstead, ReleaseNothing,
+    NoAbortPending, WarningsOn, ReportNothing, PlainNanInstead,
 };
 
 NumericServices gServices = kDefaults;
@@ -43,8 +41,6 @@ NumericServices InstallNumericServices(const NumericServices &services) {
   gServices.makeNanComparisonWarning = services.makeNanComparisonWarning
                                            ? services.makeNanComparisonWarning
                                            : kDefaults.makeNanComparisonWarning;
-  gServices.releasePayload =
-      services.releasePayload ? services.releasePayload : kDefaults.releasePayload;
   return previous;
 }
 

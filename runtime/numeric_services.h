@@ -1,13 +1,12 @@
 /*
 ** numeric_services.h - what the numeric kernel needs from the rest of the
 ** engine: the error state, the warnings switch, warning reports and the
-** release of Value payloads.
+** deferred warning of a NaN comparison.
 **
 ** The kernel sits below the modules that own these services, so it reaches
 ** them only through this table of hooks. The defaults are neutral: no abort
 ** is pending, warnings are enabled (the engine's start value), reports go
-** nowhere, a NaN comparison yields plain NaN, and releasing does nothing
-** (no counted payload can exist before its owner installs real hooks).
+** nowhere, and a NaN comparison yields plain NaN.
 ** Those modules install their hooks at start-up; tests install recording
 ** fakes and put the previous table back afterwards.
 */
@@ -30,8 +29,6 @@ struct NumericServices {
   ** holding a new NaN-comparison report object, which raises the
   ** deferred-error flag. */
   void (*makeNanComparisonWarning)(Value &result);
-  /* Drops the reference a Value of a counted kind holds on its body. */
-  void (*releasePayload)(Value &value);
 };
 
 /* The table in force. Never null members. */

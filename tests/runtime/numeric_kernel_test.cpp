@@ -8,7 +8,9 @@
 #include <cmath>
 #include <limits>
 
+#include "runtime/array.h"
 #include "runtime/numeric_services.h"
+#include "runtime/value.h"
 
 namespace vosk {
 namespace {
@@ -23,10 +25,17 @@ struct ServiceLog {
   bool warnings = true;
   int expOverflowReports = 0;
   int warningsMade = 0;
-  int releases = 0;
 };
 ServiceLog gLog;
-int gWarningObject;  // stands for a report object
+
+// A deferred warning that only counts how many of its kind are alive.
+int gLiveReports = 0;
+class CountingReport : public ReportObject {
+ public:
+  CountingReport() { ++gLiveReports; }
+  ~CountingReport() override { --gLiveReports; }
+  Tex MessageText() const override { return Tex(); }
+};
 
 class NumericKernel : public ::testing::Test {
  protected:
@@ -38,10 +47,8 @@ class NumericKernel : public ::testing::Test {
     fakes.reportExpOverflow = [] { ++gLog.expOverflowReports; };
     fakes.makeNanComparisonWarning = [](Value &v) {
       ++gLog.warningsMade;
-      v.kind = kWarning;
-      v.payload.pointer = &gWarningObject;
+      v.SetWarning(new CountingReport);
     };
-    fakes.releasePayload = [](Value &) { ++gLog.releases; };
     previous_ = InstallNumericServices(fakes);
   }
   void TearDown() override { InstallNumericServices(previous_); }
@@ -175,25 +182,24 @@ TEST_F(NumericKernel, ComparisonMeetingNanGivesWarningOnlyWhileItCanBeShown) {
   }
 }
 
-TEST_F(NumericKernel, StoringReleasesOnlyCountedPayloads) {
-  int body = 0;
+TEST_F(NumericKernel, StoringReleasesWhatTheResultHeld) {
+  ArrayRef array(3, false);
   Value v;
-  v.kind = kText;
-  v.payload.pointer = &body;
+  v.SetArray(array);
+  ASSERT_EQ(array.Body()->refCount & kArrayRefCountMask, 2u);
   ApplyNumericOperator(kOpPlus, 1, 2, v);
   EXPECT_EQ(v.kind, kNumber);
   const double sum = v.payload.number;  // copied: the packed member must not bind a reference
   EXPECT_EQ(sum, 3);
-  EXPECT_EQ(gLog.releases, 1);
+  EXPECT_EQ(array.Body()->refCount & kArrayRefCountMask, 1u);
 
-  ApplyNumericOperator(kOpPlus, 1, 2, v);  // over a Number: nothing to release
-  EXPECT_EQ(gLog.releases, 1);
-
-  v.kind = kArray;
-  v.payload.pointer = &body;
-  ApplyNumericOperator(kOpLess, kNaN, 1, v);  // a warning replaces it too
+  v.SetWarning(new CountingReport);
+  ASSERT_EQ(gLiveReports, 1);
+  ApplyNumericOperator(kOpLess, kNaN, 1, v);  // a new warning replaces the old one
   EXPECT_EQ(v.kind, kWarning);
-  EXPECT_EQ(gLog.releases, 2);
+  EXPECT_EQ(gLiveReports, 1);
+  v.Clear();
+  EXPECT_EQ(gLiveReports, 0);
 }
 
 TEST_F(NumericKernel, GuardedExp) {
