@@ -1,0 +1,98 @@
+// file_services.cpp - neutral defaults of the services the file layer
+// borrows. Each default stands in until the owning part is linked in.
+#include "runtime/file_services.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/catalogue_addresses_files.h"
+
+namespace vosk {
+
+namespace {
+
+void DefaultReportText(std::string_view, int) {}
+bool DefaultIsAborted() { return false; }
+int32_t DefaultSystemVariable(int) { return 0; }
+
+// Wording of this layer's catalogue texts, used until the string-list file
+// is read; the shipped file holds the same texts.
+std::string DefaultCatalogueText(int list, int item) {
+  struct Entry {
+    FileCatalogueItem address;
+    const char *text;
+  };
+  static const Entry kTexts[] = {
+      {kCatPathMarker, ":"},
+      {kCatStartupModelName, "startup.qel"},
+      {kCatStartupModelMissing, " was not found, so the start-up model is not loaded"},
+      {kCatOpenFailedBefore, "Cannot open the file \""},
+      {kCatOpenFailedAfter, "\""},
+      {kCatFileWriteFailed, "A file could not be written or deleted"},
+  };
+  for (const Entry &e : kTexts)
+    if (e.address.list == list && e.address.item == item) return e.text;
+  return {};
+}
+
+std::string DefaultHomeDirectory() { return {}; }
+
+bool IsDirectory(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string DefaultDocumentsDirectory() {
+  const char *home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return {};
+  std::string documents = std::string(home) + "/Documents";
+  return IsDirectory(documents) ? documents : std::string(home);
+}
+
+void DefaultReadScriptFile(int, const FileSpec &) {}
+bool DefaultIsInteractive() { return false; }
+int16_t DefaultChannelFileRef(int channel) { return static_cast<int16_t>(channel); }
+bool DefaultCheckMemoryHeadroom(size_t, bool) { return true; }
+void *DefaultNewPointer(size_t size) { return std::malloc(size); }
+void DefaultFreePointer(void *block) { std::free(block); }
+uint32_t DefaultMachineSetting(std::string_view, uint32_t fallback) { return fallback; }
+void DefaultReleaseValuePayload(Value &) {}
+void DefaultFreeTexBody(TexRep *body) { std::free(body); }
+
+bool DefaultPStrToLong(const PStr255 &text, int32_t &out) {
+  std::string_view t = pstr_bytes::View(text);
+  if (t.empty()) {
+    out = 0;
+    return false;
+  }
+  for (char c : t)
+    if (c != '-' && (c < '0' || c > '9')) return false;
+  std::string terminated(t);
+  long value = std::strtol(terminated.c_str(), nullptr, 10);
+  if (value > INT32_MAX) value = INT32_MAX;
+  if (value < INT32_MIN) value = INT32_MIN;
+  out = static_cast<int32_t>(value);
+  return true;
+}
+
+void DefaultShowMessageBox(const std::string &caption, const std::string &text) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+}  // namespace
+
+FileServices &Services() {
+  static FileServices services{
+      DefaultReportText,        DefaultIsAborted,      DefaultSystemVariable,
+      DefaultCatalogueText,     DefaultHomeDirectory,  DefaultDocumentsDirectory,
+      DefaultReadScriptFile,    DefaultIsInteractive,  DefaultChannelFileRef,
+      DefaultCheckMemoryHeadroom, DefaultNewPointer,   DefaultFreePointer,
+      DefaultMachineSetting,    DefaultReleaseValuePayload, DefaultFreeTexBody,
+      DefaultPStrToLong,        DefaultShowMessageBox,
+  };
+  return services;
+}
+
+}  // namespace vosk
