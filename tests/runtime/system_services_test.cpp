@@ -1,0 +1,163 @@
+// System services: comma fields, break polling, user name and date text,
+// the start-up model and text-body release.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "runtime/host_hooks.h"
+#include "runtime/system_services.h"
+#include "support/file_layer_fixture.h"
+
+namespace vosk {
+namespace {
+
+using test::FileLayerTest;
+
+TEST(SystemServices, FieldsOfSeparatedRecords) {
+  struct Case {
+    const char *text;
+    int n;
+    const char *field;
+  } cases[] = {
+      {"a,b,c", 1, "a"}, {"a,b,c", 2, "b"}, {"a,b,c", 3, "c"}, {"a,b,c", 4, ""},
+      {"a,,c", 2, ""},   {"a,,c", 3, "c"},  {",b", 1, ""},     {",b", 2, "b"},
+      {"a,", 2, ""},     {"", 1, ""},       {"abc", 1, "abc"}, {"a,b", 0, ""},
+  };
+  for (const Case &c : cases) {
+    PStr255 out = pstr_bytes::Make("junk");
+    PStrCommaField(out, pstr_bytes::Make(c.text), c.n);
+    EXPECT_EQ(pstr_bytes::View(out), c.field) << c.text << " field " << c.n;
+  }
+  PStr255 out;
+  PStrField(out, pstr_bytes::Make("x;y z;w"), 2, ';');
+  EXPECT_EQ(pstr_bytes::View(out), "y z");
+
+  PStr255 record = pstr_bytes::Make("1,l,4,2,0,0,-7,");
+  EXPECT_EQ(PStrCommaFieldNumber(record, 1), 1);
+  EXPECT_EQ(PStrCommaFieldNumber(record, 2), 0);  // not a whole number
+  EXPECT_EQ(PStrCommaFieldNumber(record, 3), 4);
+  EXPECT_EQ(PStrCommaFieldNumber(record, 7), -7);
+  EXPECT_EQ(PStrCommaFieldNumber(record, 8), 0);  // empty
+}
+
+TEST(SystemServices, AbortIsPolledEvery512Steps) {
+  FileServicesOverride keep;
+  static std::vector<int32_t> polled;
+  static int32_t step;
+  polled.clear();
+  Services().isAborted = [] {
+    polled.push_back(step);
+    return false;
+  };
+  for (step = 0; step <= 2048; ++step) PeriodicAbortCheck(step);
+  EXPECT_EQ(polled, (std::vector<int32_t>{0, 512, 1024, 1536, 2048}));
+}
+
+TEST(SystemServices, UserBreakComesFromTheHostHook) {
+  EXPECT_FALSE(UserBreakRequested());
+  TestHooks().pollUserBreak = [](bool &flag) { flag = true; };
+  EXPECT_TRUE(UserBreakRequested());
+  TestHooks() = TestHookTable{};
+}
+
+TEST(SystemServices, UserNameAndDateText) {
+  PStr255 name;
+  CurrentUserName(name);
+  struct passwd *entry = getpwuid(geteuid());
+  EXPECT_EQ(pstr_bytes::View(name), entry != nullptr ? entry->pw_name : "");
+
+  PStr255 date;
+  CurrentDateTimeText(date);
+  std::string text(pstr_bytes::View(date));
+  EXPECT_EQ(text.size(), 24u);
+  EXPECT_TRUE(std::regex_match(
+      text, std::regex("(Sun|Mon|Tue|Wed|Thu|Fri|Sat) [A-Z][a-z]{2} [ 123][0-9] "
+                       "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}")))
+      << text;
+}
+
+class StartupModelTest : public FileLayerTest {
+ protected:
+  static std::string &Home() {
+    static std::string home;
+    return home;
+  }
+  struct ScriptRead {
+    int mode;
+    std::string path;
+  };
+  static std::vector<ScriptRead> &ScriptsRead() {
+    static std::vector<ScriptRead> reads;
+    return reads;
+  }
+  static std::vector<std::string> &Boxes() {
+    static std::vector<std::string> boxes;
+    return boxes;
+  }
+  void SetUp() override {
+    FileLayerTest::SetUp();
+    ScriptsRead().clear();
+    Boxes().clear();
+    Services().homeDirectory = [] { return Home(); };
+    Services().readScriptFile = [](int mode, const FileSpec &spec) {
+      ScriptsRead().push_back({mode, std::string(pstr_bytes::View(spec.path))});
+    };
+    TestHooks().showMessageBox = [](const std::string &caption, const std::string &text) {
+      Boxes().push_back(caption + "|" + text);
+    };
+  }
+};
+
+TEST_F(StartupModelTest, PresentModelIsReadAsAScript) {
+  Home() = dir_;
+  WriteFile("startup.qel", "");
+  LoadStartupModel();
+  ASSERT_EQ(ScriptsRead().size(), 1u);
+  EXPECT_EQ(ScriptsRead()[0].mode, 10);
+  EXPECT_EQ(ScriptsRead()[0].path, PathOf("startup.qel"));
+  EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(StartupModelTest, MissingModelIsOneResourceErrorAndOneMessageBox) {
+  Home() = dir_;
+  LoadStartupModel();
+  EXPECT_TRUE(ScriptsRead().empty());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].messageClass, 7);
+  const std::string text = "startup.qel was not found, so the start-up model is not loaded";
+  EXPECT_EQ(Reports()[0].text, text);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: Qel cannot fully initialize|" + text});
+}
+
+TEST_F(StartupModelTest, TheBuildShipsTheModelBesideTheLibrary) {
+  Home() = VOSK_TEST_LIBRARY_DIR;
+  LoadStartupModel();
+  EXPECT_EQ(ScriptsRead().size(), 1u);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST(SystemServices, ReleaseTexBodyFreesAtZeroAndNeverGoesBelow) {
+  FileServicesOverride keep;
+  static std::vector<TexRep *> freed;
+  freed.clear();
+  Services().freeTexBody = [](TexRep *body) { freed.push_back(body); };
+  TexRep body{};
+  body.refCount = 2;
+  ReleaseTexBody(&body, 0, 0);
+  EXPECT_EQ(body.refCount, 1u);
+  EXPECT_TRUE(freed.empty());
+  ReleaseTexBody(&body, 0, 0);
+  EXPECT_EQ(freed, std::vector<TexRep *>{&body});
+  ReleaseTexBody(&body, 0, 0);  // a body at 0 stays at 0 and is freed
+  EXPECT_EQ(body.refCount, 0u);
+  ReleaseTexBody(nullptr, 0, 0);
+  EXPECT_EQ(freed.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vosk
