@@ -2,11 +2,11 @@
 // borrows. Each default stands in until the owning part is linked in.
 #include "runtime/file_services.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/directories.h"
+#include "platform/message_box.h"
+#include "platform/settings_store.h"
 #include "runtime/catalogue_addresses_files.h"
 
 namespace vosk {
@@ -37,19 +37,11 @@ std::string DefaultCatalogueText(int list, int item) {
   return {};
 }
 
-std::string DefaultHomeDirectory() { return {}; }
+// Until the settings reader is linked in: the engine data directory, which
+// is the home directory when no setting names another.
+std::string DefaultHomeDirectory() { return platform::EngineDataDirectory(); }
 
-bool IsDirectory(const std::string &path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string DefaultDocumentsDirectory() {
-  const char *home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return {};
-  std::string documents = std::string(home) + "/Documents";
-  return IsDirectory(documents) ? documents : std::string(home);
-}
+std::string DefaultDocumentsDirectory() { return platform::UserDocumentsDirectory(); }
 
 void DefaultReadScriptFile(int, const FileSpec &) {}
 bool DefaultIsInteractive() { return false; }
@@ -57,7 +49,14 @@ int16_t DefaultChannelFileRef(int channel) { return static_cast<int16_t>(channel
 bool DefaultCheckMemoryHeadroom(size_t, bool) { return true; }
 void *DefaultNewPointer(size_t size) { return std::malloc(size); }
 void DefaultFreePointer(void *block) { std::free(block); }
-uint32_t DefaultMachineSetting(std::string_view, uint32_t fallback) { return fallback; }
+// The engine's machine key of the settings store.
+constexpr std::string_view kEngineMachineKey = "SOFTWARE\\Tavisk\\Vosk\\3.1";
+
+uint32_t DefaultMachineSetting(std::string_view name, uint32_t fallback) {
+  auto value = platform::ReadSetting(platform::SettingsScope::Machine, kEngineMachineKey, name);
+  if (!value || value->type != platform::SettingValue::Type::Number) return fallback;
+  return value->number;
+}
 void DefaultReleaseValuePayload(Value &) {}
 void DefaultFreeTexBody(TexRep *body) { std::free(body); }
 
@@ -78,7 +77,7 @@ bool DefaultPStrToLong(const PStr255 &text, int32_t &out) {
 }
 
 void DefaultShowMessageBox(const std::string &caption, const std::string &text) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  platform::ShowMessageBox(caption, text);
 }
 
 }  // namespace

@@ -1,12 +1,6 @@
 // file_layer_fixture.cpp - temporary directory and service recorders.
 #include "support/file_layer_fixture.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
 
@@ -23,9 +17,7 @@ std::vector<int> &FileLayerTest::FileErrorHookCodes() {
 }
 
 void FileLayerTest::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vosk-files-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  dir_ = pattern;
+  dir_ = temp_.path().string();
   Reports().clear();
   FileErrorHookCodes().clear();
   Services().reportText = [](std::string_view text, int messageClass) {
@@ -38,22 +30,13 @@ void FileLayerTest::SetUp() {
 void FileLayerTest::TearDown() {
   InitFileTable();  // closes what a test left open
   TestHooks() = TestHookTable{};
-  std::error_code ignored;
-  std::filesystem::permissions(dir_, std::filesystem::perms::owner_all, ignored);
-  std::filesystem::remove_all(dir_, ignored);
 }
 
 void FileLayerTest::WriteFile(const std::string &name, const std::string &bytes) const {
-  std::ofstream out(PathOf(name), std::ios::binary);
-  out << bytes;
+  temp_.WriteFile(name, bytes);
 }
 
-std::string FileLayerTest::ReadFile(const std::string &name) const {
-  std::ifstream in(PathOf(name), std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
+std::string FileLayerTest::ReadFile(const std::string &name) const { return temp_.ReadFile(name); }
 
 FileSpec FileLayerTest::SpecOf(const std::string &path) {
   FileSpec spec;

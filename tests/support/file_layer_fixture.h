@@ -10,6 +10,7 @@
 
 #include "runtime/file_services.h"
 #include "runtime/file_spec.h"
+#include "support/temp_dir.h"
 
 namespace vosk::test {
 
@@ -37,6 +38,7 @@ class FileLayerTest : public ::testing::Test {
   std::string dir_;
 
  private:
+  TempDir temp_;
   FileServicesOverride services_;
 };
 
