@@ -46,9 +46,6 @@ std::string DefaultDocumentsDirectory() { return platform::UserDocumentsDirector
 void DefaultReadScriptFile(int, const FileSpec &) {}
 bool DefaultIsInteractive() { return false; }
 int16_t DefaultChannelFileRef(int channel) { return static_cast<int16_t>(channel); }
-bool DefaultCheckMemoryHeadroom(size_t, bool) { return true; }
-void *DefaultNewPointer(size_t size) { return std::malloc(size); }
-void DefaultFreePointer(void *block) { std::free(block); }
 // The engine's machine key of the settings store.
 constexpr std::string_view kEngineMachineKey = "SOFTWARE\\Tavisk\\Vosk\\3.1";
 
@@ -87,7 +84,6 @@ FileServices &Services() {
       DefaultReportText,        DefaultIsAborted,      DefaultSystemVariable,
       DefaultCatalogueText,     DefaultHomeDirectory,  DefaultDocumentsDirectory,
       DefaultReadScriptFile,    DefaultIsInteractive,  DefaultChannelFileRef,
-      DefaultCheckMemoryHeadroom, DefaultNewPointer,   DefaultFreePointer,
       DefaultMachineSetting,    DefaultReleaseValuePayload, DefaultFreeTexBody,
       DefaultPStrToLong,        DefaultShowMessageBox,
   };

@@ -40,11 +40,6 @@ struct FileServices {
   bool (*isInteractive)();
   // The file reference (slot) of an I/O channel.
   int16_t (*channelFileRef)(int channel);
-  // Engine memory for file buffers; checkMemoryHeadroom answers false when
-  // a request of that size should not be made.
-  bool (*checkMemoryHeadroom)(size_t size, bool quiet);
-  void *(*newPointer)(size_t size);
-  void (*freePointer)(void *block);
   // A 32-bit setting of the engine's machine key, or `fallback`.
   uint32_t (*machineSetting)(std::string_view name, uint32_t fallback);
   // Drops the payload reference of a Value by its kind (the kind stays).

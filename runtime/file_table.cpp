@@ -12,6 +12,8 @@
 #include "runtime/catalogue_addresses_files.h"
 #include "runtime/file_services.h"
 #include "runtime/host_hooks.h"
+#include "runtime/mem_handle.h"
+#include "runtime/memory_headroom.h"
 #include "runtime/paths.h"
 #include "runtime/scrambling.h"
 #include "runtime/system_services.h"
@@ -63,14 +65,14 @@ FileSlot *SlotOf(FileRef ref) {
 bool IsCommandInput(FileRef ref) { return ref == kCommandInputRef || ref == kSecondCommandInputRef; }
 
 unsigned char *NewFileBuffer() {
-  Services().checkMemoryHeadroom(kFileBufferSize, false);
-  auto *buffer = static_cast<unsigned char *>(Services().newPointer(kFileBufferSize + 1));
+  CheckMemoryHeadroom(kFileBufferSize, false);
+  auto *buffer = static_cast<unsigned char *>(NewPointer(kFileBufferSize + 1));
   if (buffer != nullptr) NewBlockHook(buffer);
   return buffer;
 }
 
 void FreeFileBuffer(FileSlot &slot) {
-  if (slot.buffer != nullptr) Services().freePointer(slot.buffer);
+  if (slot.buffer != nullptr) FreePointer(slot.buffer);
   slot.buffer = nullptr;
 }
 

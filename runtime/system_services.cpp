@@ -101,7 +101,9 @@ void ReleaseTexBody(TexRep *body, int32_t, int32_t) {
   if (body->refCount == 0) Services().freeTexBody(body);
 }
 
-void SwapByteBlockWords(unsigned char *block) {
+void SwapByteBlockWords(MemHandle handle) {
+  if (handle == nullptr || HandleSize(handle) < 12) return;
+  auto *block = static_cast<unsigned char *>(HandleData(handle));
   for (int word = 0; word < 6; ++word) {
     unsigned char low = block[2 * word];
     block[2 * word] = block[2 * word + 1];

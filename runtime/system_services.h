@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "runtime/mem_handle.h"
 #include "runtime/pstr_bytes.h"
 #include "vosk/shared_records.h"
 
@@ -41,9 +42,10 @@ void ResetValueAt(int32_t ignored, Value &value);
 // Drops one reference of a text body (a count at 0 stays 0) and frees the
 // body when the count is 0.
 void ReleaseTexBody(TexRep *body, int32_t ignored1, int32_t ignored2);
-// Exchanges the two bytes of each of the six 16-bit words at the start of a
-// 12-byte block; applied twice it restores the block.
-void SwapByteBlockWords(unsigned char *block);
+// Exchanges the two bytes of each of the six 16-bit words in the first 12
+// bytes of the handle's block; applied twice it restores the block. A null
+// handle or a block under 12 bytes is left alone.
+void SwapByteBlockWords(MemHandle handle);
 PStr255 &ClearPStr(PStr255 &text);
 
 // --- system ---------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <regex>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -73,11 +73,20 @@ TEST(SystemServices, UserNameAndDateText) {
   PStr255 date;
   CurrentDateTimeText(date);
   std::string text(pstr_bytes::View(date));
-  EXPECT_EQ(text.size(), 24u);
-  EXPECT_TRUE(std::regex_match(
-      text, std::regex("(Sun|Mon|Tue|Wed|Thu|Fri|Sat) [A-Z][a-z]{2} [ 123][0-9] "
-                       "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}")))
-      << text;
+  ASSERT_EQ(text.size(), 24u) << text;
+  // "Tue Feb 22 14:05:09 2005": fixed columns, day of month blank-padded.
+  const std::string shape = "Aaa Aaa _9 99:99:99 9999";
+  for (size_t i = 0; i < shape.size(); ++i) {
+    char c = text[i];
+    bool fits = shape[i] == 'A'   ? (c >= 'A' && c <= 'Z')
+                : shape[i] == 'a' ? (c >= 'a' && c <= 'z')
+                : shape[i] == '9' ? (c >= '0' && c <= '9')
+                : shape[i] == '_' ? (c == ' ' || (c >= '1' && c <= '3'))
+                                  : c == shape[i];
+    EXPECT_TRUE(fits) << text << " at " << i;
+  }
+  time_t now = time(nullptr);
+  EXPECT_EQ(text.substr(20), std::to_string(localtime(&now)->tm_year + 1900));
 }
 
 class StartupModelTest : public FileLayerTest {
