@@ -54,8 +54,6 @@ uint32_t DefaultMachineSetting(std::string_view name, uint32_t fallback) {
   if (!value || value->type != platform::SettingValue::Type::Number) return fallback;
   return value->number;
 }
-void DefaultReleaseValuePayload(Value &) {}
-void DefaultFreeTexBody(TexRep *body) { std::free(body); }
 
 bool DefaultPStrToLong(const PStr255 &text, int32_t &out) {
   std::string_view t = pstr_bytes::View(text);
@@ -84,7 +82,7 @@ FileServices &Services() {
       DefaultReportText,        DefaultIsAborted,      DefaultSystemVariable,
       DefaultCatalogueText,     DefaultHomeDirectory,  DefaultDocumentsDirectory,
       DefaultReadScriptFile,    DefaultIsInteractive,  DefaultChannelFileRef,
-      DefaultMachineSetting,    DefaultReleaseValuePayload, DefaultFreeTexBody,
+      DefaultMachineSetting,
       DefaultPStrToLong,        DefaultShowMessageBox,
   };
   return services;

@@ -15,7 +15,6 @@
 
 #include "runtime/file_spec.h"
 #include "runtime/pstr_bytes.h"
-#include "vosk/shared_records.h"
 
 namespace vosk {
 
@@ -42,10 +41,6 @@ struct FileServices {
   int16_t (*channelFileRef)(int channel);
   // A 32-bit setting of the engine's machine key, or `fallback`.
   uint32_t (*machineSetting)(std::string_view name, uint32_t fallback);
-  // Drops the payload reference of a Value by its kind (the kind stays).
-  void (*releaseValuePayload)(Value &value);
-  // Frees a text body whose count reached 0.
-  void (*freeTexBody)(TexRep *body);
   // A whole number of digits and '-' signs as the C library reads it; false,
   // out unchanged, for any other character; the empty text gives 0, false.
   bool (*pstrToLong)(const PStr255 &text, int32_t &out);

@@ -88,18 +88,11 @@ void LoadStartupModel() {
   ShowMessageBoxHook(kStartupFailureCaption, text);
 }
 
-void ResetValue(Value &value) {
-  Services().releaseValuePayload(value);
-  value.kind = kEmpty;
-}
+void ResetValue(Value &value) { value.Clear(); }
 
 void ResetValueAt(int32_t, Value &value) { ResetValue(value); }
 
-void ReleaseTexBody(TexRep *body, int32_t, int32_t) {
-  if (body == nullptr) return;
-  if (body->refCount > 0) --body->refCount;
-  if (body->refCount == 0) Services().freeTexBody(body);
-}
+void ReleaseTexBody(TexRep *body, int32_t, int32_t) { TexRepRelease(body); }
 
 void SwapByteBlockWords(MemHandle handle) {
   if (handle == nullptr || HandleSize(handle) < 12) return;

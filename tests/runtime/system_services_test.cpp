@@ -1,5 +1,5 @@
 // System services: comma fields, break polling, user name and date text,
-// the start-up model and text-body release.
+// and the start-up model.
 #include <pwd.h>
 #include <unistd.h>
 
@@ -148,24 +148,6 @@ TEST_F(StartupModelTest, TheBuildShipsTheModelBesideTheLibrary) {
   LoadStartupModel();
   EXPECT_EQ(ScriptsRead().size(), 1u);
   EXPECT_TRUE(Reports().empty());
-}
-
-TEST(SystemServices, ReleaseTexBodyFreesAtZeroAndNeverGoesBelow) {
-  FileServicesOverride keep;
-  static std::vector<TexRep *> freed;
-  freed.clear();
-  Services().freeTexBody = [](TexRep *body) { freed.push_back(body); };
-  TexRep body{};
-  body.refCount = 2;
-  ReleaseTexBody(&body, 0, 0);
-  EXPECT_EQ(body.refCount, 1u);
-  EXPECT_TRUE(freed.empty());
-  ReleaseTexBody(&body, 0, 0);
-  EXPECT_EQ(freed, std::vector<TexRep *>{&body});
-  ReleaseTexBody(&body, 0, 0);  // a body at 0 stays at 0 and is freed
-  EXPECT_EQ(body.refCount, 0u);
-  ReleaseTexBody(nullptr, 0, 0);
-  EXPECT_EQ(freed.size(), 2u);
 }
 
 }  // namespace
