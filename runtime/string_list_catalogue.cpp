@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "platform/directories.h"
 #include "platform/message_box.h"
@@ -235,13 +236,15 @@ std::unique_ptr<MessageCatalogue> g_catalogue;
 int g_searchAttempt = 0;
 bool g_missingReported = false;
 
-// File errors become resource errors; the first one is written, the sticky
-// resource error keeps the rest silent.
-class ReportingErrorReporter : public StringListErrorReporter {
+// File errors are kept while the file is read and reported once the
+// catalogue is in place, so that their prefixes come from it (a report
+// during the read would ask for the catalogue being loaded). Each becomes a
+// resource error; the first is written, the sticky resource error keeps the
+// rest silent.
+class CollectingErrorReporter : public StringListErrorReporter {
  public:
-  void Report(const std::string &message) override {
-    ReportText(message, MessageClass::ResourceError);
-  }
+  void Report(const std::string &message) override { messages.push_back(message); }
+  std::vector<std::string> messages;
 };
 
 bool ReadWholeFile(const std::string &path, std::string &text) {
@@ -283,10 +286,13 @@ bool LoadCatalogue() {
   std::string text;
   for (int attempt = 1; attempt <= 4; ++attempt) {
     if (!ReadWholeFile(candidates[attempt - 1], text)) continue;
-    ReportingErrorReporter reporter;
+    CollectingErrorReporter reporter;
     StringListReader reader(text, reporter);
     g_catalogue = reader.ReadCatalogue();
     g_searchAttempt = attempt;
+    for (const std::string &message : reporter.messages) {
+      ReportText(message, MessageClass::ResourceError);
+    }
     return true;
   }
   // Every later request searches again (the file may be installed
@@ -315,6 +321,11 @@ std::string LoadListString(uint16_t listId, uint16_t item) {
     EndOutputLine();
   }
   return std::string();
+}
+
+void InstallCatalogueForTesting(std::unique_ptr<MessageCatalogue> catalogue) {
+  g_catalogue = std::move(catalogue);
+  g_searchAttempt = 0;
 }
 
 bool CatalogueLoaded() { return g_catalogue != nullptr; }

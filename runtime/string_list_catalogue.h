@@ -109,6 +109,8 @@ int CatalogueSearchAttempt();
 
 // Forgets the loaded catalogue so the next request loads it again (tests).
 void UnloadCatalogueForTesting();
+// Makes `catalogue` the loaded one (tests that need fixed texts).
+void InstallCatalogueForTesting(std::unique_ptr<MessageCatalogue> catalogue);
 
 // Message box texts of a failed load.
 inline constexpr const char *kImproperInstallationCaption = "Improper Installation";
