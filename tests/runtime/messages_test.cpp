@@ -10,7 +10,7 @@
 namespace vosk {
 namespace {
 
-using testing::MessageTest;
+using test::MessageTest;
 
 constexpr const char *kCrLf = "\r\n";
 

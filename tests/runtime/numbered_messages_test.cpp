@@ -98,7 +98,7 @@ TEST(PStrReplaceTest, ReplaceAllContinuesAfterEachReplacement) {
   EXPECT_EQ(s, "yy" + std::string(253, 'x'));
 }
 
-class SubstituteParameterTest : public testing::MessageTest {};
+class SubstituteParameterTest : public test::MessageTest {};
 
 TEST_F(SubstituteParameterTest, ReplacesOnlyTheFirstOccurrence) {
   std::string s = "move @4 into @4";

@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/directories.h"
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
 #include "support/message_fixture.h"
+#include "support/temp_dir.h"
 
 namespace vosk {
 namespace {
@@ -107,12 +106,12 @@ TEST(StringListReaderTest, LongListsKeepEveryItemAndLongTokensAreCut) {
   EXPECT_EQ(items[300], std::string(1023, 'a') + std::string(1023, 'b') + "c");
 }
 
-class LoadListStringTest : public testing::MessageTest {};
+class LoadListStringTest : public test::MessageTest {};
 
 TEST_F(LoadListStringTest, ItemsAreNumberedFromOneAndCutAt255) {
   std::string text = "resource URES_TYPE_STR_LIST (1026, x) {{ \"first\", \"" + std::string(300, 'z') +
                      "\" }};";
-  InstallCatalogueForTesting(testing::CatalogueFromText(text));
+  InstallCatalogueForTesting(test::CatalogueFromText(text));
   EXPECT_EQ(LoadListString(1026, 1), "first");
   EXPECT_EQ(LoadListString(1026, 2), std::string(255, 'z'));
   EXPECT_EQ(EngineErrorState().classBits, 0);
@@ -133,19 +132,16 @@ TEST_F(LoadListStringTest, MissingItemsGiveEmptyTextAndAResourceError) {
 
 // The search: the home directory, "/Quorvel", the engine's current
 // directory, the installed data directory.
-class CatalogueSearchTest : public testing::MessageTest {
+class CatalogueSearchTest : public test::MessageTest {
  protected:
   void SetUp() override {
     MessageTest::SetUp();
     UnloadCatalogueForTesting();
-    root_ = fs::temp_directory_path() / ("vosk_catalogue_" + std::to_string(::getpid()));
+    root_ = temp_.path();
     fs::create_directories(root_ / "cwd");
     InstalledMessageServices().currentDirectory = [this] { return (root_ / "cwd").string(); };
   }
-  void TearDown() override {
-    fs::remove_all(root_);
-    MessageTest::TearDown();
-  }
+  test::TempDir temp_;
   fs::path root_;
 };
 
@@ -163,7 +159,7 @@ TEST_F(CatalogueSearchTest, FileOnlyInTheCurrentDirectoryIsFoundAtTheThirdAttemp
 
 TEST_F(CatalogueSearchTest, FirstFileErrorIsWrittenAndTheEngineStartsWithAResourceError) {
   if (fs::exists(fs::path(platform::EngineDataDirectory()) / "quorvel.i")) GTEST_SKIP();
-  std::ofstream(root_ / "cwd" / "quorvel.i") << "$\n" << testing::kTestCatalogueText << "\n%\n";
+  std::ofstream(root_ / "cwd" / "quorvel.i") << "$\n" << test::kTestCatalogueText << "\n%\n";
   EXPECT_EQ(LoadListString(1026, 6), "Error");
   EXPECT_EQ(Output(), "Resource error at line 7: \r\nError in line 1: Illegal character: $.\r\n");
   ClearErrorState();

@@ -4,7 +4,7 @@
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
 
-namespace vosk::testing {
+namespace vosk::test {
 
 const char *const kTestCatalogueText = R"(
 resource URES_TYPE_STR_LIST (900, placeholders) {{ "@1", "@2", "@3", "@4", "@5", "@6" }};
@@ -56,4 +56,4 @@ std::string MessageTest::TakeOutput() {
   return text;
 }
 
-}  // namespace vosk::testing
+}  // namespace vosk::test

@@ -12,7 +12,7 @@
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
 
-namespace vosk::testing {
+namespace vosk::test {
 
 // Output of every channel in one text; the caret echo and the input
 // location are fixed markers so tests see where they were written.
@@ -46,6 +46,6 @@ class MessageTest : public ::testing::Test {
 // The small catalogue MessageTest installs, in file form.
 extern const char *const kTestCatalogueText;
 
-}  // namespace vosk::testing
+}  // namespace vosk::test
 
 #endif
