@@ -204,11 +204,11 @@ enum class CatalogueListForm {
 #define VOSK_CATALOGUE_LISTS(X)                                                     \
   X(kPlaceholderList, 900, 6, Text)                                                 \
   X(kObjectStatementTexts, 1000, 48, Text)                                          \
-  X(kClassNamesList, 1001, 27, NameNumber)                                          \
-  X(kCommandWordsList, 1002, 72, NameNumber)                                        \
+  X(kClassNamesList, 1001, 26, NameNumber)                                          \
+  X(kCommandWordsList, 1002, 75, NameNumber)                                        \
   X(kBuiltinNamesList, 1003, 92, Text)                                              \
   X(kAttributeNamesList, 1004, 87, NameNumber)                                      \
-  X(kReservedWordsList, 1005, 60, NameNumber)                                       \
+  X(kReservedWordsList, 1005, 64, NameNumber)                                       \
   X(kSystemVariableNamesList, 1006, 86, Text)                                       \
   X(kEvaluationTexts, 1007, 12, Text)                                               \
   X(kSystemVariableTexts, 1008, 22, Text)                                           \
@@ -226,7 +226,7 @@ enum class CatalogueListForm {
   X(kDefinitionTexts, 1022, 54, Text)                                               \
   X(kCreationTexts, 1024, 13, Text)                                                 \
   X(kMessagePieces, 1026, 22, Text)                                                 \
-  X(kPathTexts, 1027, 11, Text)                                                     \
+  X(kPathTexts, 1027, 15, Text)                                                     \
   X(kStartupTexts, 1028, 2, Text)                                                   \
   X(kFileAndMemoryTexts, 1030, 15, Text)                                            \
   X(kNumberStyleCodes, 1041, 7, Code)                                               \
