@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/directories.h"
+#include "platform/message_box.h"
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
 #include "support/message_fixture.h"
@@ -164,6 +165,27 @@ TEST_F(CatalogueSearchTest, FirstFileErrorIsWrittenAndTheEngineStartsWithAResour
   EXPECT_EQ(Output(), "Resource error at line 7: \r\nError in line 1: Illegal character: $.\r\n");
   ClearErrorState();
   EXPECT_TRUE(HasErrorClass(MessageClass::ResourceError));
+}
+
+TEST_F(CatalogueSearchTest, MissingFileIsReportedOnceAndNeverEndsTheProcess) {
+  for (const std::string &directory : {platform::EngineDataDirectory(), platform::InstalledDataDirectory(),
+                                       std::string("/Quorvel")}) {
+    if (fs::exists(fs::path(directory) / "quorvel.i")) GTEST_SKIP() << directory << " holds the file";
+  }
+  std::string shown;
+  platform::MessageBoxHook previous = platform::SetMessageBoxHook(
+      [&](const std::string &caption, const std::string &text) { shown += caption + "|" + text + "\n"; });
+  EXPECT_EQ(LoadListString(1026, 6), "");
+  EXPECT_EQ(LoadListString(1026, 7), "");
+  platform::SetMessageBoxHook(previous);
+  EXPECT_FALSE(CatalogueLoaded());
+  EXPECT_TRUE(HasErrorClass(MessageClass::ResourceError));
+  std::string expected = "Fatal Error: Qel not properly installed|Qel is not correctly installed and "
+                         "cannot be started.  The resource file quorvel.i cannot be located.";
+  EXPECT_EQ(shown.rfind(expected, 0), 0u) << shown;
+  EXPECT_EQ(shown.find('\n'), shown.size() - 1) << "shown more than once: " << shown;
+  EXPECT_NE(Output().find("Fatal Error: Qel not properly installed: Qel is not correctly"),
+            std::string::npos);
 }
 
 }  // namespace
