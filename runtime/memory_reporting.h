@@ -6,8 +6,9 @@
 namespace vosk {
 
 // Installs the reporter, catalogue and output services in the engine's
-// memory headroom instance. Runs when the message layer is linked in (see
-// messages.cpp); engine start-up may call it again.
+// memory headroom instance. Engine start-up calls it before
+// InitMemoryThresholds: until the thresholds are set every check would
+// warn, and a warning needs the string-list file.
 void ConnectMemoryReporting();
 
 }  // namespace vosk

@@ -2,7 +2,6 @@
 #include "runtime/messages.h"
 
 #include "runtime/catalogue_addresses.h"
-#include "runtime/memory_reporting.h"
 #include "runtime/message_services.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/output_sink.h"
@@ -11,10 +10,6 @@
 namespace vosk {
 
 namespace {
-
-// The memory headroom check reports through this layer; connect it as soon
-// as the layer is part of the program.
-const bool g_memoryReportingConnected = (ConnectMemoryReporting(), true);
 
 constexpr size_t kMaxPrefixLength = 255;
 constexpr const char *kDeclarationErrorLead =

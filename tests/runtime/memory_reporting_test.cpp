@@ -28,6 +28,7 @@ TEST_F(MemoryReportingTest, OutOfMemoryIsAStickyResourceErrorWithItsText) {
   EXPECT_TRUE(HasErrorClass(MessageClass::ResourceError));
   EXPECT_TRUE(HasErrorClass(MessageClass::QuietAbort));
   EXPECT_EQ(hookCalls, 1);
+  EngineMemoryHeadroom().SetServices(DefaultHeadroomServices());
 }
 
 }  // namespace
