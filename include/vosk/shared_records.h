@@ -155,6 +155,13 @@ struct TexRep {
   int32_t length;          /* character slots in use */
   uint32_t refCount;
   char chars[1];           /* chars[0] unused; characters follow */
+
+  /* One more holder of this body. */
+  void AddReference() { ++refCount; }
+  /* One holder fewer: the count drops while above 0, and the body is freed
+  ** when the drop takes it to 0. Each side of the plug-in boundary defines
+  ** this with its own route to the engine's allocator. */
+  void Release();
 };
 static_assert(offsetof(TexRep, length) == 0);
 static_assert(offsetof(TexRep, refCount) == 4);
