@@ -27,6 +27,10 @@ std::string EngineDataDirectory();
 // The data directory of the configured install prefix (compiled in).
 std::string InstalledDataDirectory();
 
+// The user's home directory: $HOME when set and not empty, else the home
+// directory of the password database, else "/".
+std::string UserHomeDirectory();
+
 // The user's documents folder: $XDG_DOCUMENTS_DIR, else ~/Documents when it
 // exists, else the home directory.
 std::string UserDocumentsDirectory();

@@ -4,11 +4,51 @@
 // Settings live in a plain-text file with two scopes: the machine scope
 // (what the original kept under HKEY_LOCAL_MACHINE) and the user scope
 // (HKEY_CURRENT_USER). Keys are backslash-separated paths such as
-// "SOFTWARE\Tavisk\Vosk\3.1"; key and value names compare without regard to
-// case, like the registry's. Each value is typed: a string or a 32-bit
-// number. The file's location is given by the environment variable
-// VOSK_SETTINGS_FILE when set (tests point it at a temporary file), else
-// $XDG_CONFIG_HOME/vosk/settings (default ~/.config/vosk/settings).
+// "SOFTWARE\Tavisk\Vosk\3.1"; the empty path is the scope's root, which
+// always exists. Key and value names compare without regard to ASCII case,
+// like the registry's, and keep the case they were first written with. Each
+// value is typed: a string or a 32-bit number. The file's location is given
+// by the environment variable VOSK_SETTINGS_FILE when set and not empty
+// (tests point it at a temporary file), else $XDG_CONFIG_HOME/vosk/settings
+// (default ~/.config/vosk/settings).
+//
+// File format (meant to be edited by hand; lines end with LF, CR LF or CR):
+//
+//   # a comment; blank lines and lines starting with '#' or ';' are kept
+//   [MACHINE\SOFTWARE\Tavisk\Vosk\3.1]
+//   VoskHome = s:"/opt/vosk/share/vosk"
+//   LegacyPlusConcat = n:0
+//   LegacyTextMultiply = n:0xFFFFFFFF
+//   [MACHINE\SOFTWARE\Tavisk\Vosk\3.1\PlugIns\Numerel]
+//   Filename = s:"numerel.so"
+//   [USER]
+//   InitialDir = s:"models"
+//
+// - A header "[MACHINE]" or "[USER]", optionally followed by "\" and a key
+//   path, starts a key; the scope word is case-insensitive. A key named by a
+//   header exists, and so do all its parent keys. A header repeated later
+//   adds its lines to the first one (a rewrite merges them).
+// - "name = s:\"text\"" is a string and "name = n:N" a 32-bit number
+//   (decimal 0..4294967295, or 0x followed by up to 8 hex digits).
+//   A name is written bare, or quoted like a string when it is empty, has
+//   outer blanks, or holds '=', '"', '\', a control character or a leading
+//   '[', '#' or ';'. Quoted text escapes \\ \" \n \r \t and \xHH (any
+//   other byte below 0x20, and 0x7F); every other byte stands for itself,
+//   so any 8-bit text, NUL included, round-trips.
+// - A value named twice in one key: the later line wins, and a rewrite
+//   drops the earlier one.
+// - A line that is none of these (or a value before any header or under an
+//   unreadable header) is ignored by readers but kept verbatim when the file
+//   is rewritten, so a slip in a hand edit is never silently lost.
+//
+// Writers read the whole file, change it and write it anew to a temporary
+// file beside it, then rename that over the old one, so a crash leaves
+// either the old or the new file. The parent directory is created as
+// needed. A missing file reads as empty; a file that exists but cannot be
+// read makes writes fail rather than replace it. Every call reads the file
+// afresh (settings are read rarely), so edits by others are seen at once.
+// The store takes no locks: two processes writing at the same moment may
+// lose one of the two changes, never the file.
 #ifndef VOSK_PLATFORM_SETTINGS_STORE_H
 #define VOSK_PLATFORM_SETTINGS_STORE_H
 
@@ -33,8 +73,10 @@ struct SettingValue {
 std::optional<SettingValue> ReadSetting(SettingsScope scope, std::string_view key,
                                         std::string_view name);
 
-// Store a value, creating the key as needed. False when the file cannot be
-// written (the store is then unchanged).
+// Store a value, creating the key as needed; an existing value of either
+// type is replaced. False when the key path is invalid (an empty component,
+// or a CR, LF or NUL in it) or the file cannot be read or written (the
+// store is then unchanged).
 bool WriteSettingString(SettingsScope scope, std::string_view key, std::string_view name,
                         std::string_view text);
 bool WriteSettingNumber(SettingsScope scope, std::string_view key, std::string_view name,
@@ -46,7 +88,8 @@ bool SettingsKeyExists(SettingsScope scope, std::string_view key);
 // Names of the direct subkeys of `key`, in the order they were created.
 std::vector<std::string> ListSettingSubkeys(SettingsScope scope, std::string_view key);
 
-// Remove a key with its values and subkeys. False when it did not exist.
+// Remove a key with its values and subkeys. False when it did not exist, or
+// for the root, which cannot be removed, or when the file cannot be written.
 bool DeleteSettingsKey(SettingsScope scope, std::string_view key);
 
 // Path of the settings file in use (after the environment override).

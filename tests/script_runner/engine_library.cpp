@@ -1,0 +1,88 @@
+// engine_library.cpp - binding the flat C API of libvosk.so with dlopen/dlsym.
+#include "tests/script_runner/engine_library.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace vosk::scripttest {
+
+std::unique_ptr<EngineLibrary> EngineLibrary::Load(const std::string &path,
+                                                   std::string &error) {
+  std::unique_ptr<EngineLibrary> engine(new EngineLibrary);
+  engine->library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (engine->library_ == nullptr) {
+    const char *why = dlerror();
+    error = "cannot load engine library " + path + ": " + (why ? why : "unknown reason");
+    return nullptr;
+  }
+  // Every entry point is bound up front, so that a library that lacks one
+  // fails before any script runs rather than in the middle of a file.
+  struct Binding {
+    const char *name;
+    void *target;
+  };
+  const Binding bindings[] = {
+      {"QuorvelEngine_Initialize", &engine->initialize_},
+      {"QuorvelEngine_Terminate", &engine->terminate_},
+      {"QuorvelEngine_GetError", &engine->get_error_},
+      {"QuorvelEngine_NewModel", &engine->new_model_},
+      {"QuorvelEngine_OpenModel", &engine->open_model_},
+      {"QuorvelEngine_CloseModel", &engine->close_model_},
+      {"QuorvelEngine_SendCommand", &engine->send_command_},
+      {"QuorvelEngine_GetOutput", &engine->get_output_},
+      {"QuorvelEngine_GetOutputSize", &engine->get_output_size_},
+  };
+  for (const Binding &binding : bindings) {
+    void *symbol = dlsym(engine->library_, binding.name);
+    if (symbol == nullptr) {
+      error = std::string("engine library lacks ") + binding.name;
+      return nullptr;
+    }
+    // Function pointers and void* share a representation on every platform
+    // dlsym exists on; the targets are function-pointer members.
+    *static_cast<void **>(binding.target) = symbol;
+  }
+  return engine;
+}
+
+EngineLibrary::~EngineLibrary() {
+  if (handle_ != nullptr) terminate_(&handle_);
+  if (library_ != nullptr) dlclose(library_);
+}
+
+bool EngineLibrary::Initialize() { return initialize_(&handle_); }
+
+bool EngineLibrary::Terminate() {
+  bool ok = terminate_(&handle_);
+  handle_ = nullptr;
+  return ok;
+}
+
+bool EngineLibrary::SendCommand(const std::string &text) {
+  return send_command_(handle_, text.c_str());
+}
+
+bool EngineLibrary::NewModel(const std::string &name) { return new_model_(handle_, name.c_str()); }
+
+bool EngineLibrary::OpenModel(const std::string &path) {
+  return open_model_(handle_, path.c_str());
+}
+
+bool EngineLibrary::CloseModel() { return close_model_(handle_); }
+
+// A buffer one byte longer than the pending output takes it all in one call,
+// which answers the byte count plus one for the terminating NUL.
+std::string EngineLibrary::DrainOutput() {
+  int32_t size = get_output_size_(handle_);
+  if (size <= 0) return {};
+  std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
+  int32_t answered = get_output_(handle_, buffer.data(), size + 1);
+  int32_t count = std::clamp<int32_t>(answered - 1, 0, size);
+  return std::string(buffer.data(), static_cast<size_t>(count));
+}
+
+int32_t EngineLibrary::ErrorCode() { return get_error_(handle_); }
+
+}  // namespace vosk::scripttest

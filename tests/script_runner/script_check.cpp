@@ -1,0 +1,126 @@
+// script_check.cpp - runs the records of a script file and reports misses.
+#include "tests/script_runner/script_check.h"
+
+#include <cstdio>
+
+#include "tests/support/script_file.h"
+
+namespace vosk::scripttest {
+namespace {
+
+bool RunAction(const ScriptRecord &record, ScriptEngine &engine) {
+  switch (record.action) {
+    case ScriptAction::kCommand: return engine.SendCommand(record.text);
+    case ScriptAction::kNewModel: return engine.NewModel(record.text);
+    case ScriptAction::kOpenModel: return engine.OpenModel(record.text);
+    case ScriptAction::kCloseModel: return engine.CloseModel();
+  }
+  return false;
+}
+
+// 1-based number of the first line where the two texts differ.
+int FirstDifferentLine(std::string_view a, std::string_view b) {
+  int line = 1;
+  for (size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i) {
+    if (a[i] == '\n') ++line;
+  }
+  return line;
+}
+
+void ReportRecord(std::ostream &report, std::string_view name, const ScriptRecord &record,
+                  std::string_view actual, int32_t actual_error) {
+  bool output_differs = actual != record.expected_output;
+  bool error_differs = actual_error != record.expected_error;
+  report << name << ':' << record.line << ": ";
+  if (output_differs) {
+    report << "output differs (first in output line "
+           << FirstDifferentLine(actual, record.expected_output) << ")";
+  }
+  if (output_differs && error_differs) report << "; ";
+  if (error_differs) {
+    report << "error code " << actual_error << ", expected " << record.expected_error;
+  }
+  report << "\n  statement:\n" << ShowText(StatementText(record));
+  report << "  expected output:\n" << ShowText(record.expected_output);
+  report << "  actual output:\n" << ShowText(actual);
+}
+
+}  // namespace
+
+std::string NormalizeLineEnds(std::string_view output) {
+  std::string text;
+  text.reserve(output.size());
+  for (size_t i = 0; i < output.size(); ++i) {
+    if (output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n') continue;
+    text.push_back(output[i]);
+  }
+  return text;
+}
+
+std::string ShowText(std::string_view text) {
+  if (text.empty()) return "    (nothing)\n";
+  std::string shown;
+  bool line_start = true;
+  for (char c : text) {
+    if (line_start) shown += "    | ";
+    line_start = c == '\n';
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      shown += '\n';
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (c == '\\') {
+      shown += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  if (!line_start) shown += "\n    (no line end)\n";
+  return shown;
+}
+
+ScriptTally RunScriptText(std::string_view name, std::string_view text, ScriptEngine &engine,
+                          std::ostream &report) {
+  ScriptTally tally;
+  ScriptFile file = ParseScriptText(text);
+  if (file.error) {
+    report << name << ':' << file.error->line << ": malformed script file: "
+           << file.error->message << "\n";
+    ++tally.failed;
+    return tally;
+  }
+  if (!engine.Initialize()) {
+    int32_t code = engine.ErrorCode();
+    report << name << ": the engine failed to start (error code " << code << ")\n"
+           << "  output:\n"
+           << ShowText(NormalizeLineEnds(engine.DrainOutput()));
+    ++tally.failed;
+    return tally;
+  }
+  // What the engine writes while it starts is no record's output.
+  engine.DrainOutput();
+  for (const ScriptRecord &record : file.records) {
+    RunAction(record, engine);
+    int32_t actual_error = engine.ErrorCode();
+    std::string actual = NormalizeLineEnds(engine.DrainOutput());
+    if (actual == record.expected_output && actual_error == record.expected_error) {
+      ++tally.passed;
+    } else {
+      ReportRecord(report, name, record, actual, actual_error);
+      ++tally.failed;
+    }
+  }
+  if (!engine.Terminate()) {
+    report << name << ": the engine failed to shut down\n";
+    ++tally.failed;
+  }
+  return tally;
+}
+
+}  // namespace vosk::scripttest

@@ -1,0 +1,60 @@
+// script_file.h - the record format of script tests: parsing a file into records.
+//
+// A script test file is a sequence of records. Each record is one engine
+// action (a command text, or a directive that calls another host entry
+// point) and the exact output and host error code that the action must give.
+// tests/scripts/README.md describes the format for the people who write it;
+// this parser is its one definition.
+#ifndef VOSK_TESTS_SUPPORT_SCRIPT_FILE_H
+#define VOSK_TESTS_SUPPORT_SCRIPT_FILE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vosk::scripttest {
+
+// What a record asks the engine to do. Everything but kCommand comes from a
+// directive line ("@new-model Name" and so on).
+enum class ScriptAction {
+  kCommand,     // send `text` as one command text
+  kNewModel,    // create a model named `text`
+  kOpenModel,   // open the model file at path `text`
+  kCloseModel,  // close the open model; `text` is empty
+};
+
+struct ScriptRecord {
+  ScriptAction action = ScriptAction::kCommand;
+  // For kCommand the statement lines, each ended by LF, exactly as sent;
+  // for a directive its argument.
+  std::string text;
+  // The output the action must write, with LF line ends (the engine's CR LF
+  // are turned into LF before the comparison).
+  std::string expected_output;
+  int32_t expected_error = 0;  // the host error code the action must leave
+  int line = 0;                // line of the record's first statement line
+};
+
+struct ScriptParseError {
+  int line = 0;
+  std::string message;
+};
+
+struct ScriptFile {
+  std::vector<ScriptRecord> records;
+  std::optional<ScriptParseError> error;  // set when the file is malformed
+};
+
+// Parses the whole text of a script file. A malformed file gives the error
+// of its first bad line and no records: none of it is run.
+ScriptFile ParseScriptText(std::string_view text);
+
+// The record's statement as its file writes it: the command text, or the
+// directive line.
+std::string StatementText(const ScriptRecord &record);
+
+}  // namespace vosk::scripttest
+
+#endif  // VOSK_TESTS_SUPPORT_SCRIPT_FILE_H

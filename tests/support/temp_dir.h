@@ -1,0 +1,46 @@
+// temp_dir.h - test helpers: a private temporary directory, removed with
+// everything in it at the end of the test, and an environment variable set
+// for the duration of one scope.
+#ifndef VOSK_TESTS_SUPPORT_TEMP_DIR_H
+#define VOSK_TESTS_SUPPORT_TEMP_DIR_H
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vosk::test {
+
+class TempDir {
+ public:
+  TempDir();  // a fresh directory under $TMPDIR (default /tmp)
+  ~TempDir();
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+
+  const std::filesystem::path &path() const { return path_; }
+  // Writes `text` to the file at `relative` (parents created); its path.
+  std::filesystem::path WriteFile(const std::filesystem::path &relative, const std::string &text) const;
+  // The whole content of the file at `relative`, or "" when it cannot be read.
+  std::string ReadFile(const std::filesystem::path &relative) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Sets (or with nullopt, unsets) an environment variable; restores the old
+// state on destruction.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, const std::optional<std::string> &value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv &) = delete;
+  ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+}  // namespace vosk::test
+
+#endif
