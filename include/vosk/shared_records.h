@@ -24,6 +24,7 @@
 #define VOSK_SHARED_RECORDS_H
 
 #include <cstddef>
+#include <cassert>
 #include <cstdint>
 
 // Types that cross into plug-ins (exceptions above all) need default
@@ -71,6 +72,14 @@ enum IndexDescriptorKind : int32_t {
 
 
 class LookupCache;
+class ReportObject;
+class OpaqueObject;
+class ArrayRef;
+class Tex;
+struct ArrayBody;
+struct ExprNode;
+struct OidListNode;
+struct TexRep;
 
 /* The 8-byte payload of a Value; which member is meaningful depends on the
 ** kind. Bytes a kind does not use are left as they were. */
@@ -78,14 +87,63 @@ union ValuePayload {
   double number;         /* Number */
   int16_t id;            /* ObjectId, ObjectIdAlt, ParameterRef */
   void *pointer;         /* every counted kind; null is legal */
+  uint64_t word;         /* all 8 bytes at once: how copies move a payload */
   unsigned char bytes[8];
 };
 
 #pragma pack(push, 4)
-/* The tagged value. See the header comment for the packing rule. */
+/* The tagged value. See the header comment for the packing rule.
+**
+** Copying adds a reference to the payload by kind (a Reference is deep
+** copied: a boxed Value is owned, never shared); destruction drops one.
+** Assignment adds the source's reference before it drops the target's old
+** one, so a Value reachable only through the target's old payload (an element
+** of the old array, an operand of the old node) may be assigned safely.
+** The hot steps are inline; freeing a body whose count reached zero is
+** out of line. */
 struct Value {
   int32_t kind;          /* a ValueKind */
   ValuePayload payload;
+
+  /* An Empty Value with a zero payload (InitEmpty leaves the payload). */
+  Value() noexcept : kind(kEmpty) { payload.word = 0; }
+  Value(const Value &from) noexcept : kind(from.kind) {
+    payload.word = from.payload.word;  // whole-union copies would bind a misaligned reference
+    AddPayloadReference();
+  }
+  Value &operator=(const Value &from) noexcept {
+    Assign(from);
+    return *this;
+  }
+  ~Value() { Release(); }
+
+  void InitEmpty() noexcept { kind = kEmpty; }
+  inline void Assign(const Value &from) noexcept;
+  /* Drops the payload's reference; the kind stays as it was. */
+  inline void Release() noexcept;
+  /* Releases the payload and makes the Value Empty (payload bytes stale). */
+  inline void Clear() noexcept;
+  /* Keeps the body when the kind is unchanged and Expr, Array or Text;
+  ** otherwise releases the payload, stores the kind and nulls the pointer of
+  ** counted kinds (other kinds leave the payload for the caller to fill). */
+  void SetKind(int32_t newKind) noexcept;
+  /* The NullArray makes the Value Empty. */
+  void SetArray(const ArrayRef &array) noexcept;
+  inline Value &SetNumber(double number) noexcept;
+  /* Adds one reference to a non-null report object. */
+  Value &SetWarning(ReportObject *report) noexcept;
+
+  void *Pointer() const noexcept { return payload.pointer; }
+  void SetPointer(void *p) noexcept { payload.pointer = p; }
+  int16_t Id() const noexcept { return payload.id; }
+
+  /* Adds one reference to the payload by kind; for a Reference, replaces
+  ** the pointer by a new deep copy of the boxed Value (null when it cannot
+  ** be allocated). */
+  inline void AddPayloadReference() noexcept;
+  /* The deleting destructor of a heap Value: releases its payload and frees
+  ** it when bit 0 of flags is set. */
+  static void Delete(Value *value, unsigned flags) noexcept;
 };
 #pragma pack(pop)
 
@@ -105,6 +163,29 @@ struct ArrayBody {
   uint8_t flags;           /* bit 0: constant */
   uint8_t spare;
   Value *elements;   /* first stored Value */
+
+  bool IsConstant() const noexcept { return (flags & 0x01) != 0; }
+  /* The number of stored Values, held in the int32 just before the block. */
+  int32_t StoredCount() const noexcept { return reinterpret_cast<const int32_t *>(elements)[-1]; }
+  /* Element i (from 1): the one stored Value of a constant body for every i,
+  ** else stored Value i. Unchecked for hot loops; callers that may run past
+  ** the end use ArrayRef::GetElement. */
+  Value &Element(int32_t i) noexcept;
+  /* Stores v at i, expanding a constant body of more than one position first
+  ** (a failed expansion stores nothing). No bounds check. */
+  void SetElement(int32_t i, const Value &v) noexcept;
+  /* Makes every position equal to v; the element count is kept. */
+  void SetConstant(const Value &v) noexcept;
+  /* Changes the length to n, keeping the first elements; a failed
+  ** allocation changes nothing. A constant body changes only its length. */
+  void Resize(int32_t n) noexcept;
+
+  static inline void AddReference(ArrayBody *body) noexcept;
+  /* Drops one reference while the count is above 0; at 0 destroys the body. */
+  static inline void Release(ArrayBody *body) noexcept;
+  /* Releases the elements, deletes the lookup cache, drops a ByIndex body's
+  ** index reference and frees the body. */
+  static void Destroy(ArrayBody *body) noexcept;
 };
 static_assert(offsetof(ArrayBody, descriptorKind) == 0);
 static_assert(offsetof(ArrayBody, descriptorCode) == 4);
@@ -128,6 +209,21 @@ struct ExprNode {
   int32_t op;              /* operator code, a token kind */
   Value *operand[3];
   uint32_t refCount;
+
+  static void AddReference(ExprNode *node) noexcept {
+    if (node != nullptr) ++node->refCount;
+  }
+  /* Drops one reference while above 0; a node at 0 afterwards is destroyed,
+  ** so a node whose count is already 0 is freed by the next release. */
+  static void Release(ExprNode *node) noexcept {
+    if (node == nullptr) return;
+    if (node->refCount > 0) --node->refCount;
+    if (node->refCount == 0) Delete(node);
+  }
+  /* Releases and frees the three operand Values. */
+  void Destroy() noexcept;
+  /* The deleting destructor: Destroy, then free the node. */
+  static void Delete(ExprNode *node) noexcept;
 };
 static_assert(offsetof(ExprNode, arity) == 0);
 static_assert(offsetof(ExprNode, reserved) == 4);
@@ -142,6 +238,19 @@ struct OidListNode {
   OidListNode *next;
   int16_t id;
   int32_t refCount;
+
+  static void AddReference(OidListNode *node) noexcept {
+    if (node != nullptr) ++node->refCount;
+  }
+  /* Drops one reference without a test against 0; a node at 0 drops its
+  ** reference on its successor (which may cascade) and is freed. */
+  static void Release(OidListNode *node) noexcept {
+    if (node != nullptr && --node->refCount == 0) Destroy(node);
+  }
+  static void Destroy(OidListNode *node) noexcept;
+  /* Replaces the successor: a reference on the new one, the old one dropped;
+  ** nothing when they are the same. */
+  void SetNext(OidListNode *successor) noexcept;
 };
 static_assert(offsetof(OidListNode, next) == 0);
 static_assert(offsetof(OidListNode, id) == 8);
@@ -178,6 +287,73 @@ struct CountedObjectHead {
 };
 static_assert(offsetof(CountedObjectHead, refCount) == 8);
 
+/* Records with virtual operations allocate through the allocator of the side
+** that compiles this header, like every other record; a failed new yields
+** null. Empty: it adds no bytes to the head. */
+struct SharedRecordAllocation {
+  static void *operator new(size_t size) noexcept;
+  static void operator delete(void *p) noexcept;
+};
+
+/* The counting rule of report and opaque objects: adding never saturates;
+** dropping only while above 0; a count of 0 after the drop deletes the
+** object through its virtual deleting destructor. */
+template <class Counted>
+inline void AddCountedReference(Counted *object) noexcept {
+  if (object != nullptr) ++object->refCount;
+}
+template <class Counted>
+inline void ReleaseCounted(Counted *object) noexcept {
+  if (object == nullptr) return;
+  if (object->refCount > 0) --object->refCount;
+  if (object->refCount == 0) delete object;
+}
+
+/* Deferred warning: stands in for a result until it is reported. A new object
+** has count 0; the Value that receives it adds the first reference. The
+** virtual operations are declared in their fixed order: deleting destructor,
+** MessageText, SubstituteValue, MemorySize. The count must sit right after
+** the virtual-table pointer, as in CountedObjectHead. */
+class ReportObject : public SharedRecordAllocation {
+ public:
+  ReportObject() noexcept : refCount(0) {}
+  virtual ~ReportObject();
+  virtual Tex MessageText() const = 0;
+  /* What stands for the result of the operation that raised the warning. */
+  virtual const Value *SubstituteValue() const;
+  /* Bytes used, for the memory statistics: 8 for every class. */
+  virtual int32_t MemorySize() const;
+
+  static void AddReference(ReportObject *object) noexcept { AddCountedReference(object); }
+  static void Release(ReportObject *object) noexcept { ReleaseCounted(object); }
+
+  int32_t refCount;
+};
+
+/* Object of an Opaque Value that only its owner understands (the optimizer's
+** problem objects). Same head and counting as ReportObject; virtual
+** operations: deleting destructor, TextForm, MemorySize. */
+class OpaqueObject : public SharedRecordAllocation {
+ public:
+  OpaqueObject() noexcept : refCount(0) {}
+  virtual ~OpaqueObject();
+  virtual Tex TextForm() const = 0;
+  virtual int32_t MemorySize() const = 0;
+
+  static void AddReference(OpaqueObject *object) noexcept { AddCountedReference(object); }
+  static void Release(OpaqueObject *object) noexcept { ReleaseCounted(object); }
+
+  int32_t refCount;
+};
+
+/* Position cache that the array functions hang on an array body; deleted
+** with the body. Virtual operations: deleting destructor, MemorySize. */
+class LookupCache : public SharedRecordAllocation {
+ public:
+  virtual ~LookupCache();
+  virtual int32_t MemorySize() const = 0;
+};
+
 /* Dimensions of a value: a count and up to 15 index ids (ids[1]..ids[15]);
 ** ids[0] is the count byte and its padding. 32 bytes, copied whole. */
 struct IndexIdSet {
@@ -187,6 +363,95 @@ struct IndexIdSet {
 };
 static_assert(offsetof(IndexIdSet, ids) == 2);
 static_assert(sizeof(IndexIdSet) == 32);
+
+/* Adding and dropping references to a text body. Null is the empty text. */
+inline void TexRepAddReference(TexRep *rep) noexcept {
+  if (rep != nullptr) ++rep->refCount;
+}
+/* Frees a text body whose count reached 0. */
+void TexRepFree(TexRep *rep) noexcept;
+inline void TexRepRelease(TexRep *rep) noexcept {
+  if (rep == nullptr) return;
+  if (rep->refCount > 0) --rep->refCount;
+  if (rep->refCount == 0) TexRepFree(rep);
+}
+
+/* A new heap Value holding a deep copy of *boxed (null for a null source or
+** when memory is short). */
+Value *NewBoxedCopy(const Value *boxed) noexcept;
+
+/* Drops the reference of a payload held apart from a Value. */
+inline void ReleaseValuePayload(int32_t kind, void *pointer) noexcept {
+  switch (kind) {
+    case kExpr: ExprNode::Release(static_cast<ExprNode *>(pointer)); break;
+    case kArray: ArrayBody::Release(static_cast<ArrayBody *>(pointer)); break;
+    case kText: TexRepRelease(static_cast<TexRep *>(pointer)); break;
+    case kOidList: OidListNode::Release(static_cast<OidListNode *>(pointer)); break;
+    case kOpaque: OpaqueObject::Release(static_cast<OpaqueObject *>(pointer)); break;
+    case kWarning: ReportObject::Release(static_cast<ReportObject *>(pointer)); break;
+    case kReference: Value::Delete(static_cast<Value *>(pointer), 1); break;
+    default: break;  /* payload-free kinds, and ByteBlock, which is not counted */
+  }
+}
+
+inline void ArrayBody::AddReference(ArrayBody *body) noexcept {
+  if (body == nullptr) return;
+  body->refCount = (body->refCount & ~kArrayRefCountMask) | ((body->refCount + 1) & kArrayRefCountMask);
+}
+
+inline void ArrayBody::Release(ArrayBody *body) noexcept {
+  if (body == nullptr) return;
+  uint32_t count = body->refCount & kArrayRefCountMask;
+  if (count > 0) {
+    --count;
+    body->refCount = (body->refCount & ~kArrayRefCountMask) | count;
+  }
+  if (count == 0) Destroy(body);
+}
+
+inline void Value::AddPayloadReference() noexcept {
+  void *p = payload.pointer;
+  switch (kind) {
+    case kExpr: ExprNode::AddReference(static_cast<ExprNode *>(p)); break;
+    case kArray: ArrayBody::AddReference(static_cast<ArrayBody *>(p)); break;
+    case kText: TexRepAddReference(static_cast<TexRep *>(p)); break;
+    case kOidList: OidListNode::AddReference(static_cast<OidListNode *>(p)); break;
+    case kOpaque: OpaqueObject::AddReference(static_cast<OpaqueObject *>(p)); break;
+    case kWarning: ReportObject::AddReference(static_cast<ReportObject *>(p)); break;
+    case kReference: payload.pointer = NewBoxedCopy(static_cast<Value *>(p)); break;
+    default: break;
+  }
+}
+
+inline void Value::Release() noexcept { ReleaseValuePayload(kind, payload.pointer); }
+
+inline void Value::Clear() noexcept {
+  Release();
+  kind = kEmpty;
+}
+
+inline void Value::Assign(const Value &from) noexcept {
+  if (this == &from) return;
+  const int32_t oldKind = kind;
+  void *const oldPointer = payload.pointer;
+  kind = from.kind;
+  payload.word = from.payload.word;
+  AddPayloadReference();
+  ReleaseValuePayload(oldKind, oldPointer);
+}
+
+inline Value &Value::SetNumber(double number) noexcept {
+  Release();
+  kind = kNumber;
+  payload.number = number;
+  return *this;
+}
+
+inline Value &ArrayBody::Element(int32_t i) noexcept {
+  if (IsConstant()) return elements[0];
+  assert(i >= 1 && i <= StoredCount());
+  return elements[i - 1];
+}
 
 }  // namespace vosk
 

@@ -16,7 +16,7 @@ TEST(SharedRecords, ValuesPackAtTwelveByteStride) {
   EXPECT_EQ(reinterpret_cast<unsigned char *>(&values[2]) - base, 24);
   // A 64-bit pointer fits the payload and round-trips through a packed slot.
   int anchor = 0;
-  values[1].kind = vosk::kText;
+  values[1].kind = vosk::kByteBlock;  // not counted: released as it is
   values[1].payload.pointer = &anchor;
   void *back = nullptr;
   std::memcpy(&back, base + 12 + 4, sizeof back);

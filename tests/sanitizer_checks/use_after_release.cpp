@@ -1,11 +1,15 @@
-// Reads a block after it was released: AddressSanitizer must stop this.
+// Reads an engine record after its release through the pool: the sanitizer
+// build must catch it like a use after free through malloc.
 #include <cstdio>
+
+#include "runtime/pool_allocator.h"
 
 static int *volatile holder;
 
 int main() {
-  holder = new int[4]{1, 2, 3, 4};
-  delete[] holder;
+  holder = static_cast<int *>(vosk::OperatorNew(4 * sizeof(int)));
+  for (int i = 0; i < 4; ++i) holder[i] = i;
+  vosk::OperatorDelete(holder);
   volatile int seen = holder[2];
   std::printf("read %d after release\n", seen);
   return 0;

@@ -1,0 +1,202 @@
+/*
+** oid_list.cpp - object-id list nodes, handles and the list operations.
+*/
+#include "runtime/oid_list.h"
+
+#include "runtime/object_services.h"
+#include "runtime/memory_headroom.h"
+#include "runtime/pool_allocator.h"
+#include "runtime/value_forward_services.h"
+
+namespace vosk {
+
+namespace {
+
+/* A new node holding id with count 1 (for the list it is linked into) and
+** successor next, whose reference the caller hands over. Null, reported,
+** when memory is short. */
+OidListNode *NewNode(ObjectId id, OidListNode *next) {
+  auto *node = static_cast<OidListNode *>(OperatorNew(sizeof(OidListNode)));
+  if (node == nullptr) {
+    ReportOutOfMemory();
+    return nullptr;
+  }
+  node->next = next;
+  node->id = id;
+  node->refCount = 1;
+  return node;
+}
+
+}  // namespace
+
+/* Freeing cascades down the chain while successors have no other holder;
+** a loop keeps long lists off the stack. */
+void OidListNode::Destroy(OidListNode *node) noexcept {
+  while (node != nullptr) {
+    OidListNode *next = node->next;
+    OperatorDelete(node);
+    if (next == nullptr || --next->refCount != 0) return;
+    node = next;
+  }
+}
+
+void OidListNode::SetNext(OidListNode *successor) noexcept {
+  if (successor == next) return;
+  AddReference(successor);
+  OidListNode *old = next;
+  next = successor;
+  Release(old);
+}
+
+OidList &OidList::operator=(const OidList &other) noexcept {
+  SetFirst(other.first_);
+  return *this;
+}
+
+OidList OidList::Share(OidListNode *first) noexcept {
+  OidList list;
+  list.SetFirst(first);
+  return list;
+}
+
+void OidList::Release() noexcept { SetFirst(nullptr); }
+
+void OidList::SetFirst(OidListNode *node) noexcept {
+  OidListNode::AddReference(node);
+  OidListNode *old = first_;
+  first_ = node;
+  OidListNode::Release(old);
+}
+
+void OidList::Find(ObjectId id, OidListNode *&found, OidListNode *&previous) const noexcept {
+  found = nullptr;
+  previous = nullptr;
+  for (OidListNode *node = first_; node != nullptr; node = node->next) {
+    if (node->id > id) return;
+    if (node->id == id) {
+      found = node;
+      return;
+    }
+    previous = node;
+  }
+}
+
+ObjectId OidListFirst(const OidList &list) noexcept { return list.IsEmpty() ? 0 : list.First()->id; }
+
+bool OidListContains(ObjectId id, const OidList &list) noexcept {
+  OidListNode *found, *previous;
+  list.Find(id, found, previous);
+  return found != nullptr;
+}
+
+bool OidListHas(ObjectId id, const OidList &list) noexcept {
+  for (OidListNode *node = list.First(); node != nullptr; node = node->next)
+    if (node->id == id) return true;
+  return false;
+}
+
+void OidListInsert(ObjectId id, OidList &list) noexcept {
+  OidListNode *found, *previous;
+  list.Find(id, found, previous);
+  if (found != nullptr) return;
+  // The new node takes over the reference its new predecessor (or the
+  // handle) held on the successor, and that holder takes the new node's.
+  OidListNode *successor = previous != nullptr ? previous->next : list.First();
+  OidListNode::AddReference(successor);
+  OidListNode *node = NewNode(id, successor);
+  if (node == nullptr) {
+    OidListNode::Release(successor);
+    return;
+  }
+  if (previous != nullptr) previous->SetNext(node);
+  else list.SetFirst(node);
+  OidListNode::Release(node);
+}
+
+void OidListPrependNew(ObjectId id, OidList &list) noexcept {
+  if (OidListHas(id, list)) return;
+  OidListNode::AddReference(list.First());
+  OidListNode *node = NewNode(id, list.First());
+  if (node == nullptr) {
+    OidListNode::Release(list.First());
+    return;
+  }
+  list.SetFirst(node);
+  OidListNode::Release(node);
+}
+
+void OidListAppendNew(ObjectId id, OidList &list) noexcept {
+  OidListNode *last = nullptr;
+  for (OidListNode *node = list.First(); node != nullptr; node = node->next) {
+    if (node->id == id) return;
+    last = node;
+  }
+  OidListNode *node = NewNode(id, nullptr);
+  if (node == nullptr) return;
+  if (last != nullptr) last->SetNext(node);
+  else list.SetFirst(node);
+  OidListNode::Release(node);
+}
+
+void OidListRemove(ObjectId id, OidList &list) noexcept {
+  OidListNode *found, *previous;
+  list.Find(id, found, previous);
+  if (found == nullptr) return;
+  if (previous != nullptr) previous->SetNext(found->next);
+  else list.SetFirst(found->next);
+}
+
+ObjectId OidListNextAfter(ObjectId id, const OidList &list) noexcept {
+  for (OidListNode *node = list.First(); node != nullptr; node = node->next)
+    if (node->id > id) return node->id;
+  return 0;
+}
+
+ObjectId WalkListedObjects(const OidList &list, ListedObjectCallback callback, void *context, bool stopOnTrue) {
+  const OidList held(list);
+  OidListNode *node = held.First();
+  OidListNode::AddReference(node);
+  while (node != nullptr) {
+    OidListNode *next = node->next;
+    OidListNode::AddReference(next);
+    const ObjectId id = node->id;
+    if (id != 0 && CurrentObjectServices().exists(id) && callback(id, context) && stopOnTrue) {
+      OidListNode::Release(next);
+      OidListNode::Release(node);
+      return id;
+    }
+    OidListNode::Release(node);
+    node = next;
+  }
+  return 0;
+}
+
+void ForEachListedObjectWithContext(const OidList &list, void (*callback)(ObjectId id, void *context),
+                                    void *context) {
+  struct Call {
+    void (*callback)(ObjectId, void *);
+    void *context;
+  } call{callback, context};
+  WalkListedObjects(
+      list,
+      [](ObjectId id, void *c) {
+        auto *target = static_cast<Call *>(c);
+        target->callback(id, target->context);
+        return false;
+      },
+      &call, false);
+}
+
+OidList ValueAsOidList(const Value &v) {
+  if (v.kind != kOidList) throw xTypeMismatch();
+  return OidList::Share(static_cast<OidListNode *>(v.Pointer()));
+}
+
+void SetOidList(Value &v, const OidList &list) noexcept {
+  OidListNode::AddReference(list.First());
+  v.Release();
+  v.kind = kOidList;
+  v.payload.pointer = list.First();
+}
+
+}  // namespace vosk

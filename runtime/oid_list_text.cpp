@@ -1,0 +1,131 @@
+/*
+** oid_list_text.cpp - printing, reading and writing object-id lists.
+*/
+#include "runtime/oid_list_text.h"
+
+#include "runtime/object_services.h"
+#include "runtime/value_forward_services.h"
+
+namespace vosk {
+
+namespace {
+
+int32_t NoChannel() { return 0; }
+void WriteNothing(const char *) {}
+void NoClassName(ObjectId) {}
+void NoObjectName(ObjectId, int32_t) {}
+ObjectId EndOfStatement() { return 0; }
+void NoToken() {}
+bool ChannelClosed(int32_t) { return false; }
+ObjectId NoOpenModel() { return 0; }
+bool InNoCategory(int32_t, int32_t) { return false; }
+void NoObjectText(ObjectId, void *, bool, bool) {}
+void NoShow(ObjectId, int32_t) {}
+void NoAttribute(ObjectId, int32_t, Value &out) { out.Clear(); }
+
+constexpr OidListTextServices kDefaults = {
+    NoChannel, WriteNothing, NoClassName, NoObjectName, EndOfStatement, NoToken, NoToken,
+    ChannelClosed, NoOpenModel, InNoCategory, NoObjectText, NoShow, NoAttribute,
+};
+
+OidListTextServices gServices = kDefaults;
+
+template <class T>
+void Fill(T &member, T fallback) {
+  if (member == nullptr) member = fallback;
+}
+
+}  // namespace
+
+OidListTextServices &CurrentOidListTextServices() noexcept { return gServices; }
+
+OidListTextServices InstallOidListTextServices(const OidListTextServices &services) noexcept {
+  const OidListTextServices previous = gServices;
+  gServices = services;
+  Fill(gServices.currentChannel, kDefaults.currentChannel);
+  Fill(gServices.writeText, kDefaults.writeText);
+  Fill(gServices.writeClassName, kDefaults.writeClassName);
+  Fill(gServices.appendObjectName, kDefaults.appendObjectName);
+  Fill(gServices.readObjectArgument, kDefaults.readObjectArgument);
+  Fill(gServices.ungetToken, kDefaults.ungetToken);
+  Fill(gServices.skipComma, kDefaults.skipComma);
+  Fill(gServices.isChannelOpen, kDefaults.isChannelOpen);
+  Fill(gServices.openModelId, kDefaults.openModelId);
+  Fill(gServices.classInCategory, kDefaults.classInCategory);
+  Fill(gServices.writeObjectText, kDefaults.writeObjectText);
+  Fill(gServices.showObject, kDefaults.showObject);
+  Fill(gServices.getAttribute, kDefaults.getAttribute);
+  return previous;
+}
+
+void PrintOidList(const OidList &list, int32_t nameWidth) {
+  ClearErrorState();
+  if (list.IsEmpty()) return;
+  const OidList held(list);
+  const bool brackets = gServices.currentChannel() != kTextModelChannel;
+  if (brackets) gServices.writeText("[");
+  for (OidListNode *node = held.First(); node != nullptr; node = node->next) {
+    if (node != held.First()) gServices.writeText(", ");
+    if (node->id != 0 && CurrentObjectServices().exists(node->id)) {
+      gServices.writeClassName(node->id);
+      gServices.writeText(" ");
+      gServices.appendObjectName(node->id, nameWidth);
+    }
+  }
+  if (brackets) gServices.writeText("]");
+}
+
+OidList ReadOidList(ObjectId id, int32_t attribute) {
+  Value held;
+  gServices.getAttribute(id, attribute, held);
+  if (held.kind != kOidList) return OidList();
+  return ValueAsOidList(held);
+}
+
+void ReadOidListFromInput(OidList &list, uint32_t classMask) {
+  const ObjectServices &objects = CurrentObjectServices();
+  for (;;) {
+    const ObjectId id = gServices.readObjectArgument();
+    if (id == 0) return;
+    const int32_t classCode = objects.objectClass(id);
+    const bool listEnd = classCode == kReservedWordClass && objects.builtinNumber(id) == kListEndReservedWord;
+    if (listEnd) {
+      gServices.ungetToken();
+    } else if (classCode >= 0 && classCode < 32 && ((classMask >> classCode) & 1u)) {
+      OidListInsert(id, list);
+    }
+    gServices.skipComma();
+    if (listEnd) return;
+  }
+}
+
+namespace {
+
+struct ListedObjectWriter {
+  void *writer;
+  bool flagA;
+  bool flagB;
+};
+
+void WriteOneListedObject(ObjectId id, void *context) {
+  const auto *w = static_cast<const ListedObjectWriter *>(context);
+  if (IsAborted() || HasErrorClass(kQuietAbort)) return;
+  if (gServices.classInCategory(CurrentObjectServices().objectClass(id), kModuleLikeCategory)) {
+    if (gServices.isChannelOpen(kTextModelChannel) && id != gServices.openModelId()) {
+      const char formFeed[2] = {kFormFeed, '\0'};
+      gServices.writeText(formFeed);
+    }
+    gServices.writeObjectText(id, w->writer, w->flagA, w->flagB);
+    return;
+  }
+  gServices.showObject(id, (w->flagA || w->flagB) ? 1 : 0);
+}
+
+}  // namespace
+
+void WriteListedObjects(const OidList &list, void *writer, bool flagA, bool flagB) {
+  ListedObjectWriter w{writer, flagA, flagB};
+  ForEachListedObjectWithContext(list, WriteOneListedObject, &w);
+}
+
+}  // namespace vosk

@@ -1,0 +1,339 @@
+// pool_allocator.cpp - size-class pools, their chunks and the engine's
+// allocator instance. See pool_allocator.h for the slot layout.
+#include "runtime/pool_allocator.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "vosk/shared_records.h"
+
+#if defined(VOSK_SANITIZE)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace vosk {
+
+namespace {
+
+// Bytes in front of every object: the owning chunk while handed out, the
+// next free slot while free.
+constexpr size_t kSlotHeader = 8;
+static_assert(sizeof(void *) <= kSlotHeader, "a slot header holds a pointer");
+
+// Size of the array-body pool's first chunk.
+constexpr uint32_t kArrayBodyFirstChunk = 10000;
+// Growth bounds of the chunk formulas.
+constexpr uint64_t kGrowthLiveCap = 10000;
+constexpr uint64_t kSmallObjectLimit = 5000;
+constexpr uint64_t kMinSmallChunk = 8;
+constexpr uint64_t kChunkByteBudget = 200000;
+// First chunk of a tree class: 8 objects below class 5000, else 1.
+constexpr uint32_t kLargeClassLimit = 5000;
+// Largest request served; class numbers and counts stay within 32 bits.
+constexpr size_t kMaxRequest = 0x7fffffff;
+
+constexpr size_t RoundUp(size_t n) { return (n + kPoolAlignment - 1) & ~(kPoolAlignment - 1); }
+
+constexpr size_t kChunkRecord = RoundUp(sizeof(PoolChunk));
+
+// Every pool object is handed out 8-byte aligned; the records the engine
+// allocates here must not need more.
+static_assert(alignof(ArrayBody) <= kPoolAlignment);
+static_assert(alignof(ExprNode) <= kPoolAlignment);
+static_assert(alignof(Value) <= kPoolAlignment);
+static_assert(alignof(OidListNode) <= kPoolAlignment);
+static_assert(alignof(TexRep) <= kPoolAlignment);
+static_assert(alignof(PoolChunk) <= kPoolAlignment);
+
+// Manual poisoning; no-ops outside the sanitizer build.
+inline void Poison(const void *p, size_t n) {
+#if defined(VOSK_SANITIZE)
+  ASAN_POISON_MEMORY_REGION(p, n);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
+inline void Unpoison(const void *p, size_t n) {
+#if defined(VOSK_SANITIZE)
+  ASAN_UNPOISON_MEMORY_REGION(p, n);
+#else
+  (void)p;
+  (void)n;
+#endif
+}
+
+inline unsigned char *SlotsOf(PoolChunk *chunk) {
+  return reinterpret_cast<unsigned char *>(chunk) + kChunkRecord;
+}
+
+// Slot headers are read and written with memcpy: the header is poisoned
+// between accesses in the sanitizer build, so each access unpoisons it first.
+inline void *ReadHeader(unsigned char *slot) {
+  Unpoison(slot, kSlotHeader);
+  void *value;
+  std::memcpy(&value, slot, sizeof value);
+  Poison(slot, kSlotHeader);
+  return value;
+}
+inline void WriteHeader(unsigned char *slot, const void *value) {
+  Unpoison(slot, kSlotHeader);
+  std::memcpy(slot, &value, sizeof value);
+  Poison(slot, kSlotHeader);
+}
+
+void *SystemAcquire(size_t bytes) { return std::malloc(bytes); }
+void SystemRelease(void *block) { std::free(block); }
+
+}  // namespace
+
+BlockSource SystemBlockSource() { return BlockSource{SystemAcquire, SystemRelease}; }
+
+// ---------------------------------------------------------------------------
+// SizeClassPool
+
+SizeClassPool::SizeClassPool(PoolAllocator &owner, size_t objectSize)
+    : owner_(owner), objectSize_(objectSize), slotSize_(kSlotHeader + RoundUp(objectSize)) {}
+
+SizeClassPool::~SizeClassPool() {
+  PoolChunk *chunk = first_;
+  while (chunk != nullptr) {
+    PoolChunk *next = chunk->next;
+    Unpoison(chunk, kChunkRecord + size_t{chunk->capacity} * slotSize_);
+    owner_.Source().release(chunk);
+    chunk = next;
+  }
+}
+
+// Objects of the next chunk: enough to restore the high-water mark after the
+// pool emptied, else as many as are live (up to 10000); at least 8 for
+// objects below 5000 bytes, at most about 200000 bytes' worth, at least 1.
+uint32_t SizeClassPool::GrowthCount() const {
+  uint64_t k = std::max<uint64_t>(highWater_ - live_, std::min<uint64_t>(live_, kGrowthLiveCap));
+  if (objectSize_ < kSmallObjectLimit) k = std::max(k, kMinSmallChunk);
+  k = std::min<uint64_t>(k, kChunkByteBudget / std::max<size_t>(objectSize_, 1));
+  return static_cast<uint32_t>(std::max<uint64_t>(k, 1));
+}
+
+bool SizeClassPool::AddChunk(uint32_t count) {
+  size_t bytes = kChunkRecord + size_t{count} * slotSize_;
+  auto *chunk = static_cast<PoolChunk *>(owner_.Source().acquire(bytes));
+  if (chunk == nullptr) return false;
+  chunk->next = first_;
+  chunk->prev = nullptr;
+  chunk->pool = this;
+  chunk->capacity = count;
+  chunk->used = 0;
+  chunk->freeHead = nullptr;
+  chunk->untouched = SlotsOf(chunk);
+  if (first_ != nullptr) first_->prev = chunk;
+  first_ = chunk;
+  capacity_ += count;
+  Poison(SlotsOf(chunk), size_t{count} * slotSize_);
+  return true;
+}
+
+void *SizeClassPool::Allocate(size_t bytes) {
+  PoolChunk *chunk = first_;
+  while (chunk != nullptr && chunk->used == chunk->capacity) chunk = chunk->next;
+  if (chunk == nullptr) {
+    if (!AddChunk(GrowthCount())) return nullptr;
+    chunk = first_;
+  }
+  // A released slot first (the most recent one), else the lowest slot never
+  // used: together this is the free list of a chunk whose slots were linked
+  // in address order, without touching every slot when the chunk is made.
+  unsigned char *slot = chunk->freeHead;
+  if (slot != nullptr) {
+    chunk->freeHead = static_cast<unsigned char *>(ReadHeader(slot));
+  } else {
+    slot = chunk->untouched;
+    chunk->untouched += slotSize_;
+  }
+  WriteHeader(slot, chunk);
+  Unpoison(slot + kSlotHeader, std::min(bytes, slotSize_ - kSlotHeader));
+  ++chunk->used;
+  ++live_;
+  highWater_ = std::max(highWater_, live_);
+  return slot + kSlotHeader;
+}
+
+void SizeClassPool::Release(PoolChunk *chunk, unsigned char *slot) {
+  Poison(slot + kSlotHeader, slotSize_ - kSlotHeader);
+  WriteHeader(slot, chunk->freeHead);
+  chunk->freeHead = slot;
+  --chunk->used;
+  --live_;
+  if (chunk->used != 0) return;
+  // The chunk is empty: give it back, even when it is the pool's only one.
+  if (chunk->prev != nullptr) {
+    chunk->prev->next = chunk->next;
+  } else {
+    first_ = chunk->next;
+  }
+  if (chunk->next != nullptr) chunk->next->prev = chunk->prev;
+  capacity_ -= chunk->capacity;
+  Unpoison(chunk, kChunkRecord + size_t{chunk->capacity} * slotSize_);
+  owner_.Source().release(chunk);
+}
+
+// ---------------------------------------------------------------------------
+// PoolAllocator
+
+// Node of the tree of classes 500 and above. Three pointers, so that it is a
+// class-2 object (24 bytes); its class number is that of its pool.
+struct PoolAllocator::ClassTreeNode {
+  SizeClassPool *pool;
+  ClassTreeNode *left;   // smaller classes
+  ClassTreeNode *right;  // larger classes
+};
+
+namespace {
+uint32_t ClassOfPool(const SizeClassPool &pool) {
+  return static_cast<uint32_t>(pool.ObjectSize() / 12);
+}
+
+// A pool record from the allocator's block source (the pool's bookkeeping
+// never comes from the pool itself).
+SizeClassPool *NewPool(PoolAllocator &owner, size_t objectSize) {
+  void *memory = owner.Source().acquire(sizeof(SizeClassPool));
+  if (memory == nullptr) return nullptr;
+  return new (memory) SizeClassPool(owner, objectSize);
+}
+
+void DeletePool(const BlockSource &source, SizeClassPool *pool) {
+  if (pool == nullptr) return;
+  pool->~SizeClassPool();
+  source.release(pool);
+}
+}  // namespace
+
+PoolAllocator::PoolAllocator(BlockSource source) : source_(source) {
+  arrayBodies_ = NewPool(*this, sizeof(ArrayBody));
+  // Without its first chunk the pool still works: it grows on first use.
+  if (arrayBodies_ != nullptr) arrayBodies_->AddChunk(kArrayBodyFirstChunk);
+}
+
+PoolAllocator::~PoolAllocator() {
+  // Tree pools first: their nodes live in the class-2 pool, whose chunks go
+  // with the directory.
+  FreeTree(treeRoot_);
+  for (SizeClassPool *&pool : directory_) {
+    DeletePool(source_, pool);
+    pool = nullptr;
+  }
+  DeletePool(source_, arrayBodies_);
+}
+
+void PoolAllocator::FreeTree(ClassTreeNode *node) {
+  while (node != nullptr) {
+    FreeTree(node->left);
+    DeletePool(source_, node->pool);
+    node = node->right;
+  }
+}
+
+SizeClassPool *PoolAllocator::AddClass(size_t n, uint32_t sizeClass, ClassTreeNode **link) {
+  uint32_t first;
+  if (sizeClass < kDirectoryClasses) {
+    // Sized from the request that creates the class, not from the class.
+    first = std::max<uint32_t>(200 / static_cast<uint32_t>(std::max<size_t>(n, 1)), 8);
+  } else {
+    first = sizeClass < kLargeClassLimit ? 8 : 1;
+  }
+  SizeClassPool *pool = NewPool(*this, size_t{12} * sizeClass);
+  if (pool == nullptr) return nullptr;
+  if (!pool->AddChunk(first)) {
+    DeletePool(source_, pool);
+    return nullptr;
+  }
+  if (sizeClass < kDirectoryClasses) {
+    directory_[sizeClass] = pool;
+    return pool;
+  }
+  // The node comes from class 2, a directory class, so `link` stays valid.
+  static_assert(SizeClassOf(sizeof(ClassTreeNode)) == 2, "tree nodes are class-2 objects");
+  auto *node = static_cast<ClassTreeNode *>(Allocate(sizeof(ClassTreeNode)));
+  if (node == nullptr) {
+    DeletePool(source_, pool);
+    return nullptr;
+  }
+  *node = ClassTreeNode{pool, nullptr, nullptr};
+  *link = node;
+  return pool;
+}
+
+void *PoolAllocator::Allocate(size_t n) {
+  if (n > kMaxRequest) return nullptr;
+  if (n == sizeof(ArrayBody) && arrayBodies_ != nullptr) return arrayBodies_->Allocate(n);
+  uint32_t sizeClass = SizeClassOf(n);
+  SizeClassPool *pool;
+  if (sizeClass < kDirectoryClasses) {
+    pool = directory_[sizeClass];
+    if (pool == nullptr) pool = AddClass(n, sizeClass, nullptr);
+  } else {
+    ClassTreeNode **link = &treeRoot_;
+    while (*link != nullptr && ClassOfPool(*(*link)->pool) != sizeClass) {
+      link = sizeClass < ClassOfPool(*(*link)->pool) ? &(*link)->left : &(*link)->right;
+    }
+    pool = *link != nullptr ? (*link)->pool : AddClass(n, sizeClass, link);
+  }
+  return pool != nullptr ? pool->Allocate(n) : nullptr;
+}
+
+void PoolAllocator::Release(void *object) noexcept {
+  if (object == nullptr) return;
+  unsigned char *slot = static_cast<unsigned char *>(object) - kSlotHeader;
+  auto *chunk = static_cast<PoolChunk *>(ReadHeader(slot));
+  chunk->pool->Release(chunk, slot);
+}
+
+BlockSource PoolAllocator::ReplaceSource(BlockSource source) {
+  BlockSource previous = source_;
+  source_ = source;
+  return previous;
+}
+
+SizeClassPool *PoolAllocator::FindPool(uint32_t sizeClass) const {
+  if (sizeClass < kDirectoryClasses) return directory_[sizeClass];
+  const ClassTreeNode *node = treeRoot_;
+  while (node != nullptr && ClassOfPool(*node->pool) != sizeClass) {
+    node = sizeClass < ClassOfPool(*node->pool) ? node->left : node->right;
+  }
+  return node != nullptr ? node->pool : nullptr;
+}
+
+SizeClassPool &PoolAllocator::PoolOf(const void *object) {
+  auto *slot = const_cast<unsigned char *>(static_cast<const unsigned char *>(object)) - kSlotHeader;
+  return *static_cast<PoolChunk *>(ReadHeader(slot))->pool;
+}
+
+// ---------------------------------------------------------------------------
+// The engine's instance and its global entry points
+
+PoolAllocator &EnginePoolAllocator() {
+  // Static storage that is never destroyed: engine records may be released
+  // by other static destructors at exit, after this one would have run.
+  alignas(PoolAllocator) static unsigned char storage[sizeof(PoolAllocator)];
+  static PoolAllocator *const instance = new (storage) PoolAllocator();
+  return *instance;
+}
+
+#if defined(VOSK_SANITIZE)
+// Engine records go straight to the block source (the system allocator) so
+// AddressSanitizer watches each one individually: quarantine after release,
+// exact bounds, leak reports.
+void *OperatorNew(size_t n) noexcept {
+  if (n > kMaxRequest) return nullptr;
+  return EnginePoolAllocator().Source().acquire(n != 0 ? n : 1);
+}
+void OperatorDelete(void *p) noexcept {
+  if (p != nullptr) EnginePoolAllocator().Source().release(p);
+}
+#else
+void *OperatorNew(size_t n) noexcept { return EnginePoolAllocator().Allocate(n); }
+void OperatorDelete(void *p) noexcept { PoolAllocator::Release(p); }
+#endif
+
+}  // namespace vosk

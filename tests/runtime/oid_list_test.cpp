@@ -1,0 +1,194 @@
+// Object-id lists: ordered and unordered edits, sharing between handles,
+// walks, and the text form through recording services.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runtime/oid_list.h"
+#include "runtime/oid_list_text.h"
+#include "runtime/value_forward_services.h"
+#include "support/value_fixtures.h"
+
+namespace vosk {
+namespace {
+
+OidList ListOf(std::initializer_list<ObjectId> ids) {
+  OidList list;
+  for (ObjectId id : ids) OidListInsert(id, list);
+  return list;
+}
+
+std::vector<ObjectId> Ids(const OidList &list) {
+  std::vector<ObjectId> ids;
+  for (OidListNode *n = list.First(); n != nullptr; n = n->next) ids.push_back(n->id);
+  return ids;
+}
+
+TEST(OidList, InsertKeepsAscendingOrderWithoutDuplicates) {
+  struct Case {
+    ObjectId id;
+    std::vector<ObjectId> expected;
+  } cases[] = {
+      {7, {2, 5, 7, 9}}, {1, {1, 2, 5, 9}}, {10, {2, 5, 9, 10}}, {5, {2, 5, 9}}, {-3, {-3, 2, 5, 9}},
+  };
+  for (const Case &c : cases) {
+    OidList list = ListOf({2, 5, 9});
+    OidListInsert(c.id, list);
+    EXPECT_EQ(Ids(list), c.expected) << c.id;
+    EXPECT_TRUE(OidListContains(c.id, list));
+  }
+  EXPECT_EQ(Ids(ListOf({30000, -30000, 0})), (std::vector<ObjectId>{-30000, 0, 30000}));
+}
+
+TEST(OidList, RemoveFirstMiddleLastAndAbsent) {
+  for (ObjectId id : {2, 5, 9, 4}) {
+    OidList list = ListOf({2, 5, 9});
+    OidListRemove(id, list);
+    std::vector<ObjectId> expected;
+    for (ObjectId kept : {2, 5, 9})
+      if (kept != id) expected.push_back(kept);
+    EXPECT_EQ(Ids(list), expected) << id;
+  }
+}
+
+TEST(OidList, NextAfterAndFirst) {
+  OidList list = ListOf({2, 5, 9});
+  EXPECT_EQ(OidListNextAfter(5, list), 9);
+  EXPECT_EQ(OidListNextAfter(9, list), 0);
+  EXPECT_EQ(OidListNextAfter(-1, list), 2);
+  EXPECT_EQ(OidListFirst(list), 2);
+  EXPECT_EQ(OidListFirst(OidList()), 0);
+}
+
+TEST(OidList, PrependAndAppendScanForDuplicatesAndKeepNoOrder) {
+  OidList list;
+  OidListAppendNew(9, list);
+  EXPECT_EQ(Ids(list), (std::vector<ObjectId>{9}));
+  OidListAppendNew(3, list);
+  OidListAppendNew(9, list);
+  OidListPrependNew(12, list);
+  OidListPrependNew(3, list);
+  EXPECT_EQ(Ids(list), (std::vector<ObjectId>{12, 9, 3}));
+  EXPECT_TRUE(OidListHas(3, list));
+}
+
+TEST(OidList, SharedHandlesSeeMiddleEditsButNotFrontEdits) {
+  OidList a = ListOf({2, 5, 9});
+  OidList b(a);
+  OidListInsert(7, a);
+  EXPECT_EQ(Ids(b), (std::vector<ObjectId>{2, 5, 7, 9}));
+  OidListInsert(1, a);
+  EXPECT_EQ(Ids(a), (std::vector<ObjectId>{1, 2, 5, 7, 9}));
+  EXPECT_EQ(Ids(b), (std::vector<ObjectId>{2, 5, 7, 9}));
+  OidListRemove(1, a);
+  OidListRemove(2, b);
+  EXPECT_EQ(Ids(a), (std::vector<ObjectId>{2, 5, 7, 9}));
+  EXPECT_EQ(Ids(b), (std::vector<ObjectId>{5, 7, 9}));
+}
+
+TEST(OidList, ReleasingALongListFreesEveryNode) {
+  const int64_t before = test::LiveEngineRecords();
+  {
+    OidList list;
+    for (ObjectId id = 1; id <= 20000; ++id) OidListAppendNew(id, list);
+    OidList shared(list);
+    OidListRemove(1, list);
+  }
+  EXPECT_EQ(test::LiveEngineRecords(), before);
+}
+
+TEST(OidList, WalkStopsAtTheFirstTrueAndSkipsDeadIds) {
+  test::FakeObjectMap objects;
+  objects.live = {2, 5, 9, 11};
+  OidList list = ListOf({0, 2, 4, 5, 9, 11});
+  std::vector<ObjectId> visited;
+  int existing = 0;
+  const ObjectId hit = ForEachListedObject(list, [&](ObjectId id) {
+    visited.push_back(id);
+    return ++existing == 2;
+  });
+  EXPECT_EQ(hit, 5);
+  EXPECT_EQ(visited, (std::vector<ObjectId>{2, 5}));
+}
+
+TEST(OidList, WalkSurvivesTheCallbackRemovingTheVisitedNode) {
+  test::FakeObjectMap objects;
+  objects.live = {2, 5, 9};
+  OidList list = ListOf({2, 5, 9});
+  std::vector<ObjectId> visited;
+  ForEachListedObject(list, [&](ObjectId id) {
+    visited.push_back(id);
+    OidListRemove(id, list);
+    return false;
+  });
+  EXPECT_EQ(visited, (std::vector<ObjectId>{2, 5, 9}));
+  EXPECT_TRUE(list.IsEmpty());
+}
+
+// Records what the list writers write.
+class RecordingText : public ::testing::Test {
+ protected:
+  static std::string out;
+  static int32_t channel;
+  static std::vector<ObjectId> input;
+  static size_t next;
+  static int ungets;
+
+  void SetUp() override {
+    out.clear();
+    channel = 27;
+    input.clear();
+    next = 0;
+    ungets = 0;
+    OidListTextServices s{};
+    s.currentChannel = [] { return channel; };
+    s.writeText = [](const char *t) { out += t; };
+    s.writeClassName = [](ObjectId) { out += "Variable"; };
+    s.appendObjectName = [](ObjectId id, int32_t width) {
+      const size_t start = out.size();
+      out += 'O';
+      out += std::to_string(id);
+      while (out.size() - start < static_cast<size_t>(width)) out += ' ';
+    };
+    s.readObjectArgument = [] { return next < input.size() ? input[next++] : ObjectId{0}; };
+    s.ungetToken = [] { ++ungets; };
+    previous_ = InstallOidListTextServices(s);
+  }
+  void TearDown() override { InstallOidListTextServices(previous_); }
+
+  test::FakeObjectMap objects;
+  OidListTextServices previous_{};
+};
+std::string RecordingText::out;
+int32_t RecordingText::channel;
+std::vector<ObjectId> RecordingText::input;
+size_t RecordingText::next;
+int RecordingText::ungets;
+
+TEST_F(RecordingText, PrintWritesSeparatorsAroundDeadEntries) {
+  objects.live = {3};
+  PrintOidList(ListOf({3, 4}), 4);
+  EXPECT_EQ(out, "[Variable O3  , ]");
+  out.clear();
+  PrintOidList(OidList(), 4);
+  EXPECT_EQ(out, "");
+  channel = kTextModelChannel;
+  objects.live = {3, 4};
+  PrintOidList(ListOf({3, 4}), 0);
+  EXPECT_EQ(out, "Variable O3, Variable O4");
+}
+
+TEST_F(RecordingText, ReadingNamesStopsAtTheListEndWordAndFiltersByClass) {
+  objects.classes = {{10, 17}, {11, 21}, {12, 17}, {50, kReservedWordClass}, {51, kReservedWordClass}};
+  objects.builtinNumbers = {{50, kListEndReservedWord}, {51, 7}};
+  input = {12, 11, 51, 10, 50, 13};
+  OidList list;
+  ReadOidListFromInput(list, 1u << 17);
+  EXPECT_EQ(Ids(list), (std::vector<ObjectId>{10, 12}));
+  EXPECT_EQ(ungets, 1);
+  EXPECT_EQ(next, 5u);  // 13 is left for the statement
+}
+
+}  // namespace
+}  // namespace vosk

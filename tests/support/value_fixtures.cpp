@@ -1,0 +1,104 @@
+#include "support/value_fixtures.h"
+
+
+
+#include "runtime/expr_node.h"
+#include "runtime/memory_headroom.h"
+#include "runtime/pool_allocator.h"
+#include "runtime/value_forward_services.h"
+
+namespace vosk::test {
+
+namespace {
+FakeObjectMap *gCurrent = nullptr;
+std::map<ObjectId, int> gReferences;
+}  // namespace
+
+FakeObjectMap::FakeObjectMap() {
+  gCurrent = this;
+  gReferences.clear();
+  ObjectServices fake{};
+  fake.addReference = [](ObjectId id) { ++gReferences[id]; };
+  fake.release = [](ObjectId id) { --gReferences[id]; };
+  fake.exists = [](ObjectId id) { return gCurrent->live.count(id) != 0; };
+  fake.objectClass = [](ObjectId id) {
+    auto it = gCurrent->classes.find(id);
+    return it == gCurrent->classes.end() ? 0 : it->second;
+  };
+  fake.builtinNumber = [](ObjectId id) {
+    auto it = gCurrent->builtinNumbers.find(id);
+    return it == gCurrent->builtinNumbers.end() ? 0 : it->second;
+  };
+  previous_ = InstallObjectServices(fake);
+}
+
+FakeObjectMap::~FakeObjectMap() {
+  InstallObjectServices(previous_);
+  gCurrent = nullptr;
+}
+
+int FakeObjectMap::References(ObjectId id) const {
+  auto it = gReferences.find(id);
+  return it == gReferences.end() ? 0 : it->second;
+}
+
+static void ResetErrors() {
+  StandInSetAborted(false);
+  for (int32_t c = 0; c <= 10; ++c) StandInSetErrorClass(c, false);
+}
+
+CleanErrorState::CleanErrorState() {
+  ResetErrors();
+  HeadroomServices services = DefaultHeadroomServices();
+  services.reportCatalogueText = [](int32_t, int32_t, int32_t messageClass) {
+    StandInSetErrorClass(messageClass, true);
+  };
+  services.abortQuietly = [] { StandInSetAborted(true); };
+  EngineMemoryHeadroom().SetServices(services);
+}
+
+CleanErrorState::~CleanErrorState() {
+  EngineMemoryHeadroom().SetServices(DefaultHeadroomServices());
+  ResetErrors();
+}
+
+int64_t LiveEngineRecords() {
+  const PoolAllocator &pools = EnginePoolAllocator();
+  int64_t live = 0;
+  for (uint32_t c = 0; c < kDirectoryClasses; ++c) {
+    const SizeClassPool *pool = pools.FindPool(c);
+    if (pool != nullptr && pool != pools.ArrayBodyPool()) live += pool->LiveCount();
+  }
+  if (pools.ArrayBodyPool() != nullptr) live += pools.ArrayBodyPool()->LiveCount();
+  return live;
+}
+
+void SetAborted(bool aborted) { StandInSetAborted(aborted); }
+void SetResourceErrorPending(bool pending) { StandInSetErrorClass(kResourceError, pending); }
+
+Value Number(double x) {
+  Value v;
+  v.SetNumber(x);
+  return v;
+}
+
+Value NewExprValue(int32_t arity) {
+  ExprNodeRef ref;
+  ref.Init(arity);
+  Value v;
+  v.kind = kExpr;
+  v.SetPointer(ref.Node());
+  ExprNode::AddReference(ref.Node());
+  return v;
+}
+
+Value Boxed(const Value &v) {
+  Value reference;
+  reference.kind = kReference;
+  reference.SetPointer(NewBoxedCopy(&v));
+  return reference;
+}
+
+Tex CountedReport::MessageText() const { return Tex(); }
+
+}  // namespace vosk::test
