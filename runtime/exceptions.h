@@ -32,6 +32,18 @@ class VOSK_SHARED xTypeMismatch : public xQuorvelException {
   const char *what() const noexcept override { return "xTypeMismatch"; }
 };
 
+/* A value stack or pair stack was misused. */
+class VOSK_SHARED xStack : public xQuorvelException {
+ public:
+  const char *what() const noexcept override { return "xStack"; }
+};
+
+/* An entry was taken from an empty stack. */
+class VOSK_SHARED xStackEmpty : public xStack {
+ public:
+  const char *what() const noexcept override { return "xStackEmpty"; }
+};
+
 }  // namespace vosk
 
 #endif  // VOSK_RUNTIME_EXCEPTIONS_H

@@ -146,10 +146,7 @@ const TexRep *TextOf(const Value &v) {
 
 /* ---- bodies ------------------------------------------------------------------ */
 
-void TexRep::Release() {
-  if (refCount == 0) return;
-  if (--refCount == 0) CurrentTexServices().release(this);
-}
+void TexRepFree(TexRep *rep) noexcept { CurrentTexServices().release(rep); }
 
 Tex NewTex(int32_t n) {
   const int32_t length = std::max(n, 0);

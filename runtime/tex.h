@@ -41,9 +41,7 @@ class Tex {
   /* The empty text. */
   Tex() noexcept = default;
   /* Tex::Copy: shares other's body and adds a reference. */
-  Tex(const Tex &other) noexcept : rep_(other.rep_) {
-    if (rep_) rep_->AddReference();
-  }
+  Tex(const Tex &other) noexcept : rep_(other.rep_) { TexRepAddReference(rep_); }
   Tex(Tex &&other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
   Tex &operator=(const Tex &other) noexcept {
     if (rep_ != other.rep_) {
@@ -70,7 +68,7 @@ class Tex {
   }
   /* A handle that adds its own reference to rep. */
   static Tex Borrow(TexRep *rep) noexcept {
-    if (rep) rep->AddReference();
+    TexRepAddReference(rep);
     return Adopt(rep);
   }
   /* Hands this handle's reference to the caller and leaves the empty text. */
@@ -80,6 +78,7 @@ class Tex {
     return rep;
   }
   TexRep *Body() const { return rep_; }
+  TexRep *Rep() const { return rep_; }
 
   /* A second handle on the same body. */
   Tex Copy() const { return *this; }
@@ -88,11 +87,12 @@ class Tex {
   ** released it. */
   void Share(const Tex &other) noexcept {
     rep_ = other.rep_;
-    if (rep_) rep_->AddReference();
+    TexRepAddReference(rep_);
   }
-  /* Drops this handle's reference and leaves the empty text. */
+  /* Drops this handle's reference (TexRepRelease: the body is freed when
+  ** its count reaches 0) and leaves the empty text. */
   void Release() noexcept {
-    if (rep_) rep_->Release();
+    TexRepRelease(rep_);
     rep_ = nullptr;
   }
 

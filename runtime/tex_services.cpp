@@ -1,30 +1,33 @@
 /*
-** tex_services.cpp - the default services behind texts.
+** tex_services.cpp - the services behind texts.
 **
-** One entry per service; each is replaced here once its layer exists.
+** One entry per service. Bodies come from the engine pool and the memory
+** headroom is the engine's; the error-state test still goes through the
+** values' stand-in error state, and system variable 50 keeps its default
+** until the system variables exist.
 */
 #include "runtime/tex_services.h"
 
-#include <cstdlib>
+#include "runtime/memory_headroom.h"
+#include "runtime/pool_allocator.h"
+#include "runtime/value_forward_services.h"
 
 namespace vosk {
 
 namespace {
 
-void *AllocateWithMalloc(size_t bytes) { return std::malloc(bytes); }
-void ReleaseWithFree(void *block) { std::free(block); }
-void HeadroomAlwaysSufficient(size_t) {}
-bool NoResourceError() { return false; }
-void ReportNothing() {}
+// A text body is a large allocation site: the usage warnings are allowed.
+void CheckHeadroomWithWarnings(size_t bytes) { CheckMemoryHeadroom(static_cast<int64_t>(bytes), true); }
+bool ResourceErrorPending() { return HasErrorClass(kResourceError); }
 int32_t SeparatorVariableDefault() { return 1; }
 
 constexpr TexServices kDefaults = {
-    AllocateWithMalloc,        // allocate: the engine's OperatorNew
-    ReleaseWithFree,           // release: OperatorDelete
-    HeadroomAlwaysSufficient,  // checkHeadroom: CheckMemoryHeadroom
-    NoResourceError,           // resourceErrorPending: HasErrorClass(ResourceError)
-    ReportNothing,             // reportOutOfMemory: ReportOutOfMemory
-    SeparatorVariableDefault,  // separatorVariable: GetSystemVariable(50)
+    OperatorNew,                // allocate
+    OperatorDelete,             // release
+    CheckHeadroomWithWarnings,  // checkHeadroom
+    ResourceErrorPending,       // resourceErrorPending: HasErrorClass(ResourceError)
+    ReportOutOfMemory,          // reportOutOfMemory
+    SeparatorVariableDefault,   // separatorVariable: GetSystemVariable(50) once it exists
 };
 
 TexServices g_services = kDefaults;

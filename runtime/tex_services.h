@@ -4,10 +4,10 @@
 ** Making a text body needs the engine's allocator, its memory headroom
 ** estimate and the error state; the separator of delimited output needs a
 ** system variable. Those live in layers built separately, so texts reach
-** them only through this table of hooks. Each hook has a neutral default
-** (plain malloc/free, headroom always sufficient, no resource error pending,
-** system variable 50 at its default 1), and connecting the real service is a
-** change of one entry in tex_services.cpp.
+** them only through this table of hooks. The default entries
+** (tex_services.cpp) are the engine's services where they exist and neutral
+** stand-ins where they do not yet (system variable 50 at its default 1);
+** connecting a service is a change of one entry there.
 **
 ** Tests may replace entries to provoke the failure paths; they restore the
 ** table afterwards. A body must be freed by the same release hook whose

@@ -1,10 +1,8 @@
 /*
 ** value_forward_services.cpp - temporary stand-ins (see the header): a bit
-** set for the error state, the pool for text bodies.
+** set for the error state.
 */
 #include "runtime/value_forward_services.h"
-
-#include "runtime/pool_allocator.h"
 
 namespace vosk {
 
@@ -29,9 +27,5 @@ void StandInSetErrorClass(int32_t messageClass, bool on) noexcept {
   if (on) gErrorClasses |= 1u << messageClass;
   else gErrorClasses &= ~(1u << messageClass);
 }
-
-void TexRepFree(TexRep *rep) noexcept { OperatorDelete(rep); }
-
-xQuorvelException::~xQuorvelException() = default;
 
 }  // namespace vosk

@@ -1,7 +1,6 @@
 /*
-** value_forward_services.h - temporary stand-ins for the error state, text
-** bodies and the exception classes, used by the values, arrays
-** and lists until those services exist in the engine. Each stand-in has the
+** value_forward_services.h - temporary stand-ins for the error state, used
+** by the values, arrays and lists until those services exist in the engine. Each stand-in has the
 ** name and contract of the real service so that replacing it is a deletion.
 */
 #ifndef VOSK_RUNTIME_VALUE_FORWARD_SERVICES_H
@@ -10,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/exceptions.h"  // the exception classes values throw
+#include "runtime/tex.h"         // Tex, the text of deferred warnings
 #include "vosk/shared_records.h"
 
 namespace vosk {
@@ -24,24 +25,6 @@ void ReportInternalError(const char *text) noexcept;
 /* Control of the stand-in error state, for tests only. */
 void StandInSetAborted(bool aborted) noexcept;
 void StandInSetErrorClass(int32_t messageClass, bool on) noexcept;
-
-/* The text handle: a counted TexRep, null for the empty text. */
-class Tex {
- public:
-  Tex() noexcept : rep_(nullptr) {}
-  TexRep *Rep() const noexcept { return rep_; }
-
- private:
-  TexRep *rep_;
-};
-
-class VOSK_SHARED xQuorvelException {
- public:
-  virtual ~xQuorvelException();
-};
-class VOSK_SHARED xTypeMismatch : public xQuorvelException {};
-class VOSK_SHARED xStack : public xQuorvelException {};
-class VOSK_SHARED xStackEmpty : public xStack {};
 
 }  // namespace vosk
 

@@ -264,13 +264,6 @@ struct TexRep {
   int32_t length;          /* character slots in use */
   uint32_t refCount;
   char chars[1];           /* chars[0] unused; characters follow */
-
-  /* One more holder of this body. */
-  void AddReference() { ++refCount; }
-  /* One holder fewer: the count drops while above 0, and the body is freed
-  ** when the drop takes it to 0. Each side of the plug-in boundary defines
-  ** this with its own route to the engine's allocator. */
-  void Release();
 };
 static_assert(offsetof(TexRep, length) == 0);
 static_assert(offsetof(TexRep, refCount) == 4);
@@ -368,7 +361,9 @@ static_assert(sizeof(IndexIdSet) == 32);
 inline void TexRepAddReference(TexRep *rep) noexcept {
   if (rep != nullptr) ++rep->refCount;
 }
-/* Frees a text body whose count reached 0. */
+/* Frees a text body whose count reached 0. Each side of the plug-in
+** boundary defines it with its own route to the allocator that made the
+** body (the engine's in runtime/tex.cpp). */
 void TexRepFree(TexRep *rep) noexcept;
 inline void TexRepRelease(TexRep *rep) noexcept {
   if (rep == nullptr) return;

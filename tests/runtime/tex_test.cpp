@@ -240,10 +240,10 @@ TEST_F(TexLifetime, CopiesShareOneBodyUntilTheLastRelease) {
 
   // A body held outside any handle, as a Value payload holds it.
   TexRep *rep = T("payload").Detach();
-  rep->AddReference();
-  rep->Release();
+  TexRepAddReference(rep);
+  TexRepRelease(rep);
   EXPECT_EQ(liveBodies, 1);
-  rep->Release();
+  TexRepRelease(rep);
   EXPECT_EQ(liveBodies, 0);
 }
 
@@ -272,23 +272,40 @@ TEST_F(TexLifetime, SeparatorFollowsSystemVariable50) {
   }
 }
 
+// A Text Value holding its own reference on t's body.
 Value TextValue(const Tex &t) {
   Value v;
   v.kind = kText;
   v.payload.pointer = t.Body();
+  TexRepAddReference(t.Body());
   return v;
 }
 
-Value KindWithPointer(int32_t kind, void *pointer) {
+Value KindWithNull(int32_t kind) {
   Value v;
   v.kind = kind;
-  v.payload.pointer = pointer;
+  v.payload.pointer = nullptr;
   return v;
 }
 
+// A Value of any kind over a pointer it does not own: the payload is
+// dropped unreleased when the holder goes.
+struct BorrowedPayload {
+  Value value;
+  BorrowedPayload(int32_t kind, void *pointer) {
+    value.kind = kind;
+    value.payload.pointer = pointer;
+  }
+  ~BorrowedPayload() {
+    value.kind = kEmpty;
+    value.payload.pointer = nullptr;
+  }
+  BorrowedPayload(const BorrowedPayload &) = delete;
+  BorrowedPayload &operator=(const BorrowedPayload &) = delete;
+};
+
 TEST(TextValueAccessors, NullPayloadsAreTheEmptyText) {
-  const Value nulls[] = {KindWithPointer(kEmpty, nullptr), KindWithPointer(kNull, nullptr),
-                         KindWithPointer(kText, nullptr), KindWithPointer(kArray, nullptr)};
+  const Value nulls[] = {KindWithNull(kEmpty), KindWithNull(kNull), KindWithNull(kText), KindWithNull(kArray)};
   for (const Value &v : nulls) {
     SCOPED_TRACE(v.kind);
     EXPECT_EQ(TextValueLength(v), 0);
@@ -303,8 +320,8 @@ TEST(TextValueAccessors, NullPayloadsAreTheEmptyText) {
     EXPECT_EQ(buffer[0], '\0');
     EXPECT_EQ(TextValueConcat(v, v).Body(), nullptr);
   }
-  EXPECT_EQ(TextValueBody(KindWithPointer(kText, nullptr)), nullptr);
-  EXPECT_THROW(TextValueBody(KindWithPointer(kEmpty, nullptr)), xTypeMismatch);
+  EXPECT_EQ(TextValueBody(KindWithNull(kText)), nullptr);
+  EXPECT_THROW(TextValueBody(KindWithNull(kEmpty)), xTypeMismatch);
 }
 
 TEST(TextValueAccessors, TextPayloads) {
@@ -319,7 +336,7 @@ TEST(TextValueAccessors, TextPayloads) {
   EXPECT_EQ(TextValueCharAt(v, 2), 'b');
   EXPECT_EQ(TextValueBody(v), ab.Body());
   EXPECT_EQ(Stored(TextValueConcat(v, TextValue(T("c")))), "ab  c");
-  EXPECT_EQ(ab.Body()->refCount, 1u);  // accessors take no references
+  EXPECT_EQ(ab.Body()->refCount, 2u);  // ab and v; the accessors took none
 }
 
 TEST(TextValueAccessors, OtherKindsWithAPayloadThrow) {
@@ -328,7 +345,8 @@ TEST(TextValueAccessors, OtherKindsWithAPayloadThrow) {
   const Value textValue = TextValue(t);
   for (int32_t kind : {kNumber, kArray, kOidList, kExpr, kByteBlock}) {
     SCOPED_TRACE(kind);
-    const Value v = KindWithPointer(kind, &anything);
+    const BorrowedPayload borrowed(kind, &anything);
+    const Value &v = borrowed.value;
     int32_t out = 0;
     char buffer[4];
     EXPECT_THROW(TextValueLength(v), xTypeMismatch);
@@ -354,7 +372,7 @@ TEST(TextValueAccessors, EqualTrimmed) {
     bool expected;
   };
   const Tex blank = T(" "), ab = T("ab"), abBlanks = TP("ab  "), abc = T("abc"), zero = NewTex(0);
-  const Value empty = KindWithPointer(kEmpty, nullptr);
+  const Value empty = KindWithNull(kEmpty);
   const Case cases[] = {
       {"two empty texts", TextValue(Tex()), TextValue(Tex()), true},
       {"empty value and empty text", empty, TextValue(Tex()), true},
