@@ -108,7 +108,7 @@ ArrayRef::ArrayRef(int32_t count, bool constant) noexcept : body_(nullptr) {
   if (count < 0) return;
   const int32_t stored = constant ? 1 : count;
   CheckMemoryHeadroom(12 * static_cast<int64_t>(stored) + 12, true);
-  if (HasErrorClass(kResourceError)) return;
+  if (HasErrorClass(MessageClass::ResourceError)) return;
   ArrayBody *body = NewArrayBody(stored);
   if (body == nullptr) {
     ReportOutOfMemory();

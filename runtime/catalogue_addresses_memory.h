@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "runtime/catalogue_addresses.h"
+
 namespace vosk::catalogue {
 
 struct MemoryTextAddress {
@@ -15,10 +17,14 @@ struct MemoryTextAddress {
   int32_t item;
 };
 
-inline constexpr MemoryTextAddress kOutOfMemory{1030, 10};        // reported as a resource error
-inline constexpr MemoryTextAddress kMemoryWarning80{1030, 11};    // first part: over 80% in use
-inline constexpr MemoryTextAddress kMemoryWarning95{1030, 12};    // first part: over 95% in use
-inline constexpr MemoryTextAddress kMemoryWarningAdvice{1030, 13};  // second part of either warning
+// The addresses themselves live in the catalogue's address table.
+inline constexpr MemoryTextAddress kOutOfMemory{vosk::kOutOfMemory.list, vosk::kOutOfMemory.item};
+inline constexpr MemoryTextAddress kMemoryWarning80{vosk::kMemoryLowWarning.list,
+                                                    vosk::kMemoryLowWarning.item};
+inline constexpr MemoryTextAddress kMemoryWarning95{vosk::kMemoryVeryLowWarning.list,
+                                                    vosk::kMemoryVeryLowWarning.item};
+inline constexpr MemoryTextAddress kMemoryWarningAdvice{vosk::kMemoryWarningAdvice.list,
+                                                        vosk::kMemoryWarningAdvice.item};
 
 }  // namespace vosk::catalogue
 

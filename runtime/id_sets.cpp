@@ -15,7 +15,7 @@ IdSet288 &IdSet288::Include(int32_t n) noexcept {
   // Callers fill these sets from fixed tables; a number beyond the set is a
   // fault of such a table, and writing it would corrupt whatever follows.
   if (n < 0 || n >= kMembers) {
-    ReportInternalError("member outside the 288-member set");
+    ReportCText("member outside the 288-member set", MessageClass::InternalError);
     return *this;
   }
   thirds[n / 96].Include(n % 96);

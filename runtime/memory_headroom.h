@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "platform/memory_status.h"
+#include "runtime/output_sink.h"  // kCommandOutputChannel: where the warnings go
 
 namespace vosk {
 
@@ -30,7 +31,6 @@ inline constexpr int64_t kRefreshRequestSize = 5120;   // a request this large r
 inline constexpr int32_t kRefreshInterval = 10;        // checks between refreshes
 inline constexpr int64_t kMemoryFigureCeiling = 2147483647;  // figures are stored below this
 inline constexpr int32_t kResourceErrorClass = 7;      // MessageClass ResourceError
-inline constexpr int32_t kCommandOutputChannel = 27;   // where the warnings go
 inline constexpr int32_t kOutOfMemoryOptionBit = 6;    // cleared after an out-of-memory report
 
 // The services of other layers that the headroom check calls. Every member

@@ -109,7 +109,7 @@ struct ListedObjectWriter {
 
 void WriteOneListedObject(ObjectId id, void *context) {
   const auto *w = static_cast<const ListedObjectWriter *>(context);
-  if (IsAborted() || HasErrorClass(kQuietAbort)) return;
+  if (IsAborted() || HasErrorClass(MessageClass::QuietAbort)) return;
   if (gServices.classInCategory(CurrentObjectServices().objectClass(id), kModuleLikeCategory)) {
     if (gServices.isChannelOpen(kTextModelChannel) && id != gServices.openModelId()) {
       const char formFeed[2] = {kFormFeed, '\0'};

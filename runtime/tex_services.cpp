@@ -1,16 +1,15 @@
 /*
 ** tex_services.cpp - the services behind texts.
 **
-** One entry per service. Bodies come from the engine pool and the memory
-** headroom is the engine's; the error-state test still goes through the
-** values' stand-in error state, and system variable 50 keeps its default
-** until the system variables exist.
+** One entry per service. Bodies come from the engine pool, the memory
+** headroom and the error state are the engine's; system variable 50 keeps
+** its default until the system variables exist.
 */
 #include "runtime/tex_services.h"
 
+#include "runtime/error_state.h"
 #include "runtime/memory_headroom.h"
 #include "runtime/pool_allocator.h"
-#include "runtime/value_forward_services.h"
 
 namespace vosk {
 
@@ -18,7 +17,7 @@ namespace {
 
 // A text body is a large allocation site: the usage warnings are allowed.
 void CheckHeadroomWithWarnings(size_t bytes) { CheckMemoryHeadroom(static_cast<int64_t>(bytes), true); }
-bool ResourceErrorPending() { return HasErrorClass(kResourceError); }
+bool ResourceErrorPending() { return HasErrorClass(MessageClass::ResourceError); }
 int32_t SeparatorVariableDefault() { return 1; }
 
 constexpr TexServices kDefaults = {

@@ -182,7 +182,7 @@ TEST(Array, FailedAllocationIsReportedAndGivesTheNullArray) {
     array = MakeArray(5000, false);
   }
   EXPECT_TRUE(array.IsNull());
-  EXPECT_TRUE(HasErrorClass(kResourceError));
+  EXPECT_TRUE(HasErrorClass(MessageClass::ResourceError));
 }
 
 TEST(Array, ReservedWordNumberAndReferenceOid) {

@@ -40,7 +40,7 @@ TEST(IdSets, AMemberOutsideTheLargeSetIsReportedAndNotWritten) {
   guarded.set.Include(-1);
   EXPECT_EQ(guarded.after, 0u);
   for (int32_t w = 0; w < 9; ++w) EXPECT_EQ(guarded.set.Word(w), 0u);
-  EXPECT_TRUE(HasErrorClass(kInternalError));
+  EXPECT_TRUE(HasErrorClass(MessageClass::InternalError));
   EXPECT_FALSE(guarded.set.Contains(288));
 }
 

@@ -3,6 +3,7 @@
 
 
 #include "runtime/expr_node.h"
+#include "runtime/error_state.h"
 #include "runtime/memory_headroom.h"
 #include "runtime/pool_allocator.h"
 #include "runtime/value_forward_services.h"
@@ -43,17 +44,18 @@ int FakeObjectMap::References(ObjectId id) const {
 }
 
 static void ResetErrors() {
-  StandInSetAborted(false);
-  for (int32_t c = 0; c <= 10; ++c) StandInSetErrorClass(c, false);
+  EngineErrorState() = ErrorState{};
+  ClearErrorState();
 }
 
 CleanErrorState::CleanErrorState() {
   ResetErrors();
   HeadroomServices services = DefaultHeadroomServices();
+  // Records the class without needing the string-list file.
   services.reportCatalogueText = [](int32_t, int32_t, int32_t messageClass) {
-    StandInSetErrorClass(messageClass, true);
+    EngineErrorState().classBits |= ClassBit(static_cast<MessageClass>(messageClass));
   };
-  services.abortQuietly = [] { StandInSetAborted(true); };
+  services.abortQuietly = AbortQuietly;
   EngineMemoryHeadroom().SetServices(services);
 }
 
@@ -73,8 +75,12 @@ int64_t LiveEngineRecords() {
   return live;
 }
 
-void SetAborted(bool aborted) { StandInSetAborted(aborted); }
-void SetResourceErrorPending(bool pending) { StandInSetErrorClass(kResourceError, pending); }
+void SetAborted(bool aborted) { EngineErrorState().abortFlag = aborted; }
+void SetResourceErrorPending(bool pending) {
+  uint16_t bit = ClassBit(MessageClass::ResourceError);
+  ErrorState &state = EngineErrorState();
+  state.classBits = pending ? (state.classBits | bit) : (state.classBits & ~bit);
+}
 
 Value Number(double x) {
   Value v;

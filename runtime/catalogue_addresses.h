@@ -1,0 +1,278 @@
+// catalogue_addresses.h - every address of the string-list file that the
+// engine reads.
+//
+// The file's lists and item numbers are a fixed contract between the code
+// and data/quorvel.i: no (list, item) literal appears anywhere else. The
+// completeness tests load the shipped file and check that every item named
+// here exists and that every whole list reads to its intended end, so a
+// missing text shows up as a test failure rather than a resource error at
+// run time. Add new addresses to the tables below (and their texts to the
+// file); keep each table sorted by list and item.
+#ifndef VOSK_RUNTIME_CATALOGUE_ADDRESSES_H
+#define VOSK_RUNTIME_CATALOGUE_ADDRESSES_H
+
+#include <cstdint>
+
+namespace vosk {
+
+// A (list id, item from 1) address.
+struct CatalogueItem {
+  uint16_t list;
+  uint16_t item;
+};
+
+// X(name, list, item) for every single item the code reads.
+#define VOSK_CATALOGUE_ITEMS(X)                                                      \
+  /* placeholders of catalogue texts (SubstituteParameter) */                        \
+  X(kPlaceholderObjectName, 900, 1)                                                  \
+  X(kPlaceholderSecond, 900, 2)                                                      \
+  X(kPlaceholderBuiltinName, 900, 3)                                                 \
+  X(kPlaceholderModuleName, 900, 4)                                                  \
+  X(kPlaceholderFifth, 900, 5)                                                       \
+  X(kPlaceholderWord, 900, 6)                                                        \
+  /* object statements */                                                            \
+  X(kProtectedAttributeText, 1000, 10)                                               \
+  /* evaluation of values */                                                         \
+  X(kEvalMalformedNodeArity0, 1007, 1)                                               \
+  X(kEvalMalformedNodeArity, 1007, 2)                                                \
+  X(kCallStackFull, 1007, 3)                                                         \
+  X(kNoCallArguments, 1007, 4)                                                       \
+  X(kEvalUnevaluableKind, 1007, 5)                                                   \
+  X(kEvalPerStepFormAsInput, 1007, 6)                                                \
+  X(kUnhandledBuiltin, 1007, 7)                                                      \
+  X(kEvalObjectNotValueLead, 1007, 8)                                                \
+  X(kEvalObjectNotValueTail, 1007, 9)                                                \
+  X(kEvalUnevaluableTuple, 1007, 11)                                                 \
+  X(kEvalReservedWordValue, 1007, 12)                                                \
+  /* system variables */                                                             \
+  X(kTimeNotListLead, 1008, 1)                                                       \
+  X(kTimeNotListMiddle, 1008, 2)                                                     \
+  X(kTimeNotListTail, 1008, 3)                                                       \
+  X(kSysvarRejectInteger, 1008, 4)                                                   \
+  X(kSysvarRejectRange, 1008, 5)                                                     \
+  X(kSysvarRejectNoMaximum, 1008, 6)                                                 \
+  X(kSysvarRejectTail, 1008, 7)                                                      \
+  X(kSysvarValueJoin, 1008, 8)                                                       \
+  X(kSysvarListHeading, 1008, 9)                                                     \
+  X(kTimeDefinitionHeading, 1008, 10)                                                \
+  X(kSampleStatistic1, 1008, 11)                                                     \
+  X(kSampleStatistic2, 1008, 12)                                                     \
+  X(kSampleStatistic3, 1008, 13)                                                     \
+  X(kSampleStatistic4, 1008, 14)                                                     \
+  X(kSampleStatistic5, 1008, 15)                                                     \
+  X(kSampleStatistic6, 1008, 16)                                                     \
+  X(kSampleStatistic7, 1008, 17)                                                     \
+  X(kSampleStatistic8, 1008, 18)                                                     \
+  X(kSampleStatistic9, 1008, 19)                                                     \
+  X(kStatisticsListOpen, 1008, 20)                                                   \
+  X(kStatisticsListSeparator, 1008, 21)                                              \
+  X(kStatisticsListClose, 1008, 22)                                                  \
+  /* start modules */                                                                \
+  X(kStartModule1Name, 1009, 1)                                                      \
+  X(kUntitledModelName, 1009, 2)                                                     \
+  X(kStartModule3Name, 1009, 3)                                                      \
+  X(kStartModule4Name, 1009, 4)                                                      \
+  /* modules and object moves */                                                     \
+  X(kDetachNoParent, 1014, 1)                                                        \
+  X(kDeleteTopModule, 1014, 2)                                                       \
+  X(kLeaveNotModule, 1014, 3)                                                        \
+  X(kLeaveNotCurrentModule, 1014, 4)                                                 \
+  X(kLeavingModuleLead, 1014, 5)                                                     \
+  X(kModuleEndLine, 1014, 6)                                                         \
+  X(kMoveIntoDescendant, 1014, 7)                                                    \
+  X(kMoveIntoNonModule, 1014, 10)                                                    \
+  X(kMoveIntoItself, 1014, 11)                                                       \
+  X(kMoveRefusedTail, 1014, 12)                                                      \
+  X(kEnterNotModule, 1014, 13)                                                       \
+  X(kEnteringModule, 1014, 14)                                                       \
+  X(kUnchangedModuleLead, 1014, 21)                                                  \
+  X(kUnchangedModuleTail, 1014, 22)                                                  \
+  X(kAlreadyInModule, 1014, 23)                                                      \
+  /* prompts */                                                                      \
+  X(kNewObjectNamePrompt, 1015, 18)                                                  \
+  X(kFileNamePrompt, 1015, 23)                                                       \
+  /* printer */                                                                      \
+  X(kEmptyValueText, 1018, 21)                                                       \
+  /* built-in function errors */                                                     \
+  X(kNoGroupDescription, 1019, 45)                                                   \
+  /* input lines */                                                                  \
+  X(kErrorCaretLead, 1021, 26)                                                       \
+  X(kInputLineLead, 1021, 30)                                                        \
+  /* definitions, checks and questions */                                            \
+  X(kEditPromptLead, 1022, 1)                                                        \
+  X(kEditPromptOf, 1022, 2)                                                          \
+  X(kEditRefusedTail, 1022, 3)                                                       \
+  X(kDefinitionCycle, 1022, 4)                                                       \
+  X(kIdentifierRenameLead, 1022, 6)                                                  \
+  X(kIdentifierMatchLead, 1022, 7)                                                   \
+  X(kIdentifierMatchNamed, 1022, 8)                                                  \
+  X(kIdentifierMatchOr, 1022, 9)                                                     \
+  X(kIdentifierMatchTail, 1022, 10)                                                  \
+  X(kIdentifierMatchDefault, 1022, 12)                                               \
+  X(kIdentifierNoMatchLead, 1022, 13)                                                \
+  X(kIdentifierNoMatchMiddle, 1022, 14)                                              \
+  X(kIdentifierNoMatchDefault, 1022, 15)                                             \
+  X(kIdentifierQuestionLead, 1022, 16)                                               \
+  X(kNotInCycleLead, 1022, 17)                                                       \
+  X(kNotInCycleTail, 1022, 18)                                                       \
+  X(kDefinitionEmpty, 1022, 19)                                                      \
+  X(kFunctionPerStepDefinition, 1022, 20)                                            \
+  X(kCheckPerStepDefinition, 1022, 21)                                               \
+  X(kReferenceDefinitionText, 1022, 22)                                              \
+  X(kTwoUnnamedDimensions, 1022, 24)                                                 \
+  X(kErrorObjectQuestion, 1022, 25)                                                  \
+  X(kErrorObjectAnswer, 1022, 26)                                                    \
+  X(kErrorObjectQuestionTail, 1022, 27)                                              \
+  X(kTooManyDimensions, 1022, 29)                                                    \
+  X(kClassChangeQuestion, 1022, 32)                                                  \
+  X(kClassChangeAnswer, 1022, 33)                                                    \
+  X(kClassChangeQuestionTail, 1022, 34)                                              \
+  X(kCheckFailed, 1022, 36)                                                          \
+  X(kCheckFailedQuestion, 1022, 37)                                                  \
+  X(kCloseParenthesisPair, 1022, 42)                                                 \
+  X(kCloseParenthesis, 1022, 43)                                                     \
+  X(kCloseParenthesisFive, 1022, 44)                                                 \
+  X(kNotAClassName, 1022, 45)                                                        \
+  X(kClassOutsideFamily, 1022, 46)                                                   \
+  X(kNotAListAttribute, 1022, 48)                                                    \
+  X(kAttributeSetPrompt, 1022, 49)                                                   \
+  X(kClassPrompt, 1022, 51)                                                          \
+  X(kEnableAttributeQuestion, 1022, 52)                                              \
+  X(kChanceClassQuestion, 1022, 53)                                                  \
+  X(kChanceClassQuestionTail, 1022, 54)                                              \
+  /* object creation and renaming */                                                 \
+  X(kNoObjectCreated, 1024, 5)                                                       \
+  X(kRenamePrompt, 1024, 6)                                                          \
+  X(kRenameLead, 1024, 7)                                                            \
+  X(kRenameInvalidIdentifier, 1024, 8)                                               \
+  X(kRenameNameInUse, 1024, 9)                                                       \
+  X(kRenameCancelled, 1024, 10)                                                      \
+  X(kRenameNotAllowed, 1024, 12)                                                     \
+  X(kNoFreeUserAttribute, 1024, 13)                                                  \
+  /* message pieces and prefixes */                                                  \
+  X(kUnexpectedCharacterLead, 1026, 1)                                               \
+  X(kNameClashLead, 1026, 2)                                                         \
+  X(kFunctionErrorJoin, 1026, 3)                                                     \
+  X(kObjectExpectedAny, 1026, 4)                                                     \
+  X(kObjectExpectedOfClass, 1026, 5)                                                 \
+  X(kMessagePrefixPlainError, 1026, 6)                                               \
+  X(kMessagePrefixWarning, 1026, 7)                                                  \
+  X(kMessagePrefixReadSyntaxError, 1026, 8)                                          \
+  X(kMessagePrefixCommandError, 1026, 9)                                             \
+  X(kMessagePrefixEvaluationError, 1026, 10)                                         \
+  X(kMessagePrefixInternalError, 1026, 11)                                           \
+  X(kMessagePrefixResourceError, 1026, 12)                                           \
+  X(kMessageLocationLead, 1026, 13)                                                  \
+  X(kNumberFillText, 1026, 14)                                                       \
+  X(kUnnamedDimensionLead, 1026, 16)                                                 \
+  X(kSysvar63ListDefinition, 1026, 20)                                               \
+  X(kDefaultObjectNameStem, 1026, 21)                                                \
+  X(kEmptyGroupDescription, 1026, 22)                                                \
+  /* paths */                                                                        \
+  X(kPathMarker, 1027, 10)                                                           \
+  X(kParentStep, 1027, 11)                                                           \
+  /* start-up model */                                                               \
+  X(kStartupModelFile, 1028, 1)                                                      \
+  X(kStartupModelMissing, 1028, 2)                                                   \
+  /* files and memory */                                                             \
+  X(kFileOpenFailedLead, 1030, 6)                                                    \
+  X(kFileOpenFailedTail, 1030, 7)                                                    \
+  X(kFileWriteFailed, 1030, 8)                                                       \
+  X(kExpOverflow, 1030, 9)                                                           \
+  X(kOutOfMemory, 1030, 10)                                                          \
+  X(kMemoryLowWarning, 1030, 11)                                                     \
+  X(kMemoryVeryLowWarning, 1030, 12)                                                 \
+  X(kMemoryWarningAdvice, 1030, 13)                                                  \
+  X(kMemoryStatisticsHeading, 1030, 14)                                              \
+  X(kMemoryStatisticsLineEnd, 1030, 15)
+
+#define VOSK_DECLARE_CATALOGUE_ITEM(name, list, item) \
+  inline constexpr CatalogueItem name{list, item};
+VOSK_CATALOGUE_ITEMS(VOSK_DECLARE_CATALOGUE_ITEM)
+#undef VOSK_DECLARE_CATALOGUE_ITEM
+
+// How the items of a list read as a whole are formed.
+enum class CatalogueListForm {
+  Text,        // free text
+  NameNumber,  // "NAME:number": an identifier and the number it names
+  Code,        // a short code (number styles)
+};
+
+// X(name, list, last item, form) for every list read as a whole or by an
+// item number taken from a table of its reader. Every item from 1 to `last`
+// must exist; NAME:number lists end at the first item past `last`.
+#define VOSK_CATALOGUE_LISTS(X)                                                     \
+  X(kPlaceholderList, 900, 6, Text)                                                 \
+  X(kObjectStatementTexts, 1000, 48, Text)                                          \
+  X(kClassNamesList, 1001, 26, NameNumber)                                          \
+  X(kCommandWordsList, 1002, 75, NameNumber)                                        \
+  X(kBuiltinNamesList, 1003, 92, Text)                                              \
+  X(kAttributeNamesList, 1004, 87, NameNumber)                                      \
+  X(kReservedWordsList, 1005, 64, NameNumber)                                       \
+  X(kSystemVariableNamesList, 1006, 86, Text)                                       \
+  X(kEvaluationTexts, 1007, 12, Text)                                               \
+  X(kSystemVariableTexts, 1008, 22, Text)                                           \
+  X(kStartModuleNames, 1009, 4, Text)                                               \
+  X(kNumberScanTexts, 1010, 6, Text)                                                \
+  X(kModelTexts, 1012, 24, Text)                                                    \
+  X(kMathMessages, 1013, 11, Text)                                                  \
+  X(kModuleTexts, 1014, 23, Text)                                                   \
+  X(kPromptTexts, 1015, 23, Text)                                                   \
+  X(kArgumentTexts, 1017, 32, Text)                                                 \
+  X(kParserMessages, 1018, 58, Text)                                                \
+  X(kFunctionErrorList, 1019, 45, Text)                                             \
+  X(kChannelNames, 1020, 31, Text)                                                  \
+  X(kInputOutputTexts, 1021, 30, Text)                                              \
+  X(kDefinitionTexts, 1022, 54, Text)                                               \
+  X(kCreationTexts, 1024, 13, Text)                                                 \
+  X(kMessagePieces, 1026, 22, Text)                                                 \
+  X(kPathTexts, 1027, 15, Text)                                                     \
+  X(kStartupTexts, 1028, 2, Text)                                                   \
+  X(kFileAndMemoryTexts, 1030, 15, Text)                                            \
+  X(kNumberStyleCodes, 1041, 7, Code)                                               \
+  X(kMathFunctionDescriptions, 2000, 11, Text)                                      \
+  X(kArrayFunctionDescriptions, 2001, 23, Text)                                     \
+  X(kDistributionDescriptions, 2002, 22, Text)                                      \
+  X(kSpecialFunctionDescriptions, 2003, 23, Text)                                   \
+  X(kStatisticsDescriptions, 2004, 14, Text)                                        \
+  X(kMathFunctionParameters, 2020, 11, Text)                                        \
+  X(kArrayFunctionParameters, 2021, 23, Text)                                       \
+  X(kDistributionParameters, 2022, 22, Text)                                        \
+  X(kSpecialFunctionParameters, 2023, 23, Text)                                     \
+  X(kStatisticsParameters, 2024, 14, Text)
+
+#define VOSK_DECLARE_CATALOGUE_LIST(name, list, last, form) inline constexpr uint16_t name = list;
+VOSK_CATALOGUE_LISTS(VOSK_DECLARE_CATALOGUE_LIST)
+#undef VOSK_DECLARE_CATALOGUE_LIST
+
+// The built-in function group lists: descriptions in 2000-2004, parameter
+// texts in the list 20 above.
+inline constexpr uint16_t kFirstGroupList = 2000;
+inline constexpr uint16_t kGroupParameterListOffset = 20;
+
+// Every named item and list, for the completeness tests.
+struct NamedCatalogueItem {
+  const char *name;
+  CatalogueItem address;
+};
+struct NamedCatalogueList {
+  const char *name;
+  uint16_t list;
+  uint16_t lastItem;
+  CatalogueListForm form;
+};
+
+#define VOSK_NAMED_CATALOGUE_ITEM(name, list, item) NamedCatalogueItem{#name, {list, item}},
+inline constexpr NamedCatalogueItem kAllCatalogueItems[] = {
+    VOSK_CATALOGUE_ITEMS(VOSK_NAMED_CATALOGUE_ITEM)};
+#undef VOSK_NAMED_CATALOGUE_ITEM
+
+#define VOSK_NAMED_CATALOGUE_LIST(name, list, last, form) \
+  NamedCatalogueList{#name, list, last, CatalogueListForm::form},
+inline constexpr NamedCatalogueList kAllCatalogueLists[] = {
+    VOSK_CATALOGUE_LISTS(VOSK_NAMED_CATALOGUE_LIST)};
+#undef VOSK_NAMED_CATALOGUE_LIST
+
+}  // namespace vosk
+
+#endif

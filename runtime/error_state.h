@@ -1,0 +1,101 @@
+// error_state.h - message classes and the engine-wide error state.
+//
+// Every reported message records its class here. The recorded classes decide
+// whether evaluation aborts and what the host's error code says. Besides the
+// classes of the current statement the state keeps a per-call record: the
+// statement loops clear the state before every statement, so the classes a
+// statement ended with are copied into the record (KeepErrorClasses) before
+// that happens, and the host-call layer reads the record when its call ends.
+#ifndef VOSK_RUNTIME_ERROR_STATE_H
+#define VOSK_RUNTIME_ERROR_STATE_H
+
+#include <cstdint>
+
+namespace vosk {
+
+// Class of a reported message. The numbers are stored in class bit sets and
+// turned into host error codes (class + 1); they must not change.
+enum class MessageClass : int32_t {
+  PlainError = 0,
+  Warning = 1,
+  ReadSyntaxError = 2,
+  CommandError = 3,
+  SyntaxError = 4,
+  EvaluationError = 5,
+  InternalError = 6,
+  ResourceError = 7,
+  UnknownNameError = 8,
+  QuietAbort = 9,
+  DeclarationError = 10,
+};
+
+inline constexpr int kMessageClassCount = 11;
+
+// True for the classes whose first message raises the abort flag: 0, 2-8
+// and 10. A number outside 0-10 does not abort.
+bool ClassAborts(MessageClass c);
+
+// Bit of a class in a class set (0 for numbers outside 0-15).
+uint16_t ClassBit(MessageClass c);
+
+// The engine-wide error state. Zero when the library is loaded; changed only
+// on the caller's thread.
+struct ErrorState {
+  uint16_t classBits = 0;           // bit (1 << class) for every class reported since the last clear
+  bool abortFlag = false;           // set by the first aborting message, AbortQuietly and a user break
+  bool warningOnce = false;         // armed by every clear; the first written warning disarms it
+  bool unknownNameSuppressed = false;  // UnknownNameError messages are recorded but not written
+  bool warningsSuppressed = false;  // set while IGNOREWARNINGS evaluates: warnings are dropped
+  int16_t declarationErrorObject = 0;  // function whose parameter declaration is being read
+  uint16_t hostCallClasses = 0;     // per-call record: classes kept since BeginHostCall
+};
+
+// The one engine-wide state. Exposed for the few owners of its switches
+// (the evaluator's IGNOREWARNINGS, value computation, the declaration
+// reader) and for tests; everything else uses the operations below.
+ErrorState &EngineErrorState();
+
+// Unless the ResourceError bit is set: clears the class bits, the abort flag
+// and UnknownNameSuppressed and arms WarningOnce. With a pending resource
+// error it changes nothing (the condition is sticky). Never touches the
+// per-call record.
+void ClearErrorState();
+
+// Clears the ResourceError bit, then everything ClearErrorState clears, and
+// empties the per-call record; then tells the host (OnResourceErrorChanged).
+void ResetAllErrors();
+
+// Sets the QuietAbort bit and the abort flag; writes nothing.
+void AbortQuietly();
+
+// UnknownNameError messages are recorded but not written until the next clear.
+void SuppressUnknownNameText();
+
+// Polls for a user break (which aborts quietly and notifies channel 16), then
+// answers the abort flag.
+bool IsAborted();
+
+// The abort flag, without polling.
+bool IsAbortFlagSet();
+
+// True when the class's bit is set.
+bool HasErrorClass(MessageClass c);
+
+// Warnings count only while they are not suppressed and system variable 83
+// is non-zero.
+bool WarningsEnabled();
+
+// --- per-call record ---------------------------------------------------------
+// Empties the record; the host-call layer calls it when a host call begins.
+void BeginHostCall();
+// Adds the classes standing now to the record. Called when a statement ends
+// and right before a clear whose classes the host must still see.
+void KeepErrorClasses();
+// The recorded classes as a bit set.
+uint16_t HostCallClasses();
+// True when the record holds an aborting class.
+bool HostCallHadAbortingClass();
+
+}  // namespace vosk
+
+#endif

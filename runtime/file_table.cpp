@@ -1,0 +1,463 @@
+// file_table.cpp - the 17-slot file table: buffers, reads, writes, seeks.
+#include "runtime/file_table.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "runtime/catalogue_addresses_files.h"
+#include "runtime/file_services.h"
+#include "runtime/host_hooks.h"
+#include "runtime/mem_handle.h"
+#include "runtime/memory_headroom.h"
+#include "runtime/paths.h"
+#include "runtime/scrambling.h"
+#include "runtime/system_services.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr unsigned char kCarriageReturn = 13;
+constexpr int kMessageClassCommandError = 3;
+// System variable that, at 1, keeps file errors from the host's hook.
+constexpr int kSysVarQuietFileErrors = 33;
+
+// One slot. Buffer indices are 1-based (buffer[0] is unused) so that the
+// read index, the anchor index and the fill count compare directly. The
+// byte at buffer index i lies at file offset anchorOffset - anchorIndex + i.
+struct FileSlot {
+  bool open = false;            // holds an open disk file
+  PStr255 path{};               // path of the open file, from its FileSpec
+  int16_t volumeRef = 0;        // from the FileSpec; unused on this platform
+  int fd = -1;                  // operating-system descriptor, -1 when none
+  unsigned char *buffer = nullptr;  // kFileBufferSize + 1 bytes, or null
+  int32_t readIndex = kBufferEmptyIndex;    // next character to deliver
+  int32_t anchorIndex = kBufferEmptyIndex;  // buffer index of anchorOffset
+  int64_t anchorOffset = 0;     // file offset of anchorIndex; -1 unknown
+  int32_t fillCount = 0;        // bytes of the last refill; -1 read error
+  bool scramble = false;        // characters are (de)scrambled
+  uint32_t scrambleState = 0;   // state of the scrambling sequence
+};
+
+struct FileTableState {
+  FileSlot slots[kFileSlotCount];
+  bool errorFlag = false;       // a failed open, read, seek, close or size query
+  int16_t slotCounter = 2;      // highest slot handed out so far
+  int16_t writeErrors = 0;      // write failures since the last FileOpen
+  FileSpec lastOpened{};        // spec of the most recent FileOpen
+};
+
+FileTableState &Table() {
+  static FileTableState table;
+  return table;
+}
+
+FileSlot *SlotOf(FileRef ref) {
+  if (ref < 0 || ref >= kFileSlotCount) return nullptr;
+  return &Table().slots[ref];
+}
+
+bool IsCommandInput(FileRef ref) { return ref == kCommandInputRef || ref == kSecondCommandInputRef; }
+
+unsigned char *NewFileBuffer() {
+  CheckMemoryHeadroom(kFileBufferSize, false);
+  auto *buffer = static_cast<unsigned char *>(NewPointer(kFileBufferSize + 1));
+  if (buffer != nullptr) NewBlockHook(buffer);
+  return buffer;
+}
+
+void FreeFileBuffer(FileSlot &slot) {
+  if (slot.buffer != nullptr) FreePointer(slot.buffer);
+  slot.buffer = nullptr;
+}
+
+std::string Catalogue(FileCatalogueItem address) {
+  return Services().catalogueText(address.list, address.item);
+}
+
+void NotifyFileError(int32_t code) {
+  if (Services().systemVariable(kSysVarQuietFileErrors) != 1) OnFileError(code, 0);
+}
+
+void ReportOpenFailure(std::string_view path) {
+  std::string text = Catalogue(kCatOpenFailedBefore);
+  text.append(path);
+  text += Catalogue(kCatOpenFailedAfter);
+  Services().reportText(text, kMessageClassCommandError);
+  NotifyFileError(-1);
+}
+
+// Seeks the descriptor; the new offset, or -1 on failure.
+int64_t SeekTo(int fd, int64_t offset) {
+  if (fd < 0 || offset < 0) return -1;
+  off_t at = lseek(fd, static_cast<off_t>(offset), SEEK_SET);
+  return at < 0 ? -1 : static_cast<int64_t>(at);
+}
+
+int OpenFlags(FileOpenMode mode) {
+  switch (mode) {
+    case FileOpenMode::Read: return O_RDONLY;
+    case FileOpenMode::Create: return O_WRONLY | O_CREAT | O_TRUNC;
+    case FileOpenMode::ReadWrite: return O_RDWR;
+    case FileOpenMode::Append: return O_WRONLY;
+  }
+  return O_RDONLY;
+}
+
+// Picks the slot of the next open: 3, 4, ... 16 in turn while the counter
+// has not reached 16, whether or not earlier ones were closed; after that
+// the lowest closed one. 0 when every disk slot is open.
+FileRef ChooseSlot() {
+  FileTableState &t = Table();
+  if (t.slotCounter < kLastDiskRef) return ++t.slotCounter;
+  for (FileRef ref = kFirstDiskRef; ref <= kLastDiskRef; ++ref)
+    if (!t.slots[ref].open) return ref;
+  return 0;
+}
+
+// Why a system call on a path failed, as the codes the callers tell apart.
+enum class PathError { None, FileNotFound, PathNotFound, Other };
+
+PathError ClassifyPathError(int error, const std::string &osPath) {
+  if (error == ENOTDIR) return PathError::PathNotFound;
+  if (error != ENOENT) return PathError::Other;
+  size_t cut = osPath.find_last_of('/');
+  std::string parent = cut == std::string::npos ? "." : (cut == 0 ? "/" : osPath.substr(0, cut));
+  struct stat st;
+  bool parentIsDirectory = stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return parentIsDirectory ? PathError::FileNotFound : PathError::PathNotFound;
+}
+
+PathError UnlinkPath(const PStr255 &path) {
+  std::string os = OsPath(pstr_bytes::View(path));
+  if (unlink(os.c_str()) == 0) return PathError::None;
+  return ClassifyPathError(errno, os);
+}
+
+// Reports a failed write, delete or replace; a path, when given, follows
+// the text after a colon.
+void ReportFileWriteFailure(std::string_view path, int32_t hookCode) {
+  std::string text = Catalogue(kCatFileWriteFailed);
+  if (!path.empty()) text += ": " + std::string(path);
+  Services().reportText(text, kMessageClassCommandError);
+  NotifyFileError(hookCode);
+}
+
+// Deletes a file; answers true when it is gone or never was. A missing
+// folder answers false silently; other failures are reported.
+bool DeleteReported(const PStr255 &path) {
+  switch (UnlinkPath(path)) {
+    case PathError::None:
+    case PathError::FileNotFound: return true;
+    case PathError::PathNotFound: return false;
+    case PathError::Other: break;
+  }
+  ReportFileWriteFailure({}, 0);
+  return false;
+}
+
+}  // namespace
+
+void InitFileTable() {
+  FileTableState &t = Table();
+  for (FileRef ref = 0; ref < kFileSlotCount; ++ref) {
+    FileSlot &slot = t.slots[ref];
+    // A previous engine start may have left files open; they are closed so
+    // that no descriptor or buffer is lost.
+    if (slot.fd >= 0) close(slot.fd);
+    FreeFileBuffer(slot);
+    slot = FileSlot{};
+  }
+  t.slotCounter = 2;
+  t.writeErrors = 0;
+  for (FileRef ref : {kCommandInputRef, kSecondCommandInputRef}) t.slots[ref].buffer = NewFileBuffer();
+  t.errorFlag = false;
+}
+
+bool FileOpen(const FileSpec &spec, FileOpenMode mode, FileRef &ref, bool &endFlag) {
+  FileTableState &t = Table();
+  t.writeErrors = 0;
+  endFlag = false;
+  t.errorFlag = false;
+  ref = ChooseSlot();
+  t.lastOpened = spec;
+  std::string_view path = pstr_bytes::View(spec.path);
+  if (ref == 0) {
+    // Every disk slot is open: fail as an open does. Slot 0 is never a disk
+    // file, so no disk operation accepts the answered ref.
+    ReportOpenFailure(path);
+    t.errorFlag = true;
+    return true;
+  }
+  FileSlot &slot = t.slots[ref];
+  slot.scramble = false;
+
+  int fd = open(OsPath(path).c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+  if (fd < 0) ReportOpenFailure(path);
+  int64_t start = 0;
+  if (fd >= 0 && mode == FileOpenMode::Append) {
+    off_t end = lseek(fd, 0, SEEK_END);
+    if (end < 0) {
+      close(fd);  // counts as a failed open, without a message
+      fd = -1;
+    } else {
+      start = end;
+    }
+  }
+  t.errorFlag = fd < 0;
+  if (fd < 0) return true;
+
+  FreeFileBuffer(slot);
+  if (mode == FileOpenMode::Read || mode == FileOpenMode::ReadWrite) slot.buffer = NewFileBuffer();
+  slot.readIndex = kBufferEmptyIndex;
+  slot.anchorIndex = kBufferEmptyIndex;
+  slot.anchorOffset = 0;
+  slot.fillCount = 0;
+  slot.open = true;
+  slot.path = spec.path;
+  slot.volumeRef = static_cast<int16_t>(spec.volumeRef);
+  slot.fd = fd;
+  t.errorFlag = FileSeek(ref, start);
+  return t.errorFlag;
+}
+
+void FileClose(FileRef ref) {
+  // The command slots are never closed; their buffers live for the engine.
+  if (ref < kFirstDiskRef || ref > kLastDiskRef) return;
+  FileSlot &slot = Table().slots[ref];
+  FreeFileBuffer(slot);
+  if (slot.fd < 0 || close(slot.fd) != 0) Table().errorFlag = true;
+  slot.fd = -1;
+  slot.open = false;
+}
+
+void ResetFileBuffer(FileRef ref) {
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr) return;
+  slot->readIndex = kBufferEmptyIndex;
+  slot->anchorIndex = kBufferEmptyIndex;
+  slot->anchorOffset = 0;
+}
+
+bool FileSlotIsOpen(FileRef ref) {
+  FileSlot *slot = SlotOf(ref);
+  return slot != nullptr && slot->open;
+}
+
+void FillFileBuffer(FileRef ref, bool &endFlag) {
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr || slot->buffer == nullptr) return;
+  endFlag = false;
+  FileTableState &t = Table();
+  bool disk = !IsCommandInput(ref);
+  if (disk && slot->readIndex != slot->anchorIndex) {
+    // Put the system's position where the caller has read up to.
+    int64_t target = slot->anchorOffset < 0
+                         ? -1
+                         : slot->anchorOffset - slot->anchorIndex + slot->readIndex;
+    slot->anchorOffset = SeekTo(slot->fd, target);
+    slot->anchorIndex = slot->readIndex;
+    t.errorFlag = slot->anchorOffset < 0;
+  }
+  std::memset(slot->buffer, kBufferFillByte, kFileBufferSize + 1);
+  int32_t count = kFileBufferSize;
+  if (disk) {
+    ssize_t got = slot->fd < 0 ? -1 : read(slot->fd, slot->buffer + 1, kFileBufferSize);
+    if (got < 0) {
+      t.errorFlag = true;
+      count = -1;
+    } else {
+      count = static_cast<int32_t>(got);
+    }
+    slot->anchorOffset += count;
+  } else {
+    CommandInputRead(ref, count, slot->buffer + 1);
+    slot->anchorOffset = 0;
+  }
+  if (slot->scramble && count > 0) DescrambleBytes(slot->buffer + 1, count, slot->scrambleState);
+  slot->fillCount = count;
+  slot->readIndex = 1;
+  slot->anchorIndex = count + 1;
+  if (count == 0) endFlag = true;
+}
+
+// The end comes only with a refill that read nothing, a filler byte, and
+// input that is not interactive: an interactive user may still type.
+void FileReadChar(FileRef ref, int16_t &character, bool &endFlag) {
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr) {
+    character = 0;
+    return;
+  }
+  // Slot 0 refills as soon as its last chunk was delivered, so a host's
+  // command is served without waiting for a full buffer; a disk file only
+  // after the whole buffer, filler included, was walked.
+  bool walked = ref == kCommandInputRef && slot->readIndex == slot->fillCount + 1;
+  if (walked || slot->readIndex < 1 || slot->readIndex > kFileBufferSize) {
+    bool refillEnd = false;
+    FillFileBuffer(ref, refillEnd);
+  }
+  if (slot->buffer == nullptr) {
+    character = 0;
+    return;
+  }
+  bool inside = slot->readIndex >= 1 && slot->readIndex <= kFileBufferSize;
+  character = inside ? slot->buffer[slot->readIndex] : 0;
+  ++slot->readIndex;
+  if (slot->fillCount == -1) Table().errorFlag = true;
+  if (!endFlag)
+    endFlag = slot->fillCount == 0 && character == kBufferFillByte && !Services().isInteractive();
+}
+
+void FileReadLine(FileRef ref, int16_t &count, PStr255 &line, bool &endFlag) {
+  unsigned char *chars = pstr_bytes::Raw(line);
+  int16_t limit = count;
+  int16_t stored = 0;
+  for (;;) {
+    int16_t c = 0;
+    FileReadChar(ref, c, endFlag);
+    chars[++stored] = static_cast<unsigned char>(c);
+    if (c == kCarriageReturn || stored == 255 || stored == limit || endFlag) break;
+  }
+  chars[0] = static_cast<unsigned char>(stored);
+  count = stored;
+}
+
+int32_t FileReadChunk(int channel, unsigned char *destination, int32_t n, bool &endFlag) {
+  FileRef ref = Services().channelFileRef(channel);
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr) {
+    endFlag = true;
+    return 0;
+  }
+  bool refillEnd = false;
+  if (slot->readIndex - 1 >= slot->fillCount || slot->readIndex < 1) FillFileBuffer(ref, refillEnd);
+  if (slot->buffer == nullptr) {
+    endFlag = true;
+    return 0;
+  }
+  int32_t left = slot->fillCount - slot->readIndex + 1;
+  endFlag = refillEnd && n >= left;
+  int32_t take = n < left ? n : left;
+  if (take <= 0) return 0;  // a read error leaves nothing to take
+  const unsigned char *from = slot->buffer + slot->readIndex;
+  const void *nul = std::memchr(from, 0, take);
+  size_t copied = nul == nullptr ? take : static_cast<const unsigned char *>(nul) - from;
+  std::memcpy(destination, from, copied);
+  std::memset(destination + copied, 0, take - copied);
+  slot->readIndex += take;
+  return take;
+}
+
+void FileWriteString(FileRef ref, int16_t count, PStr255 &text) {
+  unsigned char *chars = pstr_bytes::Raw(text);
+  if (ref == kCommandOutputRef) {
+    if (chars[0] != static_cast<unsigned char>(count)) chars[0] = static_cast<unsigned char>(count);
+    if (count == 1)
+      CommandOutputChar(static_cast<char>(chars[1]), 1);
+    else
+      CommandOutputWrite(text, 1);
+    return;
+  }
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr) return;
+  int n = count < 0 ? 0 : (count > 255 ? 255 : count);
+  if (n == 0) return;
+  if (slot->scramble) ScrambleBytes(chars + 1, n, slot->scrambleState);
+  const unsigned char *from = chars + 1;
+  int left = n;
+  while (left > 0 && slot->fd >= 0) {
+    ssize_t wrote = write(slot->fd, from, left);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    from += wrote;
+    left -= static_cast<int>(wrote);
+  }
+  if (left == 0) return;
+  // Only the first failure after an open is reported: a full disk would
+  // otherwise repeat the message for every line. The error flag is left
+  // alone; the caller learns of the failure from the message.
+  if (++Table().writeErrors == 1) ReportFileWriteFailure({}, -1);
+}
+
+bool FileSeek(FileRef ref, int64_t offset) {
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr) return Table().errorFlag = true;
+  if (slot->anchorOffset != -1) {
+    // Move the read index by as much as the file moves, so that a seek
+    // inside the buffered range is served from the buffer.
+    int64_t index = slot->anchorIndex + offset - slot->anchorOffset;
+    slot->readIndex = (index >= 1 && index <= kFileBufferSize) ? static_cast<int32_t>(index)
+                                                                : kBufferEmptyIndex;
+  }
+  slot->anchorOffset = SeekTo(slot->fd, offset);
+  slot->anchorIndex = slot->readIndex;
+  Table().errorFlag = slot->anchorOffset < 0;
+  return Table().errorFlag;
+}
+
+int64_t FileTell(FileRef ref) {
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr || !slot->open) return 0;
+  off_t at = lseek(slot->fd, 0, SEEK_CUR);
+  return at < 0 ? 0 : at;
+}
+
+int64_t FileSize(FileRef ref) {
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr || !slot->open) return 0;
+  off_t at = lseek(slot->fd, 0, SEEK_CUR);
+  off_t end = lseek(slot->fd, 0, SEEK_END);
+  if (at < 0 || end < 0 || lseek(slot->fd, at, SEEK_SET) < 0) {
+    Table().errorFlag = true;
+    return end < 0 ? 0 : end;
+  }
+  return end;
+}
+
+bool FileExists(const PStr255 &path, int32_t) {
+  struct stat st;
+  return stat(OsPath(pstr_bytes::View(path)).c_str(), &st) == 0;
+}
+
+bool DeleteFileSpec(const FileSpec &spec) { return DeleteReported(spec.path); }
+
+void ReplaceFile(const FileSpec &source, const FileSpec &target) {
+  if (Services().isAborted()) {
+    DeleteReported(source.path);
+    return;
+  }
+  // One rename puts the new file in place atomically: the old target stays
+  // whole until the new one replaces it. On failure the temporary file is
+  // kept, since it holds the only copy of the new data.
+  std::string from = OsPath(pstr_bytes::View(source.path));
+  std::string to = OsPath(pstr_bytes::View(target.path));
+  if (rename(from.c_str(), to.c_str()) != 0) ReportFileWriteFailure(pstr_bytes::View(target.path), 0);
+}
+
+void SetFileError(bool flag) { Table().errorFlag = flag; }
+bool FileErrorOccurred() { return Table().errorFlag; }
+
+void SetScrambleState(FileRef ref, uint32_t state) {
+  if (FileSlot *slot = SlotOf(ref)) slot->scrambleState = state;
+}
+
+void SetScrambling(FileRef ref, bool on, bool alsoBuffer) {
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr || slot->scramble == on) return;
+  if (on && alsoBuffer && slot->buffer != nullptr && slot->readIndex >= 1 &&
+      slot->readIndex <= slot->fillCount) {
+    DescrambleBytes(slot->buffer + slot->readIndex, slot->fillCount - slot->readIndex + 1,
+                    slot->scrambleState);
+  }
+  slot->scramble = on;
+}
+
+const FileSpec &LastOpenedFile() { return Table().lastOpened; }
+
+}  // namespace vosk

@@ -1,0 +1,107 @@
+// file_table.h - the file layer: the engine's only way to read and write
+// byte streams.
+//
+// A fixed table of 17 slots addressed by a FileRef. Slots 0 and 2 read the
+// host's command text and slot 1 writes the command output, so one reading
+// and writing code serves host commands and disk files; slots 3..16 are disk
+// files opened with FileOpen. Reading goes through a 2048-byte buffer per
+// reading slot, pre-filled with byte 4 before every refill: the positions
+// behind a short read hold 4, which is how a reader recognises the end.
+// Characters 32..127 of a slot may be scrambled (obfuscated model files).
+//
+// Paths may use '\'; they are handed to the system with '/' and, when
+// relative, against the engine's current directory.
+#ifndef VOSK_RUNTIME_FILE_TABLE_H
+#define VOSK_RUNTIME_FILE_TABLE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/file_spec.h"
+#include "runtime/pstr_bytes.h"
+
+namespace vosk {
+
+using FileRef = int16_t;
+
+inline constexpr FileRef kCommandInputRef = 0;
+inline constexpr FileRef kCommandOutputRef = 1;
+inline constexpr FileRef kSecondCommandInputRef = 2;
+inline constexpr FileRef kFirstDiskRef = 3;
+inline constexpr FileRef kLastDiskRef = 16;
+inline constexpr int kFileSlotCount = 17;
+inline constexpr int32_t kFileBufferSize = 2048;
+// Read and anchor index of a buffer with nothing left to deliver.
+inline constexpr int32_t kBufferEmptyIndex = kFileBufferSize + 1;
+// Filler of a read buffer behind the bytes a refill delivered.
+inline constexpr unsigned char kBufferFillByte = 4;
+
+enum class FileOpenMode : int16_t {
+  Read = 0,       // an existing file, for reading
+  Create = 1,     // created or truncated, for writing
+  ReadWrite = 2,  // an existing file, for reading and writing
+  Append = 3,     // an existing file, for writing at its end
+};
+
+// --- set-up -------------------------------------------------------------------
+// Engine start: slot counter 2, every disk slot closed (files a previous
+// start left open are closed), read buffers for slots 0 and 2.
+void InitFileTable();
+
+// --- opening and closing ------------------------------------------------------
+// Opens spec's file into a disk slot. Always writes the chosen slot to ref
+// (0 when every disk slot is open) and clears endFlag. Answers true on
+// failure, after reporting it.
+bool FileOpen(const FileSpec &spec, FileOpenMode mode, FileRef &ref, bool &endFlag);
+void FileClose(FileRef ref);
+// Makes the next read refill.
+void ResetFileBuffer(FileRef ref);
+bool FileSlotIsOpen(FileRef ref);
+
+// --- reading --------------------------------------------------------------------
+void FillFileBuffer(FileRef ref, bool &endFlag);
+// The next character (0..255); see the end rule in file_table.cpp.
+void FileReadChar(FileRef ref, int16_t &character, bool &endFlag);
+// Reads one line into `line`: stops after a CR (kept), after 255 characters,
+// after `count` characters, or at the end. count becomes the length.
+void FileReadLine(FileRef ref, int16_t &count, PStr255 &line, bool &endFlag);
+// Up to n bytes of the channel's file into destination (a block reader);
+// answers the number of bytes taken.
+int32_t FileReadChunk(int channel, unsigned char *destination, int32_t n, bool &endFlag);
+
+// --- writing --------------------------------------------------------------------
+// Writes the first count characters of text (scrambled in place first when
+// the slot scrambles). Slot 1 goes to the command output.
+void FileWriteString(FileRef ref, int16_t count, PStr255 &text);
+
+// --- positions ------------------------------------------------------------------
+// Moves to an absolute offset; answers true on failure.
+bool FileSeek(FileRef ref, int64_t offset);
+// The system's position (after the last refill for a reading slot), 0 when
+// the slot is not open.
+int64_t FileTell(FileRef ref);
+int64_t FileSize(FileRef ref);
+
+// --- whole files ----------------------------------------------------------------
+bool FileExists(const PStr255 &path, int32_t volume);
+// True when the file was deleted or did not exist.
+bool DeleteFileSpec(const FileSpec &spec);
+// Puts source (a file written under a temporary name) in place of target.
+void ReplaceFile(const FileSpec &source, const FileSpec &target);
+
+// --- error flag -----------------------------------------------------------------
+void SetFileError(bool flag);
+bool FileErrorOccurred();
+
+// --- scrambling -----------------------------------------------------------------
+void SetScrambleState(FileRef ref, uint32_t state);
+// Switches scrambling; switching on with alsoBuffer descrambles the unread
+// rest of the read buffer at once.
+void SetScrambling(FileRef ref, bool on, bool alsoBuffer);
+
+// The specification of the most recent FileOpen, successful or not.
+const FileSpec &LastOpenedFile();
+
+}  // namespace vosk
+
+#endif

@@ -1,0 +1,69 @@
+// message_services.cpp - neutral defaults of the message services.
+#include "runtime/message_services.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace vosk {
+
+namespace {
+MessageServices g_services;
+}  // namespace
+
+MessageServices &InstalledMessageServices() { return g_services; }
+
+void ResetMessageServices() { g_services = MessageServices{}; }
+
+bool ServiceConfirmationsEnabled() {
+  return g_services.confirmationsEnabled ? g_services.confirmationsEnabled() : false;
+}
+
+int32_t ServiceWarningsVariable() {
+  return g_services.warningsVariable ? g_services.warningsVariable() : 1;
+}
+
+std::string ServiceContextObjectName() {
+  return g_services.contextObjectName ? g_services.contextObjectName() : std::string();
+}
+
+std::string ServiceObjectLowerTailName(int16_t objectId) {
+  return g_services.objectLowerTailName ? g_services.objectLowerTailName(objectId) : std::string();
+}
+
+std::string ServiceBuiltinName(int32_t builtinId) {
+  return g_services.builtinName ? g_services.builtinName(builtinId) : std::string();
+}
+
+std::string ServiceClassObjectIdentifier(int32_t classCode) {
+  return g_services.classObjectIdentifier ? g_services.classObjectIdentifier(classCode)
+                                          : std::string();
+}
+
+void ServiceOnMessageStart() {
+  if (g_services.onMessageStart) g_services.onMessageStart();
+}
+
+void ServiceOnResourceErrorChanged() {
+  if (g_services.onResourceErrorChanged) g_services.onResourceErrorChanged();
+}
+
+bool ServiceUserBreakRequested() {
+  return g_services.userBreakRequested ? g_services.userBreakRequested() : false;
+}
+
+bool ServiceAutomationCaptureOn() {
+  return g_services.automationCaptureOn ? g_services.automationCaptureOn() : false;
+}
+
+void ServiceCaptureEngineErrorOnce() {
+  if (g_services.captureEngineErrorOnce) g_services.captureEngineErrorOnce();
+}
+
+std::string ServiceCurrentDirectory() {
+  if (g_services.currentDirectory) return g_services.currentDirectory();
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+}  // namespace vosk

@@ -1,0 +1,169 @@
+// messages.cpp - the message reporter.
+#include "runtime/messages.h"
+
+#include "runtime/catalogue_addresses.h"
+#include "runtime/message_services.h"
+#include "runtime/numbered_messages.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr size_t kMaxPrefixLength = 255;
+constexpr const char *kDeclarationErrorLead =
+    "Error encountered in the parameter declaration for Function ";
+
+// Prefix text per class 0-7; 3 and 4 share one.
+constexpr CatalogueItem kPrefixOfClass[] = {
+    kMessagePrefixPlainError,       kMessagePrefixWarning,       kMessagePrefixReadSyntaxError,
+    kMessagePrefixCommandError,     kMessagePrefixCommandError,  kMessagePrefixEvaluationError,
+    kMessagePrefixInternalError,    kMessagePrefixResourceError,
+};
+
+// Appends like PStrConcat: the result never grows beyond 255 characters.
+void AppendCut(std::string &text, std::string_view piece) {
+  if (text.size() >= kMaxPrefixLength) return;
+  text.append(piece.substr(0, kMaxPrefixLength - text.size()));
+}
+
+bool EchoesInputLine(MessageClass c) {
+  return c == MessageClass::ReadSyntaxError || c == MessageClass::SyntaxError ||
+         c == MessageClass::DeclarationError;
+}
+
+// Whether ReportText would write its text now: decided before anything is
+// recorded, because recording may raise the abort flag.
+bool TextWillBeWritten(MessageClass c) {
+  const ErrorState &state = EngineErrorState();
+  if (state.abortFlag) return false;
+  if (c == MessageClass::UnknownNameError && state.unknownNameSuppressed) return false;
+  if (c == MessageClass::Warning && !state.warningOnce) return false;
+  return true;
+}
+
+void WriteMessageText(std::string_view text) {
+  WriteString(text);
+  if (!text.empty() && text.back() != '.') WriteChar('.');
+  EndOutputLine();
+}
+
+}  // namespace
+
+std::string MessagePrefix(MessageClass c) {
+  std::string prefix;
+  int n = static_cast<int>(c);
+  if (n >= 0 && n <= 7) {
+    AppendCut(prefix, LoadListString(kPrefixOfClass[n]));
+    if (n >= 2) {
+      AppendCut(prefix, LoadListString(kMessageLocationLead));
+      AppendCut(prefix, DescribeInputLine());
+    }
+    if (c == MessageClass::EvaluationError) {
+      AppendCut(prefix, " in ");
+      AppendCut(prefix, ServiceContextObjectName());
+    }
+  } else if (c == MessageClass::DeclarationError) {
+    AppendCut(prefix, kDeclarationErrorLead);
+    AppendCut(prefix, ServiceObjectLowerTailName(EngineErrorState().declarationErrorObject));
+  }
+  return prefix;
+}
+
+void StartMessage(MessageClass c) {
+  ErrorState &state = EngineErrorState();
+  if (c == MessageClass::Warning && !WarningsEnabled()) return;
+  state.classBits |= ClassBit(c);
+  if (ClassAborts(c)) {
+    if (state.abortFlag) return;
+    state.abortFlag = true;
+  }
+  if (c == MessageClass::Warning && !state.warningOnce) return;
+  if (c == MessageClass::UnknownNameError && state.unknownNameSuppressed) return;
+  std::string prefix = MessagePrefix(c);
+  if (ServiceConfirmationsEnabled()) ServiceOnMessageStart();
+  WriteString(prefix);
+  if (EchoesInputLine(c)) {
+    ShowErrorCaret();
+  } else if (!prefix.empty()) {
+    WriteString(": ");
+  }
+  if (!prefix.empty()) EndOutputLine();
+  if (c == MessageClass::Warning && state.warningOnce) state.warningOnce = false;
+}
+
+void ReportText(std::string_view text, MessageClass c) {
+  if (c == MessageClass::Warning && !WarningsEnabled()) return;
+  bool write = TextWillBeWritten(c);
+  StartMessage(c);
+  if (write) WriteMessageText(text);
+  if (ServiceAutomationCaptureOn()) ServiceCaptureEngineErrorOnce();
+}
+
+void ReportCText(const char *text, MessageClass c) {
+  ReportText(text ? std::string_view(text) : std::string_view(), c);
+}
+
+namespace {
+
+void ReportNumbered(int32_t messageId, const char *const *texts, int count, MessageClass c) {
+  static constexpr const char *kPlaceholders[] = {"%1%", "%2%", "%3%", "%4%"};
+  std::string message = LoadMessage(messageId);
+  for (int i = 0; i < count; ++i) {
+    ReplacePlaceholder(message, kPlaceholders[i], texts[i] ? texts[i] : "");
+  }
+  ReportText(message, c);
+}
+
+}  // namespace
+
+void ReportMessage(int32_t messageId, MessageClass c) { ReportNumbered(messageId, nullptr, 0, c); }
+
+void ReportMessage1(int32_t messageId, const char *text1, MessageClass c) {
+  const char *texts[] = {text1};
+  ReportNumbered(messageId, texts, 1, c);
+}
+
+void ReportMessage2(int32_t messageId, const char *text1, const char *text2, MessageClass c) {
+  const char *texts[] = {text1, text2};
+  ReportNumbered(messageId, texts, 2, c);
+}
+
+void ReportMessage3(int32_t messageId, const char *text1, const char *text2, const char *text3,
+                    MessageClass c) {
+  const char *texts[] = {text1, text2, text3};
+  ReportNumbered(messageId, texts, 3, c);
+}
+
+void ReportMessage4(int32_t messageId, const char *text1, const char *text2, const char *text3,
+                    const char *text4, MessageClass c) {
+  const char *texts[] = {text1, text2, text3, text4};
+  ReportNumbered(messageId, texts, 4, c);
+}
+
+void ReportFunctionError(int32_t builtinId, uint16_t item) {
+  if (builtinId == kNoBuiltinFunction || HasErrorClass(MessageClass::QuietAbort) ||
+      IsAbortFlagSet()) {
+    return;
+  }
+  StartMessage(MessageClass::EvaluationError);
+  WriteString(LoadListString(kFunctionErrorList, item));
+  WriteString(LoadListString(kFunctionErrorJoin));
+  WriteString(ServiceBuiltinName(builtinId));
+  WriteChar('.');
+  EndOutputLine();
+}
+
+void ReportObjectExpected(int32_t classCode) {
+  std::string text;
+  if (classCode == 0) {
+    text = LoadListString(kObjectExpectedAny);
+  } else {
+    text = LoadListString(kObjectExpectedOfClass);
+    AppendCut(text, ServiceClassObjectIdentifier(classCode));
+  }
+  ReportText(text, MessageClass::CommandError);
+}
+
+}  // namespace vosk

@@ -1,0 +1,54 @@
+// messages.h - reporting messages to the user.
+//
+// Every user-facing message goes through these calls. A message is reported
+// with a MessageClass, which decides its prefix (a catalogue text), whether
+// the input location is named or the input line echoed with a caret, and
+// whether it aborts. One written message is: the prefix, ": " or the echoed
+// line, a line end (only with a prefix), the text, a final "." when the text
+// lacks one, and a line end. Only the first aborting message and the first
+// warning after a clear are written; every message records its class.
+#ifndef VOSK_RUNTIME_MESSAGES_H
+#define VOSK_RUNTIME_MESSAGES_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/error_state.h"
+
+namespace vosk {
+
+// Built-in id that stands for no built-in function.
+inline constexpr int32_t kNoBuiltinFunction = 163;
+
+// The prefix of a class with its location, cut at 255 characters.
+std::string MessagePrefix(MessageClass c);
+
+// Records the class and writes the prefix line; the caller then writes its
+// own text and line end. Answers nothing: callers that must know whether
+// their text will be shown decide it before calling (see ReportText).
+void StartMessage(MessageClass c);
+
+// Reports a complete message.
+void ReportText(std::string_view text, MessageClass c);
+void ReportCText(const char *text, MessageClass c);
+// Numbered messages; the texts replace "%1%" to "%4%" in that order.
+void ReportMessage(int32_t messageId, MessageClass c);
+void ReportMessage1(int32_t messageId, const char *text1, MessageClass c);
+void ReportMessage2(int32_t messageId, const char *text1, const char *text2, MessageClass c);
+void ReportMessage3(int32_t messageId, const char *text1, const char *text2, const char *text3,
+                    MessageClass c);
+void ReportMessage4(int32_t messageId, const char *text1, const char *text2, const char *text3,
+                    const char *text4, MessageClass c);
+
+// An EvaluationError about built-in function `builtinId`: catalogue text
+// (1019, item), (1026, 3), the built-in's name and ".". Silent for id 163,
+// after a quiet abort and while aborted. No automation capture.
+void ReportFunctionError(int32_t builtinId, uint16_t item);
+
+// A CommandError saying that an object of class code k was expected.
+void ReportObjectExpected(int32_t classCode);
+
+}  // namespace vosk
+
+#endif

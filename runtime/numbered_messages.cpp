@@ -1,0 +1,125 @@
+// numbered_messages.cpp - loading numbered messages and filling placeholders.
+#include "runtime/numbered_messages.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "runtime/catalogue_addresses.h"
+#include "runtime/string_list_catalogue.h"
+
+namespace vosk {
+
+namespace {
+
+struct MessageEntry {
+  int32_t id;
+  const char *text;
+};
+
+// Generated from data/messages.txt, sorted by id.
+constexpr MessageEntry kMessageTable[] = {
+#include "message_table.inc"
+};
+
+constexpr size_t kMaxPStrLength = 255;
+constexpr size_t kStandardValueLength = 19;  // standard values live in 20-byte buffers
+constexpr size_t kVersionLength = 254;
+
+struct StandardValues {
+  std::string version;
+  std::string releaseDate;
+  std::string buildNumber;
+};
+
+const StandardValues &LoadedStandardValues() {
+  static const StandardValues values = [] {
+    StandardValues v;
+    v.version = std::string(MessageResource(kMessageVersion).value_or("")).substr(0, kStandardValueLength);
+    v.releaseDate =
+        std::string(MessageResource(kMessageReleaseDate).value_or("")).substr(0, kStandardValueLength);
+    v.buildNumber = std::to_string(EngineBuildNumber());
+    return v;
+  }();
+  return values;
+}
+
+}  // namespace
+
+std::optional<std::string_view> MessageResource(int32_t messageId) {
+  auto it = std::lower_bound(std::begin(kMessageTable), std::end(kMessageTable), messageId,
+                             [](const MessageEntry &e, int32_t id) { return e.id < id; });
+  if (it == std::end(kMessageTable) || it->id != messageId) return std::nullopt;
+  return std::string_view(it->text);
+}
+
+std::string LoadMessage(int32_t messageId) {
+  std::optional<std::string_view> text = MessageResource(messageId);
+  if (!text) return std::string();
+  std::string buffer(text->substr(0, kMessageBufferSize - 1));
+  ExpandStandardPlaceholders(buffer);
+  return buffer;
+}
+
+std::string VersionText() {
+  return std::string(MessageResource(kMessageVersion).value_or("").substr(0, kVersionLength));
+}
+
+int32_t EngineBuildNumber() { return 1; }
+
+void ReplacePlaceholder(std::string &buffer, std::string_view placeholder, std::string_view text) {
+  if (placeholder.empty()) return;
+  for (int round = 0; round < kMaxPlaceholderReplacements; ++round) {
+    size_t pos = buffer.find(placeholder);
+    if (pos == std::string::npos) return;
+    // The text itself must fit in the buffer; the rest after it is cut.
+    if (pos + text.size() > kMessageBufferSize) return;
+    buffer.replace(pos, placeholder.size(), text);
+    if (buffer.size() > kMessageBufferSize) buffer.resize(kMessageBufferSize);
+  }
+}
+
+void ExpandStandardPlaceholders(std::string &buffer) {
+  const StandardValues &values = LoadedStandardValues();
+  ReplacePlaceholder(buffer, "%ver", values.version);
+  ReplacePlaceholder(buffer, "%date", values.releaseDate);
+  ReplacePlaceholder(buffer, "%buildNum", values.buildNumber);
+  ReplacePlaceholder(buffer, "\xAE", "\xA8");
+}
+
+namespace {
+
+// PStrReplaceFirst from a given start position; answers the position after
+// the replacement, or npos when nothing was replaced.
+size_t ReplaceFrom(std::string &s, size_t start, std::string_view pattern,
+                   std::string_view replacement) {
+  long newLength = static_cast<long>(s.size()) + static_cast<long>(replacement.size()) -
+                   static_cast<long>(pattern.size());
+  if (pattern.empty() || newLength > static_cast<long>(kMaxPStrLength)) return std::string::npos;
+  size_t pos = s.find(pattern, start);
+  if (pos == std::string::npos) return pos;
+  s.replace(pos, pattern.size(), replacement);
+  return pos + replacement.size();
+}
+
+}  // namespace
+
+bool PStrReplaceFirst(std::string &s, std::string_view pattern, std::string_view replacement) {
+  return ReplaceFrom(s, 0, pattern, replacement) != std::string::npos;
+}
+
+void PStrReplaceAll(std::string &s, std::string_view pattern, std::string_view replacement) {
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t next = ReplaceFrom(s, start, pattern, replacement);
+    // No further occurrence, or the length limit blocks this one (and then
+    // every later one, since each replacement changes the length alike).
+    if (next == std::string::npos) return;
+    start = next;
+  }
+}
+
+void SubstituteParameter(std::string &s, uint16_t n, std::string_view text) {
+  PStrReplaceFirst(s, LoadListString(kPlaceholderList, n), text);
+}
+
+}  // namespace vosk

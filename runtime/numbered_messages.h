@@ -1,0 +1,72 @@
+// numbered_messages.h - the engine's numbered messages and placeholders.
+//
+// Longer messages are numbered texts compiled into the library (generated
+// at build time from data/messages.txt). A loaded message has its standard
+// placeholders ("%ver", "%date", "%buildNum") filled in; callers fill their
+// own ("%1%" to "%5%", "%name%", "%fn", ...) with ReplacePlaceholder before
+// reporting it. The same file holds the in-place replacements on short
+// (at most 255 characters) texts that catalogue texts use.
+#ifndef VOSK_RUNTIME_NUMBERED_MESSAGES_H
+#define VOSK_RUNTIME_NUMBERED_MESSAGES_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vosk {
+
+// Limits of the message buffer: a loaded message keeps at most 4095
+// characters, and replacements never make it longer than 4096.
+inline constexpr size_t kMessageBufferSize = 4096;
+// At most this many replacements per ReplacePlaceholder call.
+inline constexpr int kMaxPlaceholderReplacements = 20;
+
+// Numbered messages the runtime itself reads.
+inline constexpr int32_t kMessageUserRoot = 2178;        // user settings root (empty)
+inline constexpr int32_t kMessageVersion = 2180;         // "3.1.0"
+inline constexpr int32_t kMessageReleaseDate = 2182;     // release date text
+inline constexpr int32_t kMessageMachineRoot = 2229;     // machine settings key
+inline constexpr int32_t kMessageCatalogueMissing = 40108;  // "%1%" = the file name
+
+// The raw text of a message, or none when the table has no such id.
+std::optional<std::string_view> MessageResource(int32_t messageId);
+
+// The message with its standard placeholders filled in; the empty text (with
+// nothing filled in) for an id without text. Cut at 4095 characters.
+std::string LoadMessage(int32_t messageId);
+
+// Message 2180, cut at 254 characters; empty when missing.
+std::string VersionText();
+
+// The build number written for "%buildNum" (1: this build has no product
+// version resource to read it from).
+int32_t EngineBuildNumber();
+
+// Replaces occurrences of `placeholder` in `buffer` by `text`, at most 20
+// times, each search starting again at the beginning (so a text holding the
+// placeholder is replaced again until the 20 are used). Stops when the text
+// would not fit in the buffer; cuts the rest so the message stays within
+// 4096 characters. An empty placeholder replaces nothing.
+void ReplacePlaceholder(std::string &buffer, std::string_view placeholder, std::string_view text);
+
+// "%ver", "%date", "%buildNum" in that order, then byte 0xAE -> 0xA8.
+void ExpandStandardPlaceholders(std::string &buffer);
+
+// Replaces the first occurrence of `pattern` in the short text `s`; nothing
+// happens when the pattern is empty or absent or the result would exceed 255
+// characters. Answers whether it replaced.
+bool PStrReplaceFirst(std::string &s, std::string_view pattern, std::string_view replacement);
+
+// Replaces every occurrence. Each search continues after the previous
+// replacement, so a replacement that holds the pattern is not replaced again
+// and the loop always ends; an occurrence the length limit blocks stays.
+void PStrReplaceAll(std::string &s, std::string_view pattern, std::string_view replacement);
+
+// Replaces the first occurrence of placeholder n (catalogue list 900, item n)
+// in `s` by `text`.
+void SubstituteParameter(std::string &s, uint16_t n, std::string_view text);
+
+}  // namespace vosk
+
+#endif

@@ -1,0 +1,103 @@
+// output_sink.cpp - the installed output sink and the default buffer sink.
+#include "runtime/output_sink.h"
+
+#include <algorithm>
+
+namespace vosk {
+
+namespace {
+
+BufferOutputSink g_defaultSink;
+std::unique_ptr<OutputSink> g_installedSink;
+
+// Capture channels; their characters are taken from the sink when the
+// capture ends.
+constexpr int kCaptureChannel = 17;
+constexpr int kSecondCaptureChannel = 18;
+
+}  // namespace
+
+void OutputSink::WriteStringToChannel(int channel, std::string_view text) {
+  for (char c : text) WriteCharToChannel(channel, c);
+}
+
+void OutputSink::WriteLineEnd(int channel) {
+  WriteCharToChannel(channel, '\r');
+  WriteCharToChannel(channel, '\n');
+}
+
+int BufferOutputSink::SwitchOutputChannel(int channel) {
+  int previous = current_;
+  current_ = channel;
+  return previous;
+}
+
+std::string BufferOutputSink::Take(int channel) {
+  std::string text;
+  text.swap(buffers_[channel]);
+  return text;
+}
+
+OutputSink &CurrentOutputSink() {
+  return g_installedSink ? *g_installedSink : static_cast<OutputSink &>(g_defaultSink);
+}
+
+std::unique_ptr<OutputSink> InstallOutputSink(std::unique_ptr<OutputSink> sink) {
+  std::unique_ptr<OutputSink> previous = std::move(g_installedSink);
+  g_installedSink = std::move(sink);
+  return previous;
+}
+
+BufferOutputSink &DefaultOutputSink() { return g_defaultSink; }
+
+void WriteString(std::string_view text) {
+  OutputSink &sink = CurrentOutputSink();
+  sink.WriteStringToChannel(sink.CurrentOutputChannel(), text);
+}
+
+void WriteChar(char c) {
+  OutputSink &sink = CurrentOutputSink();
+  sink.WriteCharToChannel(sink.CurrentOutputChannel(), c);
+}
+
+int CurrentOutputChannel() { return CurrentOutputSink().CurrentOutputChannel(); }
+
+void WriteCharToChannel(int channel, char c) { CurrentOutputSink().WriteCharToChannel(channel, c); }
+
+void WriteStringToChannel(int channel, std::string_view text) {
+  CurrentOutputSink().WriteStringToChannel(channel, text);
+}
+
+void WriteLineEnd(int channel) { CurrentOutputSink().WriteLineEnd(channel); }
+
+void EndOutputLine() {
+  OutputSink &sink = CurrentOutputSink();
+  sink.WriteLineEnd(sink.CurrentOutputChannel());
+}
+
+void WriteSpaces(int n) {
+  if (n <= 0) return;
+  WriteString(std::string(static_cast<size_t>(std::min(n, 80)), ' '));
+}
+
+void ShowErrorCaret() { CurrentOutputSink().ShowErrorCaret(); }
+
+std::string DescribeInputLine() { return CurrentOutputSink().DescribeInputLine(); }
+
+void NotifyAbortOnChannel16() { CurrentOutputSink().NotifyAbortOnChannel16(); }
+
+OutputCapture::OutputCapture(std::string &receiver) : receiver_(receiver) {
+  OutputSink &sink = CurrentOutputSink();
+  channel_ = sink.CurrentOutputChannel() == kCaptureChannel ? kSecondCaptureChannel
+                                                             : kCaptureChannel;
+  sink.TakeCaptured(channel_);  // drop what an earlier capture left
+  previous_ = sink.SwitchOutputChannel(channel_);
+}
+
+OutputCapture::~OutputCapture() {
+  OutputSink &sink = CurrentOutputSink();
+  receiver_ = sink.TakeCaptured(channel_);
+  sink.SwitchOutputChannel(previous_);
+}
+
+}  // namespace vosk

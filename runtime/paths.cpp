@@ -1,0 +1,243 @@
+// paths.cpp - path names and the engine's own current directory.
+#include "runtime/paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "runtime/catalogue_addresses_files.h"
+#include "runtime/file_services.h"
+
+namespace vosk {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The engine's current directory; empty until first asked for, then the
+// process's directory at that moment (see ResetEngineCurrentDirectory).
+std::string &CurrentDirectoryState() {
+  static std::string current;
+  return current;
+}
+
+std::string ProcessDirectory() {
+  std::vector<char> buffer(4096);
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return "/";
+  return buffer.data();
+}
+
+// Copies text into a terminated buffer of kPathBufferSize bytes, cut to fit.
+const char *StoreInBuffer(char (&buffer)[kPathBufferSize], std::string_view text) {
+  size_t n = text.size() < kPathBufferSize - 1 ? text.size() : kPathBufferSize - 1;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return buffer;
+}
+
+bool IsDirectoryPath(const std::string &osPath) {
+  struct stat st;
+  return stat(osPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsDrivePath(std::string_view path) {
+  return path.size() >= 2 && path[0] != ':' && path[1] == ':';
+}
+
+}  // namespace
+
+char PathSeparator() { return '\\'; }
+
+void ParentDirectoryStep(PStr255 &out) { pstr_bytes::Assign(out, "..\\"); }
+
+int FindPathMarker(const PStr255 &text) {
+  std::string marker = Services().catalogueText(kCatPathMarker.list, kCatPathMarker.item);
+  if (marker.empty()) return 0;
+  size_t at = pstr_bytes::View(text).find(marker);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+void SplitPath(const PStr255 &path, PStr255 &directory, PStr255 &name) {
+  std::string_view rest = pstr_bytes::View(path);
+  std::string dir;
+  // Leading colons (a relative path of the other platform) belong to the
+  // directory part.
+  while (!rest.empty() && rest.front() == ':') {
+    dir += ':';
+    rest.remove_prefix(1);
+  }
+  size_t last = std::string_view::npos;
+  for (size_t i = 0; i < rest.size(); ++i)
+    if (IsSeparator(rest[i])) last = i;
+  if (last != std::string_view::npos) {
+    dir.append(rest.substr(0, last + 1));
+    rest.remove_prefix(last + 1);
+  }
+  PStr255 nameCopy = pstr_bytes::Make(rest);  // path may alias an output
+  pstr_bytes::Assign(directory, dir);
+  name = nameCopy;
+}
+
+size_t FileNamePart(const char *path, std::string &name) {
+  size_t start = 0;
+  for (size_t i = 0; path[i] != '\0'; ++i)
+    if (IsSeparator(path[i])) start = i + 1;
+  name = path + start;
+  return start;
+}
+
+bool IsAbsolutePath(const PStr255 &path) {
+  std::string_view p = pstr_bytes::View(path);
+  if (IsDrivePath(p)) return true;
+  if (p.size() >= 3 && p[0] == '\\' && p[1] == '\\') return true;
+  return !p.empty() && p[0] == '/';
+}
+
+std::string FullPathAgainst(std::string_view base, std::string_view path) {
+  // A drive stays in front of the folded path.
+  const bool drive = IsDrivePath(path);
+  std::string full(drive ? path.substr(0, 2) : std::string_view());
+  std::string_view p = drive ? path.substr(2) : path;
+  std::string joined;
+  if (drive || (!p.empty() && IsSeparator(p[0]))) {
+    joined.assign(p);
+  } else {
+    joined.assign(base);
+    joined += '/';
+    joined.append(p);
+  }
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= joined.size()) {
+    size_t j = i;
+    while (j < joined.size() && !IsSeparator(joined[j])) ++j;
+    std::string part = joined.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();  // never above the root
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    i = j + 1;
+  }
+  for (const std::string &part : parts) full += '/' + part;
+  if (parts.empty()) full += '/';
+  return full;
+}
+
+bool MakeFullPath(char *path, size_t bufferSize) {
+  std::string full = FullPathAgainst(EngineCurrentDirectory(), path);
+  if (full.size() + 1 > bufferSize) return false;
+  std::memcpy(path, full.c_str(), full.size() + 1);
+  return true;
+}
+
+std::string OsPath(std::string_view path) {
+  std::string os(path);
+  for (char &c : os)
+    if (c == '\\') c = '/';
+  if (os.empty() || os[0] == '/') return os;
+  return EngineCurrentDirectory() + '/' + os;
+}
+
+bool PathExists(const char *path) {
+  struct stat st;
+  return stat(OsPath(path).c_str(), &st) == 0;
+}
+
+namespace {
+// Nobody may write: the read-only attribute of this platform.
+bool ModeIsReadOnly(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+}  // namespace
+
+bool IsReadOnlyFile(const char *path) {
+  struct stat st;
+  return stat(OsPath(path).c_str(), &st) == 0 && ModeIsReadOnly(st.st_mode);
+}
+
+int32_t FileAttributes(const char *path) {
+  struct stat st;
+  if (stat(OsPath(path).c_str(), &st) != 0) return -1;
+  int32_t attributes = 0;
+  if (ModeIsReadOnly(st.st_mode)) attributes |= kFileAttributeReadOnly;
+  if (S_ISDIR(st.st_mode)) attributes |= kFileAttributeDirectory;
+  return attributes == 0 ? kFileAttributeNormal : attributes;
+}
+
+const std::string &EngineCurrentDirectory() {
+  std::string &current = CurrentDirectoryState();
+  if (current.empty()) current = ProcessDirectory();
+  return current;
+}
+
+void ResetEngineCurrentDirectory() { CurrentDirectoryState() = ProcessDirectory(); }
+
+void CurrentDirectory(size_t length, char *buffer) {
+  if (length == 0) return;
+  const std::string &current = EngineCurrentDirectory();
+  size_t n = current.size() < length - 1 ? current.size() : length - 1;
+  std::memcpy(buffer, current.data(), n);
+  buffer[n] = '\0';
+}
+
+namespace {
+// The directory a caller named, "[My Documents]" standing for the documents
+// folder, as a full path; empty when it names no existing directory.
+std::string ExistingDirectory(const char *directory) {
+  std::string dir = directory == nullptr ? std::string() : std::string(directory);
+  if (dir == kMyDocumentsWord) dir = DocumentsFolder();
+  if (dir.empty()) return {};
+  std::string full = FullPathAgainst(EngineCurrentDirectory(), dir);
+  return IsDirectoryPath(OsPath(full)) ? full : std::string();
+}
+}  // namespace
+
+bool ChangeDirectoryResolved(const char *directory) {
+  std::string full = ExistingDirectory(directory);
+  if (full.empty() || access(full.c_str(), X_OK) != 0) return false;
+  CurrentDirectoryState() = full;
+  return true;
+}
+
+const char *ResolvePath(const char *directory, const char *name) {
+  static char resolved[kPathBufferSize];
+  std::string base = ExistingDirectory(directory);
+  if (base.empty()) base = EngineCurrentDirectory();
+  if (name == nullptr || *name == '\0') return StoreInBuffer(resolved, base);
+  return StoreInBuffer(resolved, FullPathAgainst(base, name));
+}
+
+const char *DocumentsFolder() {
+  static char documents[kPathBufferSize];
+  return StoreInBuffer(documents, Services().documentsDirectory());
+}
+
+void MakeTempFileName(PStr255 &path) {
+  std::string whole(pstr_bytes::View(path).substr(0, kPathBufferSize - 1));
+  std::string name;
+  size_t start = FileNamePart(whole.c_str(), name);
+  std::string directory = whole.substr(0, start);
+  std::string candidate = directory + "Temp of " + name;
+  for (int counter = 1; PathExists(candidate.c_str()); ++counter)
+    candidate = directory + "Temp " + std::to_string(counter) + " of " + name;
+  pstr_bytes::Assign(path, candidate);
+}
+
+void FileSpecVolume(const FileSpec &spec, int32_t &volume) { volume = spec.volumeRef; }
+
+void FileSpecDirectory(const FileSpec &spec, PStr255 &directory) {
+  if (pstr_bytes::Length(spec.path) == 0) return;
+  PStr255 name;
+  SplitPath(spec.path, directory, name);
+}
+
+bool IsReadOnlyInCurrentDirectory(const FileSpec &spec) {
+  std::string path = EngineCurrentDirectory();
+  if (!path.empty() && !IsSeparator(path.back())) path += PathSeparator();
+  path.append(pstr_bytes::View(spec.path));
+  return IsReadOnlyFile(path.c_str());
+}
+
+}  // namespace vosk

@@ -1,0 +1,161 @@
+// Path names: absolute tests and splitting (Windows and Linux forms side by
+// side), full paths, temporary names, resolving, and the read-only test.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "runtime/paths.h"
+#include "support/file_layer_fixture.h"
+
+namespace vosk {
+namespace {
+
+using test::FileLayerTest;
+
+TEST(Paths, AbsolutePathForms) {
+  struct Case {
+    const char *path;
+    bool absolute;
+  } cases[] = {
+      {"C:x", true},   {"\\\\srv\\a", true}, {":a:b", false}, {"\\a", false},
+      {"C", false},    {"/a", true},         {"a/b", false},  {"", false},
+  };
+  for (const Case &c : cases) EXPECT_EQ(IsAbsolutePath(pstr_bytes::Make(c.path)), c.absolute) << c.path;
+}
+
+TEST(Paths, SplitPathAndFileNamePart) {
+  struct Case {
+    const char *path, *directory, *name;
+  } cases[] = {
+      {"C:\\a\\b\\x.txt", "C:\\a\\b\\", "x.txt"},
+      {"::a\\b", "::a\\", "b"},
+      {"x.txt", "", "x.txt"},
+      {"/m/x.txt", "/m/", "x.txt"},
+      {"..\\m/x", "..\\m/", "x"},
+      {"dir\\", "dir\\", ""},
+  };
+  for (const Case &c : cases) {
+    PStr255 dir = pstr_bytes::Make("junk"), name;
+    SplitPath(pstr_bytes::Make(c.path), dir, name);
+    EXPECT_EQ(pstr_bytes::View(dir), c.directory) << c.path;
+    EXPECT_EQ(pstr_bytes::View(name), c.name) << c.path;
+    if (c.path[0] != ':') {
+      std::string part;
+      EXPECT_EQ(FileNamePart(c.path, part), std::string(c.directory).size()) << c.path;
+      EXPECT_EQ(part, c.name);
+    }
+  }
+}
+
+TEST(Paths, SplitPathMayWriteOverItsInput) {
+  PStr255 path = pstr_bytes::Make("C:\\m\\plan.txt"), dir;
+  SplitPath(path, dir, path);
+  EXPECT_EQ(pstr_bytes::View(dir), "C:\\m\\");
+  EXPECT_EQ(pstr_bytes::View(path), "plan.txt");
+}
+
+TEST(Paths, FullPathsFoldDotsLexically) {
+  struct Case {
+    const char *base, *path, *full;
+  } cases[] = {
+      {"/home/u", "a/./b/../c.txt", "/home/u/a/c.txt"},
+      {"/home/u", "..\\..\\..\\x", "/x"},  // never above the root
+      {"/home/u", "/etc//x/", "/etc/x"},
+      {"/home/u", "", "/home/u"},
+      {"/home/u", "C:\\m\\..\\plan.txt", "C:/plan.txt"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(FullPathAgainst(c.base, c.path), c.full) << c.path;
+
+  char small[8] = "abcdef";
+  EXPECT_FALSE(MakeFullPath(small, sizeof small));  // does not fit: unchanged
+  EXPECT_STREQ(small, "abcdef");
+}
+
+class PathsOnDisk : public FileLayerTest {};
+
+TEST_F(PathsOnDisk, TempNamesSkipExistingFiles) {
+  PStr255 path = pstr_bytes::Make(PathOf("plan.txt"));
+  MakeTempFileName(path);
+  EXPECT_EQ(pstr_bytes::View(path), PathOf("Temp of plan.txt"));
+  WriteFile("Temp of plan.txt", "");
+  WriteFile("Temp 1 of plan.txt", "");
+  path = pstr_bytes::Make(PathOf("plan.txt"));
+  MakeTempFileName(path);
+  EXPECT_EQ(pstr_bytes::View(path), PathOf("Temp 2 of plan.txt"));
+
+  PStr255 windows = pstr_bytes::Make("C:\\m\\plan.txt");
+  MakeTempFileName(windows);
+  EXPECT_EQ(pstr_bytes::View(windows), "C:\\m\\Temp of plan.txt");
+  // Without a separator the temporary file lies in the current directory.
+  PStr255 bare = pstr_bytes::Make("plan.txt");
+  MakeTempFileName(bare);
+  EXPECT_EQ(pstr_bytes::View(bare), "Temp of plan.txt");
+}
+
+TEST_F(PathsOnDisk, ResolvePathLeavesBothCurrentDirectoriesAlone) {
+  std::filesystem::create_directory(PathOf("docs"));
+  static std::string documents;
+  documents = PathOf("docs");
+  Services().documentsDirectory = [] { return documents; };
+  const std::string engineBefore = EngineCurrentDirectory();
+  const std::string processBefore = std::filesystem::current_path().string();
+
+  EXPECT_STREQ(ResolvePath(dir_.c_str(), ""), dir_.c_str());
+  EXPECT_STREQ(ResolvePath(dir_.c_str(), "a\\..\\m.qel"), PathOf("m.qel").c_str());
+  EXPECT_STREQ(ResolvePath("[My Documents]", "m.qel"), PathOf("docs/m.qel").c_str());
+  // The word is case-sensitive: "[my documents]" is a missing folder, and
+  // the name resolves against the current directory.
+  EXPECT_EQ(std::string(ResolvePath("[my documents]", "m.qel")), engineBefore + "/m.qel");
+  documents.clear();  // no documents folder
+  EXPECT_EQ(std::string(ResolvePath("[My Documents]", "m.qel")), engineBefore + "/m.qel");
+
+  EXPECT_EQ(EngineCurrentDirectory(), engineBefore);
+  EXPECT_EQ(std::filesystem::current_path().string(), processBefore);
+
+  EXPECT_FALSE(ChangeDirectoryResolved(PathOf("nowhere").c_str()));
+  EXPECT_EQ(EngineCurrentDirectory(), engineBefore);
+  documents = PathOf("docs");
+  EXPECT_TRUE(ChangeDirectoryResolved("[My Documents]"));
+  char buffer[kPathBufferSize];
+  CurrentDirectory(sizeof buffer, buffer);
+  EXPECT_EQ(std::string(buffer), PathOf("docs"));
+  EXPECT_EQ(std::filesystem::current_path().string(), processBefore);
+  ASSERT_TRUE(ChangeDirectoryResolved(engineBefore.c_str()));
+}
+
+TEST_F(PathsOnDisk, ReadOnlyIsTheFilesOwnAttribute) {
+  WriteFile("ro.txt", "x");
+  WriteFile("rw.txt", "x");
+  ASSERT_EQ(chmod(PathOf("ro.txt").c_str(), 0444), 0);
+  // Also true for root, who could still write the file.
+  EXPECT_TRUE(IsReadOnlyFile(PathOf("ro.txt").c_str()));
+  EXPECT_FALSE(IsReadOnlyFile(PathOf("rw.txt").c_str()));
+  EXPECT_FALSE(IsReadOnlyFile(PathOf("missing").c_str()));
+  EXPECT_EQ(FileAttributes(PathOf("ro.txt").c_str()), kFileAttributeReadOnly);
+  EXPECT_EQ(FileAttributes(PathOf("rw.txt").c_str()), kFileAttributeNormal);
+  EXPECT_EQ(FileAttributes(dir_.c_str()), kFileAttributeDirectory);
+  EXPECT_EQ(FileAttributes(PathOf("missing").c_str()), -1);
+  EXPECT_TRUE(PathExists(PathOf("rw.txt").c_str()));
+
+  const std::string engineBefore = EngineCurrentDirectory();
+  ASSERT_TRUE(ChangeDirectoryResolved(dir_.c_str()));
+  FileSpec spec = SpecOf("ro.txt");
+  EXPECT_TRUE(IsReadOnlyInCurrentDirectory(spec));
+  ASSERT_TRUE(ChangeDirectoryResolved(engineBefore.c_str()));
+}
+
+TEST(Paths, FileSpecDirectoryLeavesOutputWithoutPath) {
+  PStr255 dir = pstr_bytes::Make("kept");
+  FileSpec empty;
+  pstr_bytes::Assign(empty.path, "");
+  FileSpecDirectory(empty, dir);
+  EXPECT_EQ(pstr_bytes::View(dir), "kept");
+  FileSpec spec;
+  pstr_bytes::Assign(spec.path, "C:\\m\\plan.txt");
+  FileSpecDirectory(spec, dir);
+  EXPECT_EQ(pstr_bytes::View(dir), "C:\\m\\");
+}
+
+}  // namespace
+}  // namespace vosk
