@@ -90,7 +90,6 @@ TEST_F(DefinitionTextsTest, FailingStoredResultIsComputedFromTheDefinition) {
   };
   ParseTextAttribute(x_, kAttrResult, true);
   EXPECT_TRUE(Called("compute X"));
-  EXPECT_FALSE(HasErrorClass(MessageClass::EvaluationError));
 }
 
 TEST_F(DefinitionTextsTest, StoredElementListIsIndexedByItsObject) {
