@@ -12,6 +12,7 @@
 #include "objects/class_categories.h"
 #include "objects/identifier_lookup.h"
 #include "objects/object_creation.h"
+#include "objects/object_map.h"
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -365,6 +366,9 @@ void DefinitionTest::SetUp() {
 }
 
 void DefinitionTest::TearDown() {
+  // The table's reset frees records, not their attributes; values held there
+  // may also keep records alive by id (an array over its own object).
+  TheObjectMap().VisitAll([](const ObjRef &r) { FreeAttributeList(r->id); });
   RemoveDefinitionDoubles();
   EngineStartTest::TearDown();
 }
