@@ -206,6 +206,33 @@ NameText NearMatchKey(const NameText &name) {
 
 void WriteCatalogue(CatalogueItem address) { WriteString(LoadListString(address)); }
 
+/* The parse loop of definitions and checks: a function's parameters first,
+** then the parse step, then the unknown-name question, again while the
+** user takes the default answer. Answers false when the caller is to stop
+** (a function's parameters failed while questions are allowed). */
+template <class ParseStep>
+bool ParseWithQuestions(ObjectId object, const Tex &text, int32_t textAttribute, bool askOnParameterFailure,
+                        bool &offered, ParseStep &&parse) {
+  for (bool again = !text.IsEmpty(); again;) {
+    again = false;
+    TemporaryObjects temporaries;
+    if (IsFunctionClass(ObjectClass(object))) {
+      InstallDefinition(object, GetTextAttribute(object, kAttrParameterText));
+      temporaries.Arm();
+      if (IsAborted() && gConfirmations) {
+        if (askOnParameterFailure) AskConfirmation(object, kAttrParameterText);
+        return false;
+      }
+    }
+    if (!IsAborted()) parse();
+    if (gConfirmations && HasErrorClass(MessageClass::UnknownNameError) && !OptionFlag(6)) {
+      offered = true;
+      again = OfferUnknownName(object, textAttribute) && !IsAborted();
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 /* ---- state -------------------------------------------------------------------- */
@@ -370,23 +397,9 @@ void ChangeDefinition(ObjectId object) {
 
   Value definition;
   bool offered = false;
-  for (bool again = !text.IsEmpty(); again;) {
-    again = false;
-    TemporaryObjects temporaries;
-    if (IsFunctionClass(ObjectClass(object))) {
-      InstallDefinition(object, GetTextAttribute(object, kAttrParameterText));
-      temporaries.Arm();
-      if (IsAborted() && gConfirmations) {
-        AskConfirmation(object, kAttrParameterText);
-        return;
-      }
-    }
-    if (!IsAborted()) ParseAndCollect(object, text, definition);
-    if (gConfirmations && HasErrorClass(MessageClass::UnknownNameError) && !OptionFlag(6)) {
-      offered = true;
-      again = OfferUnknownName(object, kAttrDefinitionText) && !IsAborted();
-    }
-  }
+  if (!ParseWithQuestions(object, text, kAttrDefinitionText, true, offered,
+                          [&] { ParseAndCollect(object, text, definition); }))
+    return;
 
   if (HasErrorClass(MessageClass::QuietAbort)) return;
   if (ObjectClass(object) == kClassUserFunction && IsTimeStepTuple(definition)) {
@@ -428,34 +441,22 @@ void ChangeCheckDefinition(ObjectId object) {
 
   Value check;
   bool parsedOrOffered = false;
-  for (bool again = !text.IsEmpty(); again;) {
-    again = false;
-    TemporaryObjects temporaries;
-    if (IsFunctionClass(ObjectClass(object))) {
-      InstallDefinition(object, GetTextAttribute(object, kAttrParameterText));
-      temporaries.Arm();
-      if (IsAborted() && gConfirmations) return;
-    }
-    if (!IsAborted()) {
-      OidList parserFirst, parserSecond;
-      GetParserOidLists(parserFirst, parserSecond);
-      OidList first, second;
-      ParseDefinitionText(object, text, check, first, second);
-      CollectParameterObjects(object, first);
-      SetParserOidLists(parserFirst, parserSecond);
-      parsedOrOffered = true;
-      ReplaceObjectReference(check, object);
-      OidListRemove(object, first);
-      ForEachListedObject(first, [object](ObjectId x) {
-        AddToAttributeList(object, kAttrInputs, x);
-        return false;
-      });
-    }
-    if (gConfirmations && HasErrorClass(MessageClass::UnknownNameError) && !OptionFlag(6)) {
-      parsedOrOffered = true;
-      again = OfferUnknownName(object, kAttrCheckText) && !IsAborted();
-    }
-  }
+  if (!ParseWithQuestions(object, text, kAttrCheckText, false, parsedOrOffered, [&] {
+        OidList parserFirst, parserSecond;
+        GetParserOidLists(parserFirst, parserSecond);
+        OidList first, second;
+        ParseDefinitionText(object, text, check, first, second);
+        CollectParameterObjects(object, first);
+        SetParserOidLists(parserFirst, parserSecond);
+        parsedOrOffered = true;
+        ReplaceObjectReference(check, object);
+        OidListRemove(object, first);
+        ForEachListedObject(first, [object](ObjectId x) {
+          AddToAttributeList(object, kAttrInputs, x);
+          return false;
+        });
+      }))
+    return;
 
   if (HasErrorClass(MessageClass::QuietAbort)) return;
   if (IsTimeStepTuple(check)) {
