@@ -197,6 +197,27 @@ TEST_F(DefinitionChangesTest, PruningDropsStoredNamesTheDefinitionNowUses) {
   EXPECT_TRUE(ListAt(a_, kAttrNamedBy).empty());
 }
 
+TEST_F(DefinitionChangesTest, CheckJoinsTheInputsAndIsRefusedOnACycle) {
+  const ObjectId b = Make(kClassVariable, "B", m_);
+  Define(a_, "B");
+  SetTextAttribute(b, kAttrCheckText, Text("Self + 1"));
+  ChangeCheckDefinition(b);
+  EXPECT_EQ(GetAttributeCopy(b, kAttrCheck).kind, kExpr);
+
+  const ObjectId c = Make(kClassVariable, "C", m_);
+  SetTextAttribute(c, kAttrCheckText, Text("B"));
+  ChangeCheckDefinition(c);
+  EXPECT_EQ(ListAt(c, kAttrInputs), (std::vector<ObjectId>{b}));
+  EXPECT_EQ(ListAt(b, kAttrDependants), (std::vector<ObjectId>{a_, c}));
+
+  SetTextAttribute(b, kAttrCheckText, Text("A"));
+  SetAttribute(b, kAttrCheck, Value());
+  TakeOutput();
+  ChangeCheckDefinition(b);
+  EXPECT_NE(TakeOutput().find("B-A-B"), std::string::npos);
+  EXPECT_EQ(GetAttributeCopy(b, kAttrCheck).kind, kEmpty);
+}
+
 TEST_F(DefinitionChangesTest, RefusedSystemVariableValueEmptiesTheDefinition) {
   const ObjectId s = Make(kClassSystemVariable, "SV", 0);
   ObjectStoreServices services = TheObjectStoreServices();
