@@ -9,6 +9,7 @@
 #include "objects/object_map.h"
 #include "objects/record_accessors.h"
 #include "runtime/error_state.h"
+#include "runtime/value.h"
 #include "support/definition_doubles.h"
 
 namespace vosk::test {
@@ -44,14 +45,14 @@ TEST_F(AttributeStoreTest, ListStaysAscendingAndEmptiedAttributesKeepTheirNode) 
   EXPECT_NE(FindAttributeNode(x_, 11), nullptr);
   RemoveAttribute(x_, 11);
   EXPECT_EQ(Numbers(), (std::vector<int32_t>{4, 30}));
-  EXPECT_EQ(GetAttributeCopy(x_, 30).payload.number, 30.0);
+  EXPECT_EQ(ValueAsNumber(GetAttributeCopy(x_, 30)), 30.0);
 }
 
 TEST_F(AttributeStoreTest, TimesReadFromTheRecordInSeconds) {
   TheObjectMap().Peek(x_)->timeWithChildren = 1500;
   TheObjectMap().Peek(x_)->selfTime = 250;
-  EXPECT_DOUBLE_EQ(GetAttributeCopy(x_, kAttrTimeWithChildren).payload.number, 1.5);
-  EXPECT_DOUBLE_EQ(GetAttributeCopy(x_, kAttrSelfTime).payload.number, 0.25);
+  EXPECT_DOUBLE_EQ(ValueAsNumber(GetAttributeCopy(x_, kAttrTimeWithChildren)), 1.5);
+  EXPECT_DOUBLE_EQ(ValueAsNumber(GetAttributeCopy(x_, kAttrSelfTime)), 0.25);
   EXPECT_EQ(AttributeList(x_), nullptr);
 }
 
@@ -109,7 +110,7 @@ TEST_F(AttributeStoreTest, RecursiveAttributeStoresTheEvaluatedText) {
   SetAttribute(x_, kAttrRecursive, TextOf("1+2"));
   const Value stored = GetAttributeCopy(x_, kAttrRecursive);
   ASSERT_EQ(stored.kind, kNumber);
-  EXPECT_EQ(stored.payload.number, 3.0);
+  EXPECT_EQ(ValueAsNumber(stored), 3.0);
   SetAttribute(x_, kAttrRecursive, TextOf("Nowhere"));
   EXPECT_EQ(EngineErrorState().classBits, 0);
   StoreAttribute(x_, kAttrRecursive, TextOf("1+2"));

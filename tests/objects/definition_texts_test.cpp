@@ -13,6 +13,7 @@
 #include "objects/object_store_services.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
+#include "runtime/value.h"
 #include "runtime/messages.h"
 #include "support/definition_doubles.h"
 
@@ -77,7 +78,7 @@ TEST_F(DefinitionTextsTest, StoredResultTextBecomesTheCachedResult) {
   ParseStoredResults(x_);
   const Value result = GetAttributeCopy(x_, kAttrResult);
   ASSERT_EQ(result.kind, kNumber);
-  EXPECT_EQ(result.payload.number, 7.0);
+  EXPECT_EQ(ValueAsNumber(result), 7.0);
   EXPECT_EQ(GetAttributeCopy(x_, kAttrDefinition).kind, kNumber);
   EXPECT_FALSE(Called("compute X"));
 }
