@@ -14,6 +14,7 @@
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/value.h"
+#include "runtime/message_services.h"
 #include "runtime/messages.h"
 #include "support/definition_doubles.h"
 
@@ -132,6 +133,13 @@ TEST_F(DefinitionTextsTest, ReferenceObjectStoredWithItsTargetAsDefinition) {
   SetTextAttribute(r2, kAttrTarget, Text("Gone"));
   ParseReferenceText(r2);
   EXPECT_EQ(TextAt(r2, kAttrTarget), "Gone");
+}
+
+TEST_F(DefinitionTextsTest, MessagesNameTheContextObject) {
+  EXPECT_EQ(ServiceContextObjectName(), "");
+  SetContextObject(x_);
+  EXPECT_EQ(ServiceContextObjectName(), "X");
+  SetContextObject(0);
 }
 
 TEST_F(DefinitionTextsTest, SelfResolvesToTheObjectBeingComputed) {
