@@ -152,5 +152,28 @@ TEST_F(DependencyListsTest, DeletingATargetEmptiesItsReferenceObjects) {
   EXPECT_TRUE(ListAt(b_, kAttrReferents).empty());
 }
 
+TEST_F(DependencyListsTest, FormNodeLinksCountUnlessDefinedAsOne) {
+  const ObjectId node = Make(kClassFormNode, "FN1", m_);
+  AddToAttributeList(a_, kAttrReferents, node);
+  SetAttribute(node, kAttrDefinition, NumberOf(1.2));
+  EXPECT_FALSE(CheckAttribute42Links(a_));
+  SetAttribute(node, kAttrDefinition, NumberOf(2));
+  EXPECT_TRUE(CheckAttribute42Links(a_));
+}
+
+TEST_F(DependencyListsTest, ModuleChainAdmitsOneLevelBelowOnlyThroughDependants) {
+  doubles_->systemVariable = [](int32_t n) { return n == 42 ? 1.0 : 0.0; };
+  const ObjectId sub = Make(kClassModule, "SUB", m_);
+  const ObjectId z = Make(kClassVariable, "Z", sub);
+  const ObjectId elsewhere = Make(kClassModule, "ELSEWHERE");
+  const ObjectId y = Make(kClassVariable, "Y", elsewhere);
+  EXPECT_TRUE(InModuleChain(a_, m_));
+  EXPECT_FALSE(InModuleChain(y, m_));
+  EXPECT_FALSE(InModuleChain(z, m_));
+  AddToAttributeList(sub, kAttrDependants, z);
+  EXPECT_TRUE(InModuleChain(z, m_));
+  EXPECT_TRUE(InModuleChain(y, 0));
+}
+
 }  // namespace
 }  // namespace vosk::test
