@@ -10,7 +10,6 @@
 #include "objects/definition_texts.h"
 #include "objects/module_readers.h"
 #include "objects/object_map.h"
-#include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "runtime/catalogue_addresses.h"
@@ -60,16 +59,16 @@ void UnlinkAndFree(ObjectId id, int32_t n) {
 void EvaluateRecursiveText(ObjectId id, Value &w) {
   const ObjectId savedContext = ContextObject();
   SetContextObject(id);
-  SetIdentifierLookupMode(2);
-  ResetScanner();
-  SetInputTextValue(w);
+  seam::SetIdentifierLookupMode(2);
+  seam::ResetScanner();
+  seam::SetInputTextValue(w);
   SuppressUnknownNameText();
   Value parsed;
   OidList first, second;
-  ParseWithContext(parsed, first, second);
-  if (SystemVariableValue(31) == 1.0) SetIdentifierLookupMode(0);
+  seam::ParseWithContext(parsed, first, second);
+  if (seam::SystemVariableValue(31) == 1.0) seam::SetIdentifierLookupMode(0);
   SetContextObject(savedContext);
-  EvaluateValue(parsed, w, 0);
+  seam::EvaluateValue(parsed, w, 0);
   ClearErrorState();
 }
 
@@ -79,8 +78,8 @@ void StoreWithUpkeep(ObjectId id, int32_t n, const Value &w) {
   if (node == nullptr) return;
   node->value.Assign(w);
   const Value stored(node->value);
-  MarkAttributeChanged(id, n);
-  AfterAttributeChange(id, n, stored);
+  seam::MarkAttributeChanged(id, n);
+  seam::AfterAttributeChange(id, n, stored);
 }
 
 bool FlagFromValue(const Value &v) {
@@ -194,8 +193,8 @@ void SetAttribute(ObjectId id, int32_t n, const Value &v) {
   if (n == kAttrReleasedFirst) {
     node->value.Clear();
   } else {
-    if ((n == kAttrDefinitionText || n == kAttrCheckText) && w.kind == kText && IsInteractive())
-      w = TextValue(BalanceParentheses(TexOfValue(w)));
+    if ((n == kAttrDefinitionText || n == kAttrCheckText) && w.kind == kText && seam::IsInteractive())
+      w = TextValue(seam::BalanceParentheses(TexOfValue(w)));
     if (n == kAttrRecursive && w.kind == kText) EvaluateRecursiveText(id, w);
   }
   // The evaluation above may have written this object's attributes: the
@@ -203,8 +202,8 @@ void SetAttribute(ObjectId id, int32_t n, const Value &v) {
   node = FindOrAddNode(id, n);
   if (node == nullptr) return;
   node->value.Assign(w);
-  MarkAttributeChanged(id, n);
-  AfterAttributeChange(id, n, w);
+  seam::MarkAttributeChanged(id, n);
+  seam::AfterAttributeChange(id, n, w);
 }
 
 void StoreAttribute(ObjectId id, int32_t n, const Value &v) {
@@ -214,7 +213,7 @@ void StoreAttribute(ObjectId id, int32_t n, const Value &v) {
 
 void SetTextAttribute(ObjectId id, int32_t n, const Tex &text) {
   if (IsAborted()) return;
-  if (n == kAttrContents && !IsInteractive()) {
+  if (n == kAttrContents && !seam::IsInteractive()) {
     SetTextAttribute(id, kAttrContentsText, text);
     return;
   }
@@ -228,7 +227,7 @@ void SetTextAttribute(ObjectId id, int32_t n, const Tex &text) {
 
 void SetOrRemoveAttribute(ObjectId id, int32_t n, const Value &v) {
   if (IsAborted()) return;
-  if (n == kAttrContents && !IsInteractive()) {
+  if (n == kAttrContents && !seam::IsInteractive()) {
     SetOrRemoveAttribute(id, kAttrContentsText, v);
     return;
   }

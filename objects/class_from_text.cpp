@@ -45,7 +45,7 @@ void ChangeClassFromText(ObjectId id, const Tex &name) {
     StoreAttribute(id, kAttrResult, GetAttributeCopy(id, kAttrResult));
     StoreAttribute(id, kAttrProbResult, GetAttributeCopy(id, kAttrProbResult));
   }
-  if (!IsAborted()) MarkAttributeChanged(id, kAttrClass);
+  if (!IsAborted()) seam::MarkAttributeChanged(id, kAttrClass);
 }
 
 void ReadWordFromText(NameText &out, int32_t &pos, const Tex &text) {

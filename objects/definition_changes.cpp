@@ -17,7 +17,6 @@
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
-#include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/identifier_lookup.h"
@@ -103,7 +102,7 @@ void CollectParameterObjects(ObjectId object, OidList &first) {
   const int32_t n = ArrayLength(parameters);
   for (int32_t i = 1; i <= n; ++i) {
     const Value &declaration = *ArrayValueElement(parameters, i);
-    if (declaration.kind == kArray) CollectArrayObjectIds(declaration, first);
+    if (declaration.kind == kArray) seam::CollectArrayObjectIds(declaration, first);
   }
 }
 
@@ -142,7 +141,7 @@ void PruneAttribute67Links(ObjectId object) {
 ** definition is to be dropped. */
 bool OfferChanceClass(ObjectId object) {
   const int32_t c = ObjectClass(object);
-  if (SystemVariableValue(39) != 1.0 || !ParsedDistributionCall() || !ClassInCategory(c, kClassVariable) ||
+  if (seam::SystemVariableValue(39) != 1.0 || !seam::ParsedDistributionCall() || !ClassInCategory(c, kClassVariable) ||
       c == kClassChance)
     return true;
   bool change = c == kClassVariable;
@@ -150,7 +149,7 @@ bool OfferChanceClass(ObjectId object) {
     PStr255 question;
     PStrConcat(question, Catalogue(kChanceClassQuestion), ObjectIdentifierText(object),
                Catalogue(kChanceClassQuestionTail));
-    change = AskYesNo(question, true);
+    change = seam::AskYesNo(question, true);
   }
   if (change) {
     ChangeClassFromText(object, TexFromNameText(ObjectName(BuiltinOid(kClassClassObject, kClassChance))));
@@ -164,12 +163,12 @@ bool OfferChanceClass(ObjectId object) {
 ** of a non-empty result (steps shared by nothing else). */
 void ParseAndCollect(ObjectId object, const Tex &text, Value &parsed) {
   OidList parserFirst, parserSecond;
-  GetParserOidLists(parserFirst, parserSecond);
+  seam::GetParserOidLists(parserFirst, parserSecond);
   OidList first, second;
-  ClearParsedDistributionCall();
+  seam::ClearParsedDistributionCall();
   ParseDefinitionText(object, text, parsed, first, second);
   CollectParameterObjects(object, first);
-  SetParserOidLists(parserFirst, parserSecond);
+  seam::SetParserOidLists(parserFirst, parserSecond);
   if (parsed.kind == kEmpty) return;
 
   DetachAttribute17Links(object);
@@ -217,7 +216,7 @@ bool ParseWithQuestions(ObjectId object, const Tex &text, int32_t textAttribute,
     again = false;
     TemporaryObjects temporaries;
     if (IsFunctionClass(ObjectClass(object))) {
-      InstallDefinition(object, GetTextAttribute(object, kAttrParameterText));
+      seam::InstallDefinition(object, GetTextAttribute(object, kAttrParameterText));
       temporaries.Arm();
       if (IsAborted() && gConfirmations) {
         if (askOnParameterFailure) AskConfirmation(object, kAttrParameterText);
@@ -225,7 +224,7 @@ bool ParseWithQuestions(ObjectId object, const Tex &text, int32_t textAttribute,
       }
     }
     if (!IsAborted()) parse();
-    if (gConfirmations && HasErrorClass(MessageClass::UnknownNameError) && !OptionFlag(6)) {
+    if (gConfirmations && HasErrorClass(MessageClass::UnknownNameError) && !seam::OptionFlag(6)) {
       offered = true;
       again = OfferUnknownName(object, textAttribute) && !IsAborted();
     }
@@ -243,8 +242,8 @@ void ResetModelState() {
   AllocateVisitMarks();
   gPending.Release();
   SetCurrentEvalObject(0);
-  ClearCallStack();
-  SetCurrentTimeStep(0);
+  seam::ClearCallStack();
+  seam::SetCurrentTimeStep(0);
   gEvalDepth = 0;
 }
 
@@ -269,9 +268,9 @@ void RemovePendingDefinition(ObjectId object) { OidListRemove(object, gPending);
 
 void DefinitionTextChanged(ObjectId object) {
   RegisterTopModuleMember(object);
-  if (IsInteractive()) ChangeDefinition(object);
+  if (seam::IsInteractive()) ChangeDefinition(object);
   const ObjectId time = TimeIndexOid();
-  if ((ObjectClass(object) == kClassSystemVariable && object != time) || (object == time && IsInteractive()))
+  if ((ObjectClass(object) == kClassSystemVariable && object != time) || (object == time && seam::IsInteractive()))
     ApplySystemVariableDefinition(object);
 }
 
@@ -280,7 +279,7 @@ void ReinstallPendingDefinitions(bool confirm) {
   gConfirmations = confirm;
   ForEachPending(confirm, [](ObjectId id) {
     if (ObjectClass(id) != kClassUserFunction) return;
-    InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
+    seam::InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
     ReleaseTemporaryObjects();
   });
   ForEachPending(confirm, [](ObjectId id) {
@@ -295,11 +294,11 @@ void ReinstallPendingDefinitions(bool confirm) {
 
 bool AskConfirmation(ObjectId object, int32_t attribute) {
   if (!gConfirmations) return false;
-  PushCommandChannels();
+  seam::PushCommandChannels();
   PStr255 prompt;
   PStrConcat(prompt, Catalogue(kEditPromptLead), AttributeName(attribute), Catalogue(kEditPromptOf),
              ObjectIdentifierText(object));
-  const bool yes = AskYesNoViaCommandChannels(prompt, true);
+  const bool yes = seam::AskYesNoViaCommandChannels(prompt, true);
   OnUserMessage();
   if (yes) {
     ObjectAttributeHook(object, attribute, 1);
@@ -309,18 +308,18 @@ bool AskConfirmation(ObjectId object, int32_t attribute) {
                Catalogue(kEditRefusedTail));
     ReportText(refused.View(), MessageClass::Warning);
   }
-  PopCommandChannels();
+  seam::PopCommandChannels();
   return yes;
 }
 
 bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
   ClearErrorState();
-  const NameText name = TokenLookupName();
-  SetIdentifierLookupMode(kLookupExact);
-  const int32_t wanted = ExpectToken(kTokenOpenParenthesis) ? kClassUserFunction : kClassVariable;
-  if (!OptionFlag(5)) return false;
+  const NameText name = seam::TokenLookupName();
+  seam::SetIdentifierLookupMode(kLookupExact);
+  const int32_t wanted = seam::ExpectToken(kTokenOpenParenthesis) ? kClassUserFunction : kClassVariable;
+  if (!seam::OptionFlag(5)) return false;
 
-  PushCommandChannels();
+  seam::PushCommandChannels();
   bool popped = false;
   ObjectId match = LookupIdentifier(NearMatchKey(name), kLookupExact, kLookupAnyClass);
   if (match != 0 && !ClassInCategory(ObjectClass(match), wanted)) match = 0;
@@ -352,7 +351,7 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
   PStr255 last;
   PStrConcat(last, Catalogue(kIdentifierQuestionLead), AttributeName(textAttribute));
   PStr255 answer;
-  bool yes = AskYesNoParts(PStr255(), defaultAnswer, last, answer);
+  bool yes = seam::AskYesNoParts(PStr255(), defaultAnswer, last, answer);
   if (!yes) AbortQuietly();
   else yes = PStrCompare(answer, defaultAnswer) == 0;
 
@@ -363,14 +362,14 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
       OnObjectRenamed(match, NameTextDisplayForm(shown));
     } else {
       try {
-        EnterModule(ParentModule(object), true);
-        NewObject(wanted, name);
+        seam::EnterModule(ParentModule(object), true);
+        seam::NewObject(wanted, name);
         OnObjectCreated(FindObjectByName(name));
       } catch (const xDuplicateName &) {
-        PopCommandChannels();
+        seam::PopCommandChannels();
         popped = true;
         PStr255 answerText;
-        if (AskYesNoParts(PStrFrom(LoadMessage(kMessageNameInUse)), PStrFrom(kEditDefinitionText), PStr255(),
+        if (seam::AskYesNoParts(PStrFrom(LoadMessage(kMessageNameInUse)), PStrFrom(kEditDefinitionText), PStr255(),
                           answerText))
           ObjectAttributeHook(object, textAttribute, 1);
       }
@@ -378,7 +377,7 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
   } else if (!IsAborted()) {
     ObjectAttributeHook(object, textAttribute, 1);
   }
-  if (!popped) PopCommandChannels();
+  if (!popped) seam::PopCommandChannels();
   return yes;
 }
 
@@ -402,7 +401,7 @@ void ChangeDefinition(ObjectId object) {
     return;
 
   if (HasErrorClass(MessageClass::QuietAbort)) return;
-  if (ObjectClass(object) == kClassUserFunction && IsTimeStepTuple(definition)) {
+  if (ObjectClass(object) == kClassUserFunction && seam::IsTimeStepTuple(definition)) {
     ReportText(LoadListString(kFunctionPerStepDefinition), MessageClass::SyntaxError);
     definition.Clear();
   }
@@ -443,13 +442,13 @@ void ChangeCheckDefinition(ObjectId object) {
   bool parsedOrOffered = false;
   if (!ParseWithQuestions(object, text, kAttrCheckText, false, parsedOrOffered, [&] {
         OidList parserFirst, parserSecond;
-        GetParserOidLists(parserFirst, parserSecond);
+        seam::GetParserOidLists(parserFirst, parserSecond);
         OidList first, second;
         ParseDefinitionText(object, text, check, first, second);
         CollectParameterObjects(object, first);
-        SetParserOidLists(parserFirst, parserSecond);
+        seam::SetParserOidLists(parserFirst, parserSecond);
         parsedOrOffered = true;
-        ReplaceObjectReference(check, object);
+        seam::ReplaceObjectReference(check, object);
         OidListRemove(object, first);
         ForEachListedObject(first, [object](ObjectId x) {
           AddToAttributeList(object, kAttrInputs, x);
@@ -459,7 +458,7 @@ void ChangeCheckDefinition(ObjectId object) {
     return;
 
   if (HasErrorClass(MessageClass::QuietAbort)) return;
-  if (IsTimeStepTuple(check)) {
+  if (seam::IsTimeStepTuple(check)) {
     ReportText(LoadListString(kCheckPerStepDefinition), MessageClass::SyntaxError);
     check.Clear();
   }
@@ -484,7 +483,7 @@ void ChangeCheckDefinition(ObjectId object) {
       DetachAttribute19Links(module);
       check.Clear();
       AskConfirmation(object, kAttrCheckText);
-    } else if (OptionFlag(1)) {
+    } else if (seam::OptionFlag(1)) {
       WriteCatalogue(kNotInCycleLead);
       AppendObjectName(object, 0);
       WriteCatalogue(kNotInCycleTail);
@@ -497,9 +496,9 @@ void ChangeCheckDefinition(ObjectId object) {
 void ApplySystemVariableDefinition(ObjectId object) {
   if (IsAborted()) return;
   Value value;
-  ComputeObjectValue(object, value, false);
+  seam::ComputeObjectValue(object, value, false);
   const double number = value.kind == kNumber ? ValueAsNumber(value) : -1.0;
-  if (AssignSystemVariable(object, number)) return;
+  if (seam::AssignSystemVariable(object, number)) return;
   SetAttribute(object, kAttrResult, Value());
   SetAttribute(object, kAttrDefinition, Value());
   if (gConfirmations) AskConfirmation(object, kAttrDefinitionText);

@@ -10,7 +10,6 @@
 #include "objects/definition_changes.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
-#include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "runtime/array.h"
@@ -65,13 +64,13 @@ void ParseDefinitionText(ObjectId object, const Tex &text, Value &result, OidLis
     return;
   }
   ContextScope context(object);
-  LexerState lexer(true);
-  InputLineScope input;
-  SetIdentifierLookupMode(2);
+  seam::LexerState lexer(true);
+  seam::InputLineScope input;
+  seam::SetIdentifierLookupMode(2);
   ClearErrorState();
-  SetInputText(text);
+  seam::SetInputText(text);
   SuppressUnknownNameText();
-  ParseWithContext(result, first, second);
+  seam::ParseWithContext(result, first, second);
   if (HasErrorClass(MessageClass::UnknownNameError)) lexer.KeepNestedState();
 }
 
@@ -89,22 +88,22 @@ void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
   const Value text = GetAttributeCopy(object, attribute);
   if (text.kind != kText) return;
   OidList parserFirst, parserSecond;
-  GetParserOidLists(parserFirst, parserSecond);
+  seam::GetParserOidLists(parserFirst, parserSecond);
   Value parsed;
   {
     const uint8_t savedParsing = gParsingStoredResult;
     gParsingStoredResult = 1;
     ContextScope context(object);
-    SetIdentifierLookupMode(2);
-    ResetScanner();
-    SetInputTextValue(text);
+    seam::SetIdentifierLookupMode(2);
+    seam::ResetScanner();
+    seam::SetInputTextValue(text);
     SuppressUnknownNameText();
     OidList first, second;
-    ParseWithContext(parsed, first, second);
-    if (SystemVariableValue(31) == 1.0) SetIdentifierLookupMode(0);
+    seam::ParseWithContext(parsed, first, second);
+    if (seam::SystemVariableValue(31) == 1.0) seam::SetIdentifierLookupMode(0);
     gParsingStoredResult = savedParsing;
   }
-  SetParserOidLists(parserFirst, parserSecond);
+  seam::SetParserOidLists(parserFirst, parserSecond);
 
   if ((attribute == kAttrStoredResultText || attribute == kAttrElementList) && parsed.kind == kArray)
     SetArrayIndex(parsed, object);
@@ -114,16 +113,16 @@ void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
   }
   const bool probabilistic = attribute == kAttrProbResult;
   Value result;
-  EvaluateValue(parsed, result, probabilistic ? 1 : 0);
+  seam::EvaluateValue(parsed, result, probabilistic ? 1 : 0);
   parsed.Clear();
   if (ObjectClass(object) == kClassUserFunction) return;
-  StoreComputedResult(object, result, probabilistic);
+  seam::StoreComputedResult(object, result, probabilistic);
   OnResultStored(object, probabilistic ? 1 : 0);
   if (HasErrorClass(MessageClass::EvaluationError)) {
     ClearErrorState();
     RefreshAttribute(object, probabilistic ? kAttrProbResult : kAttrResult);
     Value recomputed;
-    ComputeObjectValue(object, recomputed, probabilistic);
+    seam::ComputeObjectValue(object, recomputed, probabilistic);
   }
 }
 
@@ -142,7 +141,7 @@ void ParseStoredResults(ObjectId object) {
   if (!IsAborted()) {
     const Tex check = GetTextAttribute(object, kAttrCheckText);
     SetAttribute(object, kAttrCheck, Value());
-    if (!check.IsEmpty() && IsInteractive()) ChangeCheckDefinition(object);
+    if (!check.IsEmpty() && seam::IsInteractive()) ChangeCheckDefinition(object);
   }
 
   ParseTextAttribute(object, kAttrResult, true);

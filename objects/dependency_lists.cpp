@@ -163,7 +163,7 @@ void InvalidateAllDependents(ObjectId object) {
 }
 
 void RefreshVariableResults() {
-  if (QuietMode() == 1) return;
+  if (seam::QuietMode() == 1) return;
   for (ObjectId id = 1; id > 0 && id <= kHighestObjectId; ++id) {
     if (!Exists(id) || !ClassInCategory(ObjectClass(id), kClassVariable)) continue;
     RefreshAttribute(id, kAttrProbResult);
@@ -227,7 +227,7 @@ void ForEachInAttributeList(ObjectId object, int32_t listAttribute, int32_t back
 }
 
 bool InModuleChain(ObjectId object, ObjectId module) {
-  if (SystemVariableValue(42) == 0.0 || module == 0) return true;
+  if (seam::SystemVariableValue(42) == 0.0 || module == 0) return true;
   std::vector<ObjectId> chain;
   for (ObjectId m = module; m != 0 && chain.size() <= static_cast<size_t>(kHighestObjectId); m = ParentModule(m))
     chain.push_back(m);
@@ -260,7 +260,7 @@ bool CheckDefinitionCycle(ObjectId object) {
     DetachAttribute19Links(ParentModule(object));
     return true;
   }
-  if (OptionFlag(1)) {
+  if (seam::OptionFlag(1)) {
     AppendObjectName(object, 0);
     WriteString(LoadListString(kNotInCycleTail));
     EndOutputLine();

@@ -6,7 +6,6 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
-#include "objects/object_store_hooks.h"
 
 namespace vosk {
 
@@ -41,6 +40,7 @@ void StoreResult(ObjectId object, const Value &value, bool probabilistic) {
   SetAttribute(object, probabilistic ? kAttrProbResult : kAttrResult, value);
 }
 int32_t NotQuiet() { return 0; }
+bool NotInteractive() { return false; }
 bool DefaultAnswer(const PStr255 &, bool defaultYes) { return defaultYes; }
 bool DefaultPartsAnswer(const PStr255 &, const PStr255 &defaultAnswer, const PStr255 &, PStr255 &answer) {
   answer = defaultAnswer;
@@ -63,7 +63,7 @@ constexpr ObjectStoreServices kDefaults = {
     NoLexerState,   NoLexerRestore, Nothing,       IgnoreMode,        IgnoreText,
     IgnoreTextValue, NoToken,       NoTokenMatch,  IgnoreToken,       No,
     Nothing,        CollectNothing, CopyValue,     ComputeNothing,    StoreResult, 
-    Nothing,        NotQuiet,       DefaultAnswer, DefaultPartsAnswer, CreateNothing,
+    Nothing,        NotInteractive, Nothing,       Nothing,           NotQuiet,       DefaultAnswer, DefaultPartsAnswer, CreateNothing,
     NotTimeStepTuple, IgnoreStep,   Nothing,       Nothing,           IgnoreChange,
     IgnoreChangeValue, IgnoreModule, Unchanged,    Zero,              FlagClear,
     Accept,         ReplaceNothing,
@@ -104,6 +104,9 @@ ObjectStoreServices InstallObjectStoreServices(const ObjectStoreServices &servic
   FillDefault(s.computeObjectValue, d.computeObjectValue);
   FillDefault(s.storeComputedResult, d.storeComputedResult);
   FillDefault(s.clearCallStack, d.clearCallStack);
+  FillDefault(s.isInteractive, d.isInteractive);
+  FillDefault(s.pushCommandChannels, d.pushCommandChannels);
+  FillDefault(s.popCommandChannels, d.popCommandChannels);
   FillDefault(s.quietMode, d.quietMode);
   FillDefault(s.askYesNo, d.askYesNo);
   FillDefault(s.askYesNoParts, d.askYesNoParts);
@@ -125,6 +128,8 @@ ObjectStoreServices InstallObjectStoreServices(const ObjectStoreServices &servic
 }
 
 void ResetObjectStoreServices() { gServices = kDefaults; }
+
+namespace seam {
 
 void ParseWithContext(Value &parsed, OidList &first, OidList &second) {
   gServices.parseWithContext(parsed, first, second);
@@ -160,6 +165,9 @@ void StoreComputedResult(ObjectId object, const Value &value, bool probabilistic
 }
 void ClearCallStack() { gServices.clearCallStack(); }
 
+bool IsInteractive() { return gServices.isInteractive(); }
+void PushCommandChannels() { gServices.pushCommandChannels(); }
+void PopCommandChannels() { gServices.popCommandChannels(); }
 int32_t QuietMode() { return gServices.quietMode(); }
 bool AskYesNo(const PStr255 &prompt, bool defaultYes) { return gServices.askYesNo(prompt, defaultYes); }
 bool AskYesNoParts(const PStr255 &first, const PStr255 &defaultAnswer, const PStr255 &last, PStr255 &answer) {
@@ -186,4 +194,5 @@ bool OptionFlag(int32_t number) { return gServices.optionFlag(number); }
 bool AssignSystemVariable(ObjectId object, double value) { return gServices.assignSystemVariable(object, value); }
 void ReplaceObjectReference(Value &value, ObjectId object) { gServices.replaceObjectReference(value, object); }
 
+}  // namespace seam
 }  // namespace vosk

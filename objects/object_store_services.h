@@ -12,8 +12,8 @@
 ** ResetObjectStoreServices. Code calls the named functions below, never the
 ** table directly.
 **
-** The interaction services that object creation already needed (whether
-** input is interactive, the command channels) stay in object_store_hooks.h.
+** The calls live in namespace vosk::seam: their owners define the same
+** names in namespace vosk, and the engine installs those here at start.
 */
 #ifndef VOSK_OBJECTS_OBJECT_STORE_SERVICES_H
 #define VOSK_OBJECTS_OBJECT_STORE_SERVICES_H
@@ -62,6 +62,9 @@ struct ObjectStoreServices {
   void (*storeComputedResult)(ObjectId object, const Value &value, bool probabilistic);
   void (*clearCallStack)();
   /* ---- scripts ---- */
+  bool (*isInteractive)();
+  void (*pushCommandChannels)();
+  void (*popCommandChannels)();
   int32_t (*quietMode)();
   bool (*askYesNo)(const PStr255 &prompt, bool defaultYes);
   /* Asks with three prompt parts; the chosen answer's text goes to answer. */
@@ -91,6 +94,8 @@ ObjectStoreServices &TheObjectStoreServices();
 /* Installs services (null members take the defaults); answers the previous set. */
 ObjectStoreServices InstallObjectStoreServices(const ObjectStoreServices &services);
 void ResetObjectStoreServices();
+
+namespace seam {
 
 /* Parser. */
 void ParseWithContext(Value &parsed, OidList &first, OidList &second);
@@ -139,6 +144,9 @@ void StoreComputedResult(ObjectId object, const Value &value, bool probabilistic
 void ClearCallStack();
 
 /* Scripts. */
+bool IsInteractive();
+void PushCommandChannels();
+void PopCommandChannels();
 int32_t QuietMode();
 bool AskYesNo(const PStr255 &prompt, bool defaultYes);
 bool AskYesNoParts(const PStr255 &first, const PStr255 &defaultAnswer, const PStr255 &last, PStr255 &answer);
@@ -158,6 +166,7 @@ bool OptionFlag(int32_t number);
 bool AssignSystemVariable(ObjectId object, double value);
 void ReplaceObjectReference(Value &value, ObjectId object);
 
+}  // namespace seam
 }  // namespace vosk
 
 #endif  // VOSK_OBJECTS_OBJECT_STORE_SERVICES_H

@@ -66,11 +66,11 @@ TEST_F(DefinitionTextsTest, ParseRunsInTheObjectsContextAndKeepsTheLexerOnlyAfte
   EXPECT_EQ(ContextObject(), 0);
   EXPECT_FALSE(HasErrorClass(MessageClass::SyntaxError));  // cleared first
   EXPECT_EQ(OidListFirst(first), m_);
-  EXPECT_EQ(TokenLookupName().Length(), 0);  // the saved lexer state is back
+  EXPECT_EQ(seam::TokenLookupName().Length(), 0);  // the saved lexer state is back
 
   ParseDefinitionText(x_, Text("Nowhere"), result, first, second);
   EXPECT_TRUE(HasErrorClass(MessageClass::UnknownNameError));
-  EXPECT_EQ(std::string(TokenLookupName().View()), "NOWHERE");
+  EXPECT_EQ(std::string(seam::TokenLookupName().View()), "NOWHERE");
 }
 
 TEST_F(DefinitionTextsTest, StoredResultTextBecomesTheCachedResult) {

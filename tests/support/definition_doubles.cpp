@@ -13,7 +13,6 @@
 #include "objects/identifier_lookup.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
-#include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "runtime/array.h"
@@ -337,19 +336,13 @@ DefinitionDoubles &InstallDefinitionDoubles() {
       if (f == n) return true;
     return false;
   };
+  s.isInteractive = [] { return gDoubles != nullptr && gDoubles->interactive; };
   (void)InstallObjectStoreServices(s);
-
-  ObjectStoreHooks hooks = TheObjectStoreHooks();
-  hooks.isInteractive = [] { return gDoubles != nullptr && gDoubles->interactive; };
-  (void)InstallObjectStoreHooks(hooks);
   return *gDoubles;
 }
 
 void RemoveDefinitionDoubles() {
   ResetObjectStoreServices();
-  ObjectStoreHooks hooks = TheObjectStoreHooks();
-  hooks.isInteractive = nullptr;
-  (void)InstallObjectStoreHooks(hooks);
   gParserFirst.Release();
   gParserSecond.Release();
   gSavedLexers.clear();

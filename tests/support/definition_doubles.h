@@ -48,8 +48,7 @@ struct DefinitionDoubles {
   ObjectId enteredModule = 0;
 };
 
-// Installs the doubles (and the interactive flag through the object-store
-// hooks) and answers the one live instance; Remove puts the defaults back.
+// Installs the doubles and answers the one live instance; Remove puts the defaults back.
 DefinitionDoubles &InstallDefinitionDoubles();
 void RemoveDefinitionDoubles();
 
