@@ -361,7 +361,9 @@ static_assert(sizeof(IndexIdSet) == 32);
 inline void TexRepAddReference(TexRep *rep) noexcept {
   if (rep != nullptr) ++rep->refCount;
 }
-/* Frees a text body whose count reached 0. */
+/* Frees a text body whose count reached 0. Each side of the plug-in
+** boundary defines it with its own route to the allocator that made the
+** body (the engine's in runtime/tex.cpp). */
 void TexRepFree(TexRep *rep) noexcept;
 inline void TexRepRelease(TexRep *rep) noexcept {
   if (rep == nullptr) return;

@@ -1,0 +1,49 @@
+/*
+** exceptions.h - the engine's internal exception classes.
+**
+** Internal failures travel as exceptions of small named classes, all derived
+** from xQuorvelException, and are turned into messages where they are caught.
+** They carry no data: the class is the whole report.
+**
+** The classes cross into plug-ins (a plug-in may throw or catch them), so
+** they have default visibility and are defined entirely in this header: each
+** library then emits the same vague-linkage type information, which the C++
+** runtime matches by name across library boundaries. Do not give them an
+** out-of-line key function; plug-ins link against no engine library.
+*/
+#ifndef VOSK_RUNTIME_EXCEPTIONS_H
+#define VOSK_RUNTIME_EXCEPTIONS_H
+
+#include <exception>
+
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+/* Root of every engine exception. */
+class VOSK_SHARED xQuorvelException : public std::exception {
+ public:
+  const char *what() const noexcept override { return "xQuorvelException"; }
+};
+
+/* A Value was read as a kind it does not hold. */
+class VOSK_SHARED xTypeMismatch : public xQuorvelException {
+ public:
+  const char *what() const noexcept override { return "xTypeMismatch"; }
+};
+
+/* A value stack or pair stack was misused. */
+class VOSK_SHARED xStack : public xQuorvelException {
+ public:
+  const char *what() const noexcept override { return "xStack"; }
+};
+
+/* An entry was taken from an empty stack. */
+class VOSK_SHARED xStackEmpty : public xStack {
+ public:
+  const char *what() const noexcept override { return "xStackEmpty"; }
+};
+
+}  // namespace vosk
+
+#endif  // VOSK_RUNTIME_EXCEPTIONS_H
