@@ -16,6 +16,7 @@
 #include "scripts/channel_services.h"
 #include "scripts/input_line_store.h"
 #include "scripts/line_reader.h"
+#include "scripts/output_capture.h"
 
 namespace vosk {
 
@@ -127,7 +128,8 @@ class ChannelOutputSink : public OutputSink {
     return std::string(pstr_bytes::View(text));
   }
   void NotifyAbortOnChannel16() override { NotifyChannel16OfAbort(); }
-  std::string TakeCaptured(int) override { return std::string(); }
+  void *BeginOutputCapture() override { return BeginCaptureRecord(); }
+  void EndOutputCapture(void *record, Tex &receiver) override { EndCaptureRecord(record, receiver); }
 };
 
 void ReportFileLayerText(std::string_view text, int messageClass) {

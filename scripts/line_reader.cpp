@@ -6,12 +6,14 @@
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
+#include "runtime/exceptions.h"
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/string_list_catalogue.h"
 #include "scripts/channel_services.h"
 #include "scripts/input_line_store.h"
+#include "scripts/output_capture.h"
 
 namespace vosk {
 
@@ -325,6 +327,54 @@ void SetInputChars(std::string_view chars, bool valueForm) {
   s.blockIndex = 1;
   s.lastLineBreak = 1;
   s.current = s.head;
+}
+
+namespace {
+
+// The stored characters of a text, its final NUL included when it has one.
+std::string StoredChars(const Tex &text) {
+  std::string chars(text.View());
+  if (text.StoredLength() > text.Length()) chars.push_back('\0');
+  return chars;
+}
+
+}  // namespace
+
+void SetInputText(const Tex &text) {
+  SetInputChars(StoredChars(text));
+  if (!text.IsEmpty()) {
+    Tex filled = text;
+    TexFilledHook(filled);
+  }
+}
+
+void SetInputTextValue(const Value &value) {
+  if (value.kind != kText) throw xTypeMismatch();
+  TexRep *body = static_cast<TexRep *>(value.payload.pointer);
+  SetInputChars(body == nullptr ? std::string() : StoredChars(Tex::Borrow(body)), true);
+}
+
+void SaveInputText(Tex &line, int32_t &position, int32_t &blockIndex, int32_t &lastLineBreak) {
+  InputLineStore &s = LineStore();
+  position = s.position;
+  blockIndex = s.blockIndex;
+  lastLineBreak = s.lastLineBreak;
+  LineBlock *current = s.current;
+  line = TexFromLineStore(s.lineLength + 1);
+  // Copying moved the store's cursor; saving must not disturb the reading.
+  s.current = current;
+  s.position = position;
+}
+
+void RestoreInputText(const Tex &line, int32_t position, int32_t blockIndex, int32_t lastLineBreak) {
+  SetInputText(line);
+  LineReader().spannedLines = 0;
+  InputLineStore &s = LineStore();
+  s.lastLineBreak = lastLineBreak + 1;
+  s.position = position;
+  s.blockIndex = blockIndex;
+  s.current = s.head;
+  for (int32_t b = 1; b < blockIndex && s.current->next != nullptr; ++b) s.current = s.current->next;
 }
 
 InputLineScope::InputLineScope() { ResetInputLine(); }

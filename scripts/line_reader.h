@@ -21,7 +21,9 @@
 
 #include "runtime/file_spec.h"
 #include "runtime/pstr_bytes.h"
+#include "runtime/tex.h"
 #include "scripts/io_channels.h"
+#include "vosk/shared_records.h"
 
 namespace vosk {
 
@@ -69,6 +71,18 @@ bool IsLineEnd(int16_t &c);
 // Replaces the line by characters 1..length of a text (its stored form,
 // which may end in a NUL). A value's text counts its line one shorter.
 void SetInputChars(std::string_view chars, bool valueForm = false);
+
+// Replaces the line by a text for scanning: the first read returns its
+// character 1, then its characters and a NUL. The empty text gives a line
+// whose first read is its end.
+void SetInputText(const Tex &text);
+// The same for a Text value (a null body is the empty text); another kind
+// throws xTypeMismatch.
+void SetInputTextValue(const Value &value);
+// The current line and the read state, and their restoration (the line is
+// set again, so the break position moves past the blank before it).
+void SaveInputText(Tex &line, int32_t &position, int32_t &blockIndex, int32_t &lastLineBreak);
+void RestoreInputText(const Tex &line, int32_t position, int32_t blockIndex, int32_t lastLineBreak);
 
 // Clears the store and the parenthesis depth for the life of a statement
 // read from a text; destruction changes nothing.
