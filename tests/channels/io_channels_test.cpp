@@ -297,5 +297,62 @@ TEST_F(ChannelTest, WriteCStringKeepsAtMost254Characters) {
   EXPECT_EQ(TakeCommandOutput(), Repeat('z', 254));
 }
 
+TEST_F(ChannelTest, AnOpenWithoutANameAsksForOneOnTheCommandChannels) {
+  static std::string answer;
+  static IoChannel askedOn;
+  answer = PathOf("asked.txt");
+  InstalledChannelServices().readFileName = [](int32_t, FileSpec &spec) {
+    askedOn = Channels().currentOutput;
+    pstr_bytes::Assign(spec.path, answer);
+  };
+  SetOutputChannel(24);
+  FileSpec unnamed;
+  bool existed = false;
+  EXPECT_EQ(OpenOutputChannel(25, unnamed, existed), 25);
+  EXPECT_EQ(askedOn, kCommandOutputChannel);
+  CloseChannel(25);
+  EXPECT_TRUE(FileExists("asked.txt"));
+
+  // Without an argument reader the open ends in a quiet abort.
+  InstalledChannelServices().readFileName = DefaultChannelServices().readFileName;
+  FileSpec stillUnnamed;
+  EXPECT_EQ(OpenOutputChannel(25, stillUnnamed, existed), kCommandOutputChannel);
+  EXPECT_TRUE(HasErrorClass(MessageClass::QuietAbort));
+}
+
+TEST_F(ChannelTest, WhileAModelOpensItsFilesAreFoundBesideIt) {
+  WriteFile("models/model.txt", "model");
+  WriteFile("models/data.txt", "x\r");
+  static FileSpec model;
+  model = SpecOf("models/model.txt");
+  InstalledChannelServices().engineState = [] { return int32_t{2}; };
+  InstalledChannelServices().modelFileSpec = [] { return model; };
+  FileSpec spec = SpecOf("elsewhere/data.txt");
+  int32_t mode = static_cast<int32_t>(ChannelMode::Read);
+  bool existed = false;
+  EXPECT_TRUE(OpenChannel(2, spec, mode, existed));
+  CloseChannel(2);
+
+  InstalledChannelServices().engineState = [] { return int32_t{0}; };
+  EXPECT_FALSE(OpenChannel(2, spec, mode, existed));
+  EXPECT_EQ(mode, static_cast<int32_t>(ChannelMode::Failed));
+}
+
+TEST_F(ChannelTest, TheXmlChannelMakesItsWriterAndClosesItsElement) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  InstalledChannelServices().createXmlWriter = [] { calls.push_back("create"); };
+  InstalledChannelServices().xmlWriterExists = [] { return !calls.empty(); };
+  InstalledChannelServices().closeXmlCurrentTag = [] { calls.push_back("close tag"); };
+  FileSpec spec = SpecOf("model.xml");
+  bool existed = false;
+  ASSERT_EQ(OpenOutputChannel(kXmlModelChannel, spec, existed), kXmlModelChannel);
+  SetOutputChannel(kXmlModelChannel);
+  EXPECT_TRUE(IsWritingXml());
+  CloseChannel(kXmlModelChannel);
+  CloseChannel(kXmlModelChannel);  // closes the element even when the channel is closed
+  EXPECT_EQ(calls, (std::vector<std::string>{"create", "close tag", "close tag"}));
+}
+
 }  // namespace
 }  // namespace vosk
