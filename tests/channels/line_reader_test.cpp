@@ -19,14 +19,7 @@ namespace vosk {
 namespace {
 
 using test::ChannelTest;
-
-// The rest of the current line through ReadInputChar, up to its NUL.
-std::string ReadLine() {
-  std::string line;
-  int16_t c = 0;
-  while (ReadInputChar(c) != 0) line.push_back(static_cast<char>(c));
-  return line;
-}
+using test::ReadLine;
 
 // Replaces every '|' of a file text by a line end.
 std::string WithLineEnds(const std::string &text, const std::string &eol) {

@@ -18,13 +18,7 @@ namespace vosk {
 namespace {
 
 using test::ChannelTest;
-
-std::string ReadLine() {
-  std::string line;
-  int16_t c = 0;
-  while (ReadInputChar(c) != 0) line.push_back(static_cast<char>(c));
-  return line;
-}
+using test::ReadLine;
 
 // The text form a capture hands over: the characters and a NUL.
 void ExpectCaptured(const Tex &t, const std::string &written) {

@@ -12,6 +12,7 @@
 #include "runtime/string_list_catalogue.h"
 #include "scripts/input_line_store.h"
 #include "scripts/io_channels.h"
+#include "scripts/line_reader.h"
 #include "support/message_fixture.h"
 
 namespace vosk::test {
@@ -62,6 +63,13 @@ FileSpec ChannelTest::SpecOf(const std::string &name) const {
 
 bool ChannelTest::FileExists(const std::string &name) const {
   return std::filesystem::exists(temp_.path() / name);
+}
+
+std::string ReadLine() {
+  std::string line;
+  int16_t c = 0;
+  while (ReadInputChar(c) != 0) line.push_back(static_cast<char>(c));
+  return line;
 }
 
 std::string ChannelTest::Text(uint16_t list, uint16_t item) { return LoadListString(list, item); }

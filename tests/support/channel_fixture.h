@@ -42,6 +42,10 @@ class ChannelTest : public ::testing::Test {
   ChannelServicesOverride channelServices_;
 };
 
+// The rest of the current input line through ReadInputChar, up to its NUL
+// (reading the next line of the current input when this one is used up).
+std::string ReadLine();
+
 }  // namespace vosk::test
 
 #endif
