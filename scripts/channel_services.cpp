@@ -35,13 +35,20 @@ void TempBesideTarget(const FileSpec &target, FileSpec &temporary) {
   MakeTempFileName(temporary.path);
 }
 
+Tex NoToken() { return Tex(); }
+
+void RecordAsPath(const Tex &record, FileSpec &spec) {
+  spec = FileSpec{};
+  spec.path = record.ToPStr255();
+}
+
 }  // namespace
 
 ChannelServices DefaultChannelServices() {
   return ChannelServices{
       NoOptionFlag,         NoModel,          NoModelFile,     NoXmlWriter,     NoXmlWriter,
       XmlWriterAbsent,      NotObfuscated,    ResetInputAndErrors, NothingSaved, NothingRestored,
-      NoFileName,           DefaultAnswer,    TempBesideTarget,
+      NoFileName,           DefaultAnswer,    TempBesideTarget,    NoToken,      RecordAsPath,
   };
 }
 

@@ -13,6 +13,7 @@
 
 #include "runtime/file_spec.h"
 #include "runtime/pstr_bytes.h"
+#include "runtime/tex.h"
 
 namespace vosk {
 
@@ -51,6 +52,11 @@ struct ChannelServices {
   // A free temporary file beside target's file, for a file that replaces
   // its target when its channel closes. Default: "Temp of <name>".
   void (*makeTempPathFor)(const FileSpec &target, FileSpec &temporary);
+  // The text of the lexer's current quoted-text token. Default: empty.
+  Tex (*tokenText)();
+  // The spec a file-reference record names, its relative path taken against
+  // the current directory. Default: the record's text as the path.
+  void (*refreshFileReference)(const Tex &record, FileSpec &spec);
 };
 
 ChannelServices &InstalledChannelServices();

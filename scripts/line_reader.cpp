@@ -426,6 +426,13 @@ void SetInputLineNumber(IoChannel channel, int32_t line) {
 
 void ErrorCaretHeader(PStr255 &text) { pstr_bytes::Assign(text, LoadListString(kErrorCaretLead)); }
 
+void TokenTextPStr(PStr255 &text) {
+  Tex token = InstalledChannelServices().tokenText();
+  std::string_view chars = token.View();
+  while (!chars.empty() && chars.back() == ' ') chars.remove_suffix(1);
+  pstr_bytes::Assign(text, chars);
+}
+
 bool LegacyLineJoiningValue() { return LineReader().legacyLineJoining; }
 
 void SetLegacyLineJoining(bool on) { LineReader().legacyLineJoining = on; }
@@ -484,6 +491,13 @@ IoChannel OpenSecondCommandInput() {
   s.openMask |= Bit(kSecondCommandInputChannel);
   record.physicalLine = 0;
   return kSecondCommandInputChannel;
+}
+
+void ResolveInputFileReference(const Tex &record, FileSpec &spec) {
+  FileSpec resolved;
+  InstalledChannelServices().refreshFileReference(record, resolved);
+  spec = resolved;
+  if (!FileExists(spec.path, spec.volumeRef)) spec = FileSpec{};
 }
 
 void StopReadingAfterError() {

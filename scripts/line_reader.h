@@ -101,6 +101,9 @@ void WriteErrorCaret();
 void DescribeInputLine(PStr255 &text);
 void SetInputLineNumber(IoChannel channel, int32_t line);
 void ErrorCaretHeader(PStr255 &text);
+// The current quoted-text token, trailing blanks dropped, at most 255
+// characters.
+void TokenTextPStr(PStr255 &text);
 bool LegacyLineJoiningValue();
 void SetLegacyLineJoining(bool on);
 
@@ -112,6 +115,9 @@ IoChannel OpenInputFileChannel(FileSpec &spec);
 void CloseInputFileChannel();
 // Makes channel 1 (the second command input) the current input; answers 1.
 IoChannel OpenSecondCommandInput();
+// The file a file-reference record names, or an empty spec when no file
+// exists there.
+void ResolveInputFileReference(const Tex &record, FileSpec &spec);
 // After an error in a file: asks whether to go on; on no (or with a resource
 // error pending) closes the file, returns to the previous input and aborts.
 void StopReadingAfterError();

@@ -9,6 +9,7 @@
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
 #include "runtime/output_sink.h"
+#include "runtime/tex.h"
 #include "scripts/channel_services.h"
 #include "scripts/input_line_store.h"
 #include "scripts/io_channels.h"
@@ -271,6 +272,20 @@ TEST_F(ChannelTest, InteractiveLinesCarryATabAfterAJoinAndAFinalNul) {
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(chars + 1), 6), std::string("a\r\tb\0\0", 6));
   EXPECT_NE(TakeCommandOutput().find(Text(1021, 8)), std::string::npos);
   AdjustInteractiveDepth(-1);
+}
+
+TEST_F(ChannelTest, TokenTextsAndFileReferencesComeFromTheirOwners) {
+  InstalledChannelServices().tokenText = [] { return TexFromCString("quoted   "); };
+  PStr255 token;
+  TokenTextPStr(token);
+  EXPECT_EQ(pstr_bytes::View(token), "quoted");
+
+  WriteFile("here.txt", "x");
+  FileSpec spec;
+  ResolveInputFileReference(TexFromCString(PathOf("here.txt").c_str()), spec);
+  EXPECT_EQ(pstr_bytes::View(spec.path), PathOf("here.txt"));
+  ResolveInputFileReference(TexFromCString(PathOf("gone.txt").c_str()), spec);
+  EXPECT_EQ(pstr_bytes::Length(spec.path), 0);
 }
 
 }  // namespace
