@@ -24,7 +24,6 @@ class CapturingSink : public OutputSink {
   void ShowErrorCaret() override { text += "<caret>"; }
   std::string DescribeInputLine() override { return location; }
   void NotifyAbortOnChannel16() override { text += "<esc>"; }
-  std::string TakeCaptured(int) override { return std::string(); }
   std::string text;
   std::string location = " line 7";
 };
