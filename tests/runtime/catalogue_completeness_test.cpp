@@ -189,7 +189,7 @@ TEST_F(ShippedCatalogueTest, TextsTheReadersRelyOn) {
 
 TEST(ShippedMessagesTest, NamedMessagesArePresent) {
   for (int32_t id : {kMessageUserRoot, kMessageVersion, kMessageReleaseDate, kMessageMachineRoot,
-                     kMessageCatalogueMissing}) {
+                     kMessageNanComparison, kMessageCatalogueMissing}) {
     EXPECT_TRUE(MessageResource(id).has_value()) << id;
   }
   EXPECT_LE(MessageResource(kMessageReleaseDate)->size(), 19u);
