@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "runtime/mem_handle.h"
-#include "runtime/pstr_bytes.h"
+#include "runtime/pstr255.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {

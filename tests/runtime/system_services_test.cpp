@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/settings_store.h"
 #include "runtime/host_hooks.h"
+#include "runtime/settings.h"
 #include "runtime/system_services.h"
 #include "support/file_layer_fixture.h"
+#include "support/temp_dir.h"
 
 namespace vosk {
 namespace {
@@ -28,15 +32,15 @@ TEST(SystemServices, FieldsOfSeparatedRecords) {
       {"a,", 2, ""},     {"", 1, ""},       {"abc", 1, "abc"}, {"a,b", 0, ""},
   };
   for (const Case &c : cases) {
-    PStr255 out = pstr_bytes::Make("junk");
-    PStrCommaField(out, pstr_bytes::Make(c.text), c.n);
-    EXPECT_EQ(pstr_bytes::View(out), c.field) << c.text << " field " << c.n;
+    PStr255 out = PStrFrom("junk");
+    PStrCommaField(out, PStrFrom(c.text), c.n);
+    EXPECT_EQ(out.View(), c.field) << c.text << " field " << c.n;
   }
   PStr255 out;
-  PStrField(out, pstr_bytes::Make("x;y z;w"), 2, ';');
-  EXPECT_EQ(pstr_bytes::View(out), "y z");
+  PStrField(out, PStrFrom("x;y z;w"), 2, ';');
+  EXPECT_EQ(out.View(), "y z");
 
-  PStr255 record = pstr_bytes::Make("1,l,4,2,0,0,-7,");
+  PStr255 record = PStrFrom("1,l,4,2,0,0,-7,");
   EXPECT_EQ(PStrCommaFieldNumber(record, 1), 1);
   EXPECT_EQ(PStrCommaFieldNumber(record, 2), 0);  // not a whole number
   EXPECT_EQ(PStrCommaFieldNumber(record, 3), 4);
@@ -68,11 +72,11 @@ TEST(SystemServices, UserNameAndDateText) {
   PStr255 name;
   CurrentUserName(name);
   struct passwd *entry = getpwuid(geteuid());
-  EXPECT_EQ(pstr_bytes::View(name), entry != nullptr ? entry->pw_name : "");
+  EXPECT_EQ(name.View(), entry != nullptr ? entry->pw_name : "");
 
   PStr255 date;
   CurrentDateTimeText(date);
-  std::string text(pstr_bytes::View(date));
+  std::string text(date.View());
   ASSERT_EQ(text.size(), 24u) << text;
   // "Tue Feb 22 14:05:09 2005": fixed columns, day of month blank-padded.
   const std::string shape = "Aaa Aaa _9 99:99:99 9999";
@@ -111,9 +115,9 @@ class StartupModelTest : public FileLayerTest {
     FileLayerTest::SetUp();
     ScriptsRead().clear();
     Boxes().clear();
-    Services().homeDirectory = [] { return Home(); };
+    Services().homeDirectoryPath = [](std::string_view name) { return Home() + "/" + std::string(name); };
     Services().readScriptFile = [](int mode, const FileSpec &spec) {
-      ScriptsRead().push_back({mode, std::string(pstr_bytes::View(spec.path))});
+      ScriptsRead().push_back({mode, std::string(spec.path.View())});
     };
     TestHooks().showMessageBox = [](const std::string &caption, const std::string &text) {
       Boxes().push_back(caption + "|" + text);
@@ -138,9 +142,21 @@ TEST_F(StartupModelTest, MissingModelIsOneResourceErrorAndOneMessageBox) {
   EXPECT_TRUE(ScriptsRead().empty());
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports()[0].messageClass, 7);
-  const std::string text = "startup.qel was not found, so the start-up model is not loaded";
+  const std::string text = "startup.qel cannot be found: the start-up model is not loaded";
   EXPECT_EQ(Reports()[0].text, text);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Error: Qel cannot fully initialize|" + text});
+}
+
+TEST_F(StartupModelTest, HomeDirectoryComesFromTheVoskHomeSetting) {
+  test::ScopedEnv settings("VOSK_SETTINGS_FILE", PathOf("settings"));
+  ASSERT_TRUE(platform::WriteSettingString(platform::SettingsScope::Machine, MachineVersionRoot(),
+                                           kSettingVoskHome, dir_));
+  Services().homeDirectoryPath = HomeDirectoryPath;  // the engine's own
+  WriteFile("startup.qel", "");
+  LoadStartupModel();
+  ASSERT_EQ(ScriptsRead().size(), 1u);
+  EXPECT_EQ(ScriptsRead()[0].path, dir_ + "\\startup.qel");  // the file layer maps the separator
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(StartupModelTest, TheBuildShipsTheModelBesideTheLibrary) {
