@@ -88,6 +88,22 @@ void ResetValueAt(int32_t, Value &value) { ResetValue(value); }
 
 void ReleaseTexBody(TexRep *body, int32_t, int32_t) { TexRepRelease(body); }
 
+TexRep *TexBodyOrNull(const Tex &text) { return text.IsEmpty() ? nullptr : text.Body(); }
+
+void TexCopyNormalized(Tex &destination, Tex source) {
+  if (source.IsEmpty())
+    destination.Release();
+  else
+    destination = source;
+}
+
+void TextValueTex(Tex &output, const Value &value) {
+  if (value.payload.pointer == nullptr)
+    output.Release();
+  else
+    output = ValueAsText(value);
+}
+
 void SwapByteBlockWords(MemHandle handle) {
   if (handle == nullptr || HandleSize(handle) < 12) return;
   auto *block = static_cast<unsigned char *>(HandleData(handle));

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "platform/settings_store.h"
+#include "runtime/exceptions.h"
 #include "runtime/host_hooks.h"
 #include "runtime/settings.h"
 #include "runtime/system_services.h"
+#include "runtime/tex_services.h"
 #include "support/file_layer_fixture.h"
 #include "support/temp_dir.h"
 
@@ -91,6 +93,122 @@ TEST(SystemServices, UserNameAndDateText) {
   }
   time_t now = time(nullptr);
   EXPECT_EQ(text.substr(20), std::to_string(localtime(&now)->tm_year + 1900));
+}
+
+// Text bodies made through a counting allocator, so frees can be seen.
+class TextHelpers : public ::testing::Test {
+ protected:
+  static inline int liveBodies = 0;
+  void SetUp() override {
+    liveBodies = 0;
+    TexServices &s = CurrentTexServices();
+    s.allocate = [](size_t bytes) -> void * {
+      ++liveBodies;
+      return std::malloc(bytes);
+    };
+    s.release = [](void *block) {
+      --liveBodies;
+      std::free(block);
+    };
+  }
+  void TearDown() override { CurrentTexServices() = DefaultTexServices(); }
+};
+
+TEST_F(TextHelpers, ReleaseTexBodyDropsOneAndFreesAtZero) {
+  TexRep *body = TexFromCString("ab").Detach();
+  body->refCount = 2;
+  ReleaseTexBody(body, 0, 0);
+  EXPECT_EQ(body->refCount, 1);
+  ReleaseTexBody(body, 0, 0);
+  EXPECT_EQ(liveBodies, 0);
+
+  body = TexFromCString("ab").Detach();
+  body->refCount = 0;  // already at 0: stays 0 and the body goes
+  ReleaseTexBody(body, 0, 0);
+  EXPECT_EQ(liveBodies, 0);
+  ReleaseTexBody(nullptr, 0, 0);
+}
+
+TEST_F(TextHelpers, ZeroLengthBodyNormalizesToTheEmptyText) {
+  Tex zero = NewTex(0);
+  ASSERT_NE(zero.Body(), nullptr);
+  Tex abc = TexFromCString("abc");
+  EXPECT_EQ(TexBodyOrNull(zero), nullptr);
+  EXPECT_EQ(TexBodyOrNull(Tex()), nullptr);
+  EXPECT_EQ(TexBodyOrNull(abc), abc.Body());
+
+  Tex destination = TexFromCString("old");
+  TexCopyNormalized(destination, zero);
+  EXPECT_EQ(destination.Body(), nullptr);
+  EXPECT_TRUE(destination.Equals(Tex()));
+  EXPECT_EQ(zero.Body()->refCount, 1);
+  TexCopyNormalized(destination, abc);
+  EXPECT_EQ(destination.Body(), abc.Body());
+  EXPECT_EQ(abc.Body()->refCount, 2);
+  TexCopyNormalized(destination, destination);  // onto itself
+  EXPECT_EQ(abc.Body()->refCount, 2);
+  destination.Release();
+  zero.Release();
+  abc.Release();
+  EXPECT_EQ(liveBodies, 0);
+}
+
+// TextValueTex accepts any null payload; ValueAsText is a typed accessor.
+TEST_F(TextHelpers, TextOfAValue) {
+  Tex abc = TexFromCString("abc");
+  Value text;
+  text.kind = kText;
+  text.payload.pointer = abc.Body();
+  Value emptyText;
+  emptyText.kind = kText;
+  emptyText.payload.pointer = nullptr;
+  Value empty;
+  empty.kind = kEmpty;
+  empty.payload.pointer = nullptr;
+  Value zero;
+  zero.kind = kNumber;
+  zero.payload.number = 0.0;  // all payload bits 0: a null pointer
+  Value one;
+  one.kind = kNumber;
+  one.payload.number = 1.0;
+  enum Outcome { kBody, kNone, kThrows };
+  const struct {
+    const char *name;
+    const Value *value;
+    Outcome textValueTex, valueAsText;
+  } cases[] = {
+      {"text", &text, kBody, kBody},
+      {"empty text", &emptyText, kNone, kNone},
+      {"Empty", &empty, kNone, kThrows},
+      {"number 0", &zero, kNone, kThrows},
+      {"number 1", &one, kThrows, kThrows},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool typed : {false, true}) {
+      Tex out = TexFromCString("stale");
+      auto call = [&] {
+        if (typed)
+          out = ValueAsText(*c.value);
+        else
+          TextValueTex(out, *c.value);
+      };
+      const Outcome expected = typed ? c.valueAsText : c.textValueTex;
+      if (expected == kThrows) {
+        EXPECT_THROW(call(), xTypeMismatch);
+        continue;
+      }
+      call();
+      EXPECT_EQ(out.Body(), expected == kBody ? abc.Body() : nullptr);
+      if (expected == kBody) {
+        EXPECT_EQ(abc.Body()->refCount, 2);
+      }
+    }
+  }
+  EXPECT_EQ(abc.Body()->refCount, 1);
+  text.kind = kEmpty;  // the Value never held its own reference
+  abc.Release();
+  EXPECT_EQ(liveBodies, 0);
 }
 
 class StartupModelTest : public FileLayerTest {
