@@ -38,8 +38,8 @@ class VOSK_SHARED xNullDereference : public xQuorvelException {
   const char *what() const noexcept override { return "xNullDereference"; }
 };
 
-/* A work buffer could not be allocated; the evaluator turns it into a
-** message. */
+/* A work buffer or result of a built-in function could not be allocated;
+** the evaluator turns it into a message. */
 class VOSK_SHARED xInsufficientMemory : public xQuorvelException {
  public:
   const char *what() const noexcept override { return "xInsufficientMemory"; }
