@@ -29,9 +29,17 @@ void DefaultShowMessageBox(const std::string &caption, const std::string &text) 
 
 FileServices &Services() {
   static FileServices services{
-      ReportText,           IsAborted,           DefaultSystemVariable, CatalogueText,
-      HomeDirectoryPath,    DefaultDocumentsDirectory, DefaultReadScriptFile, DefaultIsInteractive,
-      DefaultChannelFileRef, ReadMachineDword,   DefaultShowMessageBox,
+      ReportText,
+      IsAborted,
+      DefaultSystemVariable,
+      CatalogueText,
+      HomeDirectoryPath,
+      DefaultDocumentsDirectory,
+      DefaultReadScriptFile,
+      DefaultIsInteractive,
+      DefaultChannelFileRef,
+      ReadMachineDword,
+      DefaultShowMessageBox,
   };
   return services;
 }

@@ -74,8 +74,7 @@ void FreeFileBuffer(FileSlot &slot) {
   slot.buffer = nullptr;
 }
 
-std::string Catalogue(CatalogueItem address) { return Services().catalogueText(address);
-}
+std::string Catalogue(CatalogueItem address) { return Services().catalogueText(address); }
 
 void NotifyFileError(int32_t code) {
   if (Services().systemVariable(kSysVarQuietFileErrors) != 1) OnFileError(code, 0);

@@ -43,7 +43,8 @@ NumericServices InstallNumericServices(const NumericServices &services) {
   gServices.reportExpOverflow = Or(services.reportExpOverflow, kDefaults.reportExpOverflow);
   gServices.makeNanComparisonWarning =
       Or(services.makeNanComparisonWarning, kDefaults.makeNanComparisonWarning);
-  gServices.setDeferredErrorFlag = Or(services.setDeferredErrorFlag, kDefaults.setDeferredErrorFlag);
+  gServices.setDeferredErrorFlag =
+      Or(services.setDeferredErrorFlag, kDefaults.setDeferredErrorFlag);
   return previous;
 }
 
