@@ -1018,7 +1018,7 @@ resource URES_TYPE_STR_LIST (1027, pathTexts)
 
 resource URES_TYPE_STR_LIST (1028, startupTexts)
 {{
-  "startup.vsk",  // 1
+  "startup.qel",  // 1
   " cannot be found: the start-up model is not loaded"  // 2
 }};
 

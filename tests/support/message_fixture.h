@@ -31,6 +31,10 @@ class CapturingSink : public OutputSink {
 // Reads catalogue text; fails the test on any reader error.
 std::unique_ptr<MessageCatalogue> CatalogueFromText(std::string_view text);
 
+// The shipped string-list file data/quorvel.i of the source tree; fails the
+// test when it is missing or does not read cleanly.
+std::unique_ptr<MessageCatalogue> ShippedCatalogue();
+
 // Installs a CapturingSink, default services, a small catalogue of message
 // prefixes and a cleared error state; restores the defaults afterwards.
 class MessageTest : public ::testing::Test {
