@@ -6,6 +6,8 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "scripts/io_channels.h"
+#include "scripts/line_reader.h"
 
 namespace vosk {
 
@@ -26,8 +28,6 @@ int32_t NoLexerState(bool) { return 0; }
 void NoLexerRestore(int32_t, bool) {}
 void Nothing() {}
 void IgnoreMode(int16_t) {}
-void IgnoreText(const Tex &) {}
-void IgnoreTextValue(const Value &) {}
 NameText NoToken() { return NameText(); }
 bool NoTokenMatch(int32_t) { return false; }
 void IgnoreToken(int32_t) {}
@@ -39,8 +39,9 @@ void ComputeNothing(ObjectId, Value &result, bool) { result.Clear(); }
 void StoreResult(ObjectId object, const Value &value, bool probabilistic) {
   SetAttribute(object, probabilistic ? kAttrProbResult : kAttrResult, value);
 }
-int32_t NotQuiet() { return 0; }
-bool NotInteractive() { return false; }
+/* The input and channel services are the scripts' own. */
+int32_t ScriptsQuietMode() { return QuietMode(); }
+void OpenInputLine() { InputLineScope scope; }
 bool DefaultAnswer(const PStr255 &, bool defaultYes) { return defaultYes; }
 bool DefaultPartsAnswer(const PStr255 &, const PStr255 &defaultAnswer, const PStr255 &, PStr255 &answer) {
   answer = defaultAnswer;
@@ -59,14 +60,45 @@ bool Accept(ObjectId, double) { return true; }
 void ReplaceNothing(Value &, ObjectId) {}
 
 constexpr ObjectStoreServices kDefaults = {
-    NoParse,        NoLists, IgnoreLists, IgnoreDefinition,
-    NoLexerState,   NoLexerRestore, Nothing,       IgnoreMode,        IgnoreText,
-    IgnoreTextValue, NoToken,       NoTokenMatch,  IgnoreToken,       No,
-    Nothing,        CollectNothing, CopyValue,     ComputeNothing,    StoreResult, 
-    Nothing,        NotInteractive, Nothing,       Nothing,           NotQuiet,       DefaultAnswer, DefaultPartsAnswer, CreateNothing,
-    NotTimeStepTuple, IgnoreStep,   Nothing,       Nothing,           IgnoreChange,
-    IgnoreChangeValue, IgnoreModule, Unchanged,    Zero,              FlagClear,
-    Accept,         ReplaceNothing,
+    .parseWithContext = NoParse,
+    .getParserOidLists = NoLists,
+    .setParserOidLists = IgnoreLists,
+    .installDefinition = IgnoreDefinition,
+    .saveLexerState = NoLexerState,
+    .restoreLexerState = NoLexerRestore,
+    .resetScanner = Nothing,
+    .setIdentifierLookupMode = IgnoreMode,
+    .setInputText = SetInputText,
+    .setInputTextValue = SetInputTextValue,
+    .tokenLookupName = NoToken,
+    .expectToken = NoTokenMatch,
+    .ungetToken = IgnoreToken,
+    .parsedDistributionCall = No,
+    .clearParsedDistributionCall = Nothing,
+    .collectArrayObjectIds = CollectNothing,
+    .evaluateValue = CopyValue,
+    .computeObjectValue = ComputeNothing,
+    .storeComputedResult = StoreResult,
+    .clearCallStack = Nothing,
+    .isInteractive = IsInteractive,
+    .pushCommandChannels = PushCommandChannels,
+    .popCommandChannels = PopCommandChannels,
+    .quietMode = ScriptsQuietMode,
+    .askYesNo = DefaultAnswer,
+    .askYesNoParts = DefaultPartsAnswer,
+    .newObject = CreateNothing,
+    .isTimeStepTuple = NotTimeStepTuple,
+    .setCurrentTimeStep = IgnoreStep,
+    .openInputLineScope = OpenInputLine,
+    .closeInputLineScope = Nothing,
+    .markAttributeChanged = IgnoreChange,
+    .afterAttributeChange = IgnoreChangeValue,
+    .enterModule = IgnoreModule,
+    .balanceParentheses = Unchanged,
+    .systemVariable = Zero,
+    .optionFlag = FlagClear,
+    .assignSystemVariable = Accept,
+    .replaceObjectReference = ReplaceNothing,
 };
 
 ObjectStoreServices gServices = kDefaults;

@@ -3,11 +3,13 @@
 ** evaluator, the scripts and the later object-store layers that the
 ** attribute store, the dependency lists and the definition code call.
 **
-** Each service is one hook with a neutral default, so these layers work
+** Each service is one hook. The input and channel services default to the
+** scripts' own; the others have a neutral default, so these layers work
 ** before their owners exist: parsing yields Empty and collects nothing,
-** evaluation copies its input, questions answer their default, the change
-** upkeep does nothing, balancing leaves a text as it is, system variables
-** and option flags read 0. Each owner installs its hook once at engine
+** evaluation copies its input, a computed result is stored as it is,
+** questions answer their default, the change upkeep does nothing,
+** balancing leaves a text as it is, system variables and option flags
+** read 0. Each owner installs its hook once at engine
 ** start; tests install doubles and put the defaults back with
 ** ResetObjectStoreServices. Code calls the named functions below, never the
 ** table directly.
