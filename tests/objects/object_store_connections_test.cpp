@@ -8,7 +8,10 @@
 
 #include "objects/builtin_objects.h"
 #include "objects/object_creation.h"
+#include "objects/record_accessors.h"
 #include "objects/object_map.h"
+#include "objects/object_name_output.h"
+#include "objects/object_store_hooks.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/messages.h"
 #include "runtime/object_services.h"
@@ -49,6 +52,22 @@ TEST_F(ObjectStoreConnectionsTest, MessagesAndListsWriteClassAndObjectNames) {
   OidListInsert(CreateObject(17, 0, Name("PRICE")), list);
   PrintOidList(list, 0);
   EXPECT_NE(TakeOutput().find("Variable Price"), std::string::npos);
+}
+
+TEST_F(ObjectStoreConnectionsTest, TheFunctionBeingPrintedWritesAsTheWordForItself) {
+  static ObjectId printed = 0;
+  printed = CreateObject(6, 0, Name("MYFUNC"));
+  const ObjectId other = CreateObject(6, 0, Name("OTHERFN"));
+  ObjectStoreHooks hooks{};
+  hooks.printedObjectOid = [] { return printed; };
+  InstallObjectStoreHooks(hooks);
+  AppendObjectName(printed, 0);
+  std::string expected(ObjectName(BuiltinOid(8, kSelfReservedWord)).LowerTail().View());
+  EXPECT_EQ(TakeOutput(), expected);
+  AppendObjectName(other, 9);
+  EXPECT_EQ(TakeOutput(), "Otherfn  ");
+  WriteClassName(other);
+  EXPECT_EQ(TakeOutput(), "Function ");
 }
 
 TEST(ObjectStoreConnections, StoppingTheEngineRestoresTheNeutralServices) {
