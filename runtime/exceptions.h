@@ -32,6 +32,13 @@ class VOSK_SHARED xTypeMismatch : public xQuorvelException {
   const char *what() const noexcept override { return "xTypeMismatch"; }
 };
 
+/* A work buffer or result of a built-in function could not be allocated;
+** the evaluator turns it into a message. */
+class VOSK_SHARED xInsufficientMemory : public xQuorvelException {
+ public:
+  const char *what() const noexcept override { return "xInsufficientMemory"; }
+};
+
 /* A value stack or pair stack was misused. */
 class VOSK_SHARED xStack : public xQuorvelException {
  public:
