@@ -8,8 +8,7 @@
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/object_map.h"
-#include "runtime/catalogue_addresses.h"
-#include "runtime/string_list_catalogue.h"
+#include "runtime/number_format.h"
 
 namespace vosk {
 
@@ -18,7 +17,6 @@ namespace {
 constexpr int32_t kPlaceholderBuiltin = 82;
 constexpr int32_t kPlaceholderSystemVariable = 64;
 constexpr int32_t kTimeSystemVariable = 0;
-constexpr int kNumberFillMaxLength = 3;
 
 /* The engine-wide remembered ids. */
 struct RememberedObjects {
@@ -28,7 +26,6 @@ struct RememberedObjects {
   ObjectId startModule1 = 0;  /* the three start modules */
   ObjectId startModule3 = 0;
   ObjectId startModule4 = 0;
-  PStr255 numberFill;         /* (1026, 14) */
 };
 RememberedObjects gRemembered;
 
@@ -45,9 +42,7 @@ ObjectId Fetch(ObjectId &slot, int32_t category, int32_t index) {
 
 void ResetEvaluationContext() {
   gRemembered = RememberedObjects();
-  PStr255 fill = PStrFrom(LoadListString(kNumberFillText));
-  if (fill.Length() > kNumberFillMaxLength) fill.SetLength(kNumberFillMaxLength);
-  gRemembered.numberFill = fill;
+  LoadNumberFillText();
 }
 
 void SetSysvar63Object(ObjectId id) { gRemembered.sysvar63 = id; }
@@ -91,7 +86,5 @@ bool IsStartModule(ObjectId id) {
   return id != 0 && (id == gRemembered.startModule1 || id == gRemembered.startModule3 ||
                      id == gRemembered.startModule4);
 }
-
-const PStr255 &NumberFillText() { return gRemembered.numberFill; }
 
 }  // namespace vosk

@@ -1,6 +1,6 @@
 /*
 ** remembered_objects.h - object ids the evaluator and the printer consult
-** often enough to keep at hand, the start modules and the number fill text.
+** often enough to keep at hand, and the start modules.
 **
 ** All are zero until set. ResetEvaluationContext clears them at engine
 ** start; the objects of built-in function 82 and system variable 64 are then
@@ -10,12 +10,12 @@
 #ifndef VOSK_OBJECTS_REMEMBERED_OBJECTS_H
 #define VOSK_OBJECTS_REMEMBERED_OBJECTS_H
 
-#include "runtime/pstr255.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
 
-/* Clears the remembered ids and loads the number fill text. */
+/* Clears the remembered ids and loads the number fill text (kept by the
+** number formats). */
 void ResetEvaluationContext();
 
 void SetSysvar63Object(ObjectId id);
@@ -39,10 +39,6 @@ ObjectId StartModule3();
 ObjectId StartModule4();
 /* True for a non-zero id of one of the start modules. */
 bool IsStartModule(ObjectId id);
-
-/* Catalogue text (1026, 14), at most three characters, that number texts
-** insert; loaded by ResetEvaluationContext. */
-const PStr255 &NumberFillText();
 
 }  // namespace vosk
 

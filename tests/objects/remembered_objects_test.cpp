@@ -8,6 +8,7 @@
 #include "objects/builtin_objects.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/number_format.h"
 #include "runtime/string_list_catalogue.h"
 #include "support/engine_start_fixture.h"
 #include "support/test_names.h"
@@ -68,8 +69,7 @@ TEST_F(RememberedObjectsTest, StartModulesAndTheFillTextAreKept) {
   EXPECT_FALSE(IsStartModule(0));
   EXPECT_FALSE(IsStartModule(601));
   EXPECT_EQ(TimeIndexOid(), 450);
-  const std::string fill = LoadListString(kNumberFillText);
-  EXPECT_EQ(std::string(NumberFillText().View()), fill.substr(0, 3));
+  EXPECT_EQ(std::string(NumberFillText().View()), LoadListString(kNumberFillText));
   ResetEvaluationContext();
   EXPECT_FALSE(IsStartModule(600));
 }
