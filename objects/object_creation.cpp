@@ -20,6 +20,7 @@
 #include "runtime/oid_list.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
+#include "scripts/io_channels.h"
 
 namespace vosk {
 

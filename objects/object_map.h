@@ -45,11 +45,8 @@ class xObjectMapFull {};  /* no free id is left */
 class xDuplicateName {};  /* the name may not enter the index */
 class xOidExists {};      /* the slot of a requested id is taken */
 class xNullOid {};        /* id 0 was requested */
-/* A null ObjRef, or a missing object, was dereferenced. */
-class VOSK_SHARED xNullDereference : public xQuorvelException {
- public:
-  const char *what() const noexcept override { return "xNullDereference"; }
-};
+/* A null ObjRef or a missing object is dereferenced: xNullDereference
+** (runtime/exceptions.h). */
 
 inline constexpr int16_t kObjectMapCapacity = 15359;  /* ids 0 to 15358 */
 inline constexpr ObjectId kHighestObjectId = 15358;

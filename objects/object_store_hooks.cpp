@@ -15,7 +15,6 @@ OidList NoOidList(ObjectId, int32_t) { return OidList(); }
 void NoAttributeChange(ObjectId, int32_t) {}
 ObjectId NoModule(ObjectId) { return 0; }
 bool AnswerNo(ObjectId, int32_t) { return false; }
-bool NotInteractive() { return false; }
 Tex NoNameRead(const PStr255 &) { return Tex(); }
 void NoAction() {}
 ObjectId NoPrintedObject() { return 0; }
@@ -32,10 +31,7 @@ constexpr ObjectStoreHooks kDefaultHooks = {
     NoObjectAction,           // removePendingDefinition
     AnswerNo,                 // askConfirmation
     NoObjectAction,           // selectObject
-    NotInteractive,           // isInteractive
     NoNameRead,               // readNewObjectName
-    NoAction,                 // pushCommandChannels
-    NoAction,                 // popCommandChannels
     NoAction,                 // ungetEndToken
     StandInIsValidIdentifier, // isValidIdentifier
     NoPrintedObject,          // printedObjectOid
@@ -68,10 +64,7 @@ ObjectStoreHooks InstallObjectStoreHooks(const ObjectStoreHooks &hooks) {
   FillDefault(h.removePendingDefinition, d.removePendingDefinition);
   FillDefault(h.askConfirmation, d.askConfirmation);
   FillDefault(h.selectObject, d.selectObject);
-  FillDefault(h.isInteractive, d.isInteractive);
   FillDefault(h.readNewObjectName, d.readNewObjectName);
-  FillDefault(h.pushCommandChannels, d.pushCommandChannels);
-  FillDefault(h.popCommandChannels, d.popCommandChannels);
   FillDefault(h.ungetEndToken, d.ungetEndToken);
   FillDefault(h.isValidIdentifier, d.isValidIdentifier);
   FillDefault(h.printedObjectOid, d.printedObjectOid);
@@ -108,10 +101,7 @@ ObjectId TopModule(ObjectId id) { return gHooks.topModule(id); }
 void RemovePendingDefinition(ObjectId id) { gHooks.removePendingDefinition(id); }
 bool AskConfirmation(ObjectId id, int32_t attribute) { return gHooks.askConfirmation(id, attribute); }
 void SelectObject(ObjectId id) { gHooks.selectObject(id); }
-bool IsInteractive() { return gHooks.isInteractive(); }
 Tex ReadNewObjectName(const PStr255 &prompt) { return gHooks.readNewObjectName(prompt); }
-void PushCommandChannels() { gHooks.pushCommandChannels(); }
-void PopCommandChannels() { gHooks.popCommandChannels(); }
 void UngetEndToken() { gHooks.ungetEndToken(); }
 bool IsValidIdentifier(const NameText &name) { return gHooks.isValidIdentifier(name); }
 ObjectId PrintedObjectOid() { return gHooks.printedObjectOid(); }

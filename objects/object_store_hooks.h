@@ -39,12 +39,9 @@ struct ObjectStoreHooks {
   bool (*askConfirmation)(ObjectId id, int32_t attribute);
   /* object queries: sets CurrentObject by its own rule */
   void (*selectObject)(ObjectId id);
-  /* scripts: input state, the new-name prompt, the command channels, the
-  ** end token pushed back after a rename */
-  bool (*isInteractive)();
+  /* scripts and the lexer: the new-name prompt, the end token pushed back
+  ** after a rename */
   Tex (*readNewObjectName)(const PStr255 &prompt);
-  void (*pushCommandChannels)();
-  void (*popCommandChannels)();
   void (*ungetEndToken)();
   /* the lexer's identifier rule */
   bool (*isValidIdentifier)(const NameText &name);
@@ -75,10 +72,7 @@ ObjectId TopModule(ObjectId id);
 void RemovePendingDefinition(ObjectId id);
 bool AskConfirmation(ObjectId id, int32_t attribute);
 void SelectObject(ObjectId id);
-bool IsInteractive();
 Tex ReadNewObjectName(const PStr255 &prompt);
-void PushCommandChannels();
-void PopCommandChannels();
 void UngetEndToken();
 bool IsValidIdentifier(const NameText &name);
 ObjectId PrintedObjectOid();

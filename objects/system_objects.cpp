@@ -8,6 +8,7 @@
 #include "objects/object_map.h"
 #include "objects/object_store_connections.h"
 #include "objects/object_store_hooks.h"
+#include "scripts/io_channels.h"
 
 namespace vosk {
 

@@ -71,8 +71,6 @@ class ObjectCreationTest : public test::EngineStartTest {
     };
     hooks.removePendingDefinition = [](ObjectId id) { Log(Entry("pending", id)); };
     hooks.notifyObjectRemoved = [](ObjectId id) { Log(Entry("removed", id)); };
-    hooks.pushCommandChannels = [] { Log("push"); };
-    hooks.popCommandChannels = [] { Log("pop"); };
     hooks.ungetEndToken = [] { Log("unget"); };
     InstallObjectStoreHooks(hooks);
   }
@@ -199,7 +197,7 @@ TEST_F(ObjectCreationTest, RenamingTellsThePluginsAndMarksTheIdentifier) {
                                              Entry("change", v, "6")}));
 }
 
-TEST_F(ObjectCreationTest, RenamingAnObjectWithDependantsSwitchesToTheCommandChannels) {
+TEST_F(ObjectCreationTest, RenamingAnObjectWithDependantsPushesBackAnEndToken) {
   const ObjectId v = Var("USED");
   const ObjectId user = Var("USER");
   static ObjectId sUser = 0;
@@ -213,8 +211,7 @@ TEST_F(ObjectCreationTest, RenamingAnObjectWithDependantsSwitchesToTheCommandCha
   InstallObjectStoreHooks(hooks);
   log().clear();
   RenameObject(v, Text("USED2"));
-  EXPECT_EQ(log(), (std::vector<std::string>{Entry("renamed", v, "USED2"), "push", "pop",
-                                             "unget", Entry("change", v, "6")}));
+  EXPECT_EQ(log(), (std::vector<std::string>{Entry("renamed", v, "USED2"), "unget", Entry("change", v, "6")}));
 }
 
 TEST_F(ObjectCreationTest, RemovalDetachesObjectsWithAttributesExceptStartModules) {

@@ -1,9 +1,7 @@
 // engine_start_fixture.cpp - engine-start steps for tests.
 #include "support/engine_start_fixture.h"
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "objects/builtin_objects.h"
 #include "objects/current_module.h"
@@ -19,22 +17,12 @@
 
 namespace vosk::test {
 
-const std::string &ShippedCatalogueText() {
-  static const std::string text = [] {
-    std::ifstream in(std::string(VOSK_TEST_SOURCE_DIR) + "/data/quorvel.i", std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }();
-  return text;
-}
-
 CapturingSink *StartEngineForTest() {
   auto sink = std::make_unique<CapturingSink>();
   CapturingSink *captured = sink.get();
   InstallOutputSink(std::move(sink));
   ResetMessageServices();
-  InstallCatalogueForTesting(CatalogueFromText(ShippedCatalogueText()));
+  InstallCatalogueForTesting(ShippedCatalogue());
   EngineErrorState() = ErrorState{};
   ResetAllErrors();
   ResetObjectStoreHooks();

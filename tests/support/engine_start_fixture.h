@@ -31,9 +31,6 @@ class EngineStartTest : public ::testing::Test {
   CapturingSink *sink_ = nullptr;
 };
 
-// The shipped string-list file, read once.
-const std::string &ShippedCatalogueText();
-
 }  // namespace vosk::test
 
 #endif
