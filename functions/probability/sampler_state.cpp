@@ -10,7 +10,6 @@
 
 #include "functions/probability/normal_strata.h"
 #include "functions/probability/sampling_dispatch.h"
-#include "runtime/error_state.h"
 #include "runtime/sampler_seed.h"
 
 namespace vosk {
@@ -20,9 +19,11 @@ namespace {
 double g_spareNormalDeviate = 0.0;
 ArrayBody *g_unitIntervalList = nullptr;
 
+// Filled whenever the body exists: a list built while an abort is pending
+// is kept for the engine's life, so it must not stay unfilled.
 ArrayBody *NewUnitIntervalList() {
   ArrayRef list(2, false);
-  if (!IsAbortFlagSet() && !list.IsNull()) {
+  if (!list.IsNull()) {
     list.Body()->Element(1).SetNumber(0.0);
     list.Body()->Element(2).SetNumber(1.0);
   }

@@ -40,7 +40,8 @@ TEST(ValueHelpers, ListElementOid) {
   EXPECT_EQ(ListElementOid(v, 2), 4);
   EXPECT_EQ(ListElementOid(v, 3), 0);
   EXPECT_THROW(ListElementOid(NumberOne(), 1), xTypeMismatch);
-  EXPECT_EQ(NumberLn2().payload.number, std::log(2.0));
+  const double ln2 = NumberLn2().payload.number;  // read by value: the member is packed
+  EXPECT_EQ(ln2, std::log(2.0));
 }
 
 class SavedVariable : public test::SamplerTest {};
