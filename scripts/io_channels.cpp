@@ -47,8 +47,8 @@ bool QuietFiles() { return InstalledChannelServices().optionFlag(kQuietFilesOpti
 // scramble its argument in place, so it gets a copy.
 void WriteToRef(FileRef ref, std::string_view text) {
   if (text.empty()) return;
-  PStr255 copy = pstr_bytes::Make(text);
-  FileWriteString(ref, static_cast<int16_t>(pstr_bytes::Length(copy)), copy);
+  PStr255 copy = PStrFrom(text);
+  FileWriteString(ref, static_cast<int16_t>(copy.Length()), copy);
 }
 
 void WriteCatalogueLine(IoChannel channel, CatalogueItem item) {
@@ -61,7 +61,7 @@ void WriteCatalogueLine(IoChannel channel, CatalogueItem item) {
 void AnnounceOnCommandOutput(CatalogueItem lead, const PStr255 &name) {
   WriteLineEnd(kCommandOutputChannel);
   ChannelWriteText(kCommandOutputChannel, LoadListString(lead));
-  ChannelWriteText(kCommandOutputChannel, pstr_bytes::View(name));
+  ChannelWriteText(kCommandOutputChannel, name.View());
   WriteLineEnd(kCommandOutputChannel);
 }
 
@@ -71,8 +71,8 @@ void AppendToCapture(char c) {
     AppendToLineStore(c);
     return;
   }
-  if (pstr_bytes::Length(s.captureString) < 255) {
-    unsigned char *raw = pstr_bytes::Raw(s.captureString);
+  if (s.captureString.Length() < 255) {
+    unsigned char *raw = s.captureString.bytes;
     raw[++raw[0]] = static_cast<unsigned char>(c);
   }
 }
@@ -125,25 +125,21 @@ class ChannelOutputSink : public OutputSink {
   std::string DescribeInputLine() override {
     PStr255 text;
     vosk::DescribeInputLine(text);
-    return std::string(pstr_bytes::View(text));
+    return std::string(text.View());
   }
   void NotifyAbortOnChannel16() override { NotifyChannel16OfAbort(); }
   void *BeginOutputCapture() override { return BeginCaptureRecord(); }
   void EndOutputCapture(void *record, Tex &receiver) override { EndCaptureRecord(record, receiver); }
 };
 
-void ReportFileLayerText(std::string_view text, int messageClass) {
-  ReportText(text, static_cast<MessageClass>(messageClass));
-}
-
 bool ChannelsAreInteractive() { return IsInteractive(); }
 int16_t FileRefOfChannel(int channel) { return ChannelFileRef(channel); }
 
 // The file name part of a path ('\' and '/' both separate).
 PStr255 FileNameOf(const PStr255 &path) {
-  std::string_view p = pstr_bytes::View(path);
+  std::string_view p = path.View();
   size_t cut = p.find_last_of("\\/");
-  return pstr_bytes::Make(cut == std::string_view::npos ? p : p.substr(cut + 1));
+  return PStrFrom(cut == std::string_view::npos ? p : p.substr(cut + 1));
 }
 
 // While a model is being opened, a file it names that does not exist is
@@ -155,10 +151,10 @@ void LookInModelFolder(FileSpec &spec, bool existed) {
   FileSpec model = services.modelFileSpec();
   PStr255 folder;
   FileSpecDirectory(model, folder);
-  if (pstr_bytes::Length(folder) == 0) return;
-  std::string candidate(pstr_bytes::View(folder));
-  candidate.append(pstr_bytes::View(FileNameOf(spec.path)));
-  PStr255 path = pstr_bytes::Make(candidate);
+  if (folder.Length() == 0) return;
+  std::string candidate(folder.View());
+  candidate.append((FileNameOf(spec.path)).View());
+  PStr255 path = PStrFrom(candidate);
   if (!FileExists(path, model.volumeRef)) return;
   spec.path = path;
   spec.volumeRef = model.volumeRef;
@@ -183,7 +179,7 @@ bool OpenChannelFile(IoChannel channel, FileSpec &spec, FileOpenMode fileMode, b
   return true;
 }
 
-bool HasPath(const FileSpec &spec) { return pstr_bytes::Length(spec.path) > 0; }
+bool HasPath(const FileSpec &spec) { return spec.path.Length() > 0; }
 
 }  // namespace
 
@@ -208,10 +204,6 @@ void InitChannels() {
   InstallOutputSink(std::make_unique<ChannelOutputSink>());
   Services().isInteractive = ChannelsAreInteractive;
   Services().channelFileRef = FileRefOfChannel;
-  // The file layer reports and aborts through the engine's messages: a file
-  // written while an abort is pending must not replace its target.
-  Services().isAborted = IsAbortFlagSet;
-  Services().reportText = ReportFileLayerText;
 }
 
 void SetOutputChannel(IoChannel channel) { Channels().currentOutput = channel; }
@@ -267,7 +259,7 @@ void SetChannelPaused(IoChannel channel, bool paused) {
 
 void FileTypeCode(int n, PStr255 &code) {
   std::string text = LoadListString(kChannelNames, static_cast<uint16_t>(n));
-  pstr_bytes::Assign(code, std::string_view(text).substr(0, 4));
+  PStrAssign(code, std::string_view(text).substr(0, 4));
 }
 
 // --- opening and closing ---------------------------------------------------------
@@ -394,7 +386,7 @@ void CloseFileChannels() {
 void FlushChannelBuffer(IoChannel channel) {
   ChannelState &s = Channels();
   if (s.outputLength <= 0) return;
-  pstr_bytes::Raw(s.outputBuffer)[0] = static_cast<unsigned char>(s.outputLength);
+  s.outputBuffer.bytes[0] = static_cast<unsigned char>(s.outputLength);
   FileWriteString(ChannelFileRef(channel), static_cast<int16_t>(s.outputLength), s.outputBuffer);
   s.outputLength = 0;
 }
@@ -407,7 +399,7 @@ void ChannelWriteChar(IoChannel channel, char c) {
     AppendToCapture(c);
   } else {
     if (s.outputLength >= kOutputBufferSize) FlushChannelBuffer(channel);
-    pstr_bytes::Raw(s.outputBuffer)[++s.outputLength] = static_cast<unsigned char>(c);
+    s.outputBuffer.bytes[++s.outputLength] = static_cast<unsigned char>(c);
   }
   if (channel == kCommandOutputChannel) {
     for (IoChannel log = kFirstLogChannel; log <= kLastLogChannel; ++log)
@@ -433,7 +425,7 @@ void ChannelWriteText(IoChannel channel, std::string_view text) {
   } else {
     for (char c : text) {
       if (s.outputLength >= kOutputBufferSize) FlushChannelBuffer(channel);
-      pstr_bytes::Raw(s.outputBuffer)[++s.outputLength] = static_cast<unsigned char>(c);
+      s.outputBuffer.bytes[++s.outputLength] = static_cast<unsigned char>(c);
     }
   }
   if (channel == kCommandOutputChannel) {
@@ -444,10 +436,10 @@ void ChannelWriteText(IoChannel channel, std::string_view text) {
 }
 
 void WriteStringToChannel(IoChannel channel, const PStr255 &s) {
-  ChannelWriteText(channel, pstr_bytes::View(s));
+  ChannelWriteText(channel, s.View());
 }
 
-void WriteString(const PStr255 &s) { ChannelWriteText(Channels().currentOutput, pstr_bytes::View(s)); }
+void WriteString(const PStr255 &s) { ChannelWriteText(Channels().currentOutput, s.View()); }
 
 void WriteCString(const char *s) {
   if (s == nullptr) return;
@@ -541,13 +533,13 @@ void PopCommandChannels() {
 
 void CurrentInputFileName(PStr255 &name) {
   const ChannelState &s = Channels();
-  name = pstr_bytes::Make("");
+  name = PStrFrom("");
   if (IsTabled(s.currentInput) && s.channels[s.currentInput].name) name = *s.channels[s.currentInput].name;
 }
 
 void CurrentOutputFileName(PStr255 &name) {
   const ChannelState &s = Channels();
-  name = pstr_bytes::Make("");
+  name = PStrFrom("");
   if (IsTabled(s.currentOutput) && s.channels[s.currentOutput].name)
     name = *s.channels[s.currentOutput].name;
 }
@@ -557,8 +549,8 @@ void InputFileChain(PStr255 &chain) {
   for (int level = 3; level <= Channels().inputDepth; ++level) text += "> ";
   PStr255 name;
   CurrentInputFileName(name);
-  text.append(pstr_bytes::View(name));
-  pstr_bytes::Assign(chain, text);
+  text.append(name.View());
+  PStrAssign(chain, text);
 }
 
 int32_t InputProgressPercent() {

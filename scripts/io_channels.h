@@ -23,7 +23,7 @@
 #include "runtime/file_spec.h"
 #include "runtime/file_table.h"
 #include "runtime/output_sink.h"
-#include "runtime/pstr_bytes.h"
+#include "runtime/pstr255.h"
 
 namespace vosk {
 

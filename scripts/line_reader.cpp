@@ -69,7 +69,7 @@ void AnnounceInputClosed(IoChannel channel, const std::optional<PStr255> &name) 
   if (s.channels[channel].announceMode != kAnnounceNone && !QuietFiles() && name) {
     WriteLineEnd(kCommandOutputChannel);
     WriteText(kCommandOutputChannel, LoadListString(kFileClosedLead));
-    WriteText(kCommandOutputChannel, pstr_bytes::View(*name));
+    WriteText(kCommandOutputChannel, (*name).View());
     WriteLineEnd(kCommandOutputChannel);
   }
 }
@@ -412,25 +412,25 @@ void WriteErrorCaret() {
 void DescribeInputLine(PStr255 &text) {
   const ChannelState &s = Channels();
   if (s.currentInput == kCommandInputChannel) {
-    text = pstr_bytes::Make("");
+    text = PStrFrom("");
     return;
   }
   std::string described = LoadListString(kInputLineLead);
   described += std::to_string(s.channels[s.currentInput].physicalLine);
-  pstr_bytes::Assign(text, described);
+  PStrAssign(text, described);
 }
 
 void SetInputLineNumber(IoChannel channel, int32_t line) {
   if (channel >= 0 && channel <= kLastInputFileChannel) Channels().channels[channel].physicalLine = line;
 }
 
-void ErrorCaretHeader(PStr255 &text) { pstr_bytes::Assign(text, LoadListString(kErrorCaretLead)); }
+void ErrorCaretHeader(PStr255 &text) { PStrAssign(text, LoadListString(kErrorCaretLead)); }
 
 void TokenTextPStr(PStr255 &text) {
   Tex token = InstalledChannelServices().tokenText();
   std::string_view chars = token.View();
   while (!chars.empty() && chars.back() == ' ') chars.remove_suffix(1);
-  pstr_bytes::Assign(text, chars);
+  PStrAssign(text, chars);
 }
 
 bool LegacyLineJoiningValue() { return LineReader().legacyLineJoining; }
@@ -461,7 +461,7 @@ IoChannel OpenInputFileChannel(FileSpec &spec) {
   if (record.announceMode != kAnnounceNone && !QuietFiles()) {
     WriteLineEnd(kCommandOutputChannel);
     WriteText(kCommandOutputChannel, LoadListString(kInputFileOpenedLead));
-    if (record.name) WriteText(kCommandOutputChannel, pstr_bytes::View(*record.name));
+    if (record.name) WriteText(kCommandOutputChannel, (*record.name).View());
     WriteLineEnd(kCommandOutputChannel);
   }
   if ((s.listenerMask & Bit(kTranscriptChannel)) != 0 &&
@@ -485,7 +485,7 @@ IoChannel OpenSecondCommandInput() {
   ResetFileBuffer(kSecondCommandInputRef);
   ChannelState &s = Channels();
   ChannelRecord &record = s.channels[kSecondCommandInputChannel];
-  record.name = pstr_bytes::Make(LoadListString(kSecondCommandInputName));
+  record.name = PStrFrom(LoadListString(kSecondCommandInputName));
   PushInputChannel();
   s.currentInput = kSecondCommandInputChannel;
   s.openMask |= Bit(kSecondCommandInputChannel);
@@ -508,8 +508,8 @@ void StopReadingAfterError() {
     ClearErrorState();
     LineEndCurrent();
     std::string prompt = LoadListString(kStopReadingQuestion);
-    prompt.append(pstr_bytes::View(chain));
-    bool goOn = InstalledChannelServices().askYesNo(pstr_bytes::Make(prompt), true);
+    prompt.append(chain.View());
+    bool goOn = InstalledChannelServices().askYesNo(PStrFrom(prompt), true);
     if (IsAbortFlagSet()) goOn = false;
     PopCommandChannels();
     if (goOn) return;

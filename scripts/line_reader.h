@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "runtime/file_spec.h"
-#include "runtime/pstr_bytes.h"
+#include "runtime/pstr255.h"
 #include "runtime/tex.h"
 #include "scripts/io_channels.h"
 #include "vosk/shared_records.h"

@@ -98,7 +98,7 @@ void BeginStringCapture() {
   ChannelState &s = Channels();
   s.stringCapture = true;
   s.captureString = PStr255{};
-  pstr_bytes::Assign(s.captureString, "");
+  PStrAssign(s.captureString, "");
   if (s.stringCaptureCount < kChannelStackSize) s.stringCaptureStack[s.stringCaptureCount++] = s.currentOutput;
   s.currentOutput = OtherCaptureChannel(s.currentOutput);
 }

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "runtime/pstr_bytes.h"
+#include "runtime/pstr255.h"
 #include "runtime/tex.h"
 
 namespace vosk {

@@ -204,7 +204,7 @@ TEST_F(ChannelTest, AnAbortedWriteLeavesTheTargetUntouched) {
   FileSpec spec = SpecOf("model.txt");
   bool existed = false;
   ASSERT_EQ(OpenOutputChannel(kTextModelChannel, spec, existed), kTextModelChannel);
-  WriteStringToChannel(kTextModelChannel, pstr_bytes::Make("half a mod"));
+  WriteStringToChannel(kTextModelChannel, PStrFrom("half a mod"));
   AbortQuietly();
   CloseChannel(kTextModelChannel);
   EXPECT_EQ(ReadFile("model.txt"), "good model");
@@ -238,7 +238,7 @@ TEST_F(ChannelTest, ClosingTheTranscriptWritesItsLastNoteIntoTheFile) {
   FileSpec spec = SpecOf("transcript.txt");
   bool existed = false;
   ASSERT_EQ(OpenOutputChannel(kTranscriptChannel, spec, existed), kTranscriptChannel);
-  WriteStringToChannel(kTranscriptChannel, pstr_bytes::Make("typed"));
+  WriteStringToChannel(kTranscriptChannel, PStrFrom("typed"));
   CloseChannel(kTranscriptChannel);
   EXPECT_EQ(ReadFile("transcript.txt"), "typed" + Text(1021, 21) + "\r\n");
 }
@@ -303,7 +303,7 @@ TEST_F(ChannelTest, AnOpenWithoutANameAsksForOneOnTheCommandChannels) {
   answer = PathOf("asked.txt");
   InstalledChannelServices().readFileName = [](int32_t, FileSpec &spec) {
     askedOn = Channels().currentOutput;
-    pstr_bytes::Assign(spec.path, answer);
+    PStrAssign(spec.path, answer);
   };
   SetOutputChannel(24);
   FileSpec unnamed;

@@ -130,7 +130,7 @@ TEST_F(LineReaderTest, NestedInputFilesReturnToTheFileThatOpenedThem) {
   EXPECT_EQ(ReadLine(), "inner");
   PStr255 where;
   DescribeInputLine(where);
-  EXPECT_EQ(pstr_bytes::View(where), Text(1021, 30) + "1");
+  EXPECT_EQ((where).View(), Text(1021, 30) + "1");
   ReadLine();  // the end of inner.txt
   EXPECT_EQ(Channels().currentInput, 2);
   EXPECT_EQ(ReadLine(), "outer 2");
@@ -177,7 +177,7 @@ TEST_F(LineReaderTest, AFailingFileCanBeLeftAfterAnError) {
   EXPECT_EQ(ReadLine(), "a");
   static std::string asked;
   InstalledChannelServices().askYesNo = [](const PStr255 &prompt, bool) {
-    asked = std::string(pstr_bytes::View(prompt));
+    asked = std::string((prompt).View());
     return false;
   };
   StopReadingAfterError();
@@ -257,7 +257,7 @@ TEST_F(ChannelTest, TheCaretStandsUnderTheFailingToken) {
 TEST_F(ChannelTest, TheInputLineIsDescribedOnlyForFiles) {
   PStr255 where;
   DescribeInputLine(where);
-  EXPECT_EQ(pstr_bytes::Length(where), 0);
+  EXPECT_EQ((where).Length(), 0);
   EXPECT_EQ(DescribeInputLine(), "");
 }
 
@@ -278,14 +278,14 @@ TEST_F(ChannelTest, TokenTextsAndFileReferencesComeFromTheirOwners) {
   InstalledChannelServices().tokenText = [] { return TexFromCString("quoted   "); };
   PStr255 token;
   TokenTextPStr(token);
-  EXPECT_EQ(pstr_bytes::View(token), "quoted");
+  EXPECT_EQ((token).View(), "quoted");
 
   WriteFile("here.txt", "x");
   FileSpec spec;
   ResolveInputFileReference(TexFromCString(PathOf("here.txt").c_str()), spec);
-  EXPECT_EQ(pstr_bytes::View(spec.path), PathOf("here.txt"));
+  EXPECT_EQ((spec.path).View(), PathOf("here.txt"));
   ResolveInputFileReference(TexFromCString(PathOf("gone.txt").c_str()), spec);
-  EXPECT_EQ(pstr_bytes::Length(spec.path), 0);
+  EXPECT_EQ((spec.path).Length(), 0);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(ChannelTest, StackCapturesAndStringCapturesRestoreTheirChannel) {
   WriteString(std::string(300, 's'));
   PStr255 text;
   EndStringCapture(text);
-  EXPECT_EQ(pstr_bytes::View(text), std::string(255, 's'));
+  EXPECT_EQ((text).View(), std::string(255, 's'));
   EXPECT_EQ(CurrentOutputChannel(), kCommandOutputChannel);
   EXPECT_EQ(TakeCommandOutput(), "");
 }
@@ -130,7 +130,7 @@ TEST_F(ChannelTest, TextsAndTextValuesSetForScanning) {
   };
   const Case cases[] = {
       {TexFromCString("ab"), "ab"},
-      {TexFromPStr255(pstr_bytes::Make("from a string")), "from a string"},
+      {TexFromPStr255(PStrFrom("from a string")), "from a string"},
       {Tex(), ""},
   };
   for (const Case &c : cases) {
@@ -138,7 +138,7 @@ TEST_F(ChannelTest, TextsAndTextValuesSetForScanning) {
     EXPECT_EQ(ReadLine(), c.line);
   }
 
-  Tex body = TexFromPStr255(pstr_bytes::Make("1+2"));
+  Tex body = TexFromPStr255(PStrFrom("1+2"));
   Value v;
   v.kind = kText;
   v.payload.pointer = body.Body();

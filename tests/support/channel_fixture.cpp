@@ -17,17 +17,6 @@
 
 namespace vosk::test {
 
-namespace {
-
-std::unique_ptr<MessageCatalogue> ShippedCatalogue() {
-  std::ifstream in(std::string(VOSK_TEST_SOURCE_DIR) + "/data/quorvel.i", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return CatalogueFromText(text.str());
-}
-
-}  // namespace
-
 void ChannelTest::SetUp() {
   InstallCatalogueForTesting(ShippedCatalogue());
   EngineErrorState() = ErrorState{};
@@ -57,7 +46,7 @@ void ChannelTest::SetCommandText(const std::string &text) {
 
 FileSpec ChannelTest::SpecOf(const std::string &name) const {
   FileSpec spec;
-  pstr_bytes::Assign(spec.path, PathOf(name));
+  PStrAssign(spec.path, PathOf(name));
   return spec;
 }
 
