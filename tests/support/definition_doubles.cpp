@@ -353,15 +353,9 @@ void RemoveDefinitionDoubles() {
 void DefinitionTest::SetUp() {
   EngineStartTest::SetUp();
   doubles_ = &InstallDefinitionDoubles();
-  SetUpAttributeTable();
-  ResetModelState();
-  ClearErrorState();
 }
 
 void DefinitionTest::TearDown() {
-  // The table's reset frees records, not their attributes; values held there
-  // may also keep records alive by id (an array over its own object).
-  TheObjectMap().VisitAll([](const ObjRef &r) { FreeAttributeList(r->id); });
   RemoveDefinitionDoubles();
   EngineStartTest::TearDown();
 }
