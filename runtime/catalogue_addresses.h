@@ -190,6 +190,10 @@ struct CatalogueItem {
   /* paths */                                                                        \
   X(kPathMarker, 1027, 10)                                                           \
   X(kParentStep, 1027, 11)                                                           \
+  X(kPlatform2Separator, 1027, 12)                                                   \
+  X(kPlatform2ParentStep, 1027, 13)                                                  \
+  X(kPlatform3Separator, 1027, 14)                                                   \
+  X(kPlatform3ParentStep, 1027, 15)                                                  \
   /* start-up model */                                                               \
   X(kStartupModelFile, 1028, 1)                                                      \
   X(kStartupModelMissing, 1028, 2)                                                   \
