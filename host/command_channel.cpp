@@ -118,7 +118,7 @@ void CommandOutputBuffer::Reset() {
 }
 
 int32_t CommandOutputBuffer::ReadChunk(char *buffer, int32_t size) {
-  if (buffer_ == nullptr || size <= 0) return 0;
+  if (buffer_ == nullptr || buffer == nullptr || size <= 0) return 0;
   const char *data = static_cast<const char *>(HandleData(buffer_));
   if (used_ < size) {
     int32_t n = used_;
@@ -173,6 +173,9 @@ bool RunCommandText(const char *text) {
   while (inputStream->HasMore()) {
     InstalledChannelServices().resetScanner();
     installedDispatcher();
+    // The next statement's reset clears the error state; the host call's
+    // record keeps what this one reported.
+    KeepErrorClasses();
   }
   return true;
 }

@@ -61,7 +61,8 @@ void CreateCommandChannel();
 CommandInputStream *TheCommandInputStream();
 CommandOutputBuffer *TheCommandOutputBuffer();
 
-// Places text in the input stream and runs statements while input remains.
+// Places text in the input stream and runs statements while input remains;
+// the classes each statement reported are kept in the host call's record.
 // Always true: what went wrong is in the error state and the output.
 bool RunCommandText(const char *text);
 // ReadChunk, Size and Reset of the output singleton.

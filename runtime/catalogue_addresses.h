@@ -32,6 +32,8 @@ struct CatalogueItem {
   X(kPlaceholderWord, 900, 6)                                                        \
   /* object statements */                                                            \
   X(kProtectedAttributeText, 1000, 10)                                               \
+  X(kNoFileToWriteLead, 1000, 49)                                                    \
+  X(kPathTooLongLead, 1000, 50)                                                      \
   /* evaluation of values */                                                         \
   X(kEvalMalformedNodeArity0, 1007, 1)                                               \
   X(kEvalMalformedNodeArity, 1007, 2)                                                \
@@ -226,7 +228,7 @@ enum class CatalogueListForm {
 // must exist; NAME:number lists end at the first item past `last`.
 #define VOSK_CATALOGUE_LISTS(X)                                                     \
   X(kPlaceholderList, 900, 6, Text)                                                 \
-  X(kObjectStatementTexts, 1000, 48, Text)                                          \
+  X(kObjectStatementTexts, 1000, 50, Text)                                          \
   X(kClassNamesList, 1001, 26, NameNumber)                                          \
   X(kCommandWordsList, 1002, 75, NameNumber)                                        \
   X(kBuiltinNamesList, 1003, 92, Text)                                              \

@@ -7,6 +7,7 @@
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/file_table.h"
+#include "runtime/messages.h"
 #include "runtime/paths.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
@@ -109,7 +110,21 @@ std::string RelativeDirectory(std::string_view baseDir, std::string_view targetD
   return prefix + rest;
 }
 
-PStr255 BuildRecord(int32_t first, std::string_view nameText, const FileSpec &target) {
+// A record or path past 255 characters would be cut into the name of
+// another file: it is refused with a command error instead.
+bool FitsInRecord(std::string_view text, std::string_view shown) {
+  if (text.size() <= static_cast<size_t>(kPStrMaxLength)) return true;
+  ReportText(LoadListString(kPathTooLongLead) + std::string(shown), MessageClass::CommandError);
+  return false;
+}
+
+// Records keep '\' as their separator whatever the host gave.
+void UseRecordSeparators(std::string &path) {
+  for (char &c : path)
+    if (c == '/') c = PathSeparator();
+}
+
+bool BuildRecord(int32_t first, std::string_view nameText, const FileSpec &target, PStr255 &out) {
   FileSpec base;
   ContainingFileSpec(PStrFrom(nameText), base);
   int32_t volume = FileSpecIsSet(base) ? base.volumeRef : 0;
@@ -120,16 +135,20 @@ PStr255 BuildRecord(int32_t first, std::string_view nameText, const FileSpec &ta
   SplitPath(target.path, targetDir, fileName);
   std::string relative = RelativeDirectory(baseDir.View(), targetDir.View(), volume);
   relative.append(fileName.View());
+  UseRecordSeparators(relative);
   std::string record = std::to_string(first) + ',' + std::string(nameText) + ",2," +
                        std::to_string(PlatformCode) + ',' + std::to_string(first == 0 ? volume : 0) +
                        ',' + (FileSpecIsXml(target) ? '1' : '0') + ',' + relative;
-  return PStrFrom(record);
+  if (!FitsInRecord(record, relative)) return false;
+  PStrAssign(out, record);
+  return true;
 }
 
 }  // namespace
 
 void RelativeFileReference(int32_t first, const PStr255 &nameText, const FileSpec &target, Tex &out) {
-  out = TexFromPStr255(BuildRecord(first, nameText.View(), target));
+  PStr255 record;
+  out = BuildRecord(first, nameText.View(), target, record) ? TexFromPStr255(record) : Tex();
 }
 
 void ContainingFileSpec(const PStr255 &nameText, FileSpec &out) {
@@ -172,7 +191,9 @@ void ConvertOldFileReference(PStr255 &record) {
   MakeFileSpec(spec, PStrFrom(JoinedPath(record, kGeneration1PathField)), volume, directory);
   FileSpecVolume(spec, spec.volumeRef);
   spec.directoryRef = 0;
-  record = BuildRecord(first, Field(record, kOldNameField), spec);
+  // A record that cannot be rebuilt stays as it was (the error is reported).
+  PStr255 rebuilt;
+  if (BuildRecord(first, Field(record, kOldNameField), spec, rebuilt)) record = rebuilt;
 }
 
 void ConvertPlatformFileReference(PStr255 &record, int32_t platform) {
@@ -212,7 +233,7 @@ void ConvertPlatformFileReference(PStr255 &record, int32_t platform) {
                         Field(record, kVolumeField) + ',';
   if (!generation2) rebuilt += Field(record, kXmlField) + ',';
   rebuilt += path;
-  PStrAssign(record, rebuilt);
+  if (FitsInRecord(rebuilt, path)) PStrAssign(record, rebuilt);
 }
 
 void RefreshFileReference(const Tex &record, int32_t &first, FileSpec &spec, PStr255 &nameText) {
@@ -237,7 +258,9 @@ void FileSpecFromPath(int32_t, const PStr255 &record, FileSpec &out) {
     std::string relative(path.View());
     std::string marker = LoadListString(kPathMarker);
     if (!marker.empty() && relative.starts_with(marker)) relative.erase(0, marker.size());
-    PStrAssign(out.path, FullPathAgainst(EngineCurrentDirectory(), relative));
+    std::string full = FullPathAgainst(EngineCurrentDirectory(), relative);
+    if (!FitsInRecord(full, full)) return;
+    PStrAssign(out.path, full);
   }
   SetFileSpecXml(out, FileReferenceIsXml(record));
 }
@@ -245,6 +268,8 @@ void FileSpecFromPath(int32_t, const PStr255 &record, FileSpec &out) {
 bool ModuleFileSpec(ObjectId module, bool ask, bool copy, FileSpec &out) {
   ClearFileSpec(out);
   const FileSpecServices &services = InstalledFileSpecServices();
+  PStr255 nameNow;
+  services.objectClassAndName(module, nameNow);
   PStr255 record = services.fileReference(module).ToPStr255();
   ConvertOldFileReference(record);
   int32_t first = 0;
@@ -256,15 +281,19 @@ bool ModuleFileSpec(ObjectId module, bool ask, bool copy, FileSpec &out) {
                                              : IsReadOnlyInCurrentDirectory(out);
     if (readOnly) copy = true;
   }
-  if (!hasFile || ask || copy) {
+  // A save that writes nothing must not pass for a successful one.
+  if (!hasFile || ask || copy || !FileSpecIsSet(out)) {
     ClearFileSpec(out);
+    ReportText(LoadListString(kNoFileToWriteLead) + std::string(nameNow.View()), MessageClass::CommandError);
     return false;
   }
-  PStr255 nameNow;
-  services.objectClassAndName(module, nameNow);
   if (nameNow.View() != Field(record, kNameField)) {
     Tex renewed;
     RelativeFileReference(first, nameNow, out, renewed);
+    if (renewed.Length() == 0) {  // refused as too long, already reported
+      ClearFileSpec(out);
+      return false;
+    }
     services.storeFileReference(module, renewed);
     services.setModelFilePath(out);
   }

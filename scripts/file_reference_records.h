@@ -25,7 +25,9 @@
 namespace vosk {
 
 // The newest record for target, relative to the file that holds the object
-// named by nameText (a class name, a blank and an identifier).
+// named by nameText (a class name, a blank and an identifier). Records use
+// '\' whatever separator the target's path has. A record that would pass
+// 255 characters is refused with a command error: out is then empty.
 void RelativeFileReference(int32_t first, const PStr255 &nameText, const FileSpec &target, Tex &out);
 // The file that holds the named object's parent module (the current module
 // when no object has that name); empty when it has none.
@@ -43,10 +45,10 @@ void RefreshFileReference(const Tex &record, int32_t &first, FileSpec &spec, PSt
 // The spec a record names: its path made absolute against the engine's
 // current directory when relative, references 0, the record's XML flag.
 void FileSpecFromPath(int32_t ignored, const PStr255 &record, FileSpec &out);
-// The file a module is saved to; false when there is none to write (no
-// record, a first number of -1, asked for a choice or a copy, or a file that
-// is read-only). A module renamed since its record was made gets a new
-// record.
+// The file a module is saved to. When there is none to write (no record, a
+// first number of -1, asked for a choice or a copy, or a file that is
+// read-only) a command error names the module and the answer is false. A
+// module renamed since its record was made gets a new record.
 bool ModuleFileSpec(ObjectId module, bool ask, bool copy, FileSpec &out);
 // The record of the file most recently opened, relative to the file that
 // holds the object.

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "runtime/error_state.h"
+#include "runtime/messages.h"
 #include "scripts/io_channels.h"
 #include "support/channel_fixture.h"
+#include "support/test_block_source.h"
 
 namespace vosk {
 namespace {
@@ -84,6 +86,8 @@ TEST(CommandOutputBufferTest, AOneByteBufferGetsNothingAndLosesNothing) {
   char one = '#';
   EXPECT_EQ(out.ReadChunk(&one, 1), 0);
   EXPECT_EQ(one, '\0');
+  EXPECT_EQ(out.ReadChunk(nullptr, 8), 0);
+  EXPECT_EQ(out.ReadChunk(&one, 0), 0);
   int32_t size = 0;
   out.Size(size);
   EXPECT_EQ(size, 5);
@@ -121,6 +125,24 @@ TEST_F(CommandInputTest, AnEmptyTextEmptiesTheStream) {
   EXPECT_FALSE(in.HasMore());
   in.SetText(nullptr);
   EXPECT_FALSE(in.HasMore());
+}
+
+TEST_F(CommandInputTest, OutputThatCannotBeKeptIsReportedAndDroppedWhole) {
+  CommandOutputBuffer out;
+  FillOutput(out, 1000);
+  {
+    testing::EngineAllocationsFailAbove fail(1024);
+    std::string more(100, '!');
+    out.Append(more.data(), 100);
+  }
+  EXPECT_TRUE(HasErrorClass(MessageClass::ResourceError));
+  int32_t size = 0;
+  out.Size(size);
+  EXPECT_EQ(size, 1000);
+  std::vector<char> buffer(1001);
+  EXPECT_EQ(out.ReadChunk(buffer.data(), 1001), 1001);
+  EXPECT_EQ(std::string(buffer.data()), Expected(0, 1000));
+  ResetAllErrors();
 }
 
 // A test double of the statement dispatcher: each statement reads one line
@@ -167,6 +189,23 @@ TEST_F(RunCommandTest, AStatementWantingMoreInputEndsInAQuietCommandError) {
   EXPECT_EQ(Statements()[0], "only");
   EXPECT_TRUE(HasErrorClass(MessageClass::CommandError));
   EXPECT_TRUE(EngineErrorState().abortFlag);
+}
+
+// Each statement takes one byte of the command; "!" reports a command error.
+void OneByteStatement() {
+  unsigned char c = 0;
+  int32_t count = 1;
+  TheCommandInputStream()->Read(&c, count);
+  if (c == '!') ReportText("bad", MessageClass::CommandError);
+}
+
+TEST_F(RunCommandTest, TheHostCallKeepsWhatAnEarlierStatementReported) {
+  InstallStatementDispatcher(OneByteStatement);
+  BeginHostCall();
+  RunCommandText("!ok");
+  EXPECT_FALSE(HasErrorClass(MessageClass::CommandError));  // cleared by the next statement
+  EXPECT_NE(HostCallClasses() & (1u << static_cast<int>(MessageClass::CommandError)), 0u);
+  BeginHostCall();
 }
 
 TEST_F(RunCommandTest, TheDefaultDispatcherUsesUpTheCommand) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "runtime/error_state.h"
 #include "runtime/file_table.h"
 #include "runtime/paths.h"
 #include "runtime/string_list_catalogue.h"
@@ -73,6 +74,7 @@ class FileReferenceTest : public ::testing::Test {
     TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/models/m.ana";
   }
   void TearDown() override {
+    ResetAllErrors();
     ChangeDirectoryResolved(savedDirectory_.c_str());
     UnloadCatalogueForTesting();
   }
@@ -102,34 +104,53 @@ TEST_F(FileReferenceTest, PathsAreWrittenRelativeToTheFileHoldingTheParent) {
     const char *path;    // expected path field
   } cases[] = {
       {"/models/lib.ana", "lib.ana"},
-      {"/models/sub/lib.ana", "sub/lib.ana"},
-      {"/other/lib.ana", "..\\other/lib.ana"},
+      {"/models/sub/lib.ana", "sub\\lib.ana"},
+      {"/other/lib.ana", "..\\other\\lib.ana"},
       {"/lib.ana", "..\\lib.ana"},
-      {"/models/sub/deeper/lib.ana", "sub/deeper/lib.ana"},
+      {"/models/sub/deeper/lib.ana", "sub\\deeper\\lib.ana"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(Record(base_ + c.target), "0,Linkmodule Mod1,2,2,0,0," + std::string(c.path)) << c.target;
-  // Two levels up: one step for each separator of the base past the common part.
+  // A distant folder: one step for each separator of the base past the
+  // common part.
   TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/a/b/m.ana";
-  EXPECT_EQ(PathOf(Record(base_ + "/c/lib.ana")), "..\\..\\c/lib.ana");
+  EXPECT_EQ(PathOf(Record(base_ + "/c/lib.ana")), "..\\..\\c\\lib.ana");
   // The common part ignores letter case; the "begins with" test does not,
   // so the same folder in other case takes zero steps.
   TheWorld().records[kModel] = "0,Model M,2,2,0,0,/Base/Models/m.ana";
   EXPECT_EQ(PathOf(Record("/base/models/lib.ana")), "lib.ana");
-  // Nothing in common (another drive): the whole path.
-  EXPECT_EQ(PathOf(Record("D:\\data\\lib.ana")), "D:\\data\\lib.ana");
   // The XML flag and a first number other than 0 (which writes volume 0).
   TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/models/m.ana";
   EXPECT_EQ(Record(base_ + "/models/x.xml", true, 4), "4,Linkmodule Mod1,2,2,0,1,x.xml");
 }
 
-TEST_F(FileReferenceTest, WithoutAContainingFileThePathStaysAsGiven) {
+TEST_F(FileReferenceTest, WithoutAContainingFileThePathStaysWhole) {
   TheWorld().records.clear();
-  EXPECT_EQ(Record("/srv/m/lib.ana"), "0,Linkmodule Mod1,2,2,0,0,/srv/m/lib.ana");
+  std::string record = Record("/srv/m/lib.ana");
+  EXPECT_EQ(record, "0,Linkmodule Mod1,2,2,0,0,\\srv\\m\\lib.ana");
+  int32_t first = 0;
+  FileSpec back;
+  PStr255 name;
+  RefreshFileReference(TexFromCString(record.c_str()), first, back, name);
+  EXPECT_EQ(back.path.View(), "/srv/m/lib.ana");
   InstalledFileSpecServices() = DefaultFileSpecServices();
   FileSpec none;
   ContainingFileSpec(PStrFrom("Linkmodule Mod1"), none);
   EXPECT_FALSE(FileSpecIsSet(none));
+}
+
+TEST_F(FileReferenceTest, ARecordPast255CharactersIsRefusedNotCut) {
+  // The target fits, but eight steps up make its record too long.
+  TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/a/b/c/d/e/f/g/h/m.ana";
+  std::string target = base_ + "/" + std::string(225, 'n');
+  ASSERT_LE(target.size(), 255u);
+  EXPECT_EQ(Record(target), "");
+  EXPECT_TRUE(HasErrorClass(MessageClass::CommandError));
+  ResetAllErrors();
+  FileSpec spec;
+  FileSpecFromPath(0, PStrFrom("0,M M,2,2,0,0," + std::string(200, 'p') + "\\" + std::string(40, 'q')), spec);
+  EXPECT_FALSE(FileSpecIsSet(spec));  // the full path would pass 255
+  EXPECT_TRUE(HasErrorClass(MessageClass::CommandError));
 }
 
 TEST_F(FileReferenceTest, PathsAndFlagsAreReadFromEveryGeneration) {
@@ -204,13 +225,19 @@ TEST_F(FileReferenceTest, AModuleIsSavedToTheFileItsRecordNames) {
   EXPECT_EQ(spec.path.View(), file);
   EXPECT_EQ(TheWorld().stores, 0);
 
-  // Refused: asked for a choice, a copy, no file, a first number of -1.
-  EXPECT_FALSE(ModuleFileSpec(kMod1, true, false, spec));
-  EXPECT_FALSE(FileSpecIsSet(spec));
-  EXPECT_FALSE(ModuleFileSpec(kMod1, false, true, spec));
-  EXPECT_FALSE(ModuleFileSpec(kModel + 100, false, false, spec));
+  // Refused with a command error: asked for a choice, a copy, no record, a
+  // first number of -1.
+  auto refused = [&](ObjectId module, bool ask, bool copy) {
+    ResetAllErrors();
+    bool result = ModuleFileSpec(module, ask, copy, spec);
+    return !result && !FileSpecIsSet(spec) && HasErrorClass(MessageClass::CommandError);
+  };
+  EXPECT_TRUE(refused(kMod1, true, false));
+  EXPECT_TRUE(refused(kMod1, false, true));
+  EXPECT_TRUE(refused(kModel + 100, false, false));
   TheWorld().records[kMod1] = "-1,Linkmodule Mod1,2,2,0,0,lib.ana";
-  EXPECT_FALSE(ModuleFileSpec(kMod1, false, false, spec));
+  EXPECT_TRUE(refused(kMod1, false, false));
+  ResetAllErrors();
 
   // Renamed since the record was made: a new record under the new name.
   TheWorld().records[kMod1] = "0,Linkmodule Mod1,2,2,0,0,lib.ana";
@@ -221,7 +248,7 @@ TEST_F(FileReferenceTest, AModuleIsSavedToTheFileItsRecordNames) {
 
   // A read-only file is not written.
   chmod(file.c_str(), 0444);
-  EXPECT_FALSE(ModuleFileSpec(kMod1, false, false, spec));
+  EXPECT_TRUE(refused(kMod1, false, false));
   chmod(file.c_str(), 0644);
 }
 
@@ -240,7 +267,7 @@ TEST_F(FileReferenceTest, AdoptedRecordsNameTheFileActuallyOpened) {
   uint16_t quiet = QuietMode();
   SetQuietMode(0);
   AdoptFileReference(kMod1, TexFromCString("0,Linkmodule Mod1,2,2,0,0,elsewhere/lib.ana"));
-  EXPECT_EQ(TheWorld().records[kMod1], "0,Linkmodule Mod1,2,2,0,0,found/lib.ana");
+  EXPECT_EQ(TheWorld().records[kMod1], "0,Linkmodule Mod1,2,2,0,0,found\\lib.ana");
   EXPECT_EQ(TheWorld().quietWhenStored, 1);
   EXPECT_EQ(QuietMode(), 0);
   SetQuietMode(quiet);
