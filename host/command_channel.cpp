@@ -118,7 +118,11 @@ void CommandOutputBuffer::Reset() {
 }
 
 int32_t CommandOutputBuffer::ReadChunk(char *buffer, int32_t size) {
-  if (buffer_ == nullptr || buffer == nullptr || size <= 0) return 0;
+  if (buffer == nullptr || size <= 0) return 0;
+  if (buffer_ == nullptr) {
+    buffer[0] = '\0';  // nothing was ever written: an empty string
+    return 0;
+  }
   const char *data = static_cast<const char *>(HandleData(buffer_));
   if (used_ < size) {
     int32_t n = used_;

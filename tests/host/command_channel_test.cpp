@@ -37,13 +37,19 @@ TEST(CommandOutputBufferTest, ReadChunkHandsOutPiecesUntilASmallerResult) {
       {10, 255, {11, 1}},         // all at once with its NUL; then an empty string
       {508, 255, {255, 254}},     // two whole pieces: the last comes without +1
       {255, 255, {255, 1}},       // one byte over a piece: 254, then 1 of rest < size
+      {254, 255, {255, 1}},       // fits whole, yet the result equals size: one more call
+      {3, 2, {2, 2, 1}},          // one byte per piece
+      {0, 255, {0}},              // nothing was ever written
   };
   for (const Case &c : cases) {
     CommandOutputBuffer out;
     FillOutput(out, c.used);
     std::string collected;
     for (int result : c.results) {
-      std::vector<char> buffer(static_cast<size_t>(c.size), '#');
+      // One guard NUL past the host's size, so a missing terminator shows as
+      // a long piece instead of a read past the buffer.
+      std::vector<char> buffer(static_cast<size_t>(c.size) + 1, '#');
+      buffer.back() = '\0';
       int32_t got = out.ReadChunk(buffer.data(), c.size);
       ASSERT_EQ(got, result) << c.used << " bytes with size " << c.size;
       std::string piece(buffer.data());
