@@ -93,6 +93,9 @@ struct CatalogueItem {
   /* prompts */                                                                      \
   X(kNewObjectNamePrompt, 1015, 18)                                                  \
   X(kFileNamePrompt, 1015, 23)                                                       \
+  /* identifier lookup */                                                            \
+  X(kAmbiguousNameLead, 1017, 22)                                                    \
+  X(kAmbiguousNameTail, 1017, 23)                                                    \
   /* printer */                                                                      \
   X(kEmptyValueText, 1018, 21)                                                       \
   /* built-in function errors */                                                     \
