@@ -66,7 +66,9 @@ resource URES_TYPE_STR_LIST (1000, statementTexts)
   "{ End of model }",  // 45
   "Done",  // 46
   "This model was written by a newer version of the engine",  // 47
-  " is already loaded"  // 48
+  " is already loaded",  // 48
+  "No file can be written for ",  // 49
+  "A file path longer than 255 characters cannot be kept: "  // 50
 }};
 
 resource URES_TYPE_STR_LIST (1001, classNames)
