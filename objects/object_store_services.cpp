@@ -8,6 +8,7 @@
 #include "objects/attribute_store.h"
 #include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
+#include "scripts/time_step.h"
 
 namespace vosk {
 
@@ -39,17 +40,16 @@ void ComputeNothing(ObjectId, Value &result, bool) { result.Clear(); }
 void StoreResult(ObjectId object, const Value &value, bool probabilistic) {
   SetAttribute(object, probabilistic ? kAttrProbResult : kAttrResult, value);
 }
-/* The input and channel services are the scripts' own. */
+/* The input, channel and time-step services are the scripts' own. */
 int32_t ScriptsQuietMode() { return QuietMode(); }
 void OpenInputLine() { InputLineScope scope; }
+void ScriptsSetTimeStep(int32_t step) { (void)SetCurrentTimeStep(step); }
 bool DefaultAnswer(const PStr255 &, bool defaultYes) { return defaultYes; }
 bool DefaultPartsAnswer(const PStr255 &, const PStr255 &defaultAnswer, const PStr255 &, PStr255 &answer) {
   answer = defaultAnswer;
   return true;
 }
 void CreateNothing(int32_t, const NameText &) {}
-bool NotTimeStepTuple(const Value &) { return false; }
-void IgnoreStep(int32_t) {}
 void IgnoreChange(ObjectId, int32_t) {}
 void IgnoreChangeValue(ObjectId, int32_t, const Value &) {}
 void IgnoreModule(ObjectId, bool) {}
@@ -87,8 +87,8 @@ constexpr ObjectStoreServices kDefaults = {
     .askYesNo = DefaultAnswer,
     .askYesNoParts = DefaultPartsAnswer,
     .newObject = CreateNothing,
-    .isTimeStepTuple = NotTimeStepTuple,
-    .setCurrentTimeStep = IgnoreStep,
+    .isTimeStepTuple = IsTimeStepTuple,
+    .setCurrentTimeStep = ScriptsSetTimeStep,
     .openInputLineScope = OpenInputLine,
     .closeInputLineScope = Nothing,
     .markAttributeChanged = IgnoreChange,

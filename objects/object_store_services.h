@@ -3,8 +3,8 @@
 ** evaluator, the scripts and the later object-store layers that the
 ** attribute store, the dependency lists and the definition code call.
 **
-** Each service is one hook. The input and channel services default to the
-** scripts' own; the others have a neutral default, so these layers work
+** Each service is one hook. The input, channel and time-step services
+** default to the scripts' own; the others have a neutral default, so these layers work
 ** before their owners exist: parsing yields Empty and collects nothing,
 ** evaluation copies its input, a computed result is stored as it is,
 ** questions answer their default, the change upkeep does nothing,
