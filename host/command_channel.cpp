@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/command_streams.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
 #include "runtime/output_sink.h"
@@ -157,9 +158,30 @@ int32_t CommandOutputBuffer::ReadChunk(char *buffer, int32_t size) {
 
 // --- singletons and the statement loop -------------------------------------------
 
+namespace {
+
+// The file table reaches the streams through the runtime's bridge.
+void BridgeRead(unsigned char *buffer, int32_t &count) { inputStream->Read(buffer, count); }
+bool BridgePending() { return inputStream->HasMore(); }
+void BridgeWriteString(const PStr255 &text) { outputBuffer->WriteString(text); }
+void BridgeWriteChar(char character) { outputBuffer->WriteChar(character); }
+
+}  // namespace
+
 void CreateCommandChannel() {
   if (inputStream == nullptr) inputStream = new (std::nothrow) CommandInputStream;
   if (outputBuffer == nullptr) outputBuffer = new (std::nothrow) CommandOutputBuffer;
+  // A stream that could not be allocated keeps the bridge's empty default.
+  CommandStreams streams{};
+  if (inputStream != nullptr) {
+    streams.read = BridgeRead;
+    streams.pending = BridgePending;
+  }
+  if (outputBuffer != nullptr) {
+    streams.writeString = BridgeWriteString;
+    streams.writeChar = BridgeWriteChar;
+  }
+  InstallCommandStreams(streams);
 }
 
 CommandInputStream *TheCommandInputStream() { return inputStream; }

@@ -16,7 +16,7 @@
 #include "runtime/host_hooks.h"
 // The command channel belongs to the host layer; these wrappers are the
 // file layer's only way to it.
-#include "host/command_channel.h"
+#include "runtime/command_streams.h"
 
 namespace vosk {
 
@@ -27,27 +27,15 @@ constexpr const char *kStartupFailureCaption = "Error: Qel cannot fully initiali
 constexpr int32_t kAbortPollMask = 512 - 1;
 }  // namespace
 
-// Without a command channel (it could not be allocated) the input is empty
-// and the output is dropped.
 void CommandInputRead(int16_t, int32_t &count, unsigned char *buffer) {
-  if (CommandInputStream *input = TheCommandInputStream())
-    input->Read(buffer, count);
-  else
-    count = 0;
+  CurrentCommandStreams().read(buffer, count);
 }
 
-bool CommandInputPending() {
-  CommandInputStream *input = TheCommandInputStream();
-  return input != nullptr && input->HasMore();
-}
+bool CommandInputPending() { return CurrentCommandStreams().pending(); }
 
-void CommandOutputWrite(const PStr255 &text, int32_t) {
-  if (CommandOutputBuffer *output = TheCommandOutputBuffer()) output->WriteString(text);
-}
+void CommandOutputWrite(const PStr255 &text, int32_t) { CurrentCommandStreams().writeString(text); }
 
-void CommandOutputChar(char character, int32_t) {
-  if (CommandOutputBuffer *output = TheCommandOutputBuffer()) output->WriteChar(character);
-}
+void CommandOutputChar(char character, int32_t) { CurrentCommandStreams().writeChar(character); }
 
 void PStrField(PStr255 &output, const PStr255 &text, int n, char separator) {
   std::string_view t = text.View();
