@@ -8,6 +8,8 @@
 
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
+#include "objects/definition_changes.h"
+#include "objects/definition_texts.h"
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
 #include "objects/record_accessors.h"
@@ -85,6 +87,8 @@ void ConnectObjectStoreServices() {
   messages.objectLowerTailName = LowerTailName;
   messages.builtinName = BuiltinDisplayName;
   messages.classObjectIdentifier = ClassObjectIdentifier;
+  messages.confirmationsEnabled = ConfirmationsEnabled;
+  messages.contextObjectName = [] { return ContextObject() != 0 ? LowerTailName(ContextObject()) : std::string(); };
 }
 
 void DisconnectObjectStoreServices() {
@@ -98,6 +102,8 @@ void DisconnectObjectStoreServices() {
   messages.objectLowerTailName = saved.messages.objectLowerTailName;
   messages.builtinName = saved.messages.builtinName;
   messages.classObjectIdentifier = saved.messages.classObjectIdentifier;
+  messages.confirmationsEnabled = saved.messages.confirmationsEnabled;
+  messages.contextObjectName = saved.messages.contextObjectName;
 }
 
 }  // namespace vosk

@@ -10,11 +10,7 @@ namespace {
 
 void NoObjectAction(ObjectId) {}
 void NoRenameNotice(ObjectId, ObjectId, const NameText &) {}
-void NoTextAttribute(ObjectId, int32_t, const Tex &) {}
-OidList NoOidList(ObjectId, int32_t) { return OidList(); }
 void NoAttributeChange(ObjectId, int32_t) {}
-ObjectId NoModule(ObjectId) { return 0; }
-bool AnswerNo(ObjectId, int32_t) { return false; }
 Tex NoNameRead(const PStr255 &) { return Tex(); }
 void NoAction() {}
 ObjectId NoPrintedObject() { return 0; }
@@ -22,14 +18,8 @@ ObjectId NoPrintedObject() { return 0; }
 constexpr ObjectStoreHooks kDefaultHooks = {
     NoObjectAction,           // notifyObjectRemoved
     NoRenameNotice,           // notifyObjectRenamed
-    NoObjectAction,           // freeAttributeList
-    NoTextAttribute,          // setTextAttribute
-    NoOidList,                // attributeOidList
     NoAttributeChange,        // noteAttributeChange
     NoObjectAction,           // detachFromModule
-    NoModule,                 // topModule
-    NoObjectAction,           // removePendingDefinition
-    AnswerNo,                 // askConfirmation
     NoObjectAction,           // selectObject
     NoNameRead,               // readNewObjectName
     NoAction,                 // ungetEndToken
@@ -55,14 +45,8 @@ ObjectStoreHooks InstallObjectStoreHooks(const ObjectStoreHooks &hooks) {
   const ObjectStoreHooks &d = kDefaultHooks;
   FillDefault(h.notifyObjectRemoved, d.notifyObjectRemoved);
   FillDefault(h.notifyObjectRenamed, d.notifyObjectRenamed);
-  FillDefault(h.freeAttributeList, d.freeAttributeList);
-  FillDefault(h.setTextAttribute, d.setTextAttribute);
-  FillDefault(h.attributeOidList, d.attributeOidList);
   FillDefault(h.noteAttributeChange, d.noteAttributeChange);
   FillDefault(h.detachFromModule, d.detachFromModule);
-  FillDefault(h.topModule, d.topModule);
-  FillDefault(h.removePendingDefinition, d.removePendingDefinition);
-  FillDefault(h.askConfirmation, d.askConfirmation);
   FillDefault(h.selectObject, d.selectObject);
   FillDefault(h.readNewObjectName, d.readNewObjectName);
   FillDefault(h.ungetEndToken, d.ungetEndToken);
@@ -90,16 +74,8 @@ void NotifyObjectRemoved(ObjectId id) { gHooks.notifyObjectRemoved(id); }
 void NotifyObjectRenamed(ObjectId id, ObjectId newId, const NameText &newName) {
   gHooks.notifyObjectRenamed(id, newId, newName);
 }
-void FreeAttributeList(ObjectId id) { gHooks.freeAttributeList(id); }
-void SetTextAttribute(ObjectId id, int32_t attribute, const Tex &text) {
-  gHooks.setTextAttribute(id, attribute, text);
-}
-OidList AttributeOidList(ObjectId id, int32_t attribute) { return gHooks.attributeOidList(id, attribute); }
 void NoteAttributeChange(ObjectId id, int32_t attribute) { gHooks.noteAttributeChange(id, attribute); }
 void DetachFromModule(ObjectId id) { gHooks.detachFromModule(id); }
-ObjectId TopModule(ObjectId id) { return gHooks.topModule(id); }
-void RemovePendingDefinition(ObjectId id) { gHooks.removePendingDefinition(id); }
-bool AskConfirmation(ObjectId id, int32_t attribute) { return gHooks.askConfirmation(id, attribute); }
 void SelectObject(ObjectId id) { gHooks.selectObject(id); }
 Tex ReadNewObjectName(const PStr255 &prompt) { return gHooks.readNewObjectName(prompt); }
 void UngetEndToken() { gHooks.ungetEndToken(); }

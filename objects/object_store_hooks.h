@@ -19,6 +19,11 @@
 #include "runtime/pstr255.h"
 #include "runtime/tex.h"
 #include "vosk/shared_records.h"
+/* The attribute store, the module readers and the definition code are
+** of this layer and are called directly. */
+#include "objects/attribute_store.h"
+#include "objects/definition_changes.h"
+#include "objects/module_readers.h"
 
 namespace vosk {
 
@@ -27,16 +32,9 @@ struct ObjectStoreHooks {
   void (*notifyObjectRemoved)(ObjectId id);
   void (*notifyObjectRenamed)(ObjectId id, ObjectId newId, const NameText &newName);
   /* attribute store */
-  void (*freeAttributeList)(ObjectId id);
-  void (*setTextAttribute)(ObjectId id, int32_t attribute, const Tex &text);
-  /* the OidList an attribute holds (empty when absent or of another kind) */
-  OidList (*attributeOidList)(ObjectId id, int32_t attribute);
   void (*noteAttributeChange)(ObjectId id, int32_t attribute);
   /* modules and definitions */
   void (*detachFromModule)(ObjectId id);
-  ObjectId (*topModule)(ObjectId id);
-  void (*removePendingDefinition)(ObjectId id);
-  bool (*askConfirmation)(ObjectId id, int32_t attribute);
   /* object queries: sets CurrentObject by its own rule */
   void (*selectObject)(ObjectId id);
   /* scripts and the lexer: the new-name prompt, the end token pushed back
@@ -63,14 +61,8 @@ bool StandInIsValidIdentifier(const NameText &name);
 
 void NotifyObjectRemoved(ObjectId id);
 void NotifyObjectRenamed(ObjectId id, ObjectId newId, const NameText &newName);
-void FreeAttributeList(ObjectId id);
-void SetTextAttribute(ObjectId id, int32_t attribute, const Tex &text);
-OidList AttributeOidList(ObjectId id, int32_t attribute);
 void NoteAttributeChange(ObjectId id, int32_t attribute);
 void DetachFromModule(ObjectId id);
-ObjectId TopModule(ObjectId id);
-void RemovePendingDefinition(ObjectId id);
-bool AskConfirmation(ObjectId id, int32_t attribute);
 void SelectObject(ObjectId id);
 Tex ReadNewObjectName(const PStr255 &prompt);
 void UngetEndToken();

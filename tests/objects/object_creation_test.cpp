@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/current_module.h"
+#include "objects/definition_changes.h"
 #include "objects/object_store_hooks.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
@@ -63,13 +65,6 @@ class ObjectCreationTest : public test::EngineStartTest {
       Log(Entry("change", id, std::to_string(a)));
     };
     hooks.detachFromModule = [](ObjectId id) { Log(Entry("detach", id)); };
-    hooks.freeAttributeList = [](ObjectId id) {
-      Log(Entry("free", id));
-      AttributeNode *head = AttributeList(id);
-      SetAttributeList(id, nullptr);
-      AttributeNodeFree(head);
-    };
-    hooks.removePendingDefinition = [](ObjectId id) { Log(Entry("pending", id)); };
     hooks.notifyObjectRemoved = [](ObjectId id) { Log(Entry("removed", id)); };
     hooks.ungetEndToken = [] { Log("unget"); };
     InstallObjectStoreHooks(hooks);
@@ -200,15 +195,7 @@ TEST_F(ObjectCreationTest, RenamingTellsThePluginsAndMarksTheIdentifier) {
 TEST_F(ObjectCreationTest, RenamingAnObjectWithDependantsPushesBackAnEndToken) {
   const ObjectId v = Var("USED");
   const ObjectId user = Var("USER");
-  static ObjectId sUser = 0;
-  sUser = user;
-  ObjectStoreHooks hooks = TheObjectStoreHooks();
-  hooks.attributeOidList = [](ObjectId, int32_t attribute) {
-    OidList list;
-    if (attribute == 16) OidListInsert(sUser, list);
-    return list;
-  };
-  InstallObjectStoreHooks(hooks);
+  AddToAttributeList(v, 16, user);
   log().clear();
   RenameObject(v, Text("USED2"));
   EXPECT_EQ(log(), (std::vector<std::string>{Entry("renamed", v, "USED2"), "unget", Entry("change", v, "6")}));
@@ -226,9 +213,11 @@ TEST_F(ObjectCreationTest, RemovalDetachesObjectsWithAttributesExceptStartModule
     bool detached;
   } const cases[] = {{plain, false}, {withAttributes, true}, {startModule, false}};
   for (const Case &c : cases) {
+    RegisterTopModuleMember(c.id);
     log().clear();
     RemoveObject(c.id);
-    std::vector<std::string> expected = {Entry("free", c.id), Entry("pending", c.id), Entry("removed", c.id)};
+    EXPECT_FALSE(OidListContains(c.id, PendingDefinitions()));
+    std::vector<std::string> expected = {Entry("removed", c.id)};
     if (c.detached) expected.insert(expected.begin(), Entry("detach", c.id));
     EXPECT_EQ(log(), expected);
     EXPECT_FALSE(TheObjectMap().IsUsed(c.id));

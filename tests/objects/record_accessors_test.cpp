@@ -6,6 +6,8 @@
 
 #include "objects/object_map.h"
 #include "objects/object_store_hooks.h"
+#include "objects/object_store_services.h"
+#include "runtime/error_state.h"
 
 namespace vosk {
 namespace {
@@ -38,25 +40,25 @@ TEST_F(RecordAccessorsTest, AFreeIdReadsAsNeutralOrThrows) {
 }
 
 TEST_F(RecordAccessorsTest, AnUnsetParameterCountAsksAboutTheParameters) {
-  static ObjectId askedId = 0;
-  static int32_t askedAttribute = 0;
-  ObjectStoreHooks hooks{};
-  hooks.askConfirmation = [](ObjectId id, int32_t attribute) {
-    askedId = id;
-    askedAttribute = attribute;
+  static int asked = 0;
+  asked = 0;
+  ObjectStoreServices services{};
+  services.askYesNo = [](const PStr255 &, bool) {
+    ++asked;
     return true;
   };
-  InstallObjectStoreHooks(hooks);
+  InstallObjectStoreServices(services);
   NameText name;
   name.Assign("F");
   const ObjectId f = TheObjectMap().CreateAt(900, name, 6, false)->id;
   EXPECT_EQ(ParameterCount(f), 0);
-  EXPECT_EQ(askedId, f);
-  EXPECT_EQ(askedAttribute, 8);
-  askedId = 0;
+  EXPECT_EQ(asked, 1);  // the question about the parameters
+  asked = 0;
   SetParameterCount(f, 3);
   EXPECT_EQ(ParameterCount(f), 3);
-  EXPECT_EQ(askedId, 0);
+  EXPECT_EQ(asked, 0);
+  ResetObjectStoreServices();
+  ResetAllErrors();  // no catalogue is loaded here: the question's texts were missing
   SetBuiltinNumber(f, 0x12345);
   EXPECT_EQ(LinkedObjectId(f), 0x2345);
   EXPECT_EQ(FunctionNumberOf(f), 0x12345);

@@ -3,12 +3,16 @@
 
 #include <memory>
 
+#include "objects/attribute_store.h"
+#include "objects/attribute_table.h"
 #include "objects/builtin_objects.h"
 #include "objects/current_module.h"
+#include "objects/definition_changes.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_connections.h"
 #include "objects/object_store_hooks.h"
+#include "objects/object_store_services.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_objects.h"
 #include "runtime/error_state.h"
@@ -33,14 +37,21 @@ CapturingSink *StartEngineForTest() {
   InitCharacterClasses();
   ResetClass9Objects();
   SetCurrentModule(0);
+  ResetModelState();
   CreateSystemObjects();
+  SetUpAttributeTable();
   RegisterReservedWords();
   ResetObjectCount();
   return captured;
 }
 
 void StopEngineForTest() {
+  // The table's reset frees records, not their attributes; values held there
+  // may also keep records alive by id (an array over its own object).
+  TheObjectMap().VisitAll([](const ObjRef &r) { FreeAttributeList(r->id); });
   TheObjectMap().Reset();
+  ResetModelState();
+  ResetObjectStoreServices();
   ResetClass9Objects();
   ResetEvaluationContext();
   SetCurrentModule(0);

@@ -1,0 +1,61 @@
+/*
+** attribute_numbers.h - the attribute numbers with a fixed role in the
+** object store.
+**
+** Numbers 0 to 93 are built in, 94 to 98 are defined by a model. They are
+** stored in model files and name the attribute objects (id 351 + n), so
+** they must not change.
+*/
+#ifndef VOSK_OBJECTS_ATTRIBUTE_NUMBERS_H
+#define VOSK_OBJECTS_ATTRIBUTE_NUMBERS_H
+
+#include <cstdint>
+
+namespace vosk {
+
+enum AttributeNumber : int32_t {
+  kAttrResult = 0,             /* computed deterministic (mid) result */
+  kAttrProbResult = 1,         /* computed probabilistic result */
+  kAttrDefinition = 4,         /* installed (parsed) definition */
+  kAttrClass = 5,              /* not stored: changes are only marked */
+  kAttrIdentifier = 6,         /* not stored */
+  kAttrParameters = 7,         /* parsed parameter declarations of a function */
+  kAttrParameterText = 8,
+  kAttrParentModule = 9,       /* an ObjectId value */
+  kAttrContents = 10,          /* an OidList of a module */
+  kAttrTitle = 11,
+  kAttrUnits = 12,
+  kAttrDescription = 13,
+  kAttrDefinitionText = 14,
+  kAttrInputs = 15,            /* objects the definition refers to */
+  kAttrDependants = 16,        /* inverse of 15 */
+  kAttrOtherInputs = 17,       /* objects the definition names in other roles */
+  kAttrOtherDependants = 18,   /* inverse of 17 */
+  kAttrModuleRelations = 19,   /* of a module: modules its contents refer to */
+  kAttrModuleUsers = 20,       /* inverse of 19 */
+  kAttrAskedForClasses = 25,   /* of an attribute object */
+  kAttrContentsText = 28,      /* where a non-interactive text for 10 goes */
+  kAttrCheck = 29,             /* parsed check expression */
+  kAttrCheckText = 30,
+  kAttrStoredResultText = 32,
+  kAttrInvalidationStop = 33,  /* a text naming reserved word 49 stops invalidation */
+  kAttrReferents = 42,         /* reference objects that target this one */
+  kAttrReleasedFirst = 47,     /* its old value is released before the new one is stored */
+  kAttrTarget = 59,            /* target of a reference object */
+  kAttrStoredValue61 = 61,
+  kAttrStoredValue62 = 62,
+  kAttrElementList = 64,       /* stored element list; cached probabilistic result */
+  kAttrNamedObjects = 67,      /* objects named by a stored text */
+  kAttrNamedBy = 68,           /* inverse of 67 */
+  kAttrSelfNamedObjects = 78,
+  kAttrInheritedFlag = 86,     /* yes/no flag inherited from the parent modules */
+  kAttrTimeWithChildren = 87,  /* read from the record, in seconds */
+  kAttrSelfTime = 88,          /* read from the record, in seconds */
+  kAttrRecursive = 89,         /* a text stored here is parsed and evaluated first */
+};
+
+inline constexpr int32_t kLastBuiltinAttribute = 93;
+
+}  // namespace vosk
+
+#endif  // VOSK_OBJECTS_ATTRIBUTE_NUMBERS_H

@@ -1,0 +1,78 @@
+/*
+** class_from_text.cpp - class changes by name and the word reader.
+*/
+#include "objects/class_from_text.h"
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/object_creation.h"
+#include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
+#include "runtime/ascii_case.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/string_list_catalogue.h"
+
+namespace vosk {
+
+namespace {
+
+bool SameFamily(int32_t a, int32_t b, int32_t family) {
+  return ClassInCategory(a, family) && ClassInCategory(b, family);
+}
+
+bool IsWordSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
+
+}  // namespace
+
+void ChangeClassFromText(ObjectId id, const Tex &name) {
+  const ObjectId found = FindObjectByName(name.ToNameText());
+  if (found == 0) return;
+  if (ObjectClass(found) != kClassClassObject) {
+    ReportText(LoadListString(kNotAClassName), MessageClass::SyntaxError);
+    return;
+  }
+  const int32_t target = ClassNumberOf(found);
+  const int32_t current = ObjectClass(id);
+  if (!SameFamily(current, target, kClassVariable) && !SameFamily(current, target, kClassModule)) {
+    ReportText(LoadListString(kClassOutsideFamily), MessageClass::SyntaxError);
+    return;
+  }
+  SetObjectClass(id, target);
+  if (!IsAborted() && ClassInCategory(ObjectClass(id), kClassVariable)) {
+    StoreAttribute(id, kAttrResult, GetAttributeCopy(id, kAttrResult));
+    StoreAttribute(id, kAttrProbResult, GetAttributeCopy(id, kAttrProbResult));
+  }
+  if (!IsAborted()) seam::MarkAttributeChanged(id, kAttrClass);
+}
+
+void ReadWordFromText(NameText &out, int32_t &pos, const Tex &text) {
+  if (text.IsEmpty()) return;
+  out = NameText();
+  const int32_t len = text.TrimmedLength();
+  int count = 0;
+  while (pos <= len && count < kNameTextMaxLength) {
+    char c = text.CharAt(pos);
+    if (IsWordSeparator(c)) break;
+    if (c == '\0') {
+      // A NUL inside the word takes the character before the text's end.
+      pos = len - 1;
+      c = text.CharAt(pos);
+    }
+    out.At(++count) = UpperChar(c);
+    ++pos;
+  }
+  out.At(0) = static_cast<char>(count);
+  while (pos < len && IsWordSeparator(text.CharAt(pos))) ++pos;
+}
+
+void ReadSecondWord(NameText &out, int32_t &pos, const Tex &text, bool inclusive) {
+  const int32_t len = text.TrimmedLength();
+  ReadWordFromText(out, pos, text);
+  if (inclusive ? pos <= len : pos < len) ReadWordFromText(out, pos, text);
+  else out = NameText();
+}
+
+}  // namespace vosk

@@ -1,0 +1,507 @@
+/*
+** definition_changes.cpp - installing definitions and check expressions,
+** the pending list, and the questions these steps ask.
+*/
+#include "objects/definition_changes.h"
+
+#include <string>
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/class_from_text.h"
+#include "objects/definition_texts.h"
+#include "objects/dependency_lists.h"
+#include "objects/module_readers.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "objects/object_name_output.h"
+#include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
+#include "objects/identifier_lookup.h"
+#include "objects/remembered_objects.h"
+#include "runtime/array.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
+#include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
+#include "runtime/object_names.h"
+#include "runtime/output_sink.h"
+#include "runtime/pstr255.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/value.h"
+
+namespace vosk {
+
+namespace {
+
+/* Class-mask table index of the classes whose empty definition is questioned. */
+constexpr int32_t kCategoryDefinable = 13;
+/* Built-in function whose tuple, led by the word for the object itself,
+** gives a new object the default element list. */
+constexpr int32_t kBuiltinListOfSelf = 67;
+/* Letters of an unknown identifier that a near match must share. */
+constexpr int kNearMatchLength = 12;
+constexpr const char *kDefaultListItem = "Item 1";
+constexpr const char *kEditDefinitionText = "Edit Definition";
+
+OidList gPending;
+bool gConfirmations = true;
+bool gUpkeepEnabled = true;
+int16_t gEvalDepth = 0;
+
+PStr255 Catalogue(CatalogueItem address) { return PStrFrom(LoadListString(address)); }
+PStr255 AttributeName(int32_t attribute) { return BuiltinObjectName(kClassAttribute, attribute); }
+PStr255 ClassName(int32_t classCode) { return BuiltinObjectName(kClassClassObject, classCode); }
+
+/* Releases the parser's temporary objects at scope end once armed, also when
+** an exception passes. */
+class TemporaryObjects {
+ public:
+  TemporaryObjects() = default;
+  ~TemporaryObjects() {
+    if (armed_) ReleaseTemporaryObjects();
+  }
+  TemporaryObjects(const TemporaryObjects &) = delete;
+  TemporaryObjects &operator=(const TemporaryObjects &) = delete;
+  void Arm() { armed_ = true; }
+
+ private:
+  bool armed_ = false;
+};
+
+bool IsFunctionClass(int32_t c) { return c == kClassUserFunction || c == kClassPluginFunction; }
+
+/* After one object of a non-confirming reinstall, the classes a bad
+** definition leaves are cleared so the next object starts clean. */
+void ClearDefinitionErrors(bool confirm) {
+  if (confirm || !IsAborted()) return;
+  for (MessageClass c : {MessageClass::ReadSyntaxError, MessageClass::SyntaxError, MessageClass::UnknownNameError,
+                         MessageClass::EvaluationError, MessageClass::DeclarationError})
+    if (HasErrorClass(c)) {
+      ClearErrorState();
+      return;
+    }
+}
+
+template <class Step>
+void ForEachPending(bool confirm, Step &&step) {
+  for (ObjectId id = OidListFirst(gPending); id != 0 && !HasErrorClass(MessageClass::QuietAbort);
+       id = OidListNextAfter(id, gPending)) {
+    step(id);
+    ClearDefinitionErrors(confirm);
+  }
+}
+
+/* Adds the objects named in the parameter declarations of attribute 7. */
+void CollectParameterObjects(ObjectId object, OidList &first) {
+  const Value parameters = GetAttributeCopy(object, kAttrParameters);
+  if (parameters.kind != kArray || parameters.Pointer() == nullptr) return;
+  const int32_t n = ArrayLength(parameters);
+  for (int32_t i = 1; i <= n; ++i) {
+    const Value &declaration = *ArrayValueElement(parameters, i);
+    if (declaration.kind == kArray) seam::CollectArrayObjectIds(declaration, first);
+  }
+}
+
+bool IsListOfSelfTuple(const Value &definition) {
+  if (definition.kind != kArray || definition.Pointer() == nullptr) return false;
+  if (ArrayKind(definition) != kTupleOfBuiltin || ArrayBuiltinTupleCode(definition) != kBuiltinListOfSelf)
+    return false;
+  if (ArrayLength(definition) < 1) return false;
+  const Value &head = *ArrayValueElement(definition, 1);
+  return head.kind == kObjectIdAlt && ReservedWordNumber(head) == kReservedWordSelf;
+}
+
+void SetDefaultElementList(ObjectId object) {
+  Value list;
+  ValueFromArrayRef(list, MakeArray(1, false));
+  if (list.kind != kArray) return;
+  SetIndexDescriptor(kByIndex, 0, *ValueAsArray(list));
+  SetArrayValueElement(list, 1, TextValue(TexFromCString(kDefaultListItem)));
+  SetAttribute(object, kAttrElementList, list);
+}
+
+/* Objects the definition now refers to leave the stored-name list 67. */
+void PruneAttribute67Links(ObjectId object) {
+  ForEachListedObject(AttributeOidList(object, kAttrNamedObjects), [object](ObjectId x) {
+    for (int32_t list : {kAttrInputs, kAttrOtherInputs}) {
+      if (!OidListContains(x, AttributeOidList(object, list))) continue;
+      RemoveFromAttributeList(object, kAttrNamedObjects, x);
+      RemoveFromAttributeList(x, kAttrNamedBy, object);
+    }
+    return false;
+  });
+}
+
+/* A variable whose definition calls a distribution becomes a chance
+** variable (when system variable 39 is 1). Answers false when the
+** definition is to be dropped. */
+bool OfferChanceClass(ObjectId object) {
+  const int32_t c = ObjectClass(object);
+  if (seam::SystemVariableValue(39) != 1.0 || !seam::ParsedDistributionCall() || !ClassInCategory(c, kClassVariable) ||
+      c == kClassChance)
+    return true;
+  bool change = c == kClassVariable;
+  if (!change && gConfirmations) {
+    PStr255 question;
+    PStrConcat(question, Catalogue(kChanceClassQuestion), ObjectIdentifierText(object),
+               Catalogue(kChanceClassQuestionTail));
+    change = seam::AskYesNo(question, true);
+  }
+  if (change) {
+    ChangeClassFromText(object, TexFromNameText(ObjectName(BuiltinOid(kClassClassObject, kClassChance))));
+    OnAttributeChanged(object, kAttrClass);
+    return true;
+  }
+  return !IsAborted();
+}
+
+/* Parses the text with the object as context and installs the input lists
+** of a non-empty result (steps shared by nothing else). */
+void ParseAndCollect(ObjectId object, const Tex &text, Value &parsed) {
+  OidList parserFirst, parserSecond;
+  seam::GetParserOidLists(parserFirst, parserSecond);
+  OidList first, second;
+  seam::ClearParsedDistributionCall();
+  ParseDefinitionText(object, text, parsed, first, second);
+  CollectParameterObjects(object, first);
+  seam::SetParserOidLists(parserFirst, parserSecond);
+  if (parsed.kind == kEmpty) return;
+
+  DetachAttribute17Links(object);
+  SetListAttribute(object, kAttrInputs, first);
+  SetListAttribute(object, kAttrOtherInputs, second);
+  if (IsListOfSelfTuple(parsed) && GetAttributeCopy(object, kAttrElementList).kind == kEmpty)
+    SetDefaultElementList(object);
+  PruneAttribute67Links(object);
+  if (!OfferChanceClass(object)) parsed.Clear();
+}
+
+bool IsPlaceholder(const Value &definition) {
+  return IsCallOfBuiltin82(definition) || (definition.kind == kObjectId && IsEmptyOrSysvar64Reference(definition));
+}
+
+void AddToInverseLists(ObjectId object) {
+  ForEachListedObject(AttributeOidList(object, kAttrInputs), [object](ObjectId x) {
+    AddToAttributeList(x, kAttrDependants, object);
+    return false;
+  });
+  ForEachListedObject(AttributeOidList(object, kAttrOtherInputs), [object](ObjectId x) {
+    AddToAttributeList(x, kAttrOtherDependants, object);
+    return false;
+  });
+}
+
+/* The identifier cut to the letters a near match must share. */
+NameText NearMatchKey(const NameText &name) {
+  NameText key = name;
+  for (int i = kNearMatchLength + 1; i <= kNameTextMaxLength; ++i) key.At(i) = ' ';
+  if (key.Length() > kNearMatchLength) key.At(0) = static_cast<char>(kNearMatchLength);
+  return key;
+}
+
+void WriteCatalogue(CatalogueItem address) { WriteString(LoadListString(address)); }
+
+/* The parse loop of definitions and checks: a function's parameters first,
+** then the parse step, then the unknown-name question, again while the
+** user takes the default answer. Answers false when the caller is to stop
+** (a function's parameters failed while questions are allowed). */
+template <class ParseStep>
+bool ParseWithQuestions(ObjectId object, const Tex &text, int32_t textAttribute, bool askOnParameterFailure,
+                        bool &offered, ParseStep &&parse) {
+  for (bool again = !text.IsEmpty(); again;) {
+    again = false;
+    TemporaryObjects temporaries;
+    if (IsFunctionClass(ObjectClass(object))) {
+      seam::InstallDefinition(object, GetTextAttribute(object, kAttrParameterText));
+      temporaries.Arm();
+      if (IsAborted() && gConfirmations) {
+        if (askOnParameterFailure) AskConfirmation(object, kAttrParameterText);
+        return false;
+      }
+    }
+    if (!IsAborted()) parse();
+    if (gConfirmations && HasErrorClass(MessageClass::UnknownNameError) && !seam::OptionFlag(6)) {
+      offered = true;
+      again = OfferUnknownName(object, textAttribute) && !IsAborted();
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+/* ---- state -------------------------------------------------------------------- */
+
+void ResetModelState() {
+  gConfirmations = true;
+  gUpkeepEnabled = true;
+  AllocateVisitMarks();
+  gPending.Release();
+  SetCurrentEvalObject(0);
+  seam::ClearCallStack();
+  seam::SetCurrentTimeStep(0);
+  gEvalDepth = 0;
+}
+
+bool ConfirmationsEnabled() { return gConfirmations; }
+void SetConfirmationsEnabled(bool enabled) { gConfirmations = enabled; }
+bool ChangeUpkeepEnabled() { return gUpkeepEnabled; }
+void SetChangeUpkeepEnabled(bool enabled) { gUpkeepEnabled = enabled; }
+int16_t EvalDepth() { return gEvalDepth; }
+void SetEvalDepth(int16_t depth) { gEvalDepth = depth; }
+
+/* ---- pending definitions ---------------------------------------------------------- */
+
+const OidList &PendingDefinitions() { return gPending; }
+
+void RegisterTopModuleMember(ObjectId object) {
+  const ObjectId module4 = StartModule4();
+  if (module4 != 0 && TopModule(object) == module4) return;
+  OidListInsert(object, gPending);
+}
+
+void RemovePendingDefinition(ObjectId object) { OidListRemove(object, gPending); }
+
+void DefinitionTextChanged(ObjectId object) {
+  RegisterTopModuleMember(object);
+  if (seam::IsInteractive()) ChangeDefinition(object);
+  const ObjectId time = TimeIndexOid();
+  if ((ObjectClass(object) == kClassSystemVariable && object != time) || (object == time && seam::IsInteractive()))
+    ApplySystemVariableDefinition(object);
+}
+
+void ReinstallPendingDefinitions(bool confirm) {
+  const bool saved = gConfirmations;
+  gConfirmations = confirm;
+  ForEachPending(confirm, [](ObjectId id) {
+    if (ObjectClass(id) != kClassUserFunction) return;
+    seam::InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
+    ReleaseTemporaryObjects();
+  });
+  ForEachPending(confirm, [](ObjectId id) {
+    OnRecomputeObject(id);
+    ParseStoredResults(id);
+  });
+  EndOutputLine();
+  gConfirmations = saved;
+}
+
+/* ---- questions -------------------------------------------------------------------- */
+
+bool AskConfirmation(ObjectId object, int32_t attribute) {
+  if (!gConfirmations) return false;
+  seam::PushCommandChannels();
+  PStr255 prompt;
+  PStrConcat(prompt, Catalogue(kEditPromptLead), AttributeName(attribute), Catalogue(kEditPromptOf),
+             ObjectIdentifierText(object));
+  const bool yes = seam::AskYesNoViaCommandChannels(prompt, true);
+  OnUserMessage();
+  if (yes) {
+    ObjectAttributeHook(object, attribute, 1);
+  } else {
+    PStr255 refused;
+    PStrConcat(refused, AttributeName(attribute), Catalogue(kEditPromptOf), ObjectIdentifierText(object),
+               Catalogue(kEditRefusedTail));
+    ReportText(refused.View(), MessageClass::Warning);
+  }
+  seam::PopCommandChannels();
+  return yes;
+}
+
+bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
+  ClearErrorState();
+  const NameText name = seam::TokenLookupName();
+  seam::SetIdentifierLookupMode(kLookupExact);
+  const int32_t wanted = seam::ExpectToken(kTokenOpenParenthesis) ? kClassUserFunction : kClassVariable;
+  if (!seam::OptionFlag(5)) return false;
+
+  seam::PushCommandChannels();
+  bool popped = false;
+  ObjectId match = LookupIdentifier(NearMatchKey(name), kLookupExact, kLookupAnyClass);
+  if (match != 0 && !ClassInCategory(ObjectClass(match), wanted)) match = 0;
+
+  WriteCatalogue(kIdentifierRenameLead);
+  AppendBuiltinName(kClassAttribute, textAttribute, 0);
+  WriteCatalogue(kEditPromptOf);
+  WriteString(ObjectIdentifierText(object).View());
+  PStr255 defaultAnswer;
+  if (match != 0) {
+    WriteCatalogue(kIdentifierMatchLead);
+    WriteString(ObjectClassAndName(match).View());
+    WriteCatalogue(kIdentifierMatchNamed);
+    WritePaddedName(name, 0);
+    WriteCatalogue(kIdentifierMatchOr);
+    WriteString(ObjectClassAndName(match).View());
+    WriteCatalogue(kIdentifierMatchTail);
+    WritePaddedName(name, 0);
+    defaultAnswer = Catalogue(kIdentifierMatchDefault);
+  } else {
+    WriteCatalogue(kIdentifierNoMatchLead);
+    WritePaddedName(name, 0);
+    WriteCatalogue(kIdentifierNoMatchMiddle);
+    WriteString(ClassName(wanted).View());
+    WriteChar(' ');
+    WritePaddedName(name, 0);
+    PStrConcat(defaultAnswer, Catalogue(kIdentifierNoMatchDefault), ClassName(wanted));
+  }
+  PStr255 last;
+  PStrConcat(last, Catalogue(kIdentifierQuestionLead), AttributeName(textAttribute));
+  PStr255 answer;
+  bool yes = seam::AskYesNoParts(PStr255(), defaultAnswer, last, answer);
+  if (!yes) AbortQuietly();
+  else yes = PStrCompare(answer, defaultAnswer) == 0;
+
+  if (yes) {
+    if (match != 0) {
+      const NameText shown = name.LowerTail();
+      RenameObject(match, TexFromChars(shown.Chars(), shown.Length()));
+      OnObjectRenamed(match, NameTextDisplayForm(shown));
+    } else {
+      try {
+        seam::EnterModule(ParentModule(object), true);
+        seam::NewObject(wanted, name);
+        OnObjectCreated(FindObjectByName(name));
+      } catch (const xDuplicateName &) {
+        seam::PopCommandChannels();
+        popped = true;
+        PStr255 answerText;
+        if (seam::AskYesNoParts(PStrFrom(LoadMessage(kMessageNameInUse)), PStrFrom(kEditDefinitionText), PStr255(),
+                          answerText))
+          ObjectAttributeHook(object, textAttribute, 1);
+      }
+    }
+  } else if (!IsAborted()) {
+    ObjectAttributeHook(object, textAttribute, 1);
+  }
+  if (!popped) seam::PopCommandChannels();
+  return yes;
+}
+
+/* ---- installing definitions --------------------------------------------------------- */
+
+void ChangeDefinition(ObjectId object) {
+  if (ClassInCategory(ObjectClass(object), kClassModule)) return;
+  if (GetAttributeCopy(object, kAttrDefinition).kind != kEmpty) return;
+  const Tex text = GetTextAttribute(object, kAttrDefinitionText);
+  if (text.IsEmpty() && gConfirmations) {
+    WriteString(ObjectClassAndName(object).View());
+    WriteCatalogue(kDefinitionEmpty);
+    EndOutputLine();
+  }
+  if (IsAborted()) return;
+
+  Value definition;
+  bool offered = false;
+  if (!ParseWithQuestions(object, text, kAttrDefinitionText, true, offered,
+                          [&] { ParseAndCollect(object, text, definition); }))
+    return;
+
+  if (HasErrorClass(MessageClass::QuietAbort)) return;
+  if (ObjectClass(object) == kClassUserFunction && seam::IsTimeStepTuple(definition)) {
+    ReportText(LoadListString(kFunctionPerStepDefinition), MessageClass::SyntaxError);
+    definition.Clear();
+  }
+  if (definition.kind == kEmpty && ClassInCategoryMask(ObjectClass(object), kCategoryDefinable) && !offered) {
+    AskConfirmation(object, kAttrDefinitionText);
+  } else {
+    AddToInverseLists(object);
+    DetachAttribute19Links(ParentModule(object));
+    // The new definition sits in attribute 4 without upkeep while the cycle
+    // search runs; the old value is then stored through the upkeep, and the
+    // new one after it, so the upkeep of 4 sees both changes.
+    const Value old = GetAttributeCopy(object, kAttrDefinition);
+    if (old.kind == kEmpty) {
+      AttributeNode *node = FindAttributeNode(object, kAttrDefinition);
+      if (node == nullptr) node = AddAttributeNode(object, kAttrDefinition);
+      if (node != nullptr) node->value.Assign(definition);
+    }
+    const bool cycle = CheckDefinitionCycle(object);
+    SetAttribute(object, kAttrDefinition, old);
+    if (cycle) {
+      if (definition.kind != kEmpty) {
+        definition.Clear();
+        AskConfirmation(object, kAttrDefinitionText);
+      }
+    } else if (definition.kind != kEmpty && !IsPlaceholder(definition)) {
+      RemovePendingDefinition(object);
+    }
+  }
+  if (GetAttributeCopy(object, kAttrDefinition).kind == kEmpty) SetAttribute(object, kAttrDefinition, definition);
+}
+
+void ChangeCheckDefinition(ObjectId object) {
+  if (GetAttributeCopy(object, kAttrCheck).kind != kEmpty) return;
+  const Tex text = GetTextAttribute(object, kAttrCheckText);
+  if (IsAborted()) return;
+
+  Value check;
+  bool parsedOrOffered = false;
+  if (!ParseWithQuestions(object, text, kAttrCheckText, false, parsedOrOffered, [&] {
+        OidList parserFirst, parserSecond;
+        seam::GetParserOidLists(parserFirst, parserSecond);
+        OidList first, second;
+        ParseDefinitionText(object, text, check, first, second);
+        CollectParameterObjects(object, first);
+        seam::SetParserOidLists(parserFirst, parserSecond);
+        parsedOrOffered = true;
+        seam::ReplaceObjectReference(check, object);
+        OidListRemove(object, first);
+        ForEachListedObject(first, [object](ObjectId x) {
+          AddToAttributeList(object, kAttrInputs, x);
+          return false;
+        });
+      }))
+    return;
+
+  if (HasErrorClass(MessageClass::QuietAbort)) return;
+  if (seam::IsTimeStepTuple(check)) {
+    ReportText(LoadListString(kCheckPerStepDefinition), MessageClass::SyntaxError);
+    check.Clear();
+  }
+  if (parsedOrOffered) {
+    ForEachListedObject(AttributeOidList(object, kAttrInputs), [object](ObjectId x) {
+      AddToAttributeList(x, kAttrDependants, object);
+      return false;
+    });
+    const ObjectId module = ParentModule(object);
+    if (module != 0) {
+      ForEachListedObject(AttributeOidList(module, kAttrModuleRelations), [module](ObjectId m) {
+        RemoveFromAttributeList(m, kAttrModuleUsers, module);
+        return false;
+      });
+      RefreshAttribute(module, kAttrModuleRelations);
+    }
+    ResetVisitMarks();
+    if (SearchDependants(object, object)) {
+      AppendObjectName(object, 0);
+      EndOutputLine();
+      DetachAttribute17Links(object);
+      DetachAttribute19Links(module);
+      check.Clear();
+      AskConfirmation(object, kAttrCheckText);
+    } else if (seam::OptionFlag(1)) {
+      WriteCatalogue(kNotInCycleLead);
+      AppendObjectName(object, 0);
+      WriteCatalogue(kNotInCycleTail);
+      EndOutputLine();
+    }
+  }
+  if (GetAttributeCopy(object, kAttrCheck).kind == kEmpty) SetAttribute(object, kAttrCheck, check);
+}
+
+void ApplySystemVariableDefinition(ObjectId object) {
+  if (IsAborted()) return;
+  Value value;
+  seam::ComputeObjectValue(object, value, false);
+  const double number = value.kind == kNumber ? ValueAsNumber(value) : -1.0;
+  if (seam::AssignSystemVariable(object, number)) return;
+  SetAttribute(object, kAttrResult, Value());
+  SetAttribute(object, kAttrDefinition, Value());
+  if (gConfirmations) AskConfirmation(object, kAttrDefinitionText);
+}
+
+}  // namespace vosk

@@ -1,0 +1,66 @@
+/*
+** definition_changes.h - installing definitions, the pending definitions of
+** files being read, and the model-wide reset of the evaluation state.
+**
+** ChangeDefinition turns the definition text (attribute 14) into the parsed
+** definition (attribute 4), fills the relation lists, refuses a definition
+** that closes a cycle and offers to create or rename an identifier the text
+** does not know. While files are read nothing is parsed: objects wait in
+** the pending list until ReinstallPendingDefinitions installs them,
+** functions' parameter declarations first, so a definition may call a
+** function declared later in the file.
+*/
+#ifndef VOSK_OBJECTS_DEFINITION_CHANGES_H
+#define VOSK_OBJECTS_DEFINITION_CHANGES_H
+
+#include <cstdint>
+
+#include "runtime/oid_list.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+/* Numbered message of a rename or creation that meets a name in use. */
+inline constexpr int32_t kMessageNameInUse = 40103;
+
+/* Engine start and every new, opened or closed model. */
+void ResetModelState();
+/* Whether definition changes may ask questions and report consequences. */
+bool ConfirmationsEnabled();
+void SetConfirmationsEnabled(bool enabled);
+/* Whether the attribute store's change upkeep runs (on after a reset). */
+bool ChangeUpkeepEnabled();
+void SetChangeUpkeepEnabled(bool enabled);
+/* Nesting depth of value computation. */
+int16_t EvalDepth();
+void SetEvalDepth(int16_t depth);
+
+/* The pending definitions, ascending. */
+const OidList &PendingDefinitions();
+/* Adds the object unless its outermost module is start module 4. */
+void RegisterTopModuleMember(ObjectId object);
+void RemovePendingDefinition(ObjectId object);
+/* The upkeep of a new definition text: pending, installed at once while
+** input is interactive, and applied for system variables. */
+void DefinitionTextChanged(ObjectId object);
+/* Installs every pending definition; with confirm false, errors of one
+** object are cleared so they do not stop the others. */
+void ReinstallPendingDefinitions(bool confirm);
+
+/* Asks (while confirmations are enabled) whether to edit the attribute;
+** answers the reply, false when nothing was asked. */
+bool AskConfirmation(ObjectId object, int32_t attribute);
+/* Installs attribute 14 as attribute 4 when 4 is empty; nothing for
+** module-like objects. */
+void ChangeDefinition(ObjectId object);
+/* Installs attribute 30 as the parsed check (29) when 29 is empty. */
+void ChangeCheckDefinition(ObjectId object);
+/* Offers to rename a near match or to create the unknown identifier the
+** parser stopped at; answers whether to parse again. */
+bool OfferUnknownName(ObjectId object, int32_t textAttribute);
+/* Applies a system variable's computed definition. */
+void ApplySystemVariableDefinition(ObjectId object);
+
+}  // namespace vosk
+
+#endif  // VOSK_OBJECTS_DEFINITION_CHANGES_H

@@ -1,0 +1,203 @@
+/*
+** definition_texts.cpp - parsing texts in the context of their object.
+*/
+#include "objects/definition_texts.h"
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/class_from_text.h"
+#include "objects/definition_changes.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
+#include "runtime/array.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
+#include "runtime/name_text.h"
+#include "runtime/string_list_catalogue.h"
+
+namespace vosk {
+
+namespace {
+
+ObjectId gContextObject = 0;
+ObjectId gCurrentEvalObject = 0;
+uint8_t gParsingStoredResult = 0;
+
+bool IsReservedWord(ObjectId id, int32_t number) {
+  const ObjectRecord *r = TheObjectMap().Peek(id);
+  return r != nullptr && r->classCode == kClassReservedWord && r->builtinNumber == number;
+}
+
+/* Sets the context object for a scope and restores the previous one. */
+class ContextScope {
+ public:
+  explicit ContextScope(ObjectId object) : saved_(gContextObject) { gContextObject = object; }
+  ~ContextScope() { gContextObject = saved_; }
+  ContextScope(const ContextScope &) = delete;
+  ContextScope &operator=(const ContextScope &) = delete;
+
+ private:
+  ObjectId saved_;
+};
+
+}  // namespace
+
+ObjectId ContextObject() { return gContextObject; }
+void SetContextObject(ObjectId id) { gContextObject = id; }
+ObjectId CurrentEvalObject() { return gCurrentEvalObject; }
+void SetCurrentEvalObject(ObjectId id) { gCurrentEvalObject = id; }
+uint8_t ParsingStoredResult() { return gParsingStoredResult; }
+
+ObjectId ResolveSelf(ObjectId id) {
+  // Only the reserved word carries number 37 in this role; attribute 37 and
+  // the like keep their own id.
+  return IsReservedWord(id, kReservedWordSelf) ? gCurrentEvalObject : id;
+}
+
+void ParseDefinitionText(ObjectId object, const Tex &text, Value &result, OidList &first, OidList &second) {
+  if (text.IsEmpty()) {
+    result.Clear();
+    return;
+  }
+  ContextScope context(object);
+  seam::LexerState lexer(true);
+  seam::InputLineScope input;
+  seam::SetIdentifierLookupMode(2);
+  ClearErrorState();
+  seam::SetInputText(text);
+  SuppressUnknownNameText();
+  seam::ParseWithContext(result, first, second);
+  if (HasErrorClass(MessageClass::UnknownNameError)) lexer.KeepNestedState();
+}
+
+bool TryParseFormattedLiteral(ObjectId, const Tex &, Value &result) {
+  result.Clear();
+  return false;
+}
+
+bool TryParseFormattedLiteralText(ObjectId, const Value &, Value &result) {
+  result.Clear();
+  return false;
+}
+
+void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
+  const Value text = GetAttributeCopy(object, attribute);
+  if (text.kind != kText) return;
+  OidList parserFirst, parserSecond;
+  seam::GetParserOidLists(parserFirst, parserSecond);
+  Value parsed;
+  {
+    const uint8_t savedParsing = gParsingStoredResult;
+    gParsingStoredResult = 1;
+    ContextScope context(object);
+    seam::SetIdentifierLookupMode(2);
+    seam::ResetScanner();
+    seam::SetInputTextValue(text);
+    SuppressUnknownNameText();
+    OidList first, second;
+    seam::ParseWithContext(parsed, first, second);
+    if (seam::SystemVariableValue(31) == 1.0) seam::SetIdentifierLookupMode(0);
+    gParsingStoredResult = savedParsing;
+  }
+  seam::SetParserOidLists(parserFirst, parserSecond);
+
+  if ((attribute == kAttrStoredResultText || attribute == kAttrElementList) && parsed.kind == kArray)
+    SetArrayIndex(parsed, object);
+  if (!evaluate) {
+    SetAttribute(object, attribute, parsed);
+    return;
+  }
+  const bool probabilistic = attribute == kAttrProbResult;
+  Value result;
+  seam::EvaluateValue(parsed, result, probabilistic ? 1 : 0);
+  parsed.Clear();
+  if (ObjectClass(object) == kClassUserFunction) return;
+  seam::StoreComputedResult(object, result, probabilistic);
+  OnResultStored(object, probabilistic ? 1 : 0);
+  if (HasErrorClass(MessageClass::EvaluationError)) {
+    ClearErrorState();
+    RefreshAttribute(object, probabilistic ? kAttrProbResult : kAttrResult);
+    Value recomputed;
+    seam::ComputeObjectValue(object, recomputed, probabilistic);
+  }
+}
+
+void ParseStoredResults(ObjectId object) {
+  ParseTextAttribute(object, kAttrStoredResultText, false);
+  ParseTextAttribute(object, kAttrElementList, false);
+  ParseNameListAttribute(object, kAttrSelfNamedObjects, true);
+  ParseNameListAttribute(object, kAttrNamedObjects, false);
+  ForEachListedObject(AttributeOidList(object, kAttrNamedObjects), [object](ObjectId x) {
+    AddToAttributeList(x, kAttrNamedBy, object);
+    return false;
+  });
+
+  if (!GetTextAttribute(object, kAttrDefinitionText).IsEmpty()) ChangeDefinition(object);
+
+  if (!IsAborted()) {
+    const Tex check = GetTextAttribute(object, kAttrCheckText);
+    SetAttribute(object, kAttrCheck, Value());
+    if (!check.IsEmpty() && seam::IsInteractive()) ChangeCheckDefinition(object);
+  }
+
+  ParseTextAttribute(object, kAttrResult, true);
+  ParseTextAttribute(object, kAttrProbResult, true);
+  const bool abortedByResults = IsAbortFlagSet();
+  // A failed parse of these two stored values does not stop the rest.
+  for (int32_t n : {kAttrStoredValue61, kAttrStoredValue62}) {
+    ParseTextAttribute(object, n, false);
+    if (!abortedByResults && IsAbortFlagSet()) ClearErrorState();
+  }
+
+  if (ClassInCategory(ObjectClass(object), kClassAlias)) {
+    const Value definition = GetAttributeCopy(object, kAttrDefinition);
+    if (definition.kind == kObjectId) {
+      // The target was stored as the definition: it moves to attribute 59
+      // and the definition text becomes the catalogue's wording.
+      const Tex text = TexFromCString(LoadListString(kReferenceDefinitionText).c_str());
+      if (!IsAborted()) {
+        if (text.IsEmpty()) RemoveAttribute(object, kAttrDefinitionText);
+        else SetAttribute(object, kAttrDefinitionText, TextValue(text));
+      }
+      SetAttribute(object, kAttrTarget, ObjectIdValue(definition.Id()));
+    }
+    ParseReferenceText(object);
+    const Value target = GetAttributeCopy(object, kAttrTarget);
+    if (target.kind == kObjectId) AddToAttributeList(target.Id(), kAttrReferents, object);
+  }
+}
+
+void ParseNameListAttribute(ObjectId object, int32_t attribute, bool selfAllowed) {
+  const Tex text = GetTextAttribute(object, attribute);
+  if (text.IsEmpty()) return;
+  const int32_t len = text.TrimmedLength();
+  OidList list;
+  int32_t pos = 1;
+  while (pos < len) {
+    const int32_t before = pos;
+    NameText name;
+    // The identifier is read even when it ends the text: a one-character
+    // name there would otherwise be lost.
+    ReadSecondWord(name, pos, text, true);
+    if (name.Length() == 0) break;
+    ObjectId id = FindObjectByName(name);
+    if (selfAllowed && IsReservedWord(id, kReservedWordSelf)) id = object;
+    if (id != 0) OidListInsert(id, list);
+    if (pos == before) break;
+  }
+  if (!list.IsEmpty()) SetListAttribute(object, attribute, list);
+}
+
+void ParseReferenceText(ObjectId object) {
+  const Tex text = GetTextAttribute(object, kAttrTarget);
+  if (text.IsEmpty()) return;
+  const NameText name = UppercaseNameText(NameTextFromPStr255(text.ToPStr255()));
+  const ObjectId target = FindObjectByName(name);
+  if (target != 0) SetAttribute(object, kAttrTarget, ObjectIdValue(target));
+}
+
+}  // namespace vosk

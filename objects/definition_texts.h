@@ -1,0 +1,63 @@
+/*
+** definition_texts.h - turning definition texts and texts stored by model
+** files into values in the context of their object, and the evaluation
+** context.
+**
+** ContextObject is the object whose definition is being parsed or
+** evaluated: the parser resolves names and the word for the object itself
+** against it and error prefixes name it. CurrentEvalObject is the object
+** whose value is being computed. Every operation that sets either saves the
+** previous value and restores it, so they nest.
+*/
+#ifndef VOSK_OBJECTS_DEFINITION_TEXTS_H
+#define VOSK_OBJECTS_DEFINITION_TEXTS_H
+
+#include <cstdint>
+
+#include "runtime/oid_list.h"
+#include "runtime/tex.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+/* Reserved-word numbers the object store gives a meaning. */
+inline constexpr int32_t kReservedWordSelf = 37;
+inline constexpr int32_t kReservedWordStopInvalidation = 49;
+
+ObjectId ContextObject();
+void SetContextObject(ObjectId id);
+ObjectId CurrentEvalObject();
+void SetCurrentEvalObject(ObjectId id);
+/* CurrentEvalObject for the reserved word that stands for the object
+** itself; any other id as it is. */
+ObjectId ResolveSelf(ObjectId id);
+/* Set while a stored text is parsed. */
+uint8_t ParsingStoredResult();
+
+/* Parses a definition text for the object; an empty text empties the
+** result and touches nothing else. The error state is cleared first, so the
+** caller can tell this parse's outcome from it; after an unknown name the
+** lexer keeps the state of the failed parse, for the question that offers
+** to create the name. */
+void ParseDefinitionText(ObjectId object, const Tex &text, Value &result, OidList &first, OidList &second);
+/* No formatted literals are recognised: the result is emptied and the
+** answer is false, so the caller parses the text as a definition. */
+bool TryParseFormattedLiteral(ObjectId object, const Tex &text, Value &result);
+bool TryParseFormattedLiteralText(ObjectId object, const Value &text, Value &result);
+
+/* Parses the text an attribute holds and stores the value; with evaluate
+** (attributes 0 and 1) the value is evaluated and kept as the object's
+** result, or computed afresh from the definition when evaluation fails. */
+void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate);
+/* Converts everything a model file left as text on the object. */
+void ParseStoredResults(ObjectId object);
+/* A text of (word, identifier) pairs becomes the ascending list of the
+** objects named; names of no object are dropped, and a text naming none
+** stays as it is. */
+void ParseNameListAttribute(ObjectId object, int32_t attribute, bool selfAllowed);
+/* A text in attribute 59 naming an object becomes that object's id. */
+void ParseReferenceText(ObjectId object);
+
+}  // namespace vosk
+
+#endif  // VOSK_OBJECTS_DEFINITION_TEXTS_H

@@ -1,0 +1,271 @@
+/*
+** dependency_lists.cpp - relation lists, invalidation and dependency paths.
+*/
+#include "objects/dependency_lists.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/definition_texts.h"
+#include "objects/module_readers.h"
+#include "objects/object_map.h"
+#include "objects/object_name_output.h"
+#include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
+#include "runtime/array.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/messages.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/value.h"
+#include "runtime/tex.h"
+
+namespace vosk {
+
+namespace {
+
+/* Class-mask table index of the classes whose results invalidation empties. */
+constexpr int32_t kCategoryInvalidated = 13;
+
+uint8_t gVisitMarks[kObjectMapCapacity] = {};
+
+bool Exists(ObjectId id) { return TheObjectMap().Peek(id) != nullptr; }
+
+/* Calls f(x) for every live object listed in the attribute, in list order.
+** The walk holds the nodes it stands on, so f may change the list. */
+template <class F>
+void ForEachListed(ObjectId object, int32_t attribute, F &&f) {
+  ForEachListedObject(AttributeOidList(object, attribute), [&f](ObjectId x) {
+    f(x);
+    return false;
+  });
+}
+
+bool InvalidationStopped(ObjectId object) {
+  const Tex text = GetTextAttribute(object, kAttrInvalidationStop);
+  if (text.IsEmpty()) return false;
+  const NameText stop = ObjectName(BuiltinOid(kClassReservedWord, kReservedWordStopInvalidation));
+  const NameText name = text.ToNameText();
+  return name.Length() == stop.Length() && std::memcmp(name.Chars(), stop.Chars(), stop.Length()) == 0;
+}
+
+bool ValueMentionsObject(const Value &v, ObjectId x) {
+  if (v.kind == kObjectId) return v.Id() == x;
+  if (v.kind != kArray || v.Pointer() == nullptr) return false;
+  const int32_t n = ArrayLength(v);
+  for (int32_t i = 1; i <= n; ++i)
+    if (ValueMentionsObject(*ArrayValueElement(v, i), x)) return true;
+  return false;
+}
+
+/* An ITERATE definition of y depends on x only through its first and
+** fourth arguments. */
+bool IterateBreaksDependency(ObjectId x, ObjectId y) {
+  const Value definition = GetAttributeCopy(y, kAttrDefinition);
+  if (definition.kind != kArray || definition.Pointer() == nullptr) return false;
+  if (ArrayKind(definition) != kTupleOfBuiltin || ArrayBuiltinTupleCode(definition) != kBuiltinIterate)
+    return false;
+  const int32_t n = ArrayLength(definition);
+  if (n >= 1 && ValueMentionsObject(*ArrayValueElement(definition, 1), x)) return false;
+  if (n > 3 && ValueMentionsObject(*ArrayValueElement(definition, 4), x)) return false;
+  return true;
+}
+
+bool IsRecursiveFunction(ObjectId y) {
+  if (ObjectClass(y) != kClassUserFunction) return false;
+  const Value mark = GetAttributeCopy(y, kAttrRecursive);
+  if (mark.kind == kNumber) return ValueAsNumber(mark) != 0.0;
+  if (mark.kind == kEmpty) return false;
+  if ((mark.kind == kText || mark.kind == kOidList || mark.kind == kArray) && mark.Pointer() == nullptr)
+    return false;
+  return true;
+}
+
+/* Searches from x through the dependants for the target; on the way back
+** each level writes the object it went through, innermost first. */
+bool SearchFrom(ObjectId x, ObjectId target) {
+  bool found = false;
+  ForEachListedObject(AttributeOidList(x, kAttrDependants), [&](ObjectId y) {
+    if (IsVisited(y) || IterateBreaksDependency(x, y) || IsRecursiveFunction(y)) return false;
+    MarkVisited(y);
+    if (y != target && !SearchFrom(y, target)) return false;
+    // Only the innermost level's report is written: it sets the abort flag.
+    ReportText(LoadListString(kDefinitionCycle), MessageClass::SyntaxError);
+    AppendObjectName(y, 0);
+    WriteChar('-');
+    found = true;
+    return true;
+  });
+  return found;
+}
+
+void AddModuleRelation(ObjectId y, ObjectId module) {
+  const ObjectId p = ParentModule(y);
+  if (p == module || p == 0 || module == 0) return;
+  AddToAttributeList(module, kAttrModuleRelations, p);
+  AddToAttributeList(p, kAttrModuleUsers, module);
+}
+
+void AddContentRelations(ObjectId x, ObjectId module) {
+  for (int32_t list : {kAttrInputs, kAttrOtherInputs, kAttrNamedObjects})
+    ForEachListed(x, list, [module](ObjectId y) { AddModuleRelation(y, module); });
+  if (!ClassInCategory(ObjectClass(x), kClassAlias)) return;
+  const Value target = GetAttributeCopy(x, kAttrTarget);
+  if (target.kind != kObjectId || target.Id() == 0) return;
+  const ObjectId p = ParentModule(target.Id());
+  if (p == 0 || p == module || !DefinitionIsOne(x)) return;
+  AddToAttributeList(module, kAttrModuleRelations, p);
+  AddToAttributeList(p, kAttrModuleUsers, module);
+}
+
+/* Removes the reference object from its target's list of referents. */
+void UnlinkFromTarget(ObjectId reference) {
+  const Value target = GetAttributeCopy(reference, kAttrTarget);
+  if (target.kind == kObjectId && target.Id() != 0)
+    RemoveFromAttributeList(target.Id(), kAttrReferents, reference);
+}
+
+}  // namespace
+
+/* ---- visit marks ---------------------------------------------------------------- */
+
+void AllocateVisitMarks() { std::memset(gVisitMarks, 0, sizeof gVisitMarks); }
+void ResetVisitMarks() { std::memset(gVisitMarks + 1, 1, sizeof gVisitMarks - 1); }
+bool IsVisited(ObjectId id) { return id > 0 && gVisitMarks[id] == 0; }
+void MarkVisited(ObjectId id) {
+  if (id > 0) gVisitMarks[id] = 0;
+}
+
+/* ---- invalidation -------------------------------------------------------------- */
+
+void InvalidateDependents(ObjectId object) {
+  MarkVisited(object);
+  if (!ClassInCategoryMask(ObjectClass(object), kCategoryInvalidated)) return;
+  if (InvalidationStopped(object)) return;
+  const bool hadResult = GetAttributeCopy(object, kAttrResult).kind != kEmpty;
+  const bool hadProbResult = GetAttributeCopy(object, kAttrProbResult).kind != kEmpty;
+  for (int32_t list : {kAttrOtherDependants, kAttrDependants})
+    ForEachListed(object, list, [](ObjectId y) {
+      if (!IsVisited(y)) InvalidateDependents(y);
+    });
+  if (hadResult) SetAttribute(object, kAttrResult, Value());
+  if (hadProbResult) SetAttribute(object, kAttrProbResult, Value());
+}
+
+void InvalidateAllDependents(ObjectId object) {
+  ResetVisitMarks();
+  InvalidateDependents(object);
+}
+
+void RefreshVariableResults() {
+  if (seam::QuietMode() == 1) return;
+  for (ObjectId id = 1; id > 0 && id <= kHighestObjectId; ++id) {
+    if (!Exists(id) || !ClassInCategory(ObjectClass(id), kClassVariable)) continue;
+    RefreshAttribute(id, kAttrProbResult);
+    RefreshAttribute(id, kAttrResult);
+  }
+}
+
+/* ---- lists of a definition and of modules -------------------------------------- */
+
+void DetachAttribute17Links(ObjectId object) {
+  ForEachListed(object, kAttrInputs,
+                [object](ObjectId x) { RemoveFromAttributeList(x, kAttrDependants, object); });
+  SetAttribute(object, kAttrInputs, Value());
+  ForEachListed(object, kAttrOtherInputs,
+                [object](ObjectId x) { RemoveFromAttributeList(x, kAttrOtherDependants, object); });
+  SetAttribute(object, kAttrOtherInputs, Value());
+}
+
+OidList ModuleRelationList(ObjectId module) {
+  if (module == 0) return OidList();
+  if (AttributeOidList(module, kAttrModuleRelations).IsEmpty())
+    ForEachListed(module, kAttrContents, [module](ObjectId x) { AddContentRelations(x, module); });
+  return AttributeOidList(module, kAttrModuleRelations);
+}
+
+void DetachAttribute19Links(ObjectId module) {
+  if (module == 0) return;
+  ForEachListed(module, kAttrModuleRelations,
+                [module](ObjectId m) { RemoveFromAttributeList(m, kAttrModuleUsers, module); });
+  SetAttribute(module, kAttrModuleRelations, Value());
+}
+
+/* ---- reference objects ---------------------------------------------------------- */
+
+void UnlinkReferenceTarget(ObjectId object) {
+  const Value target = GetAttributeCopy(object, kAttrTarget);
+  if (ClassInCategory(ObjectClass(object), kClassAlias) && target.kind == kObjectId && target.Id() != 0) {
+    RemoveFromAttributeList(target.Id(), kAttrReferents, object);
+    return;
+  }
+  ForEachListed(object, kAttrReferents, [](ObjectId x) {
+    UnlinkFromTarget(x);
+    RefreshAttribute(x, kAttrTarget);
+  });
+}
+
+bool DefinitionIsOne(ObjectId object) {
+  const Value definition = GetAttributeCopy(object, kAttrDefinition);
+  return definition.kind == kNumber && std::round(ValueAsNumber(definition)) == 1.0;
+}
+
+bool CheckAttribute42Links(ObjectId object) {
+  return ForEachListedObject(AttributeOidList(object, kAttrReferents), [](ObjectId x) {
+           return ObjectClass(x) == kClassFormNode && !DefinitionIsOne(x);
+         }) != 0;
+}
+
+void ForEachInAttributeList(ObjectId object, int32_t listAttribute, int32_t backAttribute) {
+  ForEachListed(object, listAttribute,
+                [object, backAttribute](ObjectId x) { AddToAttributeList(x, backAttribute, object); });
+}
+
+bool InModuleChain(ObjectId object, ObjectId module) {
+  if (seam::SystemVariableValue(42) == 0.0 || module == 0) return true;
+  std::vector<ObjectId> chain;
+  for (ObjectId m = module; m != 0 && chain.size() <= static_cast<size_t>(kHighestObjectId); m = ParentModule(m))
+    chain.push_back(m);
+  auto inChain = [&chain](ObjectId m) {
+    for (ObjectId c : chain)
+      if (c == m) return true;
+    return false;
+  };
+  const ObjectId p = ParentModule(object);
+  if (inChain(p)) return true;
+  if (!inChain(ParentModule(p))) return false;
+  return OidListContains(object, AttributeOidList(p, kAttrDependants));
+}
+
+/* ---- paths and cycles ----------------------------------------------------------- */
+
+bool SearchDependants(ObjectId x, ObjectId target) { return SearchFrom(x, target); }
+
+bool FindDependencyPath(ObjectId a, ObjectId b) {
+  ResetVisitMarks();
+  return SearchDependants(b, a);
+}
+
+bool CheckDefinitionCycle(ObjectId object) {
+  ResetVisitMarks();
+  if (SearchDependants(object, object)) {
+    AppendObjectName(object, 0);
+    EndOutputLine();
+    DetachAttribute17Links(object);
+    DetachAttribute19Links(ParentModule(object));
+    return true;
+  }
+  if (seam::OptionFlag(1)) {
+    AppendObjectName(object, 0);
+    WriteString(LoadListString(kNotInCycleTail));
+    EndOutputLine();
+  }
+  return false;
+}
+
+}  // namespace vosk

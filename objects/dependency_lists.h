@@ -1,0 +1,83 @@
+/*
+** dependency_lists.h - the relation lists between objects, kept in both
+** directions, and the walks over them: invalidation of dependants, module
+** relations, reference targets, dependency paths and the cycle check.
+**
+** Each list is an ascending OidList held in one attribute; an absent
+** attribute is the empty list. The pairs, each the inverse of the other:
+** 15/16 (what a definition refers to / its dependants), 17/18 (objects the
+** definition names in other roles), 19/20 (module relations, built on
+** demand), 59/42 (target of a reference object / its reference objects),
+** 67/68 (objects named by a stored text). Objects listed but no longer
+** alive are skipped by every walk.
+**
+** Every traversal starts by marking all objects unvisited (VisitMarks: 1
+** unvisited, 0 visited), so traversals never nest.
+*/
+#ifndef VOSK_OBJECTS_DEPENDENCY_LISTS_H
+#define VOSK_OBJECTS_DEPENDENCY_LISTS_H
+
+#include <cstdint>
+
+#include "runtime/oid_list.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+/* Built-in number of ITERATE, whose dependence on an object counts only
+** through its first and fourth arguments. */
+inline constexpr int32_t kBuiltinIterate = 95;
+
+/* A zero-filled table (engine start, model reset). */
+void AllocateVisitMarks();
+/* Marks every object unvisited. */
+void ResetVisitMarks();
+bool IsVisited(ObjectId id);
+void MarkVisited(ObjectId id);
+
+/* Empties the cached results (0 and 1) of the object and of everything
+** that depends on it, stopping at objects whose attribute 33 names the
+** reserved word that stops invalidation. The caller marks all unvisited
+** first; InvalidateAllDependents does so itself. */
+void InvalidateDependents(ObjectId object);
+void InvalidateAllDependents(ObjectId object);
+/* Empties attributes 1 and 0 of every variable-like object (not in quiet mode). */
+void RefreshVariableResults();
+
+/* Removes the object from the inverse lists of its inputs and empties its
+** attributes 15 and 17. */
+void DetachAttribute17Links(ObjectId object);
+/* The module's relation list, built first when empty. */
+OidList ModuleRelationList(ObjectId module);
+/* Removes the module from the attribute-20 lists of its relations and
+** empties its attribute 19 (rebuilt on demand). */
+void DetachAttribute19Links(ObjectId module);
+
+/* Reference bookkeeping when an object is deleted. */
+void UnlinkReferenceTarget(ObjectId object);
+/* True when a form node whose definition is not the number 1 refers to the object. */
+bool CheckAttribute42Links(ObjectId object);
+/* Adds the object to the back attribute of every object in its list attribute. */
+void ForEachInAttributeList(ObjectId object, int32_t listAttribute, int32_t backAttribute);
+/* Whether the object lies in the module or its ancestors, or is used there
+** from one level below (see the definition). */
+bool InModuleChain(ObjectId object, ObjectId module);
+
+/* Whether a depends, directly or not, on b; when it does, the path is
+** reported after a syntax error, a first, each name followed by '-'. */
+bool FindDependencyPath(ObjectId a, ObjectId b);
+/* Searches from x through the dependants (attribute 16) for the target,
+** marking what it passes; when found, reports the path (innermost first,
+** each name followed by '-'). The caller resets the marks. */
+bool SearchDependants(ObjectId x, ObjectId target);
+/* Run once a new definition's lists are in place: true when the object now
+** depends on itself; the path line then reads object-...-object and the
+** object's inputs and its module's relations are detached. */
+bool CheckDefinitionCycle(ObjectId object);
+
+/* True for a Number value that rounds to 1 in attribute 4. */
+bool DefinitionIsOne(ObjectId object);
+
+}  // namespace vosk
+
+#endif  // VOSK_OBJECTS_DEPENDENCY_LISTS_H
