@@ -20,7 +20,7 @@
 #include "runtime/oid_list.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
-#include "scripts/io_channels.h"
+#include "objects/object_store_services.h"
 
 namespace vosk {
 
@@ -63,7 +63,7 @@ void ReportRenameRefused(const NameText &display, CatalogueItem tail) {
 ** the reference and those inside get the name copied; otherwise all get it
 ** copied. */
 void UpdateReferrers(ObjectId id) {
-  PushCommandChannels();
+  seam::PushCommandChannels();
   const bool inModule4 = StartModule4() != 0 && TopModule(id) == StartModule4();
   for (int32_t attribute : {kDependantsAttribute, kOtherRoleUsersAttribute}) {
     const OidList listed = AttributeOidList(id, attribute);
@@ -73,7 +73,7 @@ void UpdateReferrers(ObjectId id) {
       return false;
     });
   }
-  PopCommandChannels();
+  seam::PopCommandChannels();
   UngetEndToken();
 }
 

@@ -8,7 +8,7 @@
 #include "objects/object_map.h"
 #include "objects/object_store_connections.h"
 #include "objects/object_store_hooks.h"
-#include "scripts/io_channels.h"
+#include "objects/object_store_services.h"
 
 namespace vosk {
 
@@ -22,7 +22,7 @@ void CreateSystemObjects() {
     root = map.Create(EmptyNameText, kClassRoot, false);
   } catch (const xOidExists &) {
   }
-  if (!IsInteractive()) SelectObject(0);
+  if (!seam::IsInteractive()) SelectObject(0);
   map.SetNameIndexRoot(root.IsNull() ? 0 : root->id);
   RegisterClassObjects();
   RenewSharedEmptyText();
