@@ -98,7 +98,7 @@ struct CatalogueItem {
   /* prompts */                                                                      \
   X(kNewObjectNamePrompt, 1015, 18)                                                  \
   X(kFileNamePrompt, 1015, 23)                                                       \
-  /* ambiguous names */                                                              \
+  /* identifier lookup */                                                            \
   X(kAmbiguousNameLead, 1017, 22)                                                    \
   X(kAmbiguousNameTail, 1017, 23)                                                    \
   /* printer */                                                                      \
