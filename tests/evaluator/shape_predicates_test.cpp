@@ -6,6 +6,8 @@
 #include <map>
 
 #include "runtime/array.h"
+#include "runtime/error_state.h"
+#include "runtime/message_services.h"
 #include "runtime/tex.h"
 #include "support/value_fixtures.h"
 
@@ -107,6 +109,24 @@ TEST(ShapePredicates, SystemVariableOverrideRestoresTheValueBefore) {
   }
   EXPECT_EQ(g_variables[83], 1);
   InstallSystemVariableAccess(previous);
+}
+
+// Warnings count only while system variable 83 is non-zero and no
+// IGNOREWARNINGS evaluation suppresses them; the variable is read afresh
+// every time.
+TEST(EvaluationSwitches, WarningsEnabledReadsLiveState) {
+  int32_t variable83 = 1;
+  InstalledMessageServices().warningsVariable = [&variable83] { return variable83; };
+  EngineErrorState().warningsSuppressed = false;
+  EXPECT_TRUE(WarningsEnabled());
+  variable83 = 0;
+  EXPECT_FALSE(WarningsEnabled());
+  variable83 = 2;
+  EXPECT_TRUE(WarningsEnabled());
+  EngineErrorState().warningsSuppressed = true;
+  EXPECT_FALSE(WarningsEnabled());
+  EngineErrorState().warningsSuppressed = false;
+  ResetMessageServices();
 }
 
 }  // namespace
