@@ -872,7 +872,7 @@ resource URES_TYPE_STR_LIST (1021, channelTexts)
   "This input channel cannot be opened in that mode",  // 6
   "This output channel cannot be opened in that mode",  // 7
   "... ",  // 8
-  "A parenthesis is still open at the end of the line",  // 9
+  "A parenthesis is still open at the end of the file",  // 9
   "Input line ",  // 10
   " line",  // 11
   " lines",  // 12
@@ -883,11 +883,11 @@ resource URES_TYPE_STR_LIST (1021, channelTexts)
   "Second command input",  // 17
   "Too many open files",  // 18
   "Reading ",  // 19
-  "Closed",  // 20
-  "Session ended",  // 21
-  "Closed output file ",  // 22
-  "Closed input file ",  // 23
-  "Run the script ",  // 24
+  "Input file opened",  // 20
+  "Input file closed",  // 21
+  "Closed ",  // 22
+  "Writing ",  // 23
+  "Go on reading ",  // 24
   "Input",  // 25
   "  ",  // 26
   "(engine version)",  // 27
@@ -1018,7 +1018,7 @@ resource URES_TYPE_STR_LIST (1027, pathTexts)
 
 resource URES_TYPE_STR_LIST (1028, startupTexts)
 {{
-  "startup.vsk",  // 1
+  "startup.qel",  // 1
   " cannot be found: the start-up model is not loaded"  // 2
 }};
 

@@ -6,12 +6,13 @@
 #include <algorithm>
 #include <new>
 
+#include "runtime/error_state.h"
+#include "runtime/exceptions.h"
 #include "runtime/memory_headroom.h"
 #include "runtime/object_services.h"
 #include "runtime/pool_allocator.h"
 #include "runtime/typed_allocators.h"
 #include "runtime/value.h"
-#include "runtime/value_forward_services.h"
 
 namespace vosk {
 

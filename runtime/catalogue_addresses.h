@@ -105,7 +105,26 @@ struct CatalogueItem {
   X(kEmptyValueText, 1018, 21)                                                       \
   /* built-in function errors */                                                     \
   X(kNoGroupDescription, 1019, 45)                                                   \
-  /* input lines */                                                                  \
+  /* channels and input lines */                                                     \
+  X(kInputModeRefused, 1021, 6)                                                      \
+  X(kOutputModeRefused, 1021, 7)                                                     \
+  X(kContinuationPrompt, 1021, 8)                                                    \
+  X(kOpenParenthesisAtEnd, 1021, 9)                                                  \
+  X(kJoinedLinesLead, 1021, 10)                                                      \
+  X(kJoinedLineSingular, 1021, 11)                                                   \
+  X(kJoinedLinePlural, 1021, 12)                                                     \
+  X(kJoinedLinesTail, 1021, 13)                                                      \
+  X(kMissingParenthesisAdvice, 1021, 14)                                             \
+  X(kChannelStackFull, 1021, 15)                                                     \
+  X(kChannelStackEmpty, 1021, 16)                                                    \
+  X(kSecondCommandInputName, 1021, 17)                                               \
+  X(kTooManyInputFiles, 1021, 18)                                                    \
+  X(kInputFileOpenedLead, 1021, 19)                                                  \
+  X(kTranscriptInputOpened, 1021, 20)                                                \
+  X(kTranscriptInputClosed, 1021, 21)                                                \
+  X(kFileClosedLead, 1021, 22)                                                       \
+  X(kFileWritingLead, 1021, 23)                                                      \
+  X(kStopReadingQuestion, 1021, 24)                                                  \
   X(kErrorCaretLead, 1021, 26)                                                       \
   X(kInputLineLead, 1021, 30)                                                        \
   /* definitions, checks and questions */                                            \

@@ -4,7 +4,7 @@
 #include "runtime/elementary_over_value.h"
 
 #include "runtime/array.h"
-#include "runtime/value_forward_services.h"
+#include "runtime/error_state.h"
 
 namespace vosk {
 

@@ -32,6 +32,12 @@ class VOSK_SHARED xTypeMismatch : public xQuorvelException {
   const char *what() const noexcept override { return "xTypeMismatch"; }
 };
 
+/* A null object reference or a missing object was dereferenced. */
+class VOSK_SHARED xNullDereference : public xQuorvelException {
+ public:
+  const char *what() const noexcept override { return "xNullDereference"; }
+};
+
 /* A work buffer or result of a built-in function could not be allocated;
 ** the evaluator turns it into a message. */
 class VOSK_SHARED xInsufficientMemory : public xQuorvelException {

@@ -4,9 +4,10 @@
 */
 #include "runtime/expr_node.h"
 
+#include "runtime/error_state.h"
+#include "runtime/exceptions.h"
 #include "runtime/memory_headroom.h"
 #include "runtime/typed_allocators.h"
-#include "runtime/value_forward_services.h"
 
 namespace vosk {
 

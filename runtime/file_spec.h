@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "runtime/pstr_bytes.h"
+#include "runtime/pstr255.h"
 
 namespace vosk {
 

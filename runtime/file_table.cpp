@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/catalogue_addresses_files.h"
 #include "runtime/file_services.h"
 #include "runtime/host_hooks.h"
 #include "runtime/mem_handle.h"
@@ -23,7 +22,6 @@ namespace vosk {
 namespace {
 
 constexpr unsigned char kCarriageReturn = 13;
-constexpr int kMessageClassCommandError = 3;
 // System variable that, at 1, keeps file errors from the host's hook.
 constexpr int kSysVarQuietFileErrors = 33;
 
@@ -76,19 +74,17 @@ void FreeFileBuffer(FileSlot &slot) {
   slot.buffer = nullptr;
 }
 
-std::string Catalogue(FileCatalogueItem address) {
-  return Services().catalogueText(address.list, address.item);
-}
+std::string Catalogue(CatalogueItem address) { return Services().catalogueText(address); }
 
 void NotifyFileError(int32_t code) {
   if (Services().systemVariable(kSysVarQuietFileErrors) != 1) OnFileError(code, 0);
 }
 
 void ReportOpenFailure(std::string_view path) {
-  std::string text = Catalogue(kCatOpenFailedBefore);
+  std::string text = Catalogue(kFileOpenFailedLead);
   text.append(path);
-  text += Catalogue(kCatOpenFailedAfter);
-  Services().reportText(text, kMessageClassCommandError);
+  text += Catalogue(kFileOpenFailedTail);
+  Services().reportText(text, MessageClass::CommandError);
   NotifyFileError(-1);
 }
 
@@ -134,7 +130,7 @@ PathError ClassifyPathError(int error, const std::string &osPath) {
 }
 
 PathError UnlinkPath(const PStr255 &path) {
-  std::string os = OsPath(pstr_bytes::View(path));
+  std::string os = OsPath(path.View());
   if (unlink(os.c_str()) == 0) return PathError::None;
   return ClassifyPathError(errno, os);
 }
@@ -142,9 +138,9 @@ PathError UnlinkPath(const PStr255 &path) {
 // Reports a failed write, delete or replace; a path, when given, follows
 // the text after a colon.
 void ReportFileWriteFailure(std::string_view path, int32_t hookCode) {
-  std::string text = Catalogue(kCatFileWriteFailed);
+  std::string text = Catalogue(kFileWriteFailed);
   if (!path.empty()) text += ": " + std::string(path);
-  Services().reportText(text, kMessageClassCommandError);
+  Services().reportText(text, MessageClass::CommandError);
   NotifyFileError(hookCode);
 }
 
@@ -186,7 +182,7 @@ bool FileOpen(const FileSpec &spec, FileOpenMode mode, FileRef &ref, bool &endFl
   t.errorFlag = false;
   ref = ChooseSlot();
   t.lastOpened = spec;
-  std::string_view path = pstr_bytes::View(spec.path);
+  std::string_view path = spec.path.View();
   if (ref == 0) {
     // Every disk slot is open: fail as an open does. Slot 0 is never a disk
     // file, so no disk operation accepts the answered ref.
@@ -315,7 +311,7 @@ void FileReadChar(FileRef ref, int16_t &character, bool &endFlag) {
 }
 
 void FileReadLine(FileRef ref, int16_t &count, PStr255 &line, bool &endFlag) {
-  unsigned char *chars = pstr_bytes::Raw(line);
+  unsigned char *chars = line.bytes;
   int16_t limit = count;
   int16_t stored = 0;
   for (;;) {
@@ -355,7 +351,7 @@ int32_t FileReadChunk(int channel, unsigned char *destination, int32_t n, bool &
 }
 
 void FileWriteString(FileRef ref, int16_t count, PStr255 &text) {
-  unsigned char *chars = pstr_bytes::Raw(text);
+  unsigned char *chars = text.bytes;
   if (ref == kCommandOutputRef) {
     if (chars[0] != static_cast<unsigned char>(count)) chars[0] = static_cast<unsigned char>(count);
     if (count == 1)
@@ -422,7 +418,7 @@ int64_t FileSize(FileRef ref) {
 
 bool FileExists(const PStr255 &path, int32_t) {
   struct stat st;
-  return stat(OsPath(pstr_bytes::View(path)).c_str(), &st) == 0;
+  return stat(OsPath(path.View()).c_str(), &st) == 0;
 }
 
 bool DeleteFileSpec(const FileSpec &spec) { return DeleteReported(spec.path); }
@@ -435,9 +431,9 @@ void ReplaceFile(const FileSpec &source, const FileSpec &target) {
   // One rename puts the new file in place atomically: the old target stays
   // whole until the new one replaces it. On failure the temporary file is
   // kept, since it holds the only copy of the new data.
-  std::string from = OsPath(pstr_bytes::View(source.path));
-  std::string to = OsPath(pstr_bytes::View(target.path));
-  if (rename(from.c_str(), to.c_str()) != 0) ReportFileWriteFailure(pstr_bytes::View(target.path), 0);
+  std::string from = OsPath(source.path.View());
+  std::string to = OsPath(target.path.View());
+  if (rename(from.c_str(), to.c_str()) != 0) ReportFileWriteFailure(target.path.View(), 0);
 }
 
 void SetFileError(bool flag) { Table().errorFlag = flag; }

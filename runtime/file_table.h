@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "runtime/file_spec.h"
-#include "runtime/pstr_bytes.h"
+#include "runtime/pstr255.h"
 
 namespace vosk {
 

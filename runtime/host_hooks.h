@@ -15,7 +15,7 @@
 #include <string>
 
 #include "runtime/file_spec.h"
-#include "runtime/pstr_bytes.h"
+#include "runtime/pstr255.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {

@@ -2,8 +2,9 @@
 ** id_sets.cpp - the range-checked operations of IdSet288.
 */
 #include "runtime/id_sets.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
 
-#include "runtime/value_forward_services.h"
 
 namespace vosk {
 

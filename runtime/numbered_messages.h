@@ -27,6 +27,7 @@ inline constexpr int32_t kMessageUserRoot = 2178;        // user settings root (
 inline constexpr int32_t kMessageVersion = 2180;         // "3.1.0"
 inline constexpr int32_t kMessageReleaseDate = 2182;     // release date text
 inline constexpr int32_t kMessageMachineRoot = 2229;     // machine settings key
+inline constexpr int32_t kMessageNanComparison = 40065;     // spelt "Comparision" on purpose
 inline constexpr int32_t kMessageCatalogueMissing = 40108;  // "%1%" = the file name
 
 // The raw text of a message, or none when the table has no such id.

@@ -1,29 +1,34 @@
 /*
 ** numeric_services.cpp - the hook table of the numeric kernel and its
-** neutral defaults.
+** defaults, the engine's own services.
 */
 #include "runtime/numeric_services.h"
 
-#include "runtime/numeric_kernel.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/nan_comparison_warning.h"
+#include "runtime/string_list_catalogue.h"
 
 namespace vosk {
 
 namespace {
 
-bool NoAbortPending() { return false; }
-bool WarningsOn() { return true; }
-void ReportNothing() {}
+void ReportExpOverflow() { ReportText(LoadListString(kExpOverflow), MessageClass::Warning); }
 
-void PlainNanInstead(Value &result) {
-  result.kind = kNumber;
-  result.payload.number = EngineNaN();
-}
+/* Until the object store installs its flag. */
+void NoDeferredErrorFlag(uint8_t) {}
 
 const NumericServices kDefaults = {
-    NoAbortPending, WarningsOn, ReportNothing, PlainNanInstead,
+    IsAborted, WarningsEnabled, ReportExpOverflow, StoreNanComparisonWarning, NoDeferredErrorFlag,
 };
 
 NumericServices gServices = kDefaults;
+
+template <class Hook>
+Hook Or(Hook hook, Hook fallback) {
+  return hook != nullptr ? hook : fallback;
+}
 
 }  // namespace
 
@@ -33,14 +38,13 @@ NumericServices DefaultNumericServices() { return kDefaults; }
 
 NumericServices InstallNumericServices(const NumericServices &services) {
   NumericServices previous = gServices;
-  gServices.abortPending = services.abortPending ? services.abortPending : kDefaults.abortPending;
-  gServices.warningsEnabled =
-      services.warningsEnabled ? services.warningsEnabled : kDefaults.warningsEnabled;
-  gServices.reportExpOverflow =
-      services.reportExpOverflow ? services.reportExpOverflow : kDefaults.reportExpOverflow;
-  gServices.makeNanComparisonWarning = services.makeNanComparisonWarning
-                                           ? services.makeNanComparisonWarning
-                                           : kDefaults.makeNanComparisonWarning;
+  gServices.abortPending = Or(services.abortPending, kDefaults.abortPending);
+  gServices.warningsEnabled = Or(services.warningsEnabled, kDefaults.warningsEnabled);
+  gServices.reportExpOverflow = Or(services.reportExpOverflow, kDefaults.reportExpOverflow);
+  gServices.makeNanComparisonWarning =
+      Or(services.makeNanComparisonWarning, kDefaults.makeNanComparisonWarning);
+  gServices.setDeferredErrorFlag =
+      Or(services.setDeferredErrorFlag, kDefaults.setDeferredErrorFlag);
   return previous;
 }
 

@@ -3,15 +3,18 @@
 ** engine: the error state, the warnings switch, warning reports and the
 ** deferred warning of a NaN comparison.
 **
-** The kernel sits below the modules that own these services, so it reaches
-** them only through this table of hooks. The defaults are neutral: no abort
-** is pending, warnings are enabled (the engine's start value), reports go
-** nowhere, and a NaN comparison yields plain NaN.
-** Those modules install their hooks at start-up; tests install recording
-** fakes and put the previous table back afterwards.
+** The kernel reaches them only through this table of hooks, so tests can
+** install recording fakes (and put the previous table back afterwards). The
+** defaults are the engine's own services: the error state's abort flag and
+** warnings switch, the message reporter, and a NanComparisonWarning. The
+** one service that lives above the runtime, the object store's
+** deferred-error flag, defaults to doing nothing until the object store
+** installs its setter.
 */
 #ifndef VOSK_RUNTIME_NUMERIC_SERVICES_H
 #define VOSK_RUNTIME_NUMERIC_SERVICES_H
+
+#include <cstdint>
 
 #include "vosk/shared_records.h"
 
@@ -29,6 +32,9 @@ struct NumericServices {
   ** holding a new NaN-comparison report object, which raises the
   ** deferred-error flag. */
   void (*makeNanComparisonWarning)(Value &result);
+  /* Sets the object store's deferred-error flag (raised by every new
+  ** deferred warning). */
+  void (*setDeferredErrorFlag)(uint8_t flag);
 };
 
 /* The table in force. Never null members. */
@@ -38,7 +44,7 @@ const NumericServices &CurrentNumericServices();
 ** table that was in force, so a caller can restore it. */
 NumericServices InstallNumericServices(const NumericServices &services);
 
-/* The neutral table described above. */
+/* The engine's table described above. */
 NumericServices DefaultNumericServices();
 
 }  // namespace vosk

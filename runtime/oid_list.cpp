@@ -3,10 +3,10 @@
 */
 #include "runtime/oid_list.h"
 
+#include "runtime/exceptions.h"
 #include "runtime/object_services.h"
 #include "runtime/memory_headroom.h"
 #include "runtime/pool_allocator.h"
-#include "runtime/value_forward_services.h"
 
 namespace vosk {
 

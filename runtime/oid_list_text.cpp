@@ -3,8 +3,8 @@
 */
 #include "runtime/oid_list_text.h"
 
+#include "runtime/error_state.h"
 #include "runtime/object_services.h"
-#include "runtime/value_forward_services.h"
 
 namespace vosk {
 

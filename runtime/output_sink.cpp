@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "runtime/tex.h"
+
 namespace vosk {
 
 namespace {
@@ -86,18 +88,44 @@ std::string DescribeInputLine() { return CurrentOutputSink().DescribeInputLine()
 
 void NotifyAbortOnChannel16() { CurrentOutputSink().NotifyAbortOnChannel16(); }
 
-OutputCapture::OutputCapture(std::string &receiver) : receiver_(receiver) {
-  OutputSink &sink = CurrentOutputSink();
-  channel_ = sink.CurrentOutputChannel() == kCaptureChannel ? kSecondCaptureChannel
-                                                             : kCaptureChannel;
-  sink.TakeCaptured(channel_);  // drop what an earlier capture left
-  previous_ = sink.SwitchOutputChannel(channel_);
+namespace {
+
+// What the buffer sink keeps between the two ends of a capture.
+struct BufferCapture {
+  int channel;
+  int previous;
+};
+
+}  // namespace
+
+void *OutputSink::BeginOutputCapture() {
+  int channel = CurrentOutputChannel() == kCaptureChannel ? kSecondCaptureChannel : kCaptureChannel;
+  return new BufferCapture{channel, SwitchOutputChannel(channel)};
 }
 
-OutputCapture::~OutputCapture() {
-  OutputSink &sink = CurrentOutputSink();
-  receiver_ = sink.TakeCaptured(channel_);
-  sink.SwitchOutputChannel(previous_);
+void OutputSink::EndOutputCapture(void *record, Tex &receiver) {
+  auto *capture = static_cast<BufferCapture *>(record);
+  receiver = Tex();
+  SwitchOutputChannel(capture->previous);
+  delete capture;
 }
+
+void *BufferOutputSink::BeginOutputCapture() {
+  void *record = OutputSink::BeginOutputCapture();
+  Take(static_cast<BufferCapture *>(record)->channel);  // what an earlier capture left
+  return record;
+}
+
+void BufferOutputSink::EndOutputCapture(void *record, Tex &receiver) {
+  std::string text = Take(static_cast<BufferCapture *>(record)->channel);
+  OutputSink::EndOutputCapture(record, receiver);
+  // The characters and a NUL, as a captured text always ends.
+  if (!text.empty()) receiver = TexFromChars(text.c_str(), static_cast<int32_t>(text.size()) + 1);
+}
+
+OutputCapture::OutputCapture(Tex &receiver)
+    : receiver_(receiver), record_(CurrentOutputSink().BeginOutputCapture()) {}
+
+OutputCapture::~OutputCapture() { CurrentOutputSink().EndOutputCapture(record_, receiver_); }
 
 }  // namespace vosk

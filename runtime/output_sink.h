@@ -14,6 +14,8 @@
 
 namespace vosk {
 
+class Tex;
+
 // Channel of the command output that the host drains.
 inline constexpr int kCommandOutputChannel = 27;
 
@@ -37,8 +39,13 @@ class OutputSink {
   virtual std::string DescribeInputLine() { return std::string(); }
   // Tells channel 16 about a user break. Default: nothing.
   virtual void NotifyAbortOnChannel16() {}
-  // Takes (and empties) what was written to a capture channel.
-  virtual std::string TakeCaptured(int channel) = 0;
+  // Starts diverting the current output channel into a text (channel 17, or
+  // 18 when 17 is current); answers the record EndOutputCapture needs.
+  // Default: switches the channel and captures nothing.
+  virtual void *BeginOutputCapture();
+  // Ends the capture begun with `record` and hands over what was written,
+  // as a text ending in a NUL (the empty text when nothing was).
+  virtual void EndOutputCapture(void *record, Tex &receiver);
 };
 
 // The default sink: every channel's output collected in a buffer.
@@ -50,7 +57,8 @@ class BufferOutputSink : public OutputSink {
   }
   int CurrentOutputChannel() override { return current_; }
   int SwitchOutputChannel(int channel) override;
-  std::string TakeCaptured(int channel) override { return Take(channel); }
+  void *BeginOutputCapture() override;
+  void EndOutputCapture(void *record, Tex &receiver) override;
   // Takes (and empties) what was written to a channel.
   std::string Take(int channel = kCommandOutputChannel);
   const std::string &Peek(int channel = kCommandOutputChannel) { return buffers_[channel]; }
@@ -85,18 +93,19 @@ void NotifyAbortOnChannel16();
 
 // While alive, output of the current channel goes to a capture channel (17,
 // or 18 when 17 is already current); the destructor hands the captured text
-// to `receiver` and restores the previous channel.
+// to `receiver` and restores the previous channel. With the engine's
+// channels, constructing one also resets the scanner: the unread input line
+// is discarded and the error state cleared.
 class OutputCapture {
  public:
-  explicit OutputCapture(std::string &receiver);
+  explicit OutputCapture(Tex &receiver);
   ~OutputCapture();
   OutputCapture(const OutputCapture &) = delete;
   OutputCapture &operator=(const OutputCapture &) = delete;
 
  private:
-  std::string &receiver_;
-  int channel_;
-  int previous_;
+  Tex &receiver_;
+  void *record_;
 };
 
 }  // namespace vosk

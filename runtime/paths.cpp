@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/catalogue_addresses_files.h"
 #include "runtime/file_services.h"
 
 namespace vosk {
@@ -51,17 +50,17 @@ bool IsDrivePath(std::string_view path) {
 
 char PathSeparator() { return '\\'; }
 
-void ParentDirectoryStep(PStr255 &out) { pstr_bytes::Assign(out, "..\\"); }
+void ParentDirectoryStep(PStr255 &out) { PStrAssign(out, "..\\"); }
 
 int FindPathMarker(const PStr255 &text) {
-  std::string marker = Services().catalogueText(kCatPathMarker.list, kCatPathMarker.item);
+  std::string marker = Services().catalogueText(kPathMarker);
   if (marker.empty()) return 0;
-  size_t at = pstr_bytes::View(text).find(marker);
+  size_t at = text.View().find(marker);
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
 void SplitPath(const PStr255 &path, PStr255 &directory, PStr255 &name) {
-  std::string_view rest = pstr_bytes::View(path);
+  std::string_view rest = path.View();
   std::string dir;
   // Leading colons (a relative path of the other platform) belong to the
   // directory part.
@@ -76,8 +75,8 @@ void SplitPath(const PStr255 &path, PStr255 &directory, PStr255 &name) {
     dir.append(rest.substr(0, last + 1));
     rest.remove_prefix(last + 1);
   }
-  PStr255 nameCopy = pstr_bytes::Make(rest);  // path may alias an output
-  pstr_bytes::Assign(directory, dir);
+  PStr255 nameCopy = PStrFrom(rest);  // path may alias an output
+  PStrAssign(directory, dir);
   name = nameCopy;
 }
 
@@ -90,7 +89,7 @@ size_t FileNamePart(const char *path, std::string &name) {
 }
 
 bool IsAbsolutePath(const PStr255 &path) {
-  std::string_view p = pstr_bytes::View(path);
+  std::string_view p = path.View();
   if (IsDrivePath(p)) return true;
   if (p.size() >= 3 && p[0] == '\\' && p[1] == '\\') return true;
   return !p.empty() && p[0] == '/';
@@ -215,20 +214,20 @@ const char *DocumentsFolder() {
 }
 
 void MakeTempFileName(PStr255 &path) {
-  std::string whole(pstr_bytes::View(path).substr(0, kPathBufferSize - 1));
+  std::string whole(path.View().substr(0, kPathBufferSize - 1));
   std::string name;
   size_t start = FileNamePart(whole.c_str(), name);
   std::string directory = whole.substr(0, start);
   std::string candidate = directory + "Temp of " + name;
   for (int counter = 1; PathExists(candidate.c_str()); ++counter)
     candidate = directory + "Temp " + std::to_string(counter) + " of " + name;
-  pstr_bytes::Assign(path, candidate);
+  PStrAssign(path, candidate);
 }
 
 void FileSpecVolume(const FileSpec &spec, int32_t &volume) { volume = spec.volumeRef; }
 
 void FileSpecDirectory(const FileSpec &spec, PStr255 &directory) {
-  if (pstr_bytes::Length(spec.path) == 0) return;
+  if (spec.path.Length() == 0) return;
   PStr255 name;
   SplitPath(spec.path, directory, name);
 }
@@ -236,7 +235,7 @@ void FileSpecDirectory(const FileSpec &spec, PStr255 &directory) {
 bool IsReadOnlyInCurrentDirectory(const FileSpec &spec) {
   std::string path = EngineCurrentDirectory();
   if (!path.empty() && !IsSeparator(path.back())) path += PathSeparator();
-  path.append(pstr_bytes::View(spec.path));
+  path.append(spec.path.View());
   return IsReadOnlyFile(path.c_str());
 }
 

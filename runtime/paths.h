@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "runtime/file_spec.h"
-#include "runtime/pstr_bytes.h"
+#include "runtime/pstr255.h"
 
 namespace vosk {
 

@@ -82,7 +82,7 @@ void RemoveRange(PStr255 &s, int start, int count) {
 
 void PStrAssign(PStr255 &s, std::string_view text) {
   const size_t n = std::min(text.size(), static_cast<size_t>(kPStrMaxLength));
-  std::memcpy(s.Chars(), text.data(), n);
+  if (n > 0) std::memcpy(s.Chars(), text.data(), n);  // an empty view may have no data
   s.SetLength(static_cast<int>(n));
 }
 

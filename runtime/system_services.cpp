@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "runtime/catalogue_addresses_files.h"
 #include "runtime/command_stream_standin.h"
 #include "runtime/file_services.h"
 #include "runtime/file_spec.h"
@@ -21,7 +20,6 @@ namespace vosk {
 
 namespace {
 constexpr int kStartupScriptMode = 10;
-constexpr int kMessageClassResourceError = 7;
 constexpr const char *kStartupFailureCaption = "Error: Qel cannot fully initialize";
 // Steps between two polls of PeriodicAbortCheck, a power of two.
 constexpr int32_t kAbortPollMask = 512 - 1;
@@ -34,7 +32,7 @@ void CommandInputRead(int16_t, int32_t &count, unsigned char *buffer) {
 bool CommandInputPending() { return StandInCommandInput().Pending(); }
 
 void CommandOutputWrite(const PStr255 &text, int32_t) {
-  StandInCommandOutput().Append(pstr_bytes::View(text));
+  StandInCommandOutput().Append(text.View());
 }
 
 void CommandOutputChar(char character, int32_t) {
@@ -42,7 +40,7 @@ void CommandOutputChar(char character, int32_t) {
 }
 
 void PStrField(PStr255 &output, const PStr255 &text, int n, char separator) {
-  std::string_view t = pstr_bytes::View(text);
+  std::string_view t = text.View();
   size_t start = 0;
   size_t end = 0;
   bool found = n >= 1;
@@ -58,7 +56,7 @@ void PStrField(PStr255 &output, const PStr255 &text, int n, char separator) {
     start = end;
     while (end < t.size() && t[end] != separator) ++end;
   }
-  pstr_bytes::Assign(output, found ? t.substr(start, end - start) : std::string_view());
+  PStrAssign(output, found ? t.substr(start, end - start) : std::string_view());
 }
 
 void PStrCommaField(PStr255 &output, const PStr255 &text, int n) { PStrField(output, text, n, ','); }
@@ -67,24 +65,20 @@ int32_t PStrCommaFieldNumber(const PStr255 &text, int n) {
   PStr255 field;
   PStrCommaField(field, text, n);
   int32_t number = 0;
-  if (!Services().pstrToLong(field, number)) return 0;
+  if (!PStrToLong(field, number)) return 0;
   return number;
 }
 
 void LoadStartupModel() {
-  std::string name =
-      Services().catalogueText(kCatStartupModelName.list, kCatStartupModelName.item);
-  std::string home = Services().homeDirectory();
-  std::string path = home.empty() ? name : home + '/' + name;
+  std::string name = Services().catalogueText(kStartupModelFile);
   FileSpec spec;
-  pstr_bytes::Assign(spec.path, path);
+  PStrAssign(spec.path, Services().homeDirectoryPath(name));
   if (!name.empty() && FileExists(spec.path, spec.volumeRef)) {
     Services().readScriptFile(kStartupScriptMode, spec);
     return;
   }
-  std::string text =
-      name + Services().catalogueText(kCatStartupModelMissing.list, kCatStartupModelMissing.item);
-  Services().reportText(text, kMessageClassResourceError);
+  std::string text = name + Services().catalogueText(kStartupModelMissing);
+  Services().reportText(text, MessageClass::ResourceError);
   ShowMessageBoxHook(kStartupFailureCaption, text);
 }
 
@@ -93,6 +87,22 @@ void ResetValue(Value &value) { value.Clear(); }
 void ResetValueAt(int32_t, Value &value) { ResetValue(value); }
 
 void ReleaseTexBody(TexRep *body, int32_t, int32_t) { TexRepRelease(body); }
+
+TexRep *TexBodyOrNull(const Tex &text) { return text.IsEmpty() ? nullptr : text.Body(); }
+
+void TexCopyNormalized(Tex &destination, Tex source) {
+  if (source.IsEmpty())
+    destination.Release();
+  else
+    destination = source;
+}
+
+void TextValueTex(Tex &output, const Value &value) {
+  if (value.payload.pointer == nullptr)
+    output.Release();
+  else
+    output = ValueAsText(value);
+}
 
 void SwapByteBlockWords(MemHandle handle) {
   if (handle == nullptr || HandleSize(handle) < 12) return;
@@ -105,7 +115,7 @@ void SwapByteBlockWords(MemHandle handle) {
 }
 
 PStr255 &ClearPStr(PStr255 &text) {
-  pstr_bytes::Raw(text)[0] = 0;
+  text.bytes[0] = 0;
   return text;
 }
 
@@ -116,10 +126,10 @@ void CurrentUserName(PStr255 &output) {
   struct passwd *found = nullptr;
   if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
       found->pw_name == nullptr) {
-    pstr_bytes::Assign(output, {});
+    PStrAssign(output, {});
     return;
   }
-  pstr_bytes::Assign(output, found->pw_name);
+  PStrAssign(output, found->pw_name);
 }
 
 void CurrentDateTimeText(PStr255 &output) {
@@ -130,14 +140,14 @@ void CurrentDateTimeText(PStr255 &output) {
   time_t now = time(nullptr);
   struct tm local;
   if (localtime_r(&now, &local) == nullptr) {
-    pstr_bytes::Assign(output, {});
+    PStrAssign(output, {});
     return;
   }
   char text[64];
   int n = std::snprintf(text, sizeof text, "%s %s %2d %02d:%02d:%02d %d", kDays[local.tm_wday % 7],
                         kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
                         local.tm_sec, local.tm_year + 1900);
-  pstr_bytes::Assign(output, std::string_view(text, n > 0 ? static_cast<size_t>(n) : 0));
+  PStrAssign(output, std::string_view(text, n > 0 ? static_cast<size_t>(n) : 0));
 }
 
 bool UserBreakRequested() {

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "runtime/mem_handle.h"
-#include "runtime/pstr_bytes.h"
+#include "runtime/pstr255.h"
+#include "runtime/tex.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
@@ -42,6 +43,15 @@ void ResetValueAt(int32_t ignored, Value &value);
 // Drops one reference of a text body (a count at 0 stays 0) and frees the
 // body when the count is 0.
 void ReleaseTexBody(TexRep *body, int32_t ignored1, int32_t ignored2);
+// The body of a text, or null for the empty text (no body, or length 0).
+TexRep *TexBodyOrNull(const Tex &text);
+// destination takes source with one more reference, or the empty text when
+// source has length 0, so a zero-length body never spreads. The source is
+// taken by value and released on return.
+void TexCopyNormalized(Tex &destination, Tex source);
+// The text of a Text value with one more reference. A null payload gives
+// the empty text whatever the kind; any other kind throws xTypeMismatch.
+void TextValueTex(Tex &output, const Value &value);
 // Exchanges the two bytes of each of the six 16-bit words in the first 12
 // bytes of the handle's block; applied twice it restores the block. A null
 // handle or a block under 12 bytes is left alone.

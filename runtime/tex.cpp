@@ -272,6 +272,8 @@ char TextValueCharAt(const Value &v, int32_t i) { return CharAtOf(TextOf(v), i);
 
 Tex TextValueConcat(const Value &a, const Value &b) { return ConcatBodies(TextOf(a), TextOf(b)); }
 
+Tex ValueAsText(const Value &v) { return Tex::Borrow(TextValueBody(v)); }
+
 TexRep *TextValueBody(const Value &v) {
   if (v.kind != kText) throw xTypeMismatch();
   return static_cast<TexRep *>(v.payload.pointer);

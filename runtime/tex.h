@@ -183,6 +183,10 @@ void TextValueToCString(const Value &v, char *buffer, int32_t size);
 NameText TextValueToNameText(const Value &v);
 char TextValueCharAt(const Value &v, int32_t i);
 Tex TextValueConcat(const Value &a, const Value &b);
+/* The text of a Text Value with one more reference (the empty text for a
+** null payload). Unlike the accessors above it is a typed accessor: any
+** other kind throws, also with a null payload. */
+Tex ValueAsText(const Value &v);
 /* The body itself (no new reference); a Value that is not a Text throws,
 ** also when its payload is null. */
 TexRep *TextValueBody(const Value &v);

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "runtime/array.h"
-#include "runtime/value_forward_services.h"
+#include "runtime/exceptions.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/array.h"
+#include "runtime/error_state.h"
 #include "runtime/value.h"
 #include "support/test_block_source.h"
 #include "support/value_fixtures.h"

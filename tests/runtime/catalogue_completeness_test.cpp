@@ -5,36 +5,23 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "platform/directories.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/string_list_catalogue.h"
+#include "support/message_fixture.h"
 
 namespace vosk {
 namespace {
 
-class FailingReporter : public StringListErrorReporter {
- public:
-  void Report(const std::string &message) override { ADD_FAILURE() << message; }
-};
-
 class ShippedCatalogueTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::ifstream in(std::string(VOSK_TEST_SOURCE_DIR) + "/data/quorvel.i", std::ios::binary);
-    ASSERT_TRUE(in) << "data/quorvel.i is missing";
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string content = text.str();  // the reader keeps a view of it
-    FailingReporter reporter;
-    StringListReader reader(content, reporter);
-    catalogue_ = reader.ReadCatalogue().release();
+    catalogue_ = test::ShippedCatalogue().release();
   }
   static void TearDownTestSuite() { delete catalogue_; }
 
@@ -189,7 +176,7 @@ TEST_F(ShippedCatalogueTest, TextsTheReadersRelyOn) {
 
 TEST(ShippedMessagesTest, NamedMessagesArePresent) {
   for (int32_t id : {kMessageUserRoot, kMessageVersion, kMessageReleaseDate, kMessageMachineRoot,
-                     kMessageCatalogueMissing}) {
+                     kMessageNanComparison, kMessageCatalogueMissing}) {
     EXPECT_TRUE(MessageResource(id).has_value()) << id;
   }
   EXPECT_LE(MessageResource(kMessageReleaseDate)->size(), 19u);

@@ -38,7 +38,7 @@ class FileTableTest : public FileLayerTest {
     return out;
   }
   static void Write(FileRef ref, const std::string &text) {
-    PStr255 s = pstr_bytes::Make(text);
+    PStr255 s = PStrFrom(text);
     FileWriteString(ref, static_cast<int16_t>(text.size()), s);
   }
 };
@@ -99,7 +99,7 @@ TEST_F(FileTableTest, ReadLineStopsAtLimitOrAfterCarriageReturn) {
     PStr255 line{};
     bool end = false;
     FileReadLine(kCommandInputRef, count, line, end);
-    EXPECT_EQ(pstr_bytes::View(line), c.line) << c.input;
+    EXPECT_EQ(line.View(), c.line) << c.input;
     EXPECT_EQ(count, static_cast<int16_t>(std::strlen(c.line)));
   }
 }
@@ -152,7 +152,7 @@ TEST_F(FileTableTest, FailedOpenReportsPathAndCallsHookUnlessSilenced) {
   EXPECT_TRUE(FileOpen(SpecOf(PathOf("missing.txt")), FileOpenMode::Read, ref, end));
   EXPECT_TRUE(FileErrorOccurred());
   EXPECT_FALSE(FileSlotIsOpen(ref));
-  EXPECT_EQ(pstr_bytes::View(LastOpenedFile().path), PathOf("missing.txt"));
+  EXPECT_EQ(LastOpenedFile().path.View(), PathOf("missing.txt"));
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports()[0].messageClass, 3);
   EXPECT_EQ(Reports()[0].text, "Cannot open the file \"" + PathOf("missing.txt") + "\"");
@@ -170,7 +170,7 @@ TEST_F(FileTableTest, FailedOpenReportsPathAndCallsHookUnlessSilenced) {
 
 TEST_F(FileTableTest, WriteStringClampsCountAndAppendWritesAtTheEnd) {
   FileRef ref = Open("w.txt", FileOpenMode::Create);
-  PStr255 long255 = pstr_bytes::Make(std::string(255, 'L'));
+  PStr255 long255 = PStrFrom(std::string(255, 'L'));
   FileWriteString(ref, 300, long255);
   FileWriteString(ref, -5, long255);
   FileWriteString(ref, 0, long255);
@@ -186,9 +186,9 @@ TEST_F(FileTableTest, WriteStringClampsCountAndAppendWritesAtTheEnd) {
 
 TEST_F(FileTableTest, CommandOutputSlotTakesCountAsLength) {
   StandInCommandOutput().Take();
-  PStr255 text = pstr_bytes::Make("hello");
+  PStr255 text = PStrFrom("hello");
   FileWriteString(kCommandOutputRef, 3, text);
-  EXPECT_EQ(pstr_bytes::Length(text), 3);  // the caller's length byte is overwritten
+  EXPECT_EQ(text.Length(), 3);  // the caller's length byte is overwritten
   FileWriteString(kCommandOutputRef, 1, text);
   EXPECT_EQ(StandInCommandOutput().Take(), "helh");
 }
@@ -201,7 +201,7 @@ TEST_F(FileTableTest, OnlyTheFirstWriteFailureAfterAnOpenIsReported) {
   Write(ref, "def");
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports()[0].messageClass, 3);
-  EXPECT_EQ(Reports()[0].text, "A file could not be written or deleted");
+  EXPECT_EQ(Reports()[0].text, "Could not write the file");
   EXPECT_EQ(FileErrorHookCodes(), std::vector<int>{-1});
   EXPECT_FALSE(FileErrorOccurred());
   FileClose(ref);
@@ -306,7 +306,7 @@ TEST_F(FileTableTest, RelativeAndBackslashPathsResolveAgainstTheEngineDirectory)
   EXPECT_FALSE(FileOpen(SpecOf("sub\\x.txt"), FileOpenMode::Read, ref, end));
   EXPECT_EQ(ReadChars(ref, 2, end), "hi");
   FileClose(ref);
-  EXPECT_TRUE(FileExists(pstr_bytes::Make("..\\" + std::filesystem::path(dir_).filename().string() +
+  EXPECT_TRUE(FileExists(PStrFrom("..\\" + std::filesystem::path(dir_).filename().string() +
                                           "\\sub\\x.txt"),
                          0));
   EXPECT_EQ(std::filesystem::current_path().string(), before);
@@ -343,12 +343,12 @@ TEST_F(FileTableTest, ScrambledBodyAfterClearHeaderReadsBack) {
   Write(ref, "HDR\r");
   SetScrambleState(ref, state);
   SetScrambling(ref, true, false);
-  PStr255 body = pstr_bytes::Make("Variable a := 10\r\n");
+  PStr255 body = PStrFrom("Variable a := 10\r\n");
   FileWriteString(ref, 18, body);
-  EXPECT_NE(pstr_bytes::View(body), "Variable a := 10\r\n");  // scrambled in place
+  EXPECT_NE(body.View(), "Variable a := 10\r\n");  // scrambled in place
   FileClose(ref);
   EXPECT_EQ(ReadFile("m.qel").substr(0, 4), "HDR\r");
-  EXPECT_EQ(ReadFile("m.qel").substr(4), std::string(pstr_bytes::View(body)));
+  EXPECT_EQ(ReadFile("m.qel").substr(4), std::string(body.View()));
 
   ref = Open("m.qel", FileOpenMode::Read);
   bool end = false;

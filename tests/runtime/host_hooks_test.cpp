@@ -12,10 +12,10 @@ namespace vosk {
 namespace {
 
 TEST(HostHooks, QuestionsGiveTheirFixedAnswers) {
-  PStr255 prompt = pstr_bytes::Make("Proceed");
+  PStr255 prompt = PStrFrom("Proceed");
   PStr255 answer{};
   FileSpec spec;
-  pstr_bytes::Assign(spec.path, "kept.qel");
+  PStrAssign(spec.path, "kept.qel");
   struct Case {
     const char *hook;
     std::function<int()> ask;
@@ -35,7 +35,7 @@ TEST(HostHooks, QuestionsGiveTheirFixedAnswers) {
       {"PollUserBreak", [] { bool flag = false; PollUserBreak(flag); return int{flag}; }, 0},
   };
   for (const Case &c : cases) EXPECT_EQ(c.ask(), c.answer) << c.hook;
-  EXPECT_EQ(pstr_bytes::View(spec.path), "kept.qel");
+  EXPECT_EQ(spec.path.View(), "kept.qel");
 }
 
 TEST(HostHooks, AskUserTextCopiesTheDefaultWithinTheAnswerBuffer) {

@@ -1,8 +1,8 @@
 // Bit sets of small numbers.
 #include <gtest/gtest.h>
 
+#include "runtime/error_state.h"
 #include "runtime/id_sets.h"
-#include "runtime/value_forward_services.h"
 #include "support/value_fixtures.h"
 
 namespace vosk {

@@ -7,10 +7,15 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "runtime/array.h"
+#include "runtime/error_state.h"
+#include "runtime/nan_comparison_warning.h"
 #include "runtime/numeric_services.h"
 #include "runtime/value.h"
+#include "support/message_fixture.h"
 
 namespace vosk {
 namespace {
@@ -41,7 +46,7 @@ class NumericKernel : public ::testing::Test {
  protected:
   void SetUp() override {
     gLog = ServiceLog();
-    NumericServices fakes;
+    NumericServices fakes{};
     fakes.abortPending = [] { return gLog.aborted; };
     fakes.warningsEnabled = [] { return gLog.warnings; };
     fakes.reportExpOverflow = [] { ++gLog.expOverflowReports; };
@@ -254,6 +259,66 @@ TEST_F(NumericKernel, SpecialValuesAndDegrees) {
   EXPECT_NEAR(SinDegrees(30), 0.5, 1e-15);
   EXPECT_NEAR(CosDegrees(60), 0.5, 1e-15);
   EXPECT_DOUBLE_EQ(AtanDegrees(1), 45.0);
+}
+
+// The kernel over the engine's own services: the error state, the reporter
+// and the catalogue, with only the object store's flag recorded.
+class NumericKernelInEngine : public test::MessageTest {
+ protected:
+  void SetUp() override {
+    MessageTest::SetUp();
+    InstallCatalogueForTesting(test::CatalogueFromText(
+        std::string(test::kTestCatalogueText) +
+        R"(resource URES_TYPE_STR_LIST (1030, files) {{ "", "", "", "", "", "", "", "", "Exp too big" }};)"));
+    flags_.clear();
+    NumericServices services{};
+    services.setDeferredErrorFlag = [](uint8_t flag) { flags_.push_back(flag); };
+    previous_ = InstallNumericServices(services);
+  }
+  void TearDown() override {
+    InstallNumericServices(previous_);
+    MessageTest::TearDown();
+  }
+  static inline std::vector<int> flags_;
+
+ private:
+  NumericServices previous_{};
+};
+
+TEST_F(NumericKernelInEngine, NanComparisonCarriesItsReport) {
+  Value v;
+  ApplyNumericOperator(kOpEqual, kNaN, 1, v);
+  ASSERT_EQ(v.kind, kWarning);
+  auto *report = static_cast<ReportObject *>(v.payload.pointer);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->refCount, 1);  // the Value's reference only
+  EXPECT_EQ(report->MessageText().View(), "Comparision to NaN attempted");
+  EXPECT_EQ(report->SubstituteValue(), &SharedNanValue());
+  EXPECT_EQ(report->MemorySize(), 8);
+  EXPECT_EQ(flags_, std::vector<int>{1});
+  EXPECT_FALSE(HasErrorClass(MessageClass::Warning));  // deferred: nothing reported yet
+  EXPECT_EQ(Output(), "");
+}
+
+TEST_F(NumericKernelInEngine, NanComparisonIsPlainNanWhileAbortedOrWarningsOff) {
+  EngineErrorState().warningsSuppressed = true;
+  Value v;
+  ApplyNumericOperator(kOpLess, 1, kNaN, v);
+  EXPECT_EQ(v.kind, kNumber);
+  EngineErrorState().warningsSuppressed = false;
+
+  AbortQuietly();
+  ApplyNumericOperator(kOpLess, 1, kNaN, v);
+  EXPECT_EQ(v.kind, kNumber);
+  EXPECT_TRUE(std::isnan(v.payload.number));
+  EXPECT_TRUE(flags_.empty());
+}
+
+TEST_F(NumericKernelInEngine, ExpOverflowIsReportedAsAWarning) {
+  EXPECT_EQ(GuardedExp(710), kInf);
+  EXPECT_TRUE(HasErrorClass(MessageClass::Warning));
+  EXPECT_FALSE(IsAbortFlagSet());
+  EXPECT_NE(Output().find("Exp too big"), std::string::npos) << Output();
 }
 
 }  // namespace

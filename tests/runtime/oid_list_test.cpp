@@ -7,7 +7,6 @@
 
 #include "runtime/oid_list.h"
 #include "runtime/oid_list_text.h"
-#include "runtime/value_forward_services.h"
 #include "support/value_fixtures.h"
 
 namespace vosk {

@@ -21,7 +21,7 @@ TEST(Paths, AbsolutePathForms) {
       {"C:x", true},   {"\\\\srv\\a", true}, {":a:b", false}, {"\\a", false},
       {"C", false},    {"/a", true},         {"a/b", false},  {"", false},
   };
-  for (const Case &c : cases) EXPECT_EQ(IsAbsolutePath(pstr_bytes::Make(c.path)), c.absolute) << c.path;
+  for (const Case &c : cases) EXPECT_EQ(IsAbsolutePath(PStrFrom(c.path)), c.absolute) << c.path;
 }
 
 TEST(Paths, SplitPathAndFileNamePart) {
@@ -36,10 +36,10 @@ TEST(Paths, SplitPathAndFileNamePart) {
       {"dir\\", "dir\\", ""},
   };
   for (const Case &c : cases) {
-    PStr255 dir = pstr_bytes::Make("junk"), name;
-    SplitPath(pstr_bytes::Make(c.path), dir, name);
-    EXPECT_EQ(pstr_bytes::View(dir), c.directory) << c.path;
-    EXPECT_EQ(pstr_bytes::View(name), c.name) << c.path;
+    PStr255 dir = PStrFrom("junk"), name;
+    SplitPath(PStrFrom(c.path), dir, name);
+    EXPECT_EQ(dir.View(), c.directory) << c.path;
+    EXPECT_EQ(name.View(), c.name) << c.path;
     if (c.path[0] != ':') {
       std::string part;
       EXPECT_EQ(FileNamePart(c.path, part), std::string(c.directory).size()) << c.path;
@@ -49,10 +49,10 @@ TEST(Paths, SplitPathAndFileNamePart) {
 }
 
 TEST(Paths, SplitPathMayWriteOverItsInput) {
-  PStr255 path = pstr_bytes::Make("C:\\m\\plan.txt"), dir;
+  PStr255 path = PStrFrom("C:\\m\\plan.txt"), dir;
   SplitPath(path, dir, path);
-  EXPECT_EQ(pstr_bytes::View(dir), "C:\\m\\");
-  EXPECT_EQ(pstr_bytes::View(path), "plan.txt");
+  EXPECT_EQ(dir.View(), "C:\\m\\");
+  EXPECT_EQ(path.View(), "plan.txt");
 }
 
 TEST(Paths, FullPathsFoldDotsLexically) {
@@ -75,22 +75,22 @@ TEST(Paths, FullPathsFoldDotsLexically) {
 class PathsOnDisk : public FileLayerTest {};
 
 TEST_F(PathsOnDisk, TempNamesSkipExistingFiles) {
-  PStr255 path = pstr_bytes::Make(PathOf("plan.txt"));
+  PStr255 path = PStrFrom(PathOf("plan.txt"));
   MakeTempFileName(path);
-  EXPECT_EQ(pstr_bytes::View(path), PathOf("Temp of plan.txt"));
+  EXPECT_EQ(path.View(), PathOf("Temp of plan.txt"));
   WriteFile("Temp of plan.txt", "");
   WriteFile("Temp 1 of plan.txt", "");
-  path = pstr_bytes::Make(PathOf("plan.txt"));
+  path = PStrFrom(PathOf("plan.txt"));
   MakeTempFileName(path);
-  EXPECT_EQ(pstr_bytes::View(path), PathOf("Temp 2 of plan.txt"));
+  EXPECT_EQ(path.View(), PathOf("Temp 2 of plan.txt"));
 
-  PStr255 windows = pstr_bytes::Make("C:\\m\\plan.txt");
+  PStr255 windows = PStrFrom("C:\\m\\plan.txt");
   MakeTempFileName(windows);
-  EXPECT_EQ(pstr_bytes::View(windows), "C:\\m\\Temp of plan.txt");
+  EXPECT_EQ(windows.View(), "C:\\m\\Temp of plan.txt");
   // Without a separator the temporary file lies in the current directory.
-  PStr255 bare = pstr_bytes::Make("plan.txt");
+  PStr255 bare = PStrFrom("plan.txt");
   MakeTempFileName(bare);
-  EXPECT_EQ(pstr_bytes::View(bare), "Temp of plan.txt");
+  EXPECT_EQ(bare.View(), "Temp of plan.txt");
 }
 
 TEST_F(PathsOnDisk, ResolvePathLeavesBothCurrentDirectoriesAlone) {
@@ -146,15 +146,15 @@ TEST_F(PathsOnDisk, ReadOnlyIsTheFilesOwnAttribute) {
 }
 
 TEST(Paths, FileSpecDirectoryLeavesOutputWithoutPath) {
-  PStr255 dir = pstr_bytes::Make("kept");
+  PStr255 dir = PStrFrom("kept");
   FileSpec empty;
-  pstr_bytes::Assign(empty.path, "");
+  PStrAssign(empty.path, "");
   FileSpecDirectory(empty, dir);
-  EXPECT_EQ(pstr_bytes::View(dir), "kept");
+  EXPECT_EQ(dir.View(), "kept");
   FileSpec spec;
-  pstr_bytes::Assign(spec.path, "C:\\m\\plan.txt");
+  PStrAssign(spec.path, "C:\\m\\plan.txt");
   FileSpecDirectory(spec, dir);
-  EXPECT_EQ(pstr_bytes::View(dir), "C:\\m\\");
+  EXPECT_EQ(dir.View(), "C:\\m\\");
 }
 
 }  // namespace

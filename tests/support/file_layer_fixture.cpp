@@ -3,6 +3,8 @@
 
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
+#include "runtime/string_list_catalogue.h"
+#include "support/message_fixture.h"
 
 namespace vosk::test {
 
@@ -20,9 +22,10 @@ void FileLayerTest::SetUp() {
   dir_ = temp_.path().string();
   Reports().clear();
   FileErrorHookCodes().clear();
-  Services().reportText = [](std::string_view text, int messageClass) {
-    Reports().push_back({std::string(text), messageClass});
+  Services().reportText = [](std::string_view text, MessageClass messageClass) {
+    Reports().push_back({std::string(text), static_cast<int>(messageClass)});
   };
+  InstallCatalogueForTesting(ShippedCatalogue());
   TestHooks().onFileError = [](int32_t code, int32_t) { FileErrorHookCodes().push_back(code); };
   InitFileTable();
 }
@@ -30,6 +33,7 @@ void FileLayerTest::SetUp() {
 void FileLayerTest::TearDown() {
   InitFileTable();  // closes what a test left open
   TestHooks() = TestHookTable{};
+  UnloadCatalogueForTesting();
 }
 
 void FileLayerTest::WriteFile(const std::string &name, const std::string &bytes) const {
@@ -40,7 +44,7 @@ std::string FileLayerTest::ReadFile(const std::string &name) const { return temp
 
 FileSpec FileLayerTest::SpecOf(const std::string &path) {
   FileSpec spec;
-  pstr_bytes::Assign(spec.path, path);
+  PStrAssign(spec.path, path);
   return spec;
 }
 

@@ -20,7 +20,8 @@ struct RecordedReport {
 };
 
 // Each test gets a fresh directory (removed afterwards), a file table set up
-// as at engine start, and a services table whose reports are recorded.
+// as at engine start, the shipped string-list texts, and a services table
+// whose reports are recorded.
 class FileLayerTest : public ::testing::Test {
  protected:
   void SetUp() override;

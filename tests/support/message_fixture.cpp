@@ -1,6 +1,9 @@
 // message_fixture.cpp - capturing output and fixed catalogue for tests.
 #include "support/message_fixture.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
 
@@ -30,6 +33,14 @@ std::unique_ptr<MessageCatalogue> CatalogueFromText(std::string_view text) {
   FailingReporter reporter;
   StringListReader reader(text, reporter);
   return reader.ReadCatalogue();
+}
+
+std::unique_ptr<MessageCatalogue> ShippedCatalogue() {
+  std::ifstream in(std::string(VOSK_TEST_SOURCE_DIR) + "/data/quorvel.i", std::ios::binary);
+  EXPECT_TRUE(in) << "data/quorvel.i is missing";
+  std::stringstream text;
+  text << in.rdbuf();
+  return CatalogueFromText(text.str());
 }
 
 void MessageTest::SetUp() {

@@ -24,13 +24,16 @@ class CapturingSink : public OutputSink {
   void ShowErrorCaret() override { text += "<caret>"; }
   std::string DescribeInputLine() override { return location; }
   void NotifyAbortOnChannel16() override { text += "<esc>"; }
-  std::string TakeCaptured(int) override { return std::string(); }
   std::string text;
   std::string location = " line 7";
 };
 
 // Reads catalogue text; fails the test on any reader error.
 std::unique_ptr<MessageCatalogue> CatalogueFromText(std::string_view text);
+
+// The shipped string-list file data/quorvel.i of the source tree; fails the
+// test when it is missing or does not read cleanly.
+std::unique_ptr<MessageCatalogue> ShippedCatalogue();
 
 // Installs a CapturingSink, default services, a small catalogue of message
 // prefixes and a cleared error state; restores the defaults afterwards.

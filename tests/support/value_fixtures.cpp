@@ -1,3 +1,4 @@
+#include "runtime/tex.h"
 #include "support/value_fixtures.h"
 
 
@@ -6,7 +7,6 @@
 #include "runtime/error_state.h"
 #include "runtime/memory_headroom.h"
 #include "runtime/pool_allocator.h"
-#include "runtime/value_forward_services.h"
 
 namespace vosk::test {
 

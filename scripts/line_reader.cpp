@@ -1,0 +1,522 @@
+// line_reader.cpp - the line reader, the text setters, the caret echo and
+// the input file stack.
+#include "scripts/line_reader.h"
+
+#include <string>
+
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/exceptions.h"
+#include "runtime/file_table.h"
+#include "runtime/host_hooks.h"
+#include "runtime/messages.h"
+#include "runtime/string_list_catalogue.h"
+#include "scripts/channel_services.h"
+#include "scripts/input_line_store.h"
+#include "scripts/output_capture.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int16_t kNul = 0;
+constexpr int16_t kTab = 9;
+constexpr int16_t kLineFeed = 10;
+constexpr int16_t kCarriageReturn = 13;
+constexpr int16_t kEscape = 27;
+constexpr int16_t kBlank = ' ';
+constexpr int16_t kTilde = '~';
+constexpr int16_t kCaret = '^';
+
+uint32_t Bit(IoChannel c) { return 1u << c; }
+
+bool QuietFiles() { return InstalledChannelServices().optionFlag(kQuietFilesOptionBit); }
+
+void WriteText(IoChannel channel, std::string_view text) { ChannelWriteText(channel, text); }
+
+void WriteCurrent(std::string_view text) { ChannelWriteText(Channels().currentOutput, text); }
+
+void LineEndCurrent() { WriteLineEnd(Channels().currentOutput); }
+
+// End of input with a parenthesis still open in a legacy file: a warning,
+// then where the joined lines began and how many were joined.
+void WarnOpenParenthesisAtEnd(IoChannel channel) {
+  LineReaderState &r = LineReader();
+  ReportText(LoadListString(kOpenParenthesisAtEnd), MessageClass::Warning);
+  std::string text = LoadListString(kJoinedLinesLead);
+  text += std::to_string(Channels().channels[channel].logicalLine);
+  text += ", ";
+  text += std::to_string(r.spannedLines);
+  text += LoadListString(r.spannedLines == 1 ? kJoinedLineSingular : kJoinedLinePlural);
+  text += LoadListString(kJoinedLinesTail);
+  WriteCurrent(text);
+  LineEndCurrent();
+  LineEndCurrent();
+  WriteCurrent(LoadListString(kMissingParenthesisAdvice));
+  LineEndCurrent();
+  LineEndCurrent();
+}
+
+// Notes that an input file was closed: on the transcript when it listens,
+// and on the command output unless the channel is silent.
+void AnnounceInputClosed(IoChannel channel, const std::optional<PStr255> &name) {
+  ChannelState &s = Channels();
+  if ((s.listenerMask & Bit(kTranscriptChannel)) != 0 &&
+      (s.pausedMask & Bit(kTranscriptChannel)) == 0) {
+    WriteText(kTranscriptChannel, LoadListString(kTranscriptInputClosed));
+    WriteLineEnd(kTranscriptChannel);
+  }
+  if (s.channels[channel].announceMode != kAnnounceNone && !QuietFiles() && name) {
+    WriteLineEnd(kCommandOutputChannel);
+    WriteText(kCommandOutputChannel, LoadListString(kFileClosedLead));
+    WriteText(kCommandOutputChannel, (*name).View());
+    WriteLineEnd(kCommandOutputChannel);
+  }
+}
+
+// Closes the current input file and pops the input stack. The store is
+// left to the caller: the line reader keeps the last line of a file that
+// ends without a line end.
+void LeaveInputFile() {
+  ChannelState &s = Channels();
+  IoChannel channel = s.currentInput;
+  // The name is still needed for the closing note.
+  std::optional<PStr255> name = s.channels[channel].name;
+  if (channel != kCommandInputChannel && channel != kSecondCommandInputChannel)
+    CloseChannelFile(channel);
+  s.openMask &= ~Bit(channel);
+  AnnounceInputClosed(channel, name);
+  s.currentInput = PopInputChannel();
+}
+
+void Store(int16_t c, int32_t &count) {
+  AppendToLineStore(static_cast<char>(c));
+  ++count;
+}
+
+}  // namespace
+
+LineReaderState &LineReader() {
+  static LineReaderState state;
+  return state;
+}
+
+void ResetLineReader() { LineReader() = LineReaderState{}; }
+
+// --- reading the store ---------------------------------------------------------------
+
+int16_t ReadInputChar(int16_t &c) {
+  LineReaderState &r = LineReader();
+  InputLineStore &s = LineStore();
+  if (r.pushback != 0) {
+    c = r.pushback;
+    r.pushback = 0;
+    return c;
+  }
+  if (s.position == 0) {
+    s.position = 1;
+  } else if (s.current->chars[s.position] == kNul) {
+    ReadChannelLine(Channels().currentInput, s.lineLength);
+    s.position = 1;
+    s.blockIndex = 1;
+    s.current = s.head;
+  } else if (s.position >= kLineBlockChars) {
+    // Every line ends in a NUL, so a full block always has a successor;
+    // a missing one reads as the end of the line.
+    if (s.current->next == nullptr) return c = kNul;
+    s.current = s.current->next;
+    ++s.blockIndex;
+    s.position = 1;
+  } else {
+    ++s.position;
+  }
+  c = s.current->chars[s.position];
+  if (c == kCarriageReturn) s.lastLineBreak = AbsoluteLinePosition(s.blockIndex, s.position);
+  return c;
+}
+
+int16_t PeekInputChar() {
+  const LineReaderState &r = LineReader();
+  const InputLineStore &s = LineStore();
+  if (r.pushback != 0) return r.pushback;
+  if (s.position == 0) return 0;
+  return s.current->chars[s.position];
+}
+
+void UnreadInputChar(int16_t c) { LineReader().pushback = c; }
+
+bool AtEndOfInputLine() {
+  const InputLineStore &s = LineStore();
+  return LineReader().pushback == 0 && s.current->chars[s.position] == kNul;
+}
+
+void RewindInput() {
+  InputLineStore &s = LineStore();
+  s.position = 0;
+  s.blockIndex = 1;
+  s.lastLineBreak = 1;
+  s.current = s.head;
+}
+
+int32_t InputCharsLeft() {
+  const InputLineStore &s = LineStore();
+  return s.lineLength - (s.blockIndex * kLineBlockChars + s.position) + 256;
+}
+
+void ResetInputLine() {
+  ClearInputBuffer();
+  LineReader().parenthesisDepth = 0;
+}
+
+void MarkTokenStart() {
+  LineReader().tokenPosition = LineStore().position;
+  LineReader().tokenLineStart = LineStore().lastLineBreak;
+}
+
+void SetTokenStart(int32_t n) {
+  LineReader().tokenPosition = n;
+  LineReader().tokenLineStart = 1;
+}
+
+// --- reading channels ------------------------------------------------------------------
+
+bool IsLineEnd(int16_t &c) {
+  if (c == kLineFeed) c = kCarriageReturn;
+  return c == kCarriageReturn;
+}
+
+int16_t ReadChannelChar(IoChannel channel, bool &end) {
+  LineReaderState &r = LineReader();
+  ChannelRecord &record = Channels().channels[channel];
+  r.continuationPromptShown = false;
+  end = false;
+  for (;;) {
+    int16_t c = 0;
+    bool endFlag = false;
+    FileReadChar(record.fileRef, c, endFlag);
+    if (endFlag) {
+      record.lastWasCarriageReturn = false;
+      end = true;
+      if (r.legacyLineJoining && r.parenthesisDepth < 0 && !IsInteractive()) {
+        WarnOpenParenthesisAtEnd(channel);
+        r.parenthesisDepth = 0;
+      }
+      return 0;
+    }
+    bool afterCarriageReturn = record.lastWasCarriageReturn;
+    record.lastWasCarriageReturn = c == kCarriageReturn;
+    switch (c) {
+      case kLineFeed:
+        // The LF of a CR LF pair belongs to the CR's line end; a lone LF is
+        // a line end of its own.
+        if (afterCarriageReturn) continue;
+        c = kCarriageReturn;
+        [[fallthrough]];
+      case kCarriageReturn:
+        ++record.physicalLine;
+        if (r.legacyLineJoining && r.parenthesisDepth < 0) {
+          ++r.spannedLines;
+          if (IsInteractive()) {
+            WriteCurrent(LoadListString(kContinuationPrompt));
+            r.continuationPromptShown = true;
+          }
+        }
+        return c;
+      case kNul:
+        return kBlank;
+      case kEscape:
+        NotifyChannel16OfAbort();
+        AbortQuietly();
+        if (IsInteractive()) WriteLineEnd(kCommandOutputChannel);
+        ClearInputBuffer();
+        r.parenthesisDepth = 0;
+        return c;
+      case '(':
+        if (r.legacyLineJoining) {
+          if (r.parenthesisDepth == 0) r.spannedLines = 0;
+          --r.parenthesisDepth;
+        }
+        return c;
+      case ')':
+        if (r.legacyLineJoining && r.parenthesisDepth < 0) {
+          ++r.parenthesisDepth;
+          if (r.parenthesisDepth == 0) {
+            record.logicalLine += r.spannedLines;
+            r.spannedLines = 0;
+          }
+        }
+        return c;
+      default:
+        return c;
+    }
+  }
+}
+
+void ReadChannelLine(IoChannel channel, int32_t &count) {
+  LineReaderState &r = LineReader();
+  ChannelRecord &record = Channels().channels[channel];
+  ++record.logicalLine;
+  ClearInputBuffer();
+  bool endReached = false;
+  bool complete = false;
+  auto next = [&]() {
+    bool end = false;
+    int16_t c = ReadChannelChar(channel, end);
+    endReached = endReached || end;
+    if (!end && record.announceMode == kAnnounceEcho) ChannelWriteChar(kCommandOutputChannel, static_cast<char>(c));
+    return c;
+  };
+  auto store = [&](int16_t c) {
+    Store(c, count);
+    if (c == kNul) complete = true;  // only the end of input gives a NUL
+  };
+  while (!complete) {
+    int16_t c = next();
+    if (IsLineEnd(c)) {
+      if (r.parenthesisDepth == 0) {
+        store(kNul);
+      } else {
+        store(kCarriageReturn);
+        if (IsInteractive()) AppendToLineStore(static_cast<char>(kTab));
+      }
+    } else if (c == kTilde) {
+      int16_t d = next();
+      if (IsLineEnd(d)) {
+        store(kCarriageReturn);
+        if (IsInteractive() && !r.continuationPromptShown) {
+          WriteCurrent(LoadListString(kContinuationPrompt));
+          AppendToLineStore(static_cast<char>(kTab));
+        }
+      } else if (d == kTilde) {
+        int16_t e = next();
+        if (!IsLineEnd(e)) {
+          store(kTilde);
+          store(e);
+        }
+      } else {
+        store(kTilde);
+        store(d);
+      }
+    } else {
+      store(c);
+    }
+  }
+  if (endReached) LeaveInputFile();
+  if (Channels().interactiveDepth > 0) AppendToLineStore(static_cast<char>(kNul));
+}
+
+// --- text for scanning -------------------------------------------------------------------
+
+void SetInputChars(std::string_view chars, bool valueForm) {
+  ClearInputBuffer();
+  InputLineStore &s = LineStore();
+  if (chars.empty()) {
+    // A line of one NUL that the next read returns.
+    RewindInput();
+    return;
+  }
+  int32_t length = static_cast<int32_t>(chars.size());
+  s.lineLength = valueForm ? length : length + 1;
+  AppendToLineStore(static_cast<char>(kBlank));
+  for (char c : chars) AppendToLineStore(c);
+  if (chars.back() != 0) {
+    if (!valueForm) ++s.lineLength;
+    AppendToLineStore(static_cast<char>(kNul));
+  }
+  s.position = 1;
+  s.blockIndex = 1;
+  s.lastLineBreak = 1;
+  s.current = s.head;
+}
+
+namespace {
+
+// The stored characters of a text, its final NUL included when it has one.
+std::string StoredChars(const Tex &text) {
+  std::string chars(text.View());
+  if (text.StoredLength() > text.Length()) chars.push_back('\0');
+  return chars;
+}
+
+}  // namespace
+
+void SetInputText(const Tex &text) {
+  SetInputChars(StoredChars(text));
+  if (!text.IsEmpty()) {
+    Tex filled = text;
+    TexFilledHook(filled);
+  }
+}
+
+void SetInputTextValue(const Value &value) {
+  if (value.kind != kText) throw xTypeMismatch();
+  TexRep *body = static_cast<TexRep *>(value.payload.pointer);
+  SetInputChars(body == nullptr ? std::string() : StoredChars(Tex::Borrow(body)), true);
+}
+
+void SaveInputText(Tex &line, int32_t &position, int32_t &blockIndex, int32_t &lastLineBreak) {
+  InputLineStore &s = LineStore();
+  position = s.position;
+  blockIndex = s.blockIndex;
+  lastLineBreak = s.lastLineBreak;
+  LineBlock *current = s.current;
+  line = TexFromLineStore(s.lineLength + 1);
+  // Copying moved the store's cursor; saving must not disturb the reading.
+  s.current = current;
+  s.position = position;
+}
+
+void RestoreInputText(const Tex &line, int32_t position, int32_t blockIndex, int32_t lastLineBreak) {
+  SetInputText(line);
+  LineReader().spannedLines = 0;
+  InputLineStore &s = LineStore();
+  s.lastLineBreak = lastLineBreak + 1;
+  s.position = position;
+  s.blockIndex = blockIndex;
+  s.current = s.head;
+  for (int32_t b = 1; b < blockIndex && s.current->next != nullptr; ++b) s.current = s.current->next;
+}
+
+InputLineScope::InputLineScope() { ResetInputLine(); }
+
+// --- reports on the input --------------------------------------------------------------------
+
+void WriteErrorCaret() {
+  if (InputIsXml() != 0) return;
+  const LineReaderState &r = LineReader();
+  const InputLineStore &s = LineStore();
+  int32_t start = r.tokenLineStart;
+  unsigned char first = LineStoreCharAt(start);
+  // The line starts after the line break it was counted from.
+  if ((first == kNul || first == kCarriageReturn) && start % kLineBlockChars != 0) ++start;
+  IoChannel out = Channels().currentOutput;
+  WriteText(out, LoadListString(kErrorCaretLead));
+  WriteLineEnd(out);
+  std::string piece;
+  for (int32_t at = start;; ++at) {
+    unsigned char c = LineStoreCharAt(at);
+    if (c == kNul || c == kCarriageReturn) break;
+    piece.push_back(static_cast<char>(c));
+    if (piece.size() == 255) {
+      WriteText(out, piece);
+      piece.clear();
+    }
+  }
+  WriteText(out, piece);
+  WriteLineEnd(out);
+  int32_t n = (s.blocksInUse - 1) * kLineBlockChars + r.tokenPosition - start;
+  if (n > 0) WriteText(out, std::string(static_cast<size_t>(n), ' '));
+  ChannelWriteChar(out, static_cast<char>(kCaret));
+}
+
+void DescribeInputLine(PStr255 &text) {
+  const ChannelState &s = Channels();
+  if (s.currentInput == kCommandInputChannel) {
+    text = PStrFrom("");
+    return;
+  }
+  std::string described = LoadListString(kInputLineLead);
+  described += std::to_string(s.channels[s.currentInput].physicalLine);
+  PStrAssign(text, described);
+}
+
+void SetInputLineNumber(IoChannel channel, int32_t line) {
+  if (channel >= 0 && channel <= kLastInputFileChannel) Channels().channels[channel].physicalLine = line;
+}
+
+void ErrorCaretHeader(PStr255 &text) { PStrAssign(text, LoadListString(kErrorCaretLead)); }
+
+void TokenTextPStr(PStr255 &text) {
+  Tex token = InstalledChannelServices().tokenText();
+  std::string_view chars = token.View();
+  while (!chars.empty() && chars.back() == ' ') chars.remove_suffix(1);
+  PStrAssign(text, chars);
+}
+
+bool LegacyLineJoiningValue() { return LineReader().legacyLineJoining; }
+
+void SetLegacyLineJoining(bool on) { LineReader().legacyLineJoining = on; }
+
+// --- input files ------------------------------------------------------------------------------
+
+IoChannel OpenInputFileChannel(FileSpec &spec) {
+  ClearInputBuffer();
+  IoChannel channel = 0;
+  for (IoChannel c = kFirstInputFileChannel; c <= kLastInputFileChannel && channel == 0; ++c)
+    if (!IsChannelOpen(c)) channel = c;
+  if (channel == 0) {
+    ReportText(LoadListString(kTooManyInputFiles), MessageClass::EvaluationError);
+    return 0;
+  }
+  int32_t mode = static_cast<int32_t>(ChannelMode::Read);
+  bool existed = false;
+  OpenChannel(channel, spec, mode, existed);
+  ChannelState &s = Channels();
+  ChannelRecord &record = s.channels[channel];
+  record.physicalLine = 0;
+  // The count of a channel used before would run on into this file.
+  record.logicalLine = 0;
+  record.lastWasCarriageReturn = false;
+  if (mode == static_cast<int32_t>(ChannelMode::Failed)) return 0;
+  if (record.announceMode != kAnnounceNone && !QuietFiles()) {
+    WriteLineEnd(kCommandOutputChannel);
+    WriteText(kCommandOutputChannel, LoadListString(kInputFileOpenedLead));
+    if (record.name) WriteText(kCommandOutputChannel, (*record.name).View());
+    WriteLineEnd(kCommandOutputChannel);
+  }
+  if ((s.listenerMask & Bit(kTranscriptChannel)) != 0 &&
+      (s.pausedMask & Bit(kTranscriptChannel)) == 0) {
+    WriteText(kTranscriptChannel, LoadListString(kTranscriptInputOpened));
+    WriteLineEnd(kTranscriptChannel);
+  }
+  PushInputChannel();
+  s.currentInput = channel;
+  s.openMask |= Bit(channel);
+  return channel;
+}
+
+void CloseInputFileChannel() {
+  ClearInputBuffer();
+  LeaveInputFile();
+}
+
+IoChannel OpenSecondCommandInput() {
+  ClearInputBuffer();
+  ResetFileBuffer(kSecondCommandInputRef);
+  ChannelState &s = Channels();
+  ChannelRecord &record = s.channels[kSecondCommandInputChannel];
+  record.name = PStrFrom(LoadListString(kSecondCommandInputName));
+  PushInputChannel();
+  s.currentInput = kSecondCommandInputChannel;
+  s.openMask |= Bit(kSecondCommandInputChannel);
+  record.physicalLine = 0;
+  return kSecondCommandInputChannel;
+}
+
+void ResolveInputFileReference(const Tex &record, FileSpec &spec) {
+  FileSpec resolved;
+  InstalledChannelServices().refreshFileReference(record, resolved);
+  spec = resolved;
+  if (!FileExists(spec.path, spec.volumeRef)) spec = FileSpec{};
+}
+
+void StopReadingAfterError() {
+  if (!HasErrorClass(MessageClass::ResourceError)) {
+    PStr255 chain;
+    InputFileChain(chain);
+    PushCommandChannels();
+    ClearErrorState();
+    LineEndCurrent();
+    std::string prompt = LoadListString(kStopReadingQuestion);
+    prompt.append(chain.View());
+    bool goOn = InstalledChannelServices().askYesNo(PStrFrom(prompt), true);
+    if (IsAbortFlagSet()) goOn = false;
+    PopCommandChannels();
+    if (goOn) return;
+  }
+  ClearInputBuffer();
+  LeaveInputFile();
+  AbortQuietly();
+}
+
+}  // namespace vosk

@@ -1,0 +1,113 @@
+// output_capture.cpp - captures of output into texts and strings.
+#include "scripts/output_capture.h"
+
+#include <string>
+
+#include "runtime/host_hooks.h"
+#include "scripts/channel_services.h"
+#include "scripts/input_line_store.h"
+#include "scripts/io_channels.h"
+
+namespace vosk {
+
+namespace {
+
+struct CaptureRecord {
+  void *lexerState;   // from the lexer, handed back at the end
+  IoChannel previous; // output channel to restore
+  bool nested;        // started while another capture was collecting
+  std::string outer;  // the outer capture's characters so far
+};
+
+bool IsCaptureChannel(IoChannel c) { return c == kCaptureChannel || c == kSecondCaptureChannel; }
+
+IoChannel OtherCaptureChannel(IoChannel current) {
+  return current == kCaptureChannel ? kSecondCaptureChannel : kCaptureChannel;
+}
+
+// Stores the terminating NUL and answers the length of the captured text
+// with it: (blocks in use - 1) x 255 + the NUL's position.
+int32_t TerminateCapture() {
+  AppendToLineStore('\0');
+  const InputLineStore &s = LineStore();
+  return AbsoluteLinePosition(s.blocksInUse, s.position - 1);
+}
+
+// The characters appended since the store was last cleared.
+std::string CapturedSoFar() {
+  const InputLineStore &s = LineStore();
+  int32_t end = AbsoluteLinePosition(s.blocksInUse, s.position - 1);
+  std::string text;
+  for (int32_t at = 1; at <= end; ++at) text.push_back(static_cast<char>(LineStoreCharAt(at)));
+  return text;
+}
+
+}  // namespace
+
+void *BeginCaptureRecord() {
+  ChannelServices &services = InstalledChannelServices();
+  ChannelState &channels = Channels();
+  auto *record = new CaptureRecord{services.saveLexerState(), channels.currentOutput, false, {}};
+  // The scanner reset clears the store, which also holds what an outer
+  // capture has collected; that is kept aside and put back at the end.
+  if (IsCaptureChannel(channels.currentOutput) && !channels.stringCapture) {
+    record->nested = true;
+    record->outer = CapturedSoFar();
+  }
+  services.resetScanner();
+  channels.currentOutput = OtherCaptureChannel(channels.currentOutput);
+  return record;
+}
+
+void EndCaptureRecord(void *handle, Tex &receiver) {
+  auto *record = static_cast<CaptureRecord *>(handle);
+  receiver = TexFromLineStore(TerminateCapture());
+  Channels().currentOutput = record->previous;
+  if (record->nested) {
+    ClearInputBuffer();
+    for (char c : record->outer) AppendToLineStore(c);
+  }
+  InstalledChannelServices().restoreLexerState(record->lexerState);
+  delete record;
+}
+
+void BeginOutputCapture() {
+  InstalledChannelServices().resetScanner();
+  PushOutputChannel();
+  Channels().currentOutput = OtherCaptureChannel(Channels().currentOutput);
+}
+
+void EndOutputCapture(Tex &receiver) {
+  receiver = TexFromLineStore(TerminateCapture());
+  Channels().currentOutput = PopOutputChannel();
+}
+
+Tex TexFromLineStore(int32_t n) {
+  if (n <= 1) return Tex();
+  Tex text = NewTex(n);
+  if (text.IsEmpty()) return text;
+  std::string chars(static_cast<size_t>(n), '\0');
+  CopyFromLineStore(chars.data(), n);
+  // Characters behind an early NUL stay NUL rather than unset.
+  for (int32_t i = 1; i <= n; ++i) text.SetAt(i, chars[static_cast<size_t>(i - 1)]);
+  TexFilledHook(text);
+  return text;
+}
+
+void BeginStringCapture() {
+  ChannelState &s = Channels();
+  s.stringCapture = true;
+  s.captureString = PStr255{};
+  PStrAssign(s.captureString, "");
+  if (s.stringCaptureCount < kChannelStackSize) s.stringCaptureStack[s.stringCaptureCount++] = s.currentOutput;
+  s.currentOutput = OtherCaptureChannel(s.currentOutput);
+}
+
+void EndStringCapture(PStr255 &captured) {
+  ChannelState &s = Channels();
+  captured = s.captureString;
+  s.stringCapture = false;
+  if (s.stringCaptureCount > 0) s.currentOutput = s.stringCaptureStack[--s.stringCaptureCount];
+}
+
+}  // namespace vosk
