@@ -9,13 +9,13 @@
 
 #include <cstddef>
 
-#include "language/lexer_input.h"
 #include "runtime/ascii_case.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/messages.h"
 #include "runtime/numeric_kernel.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
+#include "scripts/line_reader.h"
 
 namespace vosk {
 
@@ -71,6 +71,9 @@ constexpr ScaleSuffix kScaleSuffixes[] = {
 
 ScannerState g_scanner;
 
+/* Set when the "/" just found is the last character of the text. */
+bool g_slashBeforeEnd = false;
+
 int16_t Upper(int16_t c) { return static_cast<uint8_t>(UpperChar(static_cast<char>(c))); }
 
 bool IsDigit(int16_t c) { return g_scanner.digits.Has(static_cast<uint16_t>(c)); }
@@ -97,9 +100,16 @@ void SkipBlanksAndComments() {
       while (s.currentChar != '}' && s.currentChar != 0);
       if (s.currentChar == 0) return;
     } else if (s.currentChar == '/') {
-      int16_t next = LexerReadChar();
+      int16_t next = 0;
+      ReadInputChar(next);
       if (next != '*') {
-        LexerUnreadChar(next);
+        // The pending slot cannot hold the end of the text (0 means "none"),
+        // so a "/" right before the end is remembered here instead; reading
+        // on would run past the text into the next input line.
+        if (next == 0)
+          g_slashBeforeEnd = true;
+        else
+          UnreadInputChar(next);
         s.currentChar = '/';
         return;
       }
@@ -243,9 +253,14 @@ void InitLexer() {
   s.lookupMode = 0;
   s.nextLookupMask = 1;
   s.pushback.count = 0;
+  g_slashBeforeEnd = false;
 }
 
-void AdvanceInputChar() { g_scanner.currentChar = LexerReadChar(); }
+void AdvanceInputChar() {
+  int16_t c = 0;
+  ReadInputChar(c);
+  g_scanner.currentChar = c;
+}
 
 double ScanDigits(bool keepLeadingZeros, int32_t &count) {
   ScannerState &s = g_scanner;
@@ -283,7 +298,7 @@ double ScanNumber() {
     if (s.currentChar == '.') {
       // "1..5": the range token follows. The pending slot holds the second
       // dot and the first stays current.
-      LexerUnreadChar('.');
+      UnreadInputChar('.');
       s.currentChar = '.';
       return value;
     }
@@ -314,7 +329,9 @@ void ScanTextLiteral(int16_t quote) {
     if (s.currentChar == quote) {
       AdvanceInputChar();
       if (s.currentChar != quote) {
-        LexerUnreadChar(s.currentChar);
+        // Given back to be read again; the end of the text cannot be given
+        // back and simply stays current.
+        if (s.currentChar != 0) UnreadInputChar(s.currentChar);
         s.closingQuoteSeen = true;
         break;
       }
@@ -331,12 +348,16 @@ TokenKind ScanToken(bool allowGlobalName) {
     return s.current.kind;
   }
   SkipBlanksAndComments();
-  LexerMarkTokenStart();
+  MarkTokenStart();
   int16_t c = s.currentChar;
   for (const SingleCharToken &single : kSingleCharTokens) {
     if (single.c == c) {
       s.current.kind = single.kind;
-      AdvanceInputChar();
+      if (c == '/' && g_slashBeforeEnd)
+        s.currentChar = 0;
+      else
+        AdvanceInputChar();
+      g_slashBeforeEnd = false;
       return s.current.kind;
     }
   }
@@ -382,7 +403,7 @@ TokenKind ScanToken(bool allowGlobalName) {
         s.current.kind = kTokenRange;
         AdvanceInputChar();
       } else if (IsDigit(s.currentChar)) {
-        LexerUnreadChar(s.currentChar);
+        UnreadInputChar(s.currentChar);
         s.currentChar = '.';
         s.current.number = ScanNumber();
         s.current.kind = kTokenNumber;
@@ -401,7 +422,7 @@ TokenKind ScanToken(bool allowGlobalName) {
         const char quote[2] = {'"', 0};
         ReportMessage1(kMessageMissingClosingQuote, quote, MessageClass::ReadSyntaxError);
       }
-      if (s.closingQuoteSeen) AdvanceInputChar();
+      if (s.closingQuoteSeen && s.currentChar != 0) AdvanceInputChar();
       return s.current.kind;
     case kMacLeftGuillemet:
       ScanGuillemetText();

@@ -1,8 +1,8 @@
 /*
 ** lexer.h - Lexical analyzer of the modelling language.
 **
-** Turns the characters of the current input line (language/lexer_input.h)
-** into tokens: identifiers, numbers with scale suffixes, texts, operators
+** Turns the characters of the current input line (the input line store,
+** scripts/line_reader.h) into tokens: identifiers, numbers with scale suffixes, texts, operators
 ** and punctuation. Characters are bytes 0 to 255 compared unsigned; the
 ** byte 0 ends the input text. The result of a scan is the current token of
 ** the engine-wide scanner state; the token stream (language/token_stream.h)

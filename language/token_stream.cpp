@@ -3,8 +3,13 @@
 */
 #include "language/token_stream.h"
 
-#include "language/lexer_input.h"
+#include <algorithm>
+#include <string>
+
 #include "runtime/error_state.h"
+#include "scripts/channel_services.h"
+#include "scripts/input_line_store.h"
+#include "scripts/line_reader.h"
 
 namespace vosk {
 
@@ -21,6 +26,33 @@ PushbackToken BareToken(TokenKind kind) {
   return token;
 }
 
+/* Longest text a rest of line gives, counting the line end. */
+constexpr int32_t kRestOfLineMax = 50000000;
+
+/* The rest of the input line from the store's current character: blanks
+** and TABs skipped, then at most limit - 1 characters (the limit counts the
+** line end; 0 means no limit). The rest of the line is discarded, so the
+** next read starts a new line. Empty when the line is used up or the scan
+** is aborted. */
+Tex ReadInputLineRest(int32_t limit) {
+  int16_t c = PeekInputChar();
+  while (c == ' ' || c == '\t') {
+    ReadInputChar(c);
+    c = PeekInputChar();
+  }
+  if (c == 0 || IsAborted()) return Tex();
+  int32_t m = InputCharsLeft();
+  if (limit > 0 && limit < m) m = limit;
+  m = std::min(m, kRestOfLineMax);
+  std::string text;
+  while (c != 0 && static_cast<int32_t>(text.size()) < m - 1) {
+    text += static_cast<char>(c);
+    if (static_cast<int32_t>(text.size()) < m - 1) ReadInputChar(c);
+  }
+  ClearInputBuffer();
+  return TexFromChars(text.data(), static_cast<int32_t>(text.size()));
+}
+
 /* The token reset shared by the three scanner resets and LexerState. */
 void ResetTokenState() {
   ScannerState &s = Scanner();
@@ -32,7 +64,19 @@ void ResetTokenState() {
   s.offendingChar = ' ';
 }
 
+void *SaveLexerStateRecord() { return new LexerState(false); }
+void RestoreLexerStateRecord(void *saved) { delete static_cast<LexerState *>(saved); }
+Tex CurrentTokenText() { return Scanner().current.text; }
+
 }  // namespace
+
+void ConnectLexerToChannels() {
+  ChannelServices &services = InstalledChannelServices();
+  services.resetScanner = ResetScanner;
+  services.saveLexerState = SaveLexerStateRecord;
+  services.restoreLexerState = RestoreLexerStateRecord;
+  services.tokenText = CurrentTokenText;
+}
 
 IdentifierLookup InstallIdentifierLookup(IdentifierLookup lookup) {
   IdentifierLookup previous = g_lookup;
@@ -85,7 +129,7 @@ Tex ReadRestOfInput(int32_t length) {
   ScannerState &s = Scanner();
   if (s.current.kind == kTokenError && s.currentChar == ' ') AdvanceInputChar();
   Tex text;
-  if (!IsAbortFlagSet()) text = LexerReadRestText(length);
+  if (!IsAbortFlagSet()) text = ReadInputLineRest(length);
   s.pushback.Push(s.current.kind == kTokenEnd ? s.current : BareToken(kTokenEnd));
   return text;
 }
@@ -94,18 +138,18 @@ void ClearNameText(NameText &name) { name = NameText(); }
 
 void ResetScanner() {
   ResetTokenState();
-  LexerResetLine();
+  ResetInputLine();
   ClearErrorState();
 }
 
 void ResetScannerKeepingErrors() {
   ResetTokenState();
-  LexerResetLine();
+  ResetInputLine();
 }
 
 void RewindScanner() {
   ResetTokenState();
-  LexerRewind();
+  RewindInput();
 }
 
 void SetIdentifierLookupMode(int16_t mode) { Scanner().lookupMode = mode; }

@@ -41,8 +41,10 @@ ObjectId TokenObjectId();
 /* The current token's text, sharing it. */
 void TokenTextValue(Tex &out);
 
-/* The raw rest of the current input line (blanks and TABs before it
-** skipped), at most length characters (0: all); the next token is the end. */
+/* The raw rest of the current input line from the current character
+** (blanks and TABs before it skipped); length counts the line end, so at
+** most length - 1 characters (0: all). The line is used up and the next
+** token is the end. */
 Tex ReadRestOfInput(int32_t length);
 
 void ClearNameText(NameText &name);
@@ -62,6 +64,11 @@ void RestoreParserLookupModes();
 ** the default names nothing. */
 using IdentifierLookup = ObjectId (*)(const NameText &name, int16_t mode, int32_t classMask);
 IdentifierLookup InstallIdentifierLookup(IdentifierLookup lookup);
+
+/* Gives the I/O channels the scanner's reset, the saving and restoring of
+** the token state around output captures, and the current token's text.
+** Called once at engine start, after InitLexer. */
+void ConnectLexerToChannels();
 
 /* The whole token state, saved at construction and restored at the end of
 ** the scope (also when an exception passes), unless skipRestore is set by

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "language/lexer_input.h"
+#include "scripts/line_reader.h"
 #include "language/token_stream.h"
 #include "runtime/error_state.h"
 #include "runtime/numeric_kernel.h"
@@ -50,7 +50,7 @@ struct ScanCase {
 
 const ScanCase kScanCases[] = {
     // punctuation and operators, each code as the language fixes it
-    {"! # & ( ) * + , - ; = ? [ \\ ] ^ } /", "28 36 44 22 23 10 8 6 9 26 13 5 24 35 25 12 42 11 3", ""},
+    {"! # & ( ) * + , - ; = ? [ \\ ] ^ } / x", "28 36 44 22 23 10 8 6 9 26 13 5 24 35 25 12 42 11 Ix|X 3", ""},
     {"< <= <> > >= : := .. . ?", "20 21 14 15 16 4 43 34 40 5 3", ""},
     {"\xAD\xB2\xB3\xD6", "14 21 16 11 3", ""},
     {"a<b", "Ia|A 20 Ib|B 3", ""},
@@ -98,6 +98,7 @@ const ScanCase kScanCases[] = {
     {"/*/ a", "3", ""},
     {"{ open", "3", ""},
     {"a / b", "Ia|A 11 Ib|B 3", ""},
+    {"a /", "Ia|A 11 3", ""},
     {"~a$\r\n\f\xC2" "b", "Ia|A Ib|B 3", ""},
     // identifiers
     {"abcdefghijklmnopqrstuvwxy+", "Iabcdefghijklmnopqrst|ABCDEFGHIJKLMNOPQRST 8 3", ""},
@@ -134,12 +135,12 @@ TEST_F(LexerTest, OverlongIntegersWarnAtSixteenDigitsAndFailPast307) {
   ASSERT_EQ(ScanToken(true), kTokenNumber);
   EXPECT_EQ(Messages(), "{1010.2} c=4");
   Input(std::string(307, '1') + " x");
-  Scanner().currentChar = LexerReadChar();
+  AdvanceInputChar();
   ScanDigits(false, count);
   EXPECT_EQ(count, 307);
   EXPECT_EQ(Scanner().currentChar, ' ');
   Input("000");
-  Scanner().currentChar = LexerReadChar();
+  AdvanceInputChar();
   EXPECT_EQ(ScanDigits(false, count), 0);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(Messages(), "");
@@ -157,7 +158,7 @@ TEST_F(LexerTest, NulEndsTheTextAndTheNextScanStartsAfresh) {
   Input(std::string("a\0b", 3));
   EXPECT_EQ(ScanAll(), "Ia|A 3");
   EXPECT_EQ(Scanner().currentChar, ' ');
-  SetLexerInputText("c");
+  SetInputText(TexFromCString("c"));
   EXPECT_EQ(ScanAll(), "Ic|C 3");
 }
 

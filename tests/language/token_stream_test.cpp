@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "language/lexer_input.h"
+#include "scripts/line_reader.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
+#include "scripts/channel_services.h"
 #include "support/lexer_fixture.h"
 
 namespace vosk {
@@ -129,7 +130,7 @@ TEST_F(TokenStreamTest, RestOfInputIsRawAndEndsTheStatement) {
 
   Input("cmd abcdef");
   NextToken();
-  EXPECT_EQ(ReadRestOfInput(3).View(), "abc");
+  EXPECT_EQ(ReadRestOfInput(3).View(), "ab");  // the length counts the line end
 
   Input("cmd   ");
   NextToken();
@@ -152,7 +153,8 @@ TEST_F(TokenStreamTest, ResetsEndTheScanAndDifferInInputAndErrors) {
   ResetScannerKeepingErrors();
   EXPECT_TRUE(IsAbortFlagSet());
   EXPECT_EQ(CurrentTokenKind(), kTokenEnd);
-  EXPECT_EQ(NextToken(), kTokenEnd);  // pushback and input line emptied
+  EXPECT_EQ(Scanner().pushback.count, 0);
+  EXPECT_EQ(Scanner().currentChar, ' ');
 
   Input("a b");
   NextToken();
@@ -171,7 +173,7 @@ TEST_F(TokenStreamTest, ResetsEndTheScanAndDifferInInputAndErrors) {
   ResetScanner();
   EXPECT_FALSE(IsAbortFlagSet());
   EXPECT_EQ(Scanner().lookupMode, 2);
-  EXPECT_EQ(NextToken(), kTokenEnd);
+  EXPECT_EQ(CurrentTokenKind(), kTokenEnd);
 }
 
 TEST_F(TokenStreamTest, LexerStateRestoresTheOuterScanAfterANestedOne) {
@@ -187,7 +189,7 @@ TEST_F(TokenStreamTest, LexerStateRestoresTheOuterScanAfterANestedOne) {
     EXPECT_EQ(Scanner().pushback.count, 0);
     SetIdentifierLookupMode(0);
     SetNextLookupMode(512);
-    SetLexerInputText("X");
+    SetInputText(TexFromCString("X"));
     EXPECT_EQ(NextToken(), kTokenIdentifier);
     EXPECT_EQ(TokenObjectId(), 5);
     throw std::runtime_error("leaves the nested parse");
@@ -209,6 +211,21 @@ TEST_F(TokenStreamTest, LexerStateRestoresTheOuterScanAfterANestedOne) {
     kept.skipRestore = true;
   }
   EXPECT_EQ(Scanner().pushback.count, 0);
+}
+
+// Output captures save the token state through the channels' services and
+// put it back when they end.
+TEST_F(TokenStreamTest, ChannelsSaveAndRestoreTheTokenStateThroughTheLexer) {
+  ChannelServicesOverride keep;
+  ConnectLexerToChannels();
+  Input("'abc' x");
+  NextToken();
+  EXPECT_EQ(InstalledChannelServices().tokenText().View(), "abc");
+  void *saved = InstalledChannelServices().saveLexerState();
+  InstalledChannelServices().resetScanner();
+  EXPECT_EQ(CurrentTokenKind(), kTokenEnd);
+  InstalledChannelServices().restoreLexerState(saved);
+  EXPECT_EQ(CurrentTokenKind(), kTokenText);
 }
 
 }  // namespace

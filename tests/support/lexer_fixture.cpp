@@ -2,11 +2,17 @@
 #include "support/lexer_fixture.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "language/lexer.h"
-#include "language/lexer_input.h"
 #include "language/token_stream.h"
+#include "runtime/command_stream_standin.h"
 #include "runtime/error_state.h"
+#include "runtime/file_table.h"
+#include "scripts/io_channels.h"
+#include "runtime/tex.h"
+#include "scripts/input_line_store.h"
+#include "scripts/line_reader.h"
 
 namespace vosk::test {
 
@@ -37,8 +43,15 @@ void LexerTest::SetUp() {
 }};
 )";
   InstallCatalogueForTesting(CatalogueFromText(catalogue));
+  // Channels as at engine start, so a read past the end of a test text
+  // reaches the host's command text, which ends at once (ESC, CR).
+  InitFileTable();
+  InitChannels();
+  StandInCommandInput().SetText("\x1b\r");
+  auto sink = std::make_unique<CapturingSink>();
+  sink_ = sink.get();
+  InstallOutputSink(std::move(sink));
   InitLexer();
-  InstallLexerInput(InMemoryLexerInput());
   Input("");
 }
 
@@ -46,13 +59,16 @@ void LexerTest::TearDown() {
   AllowDotInIdentifiers(false);
   InstallIdentifierLookup(nullptr);
   InitLexer();
-  SetLexerInputText("");
+  CloseFileChannels();
+  ClearInputBuffer();
+  InitFileTable();
+  StandInCommandOutput().Take();
   MessageTest::TearDown();
 }
 
 void LexerTest::Input(std::string_view text) {
   ResetScanner();
-  SetLexerInputText(text);
+  SetInputText(TexFromChars(text.data(), static_cast<int32_t>(text.size())));
   TakeOutput();
 }
 

@@ -10,7 +10,7 @@
 
 namespace vosk::test {
 
-// A cleared scanner (InitLexer, ResetScanner) over an in-memory line, with
+// A cleared scanner (InitLexer, ResetScanner) over the input line store, with
 // the catalogue lists 1010 and 1017 and item (1026, 1) written as
 // "{list.item}".
 class LexerTest : public MessageTest {
