@@ -66,7 +66,9 @@ resource URES_TYPE_STR_LIST (1000, statementTexts)
   "{ End of model }",  // 45
   "Done",  // 46
   "This model was written by a newer version of the engine",  // 47
-  " is already loaded"  // 48
+  " is already loaded",  // 48
+  "No file can be written for ",  // 49
+  "A file path longer than 255 characters cannot be kept: "  // 50
 }};
 
 resource URES_TYPE_STR_LIST (1001, classNames)
@@ -785,9 +787,9 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Elements of this kind cannot be combined",  // 3
   "Invalid argument (4)",  // 4
   "Invalid argument (5)",  // 5
-  "Invalid argument (6)",  // 6
-  "Invalid argument (7)",  // 7
-  "Invalid argument (8)",  // 8
+  "The standard deviation must not be negative",  // 6
+  "The median must be greater than zero",  // 7
+  "The geometric standard deviation must be at least 1",  // 8
   "Invalid argument (9)",  // 9
   "Invalid argument (10)",  // 10
   "Invalid argument (11)",  // 11
@@ -796,10 +798,10 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Invalid argument (14)",  // 14
   "Invalid argument (15)",  // 15
   "Invalid argument (16)",  // 16
-  "Invalid argument (17)",  // 17
-  "Invalid argument (18)",  // 18
+  "This distribution cannot be sampled by simple Monte Carlo",  // 17
+  "This distribution has no mid value",  // 18
   "Invalid argument (19)",  // 19
-  "Invalid argument (20)",  // 20
+  "The fractile values must not decrease",  // 20
   "Invalid argument (21)",  // 21
   "Invalid argument (22)",  // 22
   "Invalid argument (23)",  // 23
@@ -822,7 +824,7 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "The offset or position must be a number",  // 40
   "The step reached lies before the first step",  // 41
   "Invalid argument (42)",  // 42
-  "Invalid argument (43)",  // 43
+  "The sampling method must be 0, 1 or 2",  // 43
   "Invalid argument (44)",  // 44
   "Built-in function"  // 45
 }};

@@ -32,6 +32,8 @@ struct CatalogueItem {
   X(kPlaceholderWord, 900, 6)                                                        \
   /* object statements */                                                            \
   X(kProtectedAttributeText, 1000, 10)                                               \
+  X(kNoFileToWriteLead, 1000, 49)                                                    \
+  X(kPathTooLongLead, 1000, 50)                                                      \
   /* evaluation of values */                                                         \
   X(kEvalMalformedNodeArity0, 1007, 1)                                               \
   X(kEvalMalformedNodeArity, 1007, 2)                                                \
@@ -200,6 +202,10 @@ struct CatalogueItem {
   /* paths */                                                                        \
   X(kPathMarker, 1027, 10)                                                           \
   X(kParentStep, 1027, 11)                                                           \
+  X(kPlatform2Separator, 1027, 12)                                                   \
+  X(kPlatform2ParentStep, 1027, 13)                                                  \
+  X(kPlatform3Separator, 1027, 14)                                                   \
+  X(kPlatform3ParentStep, 1027, 15)                                                  \
   /* start-up model */                                                               \
   X(kStartupModelFile, 1028, 1)                                                      \
   X(kStartupModelMissing, 1028, 2)                                                   \
@@ -232,7 +238,7 @@ enum class CatalogueListForm {
 // must exist; NAME:number lists end at the first item past `last`.
 #define VOSK_CATALOGUE_LISTS(X)                                                     \
   X(kPlaceholderList, 900, 6, Text)                                                 \
-  X(kObjectStatementTexts, 1000, 48, Text)                                          \
+  X(kObjectStatementTexts, 1000, 50, Text)                                          \
   X(kClassNamesList, 1001, 26, NameNumber)                                          \
   X(kCommandWordsList, 1002, 75, NameNumber)                                        \
   X(kBuiltinNamesList, 1003, 92, Text)                                              \

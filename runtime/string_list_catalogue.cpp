@@ -323,6 +323,11 @@ std::string LoadListString(uint16_t listId, uint16_t item) {
   return std::string();
 }
 
+bool CatalogueHasItem(uint16_t listId, uint16_t item) {
+  if (!g_catalogue && !LoadCatalogue()) return false;
+  return g_catalogue->Find(listId, static_cast<int32_t>(item) - 1).has_value();
+}
+
 void InstallCatalogueForTesting(std::unique_ptr<MessageCatalogue> catalogue) {
   g_catalogue = std::move(catalogue);
   g_searchAttempt = 0;

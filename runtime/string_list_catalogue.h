@@ -101,6 +101,11 @@ inline std::string LoadListString(CatalogueItem address) {
   return LoadListString(address.list, address.item);
 }
 
+// True when item `item` (from 1) of list `listId` exists. Loads the
+// catalogue on first use but reports nothing: readers of whole lists ask it
+// for the item past the end, where they stop, and that is no error.
+bool CatalogueHasItem(uint16_t listId, uint16_t item);
+
 // True once the catalogue has been loaded (engine start-up fails without it).
 bool CatalogueLoaded();
 

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "runtime/command_stream_standin.h"
 #include "runtime/file_services.h"
 #include "runtime/file_spec.h"
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
+// The command channel belongs to the host layer; these wrappers are the
+// file layer's only way to it.
+#include "host/command_channel.h"
 
 namespace vosk {
 
@@ -25,18 +27,26 @@ constexpr const char *kStartupFailureCaption = "Error: Qel cannot fully initiali
 constexpr int32_t kAbortPollMask = 512 - 1;
 }  // namespace
 
+// Without a command channel (it could not be allocated) the input is empty
+// and the output is dropped.
 void CommandInputRead(int16_t, int32_t &count, unsigned char *buffer) {
-  StandInCommandInput().Read(count, buffer);
+  if (CommandInputStream *input = TheCommandInputStream())
+    input->Read(buffer, count);
+  else
+    count = 0;
 }
 
-bool CommandInputPending() { return StandInCommandInput().Pending(); }
+bool CommandInputPending() {
+  CommandInputStream *input = TheCommandInputStream();
+  return input != nullptr && input->HasMore();
+}
 
 void CommandOutputWrite(const PStr255 &text, int32_t) {
-  StandInCommandOutput().Append(text.View());
+  if (CommandOutputBuffer *output = TheCommandOutputBuffer()) output->WriteString(text);
 }
 
 void CommandOutputChar(char character, int32_t) {
-  StandInCommandOutput().Append(std::string_view(&character, 1));
+  if (CommandOutputBuffer *output = TheCommandOutputBuffer()) output->WriteChar(character);
 }
 
 void PStrField(PStr255 &output, const PStr255 &text, int n, char separator) {

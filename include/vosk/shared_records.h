@@ -365,6 +365,14 @@ struct IndexIdSet {
   uint8_t count;
   uint8_t padding;
   int16_t ids[15];         /* ids[i - 1] holds the spec's ids[i] at byte 2 * i */
+
+  /* The set operations keep ids ascending (signed compare) without
+  ** duplicates; a 16th id is dropped silently. Insert returns the count
+  ** afterwards. Merge copies the source first, so source and target may be
+  ** one record. Never apply them to a record filled in nesting order. */
+  static uint8_t Insert(int16_t id, IndexIdSet *set) noexcept;
+  static void Remove(int16_t id, IndexIdSet *set) noexcept;
+  static void Merge(const IndexIdSet *source, IndexIdSet *target, bool add) noexcept;
 };
 static_assert(offsetof(IndexIdSet, ids) == 2);
 static_assert(sizeof(IndexIdSet) == 32);

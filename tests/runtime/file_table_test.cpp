@@ -7,11 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/command_stream_standin.h"
+#include "runtime/error_state.h"
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
 #include "runtime/paths.h"
 #include "runtime/scrambling.h"
+#include "support/command_text.h"
 #include "support/file_layer_fixture.h"
 
 namespace vosk {
@@ -62,24 +63,21 @@ TEST_F(FileTableTest, DiskFileDeliversItsBytesThenFillerThenTheEnd) {
 }
 
 TEST_F(FileTableTest, CommandInputRefillsAsSoonAsItsChunkWasDelivered) {
-  StandInCommandInput().SetText("ab");
+  test::PlaceCommandText("ab");
   bool end = false;
   EXPECT_EQ(ReadChars(kCommandInputRef, 2, end), "ab");
   // A command arriving now is read at once, not after 2046 filler bytes.
-  StandInCommandInput().SetText("c");
+  test::PlaceCommandText("c");
   EXPECT_EQ(ReadChars(kCommandInputRef, 1, end), "c");
   EXPECT_FALSE(end);
-  // A refill of nothing ends the input, unless a user is typing.
-  {
-    FileServicesOverride keep;
-    Services().isInteractive = [] { return true; };
-    EXPECT_EQ(ReadChars(kCommandInputRef, 1, end), "\x04");
-    EXPECT_FALSE(end);
-  }
-  StandInCommandInput().SetText("");
-  ResetFileBuffer(kCommandInputRef);
-  EXPECT_EQ(ReadChars(kCommandInputRef, 1, end), "\x04");
-  EXPECT_TRUE(end);
+  // Reading past the command gives ESC and CR (the command stream's own
+  // end), never an end of input.
+  EXPECT_EQ(ReadChars(kCommandInputRef, 2, end), "\x1b\r");
+  EXPECT_FALSE(end);
+  EXPECT_TRUE(HasErrorClass(MessageClass::CommandError));
+  ResetAllErrors();
+  test::PlaceCommandText("");
+  test::TakeCommandChannelOutput();
 }
 
 TEST_F(FileTableTest, ReadLineStopsAtLimitOrAfterCarriageReturn) {
@@ -93,7 +91,7 @@ TEST_F(FileTableTest, ReadLineStopsAtLimitOrAfterCarriageReturn) {
       {"ab\ncd\r", 255, "ab\ncd\r"},  // only CR ends a line here
   };
   for (const Case &c : cases) {
-    StandInCommandInput().SetText(c.input);
+    test::PlaceCommandText(c.input);
     ResetFileBuffer(kCommandInputRef);
     int16_t count = c.limit;
     PStr255 line{};
@@ -185,12 +183,12 @@ TEST_F(FileTableTest, WriteStringClampsCountAndAppendWritesAtTheEnd) {
 }
 
 TEST_F(FileTableTest, CommandOutputSlotTakesCountAsLength) {
-  StandInCommandOutput().Take();
+  test::TakeCommandChannelOutput();
   PStr255 text = PStrFrom("hello");
   FileWriteString(kCommandOutputRef, 3, text);
   EXPECT_EQ(text.Length(), 3);  // the caller's length byte is overwritten
   FileWriteString(kCommandOutputRef, 1, text);
-  EXPECT_EQ(StandInCommandOutput().Take(), "helh");
+  EXPECT_EQ(test::TakeCommandChannelOutput(), "helh");
 }
 
 TEST_F(FileTableTest, OnlyTheFirstWriteFailureAfterAnOpenIsReported) {

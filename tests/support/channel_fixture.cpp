@@ -5,7 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "runtime/command_stream_standin.h"
 #include "runtime/error_state.h"
 #include "runtime/file_table.h"
 #include "runtime/output_sink.h"
@@ -13,6 +12,7 @@
 #include "scripts/input_line_store.h"
 #include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
+#include "support/command_text.h"
 #include "support/message_fixture.h"
 
 namespace vosk::test {
@@ -24,7 +24,7 @@ void ChannelTest::SetUp() {
   InitFileTable();
   InitChannels();
   SetCommandText("");
-  StandInCommandOutput().Take();
+  TakeCommandChannelOutput();
 }
 
 void ChannelTest::TearDown() {
@@ -35,13 +35,13 @@ void ChannelTest::TearDown() {
   UnloadCatalogueForTesting();
   EngineErrorState() = ErrorState{};
   ResetAllErrors();
-  StandInCommandOutput().Take();
+  TakeCommandChannelOutput();
 }
 
-std::string ChannelTest::TakeCommandOutput() { return StandInCommandOutput().Take(); }
+std::string ChannelTest::TakeCommandOutput() { return TakeCommandChannelOutput(); }
 
 void ChannelTest::SetCommandText(const std::string &text) {
-  StandInCommandInput().SetText(text + "\x1b\r");
+  PlaceCommandText(text + "\x1b\r");
 }
 
 FileSpec ChannelTest::SpecOf(const std::string &name) const {

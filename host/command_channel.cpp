@@ -1,0 +1,201 @@
+// command_channel.cpp - the command input stream, the command output
+// buffer and the statement loop of a host's command.
+#include "host/command_channel.h"
+
+#include <cstring>
+#include <new>
+
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/output_sink.h"
+#include "scripts/channel_services.h"
+#include "scripts/io_channels.h"
+#include "scripts/input_line_store.h"
+#include "scripts/line_reader.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kOutputGrowth = 1024;
+constexpr const char *kNoMemoryText = "Could not allocate memory";
+// Served once the command text is used up: ESC aborts the statement that
+// asked for more, CR ends its line.
+constexpr const char kPastEndText[] = "\x1b\r";
+
+CommandInputStream *inputStream = nullptr;
+CommandOutputBuffer *outputBuffer = nullptr;
+
+void DiscardOneLine() {
+  int32_t count = 0;
+  ReadChannelLine(Channels().currentInput, count);
+  ResetInputLine();
+}
+
+StatementDispatcher installedDispatcher = DiscardOneLine;
+
+}  // namespace
+
+// --- input stream ----------------------------------------------------------------
+
+CommandInputStream::~CommandInputStream() { HandleFree(text_); }
+
+void CommandInputStream::SetText(const char *text) {
+  // An empty text empties the stream: keeping the old one at position 0
+  // would run the previous command again.
+  size_t length = text == nullptr ? 0 : std::strlen(text);
+  HandleFree(text_);
+  text_ = nullptr;
+  if (length > 0) {
+    text_ = HandleAlloc(static_cast<int32_t>(length));
+    if (text_ == nullptr)
+      ReportText(kNoMemoryText, MessageClass::ResourceError);
+    else
+      std::memcpy(HandleData(text_), text, length);
+  }
+  position_ = 0;
+}
+
+bool CommandInputStream::HasMore() const {
+  return text_ != nullptr && position_ < HandleSize(text_);
+}
+
+void CommandInputStream::Read(unsigned char *buffer, int32_t &count) {
+  if (!HasMore()) {
+    StartMessage(MessageClass::CommandError);
+    AbortQuietly();
+    SetText(kPastEndText);
+    EndOutputLine();
+  }
+  if (text_ == nullptr) {
+    count = 0;
+    return;
+  }
+  int32_t left = HandleSize(text_) - position_;
+  if (count > left) count = left;
+  if (count < 0) count = 0;
+  std::memcpy(buffer, static_cast<const unsigned char *>(HandleData(text_)) + position_,
+              static_cast<size_t>(count));
+  position_ += count;
+}
+
+// --- output buffer -----------------------------------------------------------------
+
+CommandOutputBuffer::~CommandOutputBuffer() { HandleFree(buffer_); }
+
+void CommandOutputBuffer::WriteString(const PStr255 &text) {
+  Append(reinterpret_cast<const char *>(text.bytes + 1), text.Length());
+}
+
+void CommandOutputBuffer::WriteChar(char c) { Append(&c, 1); }
+
+void CommandOutputBuffer::Append(const char *bytes, int32_t n) {
+  if (n <= 0) return;
+  if (buffer_ == nullptr) {
+    buffer_ = HandleAlloc(kOutputGrowth);
+    if (buffer_ == nullptr) {
+      ReportText(kNoMemoryText, MessageClass::ResourceError);
+      return;
+    }
+  }
+  int32_t capacity = HandleSize(buffer_);
+  if (used_ + n > capacity) {
+    // Grow to the first multiple of the step that holds the bytes, in one
+    // resize; the result is the same as growing step by step.
+    int32_t steps = (used_ + n - capacity + kOutputGrowth - 1) / kOutputGrowth;
+    if (!HandleResize(buffer_, capacity + steps * kOutputGrowth)) {
+      ReportText(kNoMemoryText, MessageClass::ResourceError);
+      return;
+    }
+  }
+  std::memcpy(static_cast<char *>(HandleData(buffer_)) + used_, bytes, static_cast<size_t>(n));
+  used_ += n;
+}
+
+void CommandOutputBuffer::Reset() {
+  used_ = 0;
+  pieceIndex_ = 0;
+}
+
+int32_t CommandOutputBuffer::ReadChunk(char *buffer, int32_t size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  if (buffer_ == nullptr) {
+    buffer[0] = '\0';  // nothing was ever written: an empty string
+    return 0;
+  }
+  const char *data = static_cast<const char *>(HandleData(buffer_));
+  if (used_ < size) {
+    int32_t n = used_;
+    std::memcpy(buffer, data, static_cast<size_t>(n));
+    buffer[n] = '\0';
+    Reset();
+    return n + 1;
+  }
+  int32_t piece = size - 1;
+  if (piece == 0) {
+    // A one-byte buffer holds only the terminator: nothing can be handed out.
+    buffer[0] = '\0';
+    return 0;
+  }
+  int32_t offset = pieceIndex_ * piece;
+  if (pieceIndex_ > used_ / piece) {
+    Reset();
+    return 0;
+  }
+  int32_t rest = used_ - offset;
+  if (rest < size) {
+    std::memcpy(buffer, data + offset, static_cast<size_t>(rest));
+    buffer[rest] = '\0';
+    Reset();
+    return rest;
+  }
+  std::memcpy(buffer, data + offset, static_cast<size_t>(piece));
+  buffer[size - 1] = '\0';
+  ++pieceIndex_;
+  return size;
+}
+
+// --- singletons and the statement loop -------------------------------------------
+
+void CreateCommandChannel() {
+  if (inputStream == nullptr) inputStream = new (std::nothrow) CommandInputStream;
+  if (outputBuffer == nullptr) outputBuffer = new (std::nothrow) CommandOutputBuffer;
+}
+
+CommandInputStream *TheCommandInputStream() { return inputStream; }
+CommandOutputBuffer *TheCommandOutputBuffer() { return outputBuffer; }
+
+StatementDispatcher InstallStatementDispatcher(StatementDispatcher dispatcher) {
+  StatementDispatcher previous = installedDispatcher;
+  installedDispatcher = dispatcher != nullptr ? dispatcher : DiscardOneLine;
+  return previous;
+}
+
+bool RunCommandText(const char *text) {
+  if (inputStream == nullptr) return true;
+  inputStream->SetText(text);
+  while (inputStream->HasMore()) {
+    InstalledChannelServices().resetScanner();
+    installedDispatcher();
+    // The next statement's reset clears the error state; the host call's
+    // record keeps what this one reported.
+    KeepErrorClasses();
+  }
+  return true;
+}
+
+int32_t GetCommandOutput(char *buffer, int32_t size) {
+  return outputBuffer == nullptr ? 0 : outputBuffer->ReadChunk(buffer, size);
+}
+
+int32_t CommandOutputSize() {
+  int32_t size = 0;
+  if (outputBuffer != nullptr) outputBuffer->Size(size);
+  return size;
+}
+
+void ResetCommandOutput() {
+  if (outputBuffer != nullptr) outputBuffer->Reset();
+}
+
+}  // namespace vosk

@@ -1,0 +1,211 @@
+/*
+** object_creation.cpp - object creation with its messages, local names,
+** removal, renaming and unique names.
+*/
+#include "objects/object_creation.h"
+
+#include <string>
+
+#include "objects/class_categories.h"
+#include "objects/current_module.h"
+#include "objects/identifier_lookup.h"
+#include "objects/object_store_hooks.h"
+#include "objects/record_accessors.h"
+#include "objects/remembered_objects.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
+#include "runtime/messages.h"
+#include "runtime/object_names.h"
+#include "runtime/oid_list.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+#include "scripts/io_channels.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kDependantsAttribute = 16;   /* objects whose definitions use this one */
+constexpr int32_t kOtherRoleUsersAttribute = 18;
+constexpr int32_t kIdentifierAttribute = 6;
+
+/* The local names: their ascending id list and the number the next one gets. */
+struct LocalNames {
+  OidList ids;
+  int16_t counter = 1;
+};
+LocalNames &Locals() {
+  static LocalNames locals;
+  return locals;
+}
+
+PStr255 CatalogueText(CatalogueItem address) { return PStrFrom(LoadListString(address)); }
+
+/* A Text Value holding its own reference to the text. */
+Value TextValueOf(const Tex &text) {
+  Value v;
+  v.kind = kText;
+  v.payload.pointer = Tex(text).Detach();
+  return v;
+}
+
+/* (1024, 7), the name as the user wrote it, and the given tail, as one
+** command error. */
+void ReportRenameRefused(const NameText &display, CatalogueItem tail) {
+  PStr255 text;
+  PStrConcat(text, CatalogueText(kRenameLead), PStrFrom(display.View()), CatalogueText(tail));
+  ReportText(text.View(), MessageClass::CommandError);
+}
+
+/* Tells the host about every object that refers to the renamed one: when
+** the renamed object lies in start module 4, those outside it are told of
+** the reference and those inside get the name copied; otherwise all get it
+** copied. */
+void UpdateReferrers(ObjectId id) {
+  PushCommandChannels();
+  const bool inModule4 = StartModule4() != 0 && TopModule(id) == StartModule4();
+  for (int32_t attribute : {kDependantsAttribute, kOtherRoleUsersAttribute}) {
+    const OidList listed = AttributeOidList(id, attribute);
+    ForEachListedObject(listed, [&](ObjectId other) {
+      if (inModule4 && TopModule(other) != StartModule4()) OnObjectReference(other, id);
+      else OnNameCopied(other);
+      return false;
+    });
+  }
+  PopCommandChannels();
+  UngetEndToken();
+}
+
+}  // namespace
+
+ObjectId CreateObject(int32_t classCode, ObjectId id, const NameText &name) {
+  ObjRef made;
+  try {
+    made = id == 0 ? TheObjectMap().Create(name, classCode, false)
+                   : TheObjectMap().CreateAt(id, name, classCode, false);
+  } catch (const xObjectMapFull &) {
+    ReportMessage(kMessageObjectMapFull, MessageClass::CommandError);
+  }
+  if (made.IsNull()) {
+    ReportText(LoadListString(kNoObjectCreated), MessageClass::CommandError);
+    return 0;
+  }
+  const ObjectId madeId = made->id;
+  if (classCode == kClassLocalName) OidListInsert(madeId, Locals().ids);
+  else SelectObject(madeId);
+  return madeId;
+}
+
+ObjRef ObjectById(ObjectId id) { return TheObjectMap().Get(id); }
+
+ObjectId FindObjectByName(const NameText &name) {
+  return LookupIdentifier(UppercaseNameText(name), kLookupExact, kLookupAnyClass);
+}
+
+ObjectId FindListedObject(const OidList &list, ListedObjectTest accept, const NameText &name) {
+  return ForEachListedObject(list, [&](ObjectId id) { return accept(id, name); });
+}
+
+/* ---- local names ---------------------------------------------------------------- */
+
+void ResetClass9Objects() {
+  Locals().ids.Release();
+  Locals().counter = 1;
+}
+
+ObjectId FindClass9Object(const NameText &name) {
+  for (const OidListNode *node = Locals().ids.First(); node != nullptr; node = node->next)
+    if (ObjectName(node->id).Equals(name)) return node->id;
+  return 0;
+}
+
+void RemoveClass9Object(ObjectId id) {
+  OidListRemove(id, Locals().ids);
+  --Locals().counter;
+  TheObjectMap().Remove(id);
+}
+
+void ReleaseTemporaryObjects() {
+  const OidList listed = Locals().ids;
+  for (const OidListNode *node = listed.First(); node != nullptr; node = node->next)
+    if (TheObjectMap().IsUsed(node->id)) TheObjectMap().Remove(node->id);
+  Locals().counter = 1;
+}
+
+int32_t TakeLocalNameNumber() { return Locals().counter++; }
+int32_t LocalNameCounter() { return Locals().counter; }
+
+/* ---- removal --------------------------------------------------------------------- */
+
+void RemoveObject(ObjectId id) {
+  if (AttributeList(id) != nullptr && !IsStartModule(id)) DetachFromModule(id);
+  FreeAttributeList(id);
+  RemovePendingDefinition(id);
+  TheObjectMap().Remove(id);
+}
+
+/* ---- renaming --------------------------------------------------------------------- */
+
+void RenameObject(ObjectId id, const Tex &newNameText) {
+  const NameText oldName = ObjectName(id);
+  const bool hasDependants = !AttributeOidList(id, kDependantsAttribute).IsEmpty() ||
+                             !AttributeOidList(id, kOtherRoleUsersAttribute).IsEmpty();
+  Tex newText = newNameText;
+  NameText newName;
+  const int32_t classCode = ObjectClass(id);
+  if (!ClassInCategoryMask(classCode, kCategoryModelObjects) && classCode != kClassAttribute) {
+    ReportText(LoadListString(kRenameNotAllowed), MessageClass::EvaluationError);
+  } else {
+    if (newText.IsEmpty()) {
+      PStr255 prompt;
+      PStrConcat(prompt, ObjectClassAndName(id), CatalogueText(kRenamePrompt));
+      newText = ReadNewObjectName(prompt);
+      if (HasErrorClass(MessageClass::QuietAbort) && newText.IsEmpty())
+        WriteString(LoadListString(kRenameCancelled));
+    }
+    if (!newText.IsEmpty()) {
+      newName = newText.ToNameText();
+      const NameText display = newName.LowerTail();
+      if (!newName.Equals(oldName)) {
+        if (!IsValidIdentifier(newName)) ReportRenameRefused(display, kRenameInvalidIdentifier);
+        else if (LookupIdentifier(newName, kLookupExact, kLookupAnyClass) != 0)
+          ReportRenameRefused(display, kRenameNameInUse);
+      }
+      Value holder = TextValueOf(newText);
+      TextValueHook(holder);
+    }
+    // An empty name (the reader gave none) renames nothing and tells no one.
+    if (!IsAborted() && newName.Length() > 0) {
+      TheObjectMap().Rename(ObjectById(id), newName);
+      NotifyObjectRenamed(id, id, newName);
+    }
+  }
+  if (IsAborted()) {
+    EndOutputLine();
+    return;
+  }
+  if (hasDependants) UpdateReferrers(id);
+  NoteAttributeChange(id, kIdentifierAttribute);
+}
+
+/* ---- unique names ------------------------------------------------------------------- */
+
+void MakeUniqueName(NameText &name) {
+  if (name.Length() == 0) SetNameTextFromPStr255(name, CatalogueText(kDefaultObjectNameStem));
+  if (CurrentModule() == 0) return;
+  std::string base(name.View());
+  while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
+  for (int32_t n = 1;; ++n) {
+    const std::string digits = std::to_string(n);
+    const size_t room = static_cast<size_t>(kNameTextMaxLength) - digits.size();
+    NameText candidate;
+    SetNameTextFromPStr255(candidate, PStrFrom(base.substr(0, room) + digits));
+    if (LookupIdentifier(candidate, kLookupExact, kLookupAnyClass) == 0) {
+      name = candidate;
+      return;
+    }
+  }
+}
+
+}  // namespace vosk

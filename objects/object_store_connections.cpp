@@ -1,0 +1,103 @@
+/*
+** object_store_connections.cpp - installing the object store into the
+** seams of values, messages, list printing and the name helpers.
+*/
+#include "objects/object_store_connections.h"
+
+#include <string>
+
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/object_map.h"
+#include "objects/object_name_output.h"
+#include "objects/record_accessors.h"
+#include "runtime/message_services.h"
+#include "runtime/object_names.h"
+#include "runtime/object_services.h"
+#include "runtime/oid_list_text.h"
+
+namespace vosk {
+
+namespace {
+
+/* What the connection replaced. */
+struct Replaced {
+  bool connected = false;
+  ObjectServices values{};
+  OidListTextServices listText{};
+  ObjectNameServices names{};
+  MessageServices messages;
+};
+Replaced &Saved() {
+  static Replaced saved;
+  return saved;
+}
+
+/* Values call these from noexcept code: a missing id is no reference. */
+void AddReferenceById(ObjectId id) {
+  try {
+    (void)TheObjectMap().AddReference(id);
+  } catch (const xNullDereference &) {
+  }
+}
+void ReleaseById(ObjectId id) { (void)TheObjectMap().Release(id); }
+bool IsLive(ObjectId id) { return TheObjectMap().IsUsed(id); }
+int32_t BuiltinNumberOrZero(ObjectId id) {
+  const ObjectRecord *r = TheObjectMap().Peek(id);
+  return r != nullptr ? r->builtinNumber : 0;
+}
+
+void AppendNameForList(ObjectId id, int32_t width) { AppendObjectName(id, static_cast<int16_t>(width)); }
+
+std::string LowerTailName(int16_t id) { return std::string(ObjectName(id).LowerTail().View()); }
+std::string BuiltinDisplayName(int32_t builtinId) {
+  return std::string(ObjectName(BuiltinOid(kClassBuiltinFunction, builtinId)).LowerTail().View());
+}
+std::string ClassObjectIdentifier(int32_t classCode) {
+  return std::string(ObjectIdentifierText(BuiltinOid(kClassClassObject, classCode)).View());
+}
+
+}  // namespace
+
+void ConnectObjectStoreServices() {
+  Replaced &saved = Saved();
+  if (saved.connected) return;
+  saved.connected = true;
+
+  ObjectServices values = CurrentObjectServices();
+  values.addReference = AddReferenceById;
+  values.release = ReleaseById;
+  values.exists = IsLive;
+  values.objectClass = ObjectClass;
+  values.builtinNumber = BuiltinNumberOrZero;
+  saved.values = InstallObjectServices(values);
+
+  OidListTextServices listText = CurrentOidListTextServices();
+  listText.writeClassName = WriteClassName;
+  listText.appendObjectName = AppendNameForList;
+  listText.classInCategory = ClassInCategory;
+  saved.listText = InstallOidListTextServices(listText);
+
+  saved.names = InstallObjectNameServices({ObjectName, BuiltinOid, ClassNameOf});
+
+  MessageServices &messages = InstalledMessageServices();
+  saved.messages = messages;
+  messages.objectLowerTailName = LowerTailName;
+  messages.builtinName = BuiltinDisplayName;
+  messages.classObjectIdentifier = ClassObjectIdentifier;
+}
+
+void DisconnectObjectStoreServices() {
+  Replaced &saved = Saved();
+  if (!saved.connected) return;
+  saved.connected = false;
+  (void)InstallObjectServices(saved.values);
+  (void)InstallOidListTextServices(saved.listText);
+  (void)InstallObjectNameServices(saved.names);
+  MessageServices &messages = InstalledMessageServices();
+  messages.objectLowerTailName = saved.messages.objectLowerTailName;
+  messages.builtinName = saved.messages.builtinName;
+  messages.classObjectIdentifier = saved.messages.classObjectIdentifier;
+}
+
+}  // namespace vosk

@@ -1,0 +1,110 @@
+/*
+** object_store_hooks.cpp - the neutral defaults of the object store's
+** services and the named calls through them.
+*/
+#include "objects/object_store_hooks.h"
+
+namespace vosk {
+
+namespace {
+
+void NoObjectAction(ObjectId) {}
+void NoRenameNotice(ObjectId, ObjectId, const NameText &) {}
+void NoTextAttribute(ObjectId, int32_t, const Tex &) {}
+OidList NoOidList(ObjectId, int32_t) { return OidList(); }
+void NoAttributeChange(ObjectId, int32_t) {}
+ObjectId NoModule(ObjectId) { return 0; }
+bool AnswerNo(ObjectId, int32_t) { return false; }
+Tex NoNameRead(const PStr255 &) { return Tex(); }
+void NoAction() {}
+ObjectId NoPrintedObject() { return 0; }
+
+constexpr ObjectStoreHooks kDefaultHooks = {
+    NoObjectAction,           // notifyObjectRemoved
+    NoRenameNotice,           // notifyObjectRenamed
+    NoObjectAction,           // freeAttributeList
+    NoTextAttribute,          // setTextAttribute
+    NoOidList,                // attributeOidList
+    NoAttributeChange,        // noteAttributeChange
+    NoObjectAction,           // detachFromModule
+    NoModule,                 // topModule
+    NoObjectAction,           // removePendingDefinition
+    AnswerNo,                 // askConfirmation
+    NoObjectAction,           // selectObject
+    NoNameRead,               // readNewObjectName
+    NoAction,                 // ungetEndToken
+    StandInIsValidIdentifier, // isValidIdentifier
+    NoPrintedObject,          // printedObjectOid
+    NoAction,                 // renewSharedEmptyText
+};
+
+ObjectStoreHooks gHooks = kDefaultHooks;
+
+template <class Member>
+void FillDefault(Member &member, Member fallback) {
+  if (member == nullptr) member = fallback;
+}
+
+}  // namespace
+
+ObjectStoreHooks &TheObjectStoreHooks() { return gHooks; }
+
+ObjectStoreHooks InstallObjectStoreHooks(const ObjectStoreHooks &hooks) {
+  const ObjectStoreHooks previous = gHooks;
+  ObjectStoreHooks h = hooks;
+  const ObjectStoreHooks &d = kDefaultHooks;
+  FillDefault(h.notifyObjectRemoved, d.notifyObjectRemoved);
+  FillDefault(h.notifyObjectRenamed, d.notifyObjectRenamed);
+  FillDefault(h.freeAttributeList, d.freeAttributeList);
+  FillDefault(h.setTextAttribute, d.setTextAttribute);
+  FillDefault(h.attributeOidList, d.attributeOidList);
+  FillDefault(h.noteAttributeChange, d.noteAttributeChange);
+  FillDefault(h.detachFromModule, d.detachFromModule);
+  FillDefault(h.topModule, d.topModule);
+  FillDefault(h.removePendingDefinition, d.removePendingDefinition);
+  FillDefault(h.askConfirmation, d.askConfirmation);
+  FillDefault(h.selectObject, d.selectObject);
+  FillDefault(h.readNewObjectName, d.readNewObjectName);
+  FillDefault(h.ungetEndToken, d.ungetEndToken);
+  FillDefault(h.isValidIdentifier, d.isValidIdentifier);
+  FillDefault(h.printedObjectOid, d.printedObjectOid);
+  FillDefault(h.renewSharedEmptyText, d.renewSharedEmptyText);
+  gHooks = h;
+  return previous;
+}
+
+void ResetObjectStoreHooks() { gHooks = kDefaultHooks; }
+
+bool StandInIsValidIdentifier(const NameText &name) {
+  const char first = name.At(1);
+  if (first < 'A' || first > 'Z') return false;
+  for (int i = 2; i <= kNameTextMaxLength; ++i) {
+    const char c = name.At(i);
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ' ';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void NotifyObjectRemoved(ObjectId id) { gHooks.notifyObjectRemoved(id); }
+void NotifyObjectRenamed(ObjectId id, ObjectId newId, const NameText &newName) {
+  gHooks.notifyObjectRenamed(id, newId, newName);
+}
+void FreeAttributeList(ObjectId id) { gHooks.freeAttributeList(id); }
+void SetTextAttribute(ObjectId id, int32_t attribute, const Tex &text) {
+  gHooks.setTextAttribute(id, attribute, text);
+}
+OidList AttributeOidList(ObjectId id, int32_t attribute) { return gHooks.attributeOidList(id, attribute); }
+void NoteAttributeChange(ObjectId id, int32_t attribute) { gHooks.noteAttributeChange(id, attribute); }
+void DetachFromModule(ObjectId id) { gHooks.detachFromModule(id); }
+ObjectId TopModule(ObjectId id) { return gHooks.topModule(id); }
+void RemovePendingDefinition(ObjectId id) { gHooks.removePendingDefinition(id); }
+bool AskConfirmation(ObjectId id, int32_t attribute) { return gHooks.askConfirmation(id, attribute); }
+void SelectObject(ObjectId id) { gHooks.selectObject(id); }
+Tex ReadNewObjectName(const PStr255 &prompt) { return gHooks.readNewObjectName(prompt); }
+void UngetEndToken() { gHooks.ungetEndToken(); }
+bool IsValidIdentifier(const NameText &name) { return gHooks.isValidIdentifier(name); }
+ObjectId PrintedObjectOid() { return gHooks.printedObjectOid(); }
+void RenewSharedEmptyText() { gHooks.renewSharedEmptyText(); }
+
+}  // namespace vosk

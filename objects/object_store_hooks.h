@@ -1,0 +1,83 @@
+/*
+** object_store_hooks.h - services of other layers that the object map,
+** object creation, renaming and removal call.
+**
+** Each service is one hook with a neutral default (a no-op, "no", an empty
+** answer), so the object store works before the layers that own these
+** services exist; each owner installs its hook once when it is built, and
+** tests install recording hooks and put the defaults back with
+** ResetObjectStoreHooks. Code calls the named functions below, never the
+** table directly.
+*/
+#ifndef VOSK_OBJECTS_OBJECT_STORE_HOOKS_H
+#define VOSK_OBJECTS_OBJECT_STORE_HOOKS_H
+
+#include <cstdint>
+
+#include "runtime/name_text.h"
+#include "runtime/oid_list.h"
+#include "runtime/pstr255.h"
+#include "runtime/tex.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+struct ObjectStoreHooks {
+  /* plug-in host: an object left the table / was renamed (old id, new id, new name) */
+  void (*notifyObjectRemoved)(ObjectId id);
+  void (*notifyObjectRenamed)(ObjectId id, ObjectId newId, const NameText &newName);
+  /* attribute store */
+  void (*freeAttributeList)(ObjectId id);
+  void (*setTextAttribute)(ObjectId id, int32_t attribute, const Tex &text);
+  /* the OidList an attribute holds (empty when absent or of another kind) */
+  OidList (*attributeOidList)(ObjectId id, int32_t attribute);
+  void (*noteAttributeChange)(ObjectId id, int32_t attribute);
+  /* modules and definitions */
+  void (*detachFromModule)(ObjectId id);
+  ObjectId (*topModule)(ObjectId id);
+  void (*removePendingDefinition)(ObjectId id);
+  bool (*askConfirmation)(ObjectId id, int32_t attribute);
+  /* object queries: sets CurrentObject by its own rule */
+  void (*selectObject)(ObjectId id);
+  /* scripts and the lexer: the new-name prompt, the end token pushed back
+  ** after a rename */
+  Tex (*readNewObjectName)(const PStr255 &prompt);
+  void (*ungetEndToken)();
+  /* the lexer's identifier rule */
+  bool (*isValidIdentifier)(const NameText &name);
+  /* the printer: the function whose definition is being printed, or 0 */
+  ObjectId (*printedObjectOid)();
+  /* the evaluator's shared zero-length text is made anew at engine start */
+  void (*renewSharedEmptyText)();
+};
+
+/* The installed hooks; members are never null after Install or Reset. */
+ObjectStoreHooks &TheObjectStoreHooks();
+/* Installs hooks (null members take the defaults); answers the previous set. */
+ObjectStoreHooks InstallObjectStoreHooks(const ObjectStoreHooks &hooks);
+void ResetObjectStoreHooks();
+
+/* The stand-in identifier rule: a letter A-Z, then letters A-Z, digits, "_"
+** or blanks; bytes are tested as they stand, so callers pass upper case. */
+bool StandInIsValidIdentifier(const NameText &name);
+
+void NotifyObjectRemoved(ObjectId id);
+void NotifyObjectRenamed(ObjectId id, ObjectId newId, const NameText &newName);
+void FreeAttributeList(ObjectId id);
+void SetTextAttribute(ObjectId id, int32_t attribute, const Tex &text);
+OidList AttributeOidList(ObjectId id, int32_t attribute);
+void NoteAttributeChange(ObjectId id, int32_t attribute);
+void DetachFromModule(ObjectId id);
+ObjectId TopModule(ObjectId id);
+void RemovePendingDefinition(ObjectId id);
+bool AskConfirmation(ObjectId id, int32_t attribute);
+void SelectObject(ObjectId id);
+Tex ReadNewObjectName(const PStr255 &prompt);
+void UngetEndToken();
+bool IsValidIdentifier(const NameText &name);
+ObjectId PrintedObjectOid();
+void RenewSharedEmptyText();
+
+}  // namespace vosk
+
+#endif  // VOSK_OBJECTS_OBJECT_STORE_HOOKS_H

@@ -1,0 +1,62 @@
+// engine_start_fixture.cpp - engine-start steps for tests.
+#include "support/engine_start_fixture.h"
+
+#include <memory>
+
+#include "objects/builtin_objects.h"
+#include "objects/current_module.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "objects/object_store_connections.h"
+#include "objects/object_store_hooks.h"
+#include "objects/remembered_objects.h"
+#include "objects/system_objects.h"
+#include "runtime/error_state.h"
+#include "runtime/message_services.h"
+#include "runtime/pstr255.h"
+
+namespace vosk::test {
+
+CapturingSink *StartEngineForTest() {
+  auto sink = std::make_unique<CapturingSink>();
+  CapturingSink *captured = sink.get();
+  InstallOutputSink(std::move(sink));
+  ResetMessageServices();
+  InstallCatalogueForTesting(ShippedCatalogue());
+  EngineErrorState() = ErrorState{};
+  ResetAllErrors();
+  ResetObjectStoreHooks();
+
+  // Engine start, in its order.
+  ClearErrorState();
+  ResetEvaluationContext();
+  InitCharacterClasses();
+  ResetClass9Objects();
+  SetCurrentModule(0);
+  CreateSystemObjects();
+  RegisterReservedWords();
+  ResetObjectCount();
+  return captured;
+}
+
+void StopEngineForTest() {
+  TheObjectMap().Reset();
+  ResetClass9Objects();
+  ResetEvaluationContext();
+  SetCurrentModule(0);
+  DisconnectObjectStoreServices();
+  ResetObjectStoreHooks();
+  InstallOutputSink(nullptr);
+  ResetMessageServices();
+  UnloadCatalogueForTesting();
+  EngineErrorState() = ErrorState{};
+  ResetAllErrors();
+}
+
+std::string EngineStartTest::TakeOutput() {
+  std::string text;
+  text.swap(sink_->text);
+  return text;
+}
+
+}  // namespace vosk::test
