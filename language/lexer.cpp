@@ -15,6 +15,8 @@
 #include "runtime/numeric_kernel.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
+#include "language/token_stream.h"
+#include "objects/object_store_hooks.h"
 #include "scripts/line_reader.h"
 
 namespace vosk {
@@ -70,6 +72,8 @@ constexpr ScaleSuffix kScaleSuffixes[] = {
 };
 
 ScannerState g_scanner;
+
+bool IdentifierRule(const NameText &name);
 
 /* Set when the "/" just found is the last character of the text. */
 bool g_slashBeforeEnd = false;
@@ -254,6 +258,10 @@ void InitLexer() {
   s.nextLookupMask = 1;
   s.pushback.count = 0;
   g_slashBeforeEnd = false;
+  // The object store checks new names by the lexer's rule and ends a
+  // rename statement with an end token given back to the scan.
+  TheObjectStoreHooks().isValidIdentifier = IdentifierRule;
+  TheObjectStoreHooks().ungetEndToken = [] { UngetToken(kTokenEnd); };
 }
 
 void AdvanceInputChar() {
@@ -449,7 +457,10 @@ bool IsIdentifierChar(int16_t c) {
   return g_scanner.identifierChars.Has(static_cast<uint16_t>(Upper(c)));
 }
 
-bool IsValidIdentifier(const NameText &name) {
+namespace {
+
+/* Position 1 a letter, positions 2-20 identifier characters or blanks. */
+bool IdentifierRule(const NameText &name) {
   if (!g_scanner.letters.Has(static_cast<uint8_t>(name.At(1)))) return false;
   for (int i = 2; i <= kNameTextMaxLength; ++i) {
     auto c = static_cast<uint8_t>(name.At(i));
@@ -457,6 +468,8 @@ bool IsValidIdentifier(const NameText &name) {
   }
   return true;
 }
+
+}  // namespace
 
 void MakeValidIdentifier(NameText &name) {
   if (!g_scanner.letters.Has(static_cast<uint8_t>(name.At(1)))) name.At(1) = 'A';

@@ -118,7 +118,8 @@ struct ScannerState {
 ScannerState &Scanner();
 
 /* Engine start: the character sets, blank names and characters, mode 0,
-** next mask 1, empty pushback. */
+** next mask 1, empty pushback; installs the identifier rule and the end
+** token of renames into the object store's hooks. */
 void InitLexer();
 /* Reads the next character into the current character. */
 void AdvanceInputChar();
@@ -134,9 +135,10 @@ double ScanDigits(bool keepLeadingZeros, int32_t &count);
 void ScanTextLiteral(int16_t quote);
 
 bool IsIdentifierChar(int16_t c);
-/* Position 1 a letter, positions 2-20 identifier characters or blanks;
-** bytes tested as they stand (pass the upper-case form). */
-bool IsValidIdentifier(const NameText &name);
+/* IsValidIdentifier (objects/object_store_hooks.h) answers by the lexer's
+** rule once InitLexer has run: position 1 a letter, positions 2-20
+** identifier characters or blanks, bytes tested as they stand (pass the
+** upper-case form). */
 /* Makes name a valid identifier in place: a bad first character becomes
 ** "A", an opening bracket ends it, other bad characters become "_". */
 void MakeValidIdentifier(NameText &name);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "objects/identifier_lookup.h"
 #include "runtime/error_state.h"
 #include "scripts/channel_services.h"
 #include "scripts/input_line_store.h"
@@ -15,9 +16,7 @@ namespace vosk {
 
 namespace {
 
-ObjectId LookupNothing(const NameText &, int16_t, int32_t) { return 0; }
-
-IdentifierLookup g_lookup = LookupNothing;
+IdentifierLookup g_lookup = LookupIdentifier;
 
 /* A token of `kind` with empty names, number 0 and no text. */
 PushbackToken BareToken(TokenKind kind) {
@@ -80,7 +79,7 @@ void ConnectLexerToChannels() {
 
 IdentifierLookup InstallIdentifierLookup(IdentifierLookup lookup) {
   IdentifierLookup previous = g_lookup;
-  g_lookup = lookup ? lookup : LookupNothing;
+  g_lookup = lookup ? lookup : LookupIdentifier;
   return previous;
 }
 

@@ -60,8 +60,8 @@ void SetNextLookupMode(int32_t classMask);
 /* Mode 2 and mask 1: the state the parser works in. */
 void RestoreParserLookupModes();
 
-/* What object an identifier names, by mode. Installed by the object store;
-** the default names nothing. */
+/* What object an identifier names, by mode: the object store's
+** LookupIdentifier unless another is installed (null puts it back). */
 using IdentifierLookup = ObjectId (*)(const NameText &name, int16_t mode, int32_t classMask);
 IdentifierLookup InstallIdentifierLookup(IdentifierLookup lookup);
 

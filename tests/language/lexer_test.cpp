@@ -8,6 +8,7 @@
 
 #include "scripts/line_reader.h"
 #include "language/token_stream.h"
+#include "objects/object_store_hooks.h"
 #include "runtime/error_state.h"
 #include "runtime/numeric_kernel.h"
 #include "support/lexer_fixture.h"

@@ -6,13 +6,14 @@
 
 #include "language/lexer.h"
 #include "language/token_stream.h"
-#include "runtime/command_stream_standin.h"
+#include "objects/object_store_hooks.h"
 #include "runtime/error_state.h"
 #include "runtime/file_table.h"
 #include "scripts/io_channels.h"
 #include "runtime/tex.h"
 #include "scripts/input_line_store.h"
 #include "scripts/line_reader.h"
+#include "support/command_text.h"
 
 namespace vosk::test {
 
@@ -47,7 +48,7 @@ void LexerTest::SetUp() {
   // reaches the host's command text, which ends at once (ESC, CR).
   InitFileTable();
   InitChannels();
-  StandInCommandInput().SetText("\x1b\r");
+  PlaceCommandText("\x1b\r");
   auto sink = std::make_unique<CapturingSink>();
   sink_ = sink.get();
   InstallOutputSink(std::move(sink));
@@ -59,10 +60,11 @@ void LexerTest::TearDown() {
   AllowDotInIdentifiers(false);
   InstallIdentifierLookup(nullptr);
   InitLexer();
+  ResetObjectStoreHooks();
   CloseFileChannels();
   ClearInputBuffer();
   InitFileTable();
-  StandInCommandOutput().Take();
+  TakeCommandChannelOutput();
   MessageTest::TearDown();
 }
 
