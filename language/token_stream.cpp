@@ -7,6 +7,7 @@
 #include <string>
 
 #include "objects/identifier_lookup.h"
+#include "objects/object_creation.h"
 #include "runtime/error_state.h"
 #include "scripts/channel_services.h"
 #include "scripts/input_line_store.h"
@@ -157,6 +158,11 @@ void SetNextLookupMode(int32_t classMask) { Scanner().nextLookupMask = classMask
 void RestoreParserLookupModes() {
   Scanner().lookupMode = 2;
   Scanner().nextLookupMask = 1;
+}
+
+LocalDeclarationScope::~LocalDeclarationScope() {
+  RestoreParserLookupModes();
+  if (local != 0) RemoveClass9Object(local);
 }
 
 LexerState::LexerState(bool reset) {

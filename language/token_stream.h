@@ -65,6 +65,20 @@ void RestoreParserLookupModes();
 using IdentifierLookup = ObjectId (*)(const NameText &name, int16_t mode, int32_t classMask);
 IdentifierLookup InstallIdentifierLookup(IdentifierLookup lookup);
 
+/* Around the declaration of a local: the local being declared (0 until the
+** parser sets it) is known only until the parse of its declaration, body
+** included, ends. The end restores the parser's lookup modes and removes
+** the local again. */
+class LocalDeclarationScope {
+ public:
+  LocalDeclarationScope() = default;
+  ~LocalDeclarationScope();
+  LocalDeclarationScope(const LocalDeclarationScope &) = delete;
+  LocalDeclarationScope &operator=(const LocalDeclarationScope &) = delete;
+
+  ObjectId local = 0;
+};
+
 /* Gives the I/O channels the scanner's reset, the saving and restoring of
 ** the token state around output captures, and the current token's text.
 ** Called once at engine start, after InitLexer. */
