@@ -74,6 +74,13 @@ struct CatalogueItem {
   X(kUntitledModelName, 1009, 2)                                                     \
   X(kStartModule3Name, 1009, 3)                                                      \
   X(kStartModule4Name, 1009, 4)                                                      \
+  /* number literals and unexpected characters */                                   \
+  X(kNumberDigitExpected, 1010, 1)                                                   \
+  X(kNumberTooManyDigits, 1010, 2)                                                   \
+  X(kNumberTooLarge, 1010, 3)                                                        \
+  X(kNumberUnknownSuffix, 1010, 4)                                                   \
+  X(kUnexpectedCharacter, 1010, 5)                                                   \
+  X(kGuillemetTextNotWord, 1010, 6)                                                  \
   /* modules and object moves */                                                     \
   X(kDetachNoParent, 1014, 1)                                                        \
   X(kDeleteTopModule, 1014, 2)                                                       \

@@ -132,6 +132,18 @@ struct Value {
   inline Value &SetNumber(double number) noexcept;
   /* Adds one reference to a non-null report object. */
   Value &SetWarning(ReportObject *report) noexcept;
+  /* Releases the payload and shares the text (one reference added). */
+  Value &SetText(const Tex &text) noexcept;
+  /* Copy-constructs this Value at *to (whose old contents are not released). */
+  void CopyInto(Value *to) const noexcept;
+  /* Gives an uninitialised Value a kind; the pointer kinds get a null payload. */
+  void InitKind(int32_t newKind) noexcept;
+  /* Stores an id without releasing a payload (for payload-less Values);
+  ** keeps an ObjectId or ParameterRef kind, else becomes an ObjectId. */
+  void SetObjectId(int16_t id) noexcept;
+  /* Releases the payload, then as SetObjectId (also keeping ObjectIdAlt). */
+  void AssignObjectId(int16_t id) noexcept;
+  bool IsNumber() const noexcept { return kind == kNumber; }
 
   void *Pointer() const noexcept { return payload.pointer; }
   void SetPointer(void *p) noexcept { payload.pointer = p; }

@@ -2,6 +2,8 @@
 // operands taken from the same node, building while aborted.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "runtime/expr_node.h"
 #include "runtime/value.h"
 #include "support/value_fixtures.h"
@@ -76,6 +78,26 @@ TEST(ExprNode, ValueFormsRejectOtherKinds) {
   EXPECT_THROW(ValueExprArity(number), xTypeMismatch);
   EXPECT_THROW(ValueExprGetOperand(number, 1, out), xTypeMismatch);
   EXPECT_THROW(ValueExprSetOperand(number, 1, out), xTypeMismatch);
+}
+
+}  // namespace
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+// The node's count is wider than the original 16 bits: more than 65,535
+// sharers must not wrap it and free the node under the remaining ones.
+TEST(ExprNode, CountDoesNotWrapPastSixteenBits) {
+  ExprNodeRef first;
+  first.Init(1);
+  first.SetOperand(1, test::Number(8));
+  std::vector<ExprNodeRef> sharers(70000);
+  for (ExprNodeRef &ref : sharers) ref.CopyFrom(first);
+  EXPECT_EQ(first.Node()->refCount, 70001u);
+  sharers.clear();
+  EXPECT_EQ(first.Node()->refCount, 1u);
+  EXPECT_EQ(ValueAsNumber(first.Operand(1)), 8);
 }
 
 }  // namespace

@@ -1,0 +1,499 @@
+/*
+** lexer.cpp - Lexical analyzer of the modelling language.
+**
+** Numbers are built digit by digit and scaled with PowerInt rather than
+** converted by the C library, so a literal has the same double on every
+** platform the engine's models travel between (".3" is 3 x 0.1).
+*/
+#include "language/lexer.h"
+
+#include <cstddef>
+
+#include "runtime/ascii_case.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/messages.h"
+#include "runtime/numeric_kernel.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+#include "language/token_stream.h"
+#include "objects/object_store_hooks.h"
+#include "scripts/line_reader.h"
+
+namespace vosk {
+
+namespace {
+
+/* Numbered message of a double-quoted text without its closing quote. */
+constexpr int32_t kMessageMissingClosingQuote = 40178;
+
+/* Significant digits a literal keeps exactly, and the most that count. */
+constexpr int32_t kExactDigits = 15;
+constexpr int32_t kMaxDigits = 307;
+/* Largest decimal exponent of a double literal. */
+constexpr int32_t kMaxExponent = 308;
+/* Longest guillemet text kept. */
+constexpr int32_t kGuillemetMax = 255;
+
+/* Mac OS Roman bytes the language reads as operators, comment blanks and
+** guillemets. */
+constexpr int16_t kMacNotEqual = 0xAD;
+constexpr int16_t kMacLessEqual = 0xB2;
+constexpr int16_t kMacGreaterEqual = 0xB3;
+constexpr int16_t kMacNotSign = 0xC2;
+constexpr int16_t kMacLeftGuillemet = 0xC7;
+constexpr int16_t kMacRightGuillemet = 0xC8;
+constexpr int16_t kMacDivide = 0xD6;
+
+/* Characters that are a token on their own. */
+struct SingleCharToken {
+  int16_t c;
+  TokenKind kind;
+};
+constexpr SingleCharToken kSingleCharTokens[] = {
+    {'!', kTokenBang},          {'#', kTokenHash},         {'&', kTokenAmpersand},
+    {'(', kTokenLeftParen},     {')', kTokenRightParen},   {'*', kTokenTimes},
+    {'+', kTokenPlus},          {',', kTokenComma},        {'-', kTokenMinus},
+    {';', kTokenSemicolon},     {'=', kTokenEqual},        {'?', kTokenQuestion},
+    {'[', kTokenLeftBracket},   {'\\', kTokenReference},   {']', kTokenRightBracket},
+    {'^', kTokenPower},         {'}', kTokenRightBrace},   {'/', kTokenDivide},
+    {kMacDivide, kTokenDivide}, {kMacNotEqual, kTokenNotEqual},
+    {kMacLessEqual, kTokenLessEqual}, {kMacGreaterEqual, kTokenGreaterEqual},
+};
+
+/* Scale suffixes of number literals; "E" (exponent) is handled apart and
+** every other letter is an error. */
+struct ScaleSuffix {
+  char c;
+  double factor;
+};
+constexpr ScaleSuffix kScaleSuffixes[] = {
+    {'%', 1e-2}, {'m', 1e-3}, {'U', 1e-6}, {'N', 1e-9}, {'P', 1e-12}, {'F', 1e-15}, {'K', 1e3},
+    {'M', 1e6},  {'G', 1e9},  {'B', 1e9},  {'T', 1e12}, {'Q', 1e15},
+};
+
+ScannerState g_scanner;
+
+bool IdentifierRule(const NameText &name);
+
+/* Set when the "/" just found is the last character of the text. */
+bool g_slashBeforeEnd = false;
+
+int16_t Upper(int16_t c) { return static_cast<uint8_t>(UpperChar(static_cast<char>(c))); }
+
+bool IsDigit(int16_t c) { return g_scanner.digits.Has(static_cast<uint16_t>(c)); }
+
+void Report(CatalogueItem item, MessageClass c) { ReportText(LoadListString(item), c); }
+
+bool IsSkippedChar(int16_t c) {
+  switch (c) {
+    case ' ': case '\t': case '\n': case '\r': case 12: case '$': case '~': case kMacNotSign:
+    case '{': case '/':
+      return true;
+    default:
+      return false;
+  }
+}
+
+/* Skips blanks and comments. Stops on the first character of a token, on a
+** "/" that is the divide token, or on 0 at the end of the text. */
+void SkipBlanksAndComments() {
+  ScannerState &s = g_scanner;
+  while (IsSkippedChar(s.currentChar)) {
+    if (s.currentChar == '{') {
+      do AdvanceInputChar();
+      while (s.currentChar != '}' && s.currentChar != 0);
+      if (s.currentChar == 0) return;
+    } else if (s.currentChar == '/') {
+      int16_t next = 0;
+      ReadInputChar(next);
+      if (next != '*') {
+        // The pending slot cannot hold the end of the text (0 means "none"),
+        // so a "/" right before the end is remembered here instead; reading
+        // on would run past the text into the next input line.
+        if (next == 0)
+          g_slashBeforeEnd = true;
+        else
+          UnreadInputChar(next);
+        s.currentChar = '/';
+        return;
+      }
+      // The star that opened the comment cannot also close it: "/*/" is open.
+      int16_t previous = 0;
+      for (;;) {
+        AdvanceInputChar();
+        if (s.currentChar == 0) return;
+        if (previous == '*' && s.currentChar == '/') break;
+        previous = s.currentChar;
+      }
+    }
+    AdvanceInputChar();
+  }
+}
+
+void UnexpectedCharacter(int16_t c) {
+  g_scanner.offendingChar = c;
+  WriteString(LoadListString(kUnexpectedCharacterLead));
+  WriteChar(static_cast<char>(c));
+  EndOutputLine();
+  Report(kUnexpectedCharacter, MessageClass::ReadSyntaxError);
+  g_scanner.current.kind = kTokenError;
+  AdvanceInputChar();
+}
+
+/* Both names of the current token from the identifier characters starting
+** at the current character, after `prefix` (already in both names). */
+void ScanIdentifier(const char *prefix, int prefixLength) {
+  ScannerState &s = g_scanner;
+  NameText typed;
+  NameText lookup;
+  int n = 0;
+  for (; n < prefixLength; ++n) {
+    typed.At(n + 1) = prefix[n];
+    lookup.At(n + 1) = prefix[n];
+  }
+  while (s.identifierChars.Has(static_cast<uint16_t>(Upper(s.currentChar)))) {
+    if (n < kNameTextMaxLength) {
+      ++n;
+      typed.At(n) = static_cast<char>(s.currentChar);
+      lookup.At(n) = static_cast<char>(Upper(s.currentChar));
+    }
+    AdvanceInputChar();
+  }
+  typed.At(0) = static_cast<char>(n);
+  lookup.At(0) = static_cast<char>(n);
+  s.current.typedName = typed;
+  s.current.lookupName = lookup;
+  s.current.kind = kTokenIdentifier;
+}
+
+void ScanGuillemetText() {
+  ScannerState &s = g_scanner;
+  std::string text;
+  for (;;) {
+    AdvanceInputChar();
+    if (s.currentChar == 0 || s.currentChar == kMacRightGuillemet) break;
+    if (static_cast<int32_t>(text.size()) < kGuillemetMax) text += static_cast<char>(s.currentChar);
+  }
+  s.current.text = TexFromChars(text.data(), static_cast<int32_t>(text.size()));
+  if (s.current.text.ToUpper().View() == "NULL") {
+    NameText null;
+    null.Assign("NULL");
+    s.current.typedName = null;
+    s.current.lookupName = null;
+    s.current.kind = kTokenIdentifier;
+  } else {
+    s.current.kind = kTokenText;
+    Report(kGuillemetTextNotWord, MessageClass::ReadSyntaxError);
+  }
+  AdvanceInputChar();
+}
+
+/* Scales value by 10^e for the exponent after "E"; n is the count of
+** significant integer digits. */
+double ApplyExponent(double value, int32_t n) {
+  ScannerState &s = g_scanner;
+  bool negative = false;
+  if (s.currentChar == '-' || s.currentChar == '+') {
+    negative = s.currentChar == '-';
+    AdvanceInputChar();
+  }
+  int32_t count = 0;
+  double digits = ScanDigits(false, count);
+  // Compared as doubles: the digits may exceed every integer type.
+  int32_t e = 0;
+  if (!negative) {
+    if (n + digits > kMaxExponent) {
+      Report(kNumberTooLarge, MessageClass::ReadSyntaxError);
+      return 1e308;
+    }
+    e = static_cast<int32_t>(digits);
+  } else {
+    if (n - digits < -kMaxExponent) return 0;
+    e = static_cast<int32_t>(digits);
+  }
+  double p = PowerInt(10, static_cast<int16_t>(e));
+  if (negative) p = 1 / p;
+  return p == 1 ? value : value * p;
+}
+
+}  // namespace
+
+ScannerState &Scanner() { return g_scanner; }
+
+void TokenStack::Push(const PushbackToken &token) {
+  if (count >= 2) return;
+  entries[count++] = token;
+}
+
+PushbackToken TokenStack::Pop() {
+  if (count == 0) {
+    PushbackToken empty;
+    return empty;
+  }
+  PushbackToken top = entries[--count];
+  entries[count].text = Tex();
+  return top;
+}
+
+void InitLexer() {
+  ScannerState &s = g_scanner;
+  s.letters = LexCharSet();
+  s.digits = LexCharSet();
+  s.identifierChars = LexCharSet();
+  for (unsigned c = 'A'; c <= 'Z'; ++c) {
+    s.letters.Add(c);
+    s.identifierChars.Add(c);
+  }
+  for (unsigned c = '0'; c <= '9'; ++c) {
+    s.digits.Add(c);
+    s.identifierChars.Add(c);
+  }
+  s.identifierChars.Add('_');
+  s.current.typedName = NameText();
+  s.current.lookupName = NameText();
+  s.currentChar = ' ';
+  s.offendingChar = ' ';
+  s.identifierObject = 0;
+  s.lookupMode = 0;
+  s.nextLookupMask = 1;
+  s.pushback.count = 0;
+  g_slashBeforeEnd = false;
+  // The object store checks new names by the lexer's rule and ends a
+  // rename statement with an end token given back to the scan.
+  TheObjectStoreHooks().isValidIdentifier = IdentifierRule;
+  TheObjectStoreHooks().ungetEndToken = [] { UngetToken(kTokenEnd); };
+}
+
+void AdvanceInputChar() {
+  int16_t c = 0;
+  ReadInputChar(c);
+  g_scanner.currentChar = c;
+}
+
+double ScanDigits(bool keepLeadingZeros, int32_t &count) {
+  ScannerState &s = g_scanner;
+  count = 0;
+  if (!IsDigit(s.currentChar)) {
+    Report(kNumberDigitExpected, MessageClass::ReadSyntaxError);
+    return 0;
+  }
+  if (!keepLeadingZeros) {
+    while (s.currentChar == '0') AdvanceInputChar();
+    if (!IsDigit(s.currentChar)) return 0;
+  }
+  double value = 0;
+  while (IsDigit(s.currentChar)) {
+    if (count < kMaxDigits) value = value * 10 + (s.currentChar - '0');
+    ++count;
+    AdvanceInputChar();
+  }
+  return value;
+}
+
+double ScanNumber() {
+  ScannerState &s = g_scanner;
+  double value = 0;
+  int32_t n = 0;
+  if (s.currentChar != '.') {
+    value = ScanDigits(false, n);
+    if (n > kMaxDigits)
+      Report(kNumberTooManyDigits, MessageClass::ReadSyntaxError);
+    else if (n > kExactDigits)
+      Report(kNumberTooManyDigits, MessageClass::Warning);
+  }
+  if (s.currentChar == '.') {
+    AdvanceInputChar();
+    if (s.currentChar == '.') {
+      // "1..5": the range token follows. The pending slot holds the second
+      // dot and the first stays current.
+      UnreadInputChar('.');
+      s.currentChar = '.';
+      return value;
+    }
+    if (IsDigit(s.currentChar)) {
+      int32_t f = 0;
+      double fraction = ScanDigits(true, f);
+      if (n + f > kExactDigits) Report(kNumberTooManyDigits, MessageClass::Warning);
+      if (fraction > 0) value += fraction * PowerInt(0.1, static_cast<int16_t>(f < 32767 ? f : 32767));
+    }
+  }
+  int16_t suffix = s.currentChar == 'm' ? int16_t{'m'} : Upper(s.currentChar);
+  if (!((suffix >= 'A' && suffix <= 'Z') || suffix == '%' || suffix == 'm')) return value;
+  AdvanceInputChar();
+  if (suffix == 'E') return ApplyExponent(value, n);
+  for (const ScaleSuffix &scale : kScaleSuffixes)
+    if (scale.c == suffix) return value * scale.factor;
+  Report(kNumberUnknownSuffix, MessageClass::ReadSyntaxError);
+  return value;
+}
+
+void ScanTextLiteral(int16_t quote) {
+  ScannerState &s = g_scanner;
+  std::string text;
+  s.closingQuoteSeen = false;
+  for (;;) {
+    AdvanceInputChar();
+    if (s.currentChar == 0) break;
+    if (s.currentChar == quote) {
+      AdvanceInputChar();
+      if (s.currentChar != quote) {
+        // Given back to be read again; the end of the text cannot be given
+        // back and simply stays current.
+        if (s.currentChar != 0) UnreadInputChar(s.currentChar);
+        s.closingQuoteSeen = true;
+        break;
+      }
+    }
+    text += static_cast<char>(s.currentChar);
+  }
+  s.current.text = TexFromChars(text.data(), static_cast<int32_t>(text.size()));
+}
+
+TokenKind ScanToken(bool allowGlobalName) {
+  ScannerState &s = g_scanner;
+  if (s.pushback.count > 0) {
+    s.current = s.pushback.Pop();
+    return s.current.kind;
+  }
+  SkipBlanksAndComments();
+  MarkTokenStart();
+  int16_t c = s.currentChar;
+  for (const SingleCharToken &single : kSingleCharTokens) {
+    if (single.c == c) {
+      s.current.kind = single.kind;
+      if (c == '/' && g_slashBeforeEnd)
+        s.currentChar = 0;
+      else
+        AdvanceInputChar();
+      g_slashBeforeEnd = false;
+      return s.current.kind;
+    }
+  }
+  switch (c) {
+    case '<':
+      AdvanceInputChar();
+      s.current.kind = kTokenLess;
+      if (s.currentChar == '=' || s.currentChar == '>') {
+        s.current.kind = s.currentChar == '=' ? kTokenLessEqual : kTokenNotEqual;
+        AdvanceInputChar();
+      }
+      return s.current.kind;
+    case '>':
+      AdvanceInputChar();
+      s.current.kind = kTokenGreater;
+      if (s.currentChar == '=') {
+        s.current.kind = kTokenGreaterEqual;
+        AdvanceInputChar();
+      }
+      return s.current.kind;
+    case ':':
+      AdvanceInputChar();
+      if (allowGlobalName && s.currentChar == ':') {
+        AdvanceInputChar();
+        if (s.currentChar == 0) {
+          s.current.kind = kTokenEnd;
+          s.currentChar = ' ';
+        } else if (s.letters.Has(static_cast<uint16_t>(Upper(s.currentChar)))) {
+          ScanIdentifier("::", 2);
+        } else {
+          UnexpectedCharacter(s.currentChar);
+        }
+      } else if (s.currentChar == '=') {
+        s.current.kind = kTokenAssign;
+        AdvanceInputChar();
+      } else {
+        s.current.kind = kTokenColon;
+      }
+      return s.current.kind;
+    case '.':
+      AdvanceInputChar();
+      if (s.currentChar == '.') {
+        s.current.kind = kTokenRange;
+        AdvanceInputChar();
+      } else if (IsDigit(s.currentChar)) {
+        UnreadInputChar(s.currentChar);
+        s.currentChar = '.';
+        s.current.number = ScanNumber();
+        s.current.kind = kTokenNumber;
+      } else if (s.currentChar == 0) {
+        s.current.kind = kTokenEnd;
+        s.currentChar = ' ';
+      } else {
+        s.current.kind = kTokenDot;
+      }
+      return s.current.kind;
+    case '\'':
+    case '"':
+      ScanTextLiteral(c);
+      s.current.kind = c == '"' ? kTokenQuotedText : kTokenText;
+      if (c == '"' && !s.closingQuoteSeen) {
+        const char quote[2] = {'"', 0};
+        ReportMessage1(kMessageMissingClosingQuote, quote, MessageClass::ReadSyntaxError);
+      }
+      if (s.closingQuoteSeen && s.currentChar != 0) AdvanceInputChar();
+      return s.current.kind;
+    case kMacLeftGuillemet:
+      ScanGuillemetText();
+      return s.current.kind;
+    case 0:
+      s.current.kind = kTokenEnd;
+      s.currentChar = ' ';
+      return s.current.kind;
+    default:
+      break;
+  }
+  if (s.letters.Has(static_cast<uint16_t>(Upper(c)))) {
+    ScanIdentifier("", 0);
+  } else if (IsDigit(c)) {
+    s.current.number = ScanNumber();
+    s.current.kind = kTokenNumber;
+  } else {
+    UnexpectedCharacter(c);
+  }
+  return s.current.kind;
+}
+
+bool IsIdentifierChar(int16_t c) {
+  return g_scanner.identifierChars.Has(static_cast<uint16_t>(Upper(c)));
+}
+
+namespace {
+
+/* Position 1 a letter, positions 2-20 identifier characters or blanks. */
+bool IdentifierRule(const NameText &name) {
+  if (!g_scanner.letters.Has(static_cast<uint8_t>(name.At(1)))) return false;
+  for (int i = 2; i <= kNameTextMaxLength; ++i) {
+    auto c = static_cast<uint8_t>(name.At(i));
+    if (c != ' ' && !g_scanner.identifierChars.Has(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void MakeValidIdentifier(NameText &name) {
+  if (!g_scanner.letters.Has(static_cast<uint8_t>(name.At(1)))) name.At(1) = 'A';
+  for (int i = 2; i <= kNameTextMaxLength; ++i) {
+    char c = name.At(i);
+    if (c == '(' || c == '[' || c == '{') {
+      name.At(0) = static_cast<char>(i - 1);
+      for (int j = i; j <= kNameTextMaxLength; ++j) name.At(j) = ' ';
+      break;
+    }
+  }
+  for (int i = 2; i <= kNameTextMaxLength; ++i) {
+    auto c = static_cast<uint8_t>(name.At(i));
+    if (c != ' ' && !g_scanner.identifierChars.Has(c)) name.At(i) = '_';
+  }
+}
+
+bool AllowDotInIdentifiers(bool allow) {
+  bool was = g_scanner.identifierChars.Has('.');
+  if (allow)
+    g_scanner.identifierChars.Add('.');
+  else
+    g_scanner.identifierChars.Remove('.');
+  return was;
+}
+
+}  // namespace vosk

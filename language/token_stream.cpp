@@ -1,0 +1,192 @@
+/*
+** token_stream.cpp - lookup, pushback, resets and nesting over the lexer.
+*/
+#include "language/token_stream.h"
+
+#include <algorithm>
+#include <string>
+
+#include "objects/identifier_lookup.h"
+#include "objects/object_creation.h"
+#include "runtime/error_state.h"
+#include "scripts/channel_services.h"
+#include "scripts/input_line_store.h"
+#include "scripts/line_reader.h"
+
+namespace vosk {
+
+namespace {
+
+IdentifierLookup g_lookup = LookupIdentifier;
+
+/* A token of `kind` with empty names, number 0 and no text. */
+PushbackToken BareToken(TokenKind kind) {
+  PushbackToken token;
+  token.kind = kind;
+  return token;
+}
+
+/* Longest text a rest of line gives, counting the line end. */
+constexpr int32_t kRestOfLineMax = 50000000;
+
+/* The rest of the input line from the store's current character: blanks
+** and TABs skipped, then at most limit - 1 characters (the limit counts the
+** line end; 0 means no limit). The rest of the line is discarded, so the
+** next read starts a new line. Empty when the line is used up or the scan
+** is aborted. */
+Tex ReadInputLineRest(int32_t limit) {
+  int16_t c = PeekInputChar();
+  while (c == ' ' || c == '\t') {
+    ReadInputChar(c);
+    c = PeekInputChar();
+  }
+  if (c == 0 || IsAborted()) return Tex();
+  int32_t m = InputCharsLeft();
+  if (limit > 0 && limit < m) m = limit;
+  m = std::min(m, kRestOfLineMax);
+  std::string text;
+  while (c != 0 && static_cast<int32_t>(text.size()) < m - 1) {
+    text += static_cast<char>(c);
+    if (static_cast<int32_t>(text.size()) < m - 1) ReadInputChar(c);
+  }
+  ClearInputBuffer();
+  return TexFromChars(text.data(), static_cast<int32_t>(text.size()));
+}
+
+/* The token reset shared by the three scanner resets and LexerState. */
+void ResetTokenState() {
+  ScannerState &s = Scanner();
+  s.current.kind = kTokenEnd;
+  s.current.typedName = NameText();
+  s.current.lookupName = NameText();
+  s.pushback.count = 0;
+  s.currentChar = ' ';
+  s.offendingChar = ' ';
+}
+
+void *SaveLexerStateRecord() { return new LexerState(false); }
+void RestoreLexerStateRecord(void *saved) { delete static_cast<LexerState *>(saved); }
+Tex CurrentTokenText() { return Scanner().current.text; }
+
+}  // namespace
+
+void ConnectLexerToChannels() {
+  ChannelServices &services = InstalledChannelServices();
+  services.resetScanner = ResetScanner;
+  services.saveLexerState = SaveLexerStateRecord;
+  services.restoreLexerState = RestoreLexerStateRecord;
+  services.tokenText = CurrentTokenText;
+}
+
+IdentifierLookup InstallIdentifierLookup(IdentifierLookup lookup) {
+  IdentifierLookup previous = g_lookup;
+  g_lookup = lookup ? lookup : LookupIdentifier;
+  return previous;
+}
+
+TokenKind NextToken(TokenKind &kind, bool allowGlobalName) {
+  ScannerState &s = Scanner();
+  kind = ScanToken(allowGlobalName);
+  if (kind == kTokenIdentifier) {
+    s.identifierObject = g_lookup(s.current.lookupName, s.lookupMode, s.nextLookupMask);
+    s.nextLookupMask = 1;
+    if (IsAborted())
+      kind = kTokenError;
+    else
+      kind = s.identifierObject != 0 ? kTokenIdentifier : kTokenUnknownName;
+  }
+  return kind;
+}
+
+TokenKind NextToken() {
+  TokenKind kind;
+  return NextToken(kind, true);
+}
+
+bool ExpectToken(TokenKind kind) {
+  ScannerState &s = Scanner();
+  PushbackToken saved = s.current;
+  if (NextToken() == kind) return true;
+  s.pushback.Push(s.current);
+  s.current = saved;
+  return false;
+}
+
+TokenKind CurrentTokenKind() { return Scanner().current.kind; }
+
+void UngetToken(TokenKind kind) {
+  ScannerState &s = Scanner();
+  s.pushback.Push(kind == s.current.kind ? s.current : BareToken(kind));
+}
+
+void TokenName(NameText &out) { out = Scanner().current.typedName; }
+void TokenLookupName(NameText &out) { out = Scanner().current.lookupName; }
+double TokenNumber() { return Scanner().current.number; }
+ObjectId TokenObjectId() { return Scanner().identifierObject; }
+void TokenTextValue(Tex &out) { out = Scanner().current.text; }
+
+Tex ReadRestOfInput(int32_t length) {
+  ScannerState &s = Scanner();
+  if (s.current.kind == kTokenError && s.currentChar == ' ') AdvanceInputChar();
+  Tex text;
+  if (!IsAbortFlagSet()) text = ReadInputLineRest(length);
+  s.pushback.Push(s.current.kind == kTokenEnd ? s.current : BareToken(kTokenEnd));
+  return text;
+}
+
+void ClearNameText(NameText &name) { name = NameText(); }
+
+void ResetScanner() {
+  ResetTokenState();
+  ResetInputLine();
+  ClearErrorState();
+}
+
+void ResetScannerKeepingErrors() {
+  ResetTokenState();
+  ResetInputLine();
+}
+
+void RewindScanner() {
+  ResetTokenState();
+  RewindInput();
+}
+
+void SetIdentifierLookupMode(int16_t mode) { Scanner().lookupMode = mode; }
+void SetNextLookupMode(int32_t classMask) { Scanner().nextLookupMask = classMask; }
+
+void RestoreParserLookupModes() {
+  Scanner().lookupMode = 2;
+  Scanner().nextLookupMask = 1;
+}
+
+LocalDeclarationScope::~LocalDeclarationScope() {
+  RestoreParserLookupModes();
+  if (local != 0) RemoveClass9Object(local);
+}
+
+LexerState::LexerState(bool reset) {
+  ScannerState &s = Scanner();
+  pushback_ = s.pushback;
+  current_ = s.current;
+  currentChar_ = s.currentChar;
+  offendingChar_ = s.offendingChar;
+  lookupMode_ = s.lookupMode;
+  nextLookupMask_ = s.nextLookupMask;
+  identifierObject_ = s.identifierObject;
+  if (reset) ResetTokenState();
+}
+
+LexerState::~LexerState() {
+  if (skipRestore) return;
+  ScannerState &s = Scanner();
+  s.pushback = pushback_;
+  s.current = current_;
+  s.currentChar = currentChar_;
+  s.offendingChar = offendingChar_;
+  s.lookupMode = lookupMode_;
+  s.nextLookupMask = nextLookupMask_;
+  s.identifierObject = identifierObject_;
+}
+
+}  // namespace vosk
