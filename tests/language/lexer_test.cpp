@@ -28,13 +28,13 @@ std::string ScanAll() {
     const PushbackToken &t = Scanner().current;
     if (!out.empty()) out += ' ';
     if (kind == kTokenIdentifier) {
-      out += "I" + std::string(t.typedName.View()) + "|" + std::string(t.lookupName.View());
+      out.append("I").append(t.typedName.View()).append("|").append(t.lookupName.View());
     } else if (kind == kTokenNumber) {
       char buffer[40];
       std::snprintf(buffer, sizeof buffer, "N%.15g", t.number);
       out += buffer;
     } else if (kind == kTokenText || kind == kTokenQuotedText) {
-      out += "T" + std::to_string(kind) + "'" + std::string(t.text.View()) + "'";
+      out.append("T").append(std::to_string(kind)).append("'").append(t.text.View()).append("'");
     } else {
       out += std::to_string(kind);
     }
