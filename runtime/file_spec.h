@@ -1,6 +1,6 @@
-// file_spec.h - the file specification record: which file a file operation
+// file_spec.h - the FileSpec record: which file a file operation
 // names. The file layer reads its path and volume reference; the operations
-// that build, copy and compare specifications live with the file-reference
+// that build, copy and compare FileSpecs live with the file-reference
 // code of the script layer.
 #ifndef VOSK_RUNTIME_FILE_SPEC_H
 #define VOSK_RUNTIME_FILE_SPEC_H

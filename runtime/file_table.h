@@ -99,7 +99,7 @@ void SetScrambleState(FileRef ref, uint32_t state);
 // rest of the read buffer at once.
 void SetScrambling(FileRef ref, bool on, bool alsoBuffer);
 
-// The specification of the most recent FileOpen, successful or not.
+// The FileSpec of the most recent FileOpen, successful or not.
 const FileSpec &LastOpenedFile();
 
 }  // namespace vosk

@@ -93,12 +93,12 @@ const char *DocumentsFolder();
 // "Temp <n> of <name>" with n = 1, 2, ... while such a file exists.
 void MakeTempFileName(PStr255 &path);
 
-// The volume reference of a specification.
+// The volume reference of a FileSpec.
 void FileSpecVolume(const FileSpec &spec, int32_t &volume);
-// The directory part of the specification's path; leaves `directory` as it
-// was when the specification has no path.
+// The directory part of the FileSpec's path; leaves `directory` as it
+// was when the FileSpec has no path.
 void FileSpecDirectory(const FileSpec &spec, PStr255 &directory);
-// IsReadOnlyFile of the specification's path taken in the current directory.
+// IsReadOnlyFile of the FileSpec's path taken in the current directory.
 bool IsReadOnlyInCurrentDirectory(const FileSpec &spec);
 
 }  // namespace vosk

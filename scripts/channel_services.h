@@ -24,7 +24,7 @@ struct ChannelServices {
   // The engine state: 0 no model, 1 a new model, 2 a model being opened.
   // Default: 0.
   int32_t (*engineState)();
-  // The specification of the model file being opened (its folder is searched
+  // The FileSpec of the model file being opened (its folder is searched
   // for files a model names). Default: an empty spec.
   FileSpec (*modelFileSpec)();
   // The XML writer that lives while channel 14 is open: made when the
@@ -54,7 +54,7 @@ struct ChannelServices {
   void (*makeTempPathFor)(const FileSpec &target, FileSpec &temporary);
   // The text of the lexer's current quoted-text token. Default: empty.
   Tex (*tokenText)();
-  // The spec a file-reference record names, its relative path taken against
+  // The FileSpec a file-reference record names, its relative path taken against
   // the current directory. Default: the record's text as the path.
   void (*refreshFileReference)(const Tex &record, FileSpec &spec);
 };

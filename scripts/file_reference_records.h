@@ -42,7 +42,7 @@ void ConvertOldFileReference(PStr255 &record);
 void ConvertPlatformFileReference(PStr255 &record, int32_t platform);
 // Reads a record of any generation or platform into its parts.
 void RefreshFileReference(const Tex &record, int32_t &first, FileSpec &spec, PStr255 &nameText);
-// The spec a record names: its path made absolute against the engine's
+// The FileSpec a record names: its path made absolute against the engine's
 // current directory when relative, references 0, the record's XML flag.
 void FileSpecFromPath(int32_t ignored, const PStr255 &record, FileSpec &out);
 // The file a module is saved to. When there is none to write (no record, a

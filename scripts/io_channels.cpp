@@ -162,7 +162,7 @@ void LookInModelFolder(FileSpec &spec, bool existed) {
   spec.isXml = model.isXml;
 }
 
-// Opens one file on the channel's FileRef; false on failure (the spec is
+// Opens one file on the channel's FileRef; false on failure (the FileSpec is
 // then emptied and the operation aborted quietly).
 bool OpenChannelFile(IoChannel channel, FileSpec &spec, FileOpenMode fileMode, bool existed) {
   LookInModelFolder(spec, existed);
