@@ -32,7 +32,7 @@ struct FileSpecServices {
   void (*storeFileReference)(ObjectId object, const Tex &record);
   // The object's class name, a blank and its identifier. Default: empty.
   void (*objectClassAndName)(ObjectId object, PStr255 &text);
-  // Keeps the spec as the model file's and makes its folder current.
+  // Keeps the FileSpec as the model file's and makes its folder current.
   // Default: nothing.
   void (*setModelFilePath)(const FileSpec &spec);
 };

@@ -31,7 +31,7 @@ void GetFileSpecParts(const FileSpec &spec, PStr255 &path, int32_t &volume, int3
 // Paths equal byte for byte (case counts) and volumes equal; directory
 // references are not compared.
 bool FileSpecEquals(const FileSpec &a, const FileSpec &b);
-// A file with the spec's path exists. The second form ignores its first
+// A file with the FileSpec's path exists. The second form ignores its first
 // argument.
 bool FileSpecExists(const FileSpec &spec);
 bool FileSpecExists(int32_t ignored, const FileSpec &spec);

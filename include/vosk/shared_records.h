@@ -364,7 +364,7 @@ class LookupCache : public SharedRecordAllocation {
 struct IndexIdSet {
   uint8_t count;
   uint8_t padding;
-  int16_t ids[15];         /* ids[i - 1] holds the spec's ids[i] at byte 2 * i */
+  int16_t ids[15];         /* id number i (1-based) is ids[i - 1], at byte 2 * i */
 
   /* The set operations keep ids ascending (signed compare) without
   ** duplicates; a 16th id is dropped silently. Insert returns the count
