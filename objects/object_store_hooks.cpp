@@ -3,6 +3,7 @@
 ** services and the named calls through them.
 */
 #include "objects/object_store_hooks.h"
+#include "runtime/service_tables.h"
 
 namespace vosk {
 
@@ -29,11 +30,6 @@ constexpr ObjectStoreHooks kDefaultHooks = {
 };
 
 ObjectStoreHooks gHooks = kDefaultHooks;
-
-template <class Member>
-void FillDefault(Member &member, Member fallback) {
-  if (member == nullptr) member = fallback;
-}
 
 }  // namespace
 

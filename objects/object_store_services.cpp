@@ -3,6 +3,7 @@
 ** definition layers and its neutral defaults.
 */
 #include "objects/object_store_services.h"
+#include "runtime/service_tables.h"
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
@@ -102,11 +103,6 @@ constexpr ObjectStoreServices kDefaults = {
 };
 
 ObjectStoreServices gServices = kDefaults;
-
-template <class Member>
-void FillDefault(Member &member, Member fallback) {
-  if (member == nullptr) member = fallback;
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 ** oid_list_text.cpp - printing, reading and writing object-id lists.
 */
 #include "runtime/oid_list_text.h"
+#include "runtime/service_tables.h"
 
 #include "runtime/error_state.h"
 #include "runtime/object_services.h"
@@ -30,11 +31,6 @@ constexpr OidListTextServices kDefaults = {
 
 OidListTextServices gServices = kDefaults;
 
-template <class T>
-void Fill(T &member, T fallback) {
-  if (member == nullptr) member = fallback;
-}
-
 }  // namespace
 
 OidListTextServices &CurrentOidListTextServices() noexcept { return gServices; }
@@ -42,19 +38,19 @@ OidListTextServices &CurrentOidListTextServices() noexcept { return gServices; }
 OidListTextServices InstallOidListTextServices(const OidListTextServices &services) noexcept {
   const OidListTextServices previous = gServices;
   gServices = services;
-  Fill(gServices.currentChannel, kDefaults.currentChannel);
-  Fill(gServices.writeText, kDefaults.writeText);
-  Fill(gServices.writeClassName, kDefaults.writeClassName);
-  Fill(gServices.appendObjectName, kDefaults.appendObjectName);
-  Fill(gServices.readObjectArgument, kDefaults.readObjectArgument);
-  Fill(gServices.ungetToken, kDefaults.ungetToken);
-  Fill(gServices.skipComma, kDefaults.skipComma);
-  Fill(gServices.isChannelOpen, kDefaults.isChannelOpen);
-  Fill(gServices.openModelId, kDefaults.openModelId);
-  Fill(gServices.classInCategory, kDefaults.classInCategory);
-  Fill(gServices.writeObjectText, kDefaults.writeObjectText);
-  Fill(gServices.showObject, kDefaults.showObject);
-  Fill(gServices.getAttribute, kDefaults.getAttribute);
+  FillDefault(gServices.currentChannel, kDefaults.currentChannel);
+  FillDefault(gServices.writeText, kDefaults.writeText);
+  FillDefault(gServices.writeClassName, kDefaults.writeClassName);
+  FillDefault(gServices.appendObjectName, kDefaults.appendObjectName);
+  FillDefault(gServices.readObjectArgument, kDefaults.readObjectArgument);
+  FillDefault(gServices.ungetToken, kDefaults.ungetToken);
+  FillDefault(gServices.skipComma, kDefaults.skipComma);
+  FillDefault(gServices.isChannelOpen, kDefaults.isChannelOpen);
+  FillDefault(gServices.openModelId, kDefaults.openModelId);
+  FillDefault(gServices.classInCategory, kDefaults.classInCategory);
+  FillDefault(gServices.writeObjectText, kDefaults.writeObjectText);
+  FillDefault(gServices.showObject, kDefaults.showObject);
+  FillDefault(gServices.getAttribute, kDefaults.getAttribute);
   return previous;
 }
 
