@@ -19,6 +19,7 @@
 #include "objects/object_name_output.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "objects/remembered_objects.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -366,6 +367,7 @@ void BuildSystemVariableSets() {
     DefineSystemVariable(row.number, name, defaultValue, row.maximum);
   }
   DefineVersionVariable();
+  SetSysvar63Object(SystemVariableObject(63));
 }
 
 int32_t ParseVersionNumber(const char *text, int16_t &position, int16_t length) {
@@ -470,10 +472,10 @@ bool AssignSystemVariable(ObjectId object, double value) {
   if (InSet(n, kList)) {
     const bool list = IsSelfIndexedList(object);
     if (!list) {
-      WriteCatalogue(kTimeNotListLead);
+      WriteCatalogue(kSysvarCheckLead);
       AppendObjectName(object, 0);
-      WriteCatalogue(kTimeNotListMiddle);
-      WriteCatalogue(kTimeNotListTail);
+      WriteCatalogue(kSysvarCheckMiddle);
+      WriteCatalogue(kSysvarNotSelfList);
       EndOutputLine();
     }
     double none = -1.0;
@@ -491,9 +493,9 @@ bool AssignSystemVariable(ObjectId object, double value) {
     SetSystemVariable(object, value);
     return true;
   }
-  WriteCatalogue(kTimeNotListLead);
+  WriteCatalogue(kSysvarCheckLead);
   AppendObjectName(object, 0);
-  WriteCatalogue(kTimeNotListMiddle);
+  WriteCatalogue(kSysvarCheckMiddle);
   if (!nonInteger) WriteCatalogue(kSysvarRejectInteger);
   WriteCatalogue(kSysvarRejectRange);
   if (gTables.maxima[n] < 0) {

@@ -244,14 +244,14 @@ TEST_F(SystemVariablesTest, AssignAcceptsOrRejectsByWholenessAndMaximum) {
 
 TEST_F(SystemVariablesTest, RejectionIsOnePlainLineNamingTheLimit) {
   EXPECT_FALSE(AssignSystemVariable(SystemVariableObject(4), 126));
-  std::string expected = LoadListString(kTimeNotListLead) + Identifier(4) + LoadListString(kTimeNotListMiddle) +
+  std::string expected = LoadListString(kSysvarCheckLead) + Identifier(4) + LoadListString(kSysvarCheckMiddle) +
                          LoadListString(kSysvarRejectInteger) + LoadListString(kSysvarRejectRange) + "125" +
                          LoadListString(kSysvarRejectTail) + "\r\n";
   EXPECT_EQ(TakeOutput(), expected);
 
   // Non-integer numbers leave out the integer clause.
   EXPECT_FALSE(AssignSystemVariable(SystemVariableObject(89), 3));
-  expected = LoadListString(kTimeNotListLead) + Identifier(89) + LoadListString(kTimeNotListMiddle) +
+  expected = LoadListString(kSysvarCheckLead) + Identifier(89) + LoadListString(kSysvarCheckMiddle) +
              LoadListString(kSysvarRejectRange) + "2" + LoadListString(kSysvarRejectTail) + "\r\n";
   EXPECT_EQ(TakeOutput(), expected);
 }
@@ -260,8 +260,8 @@ TEST_F(SystemVariablesTest, ListVariablesAcceptOnlyAListOverThemselves) {
   const ObjectId time = SystemVariableObject(kTimeSystemVariable);
   calls_.computed = Number(5);
   EXPECT_FALSE(AssignSystemVariable(time, 5));
-  EXPECT_EQ(TakeOutput(), LoadListString(kTimeNotListLead) + Identifier(0) + LoadListString(kTimeNotListMiddle) +
-                              LoadListString(kTimeNotListTail) + "\r\n");
+  EXPECT_EQ(TakeOutput(), LoadListString(kSysvarCheckLead) + Identifier(0) + LoadListString(kSysvarCheckMiddle) +
+                              LoadListString(kSysvarNotSelfList) + "\r\n");
   ArrayRef list(2, false);
   list.SetIndexOid(time);
   ValueFromArrayRef(calls_.computed, list);
