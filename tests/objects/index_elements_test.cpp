@@ -222,8 +222,10 @@ TEST_F(IndexElementsTest, ReplacingAnObjectRelabelsArraysAndElements) {
   ValueExprGetOperand(e, 1, operand);
   EXPECT_EQ(operand.kind, kObjectIdAlt);
   EXPECT_EQ(ValueAsObjectId(operand), self);
-  Value call = List(replacement, {1});
-  SetArrayObjectTuple(call, replacement);
+  ArrayRef tuple(1, false);
+  tuple.SetObjectTuple(replacement);
+  Value call;
+  ValueFromArrayRef(call, tuple);
   EXPECT_TRUE(ReplaceObjectReference(replacement, self, call));
   EXPECT_EQ(ArrayObjectTupleCode(call), BuiltinOid(kClassBuiltinFunction, kSubstituteTupleBuiltin));
 }
