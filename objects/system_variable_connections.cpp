@@ -6,7 +6,6 @@
 #include "objects/system_variable_connections.h"
 
 #include "functions/probability/sampler_services.h"
-#include "objects/class_categories.h"
 #include "objects/identifier_lookup.h"
 #include "objects/index_elements.h"
 #include "objects/object_queries.h"
@@ -15,7 +14,6 @@
 #include "objects/system_variables.h"
 #include "runtime/file_services.h"
 #include "runtime/format_services.h"
-#include "runtime/object_names.h"
 #include "runtime/tex_services.h"
 #include "scripts/channel_services.h"
 
@@ -41,9 +39,6 @@ int32_t VariableForFiles(int n) { return GetSystemVariable(n); }
 int32_t SeparatorStyle() { return GetSystemVariable(kSeparatorStyleVariable); }
 bool OptionBit(int32_t bit) { return TestOptionFlag(bit); }
 bool ChannelOptionBit(int bit) { return TestOptionFlag(bit); }
-void TruthWord(bool truth, PStr255 &out) {
-  out = BuiltinObjectName(kClassSystemVariable, truth ? kTrueWordVariable : kFalseWordVariable);
-}
 void ReplaceSelfWord(Value &value, ObjectId object) { (void)ReplaceObjectReference(SelfWordObject(), object, value); }
 
 }  // namespace
@@ -65,7 +60,6 @@ void InstallSystemVariableServices() {
 
   gSaved.format = CurrentFormatServices();
   CurrentFormatServices().systemVariable = GetSystemVariable;
-  CurrentFormatServices().truthWord = TruthWord;
 
   gSaved.sampler = CurrentSamplerServices();
   CurrentSamplerServices().systemVariable = VariableAsDouble;
@@ -96,7 +90,6 @@ void UninstallSystemVariableServices() {
   hooks.selectObject = gSaved.hooks.selectObject;
   (void)InstallObjectStoreHooks(hooks);
   CurrentFormatServices().systemVariable = gSaved.format.systemVariable;
-  CurrentFormatServices().truthWord = gSaved.format.truthWord;
   CurrentSamplerServices().systemVariable = gSaved.sampler.systemVariable;
   CurrentSamplerServices().setSystemVariable = gSaved.sampler.setSystemVariable;
   CurrentTexServices().separatorVariable = gSaved.tex.separatorVariable;

@@ -34,8 +34,6 @@ inline constexpr int32_t kValueTextStyleVariable = 41;
 inline constexpr int32_t kSeparatorStyleVariable = 50;
 inline constexpr int32_t kStatisticsDefinitionVariable = 57;
 inline constexpr int32_t kStatisticsSelectionVariable = 79;
-inline constexpr int32_t kTrueWordVariable = 76;
-inline constexpr int32_t kFalseWordVariable = 77;
 inline constexpr int32_t kVersionVariable = 85;
 
 /* Engine start: OptionFlags := bits 5 and 6. */

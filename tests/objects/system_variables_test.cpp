@@ -340,9 +340,6 @@ TEST_F(SystemVariablesTest, OtherLayersReadTheRealValues) {
   EXPECT_FALSE(InstalledChannelServices().optionFlag(5));
   CurrentSamplerServices().setSystemVariable(2, 300);
   EXPECT_EQ(GetSystemVariable(2), 300);
-  PStr255 word;
-  CurrentFormatServices().truthWord(true, word);
-  EXPECT_EQ(std::string(word.View()), Identifier(kTrueWordVariable));
   EXPECT_TRUE(seam::AssignSystemVariable(SystemVariableObject(4), 90));
   EXPECT_EQ(GetSystemVariable(4), 90);
 }
