@@ -543,12 +543,12 @@ resource URES_TYPE_STR_LIST (1007, evaluationTexts)
 
 resource URES_TYPE_STR_LIST (1008, systemVariableTexts)
 {{
-  "The index ",  // 1
-  " is not a list of its own values",  // 2
-  "; Time is reset to its default",  // 3
-  " must be an integer",  // 4
-  " must lie between 0 and ",  // 5
-  "no maximum",  // 6
+  "System variable ",  // 1
+  ": the value must be",  // 2
+  " a list over the variable itself; it is reset to its default",  // 3
+  " a whole number",  // 4
+  " from 0 to ",  // 5
+  "any size",  // 6
   " (the value is unchanged)",  // 7
   " = ",  // 8
   "System variables:",  // 9

@@ -13,6 +13,7 @@
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
 #include "objects/record_accessors.h"
+#include "objects/system_variable_connections.h"
 #include "runtime/message_services.h"
 #include "runtime/object_names.h"
 #include "runtime/object_services.h"
@@ -89,12 +90,15 @@ void ConnectObjectStoreServices() {
   messages.classObjectIdentifier = ClassObjectIdentifier;
   messages.confirmationsEnabled = ConfirmationsEnabled;
   messages.contextObjectName = [] { return ContextObject() != 0 ? LowerTailName(ContextObject()) : std::string(); };
+
+  InstallSystemVariableServices();
 }
 
 void DisconnectObjectStoreServices() {
   Replaced &saved = Saved();
   if (!saved.connected) return;
   saved.connected = false;
+  UninstallSystemVariableServices();
   (void)InstallObjectServices(saved.values);
   (void)InstallOidListTextServices(saved.listText);
   (void)InstallObjectNameServices(saved.names);

@@ -47,9 +47,9 @@ struct CatalogueItem {
   X(kEvalUnevaluableTuple, 1007, 11)                                                 \
   X(kEvalReservedWordValue, 1007, 12)                                                \
   /* system variables */                                                             \
-  X(kTimeNotListLead, 1008, 1)                                                       \
-  X(kTimeNotListMiddle, 1008, 2)                                                     \
-  X(kTimeNotListTail, 1008, 3)                                                       \
+  X(kSysvarCheckLead, 1008, 1)                                                       \
+  X(kSysvarCheckMiddle, 1008, 2)                                                     \
+  X(kSysvarNotSelfList, 1008, 3)                                                     \
   X(kSysvarRejectInteger, 1008, 4)                                                   \
   X(kSysvarRejectRange, 1008, 5)                                                     \
   X(kSysvarRejectNoMaximum, 1008, 6)                                                 \

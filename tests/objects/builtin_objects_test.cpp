@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "objects/attribute_store.h"
 #include "objects/builtin_texts.h"
 #include "objects/class_categories.h"
 #include "objects/object_creation.h"
@@ -69,7 +70,10 @@ TEST_F(BuiltinObjectsTest, DefinedObjectsGetTheirBuiltinNumberByClass) {
   int n = 0;
   for (const Case &c : cases) {
     const std::string name = Numbered("DEF", n++);
-    if (c.index != 0) TheObjectMap().Remove(BuiltinOid(c.classCode, c.index));  // a slot later starts fill
+    if (c.index != 0) {  // a slot later starts fill
+      FreeAttributeList(BuiltinOid(c.classCode, c.index));
+      TheObjectMap().Remove(BuiltinOid(c.classCode, c.index));
+    }
     const ObjectId id = DefineBuiltinObject(Name(name.c_str()), c.classCode, c.index);
     ASSERT_NE(id, 0) << name;
     EXPECT_EQ(ObjectClass(id), c.classCode);

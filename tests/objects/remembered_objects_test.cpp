@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/object_creation.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/number_format.h"
@@ -50,6 +52,9 @@ TEST_F(RememberedObjectsTest, CallsOfBuiltin82CountOnlyOnceItExists) {
 }
 
 TEST_F(RememberedObjectsTest, EmptyAndSysvar64ReferencesCountOnlyOnceItExists) {
+  // Engine start defines every system variable; take 64 away to see the
+  // state before it exists.
+  RemoveObject(BuiltinOid(kClassSystemVariable, 64));
   const Value empty;
   EXPECT_FALSE(IsEmptyOrSysvar64Reference(empty));
   const ObjectId sysvar64 = CreateSystemVariableObject(Name("SYSVAR64"), 7, 64);

@@ -15,6 +15,9 @@
 #include "objects/object_store_services.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_objects.h"
+#include "objects/system_variables.h"
+#include "objects/object_queries.h"
+#include "objects/index_elements.h"
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
 #include "runtime/pstr255.h"
@@ -33,6 +36,7 @@ CapturingSink *StartEngineForTest() {
 
   // Engine start, in its order.
   ClearErrorState();
+  InitOptionFlags();
   ResetEvaluationContext();
   InitCharacterClasses();
   ResetClass9Objects();
@@ -41,6 +45,7 @@ CapturingSink *StartEngineForTest() {
   CreateSystemObjects();
   SetUpAttributeTable();
   RegisterReservedWords();
+  BuildSystemVariableSets();
   ResetObjectCount();
   return captured;
 }
@@ -51,6 +56,10 @@ void StopEngineForTest() {
   TheObjectMap().VisitAll([](const ObjRef &r) { FreeAttributeList(r->id); });
   TheObjectMap().Reset();
   ResetModelState();
+  ForgetTitledObjects();
+  ClearSystemVariables();
+  ResetSystemVariableHooks();
+  ResetIndexElementHooks();
   ResetObjectStoreServices();
   ResetClass9Objects();
   ResetEvaluationContext();

@@ -1,0 +1,313 @@
+/*
+** index_elements.cpp - element lists of indexes, their cache in attribute
+** 91, and the searches and substitutions inside values they rely on.
+*/
+#include "objects/index_elements.h"
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/object_map.h"
+#include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
+#include "runtime/array.h"
+#include "runtime/error_state.h"
+#include "runtime/expr_node.h"
+#include "runtime/service_tables.h"
+#include "runtime/tex.h"
+#include "runtime/value.h"
+#include "scripts/time_step.h"
+
+namespace vosk {
+
+namespace {
+
+/* Built-in functions whose argument tuples build lists. */
+inline constexpr int32_t kListBuiltinA = 25;
+inline constexpr int32_t kSequenceBuiltin = 35;
+inline constexpr int32_t kListBuiltinB = 53;
+
+ObjectId gIndexBeingBuilt = 0;
+
+void NoStoredList(ObjectId, Value &out) { out.Clear(); }
+bool NoListFlag(ObjectId) { return false; }
+int32_t ScriptsTimeStep(int32_t step) { return SetCurrentTimeStep(step); }
+
+const IndexElementHooks kDefaultHooks = {
+    .resultAsOwnList = NoStoredList,
+    .functionListFlag = NoListFlag,
+    .exchangeTimeStep = ScriptsTimeStep,
+};
+IndexElementHooks gHooks = kDefaultHooks;
+
+bool IsArrayWithBody(const Value &v) { return v.kind == kArray && ValueAsArray(v) != nullptr; }
+
+bool IsBuiltinTuple(const Value &v, int32_t builtin) {
+  return IsArrayWithBody(v) && ArrayKind(v) == kTupleOfBuiltin && ArrayBuiltinTupleCode(v) == builtin;
+}
+
+/* Nested array levels, following element 1 of each level. */
+int32_t DimensionCount(const Value &v) {
+  int32_t levels = 0;
+  const Value *level = &v;
+  while (level != nullptr && IsArrayWithBody(*level) && levels < 64) {
+    ++levels;
+    level = ArrayLength(*level) > 0 ? ArrayValueElement(*level, 1) : nullptr;
+  }
+  return levels;
+}
+
+bool HasArrayElement(const Value &v) {
+  const int32_t n = ArrayLength(v);
+  for (int32_t i = 1; i <= n; ++i) {
+    const Value *e = ArrayValueElement(v, i);
+    if (e != nullptr && e->kind == kArray) return true;
+  }
+  return false;
+}
+
+/* Steps 7 and 8 of IndexValue: by class and definition, then the fallback
+** for values of several dimensions. */
+Value ElementsByClass(ObjectId x) {
+  Value v;
+  const Value d = GetAttributeCopy(x, kAttrDefinition);
+  const int32_t c = ObjectClass(x);
+  if (ClassInCategory(c, kClassIndex) || c == kClassSystemVariable) {
+    ElementsFromComputedValue(x, v);
+  } else if ((IsArrayWithBody(d) && ArrayKind(d) == kByIndex && (ArrayIndexOid(d) == 0 || ArrayIndexOid(d) == x)) ||
+             IsListConstructor(d)) {
+    ElementsFromComputedValue(x, v);
+  } else {
+    v = GetAttributeCopy(x, kAttrResult);
+    if (!IsArrayOverIndex(x, v)) {
+      v = GetAttributeCopy(x, kAttrProbResult);
+      if (IsArrayOverIndex(x, v))
+        ElementsFromComputedValue(x, v);
+      else
+        v.Clear();
+    }
+    /* A list of lists is no element list. */
+    if (v.kind == kArray && HasArrayElement(v)) v.Clear();
+  }
+  if (v.kind == kEmpty) {
+    const Value w = GetAttributeCopy(x, kAttrResult);
+    int32_t n = 0;
+    if (DimensionCount(w) > 1 && IndexHasElementsOf(x, w, n)) {
+      ArrayRef array(n, true);
+      if (!array.IsNull()) {
+        array.SetIndexOid(x);
+        Value blank;
+        blank.SetText(NewTex(0));
+        array.Body()->SetConstant(blank);
+        ValueFromArrayRef(v, array);
+      }
+    }
+  }
+  return v;
+}
+
+struct Substitution {
+  ObjectId old;
+  ObjectId replacement;
+  bool reservedWord;
+  bool replaced = false;
+};
+
+void Substitute(Substitution &s, Value &v) {
+  switch (v.kind) {
+    case kObjectId:
+    case kObjectIdAlt:
+      if (ValueAsObjectId(v) == s.old) {
+        v.AssignObjectId(s.replacement);
+        v.kind = s.reservedWord ? kObjectIdAlt : kObjectId;
+        s.replaced = true;
+      }
+      break;
+    case kExpr: {
+      const int32_t n = ValueExprOperandCount(v);
+      for (int32_t i = 1; i <= n; ++i) {
+        Value operand;
+        ValueExprGetOperand(v, i, operand);
+        Substitute(s, operand);
+        ValueExprSetOperand(v, i, operand);
+      }
+      break;
+    }
+    case kArray: {
+      if (ValueAsArray(v) == nullptr) break;
+      const int32_t kind = ArrayKind(v);
+      if (kind == kByIndex && ArrayIndexOid(v) == s.old) {
+        if (!s.reservedWord) SetArrayIndex(v, s.replacement);
+        s.replaced = true;
+      } else if ((kind == kTupleOfObject && ArrayObjectTupleCode(v) == s.old) ||
+                 (kind == kTupleOfFunction && ArrayFunctionTupleCode(v) == s.old)) {
+        /* A reserved word cannot label a call: the tuple becomes a call of
+        ** the built-in that stands for the object in its place. */
+        const ObjectId label =
+            s.reservedWord ? BuiltinOid(kClassBuiltinFunction, kSubstituteTupleBuiltin) : s.replacement;
+        if (kind == kTupleOfObject || s.reservedWord)
+          SetArrayObjectTuple(v, label);
+        else
+          SetArrayFunctionTuple(v, label);
+        s.replaced = true;
+      }
+      const int32_t n = ArrayLength(v);
+      for (int32_t i = 1; i <= n; ++i) {
+        const Value *element = ArrayValueElement(v, i);
+        if (element == nullptr) continue;
+        Value copy(*element);
+        Substitute(s, copy);
+        SetArrayValueElement(v, i, copy);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace
+
+IndexElementHooks InstallIndexElementHooks(const IndexElementHooks &hooks) {
+  const IndexElementHooks previous = gHooks;
+  gHooks = hooks;
+  FillDefault(gHooks.resultAsOwnList, kDefaultHooks.resultAsOwnList);
+  FillDefault(gHooks.functionListFlag, kDefaultHooks.functionListFlag);
+  FillDefault(gHooks.exchangeTimeStep, kDefaultHooks.exchangeTimeStep);
+  return previous;
+}
+void ResetIndexElementHooks() { gHooks = kDefaultHooks; }
+
+ObjectId IndexBeingBuilt() { return gIndexBeingBuilt; }
+ObjectId SelfWordObject() { return BuiltinOid(kClassReservedWord, kSelfReservedWord); }
+
+Value IndexValue(ObjectId x) {
+  Value cached = GetAttributeCopy(x, kAttrCachedIndexValues);
+  if (cached.kind != kEmpty) return cached;
+  if (x == 0) return Value();
+
+  const ObjectRecord *record = TheObjectMap().Peek(x);
+  if (record != nullptr && record->temporary != 0) {
+    Value v = GetAttributeCopy(x, kAttrResult);
+    if (v.kind == kEmpty) seam::ComputeObjectValue(x, v, false);
+    return v;
+  }
+
+  Value v;
+  gHooks.resultAsOwnList(x, v);
+  if (v.kind == kEmpty) {
+    const Value d = GetAttributeCopy(x, kAttrDefinition);
+    bool byClass = IsBuiltinTuple(d, kSequenceBuiltin);
+    if (!byClass) {
+      if (d.kind != kArray && d.kind != kExpr && d.kind != kObjectId) return Value();
+      v = ObjectElementList(x, d);
+      if (IsArrayWithBody(v) && ArrayKind(v) == kByIndex && ArrayIndexOid(v) == 0) SetArrayIndex(v, x);
+      byClass = v.kind == kEmpty;
+    }
+    if (byClass) v = ElementsByClass(x);
+  }
+  /* An Empty store leaves nothing cached, so the next call looks again. */
+  SetAttribute(x, kAttrCachedIndexValues, v);
+  return v;
+}
+
+Value ObjectElementList(ObjectId x, const Value &d) {
+  Value r;
+  bool held = false;
+  try {
+    held = TheObjectMap().AddReference(x) > 0;
+  } catch (const xNullDereference &) {
+  }
+  r = FindArrayWithDescriptor(kByIndex, x, d);
+  if (held) (void)TheObjectMap().Release(x);
+  if (r.kind == kEmpty) r = FindArrayWithDescriptor(kByIndex, 0, d);
+  return r;
+}
+
+Value FindArrayWithDescriptor(int32_t kind, int32_t code, const Value &value) {
+  if (value.kind == kExpr) {
+    Value operand;
+    ValueExprGetOperand(value, 1, operand);
+    Value r = FindArrayWithDescriptor(kind, code, operand);
+    const int32_t arity = ValueExprArity(value);
+    for (int32_t i = 2; i <= arity && i <= 3 && r.kind != kArray; ++i) {
+      ValueExprGetOperand(value, i, operand);
+      r = FindArrayWithDescriptor(kind, code, operand);
+    }
+    return r;
+  }
+  if (!IsArrayWithBody(value)) return Value();
+  const IndexDescriptor descriptor = ArrayDescriptor(value);
+  if (IndexDescriptorsEqual(descriptor.kind, descriptor.code, kind, code)) return value;
+  const int32_t n = ArrayLength(value);
+  for (int32_t i = 1; i <= n; ++i) {
+    const Value *element = ArrayValueElement(value, i);
+    if (element == nullptr) continue;
+    Value r = FindArrayWithDescriptor(kind, code, *element);
+    if (r.kind != kEmpty) return r;
+  }
+  return Value();
+}
+
+void ElementsFromComputedValue(ObjectId x, Value &out) {
+  out.Clear();
+  if (IsAborted()) return;
+  if (x == gIndexBeingBuilt) {
+    /* The definition asks for its own elements while being computed. */
+    out = GetAttributeCopy(x, kAttrResult);
+    return;
+  }
+  const ObjectId outer = gIndexBeingBuilt;
+  gIndexBeingBuilt = x;
+  const int32_t step = gHooks.exchangeTimeStep(-2);
+  Value computed;
+  try {
+    seam::ComputeObjectValue(x, computed, false);
+  } catch (...) {
+    (void)gHooks.exchangeTimeStep(step);
+    gIndexBeingBuilt = outer;
+    throw;
+  }
+  out = ObjectElementList(x, computed);
+  (void)gHooks.exchangeTimeStep(step);
+  gIndexBeingBuilt = outer;
+}
+
+bool IsArrayOverIndex(ObjectId x, const Value &v) {
+  return IsArrayWithBody(v) && ArrayKind(v) == kByIndex && (ArrayIndexOid(v) == 0 || ArrayIndexOid(v) == x);
+}
+
+bool IsListConstructor(const Value &d) {
+  if (d.kind == kExpr) return ValueExprOperator(d) == kTokenSequence;
+  if (!IsArrayWithBody(d)) return false;
+  const int32_t kind = ArrayKind(d);
+  if (kind == kTupleOfBuiltin) {
+    const int32_t code = ArrayBuiltinTupleCode(d);
+    return code == kListBuiltinA || code == kListBuiltinB || (code == kSequenceBuiltin && ArrayLength(d) == 2);
+  }
+  if (kind == kTupleOfFunction) return gHooks.functionListFlag(ArrayFunctionTupleCode(d));
+  return false;
+}
+
+bool IndexHasElementsOf(ObjectId x, const Value &w, int32_t &count) {
+  const Value *level = &w;
+  while (level != nullptr && IsArrayWithBody(*level) && ArrayKind(*level) == kByIndex) {
+    const ObjectId i = ArrayIndexOid(*level);
+    if (i == x) {
+      count = ArrayLength(*level);
+      return true;
+    }
+    /* Nested levels are in ascending index order: x cannot lie further in. */
+    if (static_cast<int16_t>(i) > static_cast<int16_t>(x)) return false;
+    level = ArrayLength(*level) > 0 ? ArrayValueElement(*level, 1) : nullptr;
+  }
+  return false;
+}
+
+bool ReplaceObjectReference(ObjectId old, ObjectId newId, Value &v) {
+  Substitution s{old, newId, ObjectClass(newId) == kClassReservedWord};
+  Substitute(s, v);
+  return s.replaced;
+}
+
+}  // namespace vosk
