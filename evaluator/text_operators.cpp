@@ -93,8 +93,8 @@ Tex TextOperatorWarning::MessageText() const {
 const Value *TextOperatorWarning::SubstituteValue() const { return &SharedNanValue(); }
 
 void LoadLegacyTextSwitches() {
-  g_switches.textMultiply = ReadMachineDword("LegacyTextMultiply", 0) != 0;
-  g_switches.plusConcat = ReadMachineDword("LegacyPlusConcat", 0) != 0;
+  g_switches.textMultiply = ReadMachineDword(kSettingLegacyTextMultiply, 0) != 0;
+  g_switches.plusConcat = ReadMachineDword(kSettingLegacyPlusConcat, 0) != 0;
   g_switches.loaded = true;
 }
 
