@@ -184,7 +184,7 @@ void EvalDotOperator(const Value &left, const Value &right, Value &result, bool 
   if (index == 0) index = FindIndexByName(left, key, false);
   if (index == 0) {
     std::string message = LoadMessage(kMessageNotIndexedBy);
-    ReplacePlaceholder(message, "%name%", text.ToNameText().View());
+    ReplacePlaceholder(message, "%name%", text.View().substr(0, kNameTextMaxLength));
     ReportText(message, MessageClass::EvaluationError);
     return;
   }

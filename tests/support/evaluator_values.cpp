@@ -87,7 +87,10 @@ Value Node(int32_t op, const Value &a) {
 
 ArrayBody *BodyOf(const Value &v) { return v.kind == kArray ? static_cast<ArrayBody *>(v.Pointer()) : nullptr; }
 
-int16_t LevelId(const Value &v) { return static_cast<int16_t>(BodyOf(v)->descriptorCode); }
+int16_t LevelId(const Value &v) {
+  const ArrayBody *body = BodyOf(v);
+  return body != nullptr ? static_cast<int16_t>(body->descriptorCode) : int16_t{-1};
+}
 
 const Value &At(const Value &v, int32_t i) { return BodyOf(v)->Element(i); }
 
