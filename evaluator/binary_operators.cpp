@@ -471,6 +471,13 @@ void EvaluateBinaryOperator(int32_t op, const Value &a, const Value &b, Value &r
     result.Clear();
     return;
   }
+  /* Two Numbers under a numeric operator: none of the checks below applies
+  ** before the scalar table sends them to the kernel. */
+  if (a.kind == kNumber && b.kind == kNumber && op != kTokenSemicolon && op != kTokenRange && op != kTokenHash &&
+      op != kTokenAmpersand) {
+    ApplyNumericOperator(op, a.payload.number, b.payload.number, result);
+    return;
+  }
   if (op == kTokenSemicolon) {
     result = b;
     return;
