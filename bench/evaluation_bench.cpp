@@ -43,30 +43,38 @@ Value Grid() {
   return v;
 }
 
+// The floor: the plain loops over doubles that an add and a sum reduce to.
+void AddLoop(const std::vector<double> &a, const std::vector<double> &b, std::vector<double> &c) {
+  for (size_t k = 0; k < a.size(); ++k) c[k] = a[k] + b[k];
+  benchmark::DoNotOptimize(c.data());
+}
+void SumLoop(const std::vector<double> &a) {
+  double s = 0;
+  for (double x : a) s += x;
+  benchmark::DoNotOptimize(s);
+}
+
 // Nanoseconds per element of the plain loops, measured once.
 double FloorNanoseconds(bool sum) {
-  static const double kFloor[2] = {
-      [] {
-        std::vector<double> a(kElements, 1.0), b(kElements, 2.0), c(kElements);
-        const auto start = std::chrono::steady_clock::now();
-        for (int round = 0; round < 20; ++round) {
-          for (size_t k = 0; k < a.size(); ++k) c[k] = a[k] + b[k];
-          benchmark::DoNotOptimize(c.data());
-        }
-        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-               (20 * kElements);
-      }(),
-      [] {
-        std::vector<double> a(kElements, 1.0);
-        const auto start = std::chrono::steady_clock::now();
-        for (int round = 0; round < 20; ++round) {
-          double s = 0;
-          for (double x : a) s += x;
-          benchmark::DoNotOptimize(s);
-        }
-        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
-               (20 * kElements);
-      }()};
+  constexpr int kRounds = 20;
+  static const double kFloor[2] = {[] {
+                                     std::vector<double> a(kElements, 1.0), b(kElements, 2.0), c(kElements);
+                                     const auto start = std::chrono::steady_clock::now();
+                                     for (int round = 0; round < kRounds; ++round) AddLoop(a, b, c);
+                                     return std::chrono::duration<double, std::nano>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count() /
+                                            (kRounds * kElements);
+                                   }(),
+                                   [] {
+                                     std::vector<double> a(kElements, 1.0);
+                                     const auto start = std::chrono::steady_clock::now();
+                                     for (int round = 0; round < kRounds; ++round) SumLoop(a);
+                                     return std::chrono::duration<double, std::nano>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count() /
+                                            (kRounds * kElements);
+                                   }()};
   return kFloor[sum ? 1 : 0];
 }
 
@@ -91,10 +99,7 @@ void Report(benchmark::State &state, bool sumFloor, const LoopClock &clock) {
 void BM_FloorAddLoop(benchmark::State &state) {
   std::vector<double> a(kElements, 1.0), b(kElements, 2.0), c(kElements);
   const LoopClock clock;
-  for (auto _ : state) {
-    for (size_t k = 0; k < a.size(); ++k) c[k] = a[k] + b[k];
-    benchmark::DoNotOptimize(c.data());
-  }
+  for (auto _ : state) AddLoop(a, b, c);
   Report(state, false, clock);
 }
 BENCHMARK(BM_FloorAddLoop)->Unit(benchmark::kMillisecond);
@@ -102,17 +107,13 @@ BENCHMARK(BM_FloorAddLoop)->Unit(benchmark::kMillisecond);
 void BM_FloorSumLoop(benchmark::State &state) {
   std::vector<double> a(kElements, 1.0);
   const LoopClock clock;
-  for (auto _ : state) {
-    double s = 0;
-    for (double x : a) s += x;
-    benchmark::DoNotOptimize(s);
-  }
+  for (auto _ : state) SumLoop(a);
   Report(state, true, clock);
 }
 BENCHMARK(BM_FloorSumLoop)->Unit(benchmark::kMillisecond);
 
-void BM_AddGrids(benchmark::State &state) {
-  const Value a = Grid(), b = Grid();
+// result := a + b, timed per element of the grid.
+void AddOnce(benchmark::State &state, const Value &a, const Value &b) {
   const LoopClock clock;
   for (auto _ : state) {
     Value result;
@@ -121,32 +122,18 @@ void BM_AddGrids(benchmark::State &state) {
   }
   Report(state, false, clock);
 }
+
+void BM_AddGrids(benchmark::State &state) { AddOnce(state, Grid(), Grid()); }
 BENCHMARK(BM_AddGrids)->Unit(benchmark::kMillisecond);
 
 void BM_AddGridAndNumber(benchmark::State &state) {
-  const Value a = Grid();
   Value one;
   one.SetNumber(1);
-  const LoopClock clock;
-  for (auto _ : state) {
-    Value result;
-    EvaluateBinaryOperator(kTokenPlus, a, one, result);
-    benchmark::DoNotOptimize(result);
-  }
-  Report(state, false, clock);
+  AddOnce(state, Grid(), one);
 }
 BENCHMARK(BM_AddGridAndNumber)->Unit(benchmark::kMillisecond);
 
-void BM_AddGridAndInnerLevel(benchmark::State &state) {
-  const Value a = Grid(), b = NumberLevel(kIndexJ, 0);
-  const LoopClock clock;
-  for (auto _ : state) {
-    Value result;
-    EvaluateBinaryOperator(kTokenPlus, a, b, result);
-    benchmark::DoNotOptimize(result);
-  }
-  Report(state, false, clock);
-}
+void BM_AddGridAndInnerLevel(benchmark::State &state) { AddOnce(state, Grid(), NumberLevel(kIndexJ, 0)); }
 BENCHMARK(BM_AddGridAndInnerLevel)->Unit(benchmark::kMillisecond);
 
 // Sum over I: the rows added one by one into an accumulator that is also

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <string>
 
+#include "evaluator/array_levels.h"
 #include "evaluator/canonical_order.h"
 #include "evaluator/evaluation_collaborators.h"
 #include "evaluator/evaluator_messages.h"
@@ -81,7 +82,6 @@ bool FastOperator(int32_t op, NumberKernel &kernel) {
 }
 
 inline ArrayBody *BodyOf(const Value &v) { return static_cast<ArrayBody *>(v.Pointer()); }
-inline int32_t StoredElements(const ArrayBody *body) { return body->IsConstant() ? 1 : body->count; }
 
 /* The outer index id of an array Value; 0 for the unnamed dimension, a
 ** tuple or a missing body. */
@@ -104,18 +104,6 @@ bool IsNumberLevel(const Value &v) {
   for (int32_t i = 0; i < stored; ++i)
     if (body->elements[i].kind != kNumber) return false;
   return true;
-}
-
-/* A new level over id, or null with out Empty when memory is short. */
-ArrayBody *NewLevel(int16_t id, int32_t count, bool constant, Value &out) {
-  ArrayRef array = MakeArray(count, constant);
-  if (array.IsNull()) {
-    out.Clear();
-    return nullptr;
-  }
-  array.SetIndexOid(id);
-  out.SetArray(array);
-  return array.Body();
 }
 
 /* The body result may be written in place: result is the array operand

@@ -10,6 +10,7 @@
 */
 #include "evaluator/canonical_order.h"
 
+#include "evaluator/array_levels.h"
 #include "evaluator/evaluation_collaborators.h"
 #include "evaluator/evaluator_messages.h"
 #include "runtime/array.h"
@@ -27,19 +28,6 @@ inline ArrayBody *LevelBody(const Value &v) {
 }
 
 inline int16_t LevelId(const ArrayBody *body) { return static_cast<int16_t>(body->descriptorCode); }
-inline int32_t StoredElements(const ArrayBody *body) { return body->IsConstant() ? 1 : body->count; }
-
-/* A new level over id into out; null (and out Empty) when memory is short. */
-ArrayBody *NewLevel(int16_t id, int32_t count, bool constant, Value &out) {
-  ArrayRef array = MakeArray(count, constant);
-  if (array.IsNull()) {
-    out.Clear();
-    return nullptr;
-  }
-  array.SetIndexOid(id);
-  out.SetArray(array);
-  return array.Body();
-}
 
 /* Pairs Descend with Restore, also when an exception passes. */
 class DescendScope {
@@ -120,8 +108,9 @@ bool RenestValue(const Value &v, VarPosMap &map, Value &out, uint32_t unnamedLen
         return true;
       }
     }
-    const int32_t known = map.LengthOf(d);
-    const int32_t n = known >= 0 && d != 0 ? known : body->count;
+    /* The index's own length, else this level's. */
+    const int32_t known = d != 0 ? Collaborators().indexLength(d) : -1;
+    const int32_t n = known >= 0 ? known : body->count;
     const bool resized = n != body->count || body->IsConstant();
     Value result;
     ArrayBody *level = nullptr;

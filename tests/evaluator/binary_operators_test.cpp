@@ -134,6 +134,11 @@ TEST_F(BinaryOperatorTest, ArraysAlignByIndexTheLowerIdOutside) {
   }
   const Value same = Apply(kTokenTimes, a, Numbers(kI, {4, 5, 6}));
   EXPECT_EQ(At(same, 3).payload.number, 18);
+  // Over one index with different lengths: the first operand's length, and
+  // the shorter side's missing positions read as Empty.
+  const Value longer = Apply(kTokenPlus, a, Numbers(kI, {10}));
+  EXPECT_TRUE(test::SameValue(longer, Numbers(kI, {11, 2, 3})));
+  EXPECT_TRUE(test::SameValue(Apply(kTokenPlus, Numbers(kI, {10}), a), Numbers(kI, {11})));
 }
 
 TEST_F(BinaryOperatorTest, TwoUnnamedArraysAreRefusedAtEveryLevel) {

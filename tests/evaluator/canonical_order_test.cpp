@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "evaluator/evaluation_collaborators.h"
 #include "runtime/error_state.h"
 #include "support/evaluator_values.h"
 #include "support/message_fixture.h"
@@ -121,6 +122,19 @@ TEST_F(CanonicalOrderTest, AnIndexNestedInsideItselfKeepsTheDiagonal) {
   EXPECT_EQ(At(out, 1).payload.number, 11);
   EXPECT_EQ(At(out, 2).payload.number, 22);
   EXPECT_EQ(At(out, 3).kind, kEmpty) << "beyond the inner level's length";
+}
+
+TEST_F(CanonicalOrderTest, ALevelTakesItsIndexsLengthMissingPositionsReadEmpty) {
+  EvaluationCollaborators c{};
+  c.indexLength = [](ObjectId id) { return id == kI ? 3 : -1; };
+  InstallEvaluationCollaborators(c);
+  Value out;
+  CanonicalizeValue(Level(kJ, {Numbers(kI, {1, 2}), Numbers(kI, {3, 4})}), out);
+  ResetEvaluationCollaborators();
+  ExpectCanonical(out, {kI, kJ});
+  ASSERT_EQ(BodyOf(out)->count, 3);
+  EXPECT_EQ(At(At(out, 2), 2).payload.number, 4);
+  EXPECT_EQ(At(At(out, 3), 1).kind, kEmpty);
 }
 
 TEST_F(CanonicalOrderTest, AbortedEvaluationLeavesTheDestination) {

@@ -60,30 +60,23 @@ Value NanWarning() {
   return v;
 }
 
-Value Node(int32_t op, const Value &a, const Value &b) {
+namespace {
+Value NodeOf(int32_t op, std::initializer_list<const Value *> operands) {
   ExprNodeRef ref;
-  ref.Init(2);
+  ref.Init(static_cast<int32_t>(operands.size()));
   ref.SetOperator(op);
-  ref.SetOperand(1, a);
-  ref.SetOperand(2, b);
+  int32_t i = 0;
+  for (const Value *operand : operands) ref.SetOperand(++i, *operand);
   Value v;
   v.kind = kExpr;
   v.SetPointer(ref.Node());
   ExprNode::AddReference(ref.Node());
   return v;
 }
+}  // namespace
 
-Value Node(int32_t op, const Value &a) {
-  ExprNodeRef ref;
-  ref.Init(1);
-  ref.SetOperator(op);
-  ref.SetOperand(1, a);
-  Value v;
-  v.kind = kExpr;
-  v.SetPointer(ref.Node());
-  ExprNode::AddReference(ref.Node());
-  return v;
-}
+Value Node(int32_t op, const Value &a, const Value &b) { return NodeOf(op, {&a, &b}); }
+Value Node(int32_t op, const Value &a) { return NodeOf(op, {&a}); }
 
 ArrayBody *BodyOf(const Value &v) { return v.kind == kArray ? static_cast<ArrayBody *>(v.Pointer()) : nullptr; }
 
