@@ -129,11 +129,11 @@ TEST_F(BinaryOperatorTest, ArraysAlignByIndexTheLowerIdOutside) {
     ASSERT_EQ(BodyOf(sum)->count, 3);
     for (int i = 1; i <= 3; ++i) {
       ASSERT_EQ(LevelId(At(sum, i)), kJ);
-      for (int j = 1; j <= 2; ++j) EXPECT_EQ(At(At(sum, i), j).payload.number, i + 10 * j);
+      for (int j = 1; j <= 2; ++j) EXPECT_EQ(test::NumberIn(At(At(sum, i), j)), i + 10 * j);
     }
   }
   const Value same = Apply(kTokenTimes, a, Numbers(kI, {4, 5, 6}));
-  EXPECT_EQ(At(same, 3).payload.number, 18);
+  EXPECT_EQ(test::NumberIn(At(same, 3)), 18);
   // Over one index with different lengths: the first operand's length, and
   // the shorter side's missing positions read as Empty.
   const Value longer = Apply(kTokenPlus, a, Numbers(kI, {10}));
@@ -152,7 +152,7 @@ TEST_F(BinaryOperatorTest, TwoUnnamedArraysAreRefusedAtEveryLevel) {
   ClearErrorState();
   out = Apply(kTokenPlus, Numbers(0, {1, 2}), Numbers(kI, {10, 20, 30}));
   EXPECT_EQ(LevelId(out), 0);
-  EXPECT_EQ(At(At(out, 2), 3).payload.number, 32);
+  EXPECT_EQ(test::NumberIn(At(At(out, 2), 3)), 32);
   EXPECT_EQ(Output(), "");
 }
 
@@ -185,7 +185,7 @@ TEST_F(BinaryOperatorTest, UnaryFormsAndSpecialCodes) {
   const Value a = Numbers(kI, {1, -2});
   Value out = Apply(kTokenMinus, Number(0), a);
   EXPECT_EQ(LevelId(out), kI);
-  EXPECT_EQ(At(out, 2).payload.number, 2);
+  EXPECT_EQ(test::NumberIn(At(out, 2)), 2);
   out = Apply(kTokenMinus, Number(0), ConstantLevel(kI, 4, Number(3)));
   EXPECT_TRUE(BodyOf(out)->IsConstant());
   EXPECT_EQ(BodyOf(out)->count, 4);
@@ -226,16 +226,16 @@ TEST_F(BinaryOperatorTest, ResultMayBeAnOperand) {
   const ArrayBody *body = BodyOf(sum);
   EvaluateBinaryOperator(kTokenPlus, sum, Numbers(kI, {10, 20}), sum);
   EXPECT_EQ(BodyOf(sum), body);
-  EXPECT_EQ(At(sum, 2).payload.number, 22);
+  EXPECT_EQ(test::NumberIn(At(sum, 2)), 22);
   // A shared body is left alone.
   const Value keep = sum;
   EvaluateBinaryOperator(kTokenPlus, sum, Number(1), sum);
-  EXPECT_EQ(At(keep, 2).payload.number, 22);
-  EXPECT_EQ(At(sum, 2).payload.number, 23);
+  EXPECT_EQ(test::NumberIn(At(keep, 2)), 22);
+  EXPECT_EQ(test::NumberIn(At(sum, 2)), 23);
   // A scalar aliasing the result.
   Value x = Number(3);
   EvaluateBinaryOperator(kTokenTimes, x, x, x);
-  EXPECT_EQ(x.payload.number, 9);
+  EXPECT_EQ(test::NumberIn(x), 9);
 }
 
 TEST_F(BinaryOperatorTest, AbortGivesEmpty) {

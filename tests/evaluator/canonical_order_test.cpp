@@ -62,7 +62,7 @@ TEST_F(CanonicalOrderTest, OuterHigherIndexMovesInsideKeepingEveryNumberAtItsPos
   CanonicalizeValue(v, out);
   ExpectCanonical(out, {kI, kJ});
   for (int i = 1; i <= 2; ++i)
-    for (int j = 1; j <= 3; ++j) EXPECT_EQ(At(At(out, i), j).payload.number, 10 * i + j);
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(test::NumberIn(At(At(out, i), j)), 10 * i + j);
 }
 
 TEST_F(CanonicalOrderTest, MissingLevelsBecomeConstantArrays) {
@@ -73,7 +73,7 @@ TEST_F(CanonicalOrderTest, MissingLevelsBecomeConstantArrays) {
   const Value &first = At(out, 1);
   EXPECT_TRUE(BodyOf(first)->IsConstant());
   EXPECT_EQ(BodyOf(first)->count, 2);
-  EXPECT_EQ(At(first, 1).payload.number, 1);
+  EXPECT_EQ(test::NumberIn(At(first, 1)), 1);
   EXPECT_EQ(At(out, 2).Pointer(), At(v, 2).Pointer()) << "an unchanged element is shared";
 }
 
@@ -87,8 +87,8 @@ TEST_F(CanonicalOrderTest, UnnamedLevelsMoveOutsideOnlyWhenTheirLengthsAgree) {
   CanonicalizeValue(Level(kI, {Numbers(0, {1, 2}), Numbers(0, {3, 4})}), out);
   ExpectCanonical(out, {0, kI});
   EXPECT_EQ(BodyOf(out)->count, 2);
-  EXPECT_EQ(At(At(out, 2), 1).payload.number, 2);
-  EXPECT_EQ(At(At(out, 1), 2).payload.number, 3);
+  EXPECT_EQ(test::NumberIn(At(At(out, 2), 1)), 2);
+  EXPECT_EQ(test::NumberIn(At(At(out, 1), 2)), 3);
 }
 
 TEST_F(CanonicalOrderTest, FifteenIndexesAreAcceptedASixteenthIsTooMany) {
@@ -119,8 +119,8 @@ TEST_F(CanonicalOrderTest, AnIndexNestedInsideItselfKeepsTheDiagonal) {
   Value out;
   CanonicalizeValue(v, out);
   ExpectCanonical(out, {kI});
-  EXPECT_EQ(At(out, 1).payload.number, 11);
-  EXPECT_EQ(At(out, 2).payload.number, 22);
+  EXPECT_EQ(test::NumberIn(At(out, 1)), 11);
+  EXPECT_EQ(test::NumberIn(At(out, 2)), 22);
   EXPECT_EQ(At(out, 3).kind, kEmpty) << "beyond the inner level's length";
 }
 
@@ -133,7 +133,7 @@ TEST_F(CanonicalOrderTest, ALevelTakesItsIndexsLengthMissingPositionsReadEmpty) 
   ResetEvaluationCollaborators();
   ExpectCanonical(out, {kI, kJ});
   ASSERT_EQ(BodyOf(out)->count, 3);
-  EXPECT_EQ(At(At(out, 2), 2).payload.number, 4);
+  EXPECT_EQ(test::NumberIn(At(At(out, 2), 2)), 4);
   EXPECT_EQ(At(At(out, 3), 1).kind, kEmpty);
 }
 
@@ -141,7 +141,7 @@ TEST_F(CanonicalOrderTest, AbortedEvaluationLeavesTheDestination) {
   test::SetAborted(true);
   Value out = Number(4);
   CanonicalizeValue(Level(kJ, {Numbers(kI, {1})}), out);
-  EXPECT_EQ(out.payload.number, 4);
+  EXPECT_EQ(test::NumberIn(out), 4);
   test::SetAborted(false);
 }
 

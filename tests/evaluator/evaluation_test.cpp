@@ -111,16 +111,16 @@ Value Id(ObjectId id, int32_t kind = kObjectId) {
 }
 
 TEST_F(EvaluationTest, ResultsAreCopiedNullArrayAndAbortLeaveTheResult) {
-  EXPECT_EQ(Evaluate(Number(4)).payload.number, 4);
+  EXPECT_EQ(test::NumberIn(Evaluate(Number(4))), 4);
   EXPECT_EQ(test::TextIn(Evaluate(TextOf("t"))), "t");
   Value nullArray;
   nullArray.kind = kArray;
   Value result = Number(8);
   EvaluateValue(nullArray, result, 0);
-  EXPECT_EQ(result.payload.number, 8);
+  EXPECT_EQ(test::NumberIn(result), 8);
   test::SetAborted(true);
   EvaluateValue(Number(1), result, 0);
-  EXPECT_EQ(result.payload.number, 8);
+  EXPECT_EQ(test::NumberIn(result), 8);
   test::SetAborted(false);
 }
 
@@ -137,17 +137,17 @@ TEST_F(EvaluationTest, TupleCodedArraysAreAnInternalError) {
 TEST_F(EvaluationTest, ReservedWordsAsOperands) {
   Value result = Number(3);
   EvaluateValue(Id(BuiltinOid(kClassReservedWord, 20), kObjectIdAlt), result, 0);
-  EXPECT_EQ(result.payload.number, 3);
+  EXPECT_EQ(test::NumberIn(result), 3);
   EXPECT_EQ(TakeOutput(), "");
   EvaluateValue(Id(BuiltinOid(kClassReservedWord, 58), kObjectIdAlt), result, 0);
   EXPECT_EQ(result.kind, kNull) << "NULL reads back as Null";
   Value equal;
   EvaluateValue(Node(kTokenEqual, Id(BuiltinOid(kClassReservedWord, 58), kObjectIdAlt), Number(0)), equal, 0);
-  EXPECT_EQ(equal.payload.number, 0);
+  EXPECT_EQ(test::NumberIn(equal), 0);
 
   result = Number(3);
   EvaluateValue(Id(BuiltinOid(kClassReservedWord, 37), kObjectIdAlt), result, 0);
-  EXPECT_EQ(result.payload.number, 3);
+  EXPECT_EQ(test::NumberIn(result), 3);
   EXPECT_NE(TakeOutput().find("The object itself has no value here"), std::string::npos);
   ClearErrorState();
   EvaluateValue(Id(BuiltinOid(kClassReservedWord, 5), kObjectIdAlt), result, 0);
@@ -161,8 +161,8 @@ TEST_F(EvaluationTest, ParameterReferences) {
   SetArguments({Number(1), Id(variable), Id(function)});
   EXPECT_EQ(Evaluate(Id(0, kParameterRef)).kind, kEmpty);
   EXPECT_EQ(Evaluate(Id(4, kParameterRef)).kind, kEmpty);
-  EXPECT_EQ(Evaluate(Id(1, kParameterRef)).payload.number, 1);
-  EXPECT_EQ(Evaluate(Id(2, kParameterRef)).payload.number, 42) << "a variable argument is computed";
+  EXPECT_EQ(test::NumberIn(Evaluate(Id(1, kParameterRef))), 1);
+  EXPECT_EQ(test::NumberIn(Evaluate(Id(2, kParameterRef))), 42) << "a variable argument is computed";
   const Value stays = Evaluate(Id(3, kParameterRef));
   EXPECT_EQ(stays.kind, kObjectId);
   EXPECT_EQ(stays.Id(), function);
@@ -180,7 +180,7 @@ TEST_F(EvaluationTest, TheCallersOwnTimeExcludesTheObjectsItReads) {
 TEST_F(EvaluationTest, UnaryNodesReferenceAndMalformedNodes) {
   const Value negated = Evaluate(Node(kTokenMinus, Numbers(600, {1, -2})));
   EXPECT_EQ(test::LevelId(negated), 600);
-  EXPECT_EQ(At(negated, 1).payload.number, -1);
+  EXPECT_EQ(test::NumberIn(At(negated, 1)), -1);
   const Value x = Numbers(600, {5});
   const Value ref = Evaluate(Node(kTokenReference, x));
   ASSERT_EQ(ref.kind, kReference);
@@ -200,10 +200,10 @@ TEST_F(EvaluationTest, UnaryNodesReferenceAndMalformedNodes) {
 
 TEST_F(EvaluationTest, AssignmentToAParameterReplacesTheArgument) {
   SetArguments({Number(1), Number(2)});
-  EXPECT_EQ(Evaluate(Node(kTokenAssign, Id(2, kParameterRef), Number(5))).payload.number, 5);
+  EXPECT_EQ(test::NumberIn(Evaluate(Node(kTokenAssign, Id(2, kParameterRef), Number(5)))), 5);
   Value second;
   g_arguments.GetElement(2, second);
-  EXPECT_EQ(second.payload.number, 5);
+  EXPECT_EQ(test::NumberIn(second), 5);
   EXPECT_EQ(Evaluate(Node(kTokenAssign, Id(3, kParameterRef), Number(5))).kind, kEmpty);
 }
 
@@ -211,7 +211,7 @@ TEST_F(EvaluationTest, CommandLevelAssignmentStoresTheDefinitionAtFullPrecision)
   const ObjectId v = NewObject("Vv", kClassVariable);
   g_systemVariables[41] = 3;
   const Value result = Evaluate(Node(kTokenAssign, Id(v), Node(kTokenPlus, Number(1), Number(2))));
-  EXPECT_EQ(result.payload.number, 3);
+  EXPECT_EQ(test::NumberIn(result), 3);
   EXPECT_EQ(GetTextAttribute(v, kAttrDefinitionText).View(), "3");
   EXPECT_EQ(g_printPrecision, 1);
   EXPECT_EQ(g_systemVariables[41], 3);
@@ -249,7 +249,7 @@ TEST_F(EvaluationTest, DotFindsTheLocalIndexFirstWithoutRegardToCase) {
   Value result;
   EvalDotOperator(a, TextOf("ind"), result, true);
   EXPECT_EQ(result.Id(), local);
-  EXPECT_EQ(Evaluate(Node(kTokenDot, a, TextOf("Ind"))).payload.number, 7);
+  EXPECT_EQ(test::NumberIn(Evaluate(Node(kTokenDot, a, TextOf("Ind")))), 7);
   EvalDotOperator(a, TextOf("other"), result, true);
   EXPECT_EQ(result.Id(), other);
 

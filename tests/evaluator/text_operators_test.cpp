@@ -73,7 +73,7 @@ TEST_F(TextOperatorTest, ComparisonsCutTextsAndCompareSignedBytes) {
   for (const Case &c : cases) {
     const Value out = Apply(c.op, TextOf(c.a), TextOf(c.b));
     ASSERT_EQ(out.kind, kNumber);
-    EXPECT_EQ(out.payload.number, c.expected) << "'" << c.a.substr(0, 8) << "' op " << c.op;
+    EXPECT_EQ(test::NumberIn(out), c.expected) << "'" << c.a.substr(0, 8) << "' op " << c.op;
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(TextOperatorTest, NumbersMeetTexts) {
   };
   for (const Case &c : cases) {
     const Value out = c.textFirst ? Apply(c.op, TextOf("5"), Number(5)) : Apply(c.op, Number(5), TextOf("5"));
-    EXPECT_EQ(out.payload.number, c.expected) << c.op << (c.textFirst ? " text first" : " number first");
+    EXPECT_EQ(test::NumberIn(out), c.expected) << c.op << (c.textFirst ? " text first" : " number first");
   }
 }
 
@@ -144,7 +144,7 @@ TEST_F(TextOperatorTest, MinimumAndMaximumLeaveTheResult) {
   for (int32_t op : {int32_t{kOpMin}, int32_t{kOpMax}}) {
     Value result = Number(9);
     TextOperator(TexFromCString("a"), TexFromCString("b"), op, result);
-    EXPECT_EQ(result.payload.number, 9);
+    EXPECT_EQ(test::NumberIn(result), 9);
   }
 }
 

@@ -89,6 +89,8 @@ const Value &At(const Value &v, int32_t i) { return BodyOf(v)->Element(i); }
 
 std::string TextIn(const Value &v) { return v.kind == kText ? std::string(ValueAsText(v).View()) : "<not text>"; }
 
+double NumberIn(const Value &v) { return v.payload.number; }
+
 Value ValueAtPositions(const Value &v, const std::map<int16_t, int32_t> &positions) {
   const ArrayBody *body = BodyOf(v);
   if (body == nullptr || body->descriptorKind != kByIndex) return v;

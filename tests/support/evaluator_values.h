@@ -34,6 +34,8 @@ int16_t LevelId(const Value &v);
 // Element i (from 1) of an array Value (the one element of a constant body).
 const Value &At(const Value &v, int32_t i);
 std::string TextIn(const Value &v);
+// The number of a Number Value, copied out of the packed payload.
+double NumberIn(const Value &v);
 
 // v read at the given position of every index it is over (constant levels
 // answer any position); Empty past the end of a level.
