@@ -6,6 +6,7 @@
 
 #include "language/parser.h"
 #include "language/token_stream.h"
+#include "language/token_text.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
@@ -138,6 +139,7 @@ TEST_F(ExpressionParserTest, Primaries) {
       {"do", S, nullptr, nullptr, nullptr, "Reserved Do cannot be used here", kSyntax},
       {"Null", S, "RW58", nullptr, nullptr, nullptr, 0},
       {"null = 0", S, "13(RW58,0)", nullptr, nullptr, nullptr, 0},
+      {"\xC7nuLL\xC8 = 0", S, "13(RW58,0)", nullptr, nullptr, nullptr, 0},
       {"True", S, "RW18", nullptr, nullptr, nullptr, 0},
       {"Empty", S, "Empty", nullptr, nullptr, nullptr, 0},
       {"'abc'", S, "'abc'", nullptr, nullptr, nullptr, 0},
@@ -300,6 +302,19 @@ TEST_F(ExpressionParserTest, SixteenIndexesAreTooMany) {
     const ParseOutcome out = Parse(text);
     EXPECT_NE(out.output.find("too many dimensions"), std::string::npos) << out.output;
     EXPECT_EQ(out.classes, kSyntax);
+  }
+}
+
+TEST_F(ExpressionParserTest, TokenTextsReadBackAsTheSameTokens) {
+  const struct {
+    TokenKind kind;
+    const char *text;
+  } cases[] = {{kTokenPower, "^"}, {kTokenNotEqual, "<>"}, {kTokenLessEqual, "<="}, {kTokenAnd, " And "},
+               {kTokenIfForm, "If"}, {kTokenAssign, ":="}, {kTokenRightParen, ""}};
+  for (const auto &c : cases) {
+    PStr255 text;
+    TokenText(c.kind, text);
+    EXPECT_EQ(text.View(), c.text);
   }
 }
 
