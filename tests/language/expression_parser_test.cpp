@@ -142,6 +142,8 @@ TEST_F(ExpressionParserTest, Primaries) {
       {"\xC7nuLL\xC8 = 0", S, "13(RW58,0)", nullptr, nullptr, nullptr, 0},
       {"True", S, "RW18", nullptr, nullptr, nullptr, 0},
       {"Empty", S, "Empty", nullptr, nullptr, nullptr, 0},
+      {"Chance(A)", S, "B29(A)", nullptr, nullptr, nullptr, 0},
+      {"Attribute", S, nullptr, nullptr, nullptr, "Unexpected end of expression", kSyntax},
       {"'abc'", S, "'abc'", nullptr, nullptr, nullptr, 0},
       {"F(1, A)", S, "O:F(1,A)", "A F", nullptr, nullptr, 0},
   };
@@ -181,6 +183,17 @@ TEST_F(ExpressionParserTest, ListLiterals) {
       {"[1,", S, nullptr, nullptr, nullptr, "The input ended inside a list", kSyntax},
   };
   for (const Case &c : cases) Check(c);
+}
+
+TEST_F(ExpressionParserTest, AListHoldsAtMost32767Elements) {
+  std::string text = "[0";
+  for (int i = 1; i < 32767; ++i) text += ",0";
+  ParseOutcome out = Parse(text + "]");
+  EXPECT_EQ(out.classes, 0);
+  EXPECT_EQ(out.tree.size(), 2 * 32767 + 1u);
+  out = Parse(text + ",0]");
+  EXPECT_NE(out.output.find("Too many elements in the list"), std::string::npos) << out.output.substr(0, 200);
+  EXPECT_EQ(out.classes, kSyntax);
 }
 
 TEST_F(ExpressionParserTest, ListBufferGrowsPastEachStep) {
