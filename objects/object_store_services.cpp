@@ -7,6 +7,7 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/object_value.h"
 #include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
 #include "scripts/time_step.h"
@@ -36,11 +37,6 @@ void IgnoreToken(int32_t) {}
 bool No() { return false; }
 void CollectNothing(const Value &, OidList &) {}
 void CopyValue(const Value &in, Value &result, int32_t) { result.Assign(in); }
-void ComputeNothing(ObjectId, Value &result, bool) { result.Clear(); }
-/* Until value computation exists a computed result is stored as it is. */
-void StoreResult(ObjectId object, const Value &value, bool probabilistic) {
-  SetAttribute(object, probabilistic ? kAttrProbResult : kAttrResult, value);
-}
 /* The input, channel and time-step services are the scripts' own. */
 int32_t ScriptsQuietMode() { return QuietMode(); }
 void OpenInputLine() { InputLineScope scope; }
@@ -78,8 +74,8 @@ constexpr ObjectStoreServices kDefaults = {
     .clearParsedDistributionCall = Nothing,
     .collectArrayObjectIds = CollectNothing,
     .evaluateValue = CopyValue,
-    .computeObjectValue = ComputeNothing,
-    .storeComputedResult = StoreResult,
+    .computeObjectValue = ComputeObjectValue,
+    .storeComputedResult = StoreComputedResult,
     .clearCallStack = Nothing,
     .isInteractive = IsInteractive,
     .pushCommandChannels = PushCommandChannels,

@@ -8,6 +8,7 @@
 #include "objects/builtin_objects.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
+#include "objects/evaluation_reports.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_connections.h"
@@ -15,6 +16,7 @@
 #include "objects/object_store_services.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_objects.h"
+#include "objects/value_compute_services.h"
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
 #include "runtime/pstr255.h"
@@ -52,6 +54,8 @@ void StopEngineForTest() {
   TheObjectMap().Reset();
   ResetModelState();
   ResetObjectStoreServices();
+  ResetValueComputeServices();
+  ClearFunctionCallChain();
   ResetClass9Objects();
   ResetEvaluationContext();
   SetCurrentModule(0);

@@ -1,0 +1,61 @@
+/*
+** value_compute_services.h - services of the evaluator, the array functions
+** and the system variables that value computation and its error reports
+** call, each one hook with a neutral default.
+**
+** Until their owners install them: a dynamic computation yields Empty, the
+** value of a Time step is the array as it is, a result is already in
+** canonical order, no value is a list constructor, and writing a system variable's
+** definition does nothing; the clock is the platform's monotonic
+** millisecond clock. The shape counts default to this layer's own
+** walk of nested arrays, which is what the array functions compute.
+*/
+#ifndef VOSK_OBJECTS_VALUE_COMPUTE_SERVICES_H
+#define VOSK_OBJECTS_VALUE_COMPUTE_SERVICES_H
+
+#include <cstdint>
+
+#include "runtime/tex.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+struct ValueComputeServices {
+  /* Computes an object defined over Time step by step; stores its own result. */
+  void (*computeDynamicValue)(ObjectId object, Value &result, bool probabilistic);
+  /* The value of the current Time step of an array over Time. */
+  void (*evaluateOverTimeSteps)(const Value &in, Value &out, const Value &definition, bool probabilistic);
+  /* Canonical order of the elements and of the dimensions, in place. */
+  void (*normalizeResult)(Value &value);
+  /* Evaluation clock, in ticks of 1000 per second. */
+  int64_t (*clockTicks)();
+  int32_t (*dimensionCount)(const Value &value);
+  int32_t (*countNullIndexes)(const Value &value);
+  bool (*isListConstructor)(const Value &value);
+  /* Writes a system variable's definition text (and applies it). */
+  void (*setSystemVariableDefinition)(int32_t number, const Tex &text);
+};
+
+ValueComputeServices &TheValueComputeServices();
+/* Installs services (null members take the defaults); answers the previous set. */
+ValueComputeServices InstallValueComputeServices(const ValueComputeServices &services);
+void ResetValueComputeServices();
+
+/* The walk behind the default shape counts: the dimensions of an array over
+** index objects are its own plus those of its first element; the unnamed
+** ones are those over index 0. Tuples and other values have none. */
+int32_t NestedDimensionCount(const Value &value);
+int32_t NestedNullIndexCount(const Value &value);
+
+void ComputeDynamicValue(ObjectId object, Value &result, bool probabilistic);
+void EvaluateOverTimeSteps(const Value &in, Value &out, const Value &definition, bool probabilistic);
+void NormalizeResult(Value &value);
+int64_t EvaluationClockTicks();
+int32_t DimensionCount(const Value &value);
+int32_t CountNullIndexes(const Value &value);
+bool IsListConstructor(const Value &value);
+void SetSystemVariableDefinition(int32_t number, const Tex &text);
+
+}  // namespace vosk
+
+#endif  // VOSK_OBJECTS_VALUE_COMPUTE_SERVICES_H
