@@ -131,7 +131,8 @@ void ReportErrorObject(ObjectId object) {
     SubstituteParameter(question, kPlaceholderObjectName.item, ObjectClassAndName(object).View());
     const PStr255 tail = PStrFrom(LoadListString(kErrorObjectQuestionTail));
     seam::PushCommandChannels();
-    yes = seam::AskYesNoParts(PStrFrom(question), tail, keepGoing, answer);
+    /* The answer that goes on without warnings is the default one. */
+    yes = seam::AskYesNoParts(PStrFrom(question), keepGoing, tail, answer);
     seam::PopCommandChannels();
   }
   if (IsAbortFlagSet()) return;
