@@ -7,6 +7,7 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
 #include "objects/object_value.h"
 #include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
@@ -48,7 +49,6 @@ bool DefaultPartsAnswer(const PStr255 &, const PStr255 &defaultAnswer, const PSt
 }
 void CreateNothing(int32_t, const NameText &) {}
 void IgnoreChange(ObjectId, int32_t) {}
-void IgnoreChangeValue(ObjectId, int32_t, const Value &) {}
 void IgnoreModule(ObjectId, bool) {}
 Tex Unchanged(const Tex &text) { return text; }
 double Zero(int32_t) { return 0.0; }
@@ -89,7 +89,7 @@ constexpr ObjectStoreServices kDefaults = {
     .openInputLineScope = OpenInputLine,
     .closeInputLineScope = Nothing,
     .markAttributeChanged = IgnoreChange,
-    .afterAttributeChange = IgnoreChangeValue,
+    .afterAttributeChange = AfterAttributeChange,
     .enterModule = IgnoreModule,
     .balanceParentheses = Unchanged,
     .systemVariable = Zero,

@@ -8,7 +8,7 @@
 ** before their owners exist: parsing yields Empty and collects nothing,
 ** evaluation copies its input, a value is computed by the object store's own
 ** computation,
-** questions answer their default, the change upkeep does nothing,
+** questions answer their default, the change upkeep is the store's own,
 ** balancing leaves a text as it is, system variables and option flags
 ** read 0. Each owner installs its hook once at engine
 ** start; tests install doubles and put the defaults back with

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "runtime/array.h"
+#include "runtime/messages.h"
 #include "runtime/service_tables.h"
 
 namespace vosk {
@@ -17,6 +18,10 @@ void WholeArray(const Value &in, Value &out, const Value &, bool) { out.Assign(i
 void AlreadyNormal(Value &) {}
 bool NotAList(const Value &) { return false; }
 void IgnoreDefinition(int32_t, const Tex &) {}
+bool AnyIndexDefinition(ObjectId, const Value &) { return true; }
+void ReportTypeUnnamed(ObjectId, int32_t, char) { ReportText("", MessageClass::EvaluationError); }
+bool NotSelfIndexed(ObjectId) { return false; }
+Tex PrintNothing(const Value &) { return Tex(); }
 
 constexpr ValueComputeServices kDefaults = {
     .computeDynamicValue = NoDynamicValue,
@@ -27,6 +32,10 @@ constexpr ValueComputeServices kDefaults = {
     .countNullIndexes = NestedNullIndexCount,
     .isListConstructor = NotAList,
     .setSystemVariableDefinition = IgnoreDefinition,
+    .isIndexDefinition = AnyIndexDefinition,
+    .reportExpectedType = ReportTypeUnnamed,
+    .isSelfIndexedList = NotSelfIndexed,
+    .printValue = PrintNothing,
 };
 
 ValueComputeServices gServices = kDefaults;
@@ -67,6 +76,10 @@ ValueComputeServices InstallValueComputeServices(const ValueComputeServices &ser
   FillDefault(s.countNullIndexes, d.countNullIndexes);
   FillDefault(s.isListConstructor, d.isListConstructor);
   FillDefault(s.setSystemVariableDefinition, d.setSystemVariableDefinition);
+  FillDefault(s.isIndexDefinition, d.isIndexDefinition);
+  FillDefault(s.reportExpectedType, d.reportExpectedType);
+  FillDefault(s.isSelfIndexedList, d.isSelfIndexedList);
+  FillDefault(s.printValue, d.printValue);
   gServices = s;
   return previous;
 }
@@ -90,5 +103,18 @@ bool IsListConstructor(const Value &value) { return gServices.isListConstructor(
 void SetSystemVariableDefinition(int32_t number, const Tex &text) {
   gServices.setSystemVariableDefinition(number, text);
 }
+
+}  // namespace vosk
+
+namespace vosk {
+
+bool IsIndexDefinition(ObjectId object, const Value &definition) {
+  return gServices.isIndexDefinition(object, definition);
+}
+void ReportExpectedType(ObjectId object, int32_t position, char type) {
+  gServices.reportExpectedType(object, position, type);
+}
+bool IsSelfIndexedList(ObjectId object) { return gServices.isSelfIndexedList(object); }
+Tex PrintValue(const Value &value) { return gServices.printValue(value); }
 
 }  // namespace vosk

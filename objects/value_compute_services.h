@@ -6,7 +6,9 @@
 ** Until their owners install them: a dynamic computation yields Empty, the
 ** value of a Time step is the array as it is, a result is already in
 ** canonical order, no value is a list constructor, and writing a system variable's
-** definition does nothing; the clock is the platform's monotonic
+** definition does nothing, every index definition passes its test, a type
+** error is reported without its type name, no object is a self-indexed
+** list and a value prints as nothing; the clock is the platform's monotonic
 ** millisecond clock. The shape counts default to this layer's own
 ** walk of nested arrays, which is what the array functions compute.
 */
@@ -34,6 +36,14 @@ struct ValueComputeServices {
   bool (*isListConstructor)(const Value &value);
   /* Writes a system variable's definition text (and applies it). */
   void (*setSystemVariableDefinition)(int32_t number, const Tex &text);
+  /* The evaluator's test of an index definition: false when it is none. */
+  bool (*isIndexDefinition)(ObjectId object, const Value &definition);
+  /* Reports a definition of the wrong type, named by its letter. */
+  void (*reportExpectedType)(ObjectId object, int32_t position, char type);
+  /* Whether the object's value is a list indexed by the object itself. */
+  bool (*isSelfIndexedList)(ObjectId object);
+  /* A value printed as definition text. */
+  Tex (*printValue)(const Value &value);
 };
 
 ValueComputeServices &TheValueComputeServices();
@@ -55,6 +65,10 @@ int32_t DimensionCount(const Value &value);
 int32_t CountNullIndexes(const Value &value);
 bool IsListConstructor(const Value &value);
 void SetSystemVariableDefinition(int32_t number, const Tex &text);
+bool IsIndexDefinition(ObjectId object, const Value &definition);
+void ReportExpectedType(ObjectId object, int32_t position, char type);
+bool IsSelfIndexedList(ObjectId object);
+Tex PrintValue(const Value &value);
 
 }  // namespace vosk
 
