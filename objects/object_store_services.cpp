@@ -8,6 +8,7 @@
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_upkeep.h"
+#include "objects/object_moves.h"
 #include "objects/object_value.h"
 #include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
@@ -48,8 +49,6 @@ bool DefaultPartsAnswer(const PStr255 &, const PStr255 &defaultAnswer, const PSt
   return true;
 }
 void CreateNothing(int32_t, const NameText &) {}
-void IgnoreChange(ObjectId, int32_t) {}
-void IgnoreModule(ObjectId, bool) {}
 Tex Unchanged(const Tex &text) { return text; }
 double Zero(int32_t) { return 0.0; }
 bool FlagClear(int32_t) { return false; }
@@ -88,9 +87,9 @@ constexpr ObjectStoreServices kDefaults = {
     .setCurrentTimeStep = ScriptsSetTimeStep,
     .openInputLineScope = OpenInputLine,
     .closeInputLineScope = Nothing,
-    .markAttributeChanged = IgnoreChange,
+    .markAttributeChanged = MarkAttributeChanged,
     .afterAttributeChange = AfterAttributeChange,
-    .enterModule = IgnoreModule,
+    .enterModule = EnterModule,
     .balanceParentheses = Unchanged,
     .systemVariable = Zero,
     .optionFlag = FlagClear,

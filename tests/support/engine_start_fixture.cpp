@@ -13,7 +13,9 @@
 #include "objects/object_map.h"
 #include "objects/object_store_connections.h"
 #include "objects/object_store_hooks.h"
+#include "objects/object_moves.h"
 #include "objects/object_store_services.h"
+#include "objects/module_services.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_objects.h"
 #include "objects/value_compute_services.h"
@@ -38,7 +40,7 @@ CapturingSink *StartEngineForTest() {
   ResetEvaluationContext();
   InitCharacterClasses();
   ResetClass9Objects();
-  SetCurrentModule(0);
+  ResetObjectEditing();
   ResetModelState();
   CreateSystemObjects();
   SetUpAttributeTable();
@@ -55,6 +57,7 @@ void StopEngineForTest() {
   ResetModelState();
   ResetObjectStoreServices();
   ResetValueComputeServices();
+  ResetModuleServices();
   ClearFunctionCallChain();
   ResetClass9Objects();
   ResetEvaluationContext();
