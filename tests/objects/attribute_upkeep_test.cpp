@@ -66,9 +66,10 @@ class UpkeepTest : public DefinitionTest {
   }
   void TearDown() override {
     gInCheck = nullptr;
-    SetQuietMode(0);
+    SetQuietMode(savedQuietMode_);
     DefinitionTest::TearDown();
   }
+  uint16_t savedQuietMode_ = QuietMode();
   void SetVariables(std::vector<std::pair<int32_t, double>> values) {
     doubles_->systemVariable = [values](int32_t n) {
       for (const auto &[k, x] : values)
@@ -255,7 +256,7 @@ TEST_F(UpkeepTest, RecheckOfAllResultsHonoursQuietMode) {
   RecheckAllResults();
   EXPECT_TRUE(doubles_->prompts.empty());
   SetQuietMode(0);
-  RecheckAllResults();
+  RecheckAllResults();  // the result was stored while reading: only the recheck asks
   EXPECT_EQ(doubles_->prompts.size(), 1u);
 }
 
