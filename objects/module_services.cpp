@@ -3,6 +3,8 @@
 */
 #include "objects/module_services.h"
 
+#include "objects/object_creation.h"
+#include "objects/object_moves.h"
 #include "runtime/service_tables.h"
 
 namespace vosk {
@@ -16,6 +18,11 @@ bool NoChanges() { return false; }
 int32_t StateZero() { return 0; }
 ObjectId NoModel() { return 0; }
 void ShowNothing(ObjectId, int32_t, bool) {}
+void WriteNothing() {}
+void RemoveWithoutReferences(ObjectId object) {
+  if (IsModuleLike(object)) DeleteObjectTree(object);
+  else RemoveObject(object);
+}
 
 constexpr ModuleServices kDefaults = {
     .fileHolderOf = NoHolder,
@@ -27,6 +34,10 @@ constexpr ModuleServices kDefaults = {
     .openModelId = NoModel,
     .showObject = ShowNothing,
     .writeModuleAttributes = NoNote,
+    .writeModelSettings = WriteNothing,
+    .writeAttributeDeclarations = WriteNothing,
+    .deleteObjectAndReferences = RemoveWithoutReferences,
+    .deleteListedObject = RemoveWithoutReferences,
 };
 
 ModuleServices gServices = kDefaults;
@@ -48,6 +59,10 @@ ModuleServices InstallModuleServices(const ModuleServices &services) {
   FillDefault(s.openModelId, d.openModelId);
   FillDefault(s.showObject, d.showObject);
   FillDefault(s.writeModuleAttributes, d.writeModuleAttributes);
+  FillDefault(s.writeModelSettings, d.writeModelSettings);
+  FillDefault(s.writeAttributeDeclarations, d.writeAttributeDeclarations);
+  FillDefault(s.deleteObjectAndReferences, d.deleteObjectAndReferences);
+  FillDefault(s.deleteListedObject, d.deleteListedObject);
   gServices = s;
   return previous;
 }
@@ -63,5 +78,9 @@ int32_t EngineState() { return gServices.engineState(); }
 ObjectId OpenModelId() { return gServices.openModelId(); }
 void ShowObject(ObjectId object, int32_t mode, bool changedOnly) { gServices.showObject(object, mode, changedOnly); }
 void WriteModuleAttributes(ObjectId module) { gServices.writeModuleAttributes(module); }
+void WriteModelSettings() { gServices.writeModelSettings(); }
+void WriteAttributeDeclarations() { gServices.writeAttributeDeclarations(); }
+void DeleteObjectAndReferences(ObjectId object) { gServices.deleteObjectAndReferences(object); }
+void DeleteListedObject(ObjectId object) { gServices.deleteListedObject(object); }
 
 }  // namespace vosk

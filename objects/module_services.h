@@ -4,8 +4,8 @@
 **
 ** Each is one hook with a neutral default until its owner installs it: the
 ** document has no model (no file holder, nothing changed), the engine state
-** is 0, no model is open and showing an object or a module's attributes
-** writes nothing.
+** is 0, no model is open, the writers write nothing, and deleting an
+** object removes it (a module through DeleteObjectTree).
 */
 #ifndef VOSK_OBJECTS_MODULE_SERVICES_H
 #define VOSK_OBJECTS_MODULE_SERVICES_H
@@ -29,6 +29,14 @@ struct ModuleServices {
   void (*showObject)(ObjectId object, int32_t mode, bool changedOnly);
   /* Writes a module's attributes 9, 10 and 13. */
   void (*writeModuleAttributes)(ObjectId module);
+  /* The model-wide parts of a model file: system variables, attribute
+  ** declarations and askattribute settings. */
+  void (*writeModelSettings)();
+  void (*writeAttributeDeclarations)();
+  /* Deletes an object and every reference to it (the delete statement). */
+  void (*deleteObjectAndReferences)(ObjectId object);
+  /* Deletes one object of a model being released. */
+  void (*deleteListedObject)(ObjectId object);
 };
 
 ModuleServices &TheModuleServices();
@@ -45,6 +53,10 @@ int32_t EngineState();
 ObjectId OpenModelId();
 void ShowObject(ObjectId object, int32_t mode, bool changedOnly);
 void WriteModuleAttributes(ObjectId module);
+void WriteModelSettings();
+void WriteAttributeDeclarations();
+void DeleteObjectAndReferences(ObjectId object);
+void DeleteListedObject(ObjectId object);
 
 }  // namespace vosk
 

@@ -4,12 +4,15 @@
 */
 #include "objects/object_store_connections.h"
 
+#include <cstdint>
 #include <string>
 
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
 #include "objects/definition_texts.h"
+#include "objects/module_services.h"
+#include "objects/module_writer.h"
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
 #include "objects/record_accessors.h"
@@ -59,6 +62,12 @@ std::string ClassObjectIdentifier(int32_t classCode) {
   return std::string(ObjectIdentifierText(BuiltinOid(kClassClassObject, classCode)).View());
 }
 
+/* The list writer hands the listing mode on as its writer word. */
+void WriteListedModule(ObjectId id, void *writer, bool changedOnly, bool separately) {
+  WriteObjectText(id, static_cast<int32_t>(reinterpret_cast<intptr_t>(writer)), changedOnly, separately);
+}
+void ShowListedObject(ObjectId id, int32_t mode) { ShowObject(id, mode, false); }
+
 }  // namespace
 
 void ConnectObjectStoreServices() {
@@ -78,6 +87,9 @@ void ConnectObjectStoreServices() {
   listText.writeClassName = WriteClassName;
   listText.appendObjectName = AppendNameForList;
   listText.classInCategory = ClassInCategory;
+  listText.writeObjectText = WriteListedModule;
+  listText.showObject = ShowListedObject;
+  listText.openModelId = OpenModelId;
   saved.listText = InstallOidListTextServices(listText);
 
   saved.names = InstallObjectNameServices({ObjectName, BuiltinOid, ClassNameOf});
