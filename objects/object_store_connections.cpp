@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
@@ -17,6 +18,7 @@
 #include "objects/object_name_output.h"
 #include "objects/record_accessors.h"
 #include "runtime/message_services.h"
+#include "runtime/numeric_services.h"
 #include "runtime/object_names.h"
 #include "runtime/object_services.h"
 #include "runtime/oid_list_text.h"
@@ -32,6 +34,7 @@ struct Replaced {
   OidListTextServices listText{};
   ObjectNameServices names{};
   MessageServices messages;
+  NumericServices numeric{};
 };
 Replaced &Saved() {
   static Replaced saved;
@@ -94,6 +97,10 @@ void ConnectObjectStoreServices() {
 
   saved.names = InstallObjectNameServices({ObjectName, BuiltinOid, ClassNameOf});
 
+  NumericServices numeric = CurrentNumericServices();
+  numeric.setDeferredErrorFlag = SetDeferredErrorFlag;
+  saved.numeric = InstallNumericServices(numeric);
+
   MessageServices &messages = InstalledMessageServices();
   saved.messages = messages;
   messages.objectLowerTailName = LowerTailName;
@@ -110,6 +117,7 @@ void DisconnectObjectStoreServices() {
   (void)InstallObjectServices(saved.values);
   (void)InstallOidListTextServices(saved.listText);
   (void)InstallObjectNameServices(saved.names);
+  (void)InstallNumericServices(saved.numeric);
   MessageServices &messages = InstalledMessageServices();
   messages.objectLowerTailName = saved.messages.objectLowerTailName;
   messages.builtinName = saved.messages.builtinName;

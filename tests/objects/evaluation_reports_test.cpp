@@ -9,12 +9,14 @@
 #include "objects/class_categories.h"
 #include "objects/definition_texts.h"
 #include "objects/evaluation_reports.h"
+#include "objects/object_store_connections.h"
 #include "objects/object_store_services.h"
 #include "objects/value_compute_services.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
+#include "runtime/nan_comparison_warning.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/value.h"
 #include "support/definition_doubles.h"
@@ -193,6 +195,15 @@ TEST_F(EvaluationReportsTest, WithShownWarningsOffNothingIsAskedAndTheStateIsCle
   EXPECT_TRUE(doubles_->prompts.empty());
   EXPECT_FALSE(HasErrorClass(MessageClass::Warning));
   EXPECT_EQ(gDefinitionsWritten, (std::vector<std::string>{"83=0"}));
+}
+
+TEST_F(EvaluationReportsTest, MakingADeferredWarningRaisesTheStoresFlag) {
+  ConnectObjectStoreServices();
+  SetDeferredErrorFlag(0);
+  Value v;
+  StoreNanComparisonWarning(v);
+  EXPECT_EQ(v.kind, kWarning);
+  EXPECT_EQ(DeferredErrorFlag(), 1);
 }
 
 }  // namespace
