@@ -38,6 +38,7 @@ constexpr ModuleServices kDefaults = {
     .writeAttributeDeclarations = WriteNothing,
     .deleteObjectAndReferences = RemoveWithoutReferences,
     .deleteListedObject = RemoveWithoutReferences,
+    .quitCommand = WriteNothing,
 };
 
 ModuleServices gServices = kDefaults;
@@ -63,6 +64,7 @@ ModuleServices InstallModuleServices(const ModuleServices &services) {
   FillDefault(s.writeAttributeDeclarations, d.writeAttributeDeclarations);
   FillDefault(s.deleteObjectAndReferences, d.deleteObjectAndReferences);
   FillDefault(s.deleteListedObject, d.deleteListedObject);
+  FillDefault(s.quitCommand, d.quitCommand);
   gServices = s;
   return previous;
 }
@@ -82,5 +84,6 @@ void WriteModelSettings() { gServices.writeModelSettings(); }
 void WriteAttributeDeclarations() { gServices.writeAttributeDeclarations(); }
 void DeleteObjectAndReferences(ObjectId object) { gServices.deleteObjectAndReferences(object); }
 void DeleteListedObject(ObjectId object) { gServices.deleteListedObject(object); }
+void QuitCommand() { gServices.quitCommand(); }
 
 }  // namespace vosk

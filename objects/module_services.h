@@ -5,7 +5,8 @@
 ** Each is one hook with a neutral default until its owner installs it: the
 ** document has no model (no file holder, nothing changed), the engine state
 ** is 0, no model is open, the writers write nothing, and deleting an
-** object removes it (a module through DeleteObjectTree).
+** object removes it (a module through DeleteObjectTree); quitting does
+** nothing.
 */
 #ifndef VOSK_OBJECTS_MODULE_SERVICES_H
 #define VOSK_OBJECTS_MODULE_SERVICES_H
@@ -37,6 +38,8 @@ struct ModuleServices {
   void (*deleteObjectAndReferences)(ObjectId object);
   /* Deletes one object of a model being released. */
   void (*deleteListedObject)(ObjectId object);
+  /* The quit statement (asks for confirmation first). */
+  void (*quitCommand)();
 };
 
 ModuleServices &TheModuleServices();
@@ -57,6 +60,7 @@ void WriteModelSettings();
 void WriteAttributeDeclarations();
 void DeleteObjectAndReferences(ObjectId object);
 void DeleteListedObject(ObjectId object);
+void QuitCommand();
 
 }  // namespace vosk
 

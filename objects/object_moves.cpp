@@ -29,6 +29,7 @@
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/system_services.h"
 #include "runtime/value.h"
 #include "scripts/io_channels.h"
 
@@ -48,6 +49,9 @@ constexpr int32_t kUntrackedAttributes[] = {7, 15, 16, 17, 18, 19, 20, 29, 38, 3
 constexpr int32_t kHolderOwnAttributes[] = {35, 36, 51};
 constexpr int32_t kParentFileAttributes[] = {5, 6, 35, 36, 51};
 constexpr int32_t kOptionShowModuleAttributes = 1;
+/* Author and creation time of a module (the last writer and time are 23, 24). */
+constexpr int32_t kAttrAuthor = 21;
+constexpr int32_t kAttrCreated = 22;
 
 IdSet288 gTracked{};
 bool gForceWrite = false;
@@ -212,11 +216,64 @@ void EnterModule(ObjectId m, bool quiet) {
   if (seam::OptionFlag(kOptionShowModuleAttributes)) WriteModuleAttributes(m);
 }
 
+void LeaveModule(ObjectId m) {
+  if (!IsModuleLike(m)) {
+    ReportText(LoadListString(kLeaveNotModule), MessageClass::CommandError);
+    EnterModule(CurrentModule(), false);
+    return;
+  }
+  const bool interactive = seam::IsInteractive();
+  if (m != CurrentModule() && interactive) {
+    WriteIdentifier(m);
+    ReportText(LoadListString(kLeaveNotCurrentModule), MessageClass::CommandError);
+    EnterModule(CurrentModule(), false);
+    return;
+  }
+  const ObjectId p = ParentModule(m);
+  if (interactive) {
+    if (p == 0) {
+      QuitCommand();
+      return;
+    }
+    WriteCatalogue(kLeavingModuleLead);
+    WriteIdentifier(m);
+    EnterModule(p, false);
+    return;
+  }
+  if (p == 0) SetCurrentModule(0);
+  else EnterModule(p, false);
+}
+
 bool ContainsModule(ObjectId m) {
   const OidList listed = AttributeOidList(m, kAttrContents);
   for (OidListNode *y = listed.First(); y != nullptr; y = y->next)
     if (TheObjectMap().IsUsed(y->id) && IsModuleLike(y->id)) return true;
   return false;
+}
+
+void NewModuleStatement(ObjectId m) {
+  EnterModule(m, true);
+  MarkAttributeChanged(m, kAttrIdentifier);
+  if (FindAttributeNode(m, kAttrCreated) != nullptr) return;
+  Tex author = GetTextAttribute(m, kAttrAuthor);
+  if (author.IsEmpty()) {
+    PStr255 user;
+    CurrentUserName(user);
+    author = TexFromPStr255(user);
+  }
+  if (!author.IsEmpty()) SetTextAttribute(m, kAttrAuthor, author);
+  SetTextAttribute(m, kAttrCreated, CurrentDateTimeTex());
+}
+
+void SetUserAndTimeAttributes(ObjectId object, int32_t nameAttribute, int32_t timeAttribute, const PStr255 &name) {
+  if (name.Length() > 0) SetTextAttribute(object, nameAttribute, TexFromPStr255(name));
+  SetTextAttribute(object, timeAttribute, CurrentDateTimeTex());
+}
+
+Tex CurrentDateTimeTex() {
+  PStr255 now;
+  CurrentDateTimeText(now);
+  return TexFromPStr255(now);
 }
 
 void MarkAttributeChanged(ObjectId x, int32_t n) {

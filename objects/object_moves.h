@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "runtime/pstr255.h"
+#include "runtime/tex.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
@@ -31,7 +33,15 @@ bool MoveObjectToModule(ObjectId object, ObjectId module);
 /* Removes a module, moving its contents (in identifier order) to its parent. */
 void DeleteObjectTree(ObjectId module);
 void EnterModule(ObjectId module, bool quiet);
+/* Makes the module's parent current (the leave statement). */
+void LeaveModule(ObjectId module);
 bool ContainsModule(ObjectId module);
+/* Completes a new module: current, marked, author and creation time set. */
+void NewModuleStatement(ObjectId module);
+/* A non-empty name goes to attribute nameAttribute; timeAttribute always
+** gets the current date and time. */
+void SetUserAndTimeAttributes(ObjectId object, int32_t nameAttribute, int32_t timeAttribute, const PStr255 &name);
+Tex CurrentDateTimeTex();
 
 /* Records that the attribute changed, for the file that holds the object. */
 void MarkAttributeChanged(ObjectId object, int32_t attribute);

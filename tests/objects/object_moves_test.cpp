@@ -175,6 +175,39 @@ TEST_F(ObjectMovesTest, EnteringAModuleAnnouncesItUnlessQuiet) {
   EXPECT_TRUE(HasErrorClass(MessageClass::CommandError));
 }
 
+TEST_F(ObjectMovesTest, LeavingAModuleMakesItsParentCurrent) {
+  const ObjectId top = Make(kClassModel, "Top");
+  const ObjectId m = In(kClassModule, "Mod", top);
+  const ObjectId other = In(kClassModule, "Other", top);
+  SetCurrentModule(m);
+  LeaveModule(other);
+  EXPECT_NE(TakeOutput().find(Catalogue(kLeaveNotCurrentModule)), std::string::npos);
+  EXPECT_EQ(CurrentModule(), m);
+  ClearErrorState();
+
+  LeaveModule(m);
+  EXPECT_NE(TakeOutput().find(Catalogue(kLeavingModuleLead) + "Mod"), std::string::npos);
+  EXPECT_EQ(CurrentModule(), top);
+
+  doubles_->interactive = false;
+  LeaveModule(top);
+  EXPECT_EQ(CurrentModule(), 0) << "leaving the top while reading leaves no module current";
+}
+
+TEST_F(ObjectMovesTest, NewModuleIsEnteredAndGetsItsAuthorAndCreationTimeOnce) {
+  const ObjectId m = Make(kClassModule, "Mod");
+  SetTextAttribute(m, 21, Text("Ann"));
+  (void)TakeOutput();
+  NewModuleStatement(m);
+  EXPECT_EQ(CurrentModule(), m);
+  EXPECT_EQ(TakeOutput(), "") << "entered quietly";
+  EXPECT_EQ(TextAt(m, 21), "Ann");
+  EXPECT_EQ(TextAt(m, 22).size(), 24u);
+  SetTextAttribute(m, 22, Text("then"));
+  NewModuleStatement(m);
+  EXPECT_EQ(TextAt(m, 22), "then");
+}
+
 TEST_F(ObjectMovesTest, ChangesMarkTheFileThatHoldsTheObject) {
   const ObjectId model = Make(kClassModel, "Model");
   const ObjectId linked = In(kClassLinkModule, "Linked", model);
