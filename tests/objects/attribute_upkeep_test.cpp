@@ -12,6 +12,7 @@
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_upkeep.h"
+#include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
 #include "objects/object_store_services.h"
@@ -145,6 +146,28 @@ TEST_F(UpkeepTest, ConstantNamingAVariableFailsItsTypeCheckAndNoEmptiesIt) {
   SetVariables({{39, 0}});
   SetTextAttribute(c, kAttrDefinitionText, Text("V + 2"));
   EXPECT_TRUE(gTypeErrors.empty());
+}
+
+TEST_F(UpkeepTest, IndexIsTypeCheckedUnlessItsDefinitionIsAPlaceholder) {
+  NameText name;
+  name.Assign("Placeholder");
+  const ObjectId placeholder = CreateBuiltinObject(name, kClassSystemVariable, 64);
+  ASSERT_NE(placeholder, 0);
+  ValueComputeServices v = TheValueComputeServices();
+  v.isIndexDefinition = [](ObjectId, const Value &) { return false; };
+  (void)InstallValueComputeServices(v);
+  SetVariables({{39, 1}});
+  doubles_->answers = {false, false};
+
+  const ObjectId waiting = Make(kClassIndex, "Waiting");
+  SetAttribute(waiting, kAttrDefinition, ObjectIdValue(placeholder));
+  EXPECT_TRUE(gTypeErrors.empty());
+  EXPECT_TRUE(Has(waiting, kAttrDefinition));
+
+  const ObjectId bad = Make(kClassIndex, "Bad");
+  SetAttribute(bad, kAttrDefinition, NumberOf(5));
+  EXPECT_EQ(gTypeErrors, (std::vector<std::string>{"I"}));
+  EXPECT_FALSE(Has(bad, kAttrDefinition));
 }
 
 TEST_F(UpkeepTest, CheckFailsOnAnyZeroOrNaNAndAsksWhetherToEdit) {
