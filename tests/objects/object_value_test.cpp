@@ -73,6 +73,11 @@ class ObjectValueTest : public DefinitionTest {
     ComputeObjectValue(object, v, false);
     return v.kind == kNumber ? ValueAsNumber(v) : -999;
   }
+  static OidList OidListOf(std::initializer_list<ObjectId> ids) {
+    OidList list;
+    for (ObjectId id : ids) OidListInsert(id, list);
+    return list;
+  }
   static ObjectRecord &Record(ObjectId object) { return *TheObjectMap().Peek(object); }
   // An array over the index holding the elements.
   static Value ArrayOver(ObjectId index, const std::vector<Value> &elements) {
@@ -254,6 +259,34 @@ TEST_F(ObjectValueTest, TimeStepModeDecidesWhereAResultInsideAStepGoes) {
     for (int32_t n : {0, 2}) EXPECT_EQ(GetAttributeCopy(object, n).kind == kNumber, n == c.storedIn) << n;
     (void)SetCurrentTimeStep(0);
   }
+}
+
+TEST_F(ObjectValueTest, ObjectOnACycleThroughATimeStepDefinitionIsComputedDynamically) {
+  static std::vector<ObjectId> dynamic;
+  dynamic.clear();
+  ValueComputeServices s = TheValueComputeServices();
+  s.computeDynamicValue = [](ObjectId id, Value &result, bool) {
+    dynamic.push_back(id);
+    result = NumberOf(11);
+  };
+  (void)InstallValueComputeServices(s);
+  Value previousStep;
+  ValueFromArrayRef(previousStep, MakeArray(1, false));
+  SetArrayBuiltinTuple(previousStep, kTimeStepBuiltin);
+  const ObjectId a = MakeDefined(kClassVariable, "A", previousStep);
+  const ObjectId b = MakeDefined(kClassVariable, "B", NumberOf(1));
+  const ObjectId c = MakeDefined(kClassVariable, "C", NumberOf(2));
+  // A and B refer to each other; C refers to A only.
+  SetListAttribute(a, kAttrInputs, OidListOf({b}));
+  SetListAttribute(b, kAttrInputs, OidListOf({a}));
+  SetListAttribute(c, kAttrInputs, OidListOf({a}));
+
+  EXPECT_EQ(Computed(b), 11);
+  EXPECT_EQ(Computed(c), 2);
+  EXPECT_EQ(Computed(a), 11);
+  EXPECT_EQ(dynamic, (std::vector<ObjectId>{b, a}));
+  EXPECT_EQ(GetAttributeCopy(b, kAttrResult).kind, kEmpty) << "a dynamic computation stores its own result";
+  EXPECT_EQ(Number(c, kAttrResult), 2);
 }
 
 TEST_F(ObjectValueTest, CheckedComputationLeavesTheResultAloneAfterAnAbort) {
