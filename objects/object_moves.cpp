@@ -203,8 +203,8 @@ void DeleteObjectTree(ObjectId m) {
 void EnterModule(ObjectId m, bool quiet) {
   if (!IsModuleLike(m)) {
     ReportText(LoadListString(kEnterNotModule), MessageClass::CommandError);
-    /* Re-entering a current module that is no module would never end. */
-    if (m != CurrentModule() && IsModuleLike(CurrentModule())) EnterModule(CurrentModule(), false);
+    /* Ends at the latest in the nested call, whose module is the current one. */
+    if (m != CurrentModule()) EnterModule(CurrentModule(), false);
     return;
   }
   SetCurrentModule(m);
