@@ -430,6 +430,14 @@ bool OnDynamicCycle(ObjectId object, ObjectId target, bool dynamicSeen) {
   return false;
 }
 
+void ForEachAttributeNode(AttributeNode *head, void (*callback)(int32_t, Value *, void *), void *user) {
+  for (AttributeNode *node = head; node != nullptr;) {
+    AttributeNode *next = node->next;
+    callback(node->number, &node->value, user);
+    node = next;
+  }
+}
+
 void ClearAttributeIfSet(ObjectId object, int32_t attribute) {
   if (GetAttributeCopy(object, attribute).kind != kEmpty) SetAttribute(object, attribute, Value());
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "runtime/typed_allocators.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
@@ -39,6 +40,10 @@ void SetComputedValue(ObjectId object, const Value &value, bool probabilistic);
 bool OnDynamicCycle(ObjectId object, ObjectId target, bool dynamicSeen);
 /* Empties the attribute through SetAttribute unless it is empty already. */
 void ClearAttributeIfSet(ObjectId object, int32_t attribute);
+
+/* Calls callback(number, value, user) for every node of an attribute list;
+** each node's successor is read before the callback runs. */
+void ForEachAttributeNode(AttributeNode *head, void (*callback)(int32_t, Value *, void *), void *user);
 
 /* Set while a check expression is evaluated. */
 bool InCheckEvaluation();

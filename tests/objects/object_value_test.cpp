@@ -1,6 +1,7 @@
 // object_value_test.cpp - computing, timing, shaping and storing values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -363,6 +364,25 @@ TEST_F(ObjectValueTest, SetComputedValueInvalidatesDependantsAndKeepsTheOtherRes
   EXPECT_EQ(Number(a, kAttrProbResult), 8);
   EXPECT_EQ(GetAttributeCopy(b, kAttrResult).kind, kEmpty);
   EXPECT_EQ(Computed(b), 6);
+}
+
+TEST_F(ObjectValueTest, AttributeWalkVisitsEveryNodeInOrderAndMayEmptyThem) {
+  const ObjectId x = Make(kClassVariable, "X");
+  SetAttribute(x, kAttrTitle, TextOf("t"));
+  SetAttribute(x, kAttrResult, NumberOf(1));
+  static std::vector<int32_t> seen;
+  seen.clear();
+  ForEachAttributeNode(
+      FindAttributeNode(x, kAttrResult),
+      [](int32_t n, Value *v, void *) {
+        seen.push_back(n);
+        v->Clear();
+      },
+      nullptr);
+  EXPECT_EQ(seen.front(), kAttrResult);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_NE(std::find(seen.begin(), seen.end(), kAttrTitle), seen.end());
+  EXPECT_EQ(GetAttributeCopy(x, kAttrTitle).kind, kEmpty);
 }
 
 }  // namespace
