@@ -22,6 +22,7 @@ bool AnyIndexDefinition(ObjectId, const Value &) { return true; }
 void ReportTypeUnnamed(ObjectId, int32_t, char) { ReportText("", MessageClass::EvaluationError); }
 bool NotSelfIndexed(ObjectId) { return false; }
 Tex PrintNothing(const Value &) { return Tex(); }
+void NoArgument(int32_t, Value &out) { out.Clear(); }
 
 constexpr ValueComputeServices kDefaults = {
     .computeDynamicValue = NoDynamicValue,
@@ -36,6 +37,7 @@ constexpr ValueComputeServices kDefaults = {
     .reportExpectedType = ReportTypeUnnamed,
     .isSelfIndexedList = NotSelfIndexed,
     .printValue = PrintNothing,
+    .callArgumentValue = NoArgument,
 };
 
 ValueComputeServices gServices = kDefaults;
@@ -80,6 +82,7 @@ ValueComputeServices InstallValueComputeServices(const ValueComputeServices &ser
   FillDefault(s.reportExpectedType, d.reportExpectedType);
   FillDefault(s.isSelfIndexedList, d.isSelfIndexedList);
   FillDefault(s.printValue, d.printValue);
+  FillDefault(s.callArgumentValue, d.callArgumentValue);
   gServices = s;
   return previous;
 }
@@ -116,5 +119,6 @@ void ReportExpectedType(ObjectId object, int32_t position, char type) {
 }
 bool IsSelfIndexedList(ObjectId object) { return gServices.isSelfIndexedList(object); }
 Tex PrintValue(const Value &value) { return gServices.printValue(value); }
+void CallArgumentValue(int32_t parameter, Value &out) { gServices.callArgumentValue(parameter, out); }
 
 }  // namespace vosk

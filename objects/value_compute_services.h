@@ -8,7 +8,7 @@
 ** canonical order, no value is a list constructor, and writing a system variable's
 ** definition does nothing, every index definition passes its test, a type
 ** error is reported without its type name, no object is a self-indexed
-** list and a value prints as nothing; the clock is the platform's monotonic
+** list, a value prints as nothing and a parameter has no argument; the clock is the platform's monotonic
 ** millisecond clock. The shape counts default to this layer's own
 ** walk of nested arrays, which is what the array functions compute.
 */
@@ -44,6 +44,8 @@ struct ValueComputeServices {
   bool (*isSelfIndexedList)(ObjectId object);
   /* A value printed as definition text. */
   Tex (*printValue)(const Value &value);
+  /* The value of a parameter in the innermost user-function call. */
+  void (*callArgumentValue)(int32_t parameter, Value &out);
 };
 
 ValueComputeServices &TheValueComputeServices();
@@ -69,6 +71,7 @@ bool IsIndexDefinition(ObjectId object, const Value &definition);
 void ReportExpectedType(ObjectId object, int32_t position, char type);
 bool IsSelfIndexedList(ObjectId object);
 Tex PrintValue(const Value &value);
+void CallArgumentValue(int32_t parameter, Value &out);
 
 }  // namespace vosk
 
