@@ -4,17 +4,22 @@
 */
 #include "objects/object_store_connections.h"
 
+#include <cstdint>
 #include <string>
 
+#include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
 #include "objects/definition_texts.h"
+#include "objects/module_services.h"
+#include "objects/module_writer.h"
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variable_connections.h"
 #include "runtime/message_services.h"
+#include "runtime/numeric_services.h"
 #include "runtime/object_names.h"
 #include "runtime/object_services.h"
 #include "runtime/oid_list_text.h"
@@ -30,6 +35,7 @@ struct Replaced {
   OidListTextServices listText{};
   ObjectNameServices names{};
   MessageServices messages;
+  NumericServices numeric{};
 };
 Replaced &Saved() {
   static Replaced saved;
@@ -60,6 +66,12 @@ std::string ClassObjectIdentifier(int32_t classCode) {
   return std::string(ObjectIdentifierText(BuiltinOid(kClassClassObject, classCode)).View());
 }
 
+/* The list writer hands the listing mode on as its writer word. */
+void WriteListedModule(ObjectId id, void *writer, bool changedOnly, bool separately) {
+  WriteObjectText(id, static_cast<int32_t>(reinterpret_cast<intptr_t>(writer)), changedOnly, separately);
+}
+void ShowListedObject(ObjectId id, int32_t mode) { ShowObject(id, mode, false); }
+
 }  // namespace
 
 void ConnectObjectStoreServices() {
@@ -79,9 +91,16 @@ void ConnectObjectStoreServices() {
   listText.writeClassName = WriteClassName;
   listText.appendObjectName = AppendNameForList;
   listText.classInCategory = ClassInCategory;
+  listText.writeObjectText = WriteListedModule;
+  listText.showObject = ShowListedObject;
+  listText.openModelId = OpenModelId;
   saved.listText = InstallOidListTextServices(listText);
 
   saved.names = InstallObjectNameServices({ObjectName, BuiltinOid, ClassNameOf});
+
+  NumericServices numeric = CurrentNumericServices();
+  numeric.setDeferredErrorFlag = SetDeferredErrorFlag;
+  saved.numeric = InstallNumericServices(numeric);
 
   MessageServices &messages = InstalledMessageServices();
   saved.messages = messages;
@@ -102,6 +121,7 @@ void DisconnectObjectStoreServices() {
   (void)InstallObjectServices(saved.values);
   (void)InstallOidListTextServices(saved.listText);
   (void)InstallObjectNameServices(saved.names);
+  (void)InstallNumericServices(saved.numeric);
   MessageServices &messages = InstalledMessageServices();
   messages.objectLowerTailName = saved.messages.objectLowerTailName;
   messages.builtinName = saved.messages.builtinName;

@@ -3,6 +3,7 @@
 ** services and the named calls through them.
 */
 #include "objects/object_store_hooks.h"
+#include "objects/object_moves.h"
 #include "runtime/service_tables.h"
 
 namespace vosk {
@@ -20,7 +21,7 @@ constexpr ObjectStoreHooks kDefaultHooks = {
     NoObjectAction,           // notifyObjectRemoved
     NoRenameNotice,           // notifyObjectRenamed
     NoAttributeChange,        // noteAttributeChange
-    NoObjectAction,           // detachFromModule
+    DetachObjectFromModule,   // detachFromModule
     NoObjectAction,           // selectObject
     NoNameRead,               // readNewObjectName
     NoAction,                 // ungetEndToken

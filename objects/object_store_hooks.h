@@ -4,7 +4,8 @@
 **
 ** Each service is one hook with a neutral default (a no-op, "no", an empty
 ** answer), so the object store works before the layers that own these
-** services exist; each owner installs its hook once when it is built, and
+** services exist (detaching from a module is the store's own); each owner
+** installs its hook once when it is built, and
 ** tests install recording hooks and put the defaults back with
 ** ResetObjectStoreHooks. Code calls the named functions below, never the
 ** table directly.

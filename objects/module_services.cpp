@@ -1,0 +1,89 @@
+/*
+** module_services.cpp - the hook table of module moves and change marks.
+*/
+#include "objects/module_services.h"
+
+#include "objects/object_creation.h"
+#include "objects/object_moves.h"
+#include "runtime/service_tables.h"
+
+namespace vosk {
+
+namespace {
+
+ObjectId NoHolder(ObjectId) { return 0; }
+void NoNote(ObjectId) {}
+bool Unchanged(ObjectId) { return false; }
+bool NoChanges() { return false; }
+int32_t StateZero() { return 0; }
+ObjectId NoModel() { return 0; }
+void ShowNothing(ObjectId, int32_t, bool) {}
+void WriteNothing() {}
+void RemoveWithoutReferences(ObjectId object) {
+  if (IsModuleLike(object)) DeleteObjectTree(object);
+  else RemoveObject(object);
+}
+
+constexpr ModuleServices kDefaults = {
+    .fileHolderOf = NoHolder,
+    .noteChange = NoNote,
+    .isUnitChanged = Unchanged,
+    .hasChanges = NoChanges,
+    .documentMarkSaved = NoNote,
+    .engineState = StateZero,
+    .openModelId = NoModel,
+    .showObject = ShowNothing,
+    .writeModuleAttributes = NoNote,
+    .writeModelSettings = WriteNothing,
+    .writeAttributeDeclarations = WriteNothing,
+    .deleteObjectAndReferences = RemoveWithoutReferences,
+    .deleteListedObject = RemoveWithoutReferences,
+    .quitCommand = WriteNothing,
+};
+
+ModuleServices gServices = kDefaults;
+
+}  // namespace
+
+ModuleServices &TheModuleServices() { return gServices; }
+
+ModuleServices InstallModuleServices(const ModuleServices &services) {
+  const ModuleServices previous = gServices;
+  ModuleServices s = services;
+  const ModuleServices &d = kDefaults;
+  FillDefault(s.fileHolderOf, d.fileHolderOf);
+  FillDefault(s.noteChange, d.noteChange);
+  FillDefault(s.isUnitChanged, d.isUnitChanged);
+  FillDefault(s.hasChanges, d.hasChanges);
+  FillDefault(s.documentMarkSaved, d.documentMarkSaved);
+  FillDefault(s.engineState, d.engineState);
+  FillDefault(s.openModelId, d.openModelId);
+  FillDefault(s.showObject, d.showObject);
+  FillDefault(s.writeModuleAttributes, d.writeModuleAttributes);
+  FillDefault(s.writeModelSettings, d.writeModelSettings);
+  FillDefault(s.writeAttributeDeclarations, d.writeAttributeDeclarations);
+  FillDefault(s.deleteObjectAndReferences, d.deleteObjectAndReferences);
+  FillDefault(s.deleteListedObject, d.deleteListedObject);
+  FillDefault(s.quitCommand, d.quitCommand);
+  gServices = s;
+  return previous;
+}
+
+void ResetModuleServices() { gServices = kDefaults; }
+
+ObjectId FileHolderOf(ObjectId object) { return gServices.fileHolderOf(object); }
+void NoteChange(ObjectId holder) { gServices.noteChange(holder); }
+bool IsUnitChanged(ObjectId holder) { return gServices.isUnitChanged(holder); }
+bool DocumentHasChanges() { return gServices.hasChanges(); }
+void DocumentMarkSaved(ObjectId holder) { gServices.documentMarkSaved(holder); }
+int32_t EngineState() { return gServices.engineState(); }
+ObjectId OpenModelId() { return gServices.openModelId(); }
+void ShowObject(ObjectId object, int32_t mode, bool changedOnly) { gServices.showObject(object, mode, changedOnly); }
+void WriteModuleAttributes(ObjectId module) { gServices.writeModuleAttributes(module); }
+void WriteModelSettings() { gServices.writeModelSettings(); }
+void WriteAttributeDeclarations() { gServices.writeAttributeDeclarations(); }
+void DeleteObjectAndReferences(ObjectId object) { gServices.deleteObjectAndReferences(object); }
+void DeleteListedObject(ObjectId object) { gServices.deleteListedObject(object); }
+void QuitCommand() { gServices.quitCommand(); }
+
+}  // namespace vosk
