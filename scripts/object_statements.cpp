@@ -125,7 +125,15 @@ void NewObject(int32_t classCode, const NameText &givenName) {
   }
   if (IsAborted()) return;
   if (create) {
-    DefineBuiltinObject(name, classCode, 0);
+    // A name that is still taken (a clash that could not be resolved)
+    // leaves the existing object selected: nothing is created.
+    try {
+      DefineBuiltinObject(name, classCode, 0);
+    } catch (const xDuplicateName &) {
+      SelectObject(FindObjectByName(name));
+    } catch (const xOidExists &) {
+    } catch (const xNullOid &) {
+    }
   } else if (moduleInput && ModuleInputFlag()) {
     ObjectId selected = CurrentObject();
     if (selected != 0 && ObjectClass(selected) != classCode)

@@ -84,7 +84,7 @@ std::string StatementTest::Command(const std::string &text) {
   return TakeCommandChannelOutput();
 }
 
-std::string StatementTest::Script(const std::vector<std::string> &lines) {
+void StatementTest::OpenScriptInput(const std::vector<std::string> &lines) {
   std::string text;
   for (const std::string &line : lines) text += line + "\r\n";
   FileSpec spec;
@@ -93,12 +93,18 @@ std::string StatementTest::Script(const std::vector<std::string> &lines) {
   BeginHostCall();
   ClearErrorState();
   if (OpenInputFileChannel(spec) == 0) ADD_FAILURE() << "cannot open the script";
+}
+
+void StatementTest::CloseScriptInput() { CloseInputFileChannel(); }
+
+std::string StatementTest::Script(const std::vector<std::string> &lines) {
+  OpenScriptInput(lines);
   for (size_t i = 0; i < lines.size() && !IsAborted(); ++i) {
     ResetScanner();
     DispatchScriptStatement();
     KeepErrorClasses();
   }
-  CloseInputFileChannel();
+  CloseScriptInput();
   return TakeCommandChannelOutput();
 }
 

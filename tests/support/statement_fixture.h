@@ -29,6 +29,10 @@ class StatementTest : public ::testing::Test {
   // Runs one statement per line from a script file (input that is not
   // interactive) and answers the output.
   std::string Script(const std::vector<std::string> &lines);
+  // Makes a script file of the lines the current input (not interactive),
+  // and closes it again.
+  void OpenScriptInput(const std::vector<std::string> &lines);
+  static void CloseScriptInput();
   // True when some statement of the last Command or Script reported c.
   static bool Reported(MessageClass c);
   // The object with the name, 0 when none.
