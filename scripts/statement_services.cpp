@@ -52,13 +52,14 @@ void RemoveTree(ObjectId module) {
 }
 
 void NoSysvarText(const Tex &) {}
+void NothingToClear() {}
 
 StatementServices Defaults() {
   return StatementServices{
       NoObject,      DropInputExpression, ShowNothing,  NoValue,       WriteStoredText,
       NoModel,       IgnoreState,         NoObject,     IgnoreObject,  NoModuleUpkeep,
       SetParentAndContents, RemoveTree,   IgnoreObject, IgnoreObject,  NoSysvarText,
-      NoObject,      NoObject,
+      NoObject,      NoObject,            NothingToClear,
   };
 }
 
@@ -90,6 +91,7 @@ StatementServices InstallStatementServices(const StatementServices &services) {
   FillDefault(s.setSysvar63Text, d.setSysvar63Text);
   FillDefault(s.sysvar63Object, d.sysvar63Object);
   FillDefault(s.sysvar62Object, d.sysvar62Object);
+  FillDefault(s.clearModelChanged, d.clearModelChanged);
   return previous;
 }
 

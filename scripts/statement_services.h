@@ -54,6 +54,9 @@ struct StatementServices {
   // quiet mode 1 may change (system variable 62). Defaults: 0.
   ObjectId (*sysvar63Object)();
   ObjectId (*sysvar62Object)();
+  // Clears the object store's flag of unsaved model changes. Default:
+  // nothing.
+  void (*clearModelChanged)();
 };
 
 StatementServices &TheStatementServices();

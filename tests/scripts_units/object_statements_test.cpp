@@ -34,8 +34,7 @@ std::string Catalogue(CatalogueItem item) { return LoadListString(item); }
 Tex TexOf(const char *s) { return TexFromCString(s); }
 
 // A module made current, so new objects go into it.
-ObjectId EnterNewModule(test::StatementTest &t, const char *name) {
-  (void)t;
+ObjectId EnterNewModule(const char *name) {
   NameText n;
   n.Assign(name);
   ObjectId module = CreateObjectInModule(UppercaseNameText(n), kClassModule);
@@ -54,7 +53,7 @@ TEST_F(StatementTest, FunctionsTakeTheParameterTextThatFollowsTheirName) {
 }
 
 TEST_F(StatementTest, NewObjectsGoIntoTheCurrentModuleOrTakeADefaultName) {
-  ObjectId module = EnterNewModule(*this, "M");
+  ObjectId module = EnterNewModule("M");
   Script({"Variable X", "Chance"});
   EXPECT_EQ(ParentModule(Named("X")), module);
   ObjectId unnamed = Named(Catalogue(kDefaultObjectNameStem) + "1");
@@ -79,7 +78,7 @@ TEST_F(StatementTest, AGivenNameIsConfirmedWhenInteractiveAndNotQuiet) {
 }
 
 TEST_F(StatementTest, ADeclinedClashIgnoresTheAttributeLinesThatFollow) {
-  EnterNewModule(*this, "M");
+  EnterNewModule("M");
   Script({"Variable X", "Title X: first"});
   ObjectId x = Named("X");
   // The question goes to the host's command text, which answers no; the
@@ -94,7 +93,7 @@ TEST_F(StatementTest, ADeclinedClashIgnoresTheAttributeLinesThatFollow) {
 }
 
 TEST_F(StatementTest, AnAcceptedClashRenamesTheExistingObject) {
-  EnterNewModule(*this, "M");  // unique names are made inside a module
+  EnterNewModule("M");  // unique names are made inside a module
   Script({"Variable X"});
   ObjectId old = Named("X");
   test::PlaceCommandText("yes\r");
@@ -141,7 +140,7 @@ TEST_F(StatementTest, DeletingAVariableUnlinksItsUsers) {
 }
 
 TEST_F(StatementTest, DeletingAModuleTakesItsContentsAlong) {
-  ObjectId module = EnterNewModule(*this, "M");
+  ObjectId module = EnterNewModule("M");
   Script({"Variable X", "Index I"});
   ObjectId x = Named("X");
   ObjectId i = Named("I");
@@ -195,7 +194,7 @@ TEST_F(StatementTest, ATemporaryObjectsIdentifierReadsWithADot) {
 }
 
 TEST_F(StatementTest, AnObjectArgumentOfTheWrongClassIsRefused) {
-  EnterNewModule(*this, "M");
+  EnterNewModule("M");
   Script({"PRINTVALUE M"});
   EXPECT_TRUE(Reported(MessageClass::CommandError));
 }
