@@ -34,6 +34,21 @@ struct CatalogueItem {
   X(kProtectedAttributeText, 1000, 10)                                               \
   X(kNoFileToWriteLead, 1000, 49)                                                    \
   X(kPathTooLongLead, 1000, 50)                                                      \
+  X(kDeleteConfirmation, 1000, 2)                                                    \
+  X(kModuleInputBadWord, 1000, 4)                                                    \
+  X(kDefaultParameterText, 1000, 5)                                                  \
+  X(kClassCannotBeCreated, 1000, 6)                                                  \
+  X(kCreatedConfirmation, 1000, 7)                                                   \
+  X(kModuleInputEchoLead, 1000, 8)                                                   \
+  X(kFunctionHasNoValue, 1000, 9)                                                    \
+  X(kObjectCannotBeChanged, 1000, 11)                                                \
+  X(kUnsupportedCommandText, 1000, 32)                                               \
+  X(kNameMeansNothing, 1000, 38)                                                     \
+  X(kBadAttributeStatementLead, 1000, 39)                                            \
+  X(kBadAttributeStatementMiddle, 1000, 40)                                          \
+  X(kBadAttributeStatementTail, 1000, 41)                                            \
+  X(kReservedWordCannotStart, 1000, 42)                                              \
+  X(kExtraTextAfterStatement, 1000, 43)                                              \
   /* evaluation of values */                                                         \
   X(kEvalMalformedNodeArity0, 1007, 1)                                               \
   X(kEvalMalformedNodeArity, 1007, 2)                                                \
@@ -101,6 +116,15 @@ struct CatalogueItem {
   /* prompts */                                                                      \
   X(kNewObjectNamePrompt, 1015, 18)                                                  \
   X(kFileNamePrompt, 1015, 23)                                                       \
+  X(kNoCurrentObject, 1015, 1)                                                       \
+  X(kSelectAnObjectFirst, 1015, 2)                                                   \
+  X(kCurrentObjectWrongClass, 1015, 3)                                               \
+  X(kSelectObjectOfClass, 1015, 4)                                                   \
+  X(kAnswerYesOrNo, 1015, 5)                                                         \
+  X(kCannotReplaceLead, 1015, 13)                                                    \
+  X(kCannotReplaceMiddle, 1015, 14)                                                  \
+  X(kCannotReplaceTail, 1015, 17)                                                    \
+  X(kExistingObjectKept, 1015, 19)                                                   \
   /* identifier lookup */                                                            \
   X(kAmbiguousNameLead, 1017, 22)                                                    \
   X(kAmbiguousNameTail, 1017, 23)                                                    \
@@ -226,6 +250,7 @@ struct CatalogueItem {
   X(kNoFreeUserAttribute, 1024, 13)                                                  \
   /* message pieces and prefixes */                                                  \
   X(kUnexpectedCharacterLead, 1026, 1)                                               \
+  X(kPromptLead, 1026, 1)                                                            \
   X(kNameClashLead, 1026, 2)                                                         \
   X(kFunctionErrorJoin, 1026, 3)                                                     \
   X(kObjectExpectedAny, 1026, 4)                                                     \
