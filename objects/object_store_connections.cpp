@@ -6,17 +6,21 @@
 
 #include <string>
 
+#include "objects/attribute_output.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
 #include "objects/definition_texts.h"
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
+#include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "runtime/format_services.h"
 #include "runtime/message_services.h"
 #include "runtime/object_names.h"
 #include "runtime/object_services.h"
 #include "runtime/oid_list_text.h"
+#include "runtime/value_text.h"
 
 namespace vosk {
 
@@ -29,6 +33,8 @@ struct Replaced {
   OidListTextServices listText{};
   ObjectNameServices names{};
   MessageServices messages;
+  FormatServices format{};
+  ValueTextServices valueText{};
 };
 Replaced &Saved() {
   static Replaced saved;
@@ -58,6 +64,12 @@ std::string BuiltinDisplayName(int32_t builtinId) {
 std::string ClassObjectIdentifier(int32_t classCode) {
   return std::string(ObjectIdentifierText(BuiltinOid(kClassClassObject, classCode)).View());
 }
+
+void AttributeTextForFormat(ObjectId id, int32_t n, PStr255 &out) { out = AttributeAsText(id, n).ToPStr255(); }
+
+/* Printing a value saves the lexer state through the parser's seam. */
+int32_t SaveLexerForPrinting() { return TheObjectStoreServices().saveLexerState(true); }
+void RestoreLexerAfterPrinting(int32_t token) { TheObjectStoreServices().restoreLexerState(token, false); }
 
 }  // namespace
 
@@ -89,6 +101,15 @@ void ConnectObjectStoreServices() {
   messages.classObjectIdentifier = ClassObjectIdentifier;
   messages.confirmationsEnabled = ConfirmationsEnabled;
   messages.contextObjectName = [] { return ContextObject() != 0 ? LowerTailName(ContextObject()) : std::string(); };
+
+  FormatServices &format = CurrentFormatServices();
+  saved.format = format;
+  format.attributeText = AttributeTextForFormat;
+
+  ValueTextServices valueText = CurrentValueTextServices();
+  valueText.saveLexerState = SaveLexerForPrinting;
+  valueText.restoreLexerState = RestoreLexerAfterPrinting;
+  saved.valueText = InstallValueTextServices(valueText);
 }
 
 void DisconnectObjectStoreServices() {
@@ -104,6 +125,8 @@ void DisconnectObjectStoreServices() {
   messages.classObjectIdentifier = saved.messages.classObjectIdentifier;
   messages.confirmationsEnabled = saved.messages.confirmationsEnabled;
   messages.contextObjectName = saved.messages.contextObjectName;
+  CurrentFormatServices().attributeText = saved.format.attributeText;
+  (void)InstallValueTextServices(saved.valueText);
 }
 
 }  // namespace vosk

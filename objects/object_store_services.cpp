@@ -3,6 +3,7 @@
 ** definition layers and its neutral defaults.
 */
 #include "objects/object_store_services.h"
+#include "runtime/parenthesis_balance.h"
 #include "runtime/service_tables.h"
 
 #include "objects/attribute_numbers.h"
@@ -54,7 +55,12 @@ void CreateNothing(int32_t, const NameText &) {}
 void IgnoreChange(ObjectId, int32_t) {}
 void IgnoreChangeValue(ObjectId, int32_t, const Value &) {}
 void IgnoreModule(ObjectId, bool) {}
-Tex Unchanged(const Tex &text) { return text; }
+/* Parentheses are balanced by the runtime, a lower layer: no stand-in. */
+Tex Balanced(const Tex &text) {
+  Tex balanced = text;
+  BalanceParentheses(balanced);
+  return balanced;
+}
 double Zero(int32_t) { return 0.0; }
 bool FlagClear(int32_t) { return false; }
 bool Accept(ObjectId, double) { return true; }
@@ -95,7 +101,7 @@ constexpr ObjectStoreServices kDefaults = {
     .markAttributeChanged = IgnoreChange,
     .afterAttributeChange = IgnoreChangeValue,
     .enterModule = IgnoreModule,
-    .balanceParentheses = Unchanged,
+    .balanceParentheses = Balanced,
     .systemVariable = Zero,
     .optionFlag = FlagClear,
     .assignSystemVariable = Accept,
