@@ -3,8 +3,6 @@
 */
 #include "objects/object_name_output.h"
 
-#include <algorithm>
-
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
@@ -38,15 +36,10 @@ void WriteClassName(ObjectId id) {
   WriteChar(' ');
 }
 
-namespace {
-/* Blanks written by one padding call at most. */
-constexpr int kMaxPadding = 80;
-}  // namespace
-
 void WriteObjectTitle(ObjectId id, int16_t width) {
   const Value title = GetAttributeCopy(id, kAttrTitle);
   if (title.kind == kEmpty) {
-    WriteSpaces(std::min<int>(width, kMaxPadding));
+    WriteSpaces(width);  // at most 80
     return;
   }
   // A negative print argument is a field width to the printer.
@@ -56,7 +49,7 @@ void WriteObjectTitle(ObjectId id, int16_t width) {
 void WriteObjectUnits(ObjectId id, int16_t width) {
   const Value units = GetAttributeCopy(id, kAttrUnits);
   if (units.kind == kEmpty) {
-    WriteSpaces(std::min<int>(width + 2, kMaxPadding));
+    WriteSpaces(width + 2);
     return;
   }
   const Tex text = TexOfValue(units);
@@ -66,7 +59,7 @@ void WriteObjectUnits(ObjectId id, int16_t width) {
   // parentheses, the padding follows them.
   (void)WriteTextField(text, width > 0 && width < length ? width : 0, false, false);
   WriteChar(')');
-  if (length < width) WriteSpaces(std::min<int>(width - length, kMaxPadding));
+  if (length < width) WriteSpaces(width - length);
 }
 
 }  // namespace vosk

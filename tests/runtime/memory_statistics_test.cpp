@@ -27,6 +27,7 @@ TEST(MemoryStatistics, FiguresFollowTheHeadingWithTheirScaleLetters) {
   FixedMemoryStatus fixed;
   EngineMemoryHeadroom().SetSource(fixed);
 
+  DefaultOutputSink().Take();  // what earlier writers left
   WriteMemoryStatistics();
   const std::string out = DefaultOutputSink().Take();
   const size_t dateEnd = out.find("\r\n");
