@@ -942,9 +942,9 @@ resource URES_TYPE_STR_LIST (1022, definitionTexts)
   "Unused",  // 39
   "Unused",  // 40
   "Unused",  // 41
-  "))",  // 42
+  " {closed here:}",  // 42
   ")",  // 43
-  ")))))",  // 44
+  " {end}",  // 44
   "This name is not a class",  // 45
   "The object cannot be changed to that class",  // 46
   "Unused",  // 47

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "objects/attribute_store.h"
+#include "objects/attribute_output.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
@@ -16,13 +17,16 @@
 #include "objects/module_writer.h"
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
+#include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variable_connections.h"
+#include "runtime/format_services.h"
 #include "runtime/message_services.h"
 #include "runtime/numeric_services.h"
 #include "runtime/object_names.h"
 #include "runtime/object_services.h"
 #include "runtime/oid_list_text.h"
+#include "runtime/value_text.h"
 
 namespace vosk {
 
@@ -36,6 +40,8 @@ struct Replaced {
   ObjectNameServices names{};
   MessageServices messages;
   NumericServices numeric{};
+  FormatServices format{};
+  ValueTextServices valueText{};
 };
 Replaced &Saved() {
   static Replaced saved;
@@ -71,6 +77,11 @@ void WriteListedModule(ObjectId id, void *writer, bool changedOnly, bool separat
   WriteObjectText(id, static_cast<int32_t>(reinterpret_cast<intptr_t>(writer)), changedOnly, separately);
 }
 void ShowListedObject(ObjectId id, int32_t mode) { ShowObject(id, mode, false); }
+void AttributeTextForFormat(ObjectId id, int32_t n, PStr255 &out) { out = AttributeAsText(id, n).ToPStr255(); }
+
+/* Printing a value saves the lexer state through the parser's seam. */
+int32_t SaveLexerForPrinting() { return TheObjectStoreServices().saveLexerState(true); }
+void RestoreLexerAfterPrinting(int32_t token) { TheObjectStoreServices().restoreLexerState(token, false); }
 
 }  // namespace
 
@@ -111,6 +122,15 @@ void ConnectObjectStoreServices() {
   messages.contextObjectName = [] { return ContextObject() != 0 ? LowerTailName(ContextObject()) : std::string(); };
 
   InstallSystemVariableServices();
+
+  FormatServices &format = CurrentFormatServices();
+  saved.format = format;
+  format.attributeText = AttributeTextForFormat;
+
+  ValueTextServices valueText = CurrentValueTextServices();
+  valueText.saveLexerState = SaveLexerForPrinting;
+  valueText.restoreLexerState = RestoreLexerAfterPrinting;
+  saved.valueText = InstallValueTextServices(valueText);
 }
 
 void DisconnectObjectStoreServices() {
@@ -128,6 +148,8 @@ void DisconnectObjectStoreServices() {
   messages.classObjectIdentifier = saved.messages.classObjectIdentifier;
   messages.confirmationsEnabled = saved.messages.confirmationsEnabled;
   messages.contextObjectName = saved.messages.contextObjectName;
+  CurrentFormatServices().attributeText = saved.format.attributeText;
+  (void)InstallValueTextServices(saved.valueText);
 }
 
 }  // namespace vosk

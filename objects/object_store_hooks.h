@@ -44,8 +44,6 @@ struct ObjectStoreHooks {
   void (*ungetEndToken)();
   /* the lexer's identifier rule */
   bool (*isValidIdentifier)(const NameText &name);
-  /* the printer: the function whose definition is being printed, or 0 */
-  ObjectId (*printedObjectOid)();
   /* the evaluator's shared zero-length text is made anew at engine start */
   void (*renewSharedEmptyText)();
 };
@@ -68,7 +66,6 @@ void SelectObject(ObjectId id);
 Tex ReadNewObjectName(const PStr255 &prompt);
 void UngetEndToken();
 bool IsValidIdentifier(const NameText &name);
-ObjectId PrintedObjectOid();
 void RenewSharedEmptyText();
 
 }  // namespace vosk

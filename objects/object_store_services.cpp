@@ -3,6 +3,7 @@
 ** definition layers and its neutral defaults.
 */
 #include "objects/object_store_services.h"
+#include "runtime/parenthesis_balance.h"
 #include "runtime/service_tables.h"
 
 #include "evaluator/value_evaluation.h"
@@ -49,7 +50,12 @@ bool DefaultPartsAnswer(const PStr255 &, const PStr255 &defaultAnswer, const PSt
   return true;
 }
 void CreateNothing(int32_t, const NameText &) {}
-Tex Unchanged(const Tex &text) { return text; }
+/* Parentheses are balanced by the runtime, a lower layer: no stand-in. */
+Tex Balanced(const Tex &text) {
+  Tex balanced = text;
+  BalanceParentheses(balanced);
+  return balanced;
+}
 double Zero(int32_t) { return 0.0; }
 bool FlagClear(int32_t) { return false; }
 bool Accept(ObjectId, double) { return true; }
@@ -90,7 +96,7 @@ constexpr ObjectStoreServices kDefaults = {
     .markAttributeChanged = MarkAttributeChanged,
     .afterAttributeChange = AfterAttributeChange,
     .enterModule = EnterModule,
-    .balanceParentheses = Unchanged,
+    .balanceParentheses = Balanced,
     .systemVariable = Zero,
     .optionFlag = FlagClear,
     .assignSystemVariable = Accept,

@@ -228,9 +228,9 @@ struct CatalogueItem {
   X(kClassChangeQuestionTail, 1022, 34)                                              \
   X(kCheckFailed, 1022, 36)                                                          \
   X(kCheckFailedQuestion, 1022, 37)                                                  \
-  X(kCloseParenthesisPair, 1022, 42)                                                 \
+  X(kClosingAmendmentStart, 1022, 42)                                                \
   X(kCloseParenthesis, 1022, 43)                                                     \
-  X(kCloseParenthesisFive, 1022, 44)                                                 \
+  X(kClosingAmendmentEnd, 1022, 44)                                                  \
   X(kNotAClassName, 1022, 45)                                                        \
   X(kClassOutsideFamily, 1022, 46)                                                   \
   X(kNotAListAttribute, 1022, 48)                                                    \
