@@ -3,8 +3,13 @@
 */
 #include "objects/module_services.h"
 
+#include "objects/attribute_declarations.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_output.h"
 #include "objects/object_creation.h"
 #include "objects/object_moves.h"
+#include "objects/system_variables.h"
+#include "runtime/id_sets.h"
 #include "runtime/service_tables.h"
 
 namespace vosk {
@@ -19,6 +24,19 @@ int32_t StateZero() { return 0; }
 ObjectId NoModel() { return 0; }
 void ShowNothing(ObjectId, int32_t, bool) {}
 void WriteNothing() {}
+/* What entering a module shows of it: where it lies, what it holds and its
+** description. */
+void WriteModuleHeading(ObjectId module) {
+  IdSet288 set;
+  set.Include(kAttrParentModule).Include(kAttrContents).Include(kAttrDescription);
+  WriteAttributesInSet(module, set);
+}
+/* The declarations come before the settings that may name them. */
+void WriteModelWideSettings() {
+  SaveSystemVariables();
+  WriteAttributeDeclarations();
+  WriteAskAttributeSettings();
+}
 void RemoveWithoutReferences(ObjectId object) {
   if (IsModuleLike(object)) DeleteObjectTree(object);
   else RemoveObject(object);
@@ -33,9 +51,8 @@ constexpr ModuleServices kDefaults = {
     .engineState = StateZero,
     .openModelId = NoModel,
     .showObject = ShowNothing,
-    .writeModuleAttributes = NoNote,
-    .writeModelSettings = WriteNothing,
-    .writeAttributeDeclarations = WriteNothing,
+    .writeModuleAttributes = WriteModuleHeading,
+    .writeModelSettings = WriteModelWideSettings,
     .deleteObjectAndReferences = RemoveWithoutReferences,
     .deleteListedObject = RemoveWithoutReferences,
     .quitCommand = WriteNothing,
@@ -61,7 +78,6 @@ ModuleServices InstallModuleServices(const ModuleServices &services) {
   FillDefault(s.showObject, d.showObject);
   FillDefault(s.writeModuleAttributes, d.writeModuleAttributes);
   FillDefault(s.writeModelSettings, d.writeModelSettings);
-  FillDefault(s.writeAttributeDeclarations, d.writeAttributeDeclarations);
   FillDefault(s.deleteObjectAndReferences, d.deleteObjectAndReferences);
   FillDefault(s.deleteListedObject, d.deleteListedObject);
   FillDefault(s.quitCommand, d.quitCommand);
@@ -74,16 +90,11 @@ void ResetModuleServices() { gServices = kDefaults; }
 ObjectId FileHolderOf(ObjectId object) { return gServices.fileHolderOf(object); }
 void NoteChange(ObjectId holder) { gServices.noteChange(holder); }
 bool IsUnitChanged(ObjectId holder) { return gServices.isUnitChanged(holder); }
-bool DocumentHasChanges() { return gServices.hasChanges(); }
-void DocumentMarkSaved(ObjectId holder) { gServices.documentMarkSaved(holder); }
 int32_t EngineState() { return gServices.engineState(); }
 ObjectId OpenModelId() { return gServices.openModelId(); }
 void ShowObject(ObjectId object, int32_t mode, bool changedOnly) { gServices.showObject(object, mode, changedOnly); }
 void WriteModuleAttributes(ObjectId module) { gServices.writeModuleAttributes(module); }
 void WriteModelSettings() { gServices.writeModelSettings(); }
-void WriteAttributeDeclarations() { gServices.writeAttributeDeclarations(); }
-void DeleteObjectAndReferences(ObjectId object) { gServices.deleteObjectAndReferences(object); }
-void DeleteListedObject(ObjectId object) { gServices.deleteListedObject(object); }
 void QuitCommand() { gServices.quitCommand(); }
 
 }  // namespace vosk

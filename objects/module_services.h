@@ -4,7 +4,8 @@
 **
 ** Each is one hook with a neutral default until its owner installs it: the
 ** document has no model (no file holder, nothing changed), the engine state
-** is 0, no model is open, the writers write nothing, and deleting an
+** is 0, no model is open, the object writer writes nothing (the module
+** heading and the model-wide settings are the store's own), and deleting an
 ** object removes it (a module through DeleteObjectTree); quitting does
 ** nothing.
 */
@@ -33,7 +34,6 @@ struct ModuleServices {
   /* The model-wide parts of a model file: system variables, attribute
   ** declarations and askattribute settings. */
   void (*writeModelSettings)();
-  void (*writeAttributeDeclarations)();
   /* Deletes an object and every reference to it (the delete statement). */
   void (*deleteObjectAndReferences)(ObjectId object);
   /* Deletes one object of a model being released. */
@@ -50,16 +50,11 @@ void ResetModuleServices();
 ObjectId FileHolderOf(ObjectId object);
 void NoteChange(ObjectId holder);
 bool IsUnitChanged(ObjectId holder);
-bool DocumentHasChanges();
-void DocumentMarkSaved(ObjectId holder);
 int32_t EngineState();
 ObjectId OpenModelId();
 void ShowObject(ObjectId object, int32_t mode, bool changedOnly);
 void WriteModuleAttributes(ObjectId module);
 void WriteModelSettings();
-void WriteAttributeDeclarations();
-void DeleteObjectAndReferences(ObjectId object);
-void DeleteListedObject(ObjectId object);
 void QuitCommand();
 
 }  // namespace vosk

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "objects/attribute_declarations.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
@@ -74,7 +75,7 @@ void ReleaseContainedModules(ObjectId id, void *context) {
   /* Deepest modules first. */
   for (const ObjectId x : LiveContents(id))
     if (TheObjectMap().IsUsed(x)) ReleaseContainedModules(x, context);
-  DeleteObjectAndReferences(id);
+  TheModuleServices().deleteObjectAndReferences(id);
   ClearErrorState();
 }
 
@@ -151,12 +152,12 @@ void ReleaseModelObjects(ObjectId model) {
   }
 
   for (const ObjectId id : ModelObjects())
-    if (TheObjectMap().IsUsed(id)) DeleteListedObject(id);
+    if (TheObjectMap().IsUsed(id)) TheModuleServices().deleteListedObject(id);
 
   if (TheObjectMap().IsUsed(model) && ClassInCategory(ObjectClass(model), kCategoryModuleLike)) {
     for (const ObjectId x : LiveContents(model))
       if (TheObjectMap().IsUsed(x)) ReleaseContainedModules(x, nullptr);
-    DeleteObjectAndReferences(model);
+    TheModuleServices().deleteObjectAndReferences(model);
     ClearErrorState();
   }
 

@@ -196,7 +196,7 @@ void DeleteObjectTree(ObjectId m) {
   std::stable_sort(contents.begin(), contents.end(), ByIdentifier);
   for (const ObjectId y : contents) (void)MoveObjectToModule(y, p);
   RemoveObject(m);
-  DocumentMarkSaved(m);
+  TheModuleServices().documentMarkSaved(m);
   EnterModule(p != 0 ? p : StartModule1(), false);
 }
 

@@ -16,6 +16,7 @@
 #include "objects/definition_texts.h"
 #include "objects/dependency_lists.h"
 #include "objects/evaluation_reports.h"
+#include "objects/index_elements.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"

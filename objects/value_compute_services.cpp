@@ -16,7 +16,6 @@ namespace {
 void NoDynamicValue(ObjectId, Value &result, bool) { result.Clear(); }
 void WholeArray(const Value &in, Value &out, const Value &, bool) { out.Assign(in); }
 void AlreadyNormal(Value &) {}
-bool NotAList(const Value &) { return false; }
 void IgnoreDefinition(int32_t, const Tex &) {}
 bool AnyIndexDefinition(ObjectId, const Value &) { return true; }
 void ReportTypeUnnamed(ObjectId, int32_t, char) { ReportText("", MessageClass::EvaluationError); }
@@ -31,7 +30,6 @@ constexpr ValueComputeServices kDefaults = {
     .clockTicks = platform::MonotonicMilliseconds,
     .dimensionCount = NestedDimensionCount,
     .countNullIndexes = NestedNullIndexCount,
-    .isListConstructor = NotAList,
     .setSystemVariableDefinition = IgnoreDefinition,
     .isIndexDefinition = AnyIndexDefinition,
     .reportExpectedType = ReportTypeUnnamed,
@@ -76,7 +74,6 @@ ValueComputeServices InstallValueComputeServices(const ValueComputeServices &ser
   FillDefault(s.clockTicks, d.clockTicks);
   FillDefault(s.dimensionCount, d.dimensionCount);
   FillDefault(s.countNullIndexes, d.countNullIndexes);
-  FillDefault(s.isListConstructor, d.isListConstructor);
   FillDefault(s.setSystemVariableDefinition, d.setSystemVariableDefinition);
   FillDefault(s.isIndexDefinition, d.isIndexDefinition);
   FillDefault(s.reportExpectedType, d.reportExpectedType);
@@ -102,7 +99,6 @@ void NormalizeResult(Value &value) { gServices.normalizeResult(value); }
 int64_t EvaluationClockTicks() { return gServices.clockTicks(); }
 int32_t DimensionCount(const Value &value) { return gServices.dimensionCount(value); }
 int32_t CountNullIndexes(const Value &value) { return gServices.countNullIndexes(value); }
-bool IsListConstructor(const Value &value) { return gServices.isListConstructor(value); }
 void SetSystemVariableDefinition(int32_t number, const Tex &text) {
   gServices.setSystemVariableDefinition(number, text);
 }

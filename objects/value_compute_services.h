@@ -33,7 +33,6 @@ struct ValueComputeServices {
   int64_t (*clockTicks)();
   int32_t (*dimensionCount)(const Value &value);
   int32_t (*countNullIndexes)(const Value &value);
-  bool (*isListConstructor)(const Value &value);
   /* Writes a system variable's definition text (and applies it). */
   void (*setSystemVariableDefinition)(int32_t number, const Tex &text);
   /* The evaluator's test of an index definition: false when it is none. */
@@ -65,7 +64,6 @@ void NormalizeResult(Value &value);
 int64_t EvaluationClockTicks();
 int32_t DimensionCount(const Value &value);
 int32_t CountNullIndexes(const Value &value);
-bool IsListConstructor(const Value &value);
 void SetSystemVariableDefinition(int32_t number, const Tex &text);
 bool IsIndexDefinition(ObjectId object, const Value &definition);
 void ReportExpectedType(ObjectId object, int32_t position, char type);

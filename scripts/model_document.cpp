@@ -9,6 +9,7 @@
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/module_readers.h"
+#include "objects/module_services.h"
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -17,9 +18,9 @@
 #include "runtime/object_names.h"
 #include "runtime/paths.h"
 #include "runtime/system_services.h"
+#include "scripts/default_directories.h"
 #include "scripts/file_reference_records.h"
 #include "scripts/file_spec_services.h"
-#include "scripts/default_directories.h"
 #include "scripts/file_specs.h"
 #include "scripts/io_channels.h"
 #include "scripts/statement_services.h"
@@ -258,6 +259,16 @@ void ConnectModelDocument() {
     SetTextAttribute(object, kAttrFileReference, record);
   };
   files.objectClassAndName = [](ObjectId object, PStr255 &text) { text = ObjectClassAndName(object); };
+
+  // The object store's change marks and module moves keep the document's
+  // changed list.
+  ModuleServices modules = TheModuleServices();
+  modules.fileHolderOf = DocumentHoldingModule;
+  modules.noteChange = DocumentNoteChange;
+  modules.isUnitChanged = DocumentIsChanged;
+  modules.hasChanges = DocumentHasChanges;
+  modules.documentMarkSaved = DocumentMarkSaved;
+  InstallModuleServices(modules);
 }
 
 }  // namespace vosk

@@ -19,6 +19,7 @@
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
+#include "objects/object_queries.h"
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"

@@ -6,16 +6,21 @@
 #include "host/command_channel.h"
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
+#include "objects/attribute_output.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/builtin_texts.h"
 #include "objects/class_categories.h"
 #include "objects/dependency_lists.h"
+#include "objects/module_services.h"
 #include "objects/object_map.h"
+#include "objects/object_moves.h"
 #include "objects/object_name_output.h"
+#include "objects/object_queries.h"
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "objects/remembered_objects.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
@@ -346,6 +351,20 @@ void ConnectStatementDispatcher() {
   ChannelServices &channels = InstalledChannelServices();
   channels.readFileName = ReadFileNameForChannel;
   channels.askYesNo = AskYesNo;
+
+  // The object store's own module upkeep and printing.
+  StatementServices statements = TheStatementServices();
+  statements.newModuleStatement = [](ObjectId module, int32_t) { NewModuleStatement(module); };
+  statements.moveObjectToModule = [](ObjectId object, ObjectId module) { (void)MoveObjectToModule(object, module); };
+  statements.deleteObjectTree = DeleteObjectTree;
+  statements.printAttribute = [](ObjectId object, int32_t n) { PrintAttribute(object, n, 0); };
+  statements.sysvar63Object = Sysvar63Object;
+  InstallStatementServices(statements);
+  // Releasing a model and the module writer delete through the statements.
+  ModuleServices modules = TheModuleServices();
+  modules.deleteObjectAndReferences = DeleteObjectAndReferences;
+  modules.deleteListedObject = DeleteListedObject;
+  InstallModuleServices(modules);
 }
 
 void ReportNoSuchObject() {

@@ -56,7 +56,7 @@ void NothingToClear() {}
 
 StatementServices Defaults() {
   return StatementServices{
-      NoObject,      DropInputExpression, ShowNothing,  NoValue,       WriteStoredText,
+      DropInputExpression, ShowNothing,  NoValue,       WriteStoredText,
       NoModel,       IgnoreState,         NoObject,     IgnoreObject,  NoModuleUpkeep,
       SetParentAndContents, RemoveTree,   IgnoreObject, IgnoreObject,  NoSysvarText,
       NoObject,      NoObject,            NothingToClear,
@@ -74,7 +74,6 @@ StatementServices InstallStatementServices(const StatementServices &services) {
   StatementServices d = Defaults();
   gServices = services;
   StatementServices &s = gServices;
-  FillDefault(s.currentObject, d.currentObject);
   FillDefault(s.evaluateInputExpression, d.evaluateInputExpression);
   FillDefault(s.showObject, d.showObject);
   FillDefault(s.valueCommand, d.valueCommand);
@@ -97,6 +96,5 @@ StatementServices InstallStatementServices(const StatementServices &services) {
 
 void ResetStatementServices() { gServices = Defaults(); }
 
-ObjectId CurrentObject() { return gServices.currentObject(); }
 
 }  // namespace vosk

@@ -17,8 +17,6 @@
 namespace vosk {
 
 struct StatementServices {
-  // The object the last selection made current (object queries). Default: 0.
-  ObjectId (*currentObject)();
   // Parses the statement from its start as an expression, evaluates it and
   // prints the result. Default: the rest of the input is read and dropped.
   void (*evaluateInputExpression)();
@@ -63,8 +61,6 @@ StatementServices &TheStatementServices();
 // Installs services (null members take the defaults); answers the previous.
 StatementServices InstallStatementServices(const StatementServices &services);
 void ResetStatementServices();
-
-ObjectId CurrentObject();
 
 }  // namespace vosk
 

@@ -23,11 +23,6 @@ namespace vosk::test {
 
 namespace {
 
-ObjectId gSelected = 0;
-
-void Select(ObjectId id) { gSelected = id; }
-ObjectId Selected() { return gSelected; }
-
 void WriteExpression() {
   ReadRestOfInput(0);
   ChannelWriteText(static_cast<IoChannel>(CurrentOutputChannel()), "<expr>");
@@ -51,12 +46,7 @@ void StatementTest::SetUp() {
   RegisterScriptCommands();
   ResetScriptState();
   ConnectStatementDispatcher();
-  gSelected = 0;
-  ObjectStoreHooks hooks = TheObjectStoreHooks();
-  hooks.selectObject = Select;
-  InstallObjectStoreHooks(hooks);
   StatementServices services = TheStatementServices();
-  services.currentObject = Selected;
   services.evaluateInputExpression = WriteExpression;
   InstallStatementServices(services);
   BeginHostCall();
