@@ -193,6 +193,8 @@ StatementDispatcher InstallStatementDispatcher(StatementDispatcher dispatcher) {
   return previous;
 }
 
+void DispatchOneStatement() { installedDispatcher(); }
+
 bool RunCommandText(const char *text) {
   if (inputStream == nullptr) return true;
   inputStream->SetText(text);

@@ -76,6 +76,9 @@ void ResetCommandOutput();
 using StatementDispatcher = void (*)();
 // Installs a dispatcher (null restores the default); answers the previous.
 StatementDispatcher InstallStatementDispatcher(StatementDispatcher dispatcher);
+// Runs one statement of the current input through the installed dispatcher
+// (the script-file reader's loop uses it too).
+void DispatchOneStatement();
 
 }  // namespace vosk
 
