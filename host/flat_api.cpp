@@ -473,7 +473,11 @@ bool QuorvelEngine_SendCommand(void *handle, const char *commandText) {
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    RunCommandText(commandText);
+    // The last statement ends with the text: a command without a final line
+    // end would otherwise make its reader ask the host for more input.
+    std::string text = commandText != nullptr ? commandText : "";
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text.push_back('\n');
+    RunCommandText(text.c_str());
     return MergedResult();
   });
 }
