@@ -99,8 +99,9 @@ TEST_F(ObfuscatedHeaderTest, ShortOrForeignHeadersAreCommandErrors) {
     // Running into the end of the file aborts quietly first, so only the
     // foreign version's text is written.
     std::string out = Drain();
-    if (std::string(c.message) == "Bad file format")
+    if (std::string(c.message) == "Bad file format") {
       EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
   }
 }
 
