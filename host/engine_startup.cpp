@@ -46,6 +46,7 @@
 #include "runtime/uniform_random.h"
 #include "scripts/channel_services.h"
 #include "scripts/default_directories.h"
+#include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
 #include "scripts/io_channels.h"
 #include "scripts/model_file_header.h"
@@ -75,12 +76,19 @@ FileSpec ModelFileSpecService() {
   return spec;
 }
 
+void RefreshFileReferenceService(const Tex &record, FileSpec &spec) {
+  int32_t first = 0;
+  PStr255 nameText;
+  RefreshFileReference(record, first, spec, nameText);
+}
+
 void InstallEngineServices() {
   Services().readScriptFile = ReadScriptFileService;
   ChannelServices &channels = InstalledChannelServices();
   channels.engineState = EngineState;
   channels.modelFileSpec = ModelFileSpecService;
   channels.obfuscationFlag = ObfuscationFlag;
+  channels.refreshFileReference = RefreshFileReferenceService;
 }
 
 void ResetScriptReadingState() {

@@ -169,6 +169,7 @@ void CreateObjectInCurrentModule(int32_t classCode, const NameText &name) {
     AddToAttributeList(module, kAttrContents, id);
   }
   if (classCode == kModelClass) SetOpenModelObject(id);
+  NoteObjectCreatedDuringRead(id);
 }
 
 void CreateModelObject(const NameText &name) {
