@@ -12,6 +12,8 @@
 ** or 2 (warnings), 1 when the engine reported an error, 2 for a usage error
 ** or a failed start.
 */
+#define _DEFAULT_SOURCE 1 /* realpath */
+#include <limits.h>
 #include <stdbool.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -64,6 +66,13 @@ static char *ReadAll(FILE *in) {
   return text;
 }
 
+/* The engine resolves relative paths against its own current directory,
+** which follows the opened model's folder; the host's paths are meant
+** against the directory it was started in. */
+static const char *Absolute(const char *path, char *buffer) {
+  return realpath(path, buffer) != NULL ? buffer : path;
+}
+
 static int Usage(void) {
   fputs("usage: vosk-run [-m MODEL] [FILE...]\n", stderr);
   return 2;
@@ -85,7 +94,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   Drain();
-  Check(model != NULL ? QuorvelEngine_OpenModel(engine, model)
+  char resolved[PATH_MAX];
+  Check(model != NULL ? QuorvelEngine_OpenModel(engine, Absolute(model, resolved))
                       : QuorvelEngine_NewModel(engine, "Main_model"));
   if (first >= argc) {
     char *text = ReadAll(stdin);
@@ -97,7 +107,7 @@ int main(int argc, char **argv) {
       free(text);
     }
   }
-  for (int i = first; i < argc; ++i) Check(QuorvelEngine_ReadFile(engine, argv[i]));
+  for (int i = first; i < argc; ++i) Check(QuorvelEngine_ReadFile(engine, Absolute(argv[i], resolved)));
   QuorvelEngine_Terminate(&engine);
   return status;
 }
