@@ -105,6 +105,15 @@ ObjectId FindOfClass(const char *text, int32_t classCode) {
   return !r.IsNull() && r->classCode == classCode ? id : 0;
 }
 
+// The named object (of the class, unless kAnyClass), or 0 after reporting
+// the lead and the name as the host passed it.
+constexpr int32_t kAnyClass = -1;
+ObjectId FindOrReport(const char *text, int32_t classCode, const char *lead, MessageClass c) {
+  ObjectId id = classCode == kAnyClass ? FindNamed(text) : FindOfClass(text, classCode);
+  if (id == 0) ReportNamed(lead, text, c);
+  return id;
+}
+
 // A host path as a FileSpec; a path that does not fit is refused (a cut
 // path would name another file).
 bool HostPathSpec(const char *path, FileSpec &spec) {
@@ -317,11 +326,9 @@ bool QuorvelEngine_SaveFile(void *handle, const char *moduleName, const char *fi
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    ObjectId module = FindNamed(moduleName);
-    if (module == 0) {
-      ReportNamed(kNoSuchModule, moduleName, MessageClass::CommandError);
-      return false;
-    }
+    ObjectId module = FindOrReport(moduleName, kAnyClass,
+                                   kNoSuchModule, MessageClass::CommandError);
+    if (module == 0) return false;
     FileSpec spec;
     bool withPath = filePath != nullptr;
     if (withPath && !HostPathSpec(filePath, spec)) return false;
@@ -356,16 +363,12 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    ObjectId module = FindNamed(moduleName);
-    if (module == 0) {
-      ReportNamed(kNoSuchModule, moduleName, MessageClass::CommandError);
-      return false;
-    }
-    ObjectId classObject = FindOfClass(className, kClassObjectClass);
-    if (classObject == 0) {
-      ReportNamed(kNoSuchClass, className, MessageClass::CommandError);
-      return false;
-    }
+    ObjectId module = FindOrReport(moduleName, kAnyClass,
+                                   kNoSuchModule, MessageClass::CommandError);
+    if (module == 0) return false;
+    ObjectId classObject = FindOrReport(className, kClassObjectClass,
+                                        kNoSuchClass, MessageClass::CommandError);
+    if (classObject == 0) return false;
     int32_t classCode = ClassNumberOf(classObject);
     NameText name;
     name.Assign(objectName);
@@ -380,11 +383,9 @@ bool QuorvelEngine_DeleteObject(void *handle, const char *objectName) {
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    ObjectId object = FindNamed(objectName);
-    if (object == 0) {
-      ReportNamed(kNoSuchObject, objectName, MessageClass::UnknownNameError);
-      return CommonResult();
-    }
+    ObjectId object = FindOrReport(objectName, kAnyClass,
+                                   kNoSuchObject, MessageClass::UnknownNameError);
+    if (object == 0) return CommonResult();
     TheFlatApiServices().deleteObject(object);
     return CommonResult();
   });
@@ -394,11 +395,9 @@ bool QuorvelEngine_RenameObject(void *handle, const char *objectName, const char
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    ObjectId object = FindNamed(objectName);
-    if (object == 0) {
-      ReportNamed(kNoSuchObject, objectName, MessageClass::UnknownNameError);
-      return false;
-    }
+    ObjectId object = FindOrReport(objectName, kAnyClass,
+                                   kNoSuchObject, MessageClass::UnknownNameError);
+    if (object == 0) return false;
     // True once the object was found: what the renaming reported shows in
     // the output and the error code.
     RenameObject(object, TexFromCString(newName != nullptr ? newName : ""));
@@ -411,16 +410,12 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    ObjectId object = FindNamed(objectName);
-    if (object == 0) {
-      ReportNamed(kNoSuchObject, objectName, MessageClass::UnknownNameError);
-      return false;
-    }
-    ObjectId attribute = FindOfClass(attributeName, kAttributeObjectClass);
-    if (attribute == 0) {
-      ReportNamed(kNoSuchAttribute, attributeName, MessageClass::CommandError);
-      return false;
-    }
+    ObjectId object = FindOrReport(objectName, kAnyClass,
+                                   kNoSuchObject, MessageClass::UnknownNameError);
+    if (object == 0) return false;
+    ObjectId attribute = FindOrReport(attributeName, kAttributeObjectClass,
+                                      kNoSuchAttribute, MessageClass::CommandError);
+    if (attribute == 0) return false;
     const char *value = text != nullptr ? text : "";
     if (std::strlen(value) > kMaxHostText) {
       ReportCText(kAttributeTooLong, MessageClass::CommandError);
@@ -436,16 +431,12 @@ int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *a
   if (!Initialized(handle)) return 0;
   return Guarded(int32_t{0}, [&]() -> int32_t {
     BeginCall();
-    ObjectId object = FindNamed(objectName);
-    if (object == 0) {
-      ReportNamed(kNoSuchObject, objectName, MessageClass::UnknownNameError);
-      return 0;
-    }
-    ObjectId attribute = FindOfClass(attributeName, kAttributeObjectClass);
-    if (attribute == 0) {
-      ReportNamed(kNoSuchAttribute, attributeName, MessageClass::CommandError);
-      return 0;
-    }
+    ObjectId object = FindOrReport(objectName, kAnyClass,
+                                   kNoSuchObject, MessageClass::UnknownNameError);
+    if (object == 0) return 0;
+    ObjectId attribute = FindOrReport(attributeName, kAttributeObjectClass,
+                                      kNoSuchAttribute, MessageClass::CommandError);
+    if (attribute == 0) return 0;
     if (buffer == nullptr || bufferSize < 1) return 0;
     if (pieces.index != 0 && (pieces.object != object || pieces.attribute != attribute)) DropPieces();
     pieces.object = object;
