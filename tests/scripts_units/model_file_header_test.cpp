@@ -6,6 +6,7 @@
 
 #include "runtime/error_state.h"
 #include "runtime/file_table.h"
+#include "runtime/object_names.h"
 #include "runtime/scrambling.h"
 #include "scripts/file_specs.h"
 #include "scripts/model_file_header.h"
@@ -103,6 +104,47 @@ TEST_F(ObfuscatedHeaderTest, ShortOrForeignHeadersAreCommandErrors) {
       EXPECT_NE(out.find(c.message), std::string::npos) << out;
     }
   }
+}
+
+}  // namespace
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+class TextHeaderTest : public test::HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+  }
+  void TearDown() override {
+    SetReadOnlyFlag(false);
+    HostApiTest::TearDown();
+  }
+};
+
+// The version line starts with the version command's display name, which
+// the script command table supplies.
+std::string VersionLine() {
+  PStr255 word = BuiltinObjectName(3, 70);
+  return std::string(word.View()) + " 3.1.0\r\n";
+}
+
+TEST_F(TextHeaderTest, WithoutAModelOnlyTheVersionLineAndReadOnlyAfterIt) {
+  WriteModelFileHeader();
+  EXPECT_EQ(Drain(), VersionLine() + "\r\n");
+  SetReadOnlyFlag(true);
+  WriteModelFileHeader();
+  EXPECT_EQ(Drain(), VersionLine() + "\r\nBrowseModeOn\r\n\r\n");
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Shop"));
+  Drain();
+  SetReadOnlyFlag(false);
+  WriteModelFileHeader();
+  std::string header = Drain();
+  EXPECT_EQ(header.rfind("{ Written by ", 0), 0u) << header;
+  EXPECT_NE(header.find(" from model Shop on "), std::string::npos) << header;
+  EXPECT_NE(header.find(" }\r\n" + VersionLine() + "\r\n"), std::string::npos) << header;
 }
 
 }  // namespace
