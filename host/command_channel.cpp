@@ -184,6 +184,14 @@ void CreateCommandChannel() {
   InstallCommandStreams(streams);
 }
 
+void DestroyCommandChannel() {
+  InstallCommandStreams(CommandStreams{});
+  delete inputStream;
+  delete outputBuffer;
+  inputStream = nullptr;
+  outputBuffer = nullptr;
+}
+
 CommandInputStream *TheCommandInputStream() { return inputStream; }
 CommandOutputBuffer *TheCommandOutputBuffer() { return outputBuffer; }
 

@@ -58,6 +58,9 @@ class CommandOutputBuffer {
 // Makes both singletons (empty) unless they exist; one that cannot be
 // allocated stays absent, and the operations below then do nothing.
 void CreateCommandChannel();
+// Frees both singletons (engine shut-down); the next CreateCommandChannel
+// makes them again.
+void DestroyCommandChannel();
 CommandInputStream *TheCommandInputStream();
 CommandOutputBuffer *TheCommandOutputBuffer();
 

@@ -2,6 +2,7 @@
 #include "host/engine_shutdown.h"
 
 #include "functions/probability/sampler_state.h"
+#include "host/command_channel.h"
 #include "host/model_state.h"
 #include "objects/attribute_store.h"
 #include "objects/current_module.h"
@@ -48,6 +49,9 @@ void DismantleEngine() {
   SetReadOnlyFlag(false);
   SamplingShutdown();
   ResetAllErrors();
+  // Nothing is handed out after the shut-down, so the command channel goes
+  // too; a library unloaded afterwards leaves nothing behind.
+  DestroyCommandChannel();
 }
 
 }  // namespace vosk

@@ -10,8 +10,8 @@ namespace vosk {
 void EngineTerminate();
 // Frees every object and resets the model, script and sampler state and the
 // error state (a pending resource error included), so that the next start
-// finds a clean engine. The command output keeps what the host has not
-// drained yet.
+// finds a clean engine. The command channel is freed as well: no call
+// hands out output once the engine is down.
 void DismantleEngine();
 
 }  // namespace vosk
