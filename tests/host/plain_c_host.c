@@ -52,6 +52,6 @@ int main(int argc, char **argv) {
   if (argc > 2 && strstr(output, argv[2]) == NULL) return Fail("the output lacks the expected text");
   if (!terminate(&engine)) return Fail("Terminate failed");
   if (getError(engine) != 20) return Fail("GetError after Terminate is not 20");
-  dlclose(library);
+  /* The library stays loaded until the process ends, as hosts keep it. */
   return 0;
 }
