@@ -893,7 +893,7 @@ resource URES_TYPE_STR_LIST (1021, channelTexts)
   "Go on reading ",  // 24
   "Input",  // 25
   "  ",  // 26
-  "(engine version)",  // 27
+  "3.1.0",  // 27
   "Output",  // 28
   "Log",  // 29
   " at line "  // 30

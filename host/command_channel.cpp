@@ -185,6 +185,14 @@ void CreateCommandChannel() {
   InstallCommandStreams(streams);
 }
 
+void DestroyCommandChannel() {
+  InstallCommandStreams(CommandStreams{});
+  delete inputStream;
+  delete outputBuffer;
+  inputStream = nullptr;
+  outputBuffer = nullptr;
+}
+
 CommandInputStream *TheCommandInputStream() { return inputStream; }
 CommandOutputBuffer *TheCommandOutputBuffer() { return outputBuffer; }
 
@@ -193,6 +201,8 @@ StatementDispatcher InstallStatementDispatcher(StatementDispatcher dispatcher) {
   installedDispatcher = dispatcher != nullptr ? dispatcher : DiscardOneLine;
   return previous;
 }
+
+void DispatchOneStatement() { installedDispatcher(); }
 
 bool RunCommandText(const char *text) {
   if (inputStream == nullptr) return true;

@@ -32,6 +32,9 @@ struct CatalogueItem {
   X(kPlaceholderWord, 900, 6)                                                        \
   /* object statements */                                                            \
   X(kProtectedAttributeText, 1000, 10)                                               \
+  X(kKeepModelWithWarnings, 1000, 44)                                                \
+  X(kNewerVersionModel, 1000, 47)                                                    \
+  X(kModuleAlreadyLoaded, 1000, 48)                                                  \
   X(kNoFileToWriteLead, 1000, 49)                                                    \
   X(kPathTooLongLead, 1000, 50)                                                      \
   X(kDeleteConfirmation, 1000, 2)                                                    \
@@ -97,6 +100,13 @@ struct CatalogueItem {
   X(kNumberUnknownSuffix, 1010, 4)                                                   \
   X(kUnexpectedCharacter, 1010, 5)                                                   \
   X(kGuillemetTextNotWord, 1010, 6)                                                  \
+  /* model lifecycle, start-up files and shut-down */                             \
+  X(kFirstStartupFile, 1012, 1)                                                      \
+  X(kSecondStartupFile, 1012, 2)                                                     \
+  X(kFarewellLead, 1012, 8)                                                          \
+  X(kModelOpenedText, 1012, 17)                                                      \
+  X(kNoModelCreated, 1012, 23)                                                       \
+  X(kModelOutOfMemory, 1012, 24)                                                     \
   /* modules and object moves */                                                     \
   X(kDetachNoParent, 1014, 1)                                                        \
   X(kDeleteTopModule, 1014, 2)                                                       \
@@ -176,6 +186,11 @@ struct CatalogueItem {
   /* built-in function errors */                                                     \
   X(kNoGroupDescription, 1019, 45)                                                   \
   /* channels and input lines */                                                     \
+  X(kHeaderCommentOpen, 1021, 1)                                                     \
+  X(kHeaderCommentClose, 1021, 2)                                                    \
+  X(kHeaderWrittenBy, 1021, 3)                                                       \
+  X(kHeaderFromModel, 1021, 4)                                                       \
+  X(kHeaderOn, 1021, 5)                                                              \
   X(kInputModeRefused, 1021, 6)                                                      \
   X(kOutputModeRefused, 1021, 7)                                                     \
   X(kContinuationPrompt, 1021, 8)                                                    \
@@ -196,6 +211,7 @@ struct CatalogueItem {
   X(kFileWritingLead, 1021, 23)                                                      \
   X(kStopReadingQuestion, 1021, 24)                                                  \
   X(kErrorCaretLead, 1021, 26)                                                       \
+  X(kFileVersionText, 1021, 27)                                                      \
   X(kInputLineLead, 1021, 30)                                                        \
   /* definitions, checks and questions */                                            \
   X(kEditPromptLead, 1022, 1)                                                        \
