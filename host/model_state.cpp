@@ -159,17 +159,6 @@ void CloseModel() {
 
 void CreateObjectInCurrentModule(int32_t classCode, const NameText &name) {
   seam::NewObject(classCode, name);
-  if (IsAbortFlagSet() || FindObjectByName(UppercaseNameText(name)) != 0) return;
-  // The statement layer created nothing: make the object here.
-  ObjectId id = CreateObject(classCode, 0, UppercaseNameText(name));
-  if (id == 0) return;
-  ObjectId module = CurrentModule();
-  if (module != 0) {
-    SetAttribute(id, kAttrParentModule, ObjectIdValue(module));
-    AddToAttributeList(module, kAttrContents, id);
-  }
-  if (classCode == kModelClass) SetOpenModelObject(id);
-  NoteObjectCreatedDuringRead(id);
 }
 
 void CreateModelObject(const NameText &name) {

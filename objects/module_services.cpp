@@ -90,8 +90,6 @@ void ResetModuleServices() { gServices = kDefaults; }
 ObjectId FileHolderOf(ObjectId object) { return gServices.fileHolderOf(object); }
 void NoteChange(ObjectId holder) { gServices.noteChange(holder); }
 bool IsUnitChanged(ObjectId holder) { return gServices.isUnitChanged(holder); }
-int32_t EngineState() { return gServices.engineState(); }
-ObjectId OpenModelId() { return gServices.openModelId(); }
 void ShowObject(ObjectId object, int32_t mode, bool changedOnly) { gServices.showObject(object, mode, changedOnly); }
 void WriteModuleAttributes(ObjectId module) { gServices.writeModuleAttributes(module); }
 void WriteModelSettings() { gServices.writeModelSettings(); }

@@ -50,8 +50,6 @@ void ResetModuleServices();
 ObjectId FileHolderOf(ObjectId object);
 void NoteChange(ObjectId holder);
 bool IsUnitChanged(ObjectId holder);
-int32_t EngineState();
-ObjectId OpenModelId();
 void ShowObject(ObjectId object, int32_t mode, bool changedOnly);
 void WriteModuleAttributes(ObjectId module);
 void WriteModelSettings();

@@ -83,7 +83,7 @@ void ReleaseContainedModules(ObjectId id, void *context) {
 
 void WriteObjectText(ObjectId x, int32_t mode, bool changedOnly, bool separately) {
   if (IsAborted() || HasErrorClass(MessageClass::QuietAbort)) return;
-  const ObjectId openModel = OpenModelId();
+  const ObjectId openModel = TheModuleServices().openModelId();
   const bool due = IsUnitChanged(x) || ForceWrite() || x == openModel;
   const bool full = FullListing(mode);
   const bool modelWide = x == openModel && full && ClassInCategory(ObjectClass(x), kCategoryModelFile);

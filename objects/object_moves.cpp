@@ -148,7 +148,7 @@ void DetachObjectFromModule(ObjectId object) {
   if (parent != 0) {
     RemoveFromAttributeList(parent, kAttrContents, object);
     MarkAttributeChanged(parent, kAttrContents);
-  } else if (EngineState() != 0) {
+  } else if (TheModuleServices().engineState() != 0) {
     ReportText(LoadListString(kDetachNoParent), MessageClass::EvaluationError);
   }
 }
@@ -185,7 +185,7 @@ bool MoveObjectToModule(ObjectId x, ObjectId m) {
 void DeleteObjectTree(ObjectId m) {
   const ObjectId p = ParentModule(m);
   if (m == CurrentModule()) SetCurrentModule(0);
-  if (p == 0 && EngineState() != 0) {
+  if (p == 0 && TheModuleServices().engineState() != 0) {
     ReportText(LoadListString(kDeleteTopModule), MessageClass::EvaluationError);
     return;
   }

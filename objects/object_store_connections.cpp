@@ -104,7 +104,7 @@ void ConnectObjectStoreServices() {
   listText.classInCategory = ClassInCategory;
   listText.writeObjectText = WriteListedModule;
   listText.showObject = ShowListedObject;
-  listText.openModelId = OpenModelId;
+  listText.openModelId = [] { return TheModuleServices().openModelId(); };
   saved.listText = InstallOidListTextServices(listText);
 
   saved.names = InstallObjectNameServices({ObjectName, BuiltinOid, ClassNameOf});

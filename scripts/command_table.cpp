@@ -13,6 +13,7 @@
 #include "runtime/service_tables.h"
 #include "scripts/object_statements.h"
 #include "scripts/script_arguments.h"
+#include "scripts/script_reading.h"
 #include "scripts/statement_services.h"
 
 namespace vosk {
@@ -20,7 +21,6 @@ namespace vosk {
 namespace {
 
 bool gQuitFlag = false;
-bool gModuleInputFlag = false;
 
 // The class object with id 1 stands for every class in a listing.
 constexpr ObjectId kAllClassesObject = 1;
@@ -44,7 +44,7 @@ void Delete(const CommandCall &call) { DeleteObjectAndReferences(call.object); }
 
 void Rename(const CommandCall &call) { RenameObject(call.object, Tex()); }
 
-void ModuleInput(const CommandCall &call) { gModuleInputFlag = call.id == 40; }
+void ModuleInput(const CommandCall &call) { (void)SetModuleInputFlag(call.id == 40); }
 
 void EditDefinition(const CommandCall &call) { ObjectAttributeHook(call.object, 14, 0); }
 
@@ -234,7 +234,5 @@ void UnsupportedCommand() {
 
 bool QuitFlag() { return gQuitFlag; }
 void SetQuitFlag(bool on) { gQuitFlag = on; }
-bool ModuleInputFlag() { return gModuleInputFlag; }
-void SetModuleInputFlag(bool on) { gModuleInputFlag = on; }
 
 }  // namespace vosk

@@ -81,9 +81,6 @@ void UnsupportedCommand();
 // Set by the quit commands; while set the trailing-text check is skipped.
 bool QuitFlag();
 void SetQuitFlag(bool on);
-// Switched on by command 40 and off by command 41 (and by closing 40).
-bool ModuleInputFlag();
-void SetModuleInputFlag(bool on);
 
 }  // namespace vosk
 

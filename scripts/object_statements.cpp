@@ -35,6 +35,7 @@
 #include "scripts/file_reference_records.h"
 #include "scripts/io_channels.h"
 #include "scripts/script_arguments.h"
+#include "scripts/script_reading.h"
 #include "scripts/statement_services.h"
 
 namespace vosk {

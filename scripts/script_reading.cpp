@@ -12,6 +12,7 @@
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
 #include "objects/class_categories.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
@@ -31,6 +32,7 @@
 #include "scripts/file_specs.h"
 #include "scripts/line_reader.h"
 #include "scripts/model_file_header.h"
+#include "scripts/object_statements.h"
 
 namespace vosk {
 
@@ -188,12 +190,6 @@ void ReadScriptStream(IoChannel channel) {
 
 void ReadFileForHost(const FileSpec &spec) { ReadScriptFile(kReadCommandId, spec); }
 
-PendingModuleFileRecord *CurrentPendingModuleFile() { return pendingModule; }
-
-void NoteObjectCreatedDuringRead(ObjectId object) {
-  if (pendingModule != nullptr && pendingModule->module == 0) pendingModule->module = object;
-}
-
 ObjectId AddModuleFromText(const Tex &fileReference) {
   if (fileReference.IsEmpty()) return 0;
   FileSpec spec;
@@ -211,18 +207,25 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
     return 0;
   }
   if (!listed) moduleFiles.insert(moduleFiles.begin(), ModuleFileNode{spec, 0});
+  // The first object created while the file is read is its module; object
+  // creation fills the pending record and then drops it.
   PendingModuleFileRecord record;
-  record.fileReference = fileReference;
+  record.record = fileReference;
   PendingModuleFileRecord *outer = pendingModule;
   pendingModule = &record;
+  SetPendingModuleFileRecord(&record);
+  auto restore = [&] {
+    pendingModule = outer;
+    SetPendingModuleFileRecord(outer != nullptr && outer->object == 0 ? outer : nullptr);
+  };
   try {
     ReadScriptFile(kReadCommandId, spec);
   } catch (...) {
-    pendingModule = outer;
+    restore();
     throw;
   }
-  pendingModule = outer;
-  ObjectId module = record.module;
+  restore();
+  ObjectId module = record.object;
   if (module != 0 && IsInteractive()) OnModuleRead(module);
   EndOutputLine();
   if (ModuleFileListed(spec, at)) {
@@ -302,16 +305,5 @@ void VersionStatement() {
   ApplyVersionText(first == std::string::npos ? std::string_view{} : std::string_view(text).substr(first));
 }
 
-void ForEachObjectInList(const OidList &list, void (*visit)(ObjectId, void *), void *context) {
-  OidListNode *node = list.First();
-  OidListNode::AddReference(node);
-  while (node != nullptr) {
-    OidListNode *next = node->next;
-    OidListNode::AddReference(next);
-    if (node->id != 0 && ObjectExists(node->id)) visit(node->id, context);
-    OidListNode::Release(node);
-    node = next;
-  }
-}
 
 }  // namespace vosk

@@ -31,15 +31,6 @@ void ReadScriptFile(int32_t commandId, FileSpec spec);
 void ReadScriptStream(IoChannel channel);
 void ReadFileForHost(const FileSpec &spec);
 
-// The module file being read: the first object created during the read is
-// its module. Exists only while AddModuleFromText reads.
-struct PendingModuleFileRecord {
-  ObjectId module = 0;
-  Tex fileReference;
-};
-PendingModuleFileRecord *CurrentPendingModuleFile();
-// Object creation calls this for every new object.
-void NoteObjectCreatedDuringRead(ObjectId object);
 
 ObjectId AddModuleFromText(const Tex &fileReference);
 ObjectId AddModuleFile(const FileSpec &spec);
@@ -58,9 +49,6 @@ void VersionStatement();
 // than 2.5 read with legacy line joining.
 void ApplyVersionText(std::string_view text);
 
-// Calls visit(id, context) for every live object of the list; the list may
-// change meanwhile.
-void ForEachObjectInList(const OidList &list, void (*visit)(ObjectId, void *), void *context);
 
 // The XML model reader (a neutral default until it exists: nothing is read
 // and the channel is closed).

@@ -34,6 +34,7 @@
 #include "scripts/io_channels.h"
 #include "scripts/object_statements.h"
 #include "scripts/script_arguments.h"
+#include "scripts/script_reading.h"
 #include "scripts/statement_services.h"
 
 namespace vosk {
@@ -257,7 +258,7 @@ void RegisterScriptCommands() {
 
 void ResetScriptState() {
   SetQuitFlag(false);
-  SetModuleInputFlag(false);
+  (void)SetModuleInputFlag(false);
   SetSkipAttributeLines(false);
 }
 

@@ -12,6 +12,7 @@
 #include "objects/class_categories.h"
 #include "objects/record_accessors.h"
 #include "runtime/string_list_catalogue.h"
+#include "scripts/script_reading.h"
 #include "scripts/command_table.h"
 #include "scripts/io_channels.h"
 #include "scripts/script_arguments.h"
