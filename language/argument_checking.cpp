@@ -95,7 +95,11 @@ ArgumentCheckServices gServices = kDefaults;
 /* Names as the messages show them. */
 std::string DisplayName(const NameText &name) { return std::string(name.LowerTail().View()); }
 std::string FunctionName(ObjectId function) { return DisplayName(ObjectName(function)); }
-std::string ParameterName(const Value &decl) { return DisplayName(ParameterDeclaration::Name(decl).ToNameText()); }
+std::string ParameterName(const Value &decl) {
+  NameText name;
+  name.Assign(ParameterDeclaration::Name(decl).View().substr(0, 20));
+  return DisplayName(name);
+}
 std::string Ordinal(const Value &decl) { return OrdinalWord(ParameterDeclaration::Position(decl)); }
 
 /* The usual order: %1% parameter, %2% function, %3% ordinal. */
