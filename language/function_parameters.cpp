@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "language/argument_checking.h"
 #include "language/call_binding.h"
 #include "language/parameter_declarations.h"
 #include "objects/attribute_numbers.h"
@@ -15,6 +16,7 @@
 #include "objects/definition_changes.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -91,6 +93,13 @@ uint32_t RequiredArgumentCount(ObjectId function) {
     return static_cast<uint32_t>(n);
   }
   return 0;
+}
+
+void ConnectDeclarationServices() {
+  ObjectStoreServices services = TheObjectStoreServices();
+  services.installDefinition = InstallDefinition;
+  services.collectArrayObjectIds = CollectArrayObjectIds;
+  InstallObjectStoreServices(services);
 }
 
 char QualifierTypeLetter(int32_t code) {

@@ -35,6 +35,10 @@ char QualifierTypeLetter(int32_t code);
 /* The first 20 characters of a text, case kept, blank padded. */
 NameText TexToNameText(const Tex &text);
 
+/* Installs InstallDefinition and CollectArrayObjectIds into the object
+** store's seam (engine start). */
+void ConnectDeclarationServices();
+
 }  // namespace vosk
 
 #endif  // VOSK_LANGUAGE_FUNCTION_PARAMETERS_H

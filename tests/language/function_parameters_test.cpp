@@ -9,6 +9,7 @@
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/object_creation.h"
+#include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "runtime/error_state.h"
 #include "runtime/value.h"
@@ -73,6 +74,18 @@ TEST_F(FunctionParametersTest, RequiredArgumentCount) {
   }
   EXPECT_EQ(RequiredArgumentCount(Make(kClassUserFunction, "H")), 0u);
   EXPECT_THROW(RequiredArgumentCount(14000), xNullDereference);
+}
+
+TEST_F(FunctionParametersTest, TheObjectStoreReachesInstallationThroughItsSeam) {
+  ConnectDeclarationServices();
+  seam::InstallDefinition(function_, Text("(x : numeric[J]; y)"));
+  EXPECT_EQ(TextAt(function_, 53), "x,y");
+  const ParameterList list(ValueAsArrayRef(GetAttributeCopy(function_, 7)));
+  OidList ids;
+  seam::CollectArrayObjectIds(list.Parameter(1), ids);
+  NameText j;
+  j.Assign("J");
+  EXPECT_EQ(OidListFirst(ids), FindObjectByName(j));
 }
 
 TEST_F(FunctionParametersTest, LettersOfQualifiers) {
