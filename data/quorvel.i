@@ -759,16 +759,16 @@ resource URES_TYPE_STR_LIST (1018, parserMessages)
   "]",  // 37
   "\"",  // 38
   "Operator expected",  // 39
-  "Operand expected",  // 40
-  "Bad use of an attribute",  // 41
-  "Bad use of a local name",  // 42
-  "Bad number",  // 43
-  "Bad text",  // 44
-  "Bad argument list",  // 45
-  "Bad parameter list",  // 46
-  "Bad index list",  // 47
-  "Bad time offset",  // 48
-  "Bad call",  // 49
+  "<",  // 40
+  ">",  // 41
+  ">=",  // 42
+  "<=",  // 43
+  "<>",  // 44
+  "+",  // 45
+  "-",  // 46
+  "*",  // 47
+  "/",  // 48
+  "^",  // 49
   "_P",  // 50
   "Array(",  // 51
   "Table(",  // 52

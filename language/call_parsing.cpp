@@ -15,12 +15,12 @@ namespace {
 /* Without a call parser a call is a syntax error at its name. */
 void DefaultParseBuiltinCall(int32_t, Value &result) {
   result.Clear();
-  ReportSyntaxError(kParseBadCall.item);
+  ReportSyntaxError(kParseUnexpectedObject.item);
 }
 
 void DefaultParseFunctionCall(ObjectId, Value &result) {
   result.Clear();
-  ReportSyntaxError(kParseBadCall.item);
+  ReportSyntaxError(kParseUnexpectedObject.item);
 }
 
 CallParsingServices Defaults() { return {DefaultParseBuiltinCall, DefaultParseFunctionCall}; }

@@ -15,6 +15,11 @@
 
 namespace vosk {
 
+/* Numbered messages reported from more than one form. */
+inline constexpr int32_t kMessageCommaBetweenIndexNames = 40049;
+/* An index list longer than an array may have dimensions. */
+inline constexpr int32_t kMessageTooManyDimensions = 40115;
+
 /* Gives back a token that NextToken answered with kind. An identifier goes
 ** back with its stored kind 0, so it keeps its name and is looked up again
 ** when it is read next. */

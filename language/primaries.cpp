@@ -30,10 +30,8 @@ namespace {
 constexpr int32_t kCategoryExpressionNames = 15;
 /* The most index names the reference operator takes (the dimension limit). */
 constexpr int32_t kMaxIndexNames = 15;
-constexpr int32_t kMessageCommaBetweenIndexNames = 40049;
 constexpr int32_t kMessageReferenceIndexExpected = 40052;
 constexpr int32_t kMessageDotNeedsName = 40069;
-constexpr int32_t kMessageTooManyDimensions = 40115;
 constexpr int32_t kMessageOfNeedsAttribute = 40176;
 
 void ParseUnaryMinus(Value &result) {

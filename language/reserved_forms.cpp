@@ -32,10 +32,8 @@ constexpr int32_t kMaxLocalIndexes = 15;
 /* Lookup while a name is declared: mode 1, locals only (class 9). */
 constexpr int16_t kDeclarationLookupMode = 1;
 constexpr int32_t kLocalsOnlyMask = 1 << kClassLocalName;
-constexpr int32_t kMessageCommaBetweenIndexNames = 40049;
 constexpr int32_t kMessageIndexNameExpected = 40050;
 constexpr int32_t kMessageTwoRestrictions = 40051;
-constexpr int32_t kMessageTooManyDimensions = 40115;
 constexpr int32_t kMessageBlockEndExpected = 40114;
 constexpr int32_t kMessageExpectedAssign = 40123;
 

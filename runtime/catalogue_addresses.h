@@ -137,7 +137,16 @@ struct CatalogueItem {
   X(kParseTokenRightParen, 1018, 36)                                                 \
   X(kParseTokenRightBracket, 1018, 37)                                               \
   X(kParseTokenQuote, 1018, 38)                                                      \
-  X(kParseBadCall, 1018, 49)                                                         \
+  X(kTokenTextLess, 1018, 40)                                                        \
+  X(kTokenTextGreater, 1018, 41)                                                     \
+  X(kTokenTextGreaterEqual, 1018, 42)                                                \
+  X(kTokenTextLessEqual, 1018, 43)                                                   \
+  X(kTokenTextNotEqual, 1018, 44)                                                    \
+  X(kTokenTextPlus, 1018, 45)                                                        \
+  X(kTokenTextMinus, 1018, 46)                                                       \
+  X(kTokenTextTimes, 1018, 47)                                                       \
+  X(kTokenTextDivide, 1018, 48)                                                      \
+  X(kTokenTextPower, 1018, 49)                                                       \
   X(kParseEmptyList, 1018, 58)                                                       \
   /* built-in function errors */                                                     \
   X(kNoGroupDescription, 1019, 45)                                                   \

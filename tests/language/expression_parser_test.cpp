@@ -6,6 +6,7 @@
 
 #include "language/parser.h"
 #include "language/token_stream.h"
+#include "language/token_text.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
@@ -138,8 +139,11 @@ TEST_F(ExpressionParserTest, Primaries) {
       {"do", S, nullptr, nullptr, nullptr, "Reserved Do cannot be used here", kSyntax},
       {"Null", S, "RW58", nullptr, nullptr, nullptr, 0},
       {"null = 0", S, "13(RW58,0)", nullptr, nullptr, nullptr, 0},
+      {"\xC7nuLL\xC8 = 0", S, "13(RW58,0)", nullptr, nullptr, nullptr, 0},
       {"True", S, "RW18", nullptr, nullptr, nullptr, 0},
       {"Empty", S, "Empty", nullptr, nullptr, nullptr, 0},
+      {"Chance(A)", S, "B29(A)", nullptr, nullptr, nullptr, 0},
+      {"Attribute", S, nullptr, nullptr, nullptr, "Unexpected end of expression", kSyntax},
       {"'abc'", S, "'abc'", nullptr, nullptr, nullptr, 0},
       {"F(1, A)", S, "O:F(1,A)", "A F", nullptr, nullptr, 0},
   };
@@ -181,6 +185,17 @@ TEST_F(ExpressionParserTest, ListLiterals) {
   for (const Case &c : cases) Check(c);
 }
 
+TEST_F(ExpressionParserTest, AListHoldsAtMost32767Elements) {
+  std::string text = "[0";
+  for (int i = 1; i < 32767; ++i) text += ",0";
+  ParseOutcome out = Parse(text + "]");
+  EXPECT_EQ(out.classes, 0);
+  EXPECT_EQ(out.tree.size(), 2 * 32767 + 1u);
+  out = Parse(text + ",0]");
+  EXPECT_NE(out.output.find("Too many elements in the list"), std::string::npos) << out.output.substr(0, 200);
+  EXPECT_EQ(out.classes, kSyntax);
+}
+
 TEST_F(ExpressionParserTest, ListBufferGrowsPastEachStep) {
   ArrayRef buffer(100, false);
   for (uint32_t i = 1; i <= 2500; ++i) {
@@ -206,9 +221,10 @@ TEST_F(ExpressionParserTest, Subscripts) {
       {"X[I 2]", S, nullptr, nullptr, nullptr, "Expecting \"=\" or \"-\"", kSyntax},
       {"P1[I = 1]", F, "B34(PR1,I,1)", "I", nullptr, nullptr, 0},
       {"Dynamic(0, X[Time - 1])", V, "B47(0,B48(X,TIME,1))", "TIME", "X", nullptr, 0},
-      {"Dynamic(0, X[Time])", V, "B47(0,B48(X,TIME,0))", nullptr, "", nullptr, 0},
-      {"Dynamic(0, X[Time - 0])", V, "B47(0,B48(X,TIME,0))", nullptr, "", nullptr, 0},
+      {"Dynamic(0, X[Time])", V, "B47(0,B48(X,TIME,0))", "TIME X", "", nullptr, 0},
+      {"Dynamic(0, X[Time - 0.2])", V, "B47(0,B48(X,TIME,0.2))", "TIME X", "", nullptr, 0},
       {"Dynamic(0, X[TIME, I = 2])", V, "B47(0,B34(B48(X,TIME,0),I,2))", nullptr, "", nullptr, 0},
+      {"Dynamic(0, X[Time - (1 + 1)])", V, "B47(0,B48(X,TIME,8(1,1)))", "TIME", "X", nullptr, 0},
       {"X[Time - 1]", V, nullptr, nullptr, nullptr, "A time offset is allowed only in a Dynamic", kSyntax},
       {"X[Time]", V, nullptr, nullptr, nullptr, "A time offset is allowed only in a Dynamic", kSyntax},
       {"X[Time + 1]", V, nullptr, nullptr, nullptr, "Expecting \"=\" or \"-\"", kSyntax},
@@ -300,6 +316,19 @@ TEST_F(ExpressionParserTest, SixteenIndexesAreTooMany) {
     const ParseOutcome out = Parse(text);
     EXPECT_NE(out.output.find("too many dimensions"), std::string::npos) << out.output;
     EXPECT_EQ(out.classes, kSyntax);
+  }
+}
+
+TEST_F(ExpressionParserTest, TokenTextsReadBackAsTheSameTokens) {
+  const struct {
+    TokenKind kind;
+    const char *text;
+  } cases[] = {{kTokenPower, "^"}, {kTokenNotEqual, "<>"}, {kTokenLessEqual, "<="}, {kTokenAnd, " And "},
+               {kTokenIfForm, "If"}, {kTokenAssign, ":="}, {kTokenRightParen, ""}};
+  for (const auto &c : cases) {
+    PStr255 text;
+    TokenText(c.kind, text);
+    EXPECT_EQ(text.View(), c.text);
   }
 }
 
