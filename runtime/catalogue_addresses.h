@@ -265,7 +265,9 @@ struct CatalogueItem {
   X(kMemoryStatisticsLineEnd, 1030, 15)                                              \
   /* parameter qualifiers turned into signature letters */                          \
   X(kQualifierLetterNote58, 1018, 56)                                                \
-  X(kQualifierLetterNote59, 1018, 57)
+  X(kQualifierLetterNote59, 1018, 57)                                                \
+  /* calls */                                                                        \
+  X(kParseFunctionWithoutParameters, 1018, 55)
 
 #define VOSK_DECLARE_CATALOGUE_ITEM(name, list, item) \
   inline constexpr CatalogueItem name{list, item};
