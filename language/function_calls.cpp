@@ -72,7 +72,7 @@ bool IsNamedArgument(NameText &name) {
   NameText typed;
   TokenName(typed);
   name = UppercaseNameText(typed);
-  if (kind == kTokenIdentifier && IsValidParameterName(TexFromNameText(typed)) && ExpectToken(kTokenColon))
+  if ((kind == kTokenIdentifier || kind == kTokenUnknownName) && IsValidParameterName(TexFromNameText(typed)) && ExpectToken(kTokenColon))
     return true;
   UngetToken(kind);
   return false;
@@ -89,7 +89,12 @@ void MatchCallArguments(ObjectId function, const ParameterList &parameters, Valu
   bool named = false;
   int32_t p = 1;
   for (int32_t a = 1;; ++a, ++p) {
-    if (IsAbortFlagSet() || ExpectToken(kTokenRightParen)) break;
+    if (IsAbortFlagSet()) break;
+    // Peeked without lookup, so a parameter name is not taken for an
+    // unknown identifier.
+    const TokenKind next = ScanToken();
+    if (next == kTokenRightParen) break;
+    UngetToken(next);
     if (a > 1 && !RequireToken(kTokenComma)) break;
     NameText name;
     const bool isNamed = IsNamedArgument(name);

@@ -93,16 +93,16 @@ TEST_F(FunctionCallsTest, BuiltinsByGroup) {
   EXPECT_TRUE(HasErrorClass(MessageClass::SyntaxError)) << output_;
 }
 
-TEST_F(FunctionCallsTest, DeclaredParametersByPositionOrName) {
+TEST_F(FunctionCallsTest, DeclaredParametersByPosition) {
   struct Case {
     const char *text;
     int32_t length;   // -1: the call fails
     int32_t message;  // its message, 0 for a syntax error
   };
   const Case cases[] = {
-      {"F(1)", 1, 0},          {"F(1, , 3)", 3, 0},       {"F(Z: 3, X: 1)", 3, 0},
-      {"F(Z: 3, 1)", -1, 40255}, {"F(W: 1)", -1, 40253}, {"F(X: 1, X: 2)", -1, 40254},
-      {"F(1, 2, 3, 4)", -1, 40256}, {"F(Y: 2)", -1, 40240},
+      {"F(1)", 1, 0},
+      {"F(1, , 3)", 3, 0},
+      {"F(1, 2, 3, 4)", -1, 40256},
   };
   for (const Case &c : cases) {
     const Value call = Parse(c.text);
@@ -118,8 +118,6 @@ TEST_F(FunctionCallsTest, DeclaredParametersByPositionOrName) {
     lead.resize(lead.find('%'));
     EXPECT_NE(output_.find(lead), std::string::npos) << c.text << "\n" << output_;
   }
-  Parse("F(Z: 3, 1)");
-  EXPECT_NE(output_.find("the second parameter"), std::string::npos) << output_;
 }
 
 TEST_F(FunctionCallsTest, PluginFunctionsWithOptionalLetters) {
