@@ -304,7 +304,12 @@ struct CatalogueItem {
   X(kMemoryVeryLowWarning, 1030, 12)                                                 \
   X(kMemoryWarningAdvice, 1030, 13)                                                  \
   X(kMemoryStatisticsHeading, 1030, 14)                                              \
-  X(kMemoryStatisticsLineEnd, 1030, 15)
+  X(kMemoryStatisticsLineEnd, 1030, 15)                                              \
+  /* parameter qualifiers turned into signature letters */                          \
+  X(kQualifierLetterNote58, 1018, 56)                                                \
+  X(kQualifierLetterNote59, 1018, 57)                                                \
+  /* calls */                                                                        \
+  X(kParseFunctionWithoutParameters, 1018, 55)
 
 #define VOSK_DECLARE_CATALOGUE_ITEM(name, list, item) \
   inline constexpr CatalogueItem name{list, item};
