@@ -104,8 +104,51 @@ struct CatalogueItem {
   /* identifier lookup */                                                            \
   X(kAmbiguousNameLead, 1017, 22)                                                    \
   X(kAmbiguousNameTail, 1017, 23)                                                    \
+  /* parser */                                                                       \
+  X(kParseExpecting, 1018, 1)                                                        \
+  X(kParseTokenUnknownName, 1018, 2)                                                 \
+  X(kParseTokenEnd, 1018, 3)                                                         \
+  X(kParseTokenSymbol, 1018, 4)                                                      \
+  X(kParseNotAnIndex, 1018, 5)                                                       \
+  X(kParseTimeOffsetOutsideDynamic, 1018, 6)                                         \
+  X(kParseCommaBeforeBracket, 1018, 7)                                               \
+  X(kParseTooManyElements, 1018, 8)                                                  \
+  X(kParseEndInsideList, 1018, 9)                                                    \
+  X(kParseDynamicTooFewArguments, 1018, 10)                                          \
+  X(kParseMustStandAlone, 1018, 11)                                                  \
+  X(kParseUnknownIdentifier, 1018, 12)                                               \
+  X(kParseNoteLead, 1018, 13)                                                        \
+  X(kParseChanceNote, 1018, 14)                                                      \
+  X(kParseAttributeClassWord, 1018, 15)                                              \
+  X(kParseUnexpectedObject, 1018, 16)                                                \
+  X(kParseUnexpectedToken, 1018, 17)                                                 \
+  X(kParseSelectIfNote, 1018, 18)                                                    \
+  X(kParseMisplacedWord, 1018, 19)                                                   \
+  X(kParseMissingKeyword, 1018, 20)                                                  \
   /* printer */                                                                      \
   X(kEmptyValueText, 1018, 21)                                                       \
+  /* parser */                                                                       \
+  X(kParseKeywordMissing, 1018, 29)                                                  \
+  X(kParseTokenIdentifier, 1018, 30)                                                 \
+  X(kParseTokenNumber, 1018, 31)                                                     \
+  X(kParseTokenEqual, 1018, 32)                                                      \
+  X(kParseTokenColon, 1018, 33)                                                      \
+  X(kParseTokenLeftParen, 1018, 34)                                                  \
+  X(kParseTokenComma, 1018, 35)                                                      \
+  X(kParseTokenRightParen, 1018, 36)                                                 \
+  X(kParseTokenRightBracket, 1018, 37)                                               \
+  X(kParseTokenQuote, 1018, 38)                                                      \
+  X(kTokenTextLess, 1018, 40)                                                        \
+  X(kTokenTextGreater, 1018, 41)                                                     \
+  X(kTokenTextGreaterEqual, 1018, 42)                                                \
+  X(kTokenTextLessEqual, 1018, 43)                                                   \
+  X(kTokenTextNotEqual, 1018, 44)                                                    \
+  X(kTokenTextPlus, 1018, 45)                                                        \
+  X(kTokenTextMinus, 1018, 46)                                                       \
+  X(kTokenTextTimes, 1018, 47)                                                       \
+  X(kTokenTextDivide, 1018, 48)                                                      \
+  X(kTokenTextPower, 1018, 49)                                                       \
+  X(kParseEmptyList, 1018, 58)                                                       \
   /* built-in function errors */                                                     \
   X(kNoGroupDescription, 1019, 45)                                                   \
   /* channels and input lines */                                                     \
@@ -220,7 +263,10 @@ struct CatalogueItem {
   X(kMemoryVeryLowWarning, 1030, 12)                                                 \
   X(kMemoryWarningAdvice, 1030, 13)                                                  \
   X(kMemoryStatisticsHeading, 1030, 14)                                              \
-  X(kMemoryStatisticsLineEnd, 1030, 15)
+  X(kMemoryStatisticsLineEnd, 1030, 15)                                              \
+  /* parameter qualifiers turned into signature letters */                          \
+  X(kQualifierLetterNote58, 1018, 56)                                                \
+  X(kQualifierLetterNote59, 1018, 57)
 
 #define VOSK_DECLARE_CATALOGUE_ITEM(name, list, item) \
   inline constexpr CatalogueItem name{list, item};

@@ -3,9 +3,12 @@
 
 #include <memory>
 
+#include "evaluator/builtin_table.h"
+#include "language/parameter_declarations.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_table.h"
 #include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
 #include "objects/object_creation.h"
@@ -24,7 +27,7 @@
 
 namespace vosk::test {
 
-CapturingSink *StartEngineForTest() {
+CapturingSink *StartEngineForTest(bool builtins) {
   auto sink = std::make_unique<CapturingSink>();
   CapturingSink *captured = sink.get();
   InstallOutputSink(std::move(sink));
@@ -44,6 +47,12 @@ CapturingSink *StartEngineForTest() {
   ResetModelState();
   CreateSystemObjects();
   SetUpAttributeTable();
+  if (builtins) {
+    NameText run;
+    run.Assign("RUN");
+    CreateSystemVariableObject(run, kClassSystemVariable, kRunSystemVariable);
+    RegisterBuiltinFunctions();
+  }
   RegisterReservedWords();
   BuildSystemVariableSets();
   ResetObjectCount();
@@ -55,6 +64,8 @@ void StopEngineForTest() {
   // may also keep records alive by id (an array over its own object).
   TheObjectMap().VisitAll([](const ObjRef &r) { FreeAttributeList(r->id); });
   TheObjectMap().Reset();
+  ClearBuiltinGroups();
+  ClearCustomTypesForTesting();
   ResetModelState();
   ForgetTitledObjects();
   ClearSystemVariables();
