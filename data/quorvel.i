@@ -893,7 +893,7 @@ resource URES_TYPE_STR_LIST (1021, channelTexts)
   "Go on reading ",  // 24
   "Input",  // 25
   "  ",  // 26
-  "(engine version)",  // 27
+  "3.1.0",  // 27
   "Output",  // 28
   "Log",  // 29
   " at line "  // 30
@@ -942,9 +942,9 @@ resource URES_TYPE_STR_LIST (1022, definitionTexts)
   "Unused",  // 39
   "Unused",  // 40
   "Unused",  // 41
-  "))",  // 42
+  " {closed here:}",  // 42
   ")",  // 43
-  ")))))",  // 44
+  " {end}",  // 44
   "This name is not a class",  // 45
   "The object cannot be changed to that class",  // 46
   "Unused",  // 47

@@ -32,8 +32,26 @@ struct CatalogueItem {
   X(kPlaceholderWord, 900, 6)                                                        \
   /* object statements */                                                            \
   X(kProtectedAttributeText, 1000, 10)                                               \
+  X(kKeepModelWithWarnings, 1000, 44)                                                \
+  X(kNewerVersionModel, 1000, 47)                                                    \
+  X(kModuleAlreadyLoaded, 1000, 48)                                                  \
   X(kNoFileToWriteLead, 1000, 49)                                                    \
   X(kPathTooLongLead, 1000, 50)                                                      \
+  X(kDeleteConfirmation, 1000, 2)                                                    \
+  X(kModuleInputBadWord, 1000, 4)                                                    \
+  X(kDefaultParameterText, 1000, 5)                                                  \
+  X(kClassCannotBeCreated, 1000, 6)                                                  \
+  X(kCreatedConfirmation, 1000, 7)                                                   \
+  X(kModuleInputEchoLead, 1000, 8)                                                   \
+  X(kFunctionHasNoValue, 1000, 9)                                                    \
+  X(kObjectCannotBeChanged, 1000, 11)                                                \
+  X(kUnsupportedCommandText, 1000, 32)                                               \
+  X(kNameMeansNothing, 1000, 38)                                                     \
+  X(kBadAttributeStatementLead, 1000, 39)                                            \
+  X(kBadAttributeStatementMiddle, 1000, 40)                                          \
+  X(kBadAttributeStatementTail, 1000, 41)                                            \
+  X(kReservedWordCannotStart, 1000, 42)                                              \
+  X(kExtraTextAfterStatement, 1000, 43)                                              \
   /* evaluation of values */                                                         \
   X(kEvalMalformedNodeArity0, 1007, 1)                                               \
   X(kEvalMalformedNodeArity, 1007, 2)                                                \
@@ -82,6 +100,13 @@ struct CatalogueItem {
   X(kNumberUnknownSuffix, 1010, 4)                                                   \
   X(kUnexpectedCharacter, 1010, 5)                                                   \
   X(kGuillemetTextNotWord, 1010, 6)                                                  \
+  /* model lifecycle, start-up files and shut-down */                             \
+  X(kFirstStartupFile, 1012, 1)                                                      \
+  X(kSecondStartupFile, 1012, 2)                                                     \
+  X(kFarewellLead, 1012, 8)                                                          \
+  X(kModelOpenedText, 1012, 17)                                                      \
+  X(kNoModelCreated, 1012, 23)                                                       \
+  X(kModelOutOfMemory, 1012, 24)                                                     \
   /* modules and object moves */                                                     \
   X(kDetachNoParent, 1014, 1)                                                        \
   X(kDeleteTopModule, 1014, 2)                                                       \
@@ -101,6 +126,15 @@ struct CatalogueItem {
   /* prompts */                                                                      \
   X(kNewObjectNamePrompt, 1015, 18)                                                  \
   X(kFileNamePrompt, 1015, 23)                                                       \
+  X(kNoCurrentObject, 1015, 1)                                                       \
+  X(kSelectAnObjectFirst, 1015, 2)                                                   \
+  X(kCurrentObjectWrongClass, 1015, 3)                                               \
+  X(kSelectObjectOfClass, 1015, 4)                                                   \
+  X(kAnswerYesOrNo, 1015, 5)                                                         \
+  X(kCannotReplaceLead, 1015, 13)                                                    \
+  X(kCannotReplaceMiddle, 1015, 14)                                                  \
+  X(kCannotReplaceTail, 1015, 17)                                                    \
+  X(kExistingObjectKept, 1015, 19)                                                   \
   /* identifier lookup */                                                            \
   X(kAmbiguousNameLead, 1017, 22)                                                    \
   X(kAmbiguousNameTail, 1017, 23)                                                    \
@@ -163,6 +197,11 @@ struct CatalogueItem {
   /* built-in function errors */                                                     \
   X(kNoGroupDescription, 1019, 45)                                                   \
   /* channels and input lines */                                                     \
+  X(kHeaderCommentOpen, 1021, 1)                                                     \
+  X(kHeaderCommentClose, 1021, 2)                                                    \
+  X(kHeaderWrittenBy, 1021, 3)                                                       \
+  X(kHeaderFromModel, 1021, 4)                                                       \
+  X(kHeaderOn, 1021, 5)                                                              \
   X(kInputModeRefused, 1021, 6)                                                      \
   X(kOutputModeRefused, 1021, 7)                                                     \
   X(kContinuationPrompt, 1021, 8)                                                    \
@@ -183,6 +222,7 @@ struct CatalogueItem {
   X(kFileWritingLead, 1021, 23)                                                      \
   X(kStopReadingQuestion, 1021, 24)                                                  \
   X(kErrorCaretLead, 1021, 26)                                                       \
+  X(kFileVersionText, 1021, 27)                                                      \
   X(kInputLineLead, 1021, 30)                                                        \
   /* definitions, checks and questions */                                            \
   X(kEditPromptLead, 1022, 1)                                                        \
@@ -215,9 +255,9 @@ struct CatalogueItem {
   X(kClassChangeQuestionTail, 1022, 34)                                              \
   X(kCheckFailed, 1022, 36)                                                          \
   X(kCheckFailedQuestion, 1022, 37)                                                  \
-  X(kCloseParenthesisPair, 1022, 42)                                                 \
+  X(kClosingAmendmentStart, 1022, 42)                                                \
   X(kCloseParenthesis, 1022, 43)                                                     \
-  X(kCloseParenthesisFive, 1022, 44)                                                 \
+  X(kClosingAmendmentEnd, 1022, 44)                                                  \
   X(kNotAClassName, 1022, 45)                                                        \
   X(kClassOutsideFamily, 1022, 46)                                                   \
   X(kNotAListAttribute, 1022, 48)                                                    \
@@ -237,6 +277,7 @@ struct CatalogueItem {
   X(kNoFreeUserAttribute, 1024, 13)                                                  \
   /* message pieces and prefixes */                                                  \
   X(kUnexpectedCharacterLead, 1026, 1)                                               \
+  X(kPromptLead, 1026, 1)                                                            \
   X(kNameClashLead, 1026, 2)                                                         \
   X(kFunctionErrorJoin, 1026, 3)                                                     \
   X(kObjectExpectedAny, 1026, 4)                                                     \
@@ -277,7 +318,9 @@ struct CatalogueItem {
   X(kMemoryStatisticsLineEnd, 1030, 15)                                              \
   /* parameter qualifiers turned into signature letters */                          \
   X(kQualifierLetterNote58, 1018, 56)                                                \
-  X(kQualifierLetterNote59, 1018, 57)
+  X(kQualifierLetterNote59, 1018, 57)                                                \
+  /* calls */                                                                        \
+  X(kParseFunctionWithoutParameters, 1018, 55)
 
 #define VOSK_DECLARE_CATALOGUE_ITEM(name, list, item) \
   inline constexpr CatalogueItem name{list, item};

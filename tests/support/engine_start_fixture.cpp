@@ -11,16 +11,20 @@
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
+#include "objects/evaluation_reports.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_connections.h"
 #include "objects/object_store_hooks.h"
+#include "objects/object_moves.h"
 #include "objects/object_store_services.h"
+#include "objects/module_services.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_objects.h"
 #include "objects/system_variables.h"
 #include "objects/object_queries.h"
 #include "objects/index_elements.h"
+#include "objects/value_compute_services.h"
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
 #include "runtime/pstr255.h"
@@ -43,7 +47,7 @@ CapturingSink *StartEngineForTest(bool builtins) {
   ResetEvaluationContext();
   InitCharacterClasses();
   ResetClass9Objects();
-  SetCurrentModule(0);
+  ResetObjectEditing();
   ResetModelState();
   CreateSystemObjects();
   SetUpAttributeTable();
@@ -72,6 +76,9 @@ void StopEngineForTest() {
   ResetSystemVariableHooks();
   ResetIndexElementHooks();
   ResetObjectStoreServices();
+  ResetValueComputeServices();
+  ResetModuleServices();
+  ClearFunctionCallChain();
   ResetClass9Objects();
   ResetEvaluationContext();
   SetCurrentModule(0);
