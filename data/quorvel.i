@@ -538,7 +538,8 @@ resource URES_TYPE_STR_LIST (1007, evaluationTexts)
   " is a type word and has no value",  // 9
   "Unused",  // 10
   "This kind of call cannot be evaluated",  // 11
-  "The object itself has no value here"  // 12
+  "The object itself has no value here",  // 12
+  "A reference may list at most 15 indexes, each an index or a dot expression"  // 13
 }};
 
 resource URES_TYPE_STR_LIST (1008, systemVariableTexts)

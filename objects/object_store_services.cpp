@@ -5,6 +5,7 @@
 #include "objects/object_store_services.h"
 #include "runtime/service_tables.h"
 
+#include "evaluator/value_evaluation.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "scripts/io_channels.h"
@@ -35,7 +36,6 @@ bool NoTokenMatch(int32_t) { return false; }
 void IgnoreToken(int32_t) {}
 bool No() { return false; }
 void CollectNothing(const Value &, OidList &) {}
-void CopyValue(const Value &in, Value &result, int32_t) { result.Assign(in); }
 void ComputeNothing(ObjectId, Value &result, bool) { result.Clear(); }
 /* Until value computation exists a computed result is stored as it is. */
 void StoreResult(ObjectId object, const Value &value, bool probabilistic) {
@@ -77,7 +77,7 @@ constexpr ObjectStoreServices kDefaults = {
     .parsedDistributionCall = No,
     .clearParsedDistributionCall = Nothing,
     .collectArrayObjectIds = CollectNothing,
-    .evaluateValue = CopyValue,
+    .evaluateValue = EvaluateValue,
     .computeObjectValue = ComputeNothing,
     .storeComputedResult = StoreResult,
     .clearCallStack = Nothing,

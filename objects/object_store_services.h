@@ -6,7 +6,7 @@
 ** Each service is one hook. The input, channel and time-step services
 ** default to the scripts' own; the others have a neutral default, so these layers work
 ** before their owners exist: parsing yields Empty and collects nothing,
-** evaluation copies its input, a computed result is stored as it is,
+** evaluation is the evaluator's own, a computed result is stored as it is,
 ** questions answer their default, the change upkeep does nothing,
 ** balancing leaves a text as it is, system variables and option flags
 ** read 0. Each owner installs its hook once at engine

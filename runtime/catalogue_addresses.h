@@ -46,6 +46,7 @@ struct CatalogueItem {
   X(kEvalObjectNotValueTail, 1007, 9)                                                \
   X(kEvalUnevaluableTuple, 1007, 11)                                                 \
   X(kEvalReservedWordValue, 1007, 12)                                                \
+  X(kEvalReferenceIndexList, 1007, 13)                                               \
   /* system variables */                                                             \
   X(kSysvarCheckLead, 1008, 1)                                                       \
   X(kSysvarCheckMiddle, 1008, 2)                                                     \
@@ -245,7 +246,7 @@ enum class CatalogueListForm {
   X(kAttributeNamesList, 1004, 87, NameNumber)                                      \
   X(kReservedWordsList, 1005, 64, NameNumber)                                       \
   X(kSystemVariableNamesList, 1006, 86, Text)                                       \
-  X(kEvaluationTexts, 1007, 12, Text)                                               \
+  X(kEvaluationTexts, 1007, 13, Text)                                               \
   X(kSystemVariableTexts, 1008, 22, Text)                                           \
   X(kStartModuleNames, 1009, 4, Text)                                               \
   X(kNumberScanTexts, 1010, 6, Text)                                                \

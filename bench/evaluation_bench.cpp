@@ -1,0 +1,172 @@
+// evaluation_bench.cpp - the binary operator over large aligned arrays, the
+// hottest path of evaluation: A + B over I (1000) x J (1000), A + 1, A + B
+// with B over J only, and the two folds a sum over an index makes (999
+// array additions into an aliased accumulator over I; 1000 scalar folds of
+// 1000 elements over J). The floor is a plain loop over a vector of
+// 1,000,000 doubles (one add loop, one sum loop); every case reports its
+// time per element and its ratio to the floor.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "evaluator/binary_operators.h"
+#include "language/lexer.h"
+#include "runtime/array.h"
+#include "runtime/value.h"
+
+namespace {
+
+using namespace vosk;
+
+constexpr int32_t kSide = 1000;
+constexpr double kElements = static_cast<double>(kSide) * kSide;
+constexpr int16_t kIndexI = 600;
+constexpr int16_t kIndexJ = 700;
+
+Value NumberLevel(int16_t id, double start) {
+  Value v;
+  ArrayRef array = MakeArray(kSide, false);
+  array.SetIndexOid(id);
+  for (int32_t k = 0; k < kSide; ++k) array.Body()->elements[k].SetNumber(start + k);
+  v.SetArray(array);
+  return v;
+}
+
+// Over I of arrays over J.
+Value Grid() {
+  Value v;
+  ArrayRef array = MakeArray(kSide, false);
+  array.SetIndexOid(kIndexI);
+  for (int32_t i = 0; i < kSide; ++i) array.Body()->elements[i] = NumberLevel(kIndexJ, i);
+  v.SetArray(array);
+  return v;
+}
+
+// The floor: the plain loops over doubles that an add and a sum reduce to.
+void AddLoop(const std::vector<double> &a, const std::vector<double> &b, std::vector<double> &c) {
+  for (size_t k = 0; k < a.size(); ++k) c[k] = a[k] + b[k];
+  benchmark::DoNotOptimize(c.data());
+}
+void SumLoop(const std::vector<double> &a) {
+  double s = 0;
+  for (double x : a) s += x;
+  benchmark::DoNotOptimize(s);
+}
+
+// Nanoseconds per element of the plain loops, measured once.
+double FloorNanoseconds(bool sum) {
+  constexpr int kRounds = 20;
+  static const double kFloor[2] = {[] {
+                                     std::vector<double> a(kElements, 1.0), b(kElements, 2.0), c(kElements);
+                                     const auto start = std::chrono::steady_clock::now();
+                                     for (int round = 0; round < kRounds; ++round) AddLoop(a, b, c);
+                                     return std::chrono::duration<double, std::nano>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count() /
+                                            (kRounds * kElements);
+                                   }(),
+                                   [] {
+                                     std::vector<double> a(kElements, 1.0);
+                                     const auto start = std::chrono::steady_clock::now();
+                                     for (int round = 0; round < kRounds; ++round) SumLoop(a);
+                                     return std::chrono::duration<double, std::nano>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count() /
+                                            (kRounds * kElements);
+                                   }()};
+  return kFloor[sum ? 1 : 0];
+}
+
+// Wall time of the timed loop, for the per-element figures.
+class LoopClock {
+ public:
+  LoopClock() : start_(std::chrono::steady_clock::now()) {}
+  double Nanoseconds() const {
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+void Report(benchmark::State &state, bool sumFloor, const LoopClock &clock) {
+  const double perElement = clock.Nanoseconds() / (kElements * static_cast<double>(state.iterations()));
+  state.counters["ns_per_element"] = perElement;
+  state.counters["ratio_to_floor"] = perElement / FloorNanoseconds(sumFloor);
+}
+
+void BM_FloorAddLoop(benchmark::State &state) {
+  std::vector<double> a(kElements, 1.0), b(kElements, 2.0), c(kElements);
+  const LoopClock clock;
+  for (auto _ : state) AddLoop(a, b, c);
+  Report(state, false, clock);
+}
+BENCHMARK(BM_FloorAddLoop)->Unit(benchmark::kMillisecond);
+
+void BM_FloorSumLoop(benchmark::State &state) {
+  std::vector<double> a(kElements, 1.0);
+  const LoopClock clock;
+  for (auto _ : state) SumLoop(a);
+  Report(state, true, clock);
+}
+BENCHMARK(BM_FloorSumLoop)->Unit(benchmark::kMillisecond);
+
+// result := a + b, timed per element of the grid.
+void AddOnce(benchmark::State &state, const Value &a, const Value &b) {
+  const LoopClock clock;
+  for (auto _ : state) {
+    Value result;
+    EvaluateBinaryOperator(kTokenPlus, a, b, result);
+    benchmark::DoNotOptimize(result);
+  }
+  Report(state, false, clock);
+}
+
+void BM_AddGrids(benchmark::State &state) { AddOnce(state, Grid(), Grid()); }
+BENCHMARK(BM_AddGrids)->Unit(benchmark::kMillisecond);
+
+void BM_AddGridAndNumber(benchmark::State &state) {
+  Value one;
+  one.SetNumber(1);
+  AddOnce(state, Grid(), one);
+}
+BENCHMARK(BM_AddGridAndNumber)->Unit(benchmark::kMillisecond);
+
+void BM_AddGridAndInnerLevel(benchmark::State &state) { AddOnce(state, Grid(), NumberLevel(kIndexJ, 0)); }
+BENCHMARK(BM_AddGridAndInnerLevel)->Unit(benchmark::kMillisecond);
+
+// Sum over I: the rows added one by one into an accumulator that is also
+// the result.
+void BM_FoldOverI(benchmark::State &state) {
+  const Value a = Grid();
+  const ArrayBody *rows = static_cast<const ArrayBody *>(a.Pointer());
+  const LoopClock clock;
+  for (auto _ : state) {
+    Value sum = rows->elements[0];
+    for (int32_t i = 1; i < kSide; ++i) EvaluateBinaryOperator(kTokenPlus, sum, rows->elements[i], sum);
+    benchmark::DoNotOptimize(sum);
+  }
+  Report(state, true, clock);
+}
+BENCHMARK(BM_FoldOverI)->Unit(benchmark::kMillisecond);
+
+// Sum over J: every row folded element by element into a scalar.
+void BM_FoldOverJ(benchmark::State &state) {
+  const Value a = Grid();
+  const ArrayBody *rows = static_cast<const ArrayBody *>(a.Pointer());
+  const LoopClock clock;
+  for (auto _ : state) {
+    for (int32_t i = 0; i < kSide; ++i) {
+      const ArrayBody *row = static_cast<const ArrayBody *>(rows->elements[i].Pointer());
+      Value sum;
+      sum.SetNumber(0);
+      for (int32_t j = 0; j < kSide; ++j) EvaluateBinaryOperator(kTokenPlus, sum, row->elements[j], sum);
+      benchmark::DoNotOptimize(sum);
+    }
+  }
+  Report(state, true, clock);
+}
+BENCHMARK(BM_FoldOverJ)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,33 @@
+/*
+** array_levels.h - small helpers over one level of a nested array value,
+** shared by the operators and canonical order.
+*/
+#ifndef VOSK_EVALUATOR_ARRAY_LEVELS_H
+#define VOSK_EVALUATOR_ARRAY_LEVELS_H
+
+#include <cstdint>
+
+#include "runtime/array.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+/* Values actually stored in a body: one for a constant body. */
+inline int32_t StoredElements(const ArrayBody *body) { return body->IsConstant() ? 1 : body->count; }
+
+/* A new level over index id made the value of out; null (and out Empty)
+** when memory is short. */
+inline ArrayBody *NewLevel(int16_t id, int32_t count, bool constant, Value &out) {
+  ArrayRef array = MakeArray(count, constant);
+  if (array.IsNull()) {
+    out.Clear();
+    return nullptr;
+  }
+  array.SetIndexOid(id);
+  out.SetArray(array);
+  return array.Body();
+}
+
+}  // namespace vosk
+
+#endif  // VOSK_EVALUATOR_ARRAY_LEVELS_H

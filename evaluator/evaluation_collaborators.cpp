@@ -1,0 +1,125 @@
+/*
+** evaluation_collaborators.cpp - the placeholders and defaults of the
+** evaluator's collaborators.
+*/
+#include "evaluator/evaluation_collaborators.h"
+
+#include <cstring>
+
+#include "runtime/catalogue_addresses.h"
+#include "runtime/messages.h"
+#include "runtime/number_format.h"
+#include "runtime/numeric_kernel.h"
+#include "runtime/service_tables.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/value.h"
+
+namespace vosk {
+namespace {
+
+/* An owner that has not been installed: an internal error, Empty result. */
+void ReportMissing(Value &result) {
+  ReportText(LoadListString(kEvalUnevaluableTuple), MessageClass::InternalError);
+  result.Clear();
+}
+
+void MissingCall(const Value &, Value &result, int32_t) { ReportMissing(result); }
+void MissingIfThenElse(int32_t, const Value &, const Value &, const Value &, Value &result, int32_t) {
+  ReportMissing(result);
+}
+ArrayRef *NoCallArguments() {
+  ReportText(LoadListString(kNoCallArguments), MessageClass::InternalError);
+  return nullptr;
+}
+void MissingOidListCopy(const Value &, Value &result) { ReportMissing(result); }
+void MissingSequence(const Value &, const Value &, double, Value &result) { ReportMissing(result); }
+void MissingSlice(const Value &, ObjectId, int32_t, Value &slice, bool &unchanged) {
+  unchanged = false;
+  ReportMissing(slice);
+}
+void MissingAttributeAssignment(const Value &, const Value &) {
+  ReportText(LoadListString(kEvalUnevaluableTuple), MessageClass::InternalError);
+}
+void MissingReferenceOverIndexes(const Value &, const IndexIdSet &, Value &result, int32_t) {
+  ReportMissing(result);
+}
+
+bool DefaultValuesEqual(const Value &a, const Value &b) {
+  if (a.kind != b.kind) return a.kind == kEmpty || b.kind == kEmpty;
+  switch (a.kind) {
+    case kEmpty:
+    case kNull: return true;
+    case kNumber: return NearlyEqual(a.payload.number, b.payload.number);
+    case kObjectId:
+    case kObjectIdAlt:
+    case kParameterRef: return a.Id() == b.Id();
+    case kText: return TexCompare(ValueAsText(a), ValueAsText(b), 1) == 0;
+    default: return a.Pointer() == b.Pointer();
+  }
+}
+
+int32_t UnknownIndexLength(ObjectId) { return -1; }
+
+Tex PlainValueText(const Value &value, int32_t) {
+  if (value.kind == kNumber) {
+    PStr255 text;
+    NumberToTextDefault(value.payload.number, 4, text);
+    return TexFromPStr255(text);
+  }
+  if (value.kind == kText) return ValueAsText(value);
+  return Tex();
+}
+
+/* Spellings of the operator codes, indexed by code; empty where a code is
+** not an operator. */
+Tex DefaultOperatorText(int32_t op) {
+  static const char *const kSpellings[] = {
+      "",  "",   "",  "",   "",  "",   "",   "",   "+",  "-",  "*",  "/",  "^",  "=",  "<>",
+      ">", ">=", "and", "or", "not", "<", "<=", "min", "max", "", "", ";", "", "", "", "",
+      "",  "",   "",  "..", "\\", "#", "",   "",   "",   ".",  "",   "",   ":=", "&"};
+  constexpr int32_t kCount = static_cast<int32_t>(sizeof kSpellings / sizeof kSpellings[0]);
+  if (op < 0 || op >= kCount) return Tex();
+  return TexFromCString(kSpellings[op]);
+}
+
+constexpr EvaluationCollaborators kDefaults = {
+    MissingCall,        MissingCall,        MissingCall,        MissingCall,
+    MissingIfThenElse,  NoCallArguments,    MissingOidListCopy, MissingSequence,
+    MissingSlice,       DefaultValuesEqual, UnknownIndexLength, PlainValueText,
+    MissingAttributeAssignment, MissingReferenceOverIndexes, DefaultOperatorText,
+};
+
+EvaluationCollaborators &Table() {
+  static EvaluationCollaborators table = kDefaults;
+  return table;
+}
+
+}  // namespace
+
+const EvaluationCollaborators &Collaborators() { return Table(); }
+
+EvaluationCollaborators InstallEvaluationCollaborators(const EvaluationCollaborators &collaborators) {
+  EvaluationCollaborators previous = Table();
+  EvaluationCollaborators next = collaborators;
+  FillDefault(next.evalBuiltinCall, kDefaults.evalBuiltinCall);
+  FillDefault(next.evalObjectTuple, kDefaults.evalObjectTuple);
+  FillDefault(next.evalFunctionTuple, kDefaults.evalFunctionTuple);
+  FillDefault(next.evalByIndexArray, kDefaults.evalByIndexArray);
+  FillDefault(next.evaluateIfThenElse, kDefaults.evaluateIfThenElse);
+  FillDefault(next.currentCallArguments, kDefaults.currentCallArguments);
+  FillDefault(next.copyOidListOfExisting, kDefaults.copyOidListOfExisting);
+  FillDefault(next.evalSequenceWithStep, kDefaults.evalSequenceWithStep);
+  FillDefault(next.sliceAtPosition, kDefaults.sliceAtPosition);
+  FillDefault(next.valuesEqual, kDefaults.valuesEqual);
+  FillDefault(next.indexLength, kDefaults.indexLength);
+  FillDefault(next.valueToText, kDefaults.valueToText);
+  FillDefault(next.assignAttributeOf, kDefaults.assignAttributeOf);
+  FillDefault(next.referenceOverIndexes, kDefaults.referenceOverIndexes);
+  FillDefault(next.operatorText, kDefaults.operatorText);
+  Table() = next;
+  return previous;
+}
+
+void ResetEvaluationCollaborators() { Table() = kDefaults; }
+
+}  // namespace vosk

@@ -1,0 +1,248 @@
+/*
+** expr_evaluation.cpp - expression nodes: operators handed to the binary
+** operators, assignment in its three contexts, the dot operator and the
+** reference operator.
+*/
+#include "evaluator/expr_evaluation.h"
+
+#include <string>
+
+#include "evaluator/binary_operators.h"
+#include "evaluator/evaluation_collaborators.h"
+#include "evaluator/evaluator_messages.h"
+#include "evaluator/shape_predicates.h"
+#include "evaluator/value_evaluation.h"
+#include "language/argument_accessors.h"
+#include "language/lexer.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/definition_texts.h"
+#include "objects/object_map.h"
+#include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
+#include "runtime/array.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/exceptions.h"
+#include "runtime/expr_node.h"
+#include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
+#include "runtime/sampler_seed.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/tex.h"
+#include "runtime/value.h"
+
+namespace vosk {
+namespace {
+
+/* System variable 41 is forced to 1 while a command-level assignment
+** prints its value, so the stored text keeps full precision. */
+constexpr int32_t kPrintPrecisionVariable = 41;
+constexpr double kFullPrecision = 1;
+/* Print argument of top-level definition text, and of a plain text. */
+constexpr int32_t kTopLevelPrint = 102;
+constexpr int32_t kPlainPrint = 0;
+constexpr size_t kReportedTextLimit = 255;
+
+const Value &Operand(const ExprNode *node, int i) { return *node->operand[i - 1]; }
+
+void ReportNotAssignable(const std::string &target) {
+  std::string text = LoadMessage(kMessageNotAssignable);
+  ReplacePlaceholder(text, "%var", target);
+  ReportText(text, MessageClass::EvaluationError);
+}
+
+/* The identifier of an object as messages show it: its first character as
+** stored, the rest in lower case. */
+std::string LowerTailName(ObjectId object) { return std::string(ObjectName(object).LowerTail().View()); }
+
+void AssignToObject(ObjectId object, const Value &written, Value &result) {
+  if (ContextObject() == 0) {
+    SystemVariableOverride precision(kPrintPrecisionVariable, kFullPrecision);
+    const Tex text = Collaborators().valueToText(result, kTopLevelPrint);
+    SetAttribute(object, kAttrDefinitionText, TextValue(text));
+    return;
+  }
+  if (written.kind == kNumber && IsSystemVariableObjectId(object)) {
+    SetRandomSeed(written.payload.number);
+    return;
+  }
+  ReportNotAssignable(LowerTailName(object));
+}
+
+void EvaluateAssignment(const ExprNode *node, Value &result, int32_t mode) {
+  const Value target(Operand(node, 1));
+  const Value written(Operand(node, 2));
+  EvaluateValue(written, result, mode);
+  if (IsAbortFlagSet()) {
+    result.Clear();
+    return;
+  }
+  switch (target.kind) {
+    case kParameterRef: {
+      ArrayRef *arguments = Collaborators().currentCallArguments();
+      const int16_t n = target.Id();
+      if (arguments != nullptr && !arguments->IsNull() && n >= 1 && n <= arguments->Length()) {
+        SetArgument(arguments, n, &result);
+      } else {
+        result.Clear();
+      }
+      return;
+    }
+    case kObjectId: AssignToObject(target.Id(), written, result); return;
+    default: break;
+  }
+  if (target.kind == kArray && ContextObject() == 0) {
+    const ArrayBody *body = static_cast<const ArrayBody *>(target.Pointer());
+    if (body != nullptr && body->descriptorKind == kTupleOfBuiltin && body->descriptorCode == kBuiltinAttributeOf) {
+      Collaborators().assignAttributeOf(target, result);
+      return;
+    }
+  }
+  std::string text(Collaborators().valueToText(target, kPlainPrint).View());
+  if (text.size() > kReportedTextLimit) text.resize(kReportedTextLimit);
+  ReportNotAssignable(text);
+}
+
+/* The index an entry of a reference's index list names; 0 when none. */
+ObjectId IndexOfListEntry(const Value &entry) {
+  switch (entry.kind) {
+    case kObjectId:
+    case kObjectIdAlt: return entry.Id();
+    case kParameterRef: {
+      ArrayRef *arguments = Collaborators().currentCallArguments();
+      if (arguments == nullptr || arguments->IsNull()) return 0;
+      Value argument;
+      arguments->GetElement(entry.Id(), argument);
+      return argument.kind == kObjectId ? argument.Id() : 0;
+    }
+    case kExpr: {
+      const ExprNode *node = static_cast<const ExprNode *>(entry.Pointer());
+      if (node == nullptr || node->op != kTokenDot || node->arity != 2) return 0;
+      Value left;
+      EvaluateValue(Operand(node, 1), left, 0);
+      Value object;
+      EvalDotOperator(left, Operand(node, 2), object, true);
+      if (IsAbortFlagSet()) return 0;
+      if (object.kind != kObjectId && object.kind != kObjectIdAlt && object.kind != kParameterRef)
+        throw xTypeMismatch();
+      return object.Id();
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+bool CollectReferenceIndexes(const Value &indexList, IndexIdSet &ids) {
+  ids = IndexIdSet{};
+  const ArrayBody *body = indexList.kind == kArray ? static_cast<const ArrayBody *>(indexList.Pointer()) : nullptr;
+  if (body == nullptr) return true;
+  bool usable = body->count <= static_cast<int32_t>(sizeof ids.ids / sizeof ids.ids[0]);
+  for (int32_t i = 1; usable && i <= body->count; ++i) {
+    const ObjectId id = IndexOfListEntry(body->IsConstant() ? body->elements[0] : body->elements[i - 1]);
+    if (IsAbortFlagSet()) return false;
+    if (id == 0) {
+      usable = false;
+    } else {
+      ids.ids[ids.count++] = id;
+    }
+  }
+  if (!usable) ReportText(LoadListString(kEvalReferenceIndexList), MessageClass::EvaluationError);
+  return usable;
+}
+
+ObjectId FindIndexByName(const Value &value, const NameText &name, bool temporary) {
+  const Value *level = &value;
+  while (level->kind == kArray) {
+    const ArrayBody *body = static_cast<const ArrayBody *>(level->Pointer());
+    if (body == nullptr) return 0;
+    if (body->descriptorKind == kByIndex) {
+      const ObjectId id = static_cast<ObjectId>(body->descriptorCode);
+      const ObjectRecord *record = id != 0 ? TheObjectMap().Peek(id) : nullptr;
+      if (record != nullptr && (record->temporary != 0) == temporary &&
+          UppercaseNameText(ObjectName(id)).Equals(name))
+        return id;
+    }
+    if (body->count < 1) return 0;
+    level = &body->elements[0];
+  }
+  return 0;
+}
+
+void EvalDotOperator(const Value &left, const Value &right, Value &result, bool wantObject) {
+  result.Clear();
+  if (IsAbortFlagSet()) return;
+  if (right.kind != kText) {
+    ReportMessage(kMessageDotNeedsName, MessageClass::EvaluationError);
+    return;
+  }
+  const Tex text = ValueAsText(right);
+  const NameText key = UppercaseNameText(text.ToNameText());
+  ObjectId index = FindIndexByName(left, key, true);
+  if (index == 0) index = FindIndexByName(left, key, false);
+  if (index == 0) {
+    std::string message = LoadMessage(kMessageNotIndexedBy);
+    ReplacePlaceholder(message, "%name%", text.View().substr(0, kNameTextMaxLength));
+    ReportText(message, MessageClass::EvaluationError);
+    return;
+  }
+  if (wantObject) {
+    result.AssignObjectId(index);
+  } else {
+    seam::ComputeObjectValue(index, result, false);
+  }
+}
+
+void EvaluateExprNode(const Value &node, Value &result, int32_t mode, bool wantObject) {
+  const ExprNodeRef handle = ValueAsExprNode(node);
+  const ExprNode *n = handle.Node();
+  const int32_t arity = n != nullptr ? n->arity : 0;
+  const int32_t op = n != nullptr ? n->op : 0;
+  if (arity <= 0) {
+    ReportText(LoadListString(kEvalMalformedNodeArity0), MessageClass::EvaluationError);
+  } else if (arity > 3) {
+    ReportText(LoadListString(kEvalMalformedNodeArity), MessageClass::PlainError);
+  } else if (arity == 1) {
+    Value v;
+    EvaluateValue(Operand(n, 1), v, mode);
+    if (op == kTokenReference) {
+      result.SetKind(kReference);
+      result.SetPointer(NewBoxedCopy(&v));
+    } else {
+      static const Value kZero = [] {
+        Value zero;
+        zero.SetNumber(0);
+        return zero;
+      }();
+      EvaluateBinaryOperator(op, kZero, v, result);
+    }
+  } else if (arity == 2 && op == kTokenAssign) {
+    EvaluateAssignment(n, result, mode);
+  } else if (arity == 2) {
+    Value v;
+    EvaluateValue(Operand(n, 1), v, mode);
+    if (op == kTokenReference) {
+      IndexIdSet ids;
+      if (CollectReferenceIndexes(Operand(n, 2), ids)) {
+        Collaborators().referenceOverIndexes(v, ids, result, mode);
+      } else {
+        result.Clear();
+      }
+    } else {
+      Value w;
+      EvaluateValue(Operand(n, 2), w, mode);
+      if (op == kTokenDot) {
+        EvalDotOperator(v, w, result, wantObject);
+      } else {
+        EvaluateBinaryOperator(op, v, w, result);
+      }
+    }
+  } else {
+    Collaborators().evaluateIfThenElse(op, Operand(n, 1), Operand(n, 2), Operand(n, 3), result, mode);
+  }
+  if (IsAborted()) result.Clear();
+}
+
+}  // namespace vosk
