@@ -1,12 +1,11 @@
 /*
 ** array_block_services.h - what the array building blocks need of layers
 ** built elsewhere: reductions over an index, the element-wise conditional,
-** the kernels of the statistics and distribution built-ins, two index
-** tests, and the parse of stored result texts.
+** the kernels of the statistics and distribution built-ins, the discrete
+** variable test, and whether a stored result text is being parsed.
 **
 ** Defaults report an internal error (class 6) and leave the result Empty,
-** so a missing owner shows up at once; the parse of stored results does
-** nothing. Owners install their functions once; tests install doubles and
+** so a missing owner shows up at once; no parse counts as in progress. Owners install their functions once; tests install doubles and
 ** restore the defaults with ResetArrayBlockServices.
 */
 #ifndef VOSK_FUNCTIONS_ARRAY_ARRAY_BLOCK_SERVICES_H
@@ -32,9 +31,6 @@ struct ArrayBlockServices {
   void (*cumulativeCurveKernel)(const Value &a, const Value &b, Value &result, uint8_t sampleMode,
                                 int32_t interpolation);
   bool (*isDiscreteVariable)(ObjectId object);
-  bool (*isNondecreasing)(const Value &list);
-  /* Parses the stored result text in attribute n of object into a value. */
-  void (*parseStoredResults)(ObjectId object, int32_t attribute);
   /* True while a stored result text is being parsed. */
   bool (*isParsingStoredResult)();
 };

@@ -12,8 +12,8 @@
 namespace vosk {
 
 /* permutation := positions 1..n of values (Numbers over the unnamed
-** dimension) in ascending order of their values. Left as it was when the
-** evaluation is aborted. */
+** dimension) in ascending order of their values; Empty when the
+** evaluation is aborted or values is not an array. */
 void SortPermutation(const Value &values, Value &permutation);
 
 /* result := element i is the element of values at permutation[i], over the
