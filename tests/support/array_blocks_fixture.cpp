@@ -2,8 +2,10 @@
 // the tests of the array building blocks.
 #include "support/array_blocks_fixture.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "evaluator/evaluation_collaborators.h"
 #include "functions/array/array_block_services.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
@@ -20,10 +22,15 @@ namespace vosk::test {
 void ArrayBlocksTest::SetUp() {
   EngineStartTest::SetUp();
   ResetArrayBlockServices();
+  // Arrays in these tests hold evaluated elements: they evaluate to themselves.
+  EvaluationCollaborators collaborators{};
+  collaborators.evalByIndexArray = [](const Value &array, Value &result, int32_t) { result = array; };
+  (void)InstallEvaluationCollaborators(collaborators);
 }
 
 void ArrayBlocksTest::TearDown() {
   ResetArrayBlockServices();
+  ResetEvaluationCollaborators();
   EngineStartTest::TearDown();
 }
 
@@ -44,7 +51,10 @@ std::string ArrayBlocksTest::Show(const Value &v) const {
   switch (v.kind) {
     case kEmpty: return "E";
     case kNull: return "N";
-    case kNumber: std::snprintf(buffer, sizeof buffer, "%g", NumberIn(v)); return buffer;
+    case kNumber:
+      if (std::isnan(NumberIn(v))) return "nan";
+      std::snprintf(buffer, sizeof buffer, "%g", NumberIn(v));
+      return buffer;
     case kText: return std::string("'").append(TextIn(v)).append("'");
     case kArray: break;
     default: return "?";
