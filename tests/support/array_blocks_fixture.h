@@ -13,6 +13,12 @@
 namespace vosk::test {
 
 class ArrayBlocksTest : public EngineStartTest {
+ public:
+  // "I(J(1,2),J(3,4))": levels by index name ("_" the unnamed dimension,
+  // "#id" an unknown one), a constant level as "I*3(x)", numbers as %g,
+  // texts quoted, "E" Empty, "N" Null, "?" anything else.
+  std::string Show(const Value &v) const;
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -21,10 +27,6 @@ class ArrayBlocksTest : public EngineStartTest {
   ObjectId Index(const char *name, std::initializer_list<double> elements);
   // An index object with no element list.
   ObjectId Bare(const char *name);
-  // "I(J(1,2),J(3,4))": levels by index name ("_" the unnamed dimension,
-  // "#id" an unknown one), a constant level as "I*3(x)", numbers as %g,
-  // texts quoted, "E" Empty, "N" Null, "?" anything else.
-  std::string Show(const Value &v) const;
   std::map<ObjectId, std::string> names_;
 };
 
