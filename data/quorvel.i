@@ -163,7 +163,7 @@ resource URES_TYPE_STR_LIST (1002, commandWords)
   "PALETTE:57",  // 58
   "RESERVEDCMD58:58",  // 59
   "IDLE:59",  // 60
-  "CLOSECHANNEL:60",  // 61
+  "END:60",  // 61
   "INCLUDE:61",  // 62
   "FOCUS:62",  // 63
   "SCROLL:63",  // 64
@@ -723,7 +723,7 @@ resource URES_TYPE_STR_LIST (1018, parserMessages)
 {{
   "Expecting ",  // 1
   "an identifier",  // 2
-  "a number",  // 3
+  "the end of the expression",  // 3
   "a symbol",  // 4
   "This object cannot be used as an index",  // 5
   "A time offset is allowed only in a Dynamic definition",  // 6
@@ -750,26 +750,26 @@ resource URES_TYPE_STR_LIST (1018, parserMessages)
   "Unexpected token",  // 27
   "Bad subscript",  // 28
   "A keyword is missing",  // 29
-  "the end of the expression",  // 30
-  "a text",  // 31
-  "\"]\"",  // 32
-  ":=",  // 33
-  "\")\"",  // 34
-  "\",\"",  // 35
-  "\"(\"",  // 36
-  "\"[\"",  // 37
+  "an identifier",  // 30
+  "a number",  // 31
+  "=",  // 32
+  ":",  // 33
+  "(",  // 34
+  ",",  // 35
+  ")",  // 36
+  "]",  // 37
   "\"",  // 38
   "Operator expected",  // 39
-  "Operand expected",  // 40
-  "Bad use of an attribute",  // 41
-  "Bad use of a local name",  // 42
-  "Bad number",  // 43
-  "Bad text",  // 44
-  "Bad argument list",  // 45
-  "Bad parameter list",  // 46
-  "Bad index list",  // 47
-  "Bad time offset",  // 48
-  "Bad call",  // 49
+  "<",  // 40
+  ">",  // 41
+  ">=",  // 42
+  "<=",  // 43
+  "<>",  // 44
+  "+",  // 45
+  "-",  // 46
+  "*",  // 47
+  "/",  // 48
+  "^",  // 49
   "_P",  // 50
   "Array(",  // 51
   "Table(",  // 52
@@ -899,7 +899,7 @@ resource URES_TYPE_STR_LIST (1021, channelTexts)
   "Go on reading ",  // 24
   "Input",  // 25
   "  ",  // 26
-  "(engine version)",  // 27
+  "3.1.0",  // 27
   "Output",  // 28
   "Log",  // 29
   " at line "  // 30
@@ -948,9 +948,9 @@ resource URES_TYPE_STR_LIST (1022, definitionTexts)
   "Unused",  // 39
   "Unused",  // 40
   "Unused",  // 41
-  "))",  // 42
+  " {closed here:}",  // 42
   ")",  // 43
-  ")))))",  // 44
+  " {end}",  // 44
   "This name is not a class",  // 45
   "The object cannot be changed to that class",  // 46
   "Unused",  // 47

@@ -7,6 +7,7 @@
 
 #include "runtime/command_streams.h"
 #include "runtime/error_state.h"
+#include "runtime/file_table.h"
 #include "runtime/messages.h"
 #include "runtime/output_sink.h"
 #include "scripts/channel_services.h"
@@ -184,6 +185,14 @@ void CreateCommandChannel() {
   InstallCommandStreams(streams);
 }
 
+void DestroyCommandChannel() {
+  InstallCommandStreams(CommandStreams{});
+  delete inputStream;
+  delete outputBuffer;
+  inputStream = nullptr;
+  outputBuffer = nullptr;
+}
+
 CommandInputStream *TheCommandInputStream() { return inputStream; }
 CommandOutputBuffer *TheCommandOutputBuffer() { return outputBuffer; }
 
@@ -193,10 +202,14 @@ StatementDispatcher InstallStatementDispatcher(StatementDispatcher dispatcher) {
   return previous;
 }
 
+void DispatchOneStatement() { installedDispatcher(); }
+
 bool RunCommandText(const char *text) {
   if (inputStream == nullptr) return true;
   inputStream->SetText(text);
-  while (inputStream->HasMore()) {
+  // One refill of the command slot takes up to a whole buffer of the text,
+  // so statements run while the stream or that buffer still holds some.
+  while (inputStream->HasMore() || FileBufferHasUnread(kCommandInputRef)) {
     InstalledChannelServices().resetScanner();
     installedDispatcher();
     // The next statement's reset clears the error state; the host call's

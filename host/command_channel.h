@@ -58,6 +58,9 @@ class CommandOutputBuffer {
 // Makes both singletons (empty) unless they exist; one that cannot be
 // allocated stays absent, and the operations below then do nothing.
 void CreateCommandChannel();
+// Frees both singletons (engine shut-down); the next CreateCommandChannel
+// makes them again.
+void DestroyCommandChannel();
 CommandInputStream *TheCommandInputStream();
 CommandOutputBuffer *TheCommandOutputBuffer();
 
@@ -76,6 +79,9 @@ void ResetCommandOutput();
 using StatementDispatcher = void (*)();
 // Installs a dispatcher (null restores the default); answers the previous.
 StatementDispatcher InstallStatementDispatcher(StatementDispatcher dispatcher);
+// Runs one statement of the current input through the installed dispatcher
+// (the script-file reader's loop uses it too).
+void DispatchOneStatement();
 
 }  // namespace vosk
 

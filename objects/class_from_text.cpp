@@ -5,6 +5,7 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
@@ -72,6 +73,21 @@ void ReadSecondWord(NameText &out, int32_t &pos, const Tex &text, bool inclusive
   const int32_t len = text.TrimmedLength();
   ReadWordFromText(out, pos, text);
   if (inclusive ? pos <= len : pos < len) ReadWordFromText(out, pos, text);
+  else out = NameText();
+}
+
+void ScanWordsForClassName(NameText &out, int32_t &pos, const Tex &text) {
+  const NameText moduleWord = ObjectName(BuiltinOid(kClassClassObject, kClassModule));
+  const int32_t len = text.IsEmpty() ? 0 : text.TrimmedLength();
+  NameText word;
+  bool found = false;
+  for (;;) {
+    ReadWordFromText(word, pos, text);
+    found = word.Length() > 0 && word.Equals(moduleWord);
+    if (found || pos >= len) break;
+  }
+  // "<= len": a one-character name ends on the last position and is read too.
+  if (found && pos <= len) ReadWordFromText(out, pos, text);
   else out = NameText();
 }
 

@@ -30,6 +30,9 @@ void ReadWordFromText(NameText &out, int32_t &pos, const Tex &text);
 ** most (inclusive) or before the text's trimmed end; otherwise out becomes
 ** the blank name. */
 void ReadSecondWord(NameText &out, int32_t &pos, const Tex &text, bool inclusive);
+/* Reads words from pos until the module class word; out becomes the word
+** after it, or the blank name when there is none. */
+void ScanWordsForClassName(NameText &out, int32_t &pos, const Tex &text);
 
 }  // namespace vosk
 

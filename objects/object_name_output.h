@@ -25,6 +25,14 @@ PStr255 ClassNameOf(ObjectId id);
 /* ClassNameOf and one blank. */
 void WriteClassName(ObjectId id);
 
+/* The title (attribute 11) printed in a field of the width: a text is cut
+** or padded to exactly that many characters; no title writes
+** min(width, 80) blanks. */
+void WriteObjectTitle(ObjectId id, int16_t width);
+/* The units (attribute 12) in parentheses, cut to the width, then blanks up
+** to the width; no units writes min(width + 2, 80) blanks. */
+void WriteObjectUnits(ObjectId id, int16_t width);
+
 }  // namespace vosk
 
 #endif  // VOSK_OBJECTS_OBJECT_NAME_OUTPUT_H

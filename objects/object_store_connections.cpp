@@ -4,20 +4,29 @@
 */
 #include "objects/object_store_connections.h"
 
+#include <cstdint>
 #include <string>
 
+#include "objects/attribute_store.h"
+#include "objects/attribute_output.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
 #include "objects/definition_texts.h"
+#include "objects/module_services.h"
+#include "objects/module_writer.h"
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
+#include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variable_connections.h"
+#include "runtime/format_services.h"
 #include "runtime/message_services.h"
+#include "runtime/numeric_services.h"
 #include "runtime/object_names.h"
 #include "runtime/object_services.h"
 #include "runtime/oid_list_text.h"
+#include "runtime/value_text.h"
 
 namespace vosk {
 
@@ -30,6 +39,9 @@ struct Replaced {
   OidListTextServices listText{};
   ObjectNameServices names{};
   MessageServices messages;
+  NumericServices numeric{};
+  FormatServices format{};
+  ValueTextServices valueText{};
 };
 Replaced &Saved() {
   static Replaced saved;
@@ -60,6 +72,17 @@ std::string ClassObjectIdentifier(int32_t classCode) {
   return std::string(ObjectIdentifierText(BuiltinOid(kClassClassObject, classCode)).View());
 }
 
+/* The list writer hands the listing mode on as its writer word. */
+void WriteListedModule(ObjectId id, void *writer, bool changedOnly, bool separately) {
+  WriteObjectText(id, static_cast<int32_t>(reinterpret_cast<intptr_t>(writer)), changedOnly, separately);
+}
+void ShowListedObject(ObjectId id, int32_t mode) { ShowObject(id, mode, false); }
+void AttributeTextForFormat(ObjectId id, int32_t n, PStr255 &out) { out = AttributeAsText(id, n).ToPStr255(); }
+
+/* Printing a value saves the lexer state through the parser's seam. */
+int32_t SaveLexerForPrinting() { return TheObjectStoreServices().saveLexerState(true); }
+void RestoreLexerAfterPrinting(int32_t token) { TheObjectStoreServices().restoreLexerState(token, false); }
+
 }  // namespace
 
 void ConnectObjectStoreServices() {
@@ -79,9 +102,16 @@ void ConnectObjectStoreServices() {
   listText.writeClassName = WriteClassName;
   listText.appendObjectName = AppendNameForList;
   listText.classInCategory = ClassInCategory;
+  listText.writeObjectText = WriteListedModule;
+  listText.showObject = ShowListedObject;
+  listText.openModelId = [] { return TheModuleServices().openModelId(); };
   saved.listText = InstallOidListTextServices(listText);
 
   saved.names = InstallObjectNameServices({ObjectName, BuiltinOid, ClassNameOf});
+
+  NumericServices numeric = CurrentNumericServices();
+  numeric.setDeferredErrorFlag = SetDeferredErrorFlag;
+  saved.numeric = InstallNumericServices(numeric);
 
   MessageServices &messages = InstalledMessageServices();
   saved.messages = messages;
@@ -92,6 +122,15 @@ void ConnectObjectStoreServices() {
   messages.contextObjectName = [] { return ContextObject() != 0 ? LowerTailName(ContextObject()) : std::string(); };
 
   InstallSystemVariableServices();
+
+  FormatServices &format = CurrentFormatServices();
+  saved.format = format;
+  format.attributeText = AttributeTextForFormat;
+
+  ValueTextServices valueText = CurrentValueTextServices();
+  valueText.saveLexerState = SaveLexerForPrinting;
+  valueText.restoreLexerState = RestoreLexerAfterPrinting;
+  saved.valueText = InstallValueTextServices(valueText);
 }
 
 void DisconnectObjectStoreServices() {
@@ -102,12 +141,15 @@ void DisconnectObjectStoreServices() {
   (void)InstallObjectServices(saved.values);
   (void)InstallOidListTextServices(saved.listText);
   (void)InstallObjectNameServices(saved.names);
+  (void)InstallNumericServices(saved.numeric);
   MessageServices &messages = InstalledMessageServices();
   messages.objectLowerTailName = saved.messages.objectLowerTailName;
   messages.builtinName = saved.messages.builtinName;
   messages.classObjectIdentifier = saved.messages.classObjectIdentifier;
   messages.confirmationsEnabled = saved.messages.confirmationsEnabled;
   messages.contextObjectName = saved.messages.contextObjectName;
+  CurrentFormatServices().attributeText = saved.format.attributeText;
+  (void)InstallValueTextServices(saved.valueText);
 }
 
 }  // namespace vosk

@@ -4,7 +4,9 @@
 **
 ** Values hold index objects alive by id and ask whether an id is live; the
 ** message reporter and the list printer write object, class and built-in
-** names; the name helpers read identifiers. Until the object store is
+** names and write modules in the model-file format; the name helpers read
+** identifiers; a new deferred warning raises the store's deferred-error
+** flag. Until the object store is
 ** connected those layers use neutral defaults (no references, every id
 ** live, empty names), which their own tests rely on, so connecting happens
 ** at engine start and is undone by DisconnectObjectStoreServices.

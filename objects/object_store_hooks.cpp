@@ -3,6 +3,7 @@
 ** services and the named calls through them.
 */
 #include "objects/object_store_hooks.h"
+#include "objects/object_moves.h"
 #include "runtime/service_tables.h"
 
 namespace vosk {
@@ -14,18 +15,16 @@ void NoRenameNotice(ObjectId, ObjectId, const NameText &) {}
 void NoAttributeChange(ObjectId, int32_t) {}
 Tex NoNameRead(const PStr255 &) { return Tex(); }
 void NoAction() {}
-ObjectId NoPrintedObject() { return 0; }
 
 constexpr ObjectStoreHooks kDefaultHooks = {
     NoObjectAction,           // notifyObjectRemoved
     NoRenameNotice,           // notifyObjectRenamed
     NoAttributeChange,        // noteAttributeChange
-    NoObjectAction,           // detachFromModule
+    DetachObjectFromModule,   // detachFromModule
     NoObjectAction,           // selectObject
     NoNameRead,               // readNewObjectName
     NoAction,                 // ungetEndToken
     StandInIsValidIdentifier, // isValidIdentifier
-    NoPrintedObject,          // printedObjectOid
     NoAction,                 // renewSharedEmptyText
 };
 
@@ -47,7 +46,6 @@ ObjectStoreHooks InstallObjectStoreHooks(const ObjectStoreHooks &hooks) {
   FillDefault(h.readNewObjectName, d.readNewObjectName);
   FillDefault(h.ungetEndToken, d.ungetEndToken);
   FillDefault(h.isValidIdentifier, d.isValidIdentifier);
-  FillDefault(h.printedObjectOid, d.printedObjectOid);
   FillDefault(h.renewSharedEmptyText, d.renewSharedEmptyText);
   gHooks = h;
   return previous;
@@ -76,7 +74,6 @@ void SelectObject(ObjectId id) { gHooks.selectObject(id); }
 Tex ReadNewObjectName(const PStr255 &prompt) { return gHooks.readNewObjectName(prompt); }
 void UngetEndToken() { gHooks.ungetEndToken(); }
 bool IsValidIdentifier(const NameText &name) { return gHooks.isValidIdentifier(name); }
-ObjectId PrintedObjectOid() { return gHooks.printedObjectOid(); }
 void RenewSharedEmptyText() { gHooks.renewSharedEmptyText(); }
 
 }  // namespace vosk

@@ -4,7 +4,8 @@
 **
 ** Each service is one hook with a neutral default (a no-op, "no", an empty
 ** answer), so the object store works before the layers that own these
-** services exist; each owner installs its hook once when it is built, and
+** services exist (detaching from a module is the store's own); each owner
+** installs its hook once when it is built, and
 ** tests install recording hooks and put the defaults back with
 ** ResetObjectStoreHooks. Code calls the named functions below, never the
 ** table directly.
@@ -43,8 +44,6 @@ struct ObjectStoreHooks {
   void (*ungetEndToken)();
   /* the lexer's identifier rule */
   bool (*isValidIdentifier)(const NameText &name);
-  /* the printer: the function whose definition is being printed, or 0 */
-  ObjectId (*printedObjectOid)();
   /* the evaluator's shared zero-length text is made anew at engine start */
   void (*renewSharedEmptyText)();
 };
@@ -67,7 +66,6 @@ void SelectObject(ObjectId id);
 Tex ReadNewObjectName(const PStr255 &prompt);
 void UngetEndToken();
 bool IsValidIdentifier(const NameText &name);
-ObjectId PrintedObjectOid();
 void RenewSharedEmptyText();
 
 }  // namespace vosk

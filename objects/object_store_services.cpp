@@ -3,11 +3,15 @@
 ** definition layers and its neutral defaults.
 */
 #include "objects/object_store_services.h"
+#include "runtime/parenthesis_balance.h"
 #include "runtime/service_tables.h"
 
 #include "evaluator/value_evaluation.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
+#include "objects/object_moves.h"
+#include "objects/object_value.h"
 #include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
 #include "scripts/time_step.h"
@@ -36,11 +40,6 @@ bool NoTokenMatch(int32_t) { return false; }
 void IgnoreToken(int32_t) {}
 bool No() { return false; }
 void CollectNothing(const Value &, OidList &) {}
-void ComputeNothing(ObjectId, Value &result, bool) { result.Clear(); }
-/* Until value computation exists a computed result is stored as it is. */
-void StoreResult(ObjectId object, const Value &value, bool probabilistic) {
-  SetAttribute(object, probabilistic ? kAttrProbResult : kAttrResult, value);
-}
 /* The input, channel and time-step services are the scripts' own. */
 int32_t ScriptsQuietMode() { return QuietMode(); }
 void OpenInputLine() { InputLineScope scope; }
@@ -51,10 +50,12 @@ bool DefaultPartsAnswer(const PStr255 &, const PStr255 &defaultAnswer, const PSt
   return true;
 }
 void CreateNothing(int32_t, const NameText &) {}
-void IgnoreChange(ObjectId, int32_t) {}
-void IgnoreChangeValue(ObjectId, int32_t, const Value &) {}
-void IgnoreModule(ObjectId, bool) {}
-Tex Unchanged(const Tex &text) { return text; }
+/* Parentheses are balanced by the runtime, a lower layer: no stand-in. */
+Tex Balanced(const Tex &text) {
+  Tex balanced = text;
+  BalanceParentheses(balanced);
+  return balanced;
+}
 double Zero(int32_t) { return 0.0; }
 bool FlagClear(int32_t) { return false; }
 bool Accept(ObjectId, double) { return true; }
@@ -78,8 +79,8 @@ constexpr ObjectStoreServices kDefaults = {
     .clearParsedDistributionCall = Nothing,
     .collectArrayObjectIds = CollectNothing,
     .evaluateValue = EvaluateValue,
-    .computeObjectValue = ComputeNothing,
-    .storeComputedResult = StoreResult,
+    .computeObjectValue = ComputeObjectValue,
+    .storeComputedResult = StoreComputedResult,
     .clearCallStack = Nothing,
     .isInteractive = IsInteractive,
     .pushCommandChannels = PushCommandChannels,
@@ -92,10 +93,10 @@ constexpr ObjectStoreServices kDefaults = {
     .setCurrentTimeStep = ScriptsSetTimeStep,
     .openInputLineScope = OpenInputLine,
     .closeInputLineScope = Nothing,
-    .markAttributeChanged = IgnoreChange,
-    .afterAttributeChange = IgnoreChangeValue,
-    .enterModule = IgnoreModule,
-    .balanceParentheses = Unchanged,
+    .markAttributeChanged = MarkAttributeChanged,
+    .afterAttributeChange = AfterAttributeChange,
+    .enterModule = EnterModule,
+    .balanceParentheses = Balanced,
     .systemVariable = Zero,
     .optionFlag = FlagClear,
     .assignSystemVariable = Accept,

@@ -6,8 +6,9 @@
 ** Each service is one hook. The input, channel and time-step services
 ** default to the scripts' own; the others have a neutral default, so these layers work
 ** before their owners exist: parsing yields Empty and collects nothing,
-** evaluation is the evaluator's own, a computed result is stored as it is,
-** questions answer their default, the change upkeep does nothing,
+** evaluation is the evaluator's own, a value is computed and stored by the
+** object store's own computation,
+** questions answer their default, the change upkeep is the store's own,
 ** balancing leaves a text as it is, system variables and option flags
 ** read 0. Each owner installs its hook once at engine
 ** start; tests install doubles and put the defaults back with

@@ -4,6 +4,7 @@
 #include <sys/sysinfo.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -35,9 +36,25 @@ bool FindKilobytes(std::string_view text, std::string_view name, uint64_t &bytes
   return false;
 }
 
+// Reading /proc/meminfo costs a file open and a parse (tens of
+// microseconds), while the engine asks after every large allocation; the
+// figures are kept for kReuseInterval, far shorter than memory use can
+// change in a way that matters to the headroom check.
+constexpr std::chrono::milliseconds kReuseInterval{20};
+
 class SystemSource final : public MemoryStatusSource {
  public:
   MemoryStatus Read() override {
+    auto now = std::chrono::steady_clock::now();
+    if (haveLast_ && now - lastRead_ < kReuseInterval) return last_;
+    last_ = ReadNow();
+    lastRead_ = now;
+    haveLast_ = true;
+    return last_;
+  }
+
+ private:
+  static MemoryStatus ReadNow() {
     MemoryStatus status;
     if (ReadProc(status)) return status;
     struct sysinfo info {};
@@ -51,7 +68,6 @@ class SystemSource final : public MemoryStatusSource {
     return status;
   }
 
- private:
   static bool ReadProc(MemoryStatus &status) {
     std::FILE *file = std::fopen("/proc/meminfo", "r");
     if (file == nullptr) return false;
@@ -62,6 +78,10 @@ class SystemSource final : public MemoryStatusSource {
     std::fclose(file);
     return ParseMeminfo(text, status);
   }
+
+  MemoryStatus last_;
+  std::chrono::steady_clock::time_point lastRead_;
+  bool haveLast_ = false;
 };
 
 }  // namespace

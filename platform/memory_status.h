@@ -25,7 +25,8 @@ class MemoryStatusSource {
   virtual MemoryStatus Read() = 0;
 };
 
-// The running system's figures: /proc/meminfo, else sysinfo(2).
+// The running system's figures: /proc/meminfo, else sysinfo(2), reused for a
+// few milliseconds between reads.
 MemoryStatusSource &SystemMemoryStatus();
 
 // Reads the figures from the text of /proc/meminfo. False when MemTotal is

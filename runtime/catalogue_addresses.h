@@ -32,8 +32,26 @@ struct CatalogueItem {
   X(kPlaceholderWord, 900, 6)                                                        \
   /* object statements */                                                            \
   X(kProtectedAttributeText, 1000, 10)                                               \
+  X(kKeepModelWithWarnings, 1000, 44)                                                \
+  X(kNewerVersionModel, 1000, 47)                                                    \
+  X(kModuleAlreadyLoaded, 1000, 48)                                                  \
   X(kNoFileToWriteLead, 1000, 49)                                                    \
   X(kPathTooLongLead, 1000, 50)                                                      \
+  X(kDeleteConfirmation, 1000, 2)                                                    \
+  X(kModuleInputBadWord, 1000, 4)                                                    \
+  X(kDefaultParameterText, 1000, 5)                                                  \
+  X(kClassCannotBeCreated, 1000, 6)                                                  \
+  X(kCreatedConfirmation, 1000, 7)                                                   \
+  X(kModuleInputEchoLead, 1000, 8)                                                   \
+  X(kFunctionHasNoValue, 1000, 9)                                                    \
+  X(kObjectCannotBeChanged, 1000, 11)                                                \
+  X(kUnsupportedCommandText, 1000, 32)                                               \
+  X(kNameMeansNothing, 1000, 38)                                                     \
+  X(kBadAttributeStatementLead, 1000, 39)                                            \
+  X(kBadAttributeStatementMiddle, 1000, 40)                                          \
+  X(kBadAttributeStatementTail, 1000, 41)                                            \
+  X(kReservedWordCannotStart, 1000, 42)                                              \
+  X(kExtraTextAfterStatement, 1000, 43)                                              \
   /* evaluation of values */                                                         \
   X(kEvalMalformedNodeArity0, 1007, 1)                                               \
   X(kEvalMalformedNodeArity, 1007, 2)                                                \
@@ -82,6 +100,13 @@ struct CatalogueItem {
   X(kNumberUnknownSuffix, 1010, 4)                                                   \
   X(kUnexpectedCharacter, 1010, 5)                                                   \
   X(kGuillemetTextNotWord, 1010, 6)                                                  \
+  /* model lifecycle, start-up files and shut-down */                             \
+  X(kFirstStartupFile, 1012, 1)                                                      \
+  X(kSecondStartupFile, 1012, 2)                                                     \
+  X(kFarewellLead, 1012, 8)                                                          \
+  X(kModelOpenedText, 1012, 17)                                                      \
+  X(kNoModelCreated, 1012, 23)                                                       \
+  X(kModelOutOfMemory, 1012, 24)                                                     \
   /* modules and object moves */                                                     \
   X(kDetachNoParent, 1014, 1)                                                        \
   X(kDeleteTopModule, 1014, 2)                                                       \
@@ -101,11 +126,63 @@ struct CatalogueItem {
   /* prompts */                                                                      \
   X(kNewObjectNamePrompt, 1015, 18)                                                  \
   X(kFileNamePrompt, 1015, 23)                                                       \
+  X(kNoCurrentObject, 1015, 1)                                                       \
+  X(kSelectAnObjectFirst, 1015, 2)                                                   \
+  X(kCurrentObjectWrongClass, 1015, 3)                                               \
+  X(kSelectObjectOfClass, 1015, 4)                                                   \
+  X(kAnswerYesOrNo, 1015, 5)                                                         \
+  X(kCannotReplaceLead, 1015, 13)                                                    \
+  X(kCannotReplaceMiddle, 1015, 14)                                                  \
+  X(kCannotReplaceTail, 1015, 17)                                                    \
+  X(kExistingObjectKept, 1015, 19)                                                   \
   /* identifier lookup */                                                            \
   X(kAmbiguousNameLead, 1017, 22)                                                    \
   X(kAmbiguousNameTail, 1017, 23)                                                    \
+  /* parser */                                                                       \
+  X(kParseExpecting, 1018, 1)                                                        \
+  X(kParseTokenUnknownName, 1018, 2)                                                 \
+  X(kParseTokenEnd, 1018, 3)                                                         \
+  X(kParseTokenSymbol, 1018, 4)                                                      \
+  X(kParseNotAnIndex, 1018, 5)                                                       \
+  X(kParseTimeOffsetOutsideDynamic, 1018, 6)                                         \
+  X(kParseCommaBeforeBracket, 1018, 7)                                               \
+  X(kParseTooManyElements, 1018, 8)                                                  \
+  X(kParseEndInsideList, 1018, 9)                                                    \
+  X(kParseDynamicTooFewArguments, 1018, 10)                                          \
+  X(kParseMustStandAlone, 1018, 11)                                                  \
+  X(kParseUnknownIdentifier, 1018, 12)                                               \
+  X(kParseNoteLead, 1018, 13)                                                        \
+  X(kParseChanceNote, 1018, 14)                                                      \
+  X(kParseAttributeClassWord, 1018, 15)                                              \
+  X(kParseUnexpectedObject, 1018, 16)                                                \
+  X(kParseUnexpectedToken, 1018, 17)                                                 \
+  X(kParseSelectIfNote, 1018, 18)                                                    \
+  X(kParseMisplacedWord, 1018, 19)                                                   \
+  X(kParseMissingKeyword, 1018, 20)                                                  \
   /* printer */                                                                      \
   X(kEmptyValueText, 1018, 21)                                                       \
+  /* parser */                                                                       \
+  X(kParseKeywordMissing, 1018, 29)                                                  \
+  X(kParseTokenIdentifier, 1018, 30)                                                 \
+  X(kParseTokenNumber, 1018, 31)                                                     \
+  X(kParseTokenEqual, 1018, 32)                                                      \
+  X(kParseTokenColon, 1018, 33)                                                      \
+  X(kParseTokenLeftParen, 1018, 34)                                                  \
+  X(kParseTokenComma, 1018, 35)                                                      \
+  X(kParseTokenRightParen, 1018, 36)                                                 \
+  X(kParseTokenRightBracket, 1018, 37)                                               \
+  X(kParseTokenQuote, 1018, 38)                                                      \
+  X(kTokenTextLess, 1018, 40)                                                        \
+  X(kTokenTextGreater, 1018, 41)                                                     \
+  X(kTokenTextGreaterEqual, 1018, 42)                                                \
+  X(kTokenTextLessEqual, 1018, 43)                                                   \
+  X(kTokenTextNotEqual, 1018, 44)                                                    \
+  X(kTokenTextPlus, 1018, 45)                                                        \
+  X(kTokenTextMinus, 1018, 46)                                                       \
+  X(kTokenTextTimes, 1018, 47)                                                       \
+  X(kTokenTextDivide, 1018, 48)                                                      \
+  X(kTokenTextPower, 1018, 49)                                                       \
+  X(kParseEmptyList, 1018, 58)                                                       \
   /* built-in function errors */                                                     \
   X(kIndexNotAmongDimensions, 1019, 1)                                               \
   X(kNoDimensionsToMove, 1019, 2)                                                    \
@@ -118,6 +195,11 @@ struct CatalogueItem {
   X(kArrayOutsideBounds, 1019, 47)                                                   \
   X(kIndexValuesDecrease, 1019, 51)                                                  \
   /* channels and input lines */                                                     \
+  X(kHeaderCommentOpen, 1021, 1)                                                     \
+  X(kHeaderCommentClose, 1021, 2)                                                    \
+  X(kHeaderWrittenBy, 1021, 3)                                                       \
+  X(kHeaderFromModel, 1021, 4)                                                       \
+  X(kHeaderOn, 1021, 5)                                                              \
   X(kInputModeRefused, 1021, 6)                                                      \
   X(kOutputModeRefused, 1021, 7)                                                     \
   X(kContinuationPrompt, 1021, 8)                                                    \
@@ -138,6 +220,7 @@ struct CatalogueItem {
   X(kFileWritingLead, 1021, 23)                                                      \
   X(kStopReadingQuestion, 1021, 24)                                                  \
   X(kErrorCaretLead, 1021, 26)                                                       \
+  X(kFileVersionText, 1021, 27)                                                      \
   X(kInputLineLead, 1021, 30)                                                        \
   /* definitions, checks and questions */                                            \
   X(kEditPromptLead, 1022, 1)                                                        \
@@ -170,9 +253,9 @@ struct CatalogueItem {
   X(kClassChangeQuestionTail, 1022, 34)                                              \
   X(kCheckFailed, 1022, 36)                                                          \
   X(kCheckFailedQuestion, 1022, 37)                                                  \
-  X(kCloseParenthesisPair, 1022, 42)                                                 \
+  X(kClosingAmendmentStart, 1022, 42)                                                \
   X(kCloseParenthesis, 1022, 43)                                                     \
-  X(kCloseParenthesisFive, 1022, 44)                                                 \
+  X(kClosingAmendmentEnd, 1022, 44)                                                  \
   X(kNotAClassName, 1022, 45)                                                        \
   X(kClassOutsideFamily, 1022, 46)                                                   \
   X(kNotAListAttribute, 1022, 48)                                                    \
@@ -194,6 +277,7 @@ struct CatalogueItem {
   X(kSequenceTooLong, 1025, 27)                                                      \
   /* message pieces and prefixes */                                                  \
   X(kUnexpectedCharacterLead, 1026, 1)                                               \
+  X(kPromptLead, 1026, 1)                                                            \
   X(kNameClashLead, 1026, 2)                                                         \
   X(kFunctionErrorJoin, 1026, 3)                                                     \
   X(kObjectExpectedAny, 1026, 4)                                                     \
@@ -231,7 +315,12 @@ struct CatalogueItem {
   X(kMemoryVeryLowWarning, 1030, 12)                                                 \
   X(kMemoryWarningAdvice, 1030, 13)                                                  \
   X(kMemoryStatisticsHeading, 1030, 14)                                              \
-  X(kMemoryStatisticsLineEnd, 1030, 15)
+  X(kMemoryStatisticsLineEnd, 1030, 15)                                              \
+  /* parameter qualifiers turned into signature letters */                          \
+  X(kQualifierLetterNote58, 1018, 56)                                                \
+  X(kQualifierLetterNote59, 1018, 57)                                                \
+  /* calls */                                                                        \
+  X(kParseFunctionWithoutParameters, 1018, 55)
 
 #define VOSK_DECLARE_CATALOGUE_ITEM(name, list, item) \
   inline constexpr CatalogueItem name{list, item};

@@ -310,6 +310,14 @@ void FileReadChar(FileRef ref, int16_t &character, bool &endFlag) {
     endFlag = slot->fillCount == 0 && character == kBufferFillByte && !Services().isInteractive();
 }
 
+bool FileBufferHasUnread(FileRef ref) {
+  const FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr || slot->buffer == nullptr || slot->readIndex < 1) return false;
+  for (int32_t i = slot->readIndex; i <= slot->fillCount && i <= kFileBufferSize; ++i)
+    if (slot->buffer[i] != kCarriageReturn && slot->buffer[i] != '\n') return true;
+  return false;
+}
+
 void FileReadLine(FileRef ref, int16_t &count, PStr255 &line, bool &endFlag) {
   unsigned char *chars = line.bytes;
   int16_t limit = count;

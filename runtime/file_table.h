@@ -62,6 +62,9 @@ bool FileSlotIsOpen(FileRef ref);
 void FillFileBuffer(FileRef ref, bool &endFlag);
 // The next character (0..255); see the end rule in file_table.cpp.
 void FileReadChar(FileRef ref, int16_t &character, bool &endFlag);
+// True while the slot's buffer holds bytes of its last refill not yet read
+// other than line ends (what is left after the last line is no statement).
+bool FileBufferHasUnread(FileRef ref);
 // Reads one line into `line`: stops after a CR (kept), after 255 characters,
 // after `count` characters, or at the end. count becomes the length.
 void FileReadLine(FileRef ref, int16_t &count, PStr255 &line, bool &endFlag);

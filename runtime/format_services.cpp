@@ -30,7 +30,7 @@ constexpr FormatServices kDefaults = {
     SystemVariableDefault,  // systemVariable: GetSystemVariable (stand-in)
     CatalogueText,          // catalogueText: LoadListString
     TruthWordDefault,       // truthWord: BuiltinObjectName(7, 76 or 77) (stand-in)
-    NoAttributeText,        // attributeText: GetAttributePStr (stand-in)
+    NoAttributeText,        // attributeText: AttributeAsText, installed by the object store
     IsAborted,              // isAborted
     WriteToCurrentChannel,  // writeString: WriteString
     ReadLocaleSettings,     // readLocaleSettings

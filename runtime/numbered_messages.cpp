@@ -24,6 +24,7 @@ constexpr MessageEntry kMessageTable[] = {
 constexpr size_t kMaxPStrLength = 255;
 constexpr size_t kStandardValueLength = 19;  // standard values live in 20-byte buffers
 constexpr size_t kVersionLength = 254;
+constexpr std::string_view kProductVersion = "3, 1, 0, 1";
 
 struct StandardValues {
   std::string version;
@@ -64,7 +65,32 @@ std::string VersionText() {
   return std::string(MessageResource(kMessageVersion).value_or("").substr(0, kVersionLength));
 }
 
-int32_t EngineBuildNumber() { return 1; }
+int32_t BuildNumberFromProductVersion(std::string_view productVersion, int32_t current) {
+  size_t at = 0;
+  for (int commas = 0; commas < 3; ++commas) {
+    at = productVersion.find(',', at);
+    if (at == std::string_view::npos) return current;
+    ++at;
+  }
+  while (at < productVersion.size() && productVersion[at] == ' ') ++at;
+  if (at >= productVersion.size()) return current;
+  // What atoi makes of the rest: an optional sign and the digits that follow.
+  bool negative = productVersion[at] == '-';
+  if (productVersion[at] == '-' || productVersion[at] == '+') ++at;
+  int64_t value = 0;
+  while (at < productVersion.size() && productVersion[at] >= '0' && productVersion[at] <= '9' &&
+         value < INT32_MAX)
+    value = value * 10 + (productVersion[at++] - '0');
+  value = std::min<int64_t>(value, INT32_MAX);
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+int32_t EngineBuildNumber() {
+  // The product version this library carries, in the form version resources
+  // give it: major, minor, patch, build.
+  static const int32_t number = BuildNumberFromProductVersion(kProductVersion, 1);
+  return number;
+}
 
 void ReplacePlaceholder(std::string &buffer, std::string_view placeholder, std::string_view text) {
   if (placeholder.empty()) return;

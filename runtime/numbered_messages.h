@@ -40,6 +40,11 @@ std::string LoadMessage(int32_t messageId);
 // Message 2180, cut at 254 characters; empty when missing.
 std::string VersionText();
 
+// The build number of a ProductVersion-form text ("3, 1, 0, 19"): the
+// decimal digits after the third ',' and any blanks; `current` when no
+// digits are there.
+int32_t BuildNumberFromProductVersion(std::string_view productVersion, int32_t current);
+
 // The build number written for "%buildNum" (1: this build has no product
 // version resource to read it from).
 int32_t EngineBuildNumber();

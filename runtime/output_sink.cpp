@@ -63,6 +63,7 @@ void WriteChar(char c) {
 }
 
 int CurrentOutputChannel() { return CurrentOutputSink().CurrentOutputChannel(); }
+int RemainingOutputWidth() { return CurrentOutputSink().RemainingLineWidth(); }
 
 void WriteCharToChannel(int channel, char c) { CurrentOutputSink().WriteCharToChannel(channel, c); }
 

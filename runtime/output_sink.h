@@ -31,6 +31,9 @@ class OutputSink {
   virtual int SwitchOutputChannel(int channel) = 0;
   // Ends a line on a channel: CR LF.
   virtual void WriteLineEnd(int channel);
+  // Characters the current output channel takes before its line is full
+  // (text model files wrap their lines). Default: 255.
+  virtual int RemainingLineWidth() { return 255; }
   // Writes the caret lead-in, the current input line and a caret under the
   // error position. Default: nothing (no input line store).
   virtual void ShowErrorCaret() {}
@@ -80,6 +83,7 @@ BufferOutputSink &DefaultOutputSink();
 void WriteString(std::string_view text);
 void WriteChar(char c);
 int CurrentOutputChannel();
+int RemainingOutputWidth();
 void WriteCharToChannel(int channel, char c);
 void WriteStringToChannel(int channel, std::string_view text);
 void WriteLineEnd(int channel);

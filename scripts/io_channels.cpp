@@ -121,6 +121,7 @@ class ChannelOutputSink : public OutputSink {
     Channels().currentOutput = channel;
     return previous;
   }
+  int RemainingLineWidth() override { return vosk::RemainingLineWidth(); }
   void ShowErrorCaret() override { WriteErrorCaret(); }
   std::string DescribeInputLine() override {
     PStr255 text;

@@ -86,5 +86,28 @@ TEST_F(ClassFromTextTest, SecondWordAtTheEndIsReadOnlyWhenInclusive) {
   EXPECT_EQ(std::string(word.View()), "AB");
 }
 
+TEST_F(ClassFromTextTest, TheWordAfterTheModuleWordNamesTheModule) {
+  const std::string module(ObjectName(BuiltinOid(kClassClassObject, kClassModule)).LowerTail().View());
+  struct Case {
+    std::string text;
+    const char *name;
+  };
+  const Case cases[] = {
+      {"Variable X " + module + " Inner", "INNER"},
+      {module + " M", "M"},  // a one-character name at the very end
+      {"Variable X", ""},   // no module word
+      {"Variable X " + module, ""},
+      {"Variable X " + module + "   ", ""},
+      {"", ""},
+  };
+  for (const Case &c : cases) {
+    NameText name;
+    name.Assign("OLD");
+    int32_t pos = 1;
+    ScanWordsForClassName(name, pos, Text(c.text.c_str()));
+    EXPECT_EQ(std::string(name.View()), c.name) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace vosk::test

@@ -13,6 +13,7 @@
 #include "objects/object_name_output.h"
 #include "objects/object_store_hooks.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/printed_object.h"
 #include "runtime/messages.h"
 #include "runtime/object_services.h"
 #include "runtime/oid_list.h"
@@ -55,12 +56,9 @@ TEST_F(ObjectStoreConnectionsTest, MessagesAndListsWriteClassAndObjectNames) {
 }
 
 TEST_F(ObjectStoreConnectionsTest, TheFunctionBeingPrintedWritesAsTheWordForItself) {
-  static ObjectId printed = 0;
-  printed = CreateObject(6, 0, Name("MYFUNC"));
+  const ObjectId printed = CreateObject(6, 0, Name("MYFUNC"));
   const ObjectId other = CreateObject(6, 0, Name("OTHERFN"));
-  ObjectStoreHooks hooks{};
-  hooks.printedObjectOid = [] { return printed; };
-  InstallObjectStoreHooks(hooks);
+  PrintedObjectScope scope(printed);
   AppendObjectName(printed, 0);
   std::string expected(ObjectName(BuiltinOid(8, kSelfReservedWord)).LowerTail().View());
   EXPECT_EQ(TakeOutput(), expected);

@@ -20,7 +20,7 @@ TEST(NumberedMessagesTest, LoadsVerbatimTextsWithTheirControlCharacters) {
   std::string m40272 = LoadMessage(40272);
   EXPECT_NE(m40272.find("<subst>.\r\nIf <all>"), std::string::npos);
   EXPECT_NE(LoadMessage(40052).find("The syntax is\r    &[I,J,K]expr\r"), std::string::npos);
-  EXPECT_NE(LoadMessage(40188).find("returns INF"), std::string::npos);
+  EXPECT_NE(LoadMessage(40188).find("returns +INF"), std::string::npos);
   EXPECT_EQ(VersionText(), "3.1.0");
 }
 

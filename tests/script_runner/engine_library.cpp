@@ -49,7 +49,9 @@ std::unique_ptr<EngineLibrary> EngineLibrary::Load(const std::string &path,
 
 EngineLibrary::~EngineLibrary() {
   if (handle_ != nullptr) terminate_(&handle_);
-  if (library_ != nullptr) dlclose(library_);
+  // The library stays loaded until the process ends, as a host keeps it:
+  // the engine holds tables for the life of the process (the file table's
+  // buffers, the object map), which would read as leaks once it is unmapped.
 }
 
 bool EngineLibrary::Initialize() { return initialize_(&handle_); }

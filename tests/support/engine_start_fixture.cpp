@@ -3,28 +3,35 @@
 
 #include <memory>
 
+#include "evaluator/builtin_table.h"
+#include "language/parameter_declarations.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_table.h"
 #include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
+#include "objects/evaluation_reports.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_connections.h"
 #include "objects/object_store_hooks.h"
+#include "objects/object_moves.h"
 #include "objects/object_store_services.h"
+#include "objects/module_services.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_objects.h"
 #include "objects/system_variables.h"
 #include "objects/object_queries.h"
 #include "objects/index_elements.h"
+#include "objects/value_compute_services.h"
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
 #include "runtime/pstr255.h"
 
 namespace vosk::test {
 
-CapturingSink *StartEngineForTest() {
+CapturingSink *StartEngineForTest(bool builtins) {
   auto sink = std::make_unique<CapturingSink>();
   CapturingSink *captured = sink.get();
   InstallOutputSink(std::move(sink));
@@ -40,10 +47,16 @@ CapturingSink *StartEngineForTest() {
   ResetEvaluationContext();
   InitCharacterClasses();
   ResetClass9Objects();
-  SetCurrentModule(0);
+  ResetObjectEditing();
   ResetModelState();
   CreateSystemObjects();
   SetUpAttributeTable();
+  if (builtins) {
+    NameText run;
+    run.Assign("RUN");
+    CreateSystemVariableObject(run, kClassSystemVariable, kRunSystemVariable);
+    RegisterBuiltinFunctions();
+  }
   RegisterReservedWords();
   BuildSystemVariableSets();
   ResetObjectCount();
@@ -55,12 +68,17 @@ void StopEngineForTest() {
   // may also keep records alive by id (an array over its own object).
   TheObjectMap().VisitAll([](const ObjRef &r) { FreeAttributeList(r->id); });
   TheObjectMap().Reset();
+  ClearBuiltinGroups();
+  ClearCustomTypesForTesting();
   ResetModelState();
   ForgetTitledObjects();
   ClearSystemVariables();
   ResetSystemVariableHooks();
   ResetIndexElementHooks();
   ResetObjectStoreServices();
+  ResetValueComputeServices();
+  ResetModuleServices();
+  ClearFunctionCallChain();
   ResetClass9Objects();
   ResetEvaluationContext();
   SetCurrentModule(0);

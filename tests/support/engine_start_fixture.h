@@ -17,8 +17,9 @@
 namespace vosk::test {
 
 // Installs the shipped catalogue and a capturing sink (answered), then runs
-// the start steps.
-CapturingSink *StartEngineForTest();
+// the start steps. With builtins the built-in function table is registered
+// in its place (with the sample index Run its declarations name made first).
+CapturingSink *StartEngineForTest(bool builtins = false);
 // Takes the engine apart again and restores the defaults of every service.
 void StopEngineForTest();
 

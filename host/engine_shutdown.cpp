@@ -1,0 +1,57 @@
+// engine_shutdown.cpp - the farewell and the dismantling of the engine.
+#include "host/engine_shutdown.h"
+
+#include "functions/probability/sampler_state.h"
+#include "host/command_channel.h"
+#include "host/model_state.h"
+#include "objects/attribute_store.h"
+#include "objects/current_module.h"
+#include "objects/definition_changes.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "objects/remembered_objects.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+#include "scripts/io_channels.h"
+#include "scripts/model_file_header.h"
+#include "scripts/script_reading.h"
+
+namespace vosk {
+
+void EngineTerminate() {
+  EndOutputLine();
+  WriteString(LoadListString(kFarewellLead));
+  WriteChar(' ');
+  WriteString(RememberedModelName().View());
+  WriteChar('.');
+  EndOutputLine();
+  CloseFileChannels();
+  AfterEngineTerminate();
+}
+
+void DismantleEngine() {
+  // The table's reset frees records, not their attributes; values held
+  // there may keep records alive by id, so the attributes go first.
+  TheObjectMap().VisitAll([](const ObjRef &r) { FreeAttributeList(r->id); });
+  TheObjectMap().Reset();
+  ResetClass9Objects();
+  SetCurrentModule(0);
+  SetStartModules(0, 0, 0);
+  ResetModelState();
+  ResetEvaluationContext();
+  ResetModelLifecycle();
+  ClearReadFileLists();
+  SetModuleInputFlag(false);
+  SetObfuscationFlag(false);
+  SetReadOnlyFlag(false);
+  SamplingShutdown();
+  ResetAllErrors();
+  // Nothing is handed out after the shut-down, so the command channel goes
+  // too; a library unloaded afterwards leaves nothing behind.
+  DestroyCommandChannel();
+}
+
+}  // namespace vosk

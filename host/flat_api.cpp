@@ -1,0 +1,491 @@
+// flat_api.cpp - the flat C API: thin wrappers over the engine.
+//
+// The handle is the address of the engine's initialised flag. Every call
+// that acts on the model first clears the error state and starts the host
+// call's record of classes; its result says whether nothing aborted.
+// GetError, GetOutput and GetOutputSize clear nothing. No exception crosses
+// this boundary: one that reaches a wrapper is reported and fails the call.
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "host/command_channel.h"
+#include "host/engine_shutdown.h"
+#include "host/engine_startup.h"
+#include "host/model_state.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/current_module.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/number_format.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/tex.h"
+#include "scripts/file_specs.h"
+#include "scripts/script_reading.h"
+#include "host/flat_api_services.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kNotInitializedCode = 20;
+constexpr int32_t kClassObjectClass = 1;
+constexpr int32_t kAttributeObjectClass = 2;
+constexpr int32_t kAttrNumberFormat = 63;
+constexpr size_t kMaxHostText = 255;
+
+constexpr const char *kNoSuchObject = "No such object, ";
+constexpr const char *kNoSuchAttribute = "No such attribute, ";
+constexpr const char *kNoSuchModule = "No such module, ";
+constexpr const char *kNoSuchClass = "No such class, ";
+constexpr const char *kOneModelOnly = "Only one model may be open at a time";
+constexpr const char *kCannotCreateModel = "Could not create a new model";
+constexpr const char *kAttributeTooLong = "Attribute longer than 255 characters";
+constexpr const char *kNoMemory = "Could not allocate memory";
+
+// Host error codes: the first class set in this order gives its code.
+struct ErrorCodeRule {
+  MessageClass messageClass;
+  int32_t code;
+};
+constexpr ErrorCodeRule kErrorCodes[] = {
+    {MessageClass::ResourceError, 8},   {MessageClass::InternalError, 7},
+    {MessageClass::SyntaxError, 5},     {MessageClass::CommandError, 4},
+    {MessageClass::EvaluationError, 6}, {MessageClass::UnknownNameError, 9},
+    {MessageClass::Warning, 2},         {MessageClass::QuietAbort, 10},
+};
+
+bool Initialized(void *handle) { return handle != nullptr && *static_cast<int32_t *>(handle) != 0; }
+
+void BeginCall() {
+  ClearErrorState();
+  BeginHostCall();
+}
+
+bool CommonResult() { return !IsAborted(); }
+
+// Adds the classes the call's statements kept to the error state, so that
+// GetError sees them after the statement loops cleared it.
+bool MergedResult() {
+  KeepErrorClasses();
+  EngineErrorState().classBits |= HostCallClasses();
+  bool failed = HostCallHadAbortingClass();
+  if (failed) EngineErrorState().abortFlag = true;
+  return !failed && !IsAbortFlagSet();
+}
+
+void ReportNamed(const char *lead, const char *name, MessageClass c) {
+  std::string text = lead;
+  if (name != nullptr) text += name;
+  ReportText(text, c);
+}
+
+NameText HostName(const char *text) {
+  NameText name;
+  name.Assign(text);
+  return UppercaseNameText(name);
+}
+
+ObjectId FindNamed(const char *text) {
+  if (text == nullptr || text[0] == '\0') return 0;
+  return FindObjectByName(HostName(text));
+}
+
+ObjectId FindOfClass(const char *text, int32_t classCode) {
+  ObjectId id = FindNamed(text);
+  ObjRef r = ObjectById(id);
+  return !r.IsNull() && r->classCode == classCode ? id : 0;
+}
+
+// The named object (of the class, unless kAnyClass), or 0 after reporting
+// the lead and the name as the host passed it.
+constexpr int32_t kAnyClass = -1;
+ObjectId FindOrReport(const char *text, int32_t classCode, const char *lead, MessageClass c) {
+  ObjectId id = classCode == kAnyClass ? FindNamed(text) : FindOfClass(text, classCode);
+  if (id == 0) ReportNamed(lead, text, c);
+  return id;
+}
+
+// A host path as a FileSpec; a path that does not fit is refused (a cut
+// path would name another file).
+bool HostPathSpec(const char *path, FileSpec &spec) {
+  std::string text = path != nullptr ? path : "";
+  if (text.size() > kMaxHostText) {
+    ReportText(LoadListString(kPathTooLongLead) + text, MessageClass::CommandError);
+    return false;
+  }
+  MakeFileSpec(spec, PStrFrom(text), 0, 0);
+  return true;
+}
+
+// Runs a call body; an exception is reported and fails the call.
+template <class Result, class Body>
+Result Guarded(Result failure, Body body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc &) {
+    ReportCText(kNoMemory, MessageClass::ResourceError);
+  } catch (const std::exception &e) {
+    ReportText(std::string("Internal error: ") + e.what(), MessageClass::InternalError);
+  } catch (...) {
+    ReportCText("Internal error", MessageClass::InternalError);
+  }
+  return failure;
+}
+
+// --- GetAtt pieces -----------------------------------------------------------------
+struct PendingPieces {
+  ObjectId object = 0;
+  ObjectId attribute = 0;
+  std::string text;  // the whole text, held while pieces are handed out
+  int32_t index = 0;  // pieces handed out; 0 = none pending
+};
+PendingPieces pieces;
+
+void DropPieces() {
+  pieces.text.clear();
+  pieces.text.shrink_to_fit();
+  pieces.index = 0;
+}
+
+int32_t CopyOut(char *buffer, const char *from, int32_t n) {
+  std::memcpy(buffer, from, static_cast<size_t>(n));
+  buffer[n] = '\0';
+  return n;
+}
+
+int32_t NextPiece(char *buffer, int32_t size) {
+  const int32_t length = static_cast<int32_t>(pieces.text.size());
+  const int32_t p = size - 1;
+  if (pieces.index > length / p) {
+    DropPieces();
+    buffer[0] = '\0';
+    return 0;
+  }
+  const int32_t rest = length - pieces.index * p;
+  const char *from = pieces.text.data() + static_cast<size_t>(pieces.index) * p;
+  if (rest < size) {
+    CopyOut(buffer, from, rest);
+    DropPieces();
+    return rest;
+  }
+  CopyOut(buffer, from, p);
+  ++pieces.index;
+  return size;
+}
+
+std::string AttributeText(ObjectId object, int32_t attribute) {
+  if (attribute == kAttrResult || attribute == kAttrProbResult) {
+    Value value;
+    seam::ComputeObjectValue(object, value, attribute == kAttrProbResult);
+    // Printing clears the error state; the call's record keeps what the
+    // evaluation reported.
+    KeepErrorClasses();
+    std::string text = TheFlatApiServices().valueText(value);
+    value.Clear();
+    return text;
+  }
+  return std::string(GetTextAttribute(object, attribute).View());
+}
+
+}  // namespace
+
+
+}  // namespace vosk
+
+using namespace vosk;
+
+extern "C" {
+
+bool QuorvelEngine_Initialize(void **handle) {
+  if (handle == nullptr) return false;
+  int32_t &flag = EngineInitializedFlag();
+  *handle = &flag;
+  return Guarded(false, [&] {
+    if (flag == 0) {
+      bool started = EngineInitialize() && !IsAborted();
+      if (started) {
+        flag = 1;
+        return true;
+      }
+      // The next Initialize finds a clean engine; the messages stay in the
+      // output.
+      DismantleEngine();
+      return false;
+    }
+    BeginCall();
+    if (EngineState() != kNoModel) CloseModel();
+    return CommonResult();
+  });
+}
+
+bool QuorvelEngine_Terminate(void **handle) {
+  if (handle == nullptr || !Initialized(*handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    EngineInitializedFlag() = 0;
+    TheStartupHooks().unloadPlugins();
+    EngineTerminate();
+    bool result = CommonResult();
+    DropPieces();
+    DismantleEngine();
+    return result;
+  });
+}
+
+int32_t QuorvelEngine_GetError(void *handle) {
+  if (!Initialized(handle)) return kNotInitializedCode;
+  for (const ErrorCodeRule &rule : kErrorCodes)
+    if (HasErrorClass(rule.messageClass)) return rule.code;
+  return 0;
+}
+
+bool QuorvelEngine_NewModel(void *handle, const char *modelName) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    if (modelName == nullptr || modelName[0] == '\0') {
+      ReportCText(kCannotCreateModel, MessageClass::CommandError);
+      return false;
+    }
+    if (EngineState() != kNoModel) {
+      ReportCText(kOneModelOnly, MessageClass::CommandError);
+      return CommonResult();
+    }
+    NewModel();
+    if (OpenModelId() == 0) {
+      ReportCText(kCannotCreateModel, MessageClass::ResourceError);
+      return CommonResult();
+    }
+    RenameObject(OpenModelId(), TexFromCString(modelName));
+    return CommonResult();
+  });
+}
+
+bool QuorvelEngine_OpenModel(void *handle, const char *filePath) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    if (EngineState() != kNoModel) {
+      ReportCText(kOneModelOnly, MessageClass::CommandError);
+      return CommonResult();
+    }
+    FileSpec spec;
+    if (!HostPathSpec(filePath, spec)) return false;
+    if (!FileSpecExists(spec)) {
+      ReportText(LoadListString(kFileOpenFailedLead) + (filePath != nullptr ? filePath : "") +
+                     LoadListString(kFileOpenFailedTail),
+                 MessageClass::CommandError);
+      return false;
+    }
+    OpenModel(spec);
+    bool result = MergedResult();
+    if (OpenModelId() == 0) {
+      // The model reader said so in the output; the host sees it as a
+      // command error.
+      EngineErrorState().classBits |= ClassBit(MessageClass::CommandError);
+      EngineErrorState().abortFlag = true;
+      return false;
+    }
+    return result;
+  });
+}
+
+bool QuorvelEngine_AddModule(void *handle, const char *filePath, uint8_t hostFlag) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    FileSpec spec;
+    if (!HostPathSpec(filePath, spec)) return false;
+    ObjectId module = hostFlag == 0 ? AddModuleFile(spec) : AddModuleForHost(spec);
+    bool result = MergedResult();
+    return module != 0 && result;
+  });
+}
+
+bool QuorvelEngine_ReadFile(void *handle, const char *filePath) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    FileSpec spec;
+    if (!HostPathSpec(filePath, spec)) return false;
+    ReadFileForHost(spec);
+    return MergedResult();
+  });
+}
+
+bool QuorvelEngine_SaveFile(void *handle, const char *moduleName, const char *filePath) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    ObjectId module = FindOrReport(moduleName, kAnyClass,
+                                   kNoSuchModule, MessageClass::CommandError);
+    if (module == 0) return false;
+    FileSpec spec;
+    bool withPath = filePath != nullptr;
+    if (withPath && !HostPathSpec(filePath, spec)) return false;
+    TheFlatApiServices().saveModule(module, withPath ? &spec : nullptr);
+    return CommonResult();
+  });
+}
+
+bool QuorvelEngine_CloseModel(void *handle) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    if (EngineState() != kNoModel) CloseModel();
+    return CommonResult();
+  });
+}
+
+bool QuorvelEngine_SaveModel(void *handle, const char *filePath) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    FileSpec spec;
+    bool withPath = filePath != nullptr;
+    if (withPath && !HostPathSpec(filePath, spec)) return false;
+    TheFlatApiServices().saveModel(withPath ? &spec : nullptr);
+    return CommonResult();
+  });
+}
+
+bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char *className,
+                                const char *objectName) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    ObjectId module = FindOrReport(moduleName, kAnyClass,
+                                   kNoSuchModule, MessageClass::CommandError);
+    if (module == 0) return false;
+    ObjectId classObject = FindOrReport(className, kClassObjectClass,
+                                        kNoSuchClass, MessageClass::CommandError);
+    if (classObject == 0) return false;
+    int32_t classCode = ClassNumberOf(classObject);
+    NameText name;
+    name.Assign(objectName);
+    seam::EnterModule(module, false);
+    if (CurrentModule() != module) SetCurrentModule(module);
+    CreateObjectInCurrentModule(classCode, name);
+    return CommonResult();
+  });
+}
+
+bool QuorvelEngine_DeleteObject(void *handle, const char *objectName) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    ObjectId object = FindOrReport(objectName, kAnyClass,
+                                   kNoSuchObject, MessageClass::UnknownNameError);
+    if (object == 0) return CommonResult();
+    TheFlatApiServices().deleteObject(object);
+    return CommonResult();
+  });
+}
+
+bool QuorvelEngine_RenameObject(void *handle, const char *objectName, const char *newName) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    ObjectId object = FindOrReport(objectName, kAnyClass,
+                                   kNoSuchObject, MessageClass::UnknownNameError);
+    if (object == 0) return false;
+    // True once the object was found: what the renaming reported shows in
+    // the output and the error code.
+    RenameObject(object, TexFromCString(newName != nullptr ? newName : ""));
+    return true;
+  });
+}
+
+bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attributeName,
+                          const char *text) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    ObjectId object = FindOrReport(objectName, kAnyClass,
+                                   kNoSuchObject, MessageClass::UnknownNameError);
+    if (object == 0) return false;
+    ObjectId attribute = FindOrReport(attributeName, kAttributeObjectClass,
+                                      kNoSuchAttribute, MessageClass::CommandError);
+    if (attribute == 0) return false;
+    const char *value = text != nullptr ? text : "";
+    if (std::strlen(value) > kMaxHostText) {
+      ReportCText(kAttributeTooLong, MessageClass::CommandError);
+      return false;
+    }
+    SetTextAttribute(object, AttributeNumberOf(attribute), TexFromCString(value));
+    return CommonResult();
+  });
+}
+
+int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *attributeName,
+                             char *buffer, int32_t bufferSize) {
+  if (!Initialized(handle)) return 0;
+  return Guarded(int32_t{0}, [&]() -> int32_t {
+    BeginCall();
+    ObjectId object = FindOrReport(objectName, kAnyClass,
+                                   kNoSuchObject, MessageClass::UnknownNameError);
+    if (object == 0) return 0;
+    ObjectId attribute = FindOrReport(attributeName, kAttributeObjectClass,
+                                      kNoSuchAttribute, MessageClass::CommandError);
+    if (attribute == 0) return 0;
+    if (buffer == nullptr || bufferSize < 1) return 0;
+    if (pieces.index != 0 && (pieces.object != object || pieces.attribute != attribute)) DropPieces();
+    pieces.object = object;
+    pieces.attribute = attribute;
+    SetCurrentNumberFormat(object, kAttrNumberFormat);
+    if (pieces.index != 0) return NextPiece(buffer, bufferSize);
+    std::string text = AttributeText(object, AttributeNumberOf(attribute));
+    MergedResult();
+    const int32_t length = static_cast<int32_t>(text.size());
+    if (length < bufferSize) return CopyOut(buffer, text.data(), length);
+    if (bufferSize < 2) {
+      // No room for a single character: handing out empty pieces would
+      // never end.
+      buffer[0] = '\0';
+      return 0;
+    }
+    pieces.text = std::move(text);
+    pieces.index = 1;
+    CopyOut(buffer, pieces.text.data(), bufferSize - 1);
+    return bufferSize;
+  });
+}
+
+bool QuorvelEngine_SendCommand(void *handle, const char *commandText) {
+  if (!Initialized(handle)) return false;
+  return Guarded(false, [&] {
+    BeginCall();
+    // The last statement ends with the text: a command without a final line
+    // end would otherwise make its reader ask the host for more input.
+    std::string text = commandText != nullptr ? commandText : "";
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') text.push_back('\n');
+    RunCommandText(text.c_str());
+    return MergedResult();
+  });
+}
+
+int32_t QuorvelEngine_GetOutput(void *handle, char *buffer, int32_t bufferSize) {
+  if (!Initialized(handle)) return 0;
+  return Guarded(int32_t{0}, [&] { return GetCommandOutput(buffer, bufferSize); });
+}
+
+int32_t QuorvelEngine_GetOutputSize(void *handle) {
+  if (!Initialized(handle)) return 0;
+  return CommandOutputSize();
+}
+
+int32_t WEP(int32_t) {
+  // Nothing was set up at load on this platform, so nothing is released.
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,234 @@
+// model_state.cpp - the open model and its lifecycle.
+#include "host/model_state.h"
+
+#include <string>
+#include <vector>
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/current_module.h"
+#include "objects/definition_changes.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "objects/object_store_hooks.h"
+#include "objects/object_store_services.h"
+#include "language/token_stream.h"
+#include "objects/remembered_objects.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
+#include "runtime/object_names.h"
+#include "runtime/output_sink.h"
+#include "runtime/paths.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/system_services.h"
+#include "scripts/default_directories.h"
+#include "scripts/file_reference_records.h"
+#include "scripts/file_specs.h"
+#include "scripts/io_channels.h"
+#include "scripts/script_reading.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kModelClass = 10;
+constexpr int32_t kModuleClass = 11;
+constexpr int32_t kModuleLikeCategory = 11;
+constexpr int32_t kOwnFileCategory = 12;
+constexpr int32_t kAttrUserName = 21;
+constexpr int32_t kAttrFileReference = 51;
+
+int32_t engineState = kNoModel;
+ObjectId openModel = 0;
+FileSpec modelFile{};
+PStr255 rememberedName{};
+
+bool IsModuleLike(ObjectId id) {
+  ObjRef r = ObjectById(id);
+  return !r.IsNull() && ClassInCategory(r->classCode, kModuleLikeCategory);
+}
+
+}  // namespace
+
+bool ObjectExists(ObjectId id) { return !ObjectById(id).IsNull(); }
+
+void DeleteObjectWithContents(ObjectId module) {
+  if (!IsModuleLike(module)) {
+    if (ObjectExists(module)) RemoveObject(module);
+    return;
+  }
+  std::vector<ObjectId> members;
+  OidList contents = AttributeOidList(module, kAttrContents);
+  for (OidListNode *n = contents.First(); n != nullptr; n = n->next) members.push_back(n->id);
+  contents.Release();
+  for (ObjectId member : members) {
+    if (!ObjectExists(member)) continue;
+    DeleteObjectWithContents(member);
+  }
+  if (ObjectExists(module)) RemoveObject(module);
+}
+
+namespace {
+
+void WriteCatalogueLine(CatalogueItem item) {
+  WriteString(LoadListString(item));
+  EndOutputLine();
+}
+
+void EnterOpenModel() {
+  seam::EnterModule(openModel, seam::SystemVariableValue(33) == 3.0);
+  SetQuietMode(0);
+  OnModelOpened();
+}
+
+}  // namespace
+
+int32_t EngineState() { return engineState; }
+int32_t SetEngineState(int32_t state) {
+  engineState = state;
+  return state;
+}
+ObjectId OpenModelId() { return openModel; }
+
+void CopyModelFilePath(FileSpec &out) { out = modelFile; }
+
+void SetModelFilePath(const FileSpec &spec) {
+  modelFile = spec;
+  std::string path(spec.path.View());
+  size_t cut = path.find_last_of("\\/");
+  if (cut == std::string::npos) return;
+  std::string folder = FullPathAgainst(EngineCurrentDirectory(), path.substr(0, cut));
+  ChangeDirectoryResolved(folder.c_str());
+}
+
+void AttributeTextOrUserName(ObjectId object, PStr255 &out) {
+  Tex text = GetTextAttribute(object, kAttrUserName);
+  out = text.ToPStr255();
+  while (out.Length() > 0 && out.At(out.Length()) == ' ') out.SetLength(out.Length() - 1);
+  if (out.Length() == 0) CurrentUserName(out);
+}
+
+void SetOpenModelObject(ObjectId object) {
+  ObjRef r = ObjectById(object);
+  if (r.IsNull()) return;
+  if (!ClassInCategory(r->classCode, kOwnFileCategory)) r->classCode = kModelClass;
+  openModel = object;
+  AttributeTextOrUserName(object, rememberedName);
+}
+
+const PStr255 &RememberedModelName() { return rememberedName; }
+
+bool AskToSaveModel(int32_t) {
+  // No answer is read in this engine, so the model is never saved here.
+  ClearErrorState();
+  return !IsAborted();
+}
+
+bool IsUntitledModel(ObjectId object) {
+  ObjRef r = ObjectById(object);
+  if (r.IsNull()) return false;
+  NameText untitled;
+  untitled.Assign(LoadListString(kUntitledModelName));
+  return UppercaseNameText(untitled).Equals(UppercaseNameText(r->name)) &&
+         GetTextAttribute(object, kAttrTitle).IsEmpty();
+}
+
+void CloseModel() {
+  if (openModel == 0) return;
+  engineState = kNoModel;
+  OnModelClosing();
+  SetQuietMode(1);
+  ObjectId closed = openModel;
+  openModel = 0;
+  // Every module other than the start modules goes, with its contents.
+  std::vector<ObjectId> modules;
+  TheObjectMap().VisitAll([&](const ObjRef &r) {
+    if (ClassInCategory(r->classCode, kModuleLikeCategory) && !IsStartModule(r->id))
+      modules.push_back(r->id);
+  });
+  if (ObjectExists(closed)) DeleteObjectWithContents(closed);
+  for (ObjectId m : modules)
+    if (ObjectExists(m)) DeleteObjectWithContents(m);
+  ClearReadFileLists();
+  ResetModelState();
+  if (StartModule1() != 0) SelectObject(StartModule1());
+  OnModelStateChanged();
+}
+
+void CreateObjectInCurrentModule(int32_t classCode, const NameText &name) {
+  seam::NewObject(classCode, name);
+}
+
+void CreateModelObject(const NameText &name) {
+  if (openModel != 0 && !IsStartModule(openModel)) return;
+  SetQuietMode(0);
+  CreateObjectInCurrentModule(kModelClass, name);
+  SetQuietMode(1);
+  EndOutputLine();
+  InitDataDirectory();
+}
+
+void NewModel() {
+  engineState = kNewModelState;
+  NameText name;
+  name.Assign(LoadListString(kUntitledModelName));
+  name = UppercaseNameText(name).LowerTail();
+  CurrentUserName(rememberedName);
+  CreateModelObject(name);
+  if (openModel == 0) return;
+  if (StartModule1() != 0) RemoveFromAttributeList(StartModule1(), kAttrContents, openModel);
+  RemoveAttribute(openModel, kAttrParentModule);
+  WriteString(LoadListString(kModelOpenedText));
+  ResetScanner();
+  EnterOpenModel();
+}
+
+void OpenModel(const FileSpec &spec) {
+  engineState = kOpenedModelState;
+  SetModelFilePath(spec);
+  if (spec.path.Length() > 0) {
+    PStr255 directory;
+    FileSpecDirectory(spec, directory);
+    std::string folder(directory.View());
+    SetModelDirectory(folder.c_str());
+    SetDataDirectory(folder.c_str());
+  }
+  AddModuleFile(spec);
+  if (HasErrorClass(MessageClass::ResourceError)) {
+    ResetAllErrors();
+    OnUserMessage();
+    WriteCatalogueLine(kModelOutOfMemory);
+    if (openModel != 0) CloseModel();
+    engineState = kNoModel;
+    ClearReadFileLists();
+  } else if (openModel == 0) {
+    ClearErrorState();
+    OnUserMessage();
+    WriteCatalogueLine(kNoModelCreated);
+    engineState = kNoModel;
+    ClearReadFileLists();
+  } else {
+    EndOutputLine();
+    CurrentUserName(rememberedName);
+    WriteString(LoadListString(kModelOpenedText));
+    ResetScanner();
+    EnterOpenModel();
+  }
+  // A model read from a file it does not name yet remembers that file.
+  if (openModel != 0 && GetTextAttribute(openModel, kAttrFileReference).IsEmpty()) {
+    Tex record;
+    RelativeFileReference(0, ObjectClassAndName(openModel), spec, record);
+    SetTextAttribute(openModel, kAttrFileReference, record);
+  }
+}
+
+void ResetModelLifecycle() {
+  engineState = kNoModel;
+  openModel = 0;
+  modelFile = FileSpec{};
+  rememberedName.SetLength(0);
+}
+
+}  // namespace vosk

@@ -1,0 +1,73 @@
+// model_state.h - the one model the engine holds: whether there is one and
+// how it came, its object and file, and the operations that create, read
+// and close it.
+//
+// The C API, the script commands and the plug-in host all go through these
+// operations. EngineState is 0 with no model, 1 for a model made by
+// NewModel and 2 for a model read by OpenModel (set as the read starts); it
+// stays until CloseModel or a failed open.
+#ifndef VOSK_HOST_MODEL_STATE_H
+#define VOSK_HOST_MODEL_STATE_H
+
+#include <cstdint>
+
+#include "runtime/file_spec.h"
+#include "runtime/name_text.h"
+#include "runtime/pstr255.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+inline constexpr int32_t kNoModel = 0;
+inline constexpr int32_t kNewModelState = 1;
+inline constexpr int32_t kOpenedModelState = 2;
+
+int32_t EngineState();
+int32_t SetEngineState(int32_t state);
+ObjectId OpenModelId();
+
+// The file of the model being or last read.
+void CopyModelFilePath(FileSpec &out);
+// Keeps the spec and makes its folder the engine's current directory (the
+// process's own current directory is never changed). A path without a
+// separator changes nothing more.
+void SetModelFilePath(const FileSpec &spec);
+
+// Attribute 21 of the object (cut to 255 characters, trailing blanks
+// dropped), or the login name when that is empty.
+void AttributeTextOrUserName(ObjectId object, PStr255 &out);
+// Makes the object the open model (class 10 unless it is already a class
+// saved in a file of its own); called when a model object is created.
+void SetOpenModelObject(ObjectId object);
+// The name the farewell at shut-down names.
+const PStr255 &RememberedModelName();
+
+// Asks whether to save the model; no answer is read in this engine, so it
+// never saves. True unless an error is pending.
+bool AskToSaveModel(int32_t item);
+bool IsUntitledModel(ObjectId object);
+
+void CloseModel();
+void NewModel();
+void CreateModelObject(const NameText &name);
+void OpenModel(const FileSpec &spec);
+
+// True while the id names a live object.
+bool ObjectExists(ObjectId id);
+
+// Removes an object; a module goes with everything it holds, innermost
+// first.
+void DeleteObjectWithContents(ObjectId object);
+
+// Engine start and shut-down: no model, no model file.
+void ResetModelLifecycle();
+
+// Creates an object of the class with the name in the current module. The
+// statement layer's object creation is used; while that creates nothing
+// (its neutral default), the object is made here, placed in the current
+// module and, for a model, made the open model.
+void CreateObjectInCurrentModule(int32_t classCode, const NameText &name);
+
+}  // namespace vosk
+
+#endif

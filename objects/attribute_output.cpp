@@ -1,0 +1,123 @@
+/*
+** attribute_output.cpp - attributes as text for listings and model files.
+*/
+#include "objects/attribute_output.h"
+
+#include <cstring>
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/attribute_table.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/object_name_output.h"
+#include "objects/record_accessors.h"
+#include "runtime/byte_block_text.h"
+#include "runtime/host_hooks.h"
+#include "runtime/mem_handle.h"
+#include "runtime/object_names.h"
+#include "runtime/oid_list.h"
+#include "runtime/output_sink.h"
+#include "runtime/printed_object.h"
+#include "runtime/system_services.h"
+#include "runtime/text_fields.h"
+#include "runtime/typed_allocators.h"
+#include "runtime/value_text.h"
+
+namespace vosk {
+
+namespace {
+
+/* Attribute 47 holds six 16-bit words, shown high byte first. */
+constexpr int32_t kWordBlockAttribute = 47;
+/* The flag attribute that reads as yes on variables when absent. */
+constexpr int32_t kAttrYesByDefault = 31;
+/* Reserved word 39 is the yes word. */
+constexpr int32_t kYesReservedWord = 39;
+
+void SwapWordBytes(MemHandle block) {
+  auto *bytes = static_cast<unsigned char *>(HandleData(block));
+  const int32_t size = HandleSize(block);
+  for (int32_t i = 0; i + 1 < size; i += 2) std::swap(bytes[i], bytes[i + 1]);
+}
+
+bool IsRelationList(int32_t n) {
+  return n == kAttrContents || (n >= kAttrInputs && n <= kAttrOtherDependants);
+}
+
+bool UsesGivenPrecedence(int32_t n) {
+  return n == kAttrResult || n == kAttrProbResult || n == kAttrStoredResultText || n == kAttrElementList;
+}
+
+}  // namespace
+
+Tex AttributeAsText(ObjectId id, int32_t n) {
+  const Value v = GetAttributeCopy(id, n);
+  if (v.kind == kText) {
+    Tex text;
+    TexCopyNormalized(text, TexOfValue(v));
+    return text;
+  }
+  if (v.kind == kByteBlock) {
+    MemHandle block = static_cast<MemHandle>(v.Pointer());
+    if (n != kWordBlockAttribute || block == nullptr) return HexTextFromBytes(block);
+    // Swapped in place and back: the stored block is the attribute's own.
+    SwapWordBytes(block);
+    Tex text = HexTextFromBytes(block);
+    SwapWordBytes(block);
+    return text;
+  }
+  return Tex();
+}
+
+bool WriteAttributeText(ObjectId id, int32_t n) {
+  const Tex text = AttributeAsText(id, n);
+  if (text.IsEmpty()) return true;
+  const bool exact = WriteTextField(text, 0, false, true);
+  Value holder;
+  holder.SetText(text);
+  TextValueHook(holder);
+  return exact;
+}
+
+void PrintAttribute(ObjectId id, int32_t n, int32_t precedence) {
+  const int32_t classCode = ObjectClass(id);
+  if (ClassInCategory(classCode, kClassModule) && n == kAttrDefinitionText) n = kAttrContents;
+  Value v = GetAttributeCopy(id, n);
+  if (v.kind == kEmpty) {
+    if (IsRelationList(n)) {
+      SetOidList(v, OidList());
+    } else if (n == kAttrYesByDefault && ClassInCategory(classCode, kClassVariable)) {
+      v.SetText(TexFromPStr255(BuiltinObjectName(kClassReservedWord, kYesReservedWord)));
+    } else if (!AttributeInGlobalSet(n)) {
+      v.SetText(Tex());
+    }
+  }
+  PrintedObjectScope printed(id);
+  PrintValue(v, UsesGivenPrecedence(n) ? precedence : 0);
+}
+
+void WriteAttributeLine(ObjectId id, int32_t n, int32_t precedence) {
+  const Value v = GetAttributeCopy(id, n);
+  if (v.kind == kEmpty) return;
+  if (v.kind == kOidList && ValueAsOidList(v).IsEmpty()) return;
+  AppendBuiltinName(kClassAttribute, n, 0);
+  WriteString(": ");
+  PrintAttribute(id, n, precedence);
+  EndOutputLine();
+}
+
+void WriteAttributesInSet(ObjectId id, IdSet288 set) {
+  // Numbers first: writing may run hooks, and the walk must not hold a
+  // node that a nested write frees.
+  int32_t numbers[IdSet288::kMembers];
+  int32_t count = 0;
+  for (const AttributeNode *node = AttributeList(id); node != nullptr && count < IdSet288::kMembers;
+       node = node->next) {
+    if (node->number >= 0 && node->number < IdSet288::kMembers && set.Contains(node->number))
+      numbers[count++] = node->number;
+  }
+  for (int32_t i = 0; i < count; ++i) WriteAttributeLine(id, numbers[i], 0);
+}
+
+}  // namespace vosk

@@ -1,0 +1,44 @@
+/*
+** attribute_output.h - attributes written as text for listings and model
+** files.
+**
+** An attribute prints as definition text with the object as the printed
+** object (so a function's parameters print by name). Absent attributes
+** print as what a reader expects: the empty list for the relation lists,
+** the yes word for the flag 31 of a variable, Empty for a protected
+** attribute and the empty text for the rest.
+*/
+#ifndef VOSK_OBJECTS_ATTRIBUTE_OUTPUT_H
+#define VOSK_OBJECTS_ATTRIBUTE_OUTPUT_H
+
+#include <cstdint>
+
+#include "runtime/id_sets.h"
+#include "runtime/tex.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+/* The attribute as text: a Text gives its text, a ByteBlock its bytes in
+** hexadecimal (attribute 47's six 16-bit words high byte first), any other
+** kind the empty text. */
+Tex AttributeAsText(ObjectId id, int32_t n);
+/* Writes AttributeAsText as one unquoted field, then tells the host hook;
+** an empty text writes nothing. Answers false when a "~" run of the text
+** had no exact form on the text model channel. */
+bool WriteAttributeText(ObjectId id, int32_t n);
+
+/* Writes the attribute's value as definition text. A module's definition
+** text (14) is its contents (10). The precedence counts only for the
+** results and stored values 0, 1, 32 and 64; the others print at 0. */
+void PrintAttribute(ObjectId id, int32_t n, int32_t precedence);
+/* "name: value" and a line end, unless the attribute is Empty or an empty
+** list. */
+void WriteAttributeLine(ObjectId id, int32_t n, int32_t precedence);
+/* WriteAttributeLine at precedence 0 for every stored attribute of the
+** object in the set, in ascending number. */
+void WriteAttributesInSet(ObjectId id, IdSet288 set);
+
+}  // namespace vosk
+
+#endif  // VOSK_OBJECTS_ATTRIBUTE_OUTPUT_H

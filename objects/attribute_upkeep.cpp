@@ -1,0 +1,415 @@
+/*
+** attribute_upkeep.cpp - the change upkeep dispatcher, the check of
+** results and the two mass rechecks.
+*/
+#include "objects/attribute_upkeep.h"
+
+#include <array>
+#include <cmath>
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/class_from_text.h"
+#include "objects/current_module.h"
+#include "objects/definition_changes.h"
+#include "objects/definition_texts.h"
+#include "objects/dependency_lists.h"
+#include "objects/module_readers.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "objects/object_store_services.h"
+#include "objects/object_value.h"
+#include "objects/record_accessors.h"
+#include "objects/remembered_objects.h"
+#include "objects/value_compute_services.h"
+#include "runtime/array.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
+#include "runtime/messages.h"
+#include "runtime/object_names.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/value.h"
+#include "scripts/io_channels.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kAttrCheckEnabled = 31;
+constexpr int32_t kAttrIndexElements = 91;
+constexpr int32_t kTypeCheckVariable = 39;
+constexpr int32_t kResultCheckVariable = 40;
+constexpr int32_t kCategoryVariableLike = 17;
+constexpr ObjectId kLastCheckedId = 15358;
+/* System variables a constant may name and stay constant. */
+constexpr int32_t kConstantSystemVariables[] = {62, 64, 65, 76, 77, 91};
+
+bool gCheckMessageReported = false;
+
+bool Interactive() { return seam::IsInteractive(); }
+bool VariableLike(ObjectId id) { return ClassInCategory(ObjectClass(id), kCategoryVariableLike); }
+bool SystemVariableIsOne(int32_t number) { return seam::SystemVariableValue(number) == 1; }
+bool LiveObject(ObjectId id) { return id > 0 && TheObjectMap().IsUsed(id); }
+
+void InvalidateFromScratch(ObjectId id) {
+  ResetVisitMarks();
+  InvalidateDependents(id);
+}
+
+/* Without interactive input, or without a text, nothing will link the
+** definition's relations again until it is installed: drop them now. */
+void DetachRelationsUnlessInstalledNow(ObjectId id) {
+  if (Interactive() && !GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) return;
+  DetachAttribute17Links(id);
+  const ObjectId parent = ParentModule(id);
+  if (parent != 0) DetachAttribute19Links(parent);
+}
+
+void ReparseCheck(ObjectId id) {
+  const Value text = GetAttributeCopy(id, kAttrCheckText);
+  SetAttribute(id, kAttrCheck, Value());
+  if (text.kind != kEmpty && Interactive()) ChangeCheckDefinition(id);
+}
+
+void ResetDefinition(ObjectId id) {
+  InvalidateFromScratch(id);
+  DetachRelationsUnlessInstalledNow(id);
+  SetAttribute(id, kAttrDefinition, Value());
+  DefinitionTextChanged(id);
+}
+
+void ReparseDependentDefinition(ObjectId a, void *) {
+  const bool hadDefinition = FindAttributeNode(a, kAttrDefinition) != nullptr;
+  const bool hadCheck = FindAttributeNode(a, kAttrCheck) != nullptr;
+  RemoveAttribute(a, kAttrDefinition);
+  RemoveAttribute(a, kAttrCheck);
+  if (hadDefinition) ChangeDefinition(a);
+  if (hadCheck) ChangeCheckDefinition(a);
+}
+
+bool IsNonConstantInput(ObjectId a, void *, void *) {
+  const int32_t classCode = ObjectClass(a);
+  if (classCode == kClassSystemVariable) {
+    const int32_t number = SystemVariableNumberOf(a);
+    for (int32_t constant : kConstantSystemVariables)
+      if (number == constant) return false;
+  }
+  if (classCode == kClassBuiltinFunction || classCode == kClassPluginFunction || classCode == kClassUserFunction ||
+      classCode == kClassConstant)
+    return false;
+  return !IsSelfIndexedList(a);
+}
+
+/* Placeholders stand for a definition still to come and are never checked. */
+bool IsPlaceholder(const Value &v) {
+  return v.kind == kEmpty || (v.kind == kObjectId && IsEmptyOrSysvar64Reference(v)) || IsCallOfBuiltin82(v);
+}
+
+/* The type check of an installed definition; answers false after reporting. */
+bool DefinitionHasItsType(ObjectId id, const Value &v) {
+  switch (ObjectClass(id)) {
+    case kClassIndex: {
+      const bool good = IsIndexDefinition(id, v);
+      if (HasErrorClass(MessageClass::EvaluationError)) return true;
+      if (!good) ReportExpectedType(id, 0, 'I');
+      return good;
+    }
+    case kClassConstant: {
+      const OidList inputs = AttributeOidList(id, kAttrInputs);
+      if (inputs.IsEmpty() || FindFirstObjectInList(inputs, IsNonConstantInput, nullptr, nullptr) == 0) return true;
+      ReportExpectedType(id, 0, 'E');
+      return false;
+    }
+    default:
+      return true;
+  }
+}
+
+void PutBackToPending(ObjectId id) {
+  RefreshAttribute(id, kAttrDefinition);
+  RegisterTopModuleMember(id);
+}
+
+/* After a failed type check: offer to make the object a variable. */
+void OfferVariableClass(ObjectId id) {
+  if (!ConfirmationsEnabled()) {
+    PutBackToPending(id);
+    return;
+  }
+  ClearErrorState();
+  const PStr255 question = PStrFrom(LoadListString(kClassChangeQuestion));
+  const PStr255 toVariable = PStrFrom(LoadListString(kClassChangeAnswer));
+  const PStr255 tail = PStrFrom(LoadListString(kClassChangeQuestionTail));
+  PStr255 answer;
+  seam::PushCommandChannels();
+  const bool yes = seam::AskYesNoParts(question, toVariable, tail, answer);
+  if (yes) {
+    ClearErrorState();
+    if (PStrCompare(answer, toVariable) == 0) {
+      ChangeClassFromText(id, TexFromNameText(ObjectName(BuiltinOid(kClassClassObject, kClassVariable))));
+      OnAttributeChanged(id, kAttrClass);
+    }
+  } else {
+    PutBackToPending(id);
+  }
+  seam::PopCommandChannels();
+}
+
+void DefinitionTextUpkeep(ObjectId id, const Value &) {
+  RemoveAttribute(id, kAttrIndexElements);
+  InvalidateFromScratch(id);
+  DetachRelationsUnlessInstalledNow(id);
+  RefreshAttribute(id, kAttrDefinition);
+  DefinitionTextChanged(id);
+  if (!IsAborted() && Interactive() && VariableLike(id)) ReparseCheck(id);
+}
+
+void InstalledDefinitionUpkeep(ObjectId id, const Value &v) {
+  RemoveAttribute(id, kAttrIndexElements);
+  RemoveAttribute(id, kAttrResult);
+  RemoveAttribute(id, kAttrProbResult);
+  if (!IsAborted() && Interactive() && SystemVariableIsOne(kTypeCheckVariable) && !IsPlaceholder(v) &&
+      !DefinitionHasItsType(id, v))
+    OfferVariableClass(id);
+  if (AttributeOidList(id, kAttrInputs).IsEmpty() && AttributeOidList(id, kAttrOtherInputs).IsEmpty() &&
+      !IsAborted() && v.kind == kNumber && VariableLike(id) && GetTextAttribute(id, kAttrCheckText).IsEmpty() &&
+      Interactive()) {
+    ReparseCheck(id);
+    Value discarded;
+    ComputeObjectValue(id, discarded, false);
+    if (!IsAborted()) ComputeObjectValue(id, discarded, true);
+  }
+}
+
+void MidResultUpkeep(ObjectId id, const Value &v) {
+  RemoveAttribute(id, kAttrIndexElements);
+  if (v.kind != kEmpty && Interactive() && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id) &&
+      AttributeNotNo(id, kAttrCheckEnabled))
+    CheckObjectConstraint(id, 0);
+}
+
+void ProbResultUpkeep(ObjectId id, const Value &v) {
+  RemoveAttribute(id, kAttrIndexElements);
+  /* Checked in mode 0 too: the check expression is judged on its mid value. */
+  if (v.kind != kEmpty && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id) &&
+      AttributeNotNo(id, kAttrCheckEnabled))
+    CheckObjectConstraint(id, 0);
+}
+
+void ParameterTextUpkeep(ObjectId id, const Value &v) {
+  if (!GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) {
+    ResetDefinition(id);
+  } else if (!IsAborted() && v.kind == kText && Interactive()) {
+    seam::InstallDefinition(id, TexOfValue(v));
+    ReleaseTemporaryObjects();
+  }
+  ForEachObjectInList(AttributeOidList(id, kAttrDependants), ReparseDependentDefinition, nullptr);
+  ForEachObjectInList(AttributeOidList(id, kAttrOtherDependants), ReparseDependentDefinition, nullptr);
+}
+
+void CheckTextUpkeep(ObjectId id, const Value &v) {
+  ReparseCheck(id);
+  AfterAttributeChange(id, kAttrDefinitionText, v);
+}
+
+void StoredResultTextUpkeep(ObjectId id, int32_t n) {
+  RemoveAttribute(id, kAttrIndexElements);
+  if (Interactive()) ParseTextAttribute(id, n, false);
+  if (n == kAttrElementList) InvalidateFromScratch(id);
+}
+
+void ModuleRelationUpkeep(ObjectId id) {
+  const ObjectId parent = ParentModule(id);
+  if (parent != 0) DetachAttribute19Links(parent);
+}
+
+enum class Upkeep : uint8_t {
+  kNone,
+  kDefinitionText,
+  kInstalledDefinition,
+  kMidResult,
+  kProbResult,
+  kParameterText,
+  kCheckText,
+  kStoredResultText,
+  kModuleRelation,
+};
+
+struct UpkeepEntry {
+  int32_t attribute;
+  Upkeep upkeep;
+};
+
+constexpr UpkeepEntry kUpkeepTable[] = {
+    {kAttrResult, Upkeep::kMidResult},
+    {kAttrProbResult, Upkeep::kProbResult},
+    {kAttrDefinition, Upkeep::kInstalledDefinition},
+    {kAttrParameterText, Upkeep::kParameterText},
+    {kAttrDefinitionText, Upkeep::kDefinitionText},
+    {kAttrRecursive, Upkeep::kDefinitionText},
+    {kAttrCheckText, Upkeep::kCheckText},
+    {kAttrStoredResultText, Upkeep::kStoredResultText},
+    {kAttrElementList, Upkeep::kStoredResultText},
+    {kAttrTarget, Upkeep::kModuleRelation},
+    {kAttrNamedObjects, Upkeep::kModuleRelation},
+};
+
+/* Indexed by attribute number, so that writes without upkeep cost one look-up. */
+constexpr auto kUpkeepByAttribute = [] {
+  std::array<Upkeep, kLastBuiltinAttribute + 6> table{};
+  for (const UpkeepEntry &e : kUpkeepTable) table[static_cast<size_t>(e.attribute)] = e.upkeep;
+  return table;
+}();
+
+/* True when the check result holds a 0 (NaN counts as 0) anywhere. */
+bool CheckFails(const Value &result) {
+  if (IsAborted()) return false;
+  if (result.kind == kNumber) {
+    const double x = ValueAsNumber(result);
+    return x == 0 || std::isnan(x);
+  }
+  if (result.kind != kArray) return false;
+  for (int32_t i = 1; i <= ArrayLength(result); ++i) {
+    if (IsAborted()) return false;
+    if (CheckFails(*ArrayValueElement(result, i))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void AfterAttributeChange(ObjectId id, int32_t n, const Value &value) {
+  if (n < 0 || static_cast<size_t>(n) >= kUpkeepByAttribute.size()) return;
+  const Upkeep upkeep = kUpkeepByAttribute[static_cast<size_t>(n)];
+  if (upkeep == Upkeep::kNone) return;
+  const Value v = value;
+  switch (upkeep) {
+    case Upkeep::kDefinitionText: DefinitionTextUpkeep(id, v); break;
+    case Upkeep::kInstalledDefinition: InstalledDefinitionUpkeep(id, v); break;
+    case Upkeep::kMidResult: MidResultUpkeep(id, v); break;
+    case Upkeep::kProbResult: ProbResultUpkeep(id, v); break;
+    case Upkeep::kParameterText: ParameterTextUpkeep(id, v); break;
+    case Upkeep::kCheckText: CheckTextUpkeep(id, v); break;
+    case Upkeep::kStoredResultText: StoredResultTextUpkeep(id, n); break;
+    case Upkeep::kModuleRelation: ModuleRelationUpkeep(id); break;
+    case Upkeep::kNone: break;
+  }
+}
+
+bool CheckMessageReported() { return gCheckMessageReported; }
+void SetCheckMessageReported(bool on) { gCheckMessageReported = on; }
+
+void CheckObjectConstraint(ObjectId id, int32_t mode) {
+  const Value check = GetAttributeCopy(id, kAttrCheck);
+  struct Restore {
+    bool inCheck = InCheckEvaluation();
+    bool reported = gCheckMessageReported;
+    ~Restore() {
+      SetInCheckEvaluation(inCheck);
+      gCheckMessageReported = reported;
+    }
+  } restore;
+  SetInCheckEvaluation(true);
+  gCheckMessageReported = false;
+  Value result;
+  {
+    const ObjectId evalObject = CurrentEvalObject();
+    SetCurrentEvalObject(id);
+    struct EvalObjectRestore {
+      ObjectId id;
+      ~EvalObjectRestore() { SetCurrentEvalObject(id); }
+    } evalRestore{evalObject};
+    seam::EvaluateValue(check, result, mode);
+  }
+  if (check.kind == kEmpty) return;
+  if (CheckFails(result)) AbortQuietly();
+  result.Clear();
+  if (!IsAbortFlagSet() && !gCheckMessageReported) return;
+  ClearErrorState();
+  if (!gCheckMessageReported) {
+    ReportText("", MessageClass::Warning);
+    WriteString(ObjectClassAndName(id).View());
+    WriteString(LoadListString(kCheckFailed));
+    WriteString(PrintValue(check).View());
+    EndOutputLine();
+  }
+  if (seam::AskYesNo(PStrFrom(LoadListString(kCheckFailedQuestion)), true)) {
+    ObjectAttributeHook(id, kAttrDefinitionText, 1);
+  }
+}
+
+void RecheckAllResults() {
+  if (QuietMode() == 1 || !SystemVariableIsOne(kResultCheckVariable)) return;
+  for (ObjectId id = 1; id > 0 && id <= kLastCheckedId; ++id) {
+    if (IsAborted() || !LiveObject(id) || !VariableLike(id)) continue;
+    AfterAttributeChange(id, kAttrResult, GetAttributeCopy(id, kAttrResult));
+  }
+}
+
+void RecheckAllDefinitions() {
+  if (!SystemVariableIsOne(kTypeCheckVariable) || CurrentModule() == 0 || !Interactive()) return;
+  const bool confirmations = ConfirmationsEnabled();
+  SetConfirmationsEnabled(false);
+  struct Restore {
+    bool confirmations;
+    ~Restore() { SetConfirmationsEnabled(confirmations); }
+  } restore{confirmations};
+  HookScope hooks(0);
+  for (ObjectId id = 1; id > 0 && id <= kLastCheckedId; ++id) {
+    if (IsAborted() || !LiveObject(id) || !VariableLike(id) || IsStartModule(TopModule(id))) continue;
+    const Value text = GetAttributeCopy(id, kAttrDefinitionText);
+    if (text.kind == kEmpty || GetAttributeCopy(id, kAttrDefinition).kind == kEmpty) continue;
+    AfterAttributeChange(id, kAttrDefinitionText, text);
+    OnAttributeChanged(id, kAttrDefinitionText);
+  }
+}
+
+namespace {
+
+void HoldNode(OidListNode *node) {
+  if (node != nullptr) OidListNode::AddReference(node);
+}
+void DropNode(OidListNode *node) {
+  if (node != nullptr) OidListNode::Release(node);
+}
+
+/* Walks the list; the successor of each node is taken and held before the
+** visit runs, so visits may change the list. Stops at the first true. */
+template <class Visit>
+ObjectId WalkLiveObjects(const OidList &list, Visit &&visit) {
+  const OidList held = list;
+  OidListNode *x = held.First();
+  HoldNode(x);
+  while (x != nullptr) {
+    OidListNode *next = x->next;
+    HoldNode(next);
+    const ObjectId id = x->id;
+    const bool found = LiveObject(id) && visit(id);
+    DropNode(x);
+    if (found) {
+      DropNode(next);
+      return id;
+    }
+    x = next;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ForEachObjectInList(const OidList &list, void (*fn)(ObjectId, void *), void *context) {
+  (void)WalkLiveObjects(list, [&](ObjectId id) {
+    fn(id, context);
+    return false;
+  });
+}
+
+ObjectId FindFirstObjectInList(const OidList &list, bool (*fn)(ObjectId, void *, void *), void *a, void *b) {
+  return WalkLiveObjects(list, [&](ObjectId id) { return fn(id, a, b); });
+}
+
+}  // namespace vosk

@@ -1,0 +1,45 @@
+/*
+** attribute_upkeep.h - what every attribute write sets in motion.
+**
+** AfterAttributeChange runs at the end of each write and keeps what derives
+** from the written attribute consistent: it drops caches and results,
+** invalidates dependants, installs definitions again from their texts,
+** re-parses checks, checks the type of index and constant definitions and
+** checks computed results against the object's check expression. Questions
+** are asked and definitions installed at once only while input is
+** interactive; while files are read a write only records what must be
+** installed afterwards. Attributes without upkeep cost one table look-up.
+*/
+#ifndef VOSK_OBJECTS_ATTRIBUTE_UPKEEP_H
+#define VOSK_OBJECTS_ATTRIBUTE_UPKEEP_H
+
+#include <cstdint>
+
+#include "runtime/oid_list.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+/* The upkeep of attribute n after v was stored; works on its own copy of v. */
+void AfterAttributeChange(ObjectId id, int32_t n, const Value &v);
+/* Evaluates the check expression (attribute 29) and reports a failure;
+** mode 0 deterministic, 1 probabilistic. */
+void CheckObjectConstraint(ObjectId id, int32_t mode);
+/* Checks every stored result again (system variable 40 switched on). */
+void RecheckAllResults();
+/* Checks every installed definition again (system variable 39 switched on). */
+void RecheckAllDefinitions();
+
+/* Set by the built-in ERROR while a check is evaluated. */
+bool CheckMessageReported();
+void SetCheckMessageReported(bool on);
+
+/* Calls fn(id, context) for every live object of the list; the next node
+** is taken before each call, so fn may change the list. */
+void ForEachObjectInList(const OidList &list, void (*fn)(ObjectId, void *), void *context);
+/* The first live object for which fn answers true, else 0. */
+ObjectId FindFirstObjectInList(const OidList &list, bool (*fn)(ObjectId, void *, void *), void *a, void *b);
+
+}  // namespace vosk
+
+#endif  // VOSK_OBJECTS_ATTRIBUTE_UPKEEP_H

@@ -1,0 +1,31 @@
+/*
+** object_prompt_hooks.cpp - the neutral object prompts.
+*/
+#include "objects/object_prompt_hooks.h"
+
+#include "runtime/service_tables.h"
+
+namespace vosk {
+
+namespace {
+
+ObjectId NoObjectByDefault(int32_t, const PStr255 &) { return 0; }
+ObjectId NoObjectGiven(int32_t, const PStr255 &, ObjectId) { return 0; }
+
+constexpr ObjectPromptHooks kDefaults = {NoObjectByDefault, NoObjectGiven};
+ObjectPromptHooks gHooks = kDefaults;
+
+}  // namespace
+
+ObjectPromptHooks &TheObjectPromptHooks() { return gHooks; }
+
+ObjectPromptHooks InstallObjectPromptHooks(const ObjectPromptHooks &hooks) {
+  const ObjectPromptHooks previous = gHooks;
+  ObjectPromptHooks h = hooks;
+  FillDefault(h.promptForObjectDefault, kDefaults.promptForObjectDefault);
+  FillDefault(h.promptForObject, kDefaults.promptForObject);
+  gHooks = h;
+  return previous;
+}
+
+}  // namespace vosk

@@ -1,0 +1,101 @@
+/*
+** value_text_attribute.cpp - values stored as attribute texts.
+*/
+#include "objects/value_text_attribute.h"
+
+#include "objects/attribute_store.h"
+#include "objects/builtin_texts.h"
+#include "objects/object_store_services.h"
+#include "runtime/array.h"
+#include "runtime/host_hooks.h"
+#include "runtime/tex.h"
+#include "runtime/value.h"
+#include "runtime/value_text.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kDigitsVariable = 1;
+constexpr int32_t kNumberModeVariable = 41;
+constexpr int32_t kFullPrecisionDigits = 15;
+constexpr int32_t kPlainNumberMode = 1;
+constexpr uint32_t kReferenceCountMask = 0x7FFFFFFFu;
+
+int32_t NoExchange(int32_t, int32_t) { return 0; }
+SystemVariableExchange gExchange = NoExchange;
+
+/* Sets a system variable for its lifetime and puts the old value back. */
+class SystemVariableSetting {
+ public:
+  SystemVariableSetting(int32_t number, int32_t value) : number_(number), old_(gExchange(number, value)) {}
+  ~SystemVariableSetting() { (void)gExchange(number_, old_); }
+  SystemVariableSetting(const SystemVariableSetting &) = delete;
+  SystemVariableSetting &operator=(const SystemVariableSetting &) = delete;
+
+ private:
+  int32_t number_;
+  int32_t old_;
+};
+
+/* An array over the object itself and no other index. */
+bool IsArrayOverItselfOnly(const Value &value, ObjectId id) {
+  if (value.kind != kArray || value.Pointer() == nullptr) return false;
+  const ArrayBody *body = ValueAsArray(value);
+  if (body->descriptorKind != kByIndex || ArrayIndexOid(value) != id || id == 0) return false;
+  const int32_t stored = body->IsConstant() ? 1 : body->count;
+  for (int32_t i = 1; i <= stored; ++i) {
+    const Value &element = const_cast<ArrayBody *>(body)->Element(i);
+    if (element.kind == kArray && element.Pointer() != nullptr && ValueAsArray(element)->descriptorKind == kByIndex)
+      return false;
+  }
+  return true;
+}
+
+/* A private body with the same descriptor and elements. */
+void CopyBody(const Value &from, Value &to) {
+  ArrayBody *source = ValueAsArray(from);
+  ArrayRef copy(source->count, source->IsConstant());
+  if (copy.IsNull()) return;
+  ArrayRef::Share(source).CopyDescriptorTo(copy);
+  if (source->IsConstant()) {
+    copy.Body()->SetConstant(source->Element(1));
+  } else {
+    for (int32_t i = 1; i <= source->count; ++i) copy.Body()->SetElement(i, source->Element(i));
+  }
+  ValueFromArrayRef(to, copy);
+}
+
+}  // namespace
+
+SystemVariableExchange InstallSystemVariableExchange(SystemVariableExchange exchange) {
+  const SystemVariableExchange previous = gExchange;
+  gExchange = exchange != nullptr ? exchange : NoExchange;
+  return previous;
+}
+
+void WriteValueTextToAttribute(ObjectId id, int32_t n, const Value &value) {
+  HookScope scope(0);
+  Value printed = value;
+  if (IsArrayOverItselfOnly(value, id)) {
+    // The body itself loses its index, as the holders of a private body
+    // expect; a shared one is copied first so other holders keep theirs.
+    if ((ValueAsArray(value)->refCount & kReferenceCountMask) > 2) CopyBody(value, printed);
+    SetArrayIndex(printed, 0);
+  }
+  Tex text;
+  {
+    SystemVariableSetting digits(kDigitsVariable, kFullPrecisionDigits);
+    SystemVariableSetting mode(kNumberModeVariable, kPlainNumberMode);
+    ObjectValueToText(text, printed, id);
+  }
+  SetTextAttribute(id, TextAttributeOf(n), text);
+  seam::ResetScanner();
+}
+
+void SetAttributeValueText(ObjectId id, int32_t n, const Value &value) {
+  WriteValueTextToAttribute(id, n, value);
+  OnAttributeChanged(id, TextAttributeOf(n));
+}
+
+}  // namespace vosk

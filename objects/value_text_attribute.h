@@ -1,0 +1,35 @@
+/*
+** value_text_attribute.h - a value stored as the text of an attribute.
+**
+** The text is the value's definition text as the printer writes it for
+** the object, with the full number precision (system variable 1 at 15) and
+** numbers in their plain form (system variable 41 at 1) for the duration.
+** The system variables are kept by a later layer of the object store,
+** reached through the one hook below; its default changes nothing and
+** answers 0.
+*/
+#ifndef VOSK_OBJECTS_VALUE_TEXT_ATTRIBUTE_H
+#define VOSK_OBJECTS_VALUE_TEXT_ATTRIBUTE_H
+
+#include <cstdint>
+
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+/* Sets system variable `number` to value and answers the value it had. */
+using SystemVariableExchange = int32_t (*)(int32_t number, int32_t value);
+/* Installs the exchange (null restores the default); answers the previous one. */
+SystemVariableExchange InstallSystemVariableExchange(SystemVariableExchange exchange);
+
+/* Stores the value's text as the text attribute of n (the definition 4 as
+** its text 14, the check 29 as 30). An array over the object alone (an
+** index's own elements) is printed as an array over no index: its body is
+** changed so, after being copied when others share it. */
+void WriteValueTextToAttribute(ObjectId id, int32_t n, const Value &value);
+/* WriteValueTextToAttribute, then the host is told of the text attribute. */
+void SetAttributeValueText(ObjectId id, int32_t n, const Value &value);
+
+}  // namespace vosk
+
+#endif  // VOSK_OBJECTS_VALUE_TEXT_ATTRIBUTE_H

@@ -1,0 +1,106 @@
+/*
+** text_fields.cpp - texts written as fields through a line buffer.
+*/
+#include "runtime/text_fields.h"
+
+#include <algorithm>
+
+#include "runtime/output_sink.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kContinuationMark = '~';
+constexpr char kQuote = '\'';
+
+void WriteMarks(int32_t count, PStr255 &buffer) {
+  for (int32_t i = 0; i < count; ++i) BufferedWriteChar(kContinuationMark, buffer);
+}
+
+/* Where a run of "~" ends, as the text model reader sees it. */
+enum class RunEnd { BeforeCharacter, BeforeLineEnd };
+
+/* Writes a run of m "~" escaped for the text model reader, which reads
+** "~~x" as "~x", "~~~" as "~~" and "~" + line end as a line join. Answers
+** false when the run had to be lengthened. */
+bool WriteEscapedRun(int32_t m, RunEnd end, PStr255 &buffer) {
+  if (end == RunEnd::BeforeCharacter) {
+    WriteMarks(m + m / 2, buffer);
+    return true;
+  }
+  const bool exact = m % 2 == 0;
+  const int32_t even = exact ? m : m + 1;
+  WriteMarks(3 * even / 2, buffer);
+  return exact;
+}
+
+}  // namespace
+
+void FlushLineBuffer(PStr255 &buffer) {
+  if (buffer.Length() > 0) WriteString(buffer.View());
+  buffer.SetLength(0);
+}
+
+void BufferedWriteChar(char c, PStr255 &buffer) {
+  if (buffer.Length() < kPStrMaxLength) PStrAppendChar(buffer, c);
+  // ">=" rather than "==": the text model channel can report no room or
+  // less (its column may pass 70 after a "~"), and the buffer must still
+  // go out a piece at a time.
+  if (c == kCarriageReturn || buffer.Length() >= RemainingOutputWidth()) {
+    FlushLineBuffer(buffer);
+    if (c == kCarriageReturn) WriteChar(kLineFeed);
+  }
+}
+
+bool WriteTextField(const Tex &text, int32_t width, bool quote, bool continuation) {
+  if (text.IsEmpty()) {
+    WriteString("''");
+    return true;
+  }
+  const int32_t t = text.TrimmedLength();
+  int32_t count = t;
+  int32_t blanksBefore = 0;
+  int32_t blanksAfter = 0;
+  if (width > 0 && width <= kTexMaxLength) {
+    if (width <= t) count = width;
+    else blanksAfter = width - t;
+  } else if (width < 0) {
+    // In 64 bits: the most negative width has no 32-bit negation.
+    const int64_t wanted = -static_cast<int64_t>(width);
+    if (wanted <= t) count = static_cast<int32_t>(wanted);
+    else blanksBefore = static_cast<int32_t>(std::min<int64_t>(wanted - t, kTexMaxLength));
+  }
+  const bool escapeRuns = continuation && CurrentOutputChannel() == kTextModelOutputChannel;
+
+  WriteSpaces(blanksBefore);
+  PStr255 buffer;
+  bool exact = true;
+  if (quote) BufferedWriteChar(kQuote, buffer);
+  int32_t run = 0;  // "~" seen but not yet written (escaping only)
+  for (int32_t i = 1; i <= count; ++i) {
+    const char c = text.At(i);
+    if (escapeRuns && c == kContinuationMark) {
+      ++run;
+      continue;
+    }
+    if (run > 0) {
+      exact &= WriteEscapedRun(run, c == kCarriageReturn ? RunEnd::BeforeLineEnd : RunEnd::BeforeCharacter, buffer);
+      run = 0;
+    }
+    if (c == kCarriageReturn && continuation) BufferedWriteChar(kContinuationMark, buffer);
+    BufferedWriteChar(c, buffer);
+  }
+  // A closing quote is a character after the run; otherwise the line ends.
+  if (run > 0) exact &= WriteEscapedRun(run, quote ? RunEnd::BeforeCharacter : RunEnd::BeforeLineEnd, buffer);
+  if (quote) BufferedWriteChar(kQuote, buffer);
+  FlushLineBuffer(buffer);
+  WriteSpaces(blanksAfter);
+  return exact;
+}
+
+void WriteSeparator() { WriteChar(SeparatorChar()); }
+
+}  // namespace vosk

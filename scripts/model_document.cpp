@@ -1,0 +1,274 @@
+// model_document.cpp - the changed-file list and the saving of model files.
+#include "scripts/model_document.h"
+
+#include <vector>
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/current_module.h"
+#include "objects/module_readers.h"
+#include "objects/module_services.h"
+#include "objects/object_creation.h"
+#include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
+#include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
+#include "runtime/object_names.h"
+#include "runtime/paths.h"
+#include "runtime/system_services.h"
+#include "scripts/default_directories.h"
+#include "scripts/file_reference_records.h"
+#include "scripts/file_spec_services.h"
+#include "scripts/file_specs.h"
+#include "scripts/io_channels.h"
+#include "scripts/statement_services.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kSaveModeSysvar = 41;
+constexpr int32_t kAttrSavedBy = 23;
+constexpr int32_t kAttrSavedAt = 24;
+constexpr int32_t kAttrFileReference = 51;
+constexpr int32_t kFileHoldingCategory = 12;
+constexpr int32_t kModuleCategory = 11;
+
+bool gKeepChangesOnce = false;
+
+// The writer of a slot nobody filled: it writes nothing.
+class SilentWriter : public DocumentWriter {
+ public:
+  explicit SilentWriter(int32_t mode) : mode_(mode) {}
+  int32_t SaveMode() override { return mode_; }
+  void BeginFile() override {}
+  void WriteModelSettings() override {}
+  void WriteModelExtras() override {}
+  void WriteModule(ObjectId) override {}
+  void EndFile() override {}
+
+ private:
+  int32_t mode_;
+};
+
+SilentWriter gSilentModelWriter(1);
+SilentWriter gSilentResultWriter(2);
+
+DocumentWriter *DefaultWriter(int32_t n) { return n == 0 ? &gSilentModelWriter : &gSilentResultWriter; }
+
+// System variable 41 holds the writer's save mode while a save runs.
+class SaveModeScope {
+ public:
+  explicit SaveModeScope(int32_t mode) : saved_(seam::SystemVariableValue(kSaveModeSysvar)) {
+    seam::AssignSystemVariable(BuiltinOid(kClassSystemVariable, kSaveModeSysvar), mode);
+  }
+  ~SaveModeScope() { seam::AssignSystemVariable(BuiltinOid(kClassSystemVariable, kSaveModeSysvar), saved_); }
+  SaveModeScope(const SaveModeScope &) = delete;
+  SaveModeScope &operator=(const SaveModeScope &) = delete;
+
+ private:
+  double saved_;
+};
+
+ObjectId HolderFrom(ObjectId object) {
+  while (object != 0) {
+    if (ClassInCategory(ObjectClass(object), kFileHoldingCategory)) return object;
+    object = ParentModule(object);
+  }
+  return 0;
+}
+
+}  // namespace
+
+ModelDocument::ModelDocument() { Reset(); }
+
+void ModelDocument::Reset() {
+  model_ = 0;
+  module_ = 0;
+  changed_.Release();
+  for (int32_t n = 0; n < kDocumentWriterCount; ++n) writers_[n] = DefaultWriter(n);
+  current_ = writers_[0];
+}
+
+void ModelDocument::InstallWriter(int32_t n, DocumentWriter *writer) {
+  if (n < 0 || n >= kDocumentWriterCount) return;
+  bool wasCurrent = current_ == writers_[n];
+  writers_[n] = writer != nullptr ? writer : DefaultWriter(n);
+  if (wasCurrent) current_ = writers_[n];
+}
+
+void ModelDocument::SetModel(ObjectId id) {
+  ClearChanges();
+  model_ = id;
+}
+
+ObjectId ModelDocument::Model() {
+  if (model_ == 0) model_ = TheStatementServices().openModelId();
+  return model_;
+}
+
+void ModelDocument::SetModule(ObjectId id) { module_ = id; }
+ObjectId ModelDocument::Module() { return module_; }
+
+void ModelDocument::SaveModel() {
+  BeforeSave();
+  {
+    SaveModeScope mode(current_->SaveMode());
+    SaveModelFiles(Model());
+  }
+  TheStatementServices().setEngineState(2);
+  TheStatementServices().clearModelChanged();
+  OnModelStateChanged();
+}
+
+void ModelDocument::SaveModule(ObjectId module, bool ask, bool copy) {
+  BeforeSave();
+  {
+    SaveModeScope mode(current_->SaveMode());
+    WriteModuleFile(module, ask, copy);
+  }
+  OnModelStateChanged();
+}
+
+void ModelDocument::NoteChange(ObjectId object) {
+  if (Model() == 0 || object == 0) return;
+  ObjectId holder = HoldingModule(object);
+  if (holder != 0) OidListInsert(holder, changed_);
+}
+
+ObjectId ModelDocument::HoldingModule(ObjectId object) {
+  if (Model() == 0 || object == 0) return 0;
+  return HolderFrom(object);
+}
+
+bool ModelDocument::HasChanges() { return Model() != 0 && !changed_.IsEmpty(); }
+
+bool ModelDocument::IsChanged(ObjectId object) {
+  ObjectId holder = HoldingModule(object);
+  return holder != 0 && OidListContains(holder, changed_);
+}
+
+void ModelDocument::ClearChanges() {
+  model_ = 0;
+  if (!gKeepChangesOnce) changed_.Release();
+  gKeepChangesOnce = false;
+  TheStatementServices().clearModelChanged();
+}
+
+void ModelDocument::SelectWriter(int32_t n) {
+  if (n >= 0 && n < kDocumentWriterCount) current_ = writers_[n];
+}
+
+void ModelDocument::SaveModelFiles(ObjectId module) {
+  if (module == 0) return;
+  std::vector<ObjectId> contents;
+  ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
+    contents.push_back(id);
+    return false;
+  });
+  for (ObjectId id : contents)
+    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory)) SaveModelFiles(id);
+  if (ClassInCategory(ObjectClass(module), kFileHoldingCategory)) WriteModuleFile(module, false, false);
+}
+
+bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy) {
+  BeforeWriteModuleFile(module, ask, copy);
+  if (!OidListContains(module, changed_) && !ask && !copy) return true;
+  FileSpec target;
+  if (!ModuleFileSpec(module, ask, copy, target)) return false;
+  if (!copy && FileSpecIsSet(target)) {
+    PStr255 directory;
+    FileSpecDirectory(target, directory);
+    SetModelDirectory(std::string(directory.View()).c_str());
+  }
+  PStr255 user;
+  CurrentUserName(user);
+  if (user.Length() > 0) SetTextAttribute(module, kAttrSavedBy, TexFromCString(std::string(user.View()).c_str()));
+  PStr255 now;
+  CurrentDateTimeText(now);
+  SetTextAttribute(module, kAttrSavedAt, TexFromCString(std::string(now.View()).c_str()));
+  NoteFileAttributesChanged(module);
+  BeginLongOperation(2);
+  bool existed = false;
+  IoChannel channel = OpenOutputChannel(FileSpecIsXml(target) ? kXmlModelChannel : kTextModelChannel,
+                                        target, existed);
+  if (channel != kCommandOutputChannel) {
+    SetOutputChannel(channel);
+    OnModuleWritten(module);
+    current_->BeginFile();
+    if (module == Model() && ObjectClass(module) == kClassModel) current_->WriteModelSettings();
+    current_->WriteModelExtras();
+    current_->WriteModule(module);
+    current_->EndFile();
+    FlushChannelBuffer(channel);
+    // An abort while writing keeps the old file (the close discards the
+    // temporary one) and the module's changed mark.
+    bool aborted = IsAborted();
+    CloseChannel(channel);
+    if (!copy && !aborted) MarkSaved(module);
+  }
+  EndLongOperation();
+  return true;
+}
+
+void ModelDocument::NoteFileAttributesChanged(ObjectId module) {
+  for (int32_t n : {kAttrSavedBy, kAttrSavedAt, kAttrFileReference}) OnAttributeChanged(module, n);
+}
+
+void ModelDocument::MarkSaved(ObjectId module) { OidListRemove(module, changed_); }
+
+ModelDocument &CreateModelDocument() { return TheModelDocument(); }
+
+ModelDocument &TheModelDocument() {
+  static ModelDocument document;
+  return document;
+}
+
+void SetKeepChangesOnce(bool keep) { gKeepChangesOnce = keep; }
+
+ObjectId DocumentModel() { return TheModelDocument().Model(); }
+void DocumentSaveModel() { TheModelDocument().SaveModel(); }
+void DocumentSaveModule(ObjectId module, bool ask, bool copy) { TheModelDocument().SaveModule(module, ask, copy); }
+void DocumentNoteChange(ObjectId object) { TheModelDocument().NoteChange(object); }
+void DocumentMarkSaved(ObjectId module) { TheModelDocument().MarkSaved(module); }
+ObjectId DocumentHoldingModule(ObjectId object) { return TheModelDocument().HoldingModule(object); }
+bool DocumentHasChanges() { return TheModelDocument().HasChanges(); }
+bool DocumentIsChanged(ObjectId object) { return TheModelDocument().IsChanged(object); }
+void DocumentClearChanges() { TheModelDocument().ClearChanges(); }
+void DocumentSelectWriter(int32_t n) { TheModelDocument().SelectWriter(n); }
+
+void ConnectModelDocument() {
+  CreateModelDocument();
+  StatementServices services = TheStatementServices();
+  services.documentSetModule = [](ObjectId module) { TheModelDocument().SetModule(module); };
+  services.documentForgetModule = DocumentMarkSaved;
+  InstallStatementServices(services);
+  FileSpecServices &files = InstalledFileSpecServices();
+  files.documentHoldingModule = DocumentHoldingModule;
+  files.findObjectByName = [](std::string_view identifier) {
+    NameText name;
+    name.Assign(identifier);
+    return FindObjectByName(UppercaseNameText(name));
+  };
+  files.currentModule = CurrentModule;
+  files.parentModule = ParentModule;
+  files.fileReference = [](ObjectId object) { return GetTextAttribute(object, kAttrFileReference); };
+  files.storeFileReference = [](ObjectId object, const Tex &record) {
+    SetTextAttribute(object, kAttrFileReference, record);
+  };
+  files.objectClassAndName = [](ObjectId object, PStr255 &text) { text = ObjectClassAndName(object); };
+
+  // The object store's change marks and module moves keep the document's
+  // changed list.
+  ModuleServices modules = TheModuleServices();
+  modules.fileHolderOf = DocumentHoldingModule;
+  modules.noteChange = DocumentNoteChange;
+  modules.isUnitChanged = DocumentIsChanged;
+  modules.hasChanges = DocumentHasChanges;
+  modules.documentMarkSaved = DocumentMarkSaved;
+  InstallModuleServices(modules);
+}
+
+}  // namespace vosk

@@ -1,0 +1,114 @@
+// model_document.h - the one saver of model files.
+//
+// The document knows which files of the open model have unsaved changes:
+// every tracked attribute change reports its object, and the document
+// records the module that holds the object's file (the nearest of the
+// object and its parents that is saved in a file of its own: a model, a
+// linked module, a linked library or class 16). A save walks the model's
+// module tree depth-first, so inner files are written before the files
+// that contain them, and writes each changed file through the selected
+// DocumentWriter.
+#ifndef VOSK_SCRIPTS_MODEL_DOCUMENT_H
+#define VOSK_SCRIPTS_MODEL_DOCUMENT_H
+
+#include <cstdint>
+
+#include "runtime/oid_list.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+// Writes one file of a model in one format. The document opens the output
+// channel, makes it current and calls these in order.
+class DocumentWriter {
+ public:
+  virtual ~DocumentWriter() = default;
+  // The value system variable 41 holds while this writer saves: 1 for
+  // model files, 2 for result files.
+  virtual int32_t SaveMode() = 0;
+  virtual void BeginFile() = 0;
+  virtual void WriteModelSettings() = 0;
+  virtual void WriteModelExtras() = 0;
+  virtual void WriteModule(ObjectId module) = 0;
+  virtual void EndFile() = 0;
+};
+
+inline constexpr int32_t kDocumentWriterCount = 4;
+
+class ModelDocument {
+ public:
+  ModelDocument();
+  virtual ~ModelDocument() = default;
+  ModelDocument(const ModelDocument &) = delete;
+  ModelDocument &operator=(const ModelDocument &) = delete;
+
+  // Forgets the model, the module and every change; selects writer 0.
+  virtual void Reset();
+  virtual void SetModel(ObjectId id);
+  // The model; taken from the open model when not yet known.
+  virtual ObjectId Model();
+  virtual void SetModule(ObjectId id);
+  virtual ObjectId Module();
+  virtual void BeforeSave() {}
+  // Writes every changed file of the model, inner files first.
+  virtual void SaveModel();
+  // Writes one module's file; with ask or copy set nothing is written.
+  virtual void SaveModule(ObjectId module, bool ask, bool copy);
+  virtual void NoteChange(ObjectId object);
+  // The module whose file holds the object; 0 without a model or holder.
+  virtual ObjectId HoldingModule(ObjectId object);
+  virtual bool HasChanges();
+  // False for an object that no saved file holds.
+  virtual bool IsChanged(ObjectId object);
+  virtual void ClearChanges();
+  // Writer n (0 to 3) becomes current; any other n changes nothing.
+  virtual void SelectWriter(int32_t n);
+  virtual void SaveModelFiles(ObjectId module);
+  virtual void BeforeWriteModuleFile(ObjectId, bool, bool) {}
+  // False when no target file could be found (reported); true otherwise,
+  // also when the file would not open (the channel layer reported that).
+  virtual bool WriteModuleFile(ObjectId module, bool ask, bool copy);
+  virtual void NoteFileAttributesChanged(ObjectId module);
+  virtual void MarkSaved(ObjectId module);
+
+  // Puts a writer into slot n (null: the slot's default writer, which
+  // writes nothing). The document does not own installed writers.
+  void InstallWriter(int32_t n, DocumentWriter *writer);
+  const OidList &ChangedModules() const { return changed_; }
+
+ private:
+  ObjectId model_ = 0;
+  ObjectId module_ = 0;
+  OidList changed_;
+  DocumentWriter *writers_[kDocumentWriterCount] = {};
+  DocumentWriter *current_ = nullptr;
+};
+
+// Makes the engine's document (once) and answers it.
+ModelDocument &CreateModelDocument();
+ModelDocument &TheModelDocument();
+
+// Set when renamed identifiers must keep their files marked through the
+// next ClearChanges.
+void SetKeepChangesOnce(bool keep);
+
+// Thin wrappers of the document's operations.
+ObjectId DocumentModel();
+void DocumentSaveModel();
+void DocumentSaveModule(ObjectId module, bool ask, bool copy);
+void DocumentNoteChange(ObjectId object);
+void DocumentMarkSaved(ObjectId module);
+ObjectId DocumentHoldingModule(ObjectId object);
+bool DocumentHasChanges();
+bool DocumentIsChanged(ObjectId object);
+void DocumentClearChanges();
+void DocumentSelectWriter(int32_t n);
+
+// Connects the document to the object statements, and the file
+// specifications to the object store (records in attribute 51, parents,
+// names) and to the document's holding modules.
+void ConnectModelDocument();
+
+}  // namespace vosk
+
+#endif

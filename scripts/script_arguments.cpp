@@ -1,0 +1,377 @@
+// script_arguments.cpp - argument readers, prompts and yes/no questions.
+#include "scripts/script_arguments.h"
+
+#include <string>
+
+#include "language/lexer.h"
+#include "language/token_stream.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/current_module.h"
+#include "objects/module_readers.h"
+#include "objects/object_creation.h"
+#include "objects/object_name_output.h"
+#include "objects/object_queries.h"
+#include "objects/object_store_hooks.h"
+#include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
+#include "objects/remembered_objects.h"
+#include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
+#include "runtime/messages.h"
+#include "runtime/object_names.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/system_services.h"
+#include "scripts/file_specs.h"
+#include "scripts/io_channels.h"
+#include "scripts/statement_services.h"
+
+namespace vosk {
+
+namespace {
+
+bool gSkipAttributeLines = false;
+
+constexpr int32_t kYesWord = 39;
+constexpr int32_t kNoWord = 40;
+constexpr int32_t kSysvarLookupReset = 31;
+
+void WriteText(std::string_view text) { WriteString(PStrFrom(text)); }
+
+void ReportCatalogue(CatalogueItem item, MessageClass c) { ReportText(LoadListString(item), c); }
+
+// After a question or a name, the persistent lookup mode goes back to 0
+// when system variable 31 asks for it.
+void RestoreLookupModeBySysvar31() {
+  if (seam::SystemVariableValue(kSysvarLookupReset) == 1) SetIdentifierLookupMode(0);
+}
+
+NameText WordName(int32_t reservedWord) {
+  return ObjectName(BuiltinOid(kClassReservedWord, reservedWord));
+}
+
+bool SameWord(const NameText &a, const NameText &b) {
+  std::string_view x = a.View(), y = b.View();
+  size_t blank = x.find(' ');
+  if (blank != std::string_view::npos) x = x.substr(0, blank);
+  blank = y.find(' ');
+  if (blank != std::string_view::npos) y = y.substr(0, blank);
+  return !x.empty() && x == y;
+}
+
+uint32_t LookupMaskOf(int32_t category) {
+  if (category == kClassModule) return GetCategoryMask(kCategoryModules);
+  if (category == kClassVariable) return GetCategoryMask(kCategoryVariables);
+  return 1u << category;
+}
+
+bool InStartModule(ObjectId object) { return IsStartModule(TopModule(object)); }
+
+// The question of a clash, asked inline (interactive: the host's hook) or
+// read from the input; a declined clash is reported.
+bool AskAboutClash(bool viaCommandChannels) {
+  bool yes = viaCommandChannels ? seam::AskYesNoViaCommandChannels(PStr255{}, true)
+                                : (IsInteractive() ? AskYesNoHook(PStr255{}, true)
+                                                   : ReadYesNoAnswer(PStr255{}, true));
+  if (!yes && !IsAborted()) ReportCatalogue(kExistingObjectKept, MessageClass::CommandError);
+  return yes;
+}
+
+}  // namespace
+
+bool SkipAttributeLines() { return gSkipAttributeLines; }
+void SetSkipAttributeLines(bool skip) { gSkipAttributeLines = skip; }
+
+void WriteCatalogueText(CatalogueItem item) { WriteText(LoadListString(item)); }
+
+ObjectId ReadObjectArgument(int32_t category, ObjectId defaultObject) {
+  SetNextLookupMode(static_cast<int32_t>(LookupMaskOf(category)));
+  TokenKind kind = NextToken();
+  if (kind == kTokenIdentifier) {
+    ObjectId object = TokenObjectId();
+    if (category == 0 || ClassInCategory(ObjectClass(object), category)) return object;
+    ReportObjectExpected(category);
+    return 0;
+  }
+  if (kind == kTokenEnd) {
+    SetNextLookupMode(1);
+    return defaultObject;
+  }
+  if (kind == kTokenError) return 0;
+  ReportObjectExpected(category);
+  return 0;
+}
+
+ObjectId ObjectArgumentOrCurrent(int32_t category) {
+  ObjectId object = ReadObjectArgument(category, 0);
+  if (object == 0 && !IsAborted()) {
+    object = category == kClassModule ? CurrentModule() : CurrentObject();
+    if (object == 0) {
+      WriteCatalogueText(kNoCurrentObject);
+      EndOutputLine();
+      ReportCatalogue(kSelectAnObjectFirst, MessageClass::CommandError);
+    } else if (category != 0 && !ClassInCategory(ObjectClass(object), category)) {
+      WriteCatalogueText(kCurrentObjectWrongClass);
+      AppendBuiltinName(kClassClassObject, category, 0);
+      EndOutputLine();
+      ReportCatalogue(kSelectObjectOfClass, MessageClass::CommandError);
+      object = 0;
+    }
+  }
+  SelectObject(object);
+  return object;
+}
+
+void ShowPrompt(const NameText &defaultName) {
+  if (IsInteractive()) {
+    WriteCatalogueText(kPromptLead);
+    if (defaultName.Length() > 0) {
+      WriteChar('[');
+      WriteText(defaultName.LowerTail().View());
+      WriteChar(']');
+    }
+    WriteText(": ");
+  }
+  ResetScanner();
+}
+
+ObjectId PromptForObject(int32_t classCode, const PStr255 &prompt, ObjectId defaultObject) {
+  ObjectId object = ReadObjectArgument(classCode, 0);
+  if (object != 0 || !IsInteractive()) return object;
+  do {
+    WriteString(prompt);
+    ShowPrompt(defaultObject != 0 ? ObjectName(defaultObject) : EmptyNameText);
+    object = ReadObjectArgument(classCode, defaultObject);
+  } while (object == 0 && !HasErrorClass(MessageClass::QuietAbort));
+  return object;
+}
+
+ObjectId PromptForObjectDefault(int32_t classCode, const PStr255 &prompt) {
+  ObjectId current = CurrentObject();
+  if (current != 0 && classCode != 0 && ObjectClass(current) != classCode) current = 0;
+  return PromptForObject(classCode, prompt, current);
+}
+
+bool AskYesNo(const PStr255 &prompt, bool defaultYes) {
+  if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(prompt, defaultYes);
+  if (prompt.bytes[0] != 0) WriteString(prompt);
+  WriteChar('?');
+  bool yes = AskYesNoHook(prompt, defaultYes);
+  UngetToken(kTokenEnd);
+  return yes;
+}
+
+bool AskYesNoDefaultYes(const PStr255 &prompt) {
+  if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(prompt, true);
+  if (prompt.bytes[0] != 0) WriteString(prompt);
+  WriteChar('?');
+  bool yes = AskYesNoDefaultYesHook(prompt);
+  UngetToken(kTokenEnd);
+  return yes;
+}
+
+bool AskYesNoParts(const PStr255 &first, const PStr255 &second, const PStr255 &third,
+                   PStr255 &answer) {
+  answer = PStr255{};
+  if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(first, true);
+  if (first.bytes[0] != 0) WriteString(first);
+  WriteChar('?');
+  bool yes = AskYesNoPartsHook(first, second, third, answer);
+  UngetToken(kTokenEnd);
+  return yes;
+}
+
+bool ReadYesNoAnswer(const PStr255 &prompt, bool defaultYes) {
+  SetIdentifierLookupMode(2);
+  bool answer = defaultYes;
+  bool offered = false;
+  for (;;) {
+    TokenKind kind = NextToken();
+    if (HasErrorClass(MessageClass::QuietAbort)) break;
+    if (kind == kTokenIdentifier || kind == kTokenUnknownName) {
+      NameText word;
+      TokenLookupName(word);
+      if (SameWord(word, WordName(kYesWord))) {
+        answer = true;
+        break;
+      }
+      if (SameWord(word, WordName(kNoWord))) {
+        answer = false;
+        break;
+      }
+    } else if (kind == kTokenEnd) {
+      if (offered || !IsInteractive()) break;
+      offered = true;
+      WriteString(prompt);
+      ShowPrompt(WordName(defaultYes ? kYesWord : kNoWord));
+      continue;
+    }
+    if (!IsInteractive()) {
+      ReportCatalogue(kAnswerYesOrNo, MessageClass::EvaluationError);
+      break;
+    }
+    WriteCatalogueText(kPromptLead);
+    WriteCatalogueText(kAnswerYesOrNo);
+    EndOutputLine();
+    WriteString(prompt);
+    ShowPrompt(WordName(defaultYes ? kYesWord : kNoWord));
+  }
+  RestoreLookupModeBySysvar31();
+  return answer;
+}
+
+void ReadFileNameArgument(FileSpec &spec, const PStr255 &shown) {
+  Tex rest = ReadRestOfInput(0);
+  if (!rest.IsEmpty()) {
+    MakeFileSpec(spec, rest.ToPStr255(), 0, 0);
+    return;
+  }
+  WriteCatalogueText(kFileNamePrompt);
+  if (spec.path.bytes[0] != 0 && shown.bytes[0] != 0) {
+    WriteText(" [");
+    WriteString(spec.path);
+    WriteChar(']');
+  }
+  WriteChar(':');
+  AskFileSpecOnlyHook(spec);
+  EndOutputLine();
+  if (spec.path.bytes[0] == 0) AbortQuietly();
+}
+
+void ReadFileNameArgumentPrompted(uint16_t promptItem, FileSpec &spec, const PStr255 &shown) {
+  Tex rest = ReadRestOfInput(0);
+  if (!rest.IsEmpty()) {
+    MakeFileSpec(spec, rest.ToPStr255(), 0, 0);
+    return;
+  }
+  PStr255 prompt = PStrFrom(LoadListString(kPromptTexts, promptItem));
+  WriteString(prompt);
+  if (spec.path.bytes[0] != 0 && shown.bytes[0] != 0) {
+    WriteText(" [");
+    WriteString(spec.path);
+    WriteText("]:");
+  }
+  AskFileSpecHook(prompt, spec, shown);
+  EndOutputLine();
+  if (spec.path.bytes[0] == 0) AbortQuietly();
+}
+
+void ReadParameterText(Tex &out) {
+  if (Scanner().currentChar == '(') out = ReadRestOfInput(0);
+}
+
+void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, int32_t classCode,
+                       const NameText &defaultName) {
+  SetIdentifierLookupMode(2);
+  parameters = Tex();
+  bool offered = false;
+  for (;;) {
+    out = defaultName;
+    bool found = false;
+    ObjectId existing = 0;
+    bool replaceable = false;
+    TokenKind kind = NextToken();
+    if (kind == kTokenUnknownName) {
+      TokenLookupName(out);
+      found = true;
+    } else if (kind == kTokenIdentifier) {
+      existing = TokenObjectId();
+      TokenLookupName(out);
+      replaceable = CanReplaceObject(existing, classCode);
+    } else if (kind == kTokenEnd && offered) {
+      found = true;
+    }
+    if (classCode == kClassUserFunction && parameters.IsEmpty()) ReadParameterText(parameters);
+    if (HasErrorClass(MessageClass::QuietAbort) || found) break;
+    if (defaultName.Length() > 0) offered = true;
+    if (IsInteractive()) {
+      if (prompt.bytes[0] != 0) {
+        WriteString(prompt);
+      } else {
+        WriteCatalogueText(kNewObjectNamePrompt);
+        AppendBuiltinName(kClassClassObject, classCode, 0);
+      }
+      ShowPrompt(defaultName);
+      continue;
+    }
+    ResolveNameClash(existing, replaceable, out);
+    break;
+  }
+  RestoreLookupModeBySysvar31();
+}
+
+Tex ReadRenameTarget(const PStr255 &prompt) {
+  for (bool asked = false;; asked = true) {
+    TokenKind kind = NextToken();
+    if (kind == kTokenIdentifier || kind == kTokenUnknownName) {
+      NameText typed;
+      TokenName(typed);
+      return TexFromCString(std::string(typed.View()).c_str());
+    }
+    if (kind != kTokenEnd || asked || !IsInteractive() || HasErrorClass(MessageClass::QuietAbort))
+      return Tex();
+    WriteString(prompt);
+    ShowPrompt(EmptyNameText);
+  }
+}
+
+bool CanReplaceObject(ObjectId existing, int32_t classCode) {
+  if (InStartModule(existing)) return false;
+  int32_t c = ObjectClass(existing);
+  if (c == kClassBuiltinFunction || c == kClassPluginFunction) return true;
+  ReportText("", MessageClass::Warning);
+  WriteCatalogueText(kCannotReplaceLead);
+  if (classCode != 0) {
+    AppendBuiltinName(kClassClassObject, classCode, 0);
+    WriteChar(' ');
+  }
+  WriteText(NameTextDisplayForm(ObjectName(existing)).View());
+  WriteCatalogueText(kCannotReplaceMiddle);
+  WriteString(ObjectClassAndName(existing));
+  WriteCatalogueText(kCannotReplaceTail);
+  EndOutputLine();
+  return false;
+}
+
+void ResolveNameClash(ObjectId existing, bool keep, NameText &name) {
+  if (IsAborted() || existing == 0) return;
+  if (InStartModule(existing)) {
+    name = ObjectName(existing);
+    NameText unique = name;
+    MakeUniqueName(unique);
+    RenameObject(existing, TexFromCString(std::string(unique.View()).c_str()));
+    return;
+  }
+  ClearErrorState();
+  name = ObjectName(existing);
+  if (keep) return;
+  NameText unique = name;
+  MakeUniqueName(unique);
+  if (ClassInCategoryMask(ObjectClass(existing), kCategoryModelObjects)) {
+    if (ObjectClass(existing) == kClassText) {
+      RenameObject(existing, TexFromCString(std::string(unique.View()).c_str()));
+      return;
+    }
+    EndOutputLine();
+    WriteCatalogueText(kNameClashLead);
+    WritePaddedName(name, kNameTextMaxLength);
+    if (AskAboutClash(true)) {
+      RenameObject(existing, TexFromCString(std::string(unique.View()).c_str()));
+    } else {
+      gSkipAttributeLines = true;
+    }
+    return;
+  }
+  // An object of another kind keeps its name; the new one takes the variant.
+  name = unique;
+  AskAboutClash(false);
+}
+
+void WriteLine(const PStr255 &text) {
+  WriteString(text);
+  EndOutputLine();
+  OnLineWritten(text);
+}
+
+}  // namespace vosk

@@ -1,0 +1,72 @@
+// script_arguments.h - the argument readers and console prompts of command
+// handlers, and the two questions asked when a new object's name clashes
+// with an existing one.
+//
+// Arguments come from the rest of the statement. While the engine is
+// interactive a missing argument is asked for: a prompt on the current
+// output channel, then a fresh input line. Otherwise (a script or model
+// file) a default applies and nothing is written.
+#ifndef VOSK_SCRIPTS_SCRIPT_ARGUMENTS_H
+#define VOSK_SCRIPTS_SCRIPT_ARGUMENTS_H
+
+#include <cstdint>
+
+#include "runtime/catalogue_addresses.h"
+#include "runtime/file_spec.h"
+#include "runtime/name_text.h"
+#include "runtime/pstr255.h"
+#include "runtime/tex.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+// An object of class category c from the statement; the end of the
+// statement gives the default; a wrong or unknown word reports
+// object-expected and gives 0.
+ObjectId ReadObjectArgument(int32_t category, ObjectId defaultObject);
+// ReadObjectArgument, falling back to the current object (the current
+// module for category 11); the result becomes the selected object.
+ObjectId ObjectArgumentOrCurrent(int32_t category);
+// Writes the prompt lead and "[default]: " while interactive; always starts
+// a fresh input line for the answer.
+void ShowPrompt(const NameText &defaultName);
+ObjectId PromptForObject(int32_t classCode, const PStr255 &prompt, ObjectId defaultObject);
+ObjectId PromptForObjectDefault(int32_t classCode, const PStr255 &prompt);
+
+// Yes/no questions. Read from the input while command text is pending or
+// the engine is not interactive; otherwise the host's hook answers.
+bool AskYesNo(const PStr255 &prompt, bool defaultYes);
+bool AskYesNoDefaultYes(const PStr255 &prompt);
+bool AskYesNoParts(const PStr255 &first, const PStr255 &second, const PStr255 &third,
+                   PStr255 &answer);
+bool ReadYesNoAnswer(const PStr255 &prompt, bool defaultYes);
+
+// The rest of the statement as a file name; with none the host may choose
+// one, and with still none the statement ends in a quiet abort.
+void ReadFileNameArgument(FileSpec &spec, const PStr255 &shown);
+void ReadFileNameArgumentPrompted(uint16_t promptItem, FileSpec &spec, const PStr255 &shown);
+
+// The identifier of a new object (and, for functions, a parameter text
+// that follows it at once), resolving a clash with an existing object.
+void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, int32_t classCode,
+                       const NameText &defaultName);
+// The rest of the line when the next input character is "(".
+void ReadParameterText(Tex &out);
+// The new identifier of a rename: the next identifier of the statement;
+// while interactive and none is there, asked for once with the prompt.
+Tex ReadRenameTarget(const PStr255 &prompt);
+void ResolveNameClash(ObjectId existing, bool keep, NameText &name);
+bool CanReplaceObject(ObjectId existing, int32_t classCode);
+// Writes a catalogue text to the current output channel.
+void WriteCatalogueText(CatalogueItem item);
+// Writes the text and a line end, and tells the host.
+void WriteLine(const PStr255 &text);
+
+// Set when a name clash was declined: the attribute lines that follow are
+// read and ignored until a statement of another kind.
+bool SkipAttributeLines();
+void SetSkipAttributeLines(bool skip);
+
+}  // namespace vosk
+
+#endif

@@ -1,0 +1,309 @@
+// script_reading.cpp - reading script and model files and adding modules.
+#include "scripts/script_reading.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "host/command_channel.h"
+#include "host/model_state.h"
+#include "language/dotted_names.h"
+#include "language/lexer.h"
+#include "language/token_stream.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
+#include "objects/class_categories.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "objects/object_store_services.h"
+#include "objects/remembered_objects.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/file_table.h"
+#include "runtime/host_hooks.h"
+#include "runtime/messages.h"
+#include "runtime/object_names.h"
+#include "runtime/output_sink.h"
+#include "runtime/paths.h"
+#include "runtime/string_list_catalogue.h"
+#include "scripts/channel_services.h"
+#include "scripts/file_reference_records.h"
+#include "scripts/file_specs.h"
+#include "scripts/line_reader.h"
+#include "scripts/model_file_header.h"
+#include "scripts/object_statements.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kModuleLikeCategory = 11;
+// The newest version this engine reads without a note.
+constexpr int32_t kNewestMajorVersion = 3;
+
+struct ModuleFileNode {
+  FileSpec spec;
+  ObjectId module = 0;
+};
+
+std::vector<ModuleFileNode> moduleFiles;  // newest first
+bool moduleInput = false;
+PendingModuleFileRecord *pendingModule = nullptr;
+
+void SkipXmlModel(IoChannel channel) {
+  // Until the XML reader exists the document is passed over whole.
+  if (IsChannelOpen(channel) && Channels().currentInput == channel) CloseInputFileChannel();
+}
+
+XmlModelReader xmlReader = SkipXmlModel;
+
+bool ModuleFileListed(const FileSpec &spec, size_t &at) {
+  for (at = 0; at < moduleFiles.size(); ++at)
+    if (FileSpecEquals(moduleFiles[at].spec, spec)) return true;
+  return false;
+}
+
+// Restores the line-joining mode when the read ends, also by an exception.
+class LegacyJoiningScope {
+ public:
+  LegacyJoiningScope() : saved_(LegacyLineJoiningValue()) { SetLegacyLineJoining(true); }
+  ~LegacyJoiningScope() { SetLegacyLineJoining(saved_); }
+  LegacyJoiningScope(const LegacyJoiningScope &) = delete;
+  LegacyJoiningScope &operator=(const LegacyJoiningScope &) = delete;
+
+ private:
+  bool saved_;
+};
+
+void MoveIntoModule(ObjectId object, ObjectId module) {
+  if (object == module || !ObjectExists(object)) return;
+  Value parent = GetAttributeCopy(object, kAttrParentModule);
+  if (parent.kind == kObjectId && parent.payload.id == module) return;
+  if (parent.kind == kObjectId && parent.payload.id != 0)
+    RemoveFromAttributeList(parent.payload.id, kAttrContents, object);
+  SetAttribute(object, kAttrParentModule, ObjectIdValue(module));
+  AddToAttributeList(module, kAttrContents, object);
+}
+
+// A module's contents as written in its file: the words of attribute 28.
+void RebuildModuleMembership(ObjectId module) {
+  Tex text = GetTextAttribute(module, kAttrContentsText);
+  std::string_view words = text.View();
+  size_t i = 0;
+  while (i < words.size()) {
+    while (i < words.size() && (std::isspace(static_cast<unsigned char>(words[i])) || words[i] == ','))
+      ++i;
+    size_t start = i;
+    while (i < words.size() && !std::isspace(static_cast<unsigned char>(words[i])) && words[i] != ',')
+      ++i;
+    if (i == start) continue;
+    NameText name;
+    name.Assign(words.substr(start, i - start));
+    ObjectId member = FindObjectByName(UppercaseNameText(name));
+    if (member != 0) MoveIntoModule(member, module);
+  }
+}
+
+void FinishModelAfterRead() {
+  OnScriptReadEnd();
+  if (HasErrorClass(MessageClass::Warning) &&
+      !seam::AskYesNoViaCommandChannels(PStrFrom(LoadListString(kKeepModelWithWarnings)), true)) {
+    AbortQuietly();
+    return;
+  }
+  std::vector<ObjectId> modules;
+  TheObjectMap().VisitAll([&](const ObjRef &r) {
+    if (ClassInCategory(r->classCode, kModuleLikeCategory) && !IsStartModule(r->id) &&
+        !GetTextAttribute(r->id, kAttrContentsText).IsEmpty())
+      modules.push_back(r->id);
+  });
+  uint16_t quiet = QuietMode();
+  SetQuietMode(1);
+  for (ObjectId m : modules) RebuildModuleMembership(m);
+  SetQuietMode(quiet);
+  ObjectId model = OpenModelId();
+  if (StartModule1() != 0 && model != 0 && model != StartModule1()) {
+    RemoveFromAttributeList(StartModule1(), kAttrContents, model);
+    RemoveAttribute(model, kAttrParentModule);
+  }
+}
+
+}  // namespace
+
+XmlModelReader InstallXmlModelReader(XmlModelReader reader) {
+  XmlModelReader previous = xmlReader;
+  xmlReader = reader != nullptr ? reader : SkipXmlModel;
+  return previous;
+}
+
+void ReadScriptFile(int32_t, FileSpec spec) {
+  if (AdjustInteractiveDepth(0) > 0) return;
+  if (spec.path.Length() == 0) {
+    InstalledChannelServices().readFileName(0, spec);
+    if (spec.path.Length() == 0 || IsAborted()) return;
+  }
+  int32_t attributes = FileAttributes(std::string(spec.path.View()).c_str());
+  if (attributes > 0 && (attributes & kFileAttributeDirectory) != 0) {
+    // A folder reads as an endless error, never as a script.
+    ReportText(LoadListString(kFileOpenFailedLead) + std::string(spec.path.View()) +
+                   LoadListString(kFileOpenFailedTail),
+               MessageClass::CommandError);
+    return;
+  }
+  IoChannel channel = OpenInputFileChannel(spec);
+  if (channel == 0) return;
+  bool xml = IsXmlModelFile(channel);
+  uint8_t previousXml = SetInputIsXml(xml ? 1 : 0);
+  SetFileSpecXml(spec, xml);
+  SetFileSpecXml(const_cast<FileSpec &>(LastOpenedFile()), xml);
+  ReadScriptStream(channel);
+  SetInputIsXml(previousXml);
+}
+
+void ReadScriptStream(IoChannel channel) {
+  BeginLongOperation(1);
+  if (InputIsXml() != 0) {
+    AllowDotInIdentifiers(false);
+    xmlReader(channel);
+  } else {
+    LegacyJoiningScope joining;
+    while (IsChannelOpen(channel) && Channels().currentInput == channel && !IsInteractive()) {
+      ResetScanner();
+      DispatchOneStatement();
+      // The next statement's reset clears the error state; the host call
+      // still sees what this one reported.
+      KeepErrorClasses();
+      if (IsAborted() && AdjustInteractiveDepth(0) <= 0 && IsChannelOpen(channel) &&
+          Channels().currentInput == channel)
+        StopReadingAfterError();
+      OnReadProgress();
+    }
+  }
+  if (IsInteractive() && !IsAborted()) {
+    FinishModelAfterRead();
+  } else if (!IsAborted() && HasErrorClass(MessageClass::Warning)) {
+    EndOutputLine();
+  }
+  EndLongOperation();
+}
+
+void ReadFileForHost(const FileSpec &spec) { ReadScriptFile(kReadCommandId, spec); }
+
+ObjectId AddModuleFromText(const Tex &fileReference) {
+  if (fileReference.IsEmpty()) return 0;
+  FileSpec spec;
+  ResolveInputFileReference(fileReference, spec);
+  if (spec.path.Length() == 0) return 0;
+  size_t at = 0;
+  bool listed = ModuleFileListed(spec, at);
+  if (listed && !moduleInput) {
+    std::string_view name = spec.path.View();
+    size_t cut = name.find_last_of("\\/");
+    if (cut != std::string_view::npos) name = name.substr(cut + 1);
+    WriteString(name);
+    WriteString(LoadListString(kModuleAlreadyLoaded));
+    EndOutputLine();
+    return 0;
+  }
+  if (!listed) moduleFiles.insert(moduleFiles.begin(), ModuleFileNode{spec, 0});
+  // The first object created while the file is read is its module; object
+  // creation fills the pending record and then drops it.
+  PendingModuleFileRecord record;
+  record.record = fileReference;
+  PendingModuleFileRecord *outer = pendingModule;
+  pendingModule = &record;
+  SetPendingModuleFileRecord(&record);
+  auto restore = [&] {
+    pendingModule = outer;
+    SetPendingModuleFileRecord(outer != nullptr && outer->object == 0 ? outer : nullptr);
+  };
+  try {
+    ReadScriptFile(kReadCommandId, spec);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  ObjectId module = record.object;
+  if (module != 0 && IsInteractive()) OnModuleRead(module);
+  EndOutputLine();
+  if (ModuleFileListed(spec, at)) {
+    if (module == 0 || IsAborted())
+      moduleFiles.erase(moduleFiles.begin() + static_cast<std::ptrdiff_t>(at));
+    else
+      moduleFiles[at].module = module;
+  }
+  return module;
+}
+
+ObjectId AddModuleFile(const FileSpec &spec) {
+  Tex record;
+  RelativeFileReference(0, PStr255{}, spec, record);
+  if (record.IsEmpty()) return 0;
+  bool dots = AllowDotInIdentifiers(true);
+  ObjectId module = 0;
+  try {
+    module = AddModuleFromText(record);
+  } catch (...) {
+    AllowDotInIdentifiers(dots);
+    throw;
+  }
+  AllowDotInIdentifiers(false);
+  RenameDottedObjects();
+  return module;
+}
+
+ObjectId AddModuleForHost(const FileSpec &spec) {
+  bool saved = SetModuleInputFlag(true);
+  ObjectId module = 0;
+  try {
+    module = AddModuleFile(spec);
+  } catch (...) {
+    SetModuleInputFlag(saved);
+    throw;
+  }
+  SetModuleInputFlag(saved);
+  return module;
+}
+
+void ClearReadFileLists() { moduleFiles.clear(); }
+bool ModuleInputFlag() { return moduleInput; }
+bool SetModuleInputFlag(bool on) {
+  bool previous = moduleInput;
+  moduleInput = on;
+  return previous;
+}
+
+void ApplyVersionText(std::string_view text) {
+  if (text.empty()) return;
+  int32_t parts[3] = {0, 0, 0};
+  int part = 0;
+  for (char c : text) {
+    if (c == '.') {
+      if (part < 2) ++part;
+    } else if (c >= '0' && c <= '9') {
+      parts[part] = parts[part] * 10 + (c - '0');
+    }
+  }
+  int32_t major = parts[0], minor = parts[1];
+  if (major > kNewestMajorVersion) ReportText(LoadListString(kNewerVersionModel), MessageClass::EvaluationError);
+  if (major >= 2) AllowDotInIdentifiers(false);
+  SetLegacyLineJoining(major < 2 || (major == 2 && minor < 5));
+}
+
+void VersionStatement() {
+  std::string text;
+  int16_t c = 0;
+  while (!AtEndOfInputLine()) {
+    ReadInputChar(c);
+    if (c == 0 || c == '\r' || c == '\n') break;
+    text.push_back(static_cast<char>(c));
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  size_t first = text.find_first_not_of(' ');
+  ApplyVersionText(first == std::string::npos ? std::string_view{} : std::string_view(text).substr(first));
+}
+
+
+}  // namespace vosk

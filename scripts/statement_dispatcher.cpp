@@ -1,0 +1,380 @@
+// statement_dispatcher.cpp - one statement: its first token decides.
+#include "scripts/statement_dispatcher.h"
+
+#include <string>
+
+#include "host/command_channel.h"
+#include "language/token_stream.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_output.h"
+#include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/builtin_texts.h"
+#include "objects/class_categories.h"
+#include "objects/dependency_lists.h"
+#include "objects/module_services.h"
+#include "objects/object_map.h"
+#include "objects/object_moves.h"
+#include "objects/object_name_output.h"
+#include "objects/object_queries.h"
+#include "objects/object_store_hooks.h"
+#include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
+#include "objects/remembered_objects.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
+#include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
+#include "runtime/object_names.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+#include "scripts/channel_services.h"
+#include "scripts/command_table.h"
+#include "scripts/io_channels.h"
+#include "scripts/object_statements.h"
+#include "scripts/script_arguments.h"
+#include "scripts/script_reading.h"
+#include "scripts/statement_services.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kSysvarLookupReset = 31;
+constexpr int32_t kAttributeLead = 38;       // optional reserved word before an attribute's object
+constexpr int32_t kAttrButtonScript = 52;    // what a button runs
+constexpr int32_t kAttrProbabilityTable = 35;
+constexpr int32_t kShowMode = 14;
+// The identifier that is passed over silently when it names nothing.
+constexpr std::string_view kPassedOverName = "Xyexpr";
+
+void EvaluateInputExpression() { TheStatementServices().evaluateInputExpression(); }
+
+bool AbortedOrQuiet() { return IsAborted() || HasErrorClass(MessageClass::QuietAbort); }
+
+bool IsSettingToken(TokenKind kind) { return kind == kTokenColon || kind == kTokenAssign; }
+
+void AcceptReservedWord(int32_t number) {
+  TokenKind kind = NextToken();
+  if (kind == kTokenIdentifier) {
+    ObjectId word = TokenObjectId();
+    if (ObjectClass(word) == kClassReservedWord && BuiltinNumber(word) == number) return;
+  }
+  UngetToken(CurrentTokenKind());
+}
+
+void SetAttributeFromStatement(ObjectId object, int32_t n) {
+  if (SkipAttributeLines()) {
+    ReadRestOfInput(0);
+    return;
+  }
+  // The rename reads the new identifier from the statement itself.
+  Tex text = n == kAttrIdentifier ? Tex() : ReadRestOfInput(0);
+  SetObjectAttribute(&object, n, text);
+}
+
+void ReportBadAttributeStatement(int32_t n, bool withMiddle) {
+  std::string text = LoadListString(kBadAttributeStatementLead);
+  if (withMiddle) text += LoadListString(kBadAttributeStatementMiddle);
+  text += LoadListString(kBadAttributeStatementTail);
+  text += BuiltinObjectName(kClassAttribute, n).View();
+  ReportText(text, MessageClass::CommandError);
+}
+
+// A statement that starts with an object of a model class: its value, its
+// definition or an expression.
+void ObjectStatement(ObjectId object) {
+  SelectObject(object);
+  TokenKind kind = NextToken();
+  if (kind == kTokenEnd) {
+    if (ObjectClass(object) == kClassUserFunction) {
+      if (!AbortedOrQuiet()) TheStatementServices().showObject(object, kShowMode, 1);
+    } else {
+      TheStatementServices().valueCommand(object);
+    }
+  } else if (IsSettingToken(kind)) {
+    SetTextAttribute(object, kAttrDefinitionText, ReadRestOfInput(0));
+  } else {
+    EvaluateInputExpression();
+  }
+}
+
+void ModuleStatement(ObjectId module) {
+  seam::EnterModule(module, false);
+  TokenKind kind = NextToken();
+  if (kind == kTokenEnd) {
+    if (!AbortedOrQuiet()) TheStatementServices().showObject(module, kShowMode, 1);
+  } else if (IsSettingToken(kind)) {
+    SetTextAttribute(module, kAttrDefinitionText, ReadRestOfInput(0));
+  }
+}
+
+void ButtonStatement(ObjectId button) {
+  SelectObject(button);
+  TokenKind kind = NextToken();
+  if (IsSettingToken(kind)) SetTextAttribute(button, kAttrButtonScript, ReadRestOfInput(0));
+}
+
+void ReservedWordStatement(ObjectId word) {
+  switch (BuiltinNumber(word)) {
+    case 25:
+    case 26:
+    case 58:
+      // The statement is an expression that begins with this word.
+      UngetToken(kTokenEnd);
+      EvaluateInputExpression();
+      break;
+    case 45:
+      ObjectArgumentOrCurrent(kClassButton);
+      break;
+    case 51:
+    case 54:
+    case 55:
+      NewObject(kClassChance, EmptyNameText);
+      break;
+    case 52:
+      NewObject(kClassObjective, EmptyNameText);
+      break;
+    case 53:
+      AttributeStatement(kAttrProbabilityTable);
+      break;
+    case 57:
+      NewObject(kClassModel, EmptyNameText);
+      break;
+    case 62:
+      NewObject(kClassText, EmptyNameText);
+      break;
+    default:
+      ReportText(LoadListString(kReservedWordCannotStart), MessageClass::SyntaxError);
+      break;
+  }
+}
+
+void IdentifierStatement(ObjectId object, bool skipBefore) {
+  int32_t c = ObjectClass(object);
+  if (!ClassInCategoryMask(c, kCategoryEveryClass) || c == kClassLocalName) {
+    ReportObjectExpected(0);
+    return;
+  }
+  switch (c) {
+    case kClassClassObject:
+      NewObject(ClassNumberOf(object), EmptyNameText);
+      break;
+    case kClassAttribute:
+      SetSkipAttributeLines(skipBefore);
+      AttributeStatement(AttributeNumberOf(object));
+      break;
+    case kClassCommandWord:
+      RunCommand(CommandNumberOf(object));
+      break;
+    case kClassBuiltinFunction:
+    case kClassPluginFunction:
+      UngetToken(kTokenIdentifier);
+      EvaluateInputExpression();
+      break;
+    case kClassReservedWord:
+      ReservedWordStatement(object);
+      break;
+    case kClassButton:
+      ButtonStatement(object);
+      break;
+    case 28:
+    case 29:
+      break;
+    default:
+      if (ClassInCategory(c, kClassModule)) ModuleStatement(object);
+      else ObjectStatement(object);
+      break;
+  }
+}
+
+}  // namespace
+
+void DispatchScriptStatement() {
+  bool skipBefore = SkipAttributeLines();
+  SetSkipAttributeLines(false);
+  OnUserMessage();
+  if (seam::SystemVariableValue(kSysvarLookupReset) == 1) SetIdentifierLookupMode(0);
+  SetNextLookupMode(1);
+  TokenKind first = NextToken();
+  switch (first) {
+    case kTokenIdentifier:
+      IdentifierStatement(TokenObjectId(), skipBefore);
+      break;
+    case kTokenUnknownName:
+      ReportNoSuchObject();
+      break;
+    case kTokenNumber:
+    case kTokenPlus:
+    case kTokenMinus:
+    case kTokenLeftParen:
+    case kTokenLeftBracket:
+    case kTokenText:
+    case kTokenQuotedText:
+      SetIdentifierLookupMode(2);
+      EvaluateInputExpression();
+      break;
+    case kTokenBang: {
+      Tex rest = ReadRestOfInput(0);
+      WriteString(rest.ToPStr255());
+      EndOutputLine();
+      break;
+    }
+    default:
+      break;
+  }
+  if (IsAborted() || QuitFlag() || first == kTokenEnd || CurrentTokenKind() == kTokenEnd) return;
+  if (!ExpectToken(kTokenEnd)) {
+    OnUserMessage();
+    if (AdjustInteractiveDepth(0) > 0)
+      ReportText(LoadListString(kExtraTextAfterStatement), MessageClass::CommandError);
+  }
+}
+
+void RegisterScriptCommands() {
+  auto create = [](const NameText &name, int32_t id) {
+    try {
+      (void)CreateCommandObject(name, kClassCommandWord, id);
+    } catch (const xDuplicateName &) {
+    } catch (const xOidExists &) {
+    } catch (const xNullOid &) {
+    }
+  };
+  for (uint16_t item = 1; item != 0; ++item) {
+    NameText name;
+    int32_t id = 0;
+    CatalogueNameAndCode(kCommandWordsList, item, name, id);
+    if (name.Length() == 0) break;
+    create(name, id);
+  }
+  // These two have no catalogue item: their names are fixed here.
+  NameText name;
+  name.Assign("RESETEVALTIMES");
+  create(name, kResetEvalTimesCommand);
+  name.Assign("RESYNCHALLWINDOWS");
+  create(name, kResyncAllWindowsCommand);
+}
+
+void ResetScriptState() {
+  SetQuitFlag(false);
+  (void)SetModuleInputFlag(false);
+  SetSkipAttributeLines(false);
+}
+
+void AttributeStatement(int32_t n) {
+  AcceptReservedWord(kAttributeLead);
+  TokenKind kind = NextToken();
+  switch (kind) {
+    case kTokenIdentifier: {
+      ObjectId object = TokenObjectId();
+      SelectObject(object);
+      TokenKind next = NextToken();
+      if (next == kTokenEnd) {
+        ShowAttributeValue(object, n);
+      } else if (!IsAborted()) {
+        if (IsSettingToken(next)) SetAttributeFromStatement(object, n);
+        else if (next != kTokenError) ReportBadAttributeStatement(n, false);
+      }
+      break;
+    }
+    case kTokenEnd: {
+      ObjectId current = CurrentObject();
+      if (current != 0) ShowAttributeValue(current, n);
+      else ReportObjectExpected(0);
+      break;
+    }
+    case kTokenColon:
+    case kTokenAssign:
+      SetAttributeFromStatement(CurrentObject(), n);
+      break;
+    case kTokenUnknownName:
+      ReportNoSuchObject();
+      break;
+    case kTokenError:
+      break;
+    default:
+      ReportBadAttributeStatement(n, true);
+      break;
+  }
+}
+
+void ShowAttributeValue(ObjectId object, int32_t n) {
+  StatementServices &services = TheStatementServices();
+  switch (n) {
+    case kAttrResult:
+    case kAttrProbResult:
+      if (ObjectClass(object) == kClassUserFunction) {
+        ReportText(LoadListString(kFunctionHasNoValue), MessageClass::EvaluationError);
+        return;
+      } else {
+        Value value;
+        seam::ComputeObjectValue(object, value, n == kAttrProbResult);
+        services.printAttribute(object, n);
+      }
+      break;
+    case kAttrClass:
+      WriteClassName(object);
+      break;
+    case kAttrIdentifier:
+      AppendObjectName(object, 0);
+      break;
+    case kAttrModuleRelations:
+      (void)ModuleRelationList(object);
+      services.printAttribute(object, n);
+      break;
+    default:
+      services.printAttribute(object, n);
+      break;
+  }
+  if (AttributeList(object) != nullptr) EndOutputLine();
+}
+
+namespace {
+
+void ReadFileNameForChannel(int32_t mode, FileSpec &spec) {
+  if (mode == 0 || mode == 1) ReadFileNameArgument(spec, PStr255{});
+  else ReadFileNameArgumentPrompted(kFileNamePrompt.item, spec, PStr255{});
+}
+
+}  // namespace
+
+void ConnectStatementDispatcher() {
+  InstallStatementDispatcher(DispatchScriptStatement);
+  ObjectStoreServices services = TheObjectStoreServices();
+  services.askYesNo = AskYesNo;
+  services.askYesNoParts = AskYesNoParts;
+  services.newObject = NewObject;
+  InstallObjectStoreServices(services);
+  ObjectStoreHooks hooks = TheObjectStoreHooks();
+  hooks.readNewObjectName = ReadRenameTarget;
+  InstallObjectStoreHooks(hooks);
+  ChannelServices &channels = InstalledChannelServices();
+  channels.readFileName = ReadFileNameForChannel;
+  channels.askYesNo = AskYesNo;
+
+  // The object store's own module upkeep and printing.
+  StatementServices statements = TheStatementServices();
+  statements.newModuleStatement = [](ObjectId module, int32_t) { NewModuleStatement(module); };
+  statements.moveObjectToModule = [](ObjectId object, ObjectId module) { (void)MoveObjectToModule(object, module); };
+  statements.deleteObjectTree = DeleteObjectTree;
+  statements.printAttribute = [](ObjectId object, int32_t n) { PrintAttribute(object, n, 0); };
+  statements.sysvar63Object = Sysvar63Object;
+  InstallStatementServices(statements);
+  // Releasing a model and the module writer delete through the statements.
+  ModuleServices modules = TheModuleServices();
+  modules.deleteObjectAndReferences = DeleteObjectAndReferences;
+  modules.deleteListedObject = DeleteListedObject;
+  InstallModuleServices(modules);
+}
+
+void ReportNoSuchObject() {
+  NameText typed;
+  TokenName(typed);
+  if (typed.View() == kPassedOverName) return;
+  std::string text = LoadListString(kNameMeansNothing);
+  SubstituteParameter(text, 6, NameTextDisplayForm(typed).View());
+  ReportText(text, MessageClass::CommandError);
+}
+
+}  // namespace vosk

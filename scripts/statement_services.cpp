@@ -1,0 +1,100 @@
+// statement_services.cpp - neutral defaults of the services statements call.
+#include "scripts/statement_services.h"
+
+#include <vector>
+
+#include "language/token_stream.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/module_readers.h"
+#include "objects/object_creation.h"
+#include "runtime/oid_list.h"
+#include "runtime/service_tables.h"
+#include "scripts/io_channels.h"
+
+namespace vosk {
+
+namespace {
+
+ObjectId NoObject() { return 0; }
+void DropInputExpression() { ReadRestOfInput(0); }
+void ShowNothing(ObjectId, int32_t, int32_t) {}
+void NoValue(ObjectId) {}
+void WriteStoredText(ObjectId object, int32_t n) {
+  Tex text = GetTextAttribute(object, n);
+  if (!text.IsEmpty()) WriteString(text.ToPStr255());
+}
+int32_t NoModel() { return 0; }
+void IgnoreState(int32_t) {}
+void IgnoreObject(ObjectId) {}
+void NoModuleUpkeep(ObjectId, int32_t) {}
+
+void SetParentAndContents(ObjectId object, ObjectId module) {
+  ObjectId old = ParentModule(object);
+  if (old != 0) RemoveFromAttributeList(old, kAttrContents, object);
+  SetAttribute(object, kAttrParentModule, ObjectIdValue(module));
+  AddToAttributeList(module, kAttrContents, object);
+}
+
+void RemoveTree(ObjectId module) {
+  // The contents list changes as members go: take a copy first.
+  std::vector<ObjectId> members;
+  ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
+    members.push_back(id);
+    return false;
+  });
+  for (ObjectId member : members) {
+    if (ObjectById(member) == nullptr) continue;
+    if (!AttributeOidList(member, kAttrContents).IsEmpty()) RemoveTree(member);
+    else RemoveObject(member);
+  }
+  RemoveObject(module);
+}
+
+void NoSysvarText(const Tex &) {}
+void NothingToClear() {}
+
+StatementServices Defaults() {
+  return StatementServices{
+      DropInputExpression, ShowNothing,  NoValue,       WriteStoredText,
+      NoModel,       IgnoreState,         NoObject,     IgnoreObject,  NoModuleUpkeep,
+      SetParentAndContents, RemoveTree,   IgnoreObject, IgnoreObject,  NoSysvarText,
+      NoObject,      NoObject,            NothingToClear,
+  };
+}
+
+StatementServices gServices = Defaults();
+
+}  // namespace
+
+StatementServices &TheStatementServices() { return gServices; }
+
+StatementServices InstallStatementServices(const StatementServices &services) {
+  StatementServices previous = gServices;
+  StatementServices d = Defaults();
+  gServices = services;
+  StatementServices &s = gServices;
+  FillDefault(s.evaluateInputExpression, d.evaluateInputExpression);
+  FillDefault(s.showObject, d.showObject);
+  FillDefault(s.valueCommand, d.valueCommand);
+  FillDefault(s.printAttribute, d.printAttribute);
+  FillDefault(s.engineState, d.engineState);
+  FillDefault(s.setEngineState, d.setEngineState);
+  FillDefault(s.openModelId, d.openModelId);
+  FillDefault(s.setOpenModelObject, d.setOpenModelObject);
+  FillDefault(s.newModuleStatement, d.newModuleStatement);
+  FillDefault(s.moveObjectToModule, d.moveObjectToModule);
+  FillDefault(s.deleteObjectTree, d.deleteObjectTree);
+  FillDefault(s.documentSetModule, d.documentSetModule);
+  FillDefault(s.documentForgetModule, d.documentForgetModule);
+  FillDefault(s.setSysvar63Text, d.setSysvar63Text);
+  FillDefault(s.sysvar63Object, d.sysvar63Object);
+  FillDefault(s.sysvar62Object, d.sysvar62Object);
+  FillDefault(s.clearModelChanged, d.clearModelChanged);
+  return previous;
+}
+
+void ResetStatementServices() { gServices = Defaults(); }
+
+
+}  // namespace vosk

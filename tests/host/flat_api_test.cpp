@@ -1,0 +1,220 @@
+// flat_api_test.cpp - the exported C functions over a started engine.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/model_state.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/current_module.h"
+#include "objects/object_creation.h"
+#include "runtime/numbered_messages.h"
+#include "runtime/tex.h"
+#include "support/host_api_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+using test::HostApiTest;
+
+ObjectId Named(const char *name) {
+  NameText n;
+  n.Assign(name);
+  return FindObjectByName(UppercaseNameText(n));
+}
+
+TEST(FlatApiWithoutEngine, AnswersNotInitialisedAndTheSmokeTest) {
+  EXPECT_EQ(QuorvelEngine_GetError(nullptr), 20);
+  int32_t zero = 0;
+  EXPECT_EQ(QuorvelEngine_GetError(&zero), 20);
+  EXPECT_FALSE(QuorvelEngine_SendCommand(&zero, "1"));
+  EXPECT_FALSE(QuorvelEngine_NewModel(nullptr, "M"));
+  char buffer[8] = "x";
+  EXPECT_EQ(QuorvelEngine_GetAtt(&zero, "A", "B", buffer, 8), 0);
+  EXPECT_EQ(QuorvelEngine_GetOutputSize(&zero), 0);
+  void *handle = nullptr;
+  EXPECT_FALSE(QuorvelEngine_Terminate(&handle));
+  EXPECT_EQ(TryIt(3, 7), 307);
+  EXPECT_EQ(WEP(0), 1);
+}
+
+TEST(BuildNumber, ComesFromTheFourthFieldOfTheProductVersion) {
+  struct Case {
+    const char *text;
+    int32_t expected;
+  } cases[] = {
+      {"3, 1, 0, 19", 19}, {"3,1,0,7", 7},   {"3, 1, 0,   42x", 42},
+      {"3, 1, 0", 5},      {"3, 1, 0, ", 5}, {"3, 1, 0, x", 0},
+  };
+  for (const Case &c : cases) EXPECT_EQ(BuildNumberFromProductVersion(c.text, 5), c.expected) << c.text;
+}
+
+TEST_F(HostApiTest, StartsWithTheWelcomeAndLeavesTheCurrentModule) {
+  ShipHome();
+  ObjectId before = CurrentModule();
+  ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  EXPECT_NE(Drain().find("Vosk 3.1.0 build 1\r\n"), std::string::npos);
+  EXPECT_EQ(CurrentModule(), before);
+  EXPECT_NE(Named("Main"), 0);
+  EXPECT_NE(Named("Library"), 0);
+  EXPECT_NE(Named("Session"), 0);
+  // A second Initialize keeps the engine and closes the model.
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  void *again = nullptr;
+  EXPECT_TRUE(QuorvelEngine_Initialize(&again));
+  EXPECT_EQ(again, handle_);
+  EXPECT_EQ(EngineState(), kNoModel);
+  EXPECT_EQ(Named("M"), 0);
+}
+
+TEST_F(HostApiTest, MissingStartupModelOrStringListFailsTheStartCleanly) {
+  EXPECT_FALSE(QuorvelEngine_Initialize(&handle_));  // an empty home: no string-list file
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 20);
+  ShipDataFile("quorvel.i");
+  EXPECT_FALSE(QuorvelEngine_Initialize(&handle_));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 20);
+  // The next start, with the model shipped, begins afresh.
+  ShipDataFile("startup.qel");
+  EXPECT_TRUE(QuorvelEngine_Initialize(&handle_));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  EXPECT_NE(Drain().find("Vosk 3.1.0"), std::string::npos);
+}
+
+TEST_F(HostApiTest, OneModelAtATime) {
+  ShipHome();
+  ASSERT_TRUE(Start());
+  EXPECT_TRUE(QuorvelEngine_CloseModel(handle_));  // no model: nothing changes
+  EXPECT_EQ(EngineState(), kNoModel);
+  EXPECT_FALSE(QuorvelEngine_NewModel(handle_, ""));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  EXPECT_EQ(EngineState(), kNewModelState);
+  EXPECT_EQ(OpenModelId(), Named("M"));
+  Drain();
+  EXPECT_FALSE(QuorvelEngine_NewModel(handle_, "Other"));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  EXPECT_NE(Drain().find("Only one model may be open at a time"), std::string::npos);
+  EXPECT_TRUE(QuorvelEngine_CloseModel(handle_));
+  EXPECT_EQ(EngineState(), kNoModel);
+  EXPECT_EQ(Named("M"), 0);
+  EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "Other"));
+}
+
+TEST_F(HostApiTest, OpenModelOfAMissingFileOrOneWithoutAModelFails) {
+  ShipHome();
+  ASSERT_TRUE(Start());
+  std::string missing = (home_.path() / "none.qel").string();
+  EXPECT_FALSE(QuorvelEngine_OpenModel(handle_, missing.c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  EXPECT_NE(Drain().find("none.qel"), std::string::npos);
+  std::string empty = home_.WriteFile("empty.qel", "").string();
+  EXPECT_FALSE(QuorvelEngine_OpenModel(handle_, empty.c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  EXPECT_EQ(EngineState(), kNoModel);
+  EXPECT_EQ(OpenModelId(), 0);
+  std::string tooLong(300, 'a');
+  EXPECT_FALSE(QuorvelEngine_OpenModel(handle_, tooLong.c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+}
+
+class HostApiModelTest : public HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+    ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "M", "Variable", "X"));
+    ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "M", "Variable", "Y"));
+    Drain();
+  }
+};
+
+TEST_F(HostApiModelTest, CreateObjectNamesWhatIsMissing) {
+  struct Case {
+    const char *module, *className, *lead;
+  } cases[] = {{"Nowhere", "Variable", "No such module, Nowhere"},
+               {"M", "Gadget", "No such class, Gadget"}};
+  for (const Case &c : cases) {
+    EXPECT_FALSE(QuorvelEngine_CreateObject(handle_, c.module, c.className, "Z"));
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+    EXPECT_NE(Drain().find(c.lead), std::string::npos) << c.lead;
+  }
+  EXPECT_FALSE(QuorvelEngine_DeleteObject(handle_, "Nobody"));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 9);
+  EXPECT_TRUE(QuorvelEngine_DeleteObject(handle_, "Y"));
+  EXPECT_EQ(Named("Y"), 0);
+}
+
+TEST_F(HostApiModelTest, GetAttHandsOutLongTextsInPieces) {
+  std::string text;
+  for (int i = 0; i < 600; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  SetTextAttribute(Named("X"), kAttrDefinitionText, TexFromCString(text.c_str()));
+  SetTextAttribute(Named("X"), kAttrDescription, TexFromCString("short"));
+  char buffer[256];
+  std::string got;
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Definition", buffer, 256), 256);
+  got += buffer;
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Definition", buffer, 256), 256);
+  got += buffer;
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Definition", buffer, 256), 90);
+  got += buffer;
+  EXPECT_EQ(got, text);
+  // Another attribute between two pieces starts afresh.
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Definition", buffer, 256), 256);
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Description", buffer, 256), 5);
+  EXPECT_STREQ(buffer, "short");
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Definition", buffer, 256), 256);
+  EXPECT_EQ(std::string(buffer), text.substr(0, 255));
+  // A buffer too small for one character gives nothing rather than endless pieces.
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Description", buffer, 1), 0);
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Nonsense", buffer, 256), 0);
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "Nobody", "Definition", buffer, 256), 0);
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 9);
+}
+
+TEST_F(HostApiModelTest, SetAttKeepsAtMost255Characters) {
+  std::string fits(255, 'q');
+  EXPECT_TRUE(QuorvelEngine_SetAtt(handle_, "X", "Description", fits.c_str()));
+  EXPECT_EQ(std::string(GetTextAttribute(Named("X"), kAttrDescription).View()), fits);
+  std::string tooLong(256, 'q');
+  EXPECT_FALSE(QuorvelEngine_SetAtt(handle_, "X", "Description", tooLong.c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  EXPECT_NE(Drain().find("Attribute longer than 255 characters"), std::string::npos);
+  EXPECT_TRUE(QuorvelEngine_SetAtt(handle_, "X", "Description", ""));
+  EXPECT_EQ(FindAttributeNode(Named("X"), kAttrDescription), nullptr);
+}
+
+TEST_F(HostApiModelTest, RenameToANameInUseIsTrueWithTheRenamesClass) {
+  EXPECT_TRUE(QuorvelEngine_RenameObject(handle_, "X", "Y"));
+  EXPECT_NE(QuorvelEngine_GetError(handle_), 0);
+  EXPECT_FALSE(QuorvelEngine_RenameObject(handle_, "Nobody", "Z"));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 9);
+  EXPECT_TRUE(QuorvelEngine_RenameObject(handle_, "X", "Z"));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  EXPECT_NE(Named("Z"), 0);
+}
+
+TEST_F(HostApiModelTest, SavesThatCannotWriteFail) {
+  EXPECT_FALSE(QuorvelEngine_SaveFile(handle_, "Nowhere", nullptr));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  EXPECT_NE(Drain().find("No such module, Nowhere"), std::string::npos);
+  EXPECT_FALSE(QuorvelEngine_SaveModel(handle_, nullptr));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+}
+
+TEST_F(HostApiModelTest, TerminateAndStartAgainBeginsAfresh) {
+  ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 20);
+  ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
+  EXPECT_NE(Drain().find("Vosk 3.1.0 build 1"), std::string::npos);
+  EXPECT_EQ(Named("X"), 0);
+  EXPECT_EQ(EngineState(), kNoModel);
+  EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "anything\n"));
+  EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+}
+
+}  // namespace
+}  // namespace vosk

@@ -1,0 +1,57 @@
+/*
+** plain_c_host.c - a host written in C that loads libvosk.so by path and
+** binds the exports by name, as a host in another language would.
+**
+**   plain_c_host LIBRARY [EXPECTED]
+**
+** Starts the engine, makes a model, sends "1+2", drains the output (which
+** must hold EXPECTED when given) and terminates. Exit status 0 on success.
+*/
+#include <dlfcn.h>
+#include <stdbool.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+typedef bool (*HandleAddressCall)(void **);
+typedef bool (*TextCall)(void *, const char *);
+typedef int32_t (*OutputCall)(void *, char *, int32_t);
+typedef int32_t (*ErrorCall)(void *);
+
+static int Fail(const char *what) {
+  fprintf(stderr, "plain_c_host: %s\n", what);
+  return 1;
+}
+
+int main(int argc, char **argv) {
+  if (argc < 2) return Fail("usage: plain_c_host LIBRARY [EXPECTED]");
+  void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  if (library == NULL) return Fail(dlerror());
+  HandleAddressCall initialize = (HandleAddressCall)dlsym(library, "QuorvelEngine_Initialize");
+  HandleAddressCall terminate = (HandleAddressCall)dlsym(library, "QuorvelEngine_Terminate");
+  TextCall newModel = (TextCall)dlsym(library, "QuorvelEngine_NewModel");
+  TextCall sendCommand = (TextCall)dlsym(library, "QuorvelEngine_SendCommand");
+  OutputCall getOutput = (OutputCall)dlsym(library, "QuorvelEngine_GetOutput");
+  ErrorCall getError = (ErrorCall)dlsym(library, "QuorvelEngine_GetError");
+  if (!initialize || !terminate || !newModel || !sendCommand || !getOutput || !getError)
+    return Fail("an export is missing");
+
+  void *engine = NULL;
+  if (getError(engine) != 20) return Fail("GetError before Initialize is not 20");
+  if (!initialize(&engine)) return Fail("Initialize failed");
+  if (!newModel(engine, "M")) return Fail("NewModel failed");
+  if (!sendCommand(engine, "1+2")) return Fail("SendCommand failed");
+  char output[4096] = "";
+  char piece[256];
+  int32_t n;
+  do {
+    piece[0] = '\0';
+    n = getOutput(engine, piece, (int32_t)sizeof piece);
+    strncat(output, piece, sizeof output - strlen(output) - 1);
+  } while (n == (int32_t)sizeof piece);
+  if (argc > 2 && strstr(output, argv[2]) == NULL) return Fail("the output lacks the expected text");
+  if (!terminate(&engine)) return Fail("Terminate failed");
+  if (getError(engine) != 20) return Fail("GetError after Terminate is not 20");
+  /* The library stays loaded until the process ends, as hosts keep it. */
+  return 0;
+}

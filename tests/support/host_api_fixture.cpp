@@ -1,0 +1,56 @@
+// host_api_fixture.cpp - the flat C API inside the unit-test program.
+#include "support/host_api_fixture.h"
+
+#include <filesystem>
+
+#include "platform/settings_store.h"
+#include "runtime/settings.h"
+#include "runtime/string_list_catalogue.h"
+#include "support/engine_start_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk::test {
+
+HostApiTest::HostApiTest()
+    : settings_("VOSK_SETTINGS_FILE", (home_.path() / "settings").string()) {
+  platform::WriteSettingString(platform::SettingsScope::Machine, MachineVersionRoot(),
+                               kSettingVoskHome, home_.path().string());
+  // Each test finds the string-list file afresh, where its home says.
+  UnloadCatalogueForTesting();
+}
+
+HostApiTest::~HostApiTest() = default;
+
+void HostApiTest::TearDown() {
+  if (handle_ != nullptr) QuorvelEngine_Terminate(&handle_);
+  StopEngineForTest();
+}
+
+void HostApiTest::ShipDataFile(const std::string &name) {
+  std::filesystem::copy_file(std::filesystem::path(VOSK_TEST_LIBRARY_DIR) / name, home_.path() / name,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+void HostApiTest::ShipHome() {
+  ShipDataFile("quorvel.i");
+  ShipDataFile("startup.qel");
+}
+
+std::string HostApiTest::Drain() {
+  std::string out;
+  char buffer[512] = "";
+  int32_t n = 0;
+  do {
+    n = QuorvelEngine_GetOutput(handle_, buffer, sizeof buffer);
+    out += buffer;
+  } while (n == static_cast<int32_t>(sizeof buffer));
+  return out;
+}
+
+bool HostApiTest::Start() {
+  bool started = QuorvelEngine_Initialize(&handle_);
+  Drain();
+  return started;
+}
+
+}  // namespace vosk::test
