@@ -803,11 +803,11 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "This distribution has no mid value",  // 18
   "Invalid argument (19)",  // 19
   "The fractile values must not decrease",  // 20
-  "Invalid argument (21)",  // 21
+  "This statistic is not known",  // 21
   "Invalid argument (22)",  // 22
   "Invalid argument (23)",  // 23
-  "Invalid argument (24)",  // 24
-  "Invalid argument (25)",  // 25
+  "The skewness or kurtosis cannot be formed: the sample has no spread",  // 24
+  "This kind of value has no statistic",  // 25
   "Invalid argument (26)",  // 26
   "Invalid argument (27)",  // 27
   "Invalid argument (28)",  // 28

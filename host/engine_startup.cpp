@@ -18,6 +18,7 @@
 #include "host/model_state.h"
 #include "language/lexer.h"
 #include "language/token_stream.h"
+#include "functions/probability/probability_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "objects/attribute_table.h"
 #include "objects/builtin_objects.h"
@@ -137,6 +138,7 @@ const StartStep kStartSteps[] = {
     {"InitModelDirectory", InitModelDirectory, false},
     {"InitDataDirectory", InitDataDirectory, false},
     {"EngineStartSteps", EngineStartSteps, false},
+    {"ConnectProbabilityFunctions", ConnectProbabilityFunctions, false},
     {"SamplingInit", SamplingInit, false},
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "functions/array/dimensions.h"
 #include "language/parameter_declarations.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"

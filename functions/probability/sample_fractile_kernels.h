@@ -1,0 +1,41 @@
+/*
+** sample_fractile_kernels.h - fractiles read off samples: GetFractile,
+** FractileTable and the kernels the element-wise driver runs for them.
+**
+** A sample is sorted once per kernel call (and resampled to the sample size
+** when its length differs) and then serves every probability asked of it.
+*/
+#ifndef VOSK_FUNCTIONS_PROBABILITY_SAMPLE_FRACTILE_KERNELS_H
+#define VOSK_FUNCTIONS_PROBABILITY_SAMPLE_FRACTILE_KERNELS_H
+
+#include <cstdint>
+
+#include "runtime/array.h"
+
+namespace vosk {
+
+inline constexpr int32_t kGetFractileId = 15;
+inline constexpr int32_t kFractileTableId = 64;
+inline constexpr int32_t kFractileIndexVariable = 56;
+/* Item of the math-message list: a probability outside [0, 1]. */
+inline constexpr uint16_t kMathProbabilityOutside = 9;
+
+/* p a Number: SampleFractile of the sorted sample; p over Run: a fractile
+** per element (NaN where p holds no number); anything else Empty. */
+void FractilesOfSortedSample(const ArrayRef &sorted, const Value &p, Value &out);
+
+/* The fractile p of a numeric sample over Run; a Number is its own
+** fractile; anything else Empty. */
+void Builtin15Kernel(const Value &sample, const Value &p, Value &out);
+/* The fractiles of a sample at every probability of P, over P's index; a
+** Number gives itself at every position. */
+void Builtin64Kernel(const Value &sample, const Value &probabilities, Value &out);
+
+/* GetFractile(X, p): args holds X unevaluated and p. */
+void EvalGetFractile(const Value &args, Value &out, int32_t mode);
+/* FractileTable(X) over the fractile index named by system variable 56. */
+void EvalFractileTable(const Value &x, Value &out);
+
+}  // namespace vosk
+
+#endif  // VOSK_FUNCTIONS_PROBABILITY_SAMPLE_FRACTILE_KERNELS_H
