@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "evaluator/evaluation_collaborators.h"
 #include "functions/array/array_block_connections.h"
@@ -20,6 +21,16 @@
 #include "support/value_fixtures.h"
 
 namespace vosk::test {
+
+Value IdList(std::initializer_list<ObjectId> ids) {
+  std::vector<Value> elements;
+  for (ObjectId id : ids) {
+    Value e;
+    e.AssignObjectId(id);
+    elements.push_back(e);
+  }
+  return Level(0, elements);
+}
 
 void ArrayBlocksTest::SetUp() {
   EngineStartTest::SetUp();
