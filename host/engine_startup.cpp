@@ -18,6 +18,7 @@
 #include <string>
 
 #include "evaluator/builtin_table.h"
+#include "functions/array/array_block_connections.h"
 #include "functions/probability/probability_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
@@ -123,6 +124,7 @@ void ConnectEngineLayers() {
   ConnectCallParsing();
   ConnectStatementDispatcher();
   ConnectModelDocument();
+  ConnectArrayBlocks();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;
