@@ -19,6 +19,7 @@
 #include "language/lexer.h"
 #include "language/token_stream.h"
 #include "functions/probability/sampler_state.h"
+#include "evaluator/call_connections.h"
 #include "objects/attribute_table.h"
 #include "objects/builtin_objects.h"
 #include "objects/current_module.h"
@@ -134,6 +135,7 @@ const StartStep kStartSteps[] = {
     {"InitLexer", InitLexer, true},
     {"ConnectLexerToChannels", ConnectLexerToChannels, false},
     {"RegisterReservedWords", RegisterReservedWords, true},
+    {"InstallCallEvaluation", InstallCallEvaluation, false},
     {"InitModelDirectory", InitModelDirectory, false},
     {"InitDataDirectory", InitDataDirectory, false},
     {"EngineStartSteps", EngineStartSteps, false},
