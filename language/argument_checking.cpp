@@ -15,6 +15,7 @@
 #include "objects/definition_texts.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "objects/value_compute_services.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
 #include "runtime/number_format.h"
@@ -179,15 +180,6 @@ const char *OrdinalWord(int32_t n) {
   }
   std::snprintf(buffer, sizeof buffer, "%d%s", n, suffix);
   return buffer;
-}
-
-int32_t DimensionCount(const Value &value) {
-  int32_t count = 0;
-  for (const Value *v = &value; v->kind == kArray && v->Pointer() != nullptr; ++count) {
-    if (ArrayLength(*v) == 0) return count + 1;
-    v = ArrayValueElement(*v, 1);
-  }
-  return count;
 }
 
 bool IsRunInnermost(const Value &value) {

@@ -86,7 +86,6 @@ void CollectArrayObjectIds(const Value &decl, OidList &list);
 const char *OrdinalWord(int32_t n);
 
 /* Shape helpers of canonical values. */
-int32_t DimensionCount(const Value &value);
 bool IsRunInnermost(const Value &value);
 /* The index ids of the levels, outermost first (by first elements). */
 std::vector<ObjectId> DimensionListByFirstElement(const Value &value);
