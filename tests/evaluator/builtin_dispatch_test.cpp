@@ -33,6 +33,7 @@
 #include "runtime/tex.h"
 #include "support/engine_start_fixture.h"
 #include "support/evaluator_values.h"
+#include "support/statement_fixture.h"
 #include "support/value_fixtures.h"
 
 namespace vosk {
@@ -500,6 +501,29 @@ TEST_F(IterateTest, ReenteringTheSameObjectsIterationIsRefused) {
   EXPECT_EQ(result.kind, kEmpty);
   EXPECT_NE(TakeOutput().find("A disallowed cyclic dependency involving the Iterate function in Xit detected."),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+// The statements run by the engine's dispatcher over the engine's channels;
+// an expression statement writes what the fixture's expression double does.
+class EvaluateScriptTest : public test::StatementTest {};
+
+TEST_F(EvaluateScriptTest, AnswersWhatEachStatementWroteWithoutItsLineEnd) {
+  Value result;
+  EvalEvaluateScript(Level(0, {TextOf("1+2"), TextOf("!abc")}), result, 0);
+  ASSERT_EQ(result.kind, kArray);
+  EXPECT_EQ(test::LevelId(result), 0);
+  ASSERT_EQ(ArrayLength(result), 2);
+  EXPECT_EQ(test::TextIn(At(result, 1)), "<expr>");
+  EXPECT_EQ(test::TextIn(At(result, 2)), "abc");
+  Value untouched = Number(4);
+  EvalEvaluateScript(Number(1), untouched, 0);
+  EXPECT_EQ(NumberIn(untouched), 4);
 }
 
 }  // namespace
