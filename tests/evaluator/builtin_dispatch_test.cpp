@@ -31,6 +31,7 @@
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
 #include "runtime/tex.h"
+#include "support/call_fixture.h"
 #include "support/engine_start_fixture.h"
 #include "support/evaluator_values.h"
 #include "support/statement_fixture.h"
@@ -114,38 +115,18 @@ class DispatchTest : public ::testing::Test {
     text.swap(sink_->text);
     return text;
   }
-  ObjectId Make(int32_t classCode, const char *name) {
-    NameText text;
-    text.Assign(name);
-    return CreateObject(classCode, 0, text);
-  }
-  static Value Ref(ObjectId id) {
-    Value v;
-    v.SetKind(kObjectId);
-    v.SetObjectId(id);
-    return v;
-  }
-  static Value Call(int32_t id, std::initializer_list<Value> arguments) {
-    ArrayRef tuple = MakeArray(static_cast<int32_t>(arguments.size()), false);
-    int32_t i = 1;
-    for (const Value &v : arguments) tuple.Body()->Element(i++).Assign(v);
-    tuple.SetBuiltinTuple(id);
-    Value call;
-    ValueFromArrayRef(call, tuple);
-    return call;
-  }
   static Value List(std::initializer_list<Value> elements) { return Level(0, elements); }
   test::CapturingSink *sink_ = nullptr;
   ObjectStoreServices saved_{};
 };
 
 TEST_F(DispatchTest, LettersTestTheirArguments) {
-  const ObjectId user = Make(kClassUserFunction, "Fu");
-  const ObjectId plugin = Make(kClassPluginFunction, "Fp");
+  const ObjectId user = test::MakeObject(kClassUserFunction, "Fu");
+  const ObjectId plugin = test::MakeObject(kClassPluginFunction, "Fp");
   Value reservedWord;
   reservedWord.SetObjectId(BuiltinOid(kClassReservedWord, 3));
   reservedWord.kind = kObjectIdAlt;
-  const ObjectId j = Make(kClassIndex, "J");
+  const ObjectId j = test::MakeObject(kClassIndex, "J");
   const double nan = std::nan("");
   struct Case {
     char letter;
@@ -194,7 +175,7 @@ TEST_F(DispatchTest, LettersTestTheirArguments) {
 }
 
 TEST_F(DispatchTest, SignaturesCheckTheArgumentCount) {
-  const ObjectId user = Make(kClassUserFunction, "Fu");
+  const ObjectId user = test::MakeObject(kClassUserFunction, "Fu");
   struct Case {
     const char *signature;
     std::vector<double> arguments;
@@ -229,10 +210,10 @@ TEST_F(DispatchTest, GroupOneBuiltinTakesItsArgumentItselfAndNamesIt) {
   const ObjectId sqrt = BuiltinOid(kClassBuiltinFunction, 0);
   bool ok = true;
   Value out;
-  EvaluateArgumentsBySignature(Call(0, {Number(9)}), TexFromCString("R"), sqrt, ok, 0, out);
+  EvaluateArgumentsBySignature(test::BuiltinCallOf(0, {Number(9)}), TexFromCString("R"), sqrt, ok, 0, out);
   EXPECT_TRUE(ok);
   EXPECT_EQ(NumberIn(out), 9);
-  EvaluateArgumentsBySignature(Call(0, {TextOf("x")}), TexFromCString("R"), sqrt, ok, 0, out);
+  EvaluateArgumentsBySignature(test::BuiltinCallOf(0, {TextOf("x")}), TexFromCString("R"), sqrt, ok, 0, out);
   EXPECT_FALSE(ok);
   EXPECT_NE(TakeOutput().find("the argument of "), std::string::npos);
 }
@@ -274,7 +255,7 @@ TEST_F(DispatchTest, EveryIdReachesItsFamily) {
       g_seen = FamilyCall{};
       Value args = List({Number(1)});
       Value result;
-      DispatchEvaluatedBuiltin(id, Call(id, {}), args, result, 1);
+      DispatchEvaluatedBuiltin(id, test::BuiltinCallOf(id, {}), args, result, 1);
       EXPECT_EQ(g_seen.family, row.family) << id;
       EXPECT_EQ(g_seen.mode, 1) << id;
       EXPECT_EQ(NumberIn(result), 1000 + id) << id;
@@ -302,7 +283,7 @@ TEST_F(DispatchTest, BuiltinsWithoutAFamily) {
   for (const Case &c : cases) {
     Value args;
     Value result = TextOf("before");
-    DispatchEvaluatedBuiltin(c.id, Call(c.id, {}), args, result, 0);
+    DispatchEvaluatedBuiltin(c.id, test::BuiltinCallOf(c.id, {}), args, result, 0);
     if (c.resultKind == -1) {
       EXPECT_EQ(test::TextIn(result), "before") << c.id;
     } else {
@@ -323,27 +304,27 @@ TEST_F(DispatchTest, BuiltinsWithoutAFamily) {
 }
 
 TEST_F(DispatchTest, SumOfAProductIsADotProduct) {
-  const ObjectId i = Make(kClassIndex, "I");
+  const ObjectId i = test::MakeObject(kClassIndex, "I");
   SetAttribute(i, kAttrCachedIndexValues, Numbers(i, {1, 2}));
   const Value a = Numbers(i, {1, 2});
   const Value b = Numbers(i, {3, 4});
   Value result;
-  EvalBuiltinCall(Call(26, {Node(kTimes, a, b), Ref(i)}), result, 0);
+  EvalBuiltinCall(test::BuiltinCallOf(26, {Node(kTimes, a, b), test::ObjectRef(i)}), result, 0);
   EXPECT_EQ(g_seen.family, BuiltinFamily::kDotProduct);
   EXPECT_EQ(g_seen.id, 94);
   ASSERT_EQ(ArrayLength(g_seen.args), 3);
   EXPECT_EQ(ObjectIdOfValue(At(g_seen.args, 3)), i);
   EXPECT_EQ(NumberIn(At(At(g_seen.args, 2), 2)), 4);
 
-  EvalBuiltinCall(Call(26, {Node(kPlus, a, b), Ref(i)}), result, 0);
+  EvalBuiltinCall(test::BuiltinCallOf(26, {Node(kPlus, a, b), test::ObjectRef(i)}), result, 0);
   EXPECT_EQ(g_seen.family, BuiltinFamily::kArrayFunction);
-  EvalBuiltinCall(Call(26, {Node(kTimes, a, b)}), result, 0);
+  EvalBuiltinCall(test::BuiltinCallOf(26, {Node(kTimes, a, b)}), result, 0);
   EXPECT_EQ(g_seen.family, BuiltinFamily::kArrayFunction);
   EXPECT_EQ(g_seen.id, 26);
 }
 
 TEST_F(DispatchTest, IdsThatFixTheEvaluationMode) {
-  const ObjectId x = Make(kClassVariable, "X");
+  const ObjectId x = test::MakeObject(kClassVariable, "X");
   g_values[x] = 3;
   struct Case {
     int32_t id;
@@ -354,32 +335,32 @@ TEST_F(DispatchTest, IdsThatFixTheEvaluationMode) {
                         Case{17, 0, true}}) {
     g_probabilisticAsks.clear();
     Value result;
-    EvalBuiltinCall(Call(c.id, {Ref(x)}), result, c.callMode);
+    EvalBuiltinCall(test::BuiltinCallOf(c.id, {test::ObjectRef(x)}), result, c.callMode);
     ASSERT_EQ(g_probabilisticAsks.size(), 1u) << c.id;
     EXPECT_EQ(g_probabilisticAsks[0], c.probabilisticAsk) << c.id;
   }
   // A failing argument leaves the result as it was and reaches no family.
   g_seen = FamilyCall{};
   Value result = TextOf("before");
-  EvalBuiltinCall(Call(13, {Number(1), Number(2), Number(3)}), result, 0);
+  EvalBuiltinCall(test::BuiltinCallOf(13, {Number(1), Number(2), Number(3)}), result, 0);
   EXPECT_EQ(test::TextIn(result), "before");
   EXPECT_EQ(g_seen.family, BuiltinFamily::kCount);
 }
 
 TEST_F(DispatchTest, IgnoreWarningsRestoresTheSuppressionFlag) {
-  const ObjectId x = Make(kClassVariable, "X");
+  const ObjectId x = test::MakeObject(kClassVariable, "X");
   g_values[x] = 5;
   for (bool before : {false, true}) {
     EngineErrorState().warningsSuppressed = before;
     Value result;
-    EvalBuiltinCall(Call(110, {Ref(x)}), result, 0);
+    EvalBuiltinCall(test::BuiltinCallOf(110, {test::ObjectRef(x)}), result, 0);
     EXPECT_EQ(NumberIn(result), 5);
     EXPECT_EQ(EngineErrorState().warningsSuppressed, before);
   }
   g_throwOnCompute = true;
   EngineErrorState().warningsSuppressed = false;
   Value result;
-  EXPECT_THROW(EvalIgnoreWarnings(Ref(x), result, 0), xTypeMismatch);
+  EXPECT_THROW(EvalIgnoreWarnings(test::ObjectRef(x), result, 0), xTypeMismatch);
   EXPECT_FALSE(EngineErrorState().warningsSuppressed);
 }
 
@@ -426,7 +407,7 @@ TEST_F(DispatchTest, TodayCountsDaysSince1904InLocalStandardTime) {
     setenv("TZ", c.tz, 1);
     g_now = c.now;
     Value result;
-    DispatchEvaluatedBuiltin(116, Call(116, {}), result, result, 0);
+    DispatchEvaluatedBuiltin(116, test::BuiltinCallOf(116, {}), result, result, 0);
     EXPECT_EQ(NumberIn(result), c.days) << c.tz << " " << c.now;
   }
   if (saved != nullptr) {
@@ -441,16 +422,16 @@ class IterateTest : public DispatchTest {
  protected:
   void SetUp() override {
     DispatchTest::SetUp();
-    x_ = Make(kClassVariable, "Xit");
-    counter_ = Make(kClassVariable, "Counter");
+    x_ = test::MakeObject(kClassVariable, "Xit");
+    counter_ = test::MakeObject(kClassVariable, "Counter");
   }
   // ITERATE(initial, x + 1, x >= limit [, maxIter [, warnFlag]]) for x_.
   Value Arguments(double initial, const Value &until, std::vector<double> rest = {}) {
-    std::vector<Value> elements = {Number(initial), Node(kPlus, Ref(x_), Number(1)), until};
+    std::vector<Value> elements = {Number(initial), Node(kPlus, test::ObjectRef(x_), Number(1)), until};
     for (double r : rest) elements.push_back(Number(r));
     return Level(0, elements);
   }
-  Value XAtLeast(double limit) { return Node(kAtLeast, Ref(x_), Number(limit)); }
+  Value XAtLeast(double limit) { return Node(kAtLeast, test::ObjectRef(x_), Number(limit)); }
   ObjectId x_ = 0;
   ObjectId counter_ = 0;
 };
@@ -486,7 +467,7 @@ TEST_F(IterateTest, LimitsAndTheirWarning) {
 }
 
 TEST_F(IterateTest, UntilTrueAtOnceNeverEvaluatesTheExpression) {
-  std::vector<Value> elements = {Number(7), Ref(counter_), Number(1)};
+  std::vector<Value> elements = {Number(7), test::ObjectRef(counter_), Number(1)};
   Value result;
   EvalIterate(x_, Level(0, elements), result, 0);
   EXPECT_EQ(NumberIn(result), 7);
