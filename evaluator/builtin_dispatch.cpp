@@ -183,7 +183,7 @@ const std::array<const DispatchRow *, kLastLetterId + 1> &RowsById() {
   return rows;
 }
 
-void Dispatch(int32_t id, const Value &call, Value &args, Value &result, int32_t mode) {
+void DispatchById(int32_t id, const Value &call, Value &args, Value &result, int32_t mode) {
   const DispatchRow *row = (id >= 0 && id <= kLastLetterId) ? RowsById()[static_cast<size_t>(id)] : nullptr;
   if (row == nullptr) {
     ReportUnhandledBuiltin(id);
@@ -332,7 +332,11 @@ void EvalBuiltinCall(const Value &call, Value &result, int32_t mode) {
   }
   if (!ok) return;
   /* Fractiles reads its list in mid mode but samples in the caller's mode. */
-  Dispatch(id, call, args, result, id == kFractilesId ? mode : argumentMode);
+  DispatchById(id, call, args, result, id == kFractilesId ? mode : argumentMode);
+}
+
+void DispatchEvaluatedBuiltin(int32_t id, const Value &call, Value &args, Value &result, int32_t mode) {
+  DispatchById(id, call, args, result, mode);
 }
 
 }  // namespace vosk

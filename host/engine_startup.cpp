@@ -18,6 +18,7 @@
 #include <string>
 
 #include "evaluator/builtin_table.h"
+#include "evaluator/call_connections.h"
 #include "functions/array/array_block_connections.h"
 #include "functions/probability/probability_connections.h"
 #include "functions/probability/sampler_state.h"
@@ -125,6 +126,7 @@ void ConnectEngineLayers() {
   ConnectStatementDispatcher();
   ConnectModelDocument();
   ConnectArrayBlocks();
+  InstallCallEvaluation();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;
