@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include "functions/array/dimensions.h"
 #include "language/parameter_declarations.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"

@@ -101,7 +101,7 @@ bool IsNonConstantInput(ObjectId a, void *, void *) {
   if (classCode == kClassBuiltinFunction || classCode == kClassPluginFunction || classCode == kClassUserFunction ||
       classCode == kClassConstant)
     return false;
-  return !TheValueComputeServices().isSelfIndexedList(a);
+  return !IsSelfIndexedList(a);
 }
 
 /* Placeholders stand for a definition still to come and are never checked. */

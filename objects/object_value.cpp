@@ -186,7 +186,7 @@ void SelfIndex(ObjectId object, Value &result) {
   const ArrayBody *definitionBody = BodyOf(definition);
   if (!listConstructor && (definitionBody == nullptr || definitionBody->descriptorKind != kByIndex))
     return;
-  const bool keepsList = TheValueComputeServices().dimensionCount(result) > 1 && !listConstructor;
+  const bool keepsList = DimensionCount(result) > 1 && !listConstructor;
   Value list;
   if (keepsList && !IsAborted()) list = TitledElementList(definition);
   if (!IsAborted()) {
@@ -204,7 +204,7 @@ void SelfIndex(ObjectId object, Value &result) {
 /* Checks the result's dimensions; answers false after reporting a refusal
 ** that must not reach the deferred-warning report. */
 void ShapeResult(ObjectId object, Value &result) {
-  if (TheValueComputeServices().dimensionCount(result) > kMaxDimensions) {
+  if (DimensionCount(result) > kMaxDimensions) {
     ReportText(LoadListString(kTooManyDimensions), MessageClass::EvaluationError);
     ReportDeferredError(result);
     return;

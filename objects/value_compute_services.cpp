@@ -97,6 +97,7 @@ void EvaluateOverTimeSteps(const Value &in, Value &out, const Value &definition,
 }
 void NormalizeResult(Value &value) { gServices.normalizeResult(value); }
 int64_t EvaluationClockTicks() { return gServices.clockTicks(); }
+int32_t DimensionCount(const Value &value) { return gServices.dimensionCount(value); }
 int32_t CountNullIndexes(const Value &value) { return gServices.countNullIndexes(value); }
 void SetSystemVariableDefinition(int32_t number, const Tex &text) {
   gServices.setSystemVariableDefinition(number, text);
@@ -112,6 +113,7 @@ bool IsIndexDefinition(ObjectId object, const Value &definition) {
 void ReportExpectedType(ObjectId object, int32_t position, char type) {
   gServices.reportExpectedType(object, position, type);
 }
+bool IsSelfIndexedList(ObjectId object) { return gServices.isSelfIndexedList(object); }
 Tex PrintValue(const Value &value) { return gServices.printValue(value); }
 void CallArgumentValue(int32_t parameter, Value &out) { gServices.callArgumentValue(parameter, out); }
 

@@ -62,10 +62,12 @@ void ComputeDynamicValue(ObjectId object, Value &result, bool probabilistic);
 void EvaluateOverTimeSteps(const Value &in, Value &out, const Value &definition, bool probabilistic);
 void NormalizeResult(Value &value);
 int64_t EvaluationClockTicks();
+int32_t DimensionCount(const Value &value);
 int32_t CountNullIndexes(const Value &value);
 void SetSystemVariableDefinition(int32_t number, const Tex &text);
 bool IsIndexDefinition(ObjectId object, const Value &definition);
 void ReportExpectedType(ObjectId object, int32_t position, char type);
+bool IsSelfIndexedList(ObjectId object);
 Tex PrintValue(const Value &value);
 void CallArgumentValue(int32_t parameter, Value &out);
 
