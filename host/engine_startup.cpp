@@ -125,8 +125,8 @@ void ConnectEngineLayers() {
   ConnectCallParsing();
   ConnectStatementDispatcher();
   ConnectModelDocument();
-  ConnectArrayBlocks();
   InstallCallEvaluation();
+  ConnectArrayBlocks();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;
