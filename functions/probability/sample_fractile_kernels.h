@@ -31,8 +31,23 @@ void Builtin15Kernel(const Value &sample, const Value &p, Value &out);
 ** Number gives itself at every position. */
 void Builtin64Kernel(const Value &sample, const Value &probabilities, Value &out);
 
+/* The element of values at each position, truncated toward zero; a
+** position below 1, beyond the list or NaN gives Empty. An array of
+** positions gives an array of elements over the same index. */
+void ValueAtPosition(const Value &position, const Value &values, Value &out);
+/* The fractile p of a sample of texts, read as positions among the
+** possible values; a value whose outer level is another index gives one
+** fractile per element. A text not among the values gives Empty. */
+void TextSampleFractile(const Value &x, const Value &p, const Value &values, Value &out);
+/* As TextSampleFractile with the object's possible values, Run first moved
+** innermost in x. */
+void TextFractileOfObject(const Value &x, ObjectId object, const Value &p, Value &out);
+
 /* GetFractile(X, p): args holds X unevaluated and p. */
 void EvalGetFractile(const Value &args, Value &out, int32_t mode);
+/* The index object titled as the system variable's object (its title and
+** definition text), created when absent; 0 when it cannot be had. */
+ObjectId TitledIndexOfSystemVariable(int32_t number);
 /* FractileTable(X) over the fractile index named by system variable 56. */
 void EvalFractileTable(const Value &x, Value &out);
 

@@ -5,8 +5,10 @@
 #include "functions/probability/sample_table_dispatch.h"
 
 #include "evaluator/builtin_families.h"
+#include "functions/probability/density_tables.h"
 #include "functions/probability/sample_fractile_kernels.h"
 #include "functions/probability/statistics_over_run.h"
+#include "functions/probability/statistics_table.h"
 #include "runtime/error_state.h"
 
 namespace vosk {
@@ -16,10 +18,12 @@ void DispatchSampleTableGroup(int32_t id, const Value &call, const Value &args, 
   const Value kept = args;
   result.Clear();
   if (IsAborted()) return;
-  if (id == kGetFractileId) {
-    EvalGetFractile(kept, result, mode);
-  } else {
-    ReportUnhandledBuiltin(id);
+  switch (id) {
+    case kGetFractileId: EvalGetFractile(kept, result, mode); break;
+    case kCumulativeFromDensityId: EvalCumulativeFromDensity(kept, result, mode); break;
+    case kAreaBetweenId: EvalAreaBetween(kept, result, mode); break;
+    case kNormalizeDensityId: EvalNormalizeDensity(kept, result, mode); break;
+    default: ReportUnhandledBuiltin(id); break;
   }
 }
 
@@ -31,6 +35,7 @@ void DispatchSystemBuiltins(int32_t id, const Value &call, const Value &args, Va
   if (IsAborted()) return;
   switch (id) {
     case kFractileTableId: EvalFractileTable(kept, result); break;
+    case kStatisticsTableId: EvalStatisticsTable(kept, result); break;
     case kProbabilityCode: StatOverRun(kProbabilityCode, kept, result); break;
     default: ReportUnhandledBuiltin(id); break;
   }

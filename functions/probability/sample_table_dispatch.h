@@ -16,9 +16,11 @@
 
 namespace vosk {
 
-/* 15 GetFractile; 55, 56 and 62 are reported as unhandled for now. */
+/* 15 GetFractile, 55 CumulativeFromDensity, 56 AreaBetween, 62
+** NormalizeDensity; every other id unhandled. */
 void DispatchSampleTableGroup(int32_t id, const Value &call, const Value &args, Value &result, int32_t mode);
-/* 64 FractileTable, 90 Probability; every other id unhandled. */
+/* 64 FractileTable, 65 StatisticsTable, 90 Probability; every other id
+** unhandled. */
 void DispatchSystemBuiltins(int32_t id, const Value &call, const Value &args, Value &result, int32_t mode);
 
 }  // namespace vosk
