@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "objects/object_creation.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
 #include "objects/record_accessors.h"
+#include "objects/remembered_objects.h"
 #include "objects/system_variables.h"
 #include "functions/probability/sample_fractile_kernels.h"
 #include "functions/probability/sampler_state.h"
@@ -178,6 +181,59 @@ TEST_F(ModelSummaries, FractilesOfASampleAndOfAPlainNumber) {
   Define("Variable", "W", "GetFractile(X, 1.2)");
   EXPECT_TRUE(std::isfinite(NumberOf(ValueOf("W"))));
   EXPECT_NE(Drain().find("Warning"), std::string::npos);
+}
+
+// The titled result indexes are made in the first start module: the model's
+// own module stands in for it here.
+class TitledIndexTables : public ModelSummaries {
+ protected:
+  void SetUp() override {
+    ModelSummaries::SetUp();
+    SetStartModules(Named("SUMMARIES"), 0, 0);
+    SampleMedianStrata("100");
+    Define("Variable", "X", "Uniform(0.5, 100.5)");
+  }
+  void Title(int32_t n, const char *title) {
+    const std::string name(ObjectName(SystemVariableObject(n)).View());
+    EXPECT_TRUE(QuorvelEngine_SetAtt(handle_, name.c_str(), "Title", title));
+    Drain();
+  }
+};
+
+TEST_F(TitledIndexTables, FractileTableRunsOverTheFractileIndex) {
+  SetSystemVariable(56, "[0.25, 0.5, 0.75]");
+  Title(56, "Probability");
+  Define("Variable", "T", "FractileTable(X)");
+  Define("Variable", "T5", "FractileTable(5)");
+  const Value t = ValueOf("T");
+  ASSERT_EQ(t.kind, kArray) << Drain();
+  const ObjectId index = ArrayIndexOid(t);
+  EXPECT_EQ(std::string(GetTextAttribute(index, kAttrTitle).View()), "Probability");
+  const std::vector<double> fractiles = Numbers(t);
+  ASSERT_EQ(fractiles.size(), 3u);
+  // Samples 1 to 100: the fractile p lies at 1 + 99 p.
+  EXPECT_NEAR(fractiles[0], 25.75, 1e-9);
+  EXPECT_NEAR(fractiles[1], 50.5, 1e-9);
+  EXPECT_NEAR(fractiles[2], 75.25, 1e-9);
+  const Value t5 = ValueOf("T5");
+  EXPECT_EQ(Numbers(t5), (std::vector<double>{5, 5, 5}));
+  EXPECT_EQ(ArrayIndexOid(t5), index);
+}
+
+TEST_F(TitledIndexTables, StatisticsTablePacksTheSelectedStatisticsToTheFront) {
+  // The two lists are given as the variables' computed values.
+  SetAttribute(SystemVariableObject(57), kAttrResult, test::Numbers(0, {1, 2, 3, 4, 5, 6, 7, 8}));
+  SetAttribute(SystemVariableObject(79), kAttrResult, test::Numbers(0, {0, 1, 1, 0, 0, 0, 0, 0}));
+  Title(57, "Statistic");
+  Define("Variable", "T", "StatisticsTable(X)");
+  const Value t = ValueOf("T");
+  ASSERT_EQ(t.kind, kArray) << Drain();
+  EXPECT_EQ(std::string(GetTextAttribute(ArrayIndexOid(t), kAttrTitle).View()), "Statistic");
+  ASSERT_EQ(ArrayLength(t), 8);
+  const ArrayRef table = ValueAsArrayRef(t);
+  EXPECT_NEAR(table.Body()->Element(1).payload.number, 50.5, 1e-9);  // the median
+  EXPECT_NEAR(table.Body()->Element(2).payload.number, 50.5, 1e-9);  // the mean
+  for (int32_t i = 3; i <= 8; ++i) EXPECT_EQ(table.Body()->Element(i).kind, kEmpty) << i;
 }
 
 TEST_F(ModelSummaries, StatisticNumbersAgainstIndependentFormulas) {
