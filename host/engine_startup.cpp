@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "evaluator/builtin_family_connections.h"
 #include "host/command_channel.h"
 #include "host/model_state.h"
 #include "language/lexer.h"
@@ -138,6 +139,7 @@ const StartStep kStartSteps[] = {
     {"InitDataDirectory", InitDataDirectory, false},
     {"EngineStartSteps", EngineStartSteps, false},
     {"SamplingInit", SamplingInit, false},
+    {"ConnectFileTextAndTimeBuiltins", ConnectFileTextAndTimeBuiltins, false},
 };
 
 // Makes a start module; the module current before stays current.
