@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "evaluator/builtin_families.h"
+#include "evaluator/text_operators.h"
 #include "language/argument_accessors.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
@@ -35,6 +36,8 @@ std::string DefaultText(const Value &defaultValue) {
   Tex text;
   if (defaultValue.kind == kText) {
     text = ValueAsText(defaultValue);
+  } else if (defaultValue.kind == kNumber) {
+    text = FormatNumberForText(defaultValue.payload.number);  // as the printer writes it
   } else {
     ValueToText(text, defaultValue, 0);
   }

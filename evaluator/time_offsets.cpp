@@ -16,6 +16,7 @@
 
 #include "evaluator/builtin_families.h"
 #include "evaluator/evaluation_collaborators.h"
+#include "evaluator/text_operators.h"
 #include "evaluator/value_evaluation.h"
 #include "objects/definition_texts.h"
 #include "objects/index_elements.h"
@@ -279,7 +280,11 @@ NotTimeElementWarning::NotTimeElementWarning(const Value &lookedFor, ObjectId ti
 
 Tex NotTimeElementWarning::MessageText() const {
   Tex shown;
-  ValueToText(shown, value, 0);
+  if (value.kind == kNumber) {
+    shown = FormatNumberForText(value.payload.number);  // as the printer writes it
+  } else {
+    ValueToText(shown, value, 0);
+  }
   std::string text = LoadMessage(kMessageNotTimeElement);
   ReplacePlaceholder(text, "%1%", shown.View());
   return TexFromChars(text.data(), static_cast<int32_t>(text.size()));

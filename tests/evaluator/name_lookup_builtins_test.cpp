@@ -25,6 +25,8 @@ class NameLookupTest : public test::EngineStartTest {
     EngineStartTest::SetUp();
     myvar_ = CreateObject(17, 0, Name("MYVAR"));
     long_ = CreateObject(17, 0, Name("ABCDEFGHIJKLMNOPQRST"));
+    TakeOutput();
+    ClearErrorState();
   }
   ObjectId myvar_ = 0;
   ObjectId long_ = 0;
@@ -52,7 +54,7 @@ TEST_F(NameLookupTest, NamesAreFoundWithoutRegardToCaseByTheirFirstTwentyCharact
 TEST_F(NameLookupTest, AnUnknownNameIsAWarningQuotingItsDisplayFormNeverAnError) {
   ASSERT_TRUE(WarningsEnabled());
   Value result;
-  EvalGetVariableByName(TextOf("noSuchTHING"), result);
+  EvalGetVariableByName(TextOf("NoSuchTHING"), result);
   ASSERT_EQ(result.kind, kWarning);
   auto *report = static_cast<ReportObject *>(result.Pointer());
   EXPECT_EQ(report->MessageText().View(), "GetVariableByName finds no variable or object named \"Nosuchthing\"");

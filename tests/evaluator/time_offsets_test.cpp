@@ -6,9 +6,14 @@
 
 #include <string>
 
+#include "evaluator/dynamic_evaluation.h"
+#include "evaluator/evaluation_collaborators.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
 #include "objects/object_creation.h"
 #include "objects/object_value.h"
 #include "objects/remembered_objects.h"
+#include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "scripts/time_step.h"
 #include "support/engine_start_fixture.h"
@@ -25,6 +30,15 @@ using test::Numbers;
 using test::TextOf;
 
 constexpr int16_t kJ = 400;
+
+/* Slices one level: the element at position when the value is over index. */
+void SliceOneLevel(const Value &value, ObjectId index, int32_t position, Value &slice, bool &unchanged) {
+  unchanged = !(value.kind == kArray && ArrayIndexOid(value) == index);
+  if (!unchanged) ValueAsArrayRef(value).GetElement(position, slice);
+}
+
+/* Arrays of numbers evaluate to themselves. */
+void KeepArray(const Value &array, Value &result, int32_t) { result = array; }
 
 Value Num(double x) {
   Value v;
@@ -45,11 +59,21 @@ class TimeOffsetTest : public test::EngineStartTest {
     time_ = TimeIndexOid();
     ASSERT_NE(time_, 0);
     x_ = CreateObject(17, 0, Name("Xval"));
+    SetAttribute(x_, kAttrDefinition, Num(0));  // any definition: the steps below are its result
     SetComputedValue(x_, Numbers(time_, {10, 20, 30, 40, 50}), false);
     timeValues_ = Numbers(time_, {2001, 2002, 2003, 2004, 2005});
     SetCurrentTimeStep(3);
+    TakeOutput();
+    ClearErrorState();
+    EvaluationCollaborators collaborators = Collaborators();
+    previous_ = collaborators;
+    collaborators.sliceAtPosition = SliceOneLevel;
+    collaborators.evalByIndexArray = KeepArray;
+    InstallEvaluationCollaborators(collaborators);
+    ConnectDynamicEvaluation();
   }
   void TearDown() override {
+    InstallEvaluationCollaborators(previous_);
     SetCurrentTimeStep(0);
     EngineStartTest::TearDown();
   }
@@ -72,6 +96,7 @@ class TimeOffsetTest : public test::EngineStartTest {
   ObjectId time_ = 0;
   ObjectId x_ = 0;
   Value timeValues_;
+  EvaluationCollaborators previous_{};
 };
 
 TEST_F(TimeOffsetTest, AnOffsetReadsAnEarlierStepAndArraysOfOffsetsApplyElementwise) {
