@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "evaluator/evaluation_collaborators.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "scripts/default_directories.h"
+#include "support/array_collaborators.h"
 #include "support/evaluator_values.h"
 #include "support/message_fixture.h"
 #include "support/temp_dir.h"
@@ -30,12 +30,6 @@ using test::TextIn;
 using test::TextOf;
 
 constexpr int16_t kI = 300;
-
-/* Slices one level: the element at position when the value is over index. */
-void SliceOneLevel(const Value &value, ObjectId index, int32_t position, Value &slice, bool &unchanged) {
-  unchanged = !(value.kind == kArray && ArrayIndexOid(value) == index);
-  if (!unchanged) ValueAsArrayRef(value).GetElement(position, slice);
-}
 
 struct Question {
   int32_t message;
@@ -61,16 +55,11 @@ class TextFileTest : public test::MessageTest {
     test::MessageTest::SetUp();
     saved_ = DataDirectory();
     SetDataDirectory(dir_.path().c_str());
-    EvaluationCollaborators collaborators = Collaborators();
-    previous_ = collaborators;
-    collaborators.sliceAtPosition = SliceOneLevel;
-    InstallEvaluationCollaborators(collaborators);
     g_questions.clear();
     TestHooks().askUser = RecordQuestion;
   }
   void TearDown() override {
     TestHooks().askUser = nullptr;
-    InstallEvaluationCollaborators(previous_);
     SetDataDirectory(saved_.c_str());
     test::MessageTest::TearDown();
   }
@@ -91,7 +80,7 @@ class TextFileTest : public test::MessageTest {
   }
   test::TempDir dir_;
   std::string saved_;
-  EvaluationCollaborators previous_{};
+  test::ScopedArrayCollaborators arrays_;
 };
 
 TEST_F(TextFileTest, ReadingTurnsEachCrLfPairIntoOneLf) {

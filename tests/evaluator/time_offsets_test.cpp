@@ -7,7 +7,6 @@
 #include <string>
 
 #include "evaluator/dynamic_evaluation.h"
-#include "evaluator/evaluation_collaborators.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/object_creation.h"
@@ -16,6 +15,7 @@
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "scripts/time_step.h"
+#include "support/array_collaborators.h"
 #include "support/engine_start_fixture.h"
 #include "support/evaluator_values.h"
 #include "support/test_names.h"
@@ -30,15 +30,6 @@ using test::Numbers;
 using test::TextOf;
 
 constexpr int16_t kJ = 400;
-
-/* Slices one level: the element at position when the value is over index. */
-void SliceOneLevel(const Value &value, ObjectId index, int32_t position, Value &slice, bool &unchanged) {
-  unchanged = !(value.kind == kArray && ArrayIndexOid(value) == index);
-  if (!unchanged) ValueAsArrayRef(value).GetElement(position, slice);
-}
-
-/* Arrays of numbers evaluate to themselves. */
-void KeepArray(const Value &array, Value &result, int32_t) { result = array; }
 
 Value Num(double x) {
   Value v;
@@ -65,15 +56,9 @@ class TimeOffsetTest : public test::EngineStartTest {
     SetCurrentTimeStep(3);
     TakeOutput();
     ClearErrorState();
-    EvaluationCollaborators collaborators = Collaborators();
-    previous_ = collaborators;
-    collaborators.sliceAtPosition = SliceOneLevel;
-    collaborators.evalByIndexArray = KeepArray;
-    InstallEvaluationCollaborators(collaborators);
     ConnectDynamicEvaluation();
   }
   void TearDown() override {
-    InstallEvaluationCollaborators(previous_);
     SetCurrentTimeStep(0);
     EngineStartTest::TearDown();
   }
@@ -96,7 +81,7 @@ class TimeOffsetTest : public test::EngineStartTest {
   ObjectId time_ = 0;
   ObjectId x_ = 0;
   Value timeValues_;
-  EvaluationCollaborators previous_{};
+  test::ScopedArrayCollaborators arrays_;
 };
 
 TEST_F(TimeOffsetTest, AnOffsetReadsAnEarlierStepAndArraysOfOffsetsApplyElementwise) {
