@@ -4,6 +4,9 @@
 **
 ** A sample is sorted once per kernel call (and resampled to the sample size
 ** when its length differs) and then serves every probability asked of it.
+** A sample of texts, of a variable whose possible values are texts, is read
+** as the positions of its texts among those values; the fractile position
+** is turned back into a value by truncation.
 */
 #ifndef VOSK_FUNCTIONS_PROBABILITY_SAMPLE_FRACTILE_KERNELS_H
 #define VOSK_FUNCTIONS_PROBABILITY_SAMPLE_FRACTILE_KERNELS_H
