@@ -7,19 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "objects/object_creation.h"
-#include "objects/attribute_numbers.h"
-#include "objects/attribute_store.h"
-#include "objects/record_accessors.h"
-#include "objects/remembered_objects.h"
-#include "objects/system_variables.h"
 #include "functions/probability/sample_fractile_kernels.h"
 #include "functions/probability/sampler_state.h"
 #include "functions/probability/statistics_table.h"
-#include "support/evaluator_values.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/object_creation.h"
 #include "objects/object_value.h"
+#include "objects/record_accessors.h"
+#include "objects/remembered_objects.h"
+#include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/name_text.h"
+#include "runtime/tex.h"
+#include "support/evaluator_values.h"
 #include "support/host_api_fixture.h"
 #include "vosk/vosk.h"
 
@@ -36,7 +37,8 @@ class ModelSummaries : public test::HostApiTest {
   }
 
   // Creates the object (when new) and sets its definition; answers what
-  // the engine wrote.
+  // the engine wrote. Names are upper case: the host's attribute calls do
+  // not find an object by a mixed-case name yet.
   std::string Define(const char *className, const char *name, const char *definition) {
     if (Named(name) == 0) {
       EXPECT_TRUE(QuorvelEngine_CreateObject(handle_, "Summaries", className, name)) << name;
@@ -61,12 +63,6 @@ class ModelSummaries : public test::HostApiTest {
     SetSystemVariable(2, n);
     SetSystemVariable(32, "0");
     SetSystemVariable(49, "99");
-  }
-
-  // Sends one statement; answers what the engine wrote.
-  std::string Send(const std::string &text) {
-    QuorvelEngine_SendCommand(handle_, text.c_str());
-    return Drain();
   }
 
   ObjectId Named(const char *name) {
