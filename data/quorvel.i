@@ -896,7 +896,8 @@ resource URES_TYPE_STR_LIST (1021, channelTexts)
   "3.1.0",  // 27
   "Output",  // 28
   "Log",  // 29
-  " at line "  // 30
+  " at line ",  // 30
+  "A run of \"~\" before a line end does not read back exactly: "  // 31
 }};
 
 resource URES_TYPE_STR_LIST (1022, definitionTexts)

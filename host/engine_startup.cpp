@@ -15,6 +15,7 @@
 #include <string>
 
 #include "host/command_channel.h"
+#include "host/model_saving.h"
 #include "host/model_state.h"
 #include "language/lexer.h"
 #include "language/token_stream.h"
@@ -116,6 +117,7 @@ const StartStep kStartSteps[] = {
     {"ClearErrorState", ClearErrorState, false},
     {"ResetEvaluationContext", ResetEvaluationContext, false},
     {"InstallEngineServices", InstallEngineServices, false},
+    {"ConnectModelSaving", ConnectModelSaving, false},
     {"LoadNumberStyles", LoadNumberStyles, false},
     {"LoadNumberFillText", LoadNumberFillText, false},
     {"ResetScriptReadingState", ResetScriptReadingState, false},

@@ -1,0 +1,74 @@
+// model_file_connections.cpp - installing the model-file writers and the
+// XML model reader.
+#include "scripts/model_file_connections.h"
+
+#include <string>
+
+#include "objects/class_categories.h"
+#include "objects/model_xml_hooks.h"
+#include "objects/system_variables.h"
+#include "runtime/object_names.h"
+#include "scripts/channel_services.h"
+#include "scripts/model_document.h"
+#include "scripts/script_reading.h"
+#include "scripts/text_model_writer.h"
+#include "scripts/xml_model_reader.h"
+#include "scripts/xml_writer.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kDefinitionAttribute = 14;
+
+TextModelWriter gTextModelWriter;
+
+bool XmlWriterExists() { return TheXmlWriter() != nullptr; }
+
+void WriteObjectElement(ObjectId id, int32_t) { TheXmlWriter()->WriteObject(id, true); }
+void OpenElement(std::string_view name) { TheXmlWriter()->OpenTag(std::string(name).c_str()); }
+void CloseElement() { TheXmlWriter()->CloseCurrentTag(); }
+
+void WriteElementAttribute(std::string_view name, std::string_view value, bool escape) {
+  std::string key(name);
+  if (escape) TheXmlWriter()->Attribute(key.c_str(), value);
+  else TheXmlWriter()->AttributeRaw(key.c_str(), value);
+}
+
+void WriteSystemVariableElement(ObjectId object, int32_t value) {
+  XMLWriter &writer = *TheXmlWriter();
+  NameText sysvar;
+  sysvar.Assign(BuiltinObjectName(kClassClassObject, kClassSystemVariable).View());
+  sysvar = sysvar.Lower();
+  writer.OpenNameTag(sysvar);
+  writer.ObjectAttribute("name", object);
+  NameText definition;
+  definition.Assign(BuiltinObjectName(kClassAttribute, kDefinitionAttribute).View());
+  definition = definition.Lower();
+  writer.OpenNameTag(definition);
+  writer.NumberBody(value);
+  writer.CloseTag(definition);
+  writer.CloseTag(sysvar);
+}
+
+}  // namespace
+
+void ConnectModelFileWriters() {
+  TheModelDocument().InstallWriter(0, &gTextModelWriter);
+
+  ChannelServices &channels = InstalledChannelServices();
+  channels.createXmlWriter = CreateXmlWriter;
+  channels.closeXmlCurrentTag = CloseXmlWriter;
+  channels.xmlWriterExists = XmlWriterExists;
+
+  InstallModelXmlHooks({IsWritingXml, WriteObjectElement, OpenElement, WriteElementAttribute, CloseElement});
+
+  SystemVariableHooks sysvars = InstallSystemVariableHooks({});
+  sysvars.isWritingXml = IsWritingXml;
+  sysvars.writeXmlSystemVariable = WriteSystemVariableElement;
+  InstallSystemVariableHooks(sysvars);
+
+  InstallXmlModelReader(ReadXmlModel);
+}
+
+}  // namespace vosk
