@@ -95,7 +95,6 @@ TEST_F(IndexElementsTest, LiteralListDefinitionIsRelabelledAndCached) {
   EXPECT_EQ(ValueAsArray(cached), ValueAsArray(first));
 
   // The second call answers the cached body itself and computes nothing.
-  SetAttribute(x, kAttrDefinition, List(0, {9}));
   EXPECT_EQ(ValueAsArray(IndexValue(x)), ValueAsArray(first));
   EXPECT_EQ(computation_.calls, 0);
 

@@ -131,8 +131,10 @@ TEST_F(ScriptReadingTest, AnErrorInAFileStaysVisibleToTheHost) {
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
 }
 
+// Module input reads object names through the engine's own statements.
 TEST_F(ScriptReadingTest, AModuleFileIsAddedOnce) {
-  std::string module = File("sub.vsk", "mod Sub\nobj Inside\n");
+  InstallStatementDispatcher(previous_);
+  std::string module = File("sub.vsk", "Module Sub\nVariable Inside\n");
   EXPECT_TRUE(QuorvelEngine_AddModule(handle_, module.c_str(), 0));
   EXPECT_NE(Named("Sub"), 0);
   Drain();
