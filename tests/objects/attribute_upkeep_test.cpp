@@ -15,7 +15,7 @@
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
-#include "objects/object_map.h"
+#include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "objects/object_value.h"
 #include "objects/record_accessors.h"

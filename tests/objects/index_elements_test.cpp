@@ -99,6 +99,7 @@ TEST_F(IndexElementsTest, LiteralListDefinitionIsRelabelledAndCached) {
   EXPECT_EQ(computation_.calls, 0);
 
   // Once the cache is dropped, the new definition is read.
+  SetAttribute(x, kAttrDefinition, List(0, {9}));
   SetAttribute(x, kAttrCachedIndexValues, Value());
   EXPECT_EQ(ArrayLength(IndexValue(x)), 1);
 }
