@@ -551,9 +551,9 @@ resource URES_TYPE_STR_LIST (1008, systemVariableTexts)
   " from 0 to ",  // 5
   "any size",  // 6
   " (the value is unchanged)",  // 7
-  " = ",  // 8
-  "System variables:",  // 9
-  "Definition of Time:",  // 10
+  ": ",  // 8
+  "{ System variables with nondefault values: }",  // 9
+  "{ Definition of Time: }",  // 10
   "Mean",  // 11
   "Standard deviation",  // 12
   "Minimum",  // 13

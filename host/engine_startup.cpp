@@ -123,6 +123,7 @@ void ConnectEngineLayers() {
   ConnectCallParsing();
   ConnectStatementDispatcher();
   ConnectModelDocument();
+  ConnectModelSaving();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;
@@ -147,7 +148,6 @@ const StartStep kStartSteps[] = {
     {"ClearErrorState", ClearErrorState, false},
     {"ResetEvaluationContext", ResetEvaluationContext, false},
     {"InstallEngineServices", InstallEngineServices, false},
-    {"ConnectModelSaving", ConnectModelSaving, false},
     {"LoadNumberStyles", LoadNumberStyles, false},
     {"LoadNumberFillText", LoadNumberFillText, false},
     {"ResetScriptReadingState", ResetScriptReadingState, false},

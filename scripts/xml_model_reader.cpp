@@ -41,6 +41,7 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kChunkSize = 2048;
+constexpr int32_t kModuleCategory = 11;
 constexpr int32_t kMissingAttribute = 40071;
 constexpr int32_t kNoSuchSystemVariable = 40072;
 constexpr int32_t kWrongRoot = 40073;
@@ -69,7 +70,12 @@ class XmlTagHandler {
  protected:
   void Restore() {
     SelectObject(savedObject_);
-    if (savedModule_ != 0) EnterModule(savedModule_, true);
+    // Entering the module that is current already would change nothing; a
+    // saved id that no longer names a module (the closed model's, when a
+    // model is opened) cannot be entered again.
+    if (savedModule_ != 0 && savedModule_ != CurrentModule() &&
+        ClassInCategory(ObjectClass(savedModule_), kModuleCategory))
+      EnterModule(savedModule_, true);
   }
   ObjectId savedObject_;
   ObjectId savedModule_;
