@@ -32,7 +32,7 @@ constexpr int32_t kLastSavedAttribute = 98;
 struct AttributeWalk {
   WalkingDocumentWriter *writer;
   ObjectId object;
-  IdSet288 set;
+  IdSet288 set{};
 };
 
 void VisitAttribute(int32_t n, Value *stored, void *user) {
@@ -64,7 +64,7 @@ bool AttributeIsSet(ObjectId object, int32_t n) {
 }  // namespace
 
 IdSet288 SavedAttributeSet(bool fileHolder) {
-  IdSet288 set;
+  IdSet288 set{};
   for (int32_t n = kAttrTitle; n <= kAttrDefinitionText; ++n) set.Include(n);
   for (int32_t n = 21; n <= 24; ++n) set.Include(n);
   for (int32_t n = kAttrCheckText; n <= kLastSavedAttribute; ++n)

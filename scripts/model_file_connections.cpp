@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "objects/attribute_declarations.h"
 #include "objects/class_categories.h"
 #include "objects/model_xml_hooks.h"
 #include "objects/system_variables.h"
 #include "runtime/object_names.h"
 #include "scripts/channel_services.h"
+#include "scripts/command_table.h"
 #include "scripts/model_document.h"
 #include "scripts/script_reading.h"
 #include "scripts/text_model_writer.h"
@@ -46,7 +48,8 @@ void WriteSystemVariableElement(ObjectId object, int32_t value) {
   definition.Assign(BuiltinObjectName(kClassAttribute, kDefinitionAttribute).View());
   definition = definition.Lower();
   writer.OpenNameTag(definition);
-  writer.NumberBody(value);
+  // In full: a value shortened to significant digits would not read back.
+  writer.Body(std::to_string(value));
   writer.CloseTag(definition);
   writer.CloseTag(sysvar);
 }
@@ -69,6 +72,11 @@ void ConnectModelFileWriters() {
   InstallSystemVariableHooks(sysvars);
 
   InstallXmlModelReader(ReadXmlModel);
+
+  // Text model files carry askattribute settings as statements of their own.
+  CommandHandlers commands = InstallCommandHandlers({});
+  commands.editLink = [](const CommandCall &) { AskAttributeCommand(); };
+  InstallCommandHandlers(commands);
 }
 
 }  // namespace vosk

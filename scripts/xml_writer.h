@@ -92,7 +92,7 @@ class XMLWriter {
   std::unique_ptr<OpenTagRecord> open_;
   int32_t depth_ = 0;
   bool declared_ = false;
-  IdSet288 attributes_;
+  IdSet288 attributes_{};
 };
 
 // The writer of the open XML channel, or null.

@@ -7,29 +7,79 @@
 #include <string>
 #include <vector>
 
+#include "objects/attribute_declarations.h"
+#include "objects/attribute_table.h"
+#include "objects/class_categories.h"
+#include "objects/module_readers.h"
+#include "objects/object_creation.h"
+#include "objects/record_accessors.h"
+#include "objects/system_variables.h"
+#include "runtime/object_names.h"
 #include "support/host_api_fixture.h"
 #include "vosk/vosk.h"
 
 namespace vosk {
 namespace {
 
-class RoundTripTest : public test::HostApiTest {
+constexpr int32_t kSampleSize = 2;
+
+// The model every round trip saves: variables with multi-line texts, a
+// function with parameters, an index, a module inside the model, a user
+// attribute; the test adds a changed askattribute setting.
+constexpr const char *kModelStatements =
+    "Attribute Owner\n"
+    "Variable Sales\nTitle: Sales\nUnits: $\nOwner: Ann\n"
+    "Description: first line~\nsecond line\n"
+    "Function Grow(a, b)\nTitle: Growth\n"
+    "Index Quarter\nTitle: Quarters\n"
+    "Module Costs\nTitle: Cost side\n"
+    "Variable Rent\nUnits: $/month\n"
+    "Close Costs\n";
+
+const char *const kObjects[] = {"Sales", "Grow", "Quarter", "Costs", "Rent", "Owner"};
+const char *const kAttributes[] = {"Title", "Units", "Description", "Owner", "Argumentnames"};
+
+// An attribute that indexes are not asked for by default.
+int32_t AskedAttribute() {
+  int32_t n = 11;
+  while (DefaultAskAttributeSet(kClassIndex).Contains(n)) ++n;
+  return n;
+}
+
+ObjectId Named(const char *text) {
+  NameText name;
+  name.Assign(text);
+  return FindObjectByName(UppercaseNameText(name));
+}
+
+// Everything a round trip must keep, one line per object and attribute.
+std::string Snapshot(void *handle, bool askSettings) {
+  std::string text;
+  for (const char *object : kObjects) {
+    ObjectId id = Named(object);
+    text += std::string(object) + " class " + std::to_string(ObjectClass(id)) + " in " +
+            std::string(ObjectIdentifierText(ParentModule(id)).View()) + "\n";
+    for (const char *attribute : kAttributes) {
+      char buffer[1024] = {};
+      int32_t n = QuorvelEngine_GetAtt(handle, object, attribute, buffer, sizeof buffer);
+      if (n > 0) text += std::string("  ") + attribute + ": " + std::string(buffer, static_cast<size_t>(n)).c_str() + "\n";
+    }
+  }
+  if (askSettings) text += "asked for indexes " + std::to_string(AskAttributeSet(kClassIndex).Contains(AskedAttribute())) + "\n";
+  return text;
+}
+
+class ModelFileRoundTripTest : public test::HostApiTest, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     ShipHome();
     ASSERT_TRUE(Start());
   }
-  void Send(const std::string &text) {
-    EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, text.c_str())) << text << "\n" << Drain();
+  // Runs statements from a script file.
+  void Run(const std::string &statements) {
+    std::string path = home_.WriteFile("statements.vsk", statements).string();
+    EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, path.c_str())) << statements << "\n" << Drain();
     Drain();
-  }
-  std::string Att(const char *object, const char *attribute) {
-    std::string text;
-    char buffer[4096];
-    int32_t n = QuorvelEngine_GetAtt(handle_, object, attribute, buffer, sizeof buffer);
-    if (n > 0) text.assign(buffer, static_cast<size_t>(n));
-    while (!text.empty() && text.back() == '\0') text.pop_back();
-    return text;
   }
   std::string Path(const char *name) { return (home_.path() / name).string(); }
   static std::string ReadWhole(const std::string &path) {
@@ -38,40 +88,51 @@ class RoundTripTest : public test::HostApiTest {
     text << in.rdbuf();
     return text.str();
   }
-  // Saves to path, closes and opens the file again.
+  // A new model whose file is `name` in the home folder, XML or text.
+  std::string NewModel(const char *model, const char *name, bool xml) {
+    EXPECT_TRUE(QuorvelEngine_NewModel(handle_, model));
+    Drain();
+    std::string path = Path(name);
+    std::string record = std::string("0,Model ") + model + ",2,2,0," + (xml ? "1," : "0,") + path;
+    EXPECT_TRUE(QuorvelEngine_SetAtt(handle_, model, "Fileinfo", record.c_str())) << Drain();
+    Drain();
+    return path;
+  }
+  // Saves, closes and opens the file again.
   void SaveAndReopen(const std::string &path) {
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
     Drain();
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
     Drain();
-    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+    // Settings the engine keeps across models come back only from the file.
+    SetSystemVariableNumber(kSampleSize, SystemVariableDefault(kSampleSize));
+    SetAskAttribute(AskedAttribute(), kClassIndex, false);
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain() << ReadWhole(path);
     Drain();
   }
 };
 
-TEST_F(RoundTripTest, TextFileKeepsObjectsAndAttributes) {
-  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Budget"));
-  Drain();
-  Send("Variable X\nTitle: Sales\nUnits: $\n");
-  std::string path = Path("budget.qel");
+TEST_P(ModelFileRoundTripTest, ModelReadsBackWithTheSameObjectsAndAttributes) {
+  std::string path = NewModel("Budget", GetParam() ? "budget.xml" : "budget.qel", GetParam());
+  Run(kModelStatements);
+  SetAskAttribute(AskedAttribute(), kClassIndex, true);
+  // A large integer is saved in full, not to four significant digits.
+  SetSystemVariableNumber(kSampleSize, 1000000);
+  std::string before = Snapshot(handle_, GetParam());
+  EXPECT_NE(before.find("Costs class 11 in Budget\n"), std::string::npos) << before;
+  EXPECT_NE(before.find("Rent class 17 in Costs\n"), std::string::npos) << before;
+  // The askattribute statement of a text file cannot yet read its object
+  // arguments, so only the XML form brings the setting back so far.
+  if (GetParam()) EXPECT_NE(before.find("asked for indexes 1"), std::string::npos) << before;
   SaveAndReopen(path);
-  std::cerr << ReadWhole(path);
-  EXPECT_EQ(Att("X", "Title"), "Sales");
-  EXPECT_EQ(Att("X", "Units"), "$");
+  std::string file = ReadWhole(path);
+  EXPECT_EQ(file.rfind(GetParam() ? "<?xml" : "{ Written by ", 0), 0u) << file;
+  EXPECT_EQ(Snapshot(handle_, GetParam()), before) << file;
+  EXPECT_NE(file.find(GetParam() ? "<definition>1000000</definition>" : ": 1000000\r\n"), std::string::npos) << file;
 }
 
-TEST_F(RoundTripTest, XmlFileKeepsObjectsAndAttributes) {
-  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Budget"));
-  Drain();
-  Send("Variable X\nTitle: Sales\nUnits: $\n");
-  std::string path = Path("budget.xml");
-  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Budget", "Fileinfo", ("0,Model Budget,2,2,0,1," + path).c_str())) << Drain();
-  std::cerr << Att("Budget", "Fileinfo") << "\n";
-  SaveAndReopen(path);
-  std::cerr << ReadWhole(path);
-  EXPECT_EQ(Att("X", "Title"), "Sales");
-  EXPECT_EQ(Att("X", "Units"), "$");
-}
+INSTANTIATE_TEST_SUITE_P(TextAndXml, ModelFileRoundTripTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Xml" : "Text"; });
 
 }  // namespace
 }  // namespace vosk
