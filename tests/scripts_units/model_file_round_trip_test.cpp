@@ -131,6 +131,54 @@ TEST_P(ModelFileRoundTripTest, ModelReadsBackWithTheSameObjectsAndAttributes) {
   EXPECT_NE(file.find(GetParam() ? "<definition>1000000</definition>" : ": 1000000\r\n"), std::string::npos) << file;
 }
 
+// Texts that model files must carry exactly: quotes, "~" runs in every
+// arrangement the reader reads back, line ends, tabs, 8-bit bytes and a
+// line long enough to wrap.
+const char *const kAwkwardTexts[] = {
+    "it's \"quoted\"",
+    "a~b",
+    "a~~b~~~c~~~~d",
+    "~~",
+    "ends~~\rnext~~~~\rlast",
+    "two\rlines",
+    "tab\there",
+    "caf\xE9 \x80\xFF",
+    "<tag> & {braces} | pipe",
+    "a long line of text that goes on and on well past the seventy columns of a model file line",
+};
+
+TEST_P(ModelFileRoundTripTest, AwkwardTextsReadBackExactly) {
+  std::string path = NewModel("Texts", GetParam() ? "texts.xml" : "texts.qel", GetParam());
+  std::string statements;
+  for (size_t i = 0; i < std::size(kAwkwardTexts); ++i) statements += "Variable V" + std::to_string(i) + "\n";
+  Run(statements);
+  for (size_t i = 0; i < std::size(kAwkwardTexts); ++i)
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, ("V" + std::to_string(i)).c_str(), "Description", kAwkwardTexts[i]))
+        << Drain();
+  Drain();
+  SaveAndReopen(path);
+  std::string file = ReadWhole(path);
+  for (size_t i = 0; i < std::size(kAwkwardTexts); ++i) {
+    char buffer[512] = {};
+    int32_t n = QuorvelEngine_GetAtt(handle_, ("V" + std::to_string(i)).c_str(), "Description", buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0).c_str(), std::string(kAwkwardTexts[i]))
+        << file;
+  }
+}
+
+// An odd "~" run before a line end has no form the reader gives back
+// exactly: the save says so, naming the object and attribute.
+TEST_F(ModelFileRoundTripTest, InexactTildeRunIsReported) {
+  std::string path = NewModel("Tilde", "tilde.qel", false);
+  Run("Variable Odd\n");
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Odd", "Description", "odd~\rrun"));
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str()));
+  std::string output = Drain();
+  EXPECT_NE(output.find("does not read back exactly: Odd Description"), std::string::npos) << output;
+  EXPECT_EQ(ReadWhole(path).find("does not read back"), std::string::npos) << "the warning stays out of the file";
+}
+
 INSTANTIATE_TEST_SUITE_P(TextAndXml, ModelFileRoundTripTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Xml" : "Text"; });
 
