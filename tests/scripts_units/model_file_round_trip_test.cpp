@@ -123,7 +123,9 @@ TEST_P(ModelFileRoundTripTest, ModelReadsBackWithTheSameObjectsAndAttributes) {
   EXPECT_NE(before.find("Rent class 17 in Costs\n"), std::string::npos) << before;
   // The askattribute statement of a text file cannot yet read its object
   // arguments, so only the XML form brings the setting back so far.
-  if (GetParam()) EXPECT_NE(before.find("asked for indexes 1"), std::string::npos) << before;
+  if (GetParam()) {
+    EXPECT_NE(before.find("asked for indexes 1"), std::string::npos) << before;
+  }
   SaveAndReopen(path);
   std::string file = ReadWhole(path);
   EXPECT_EQ(file.rfind(GetParam() ? "<?xml" : "{ Written by ", 0), 0u) << file;
@@ -147,20 +149,26 @@ const char *const kAwkwardTexts[] = {
     "a long line of text that goes on and on well past the seventy columns of a model file line",
 };
 
+std::string VName(size_t i) {
+  std::string name = "V";
+  name.append(std::to_string(i));
+  return name;
+}
+
 TEST_P(ModelFileRoundTripTest, AwkwardTextsReadBackExactly) {
   std::string path = NewModel("Texts", GetParam() ? "texts.xml" : "texts.qel", GetParam());
   std::string statements;
-  for (size_t i = 0; i < std::size(kAwkwardTexts); ++i) statements += "Variable V" + std::to_string(i) + "\n";
+  for (size_t i = 0; i < std::size(kAwkwardTexts); ++i) statements.append("Variable ").append(VName(i)).append("\n");
   Run(statements);
   for (size_t i = 0; i < std::size(kAwkwardTexts); ++i)
-    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, ("V" + std::to_string(i)).c_str(), "Description", kAwkwardTexts[i]))
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, VName(i).c_str(), "Description", kAwkwardTexts[i]))
         << Drain();
   Drain();
   SaveAndReopen(path);
   std::string file = ReadWhole(path);
   for (size_t i = 0; i < std::size(kAwkwardTexts); ++i) {
     char buffer[512] = {};
-    int32_t n = QuorvelEngine_GetAtt(handle_, ("V" + std::to_string(i)).c_str(), "Description", buffer, sizeof buffer);
+    int32_t n = QuorvelEngine_GetAtt(handle_, VName(i).c_str(), "Description", buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0).c_str(), std::string(kAwkwardTexts[i]))
         << file;
   }
