@@ -18,6 +18,8 @@
 #include <string>
 
 #include "evaluator/builtin_table.h"
+#include "evaluator/call_connections.h"
+#include "functions/array/array_block_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
 #include "host/model_saving.h"
@@ -123,6 +125,8 @@ void ConnectEngineLayers() {
   ConnectCallParsing();
   ConnectStatementDispatcher();
   ConnectModelDocument();
+  InstallCallEvaluation();
+  ConnectArrayBlocks();
   ConnectModelSaving();
 
   ModuleServices modules = TheModuleServices();
