@@ -12,6 +12,7 @@
 #include "scripts/channel_services.h"
 #include "scripts/command_table.h"
 #include "scripts/model_document.h"
+#include "scripts/model_file_header.h"
 #include "scripts/script_reading.h"
 #include "scripts/text_model_writer.h"
 #include "scripts/xml_model_reader.h"
@@ -76,6 +77,8 @@ void ConnectModelFileWriters() {
   // Text model files carry askattribute settings as statements of their own.
   CommandHandlers commands = InstallCommandHandlers({});
   commands.editLink = [](const CommandCall &) { AskAttributeCommand(); };
+  // A model that came scrambled is read past its obfuscated-stream header.
+  commands.obfuscated = [](const CommandCall &) { ObfuscatedStatement(); };
   InstallCommandHandlers(commands);
 }
 

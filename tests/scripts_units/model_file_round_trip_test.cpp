@@ -15,6 +15,7 @@
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
 #include "runtime/object_names.h"
+#include "scripts/model_file_header.h"
 #include "support/host_api_fixture.h"
 #include "vosk/vosk.h"
 
@@ -53,7 +54,7 @@ ObjectId Named(const char *text) {
 }
 
 // Everything a round trip must keep, one line per object and attribute.
-std::string Snapshot(void *handle, bool askSettings) {
+std::string Snapshot(void *handle) {
   std::string text;
   for (const char *object : kObjects) {
     ObjectId id = Named(object);
@@ -65,7 +66,8 @@ std::string Snapshot(void *handle, bool askSettings) {
       if (n > 0) text += std::string("  ") + attribute + ": " + std::string(buffer, static_cast<size_t>(n)).c_str() + "\n";
     }
   }
-  if (askSettings) text += "asked for indexes " + std::to_string(AskAttributeSet(kClassIndex).Contains(AskedAttribute())) + "\n";
+  text += "asked for indexes " + std::to_string(AskAttributeSet(kClassIndex).Contains(AskedAttribute())) + "\n";
+  text += "sample size " + std::to_string(GetSystemVariable(kSampleSize)) + "\n";
   return text;
 }
 
@@ -118,18 +120,14 @@ TEST_P(ModelFileRoundTripTest, ModelReadsBackWithTheSameObjectsAndAttributes) {
   SetAskAttribute(AskedAttribute(), kClassIndex, true);
   // A large integer is saved in full, not to four significant digits.
   SetSystemVariableNumber(kSampleSize, 1000000);
-  std::string before = Snapshot(handle_, GetParam());
+  std::string before = Snapshot(handle_);
   EXPECT_NE(before.find("Costs class 11 in Budget\n"), std::string::npos) << before;
   EXPECT_NE(before.find("Rent class 17 in Costs\n"), std::string::npos) << before;
-  // The askattribute statement of a text file cannot yet read its object
-  // arguments, so only the XML form brings the setting back so far.
-  if (GetParam()) {
-    EXPECT_NE(before.find("asked for indexes 1"), std::string::npos) << before;
-  }
+  EXPECT_NE(before.find("asked for indexes 1"), std::string::npos) << before;
   SaveAndReopen(path);
   std::string file = ReadWhole(path);
   EXPECT_EQ(file.rfind(GetParam() ? "<?xml" : "{ Written by ", 0), 0u) << file;
-  EXPECT_EQ(Snapshot(handle_, GetParam()), before) << file;
+  EXPECT_EQ(Snapshot(handle_), before) << file;
   EXPECT_NE(file.find(GetParam() ? "<definition>1000000</definition>" : ": 1000000\r\n"), std::string::npos) << file;
 }
 
@@ -185,6 +183,26 @@ TEST_F(ModelFileRoundTripTest, InexactTildeRunIsReported) {
   std::string output = Drain();
   EXPECT_NE(output.find("does not read back exactly: Odd Description"), std::string::npos) << output;
   EXPECT_EQ(ReadWhole(path).find("does not read back"), std::string::npos) << "the warning stays out of the file";
+}
+
+// A model that came from an obfuscated stream is saved as text with the
+// obfuscated header, whatever its record says, and reads back the same.
+TEST_F(ModelFileRoundTripTest, ObfuscatedModelIsSavedScrambledAndReadsBack) {
+  std::string path = NewModel("Secret", "secret.xml", true);
+  Run(kModelStatements);
+  std::string before = Snapshot(handle_);
+  SetObfuscationFlag(true);
+  SaveAndReopen(path);
+  std::string file = ReadWhole(path);
+  size_t marker = file.find("OBFUSCATED\r");
+  ASSERT_NE(marker, std::string::npos) << file;
+  EXPECT_EQ(file.rfind("{ Written by ", 0), 0u) << file;
+  std::string key = file.substr(marker + 11, 8);
+  for (char c : key) EXPECT_TRUE(c >= 'A' && c <= 'P') << key;
+  EXPECT_EQ(file.substr(marker + 19, 4), "V2.0");
+  EXPECT_EQ(file.find("Sales", marker), std::string::npos) << "the body is scrambled";
+  EXPECT_EQ(Snapshot(handle_), before) << file;
+  EXPECT_TRUE(ObfuscationFlag()) << "a model read obfuscated stays obfuscated";
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndXml, ModelFileRoundTripTest, ::testing::Bool(),
