@@ -2,7 +2,9 @@
 #include "host/model_saving.h"
 
 #include "host/flat_api_services.h"
+#include "host/model_state.h"
 #include "objects/attribute_store.h"
+#include "runtime/error_state.h"
 #include "runtime/object_names.h"
 #include "runtime/tex.h"
 #include "scripts/file_reference_records.h"
@@ -34,6 +36,10 @@ void SaveModelForHost(const FileSpec *spec) {
     DocumentNoteChange(model);
   }
   DocumentSaveModel();
+  // The new file is the model file in use, as after a save statement: the
+  // records of its linked modules are relative to its folder, which becomes
+  // the current directory they are resolved in.
+  if (spec != nullptr && !IsAborted()) SetModelFilePath(*spec);
 }
 
 void SaveModuleForHost(ObjectId module, const FileSpec *spec) {

@@ -15,6 +15,7 @@
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
 #include "runtime/object_names.h"
+#include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
 #include "support/host_api_fixture.h"
 #include "vosk/vosk.h"
@@ -203,6 +204,33 @@ TEST_F(ModelFileRoundTripTest, ObfuscatedModelIsSavedScrambledAndReadsBack) {
   EXPECT_EQ(file.find("Sales", marker), std::string::npos) << "the body is scrambled";
   EXPECT_EQ(Snapshot(handle_), before) << file;
   EXPECT_TRUE(ObfuscationFlag()) << "a model read obfuscated stays obfuscated";
+}
+
+// A linked module lives in its own file: the model refers to it by its
+// record and reopening the model reads that file again.
+TEST_P(ModelFileRoundTripTest, LinkedModuleIsReadAgainFromItsOwnFile) {
+  std::string path = NewModel("Host", GetParam() ? "host.xml" : "host.qel", GetParam());
+  // Saved once, the model's file is the one in use: a linked module's record
+  // is relative to it.
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+  Run("Linkmodule Lib\nTitle: Shared\nDescription: kept in the host\nVariable Konst\nTitle: constant\nClose Lib\n");
+  std::string libPath = Path(GetParam() ? "lib.xml" : "lib.qel");
+  std::string record = std::string("0,Linkmodule Lib,2,2,0,") + (GetParam() ? "1," : "0,") + libPath;
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Lib", "Fileinfo", record.c_str())) << Drain();
+  // A host saving a module file marks it changed first; statements read
+  // from a file are not tracked.
+  DocumentNoteChange(Named("Lib"));
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lib", libPath.c_str())) << Drain();
+  Drain();
+  SaveAndReopen(path);
+  std::string file = ReadWhole(path);
+  EXPECT_EQ(file.find("Konst"), std::string::npos) << "the module's contents stay in its file";
+  char buffer[256] = {};
+  EXPECT_GT(QuorvelEngine_GetAtt(handle_, "Konst", "Title", buffer, sizeof buffer), 0) << Drain();
+  EXPECT_STREQ(buffer, "constant");
+  EXPECT_GT(QuorvelEngine_GetAtt(handle_, "Lib", "Title", buffer, sizeof buffer), 0) << Drain();
+  EXPECT_STREQ(buffer, "Shared");
+  EXPECT_EQ(std::string(ObjectIdentifierText(ParentModule(Named("Konst"))).View()), "Lib");
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndXml, ModelFileRoundTripTest, ::testing::Bool(),
