@@ -12,9 +12,12 @@
 #include "objects/class_categories.h"
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
+#include "objects/object_value.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
+#include "runtime/array.h"
 #include "runtime/object_names.h"
+#include "runtime/value.h"
 #include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
 #include "support/host_api_fixture.h"
@@ -30,16 +33,26 @@ constexpr int32_t kSampleSize = 2;
 // attribute; the test adds a changed askattribute setting.
 constexpr const char *kModelStatements =
     "Attribute Owner\n"
-    "Variable Sales\nTitle: Sales\nUnits: $\nOwner: Ann\n"
+    "Variable Sales\nTitle: Sales\nUnits: $\nOwner: Ann\nDefinition: 12 * 3\n"
     "Description: first line~\nsecond line\n"
     "Function Grow(a, b)\nTitle: Growth\n"
-    "Index Quarter\nTitle: Quarters\n"
+    "Index Quarter\nTitle: Quarters\nDefinition: [1, 2, 3, 4]\n"
     "Module Costs\nTitle: Cost side\n"
-    "Variable Rent\nUnits: $/month\n"
+    "Variable Rent\nUnits: $/month\nDefinition: Sales / 4 + 1\n"
     "Close Costs\n";
 
 const char *const kObjects[] = {"Sales", "Grow", "Quarter", "Costs", "Rent", "Owner"};
-const char *const kAttributes[] = {"Title", "Units", "Description", "Owner", "Argumentnames"};
+const char *const kAttributes[] = {"Title", "Units", "Description", "Owner", "Argumentnames", "Definition"};
+const char *const kComputed[] = {"Sales", "Quarter", "Rent"};
+
+// A computed value as text: numbers, and lists of them.
+std::string ValueText(const Value &value) {
+  if (value.kind == kNumber) return std::to_string(ValueAsNumber(value));
+  if (value.kind != kArray) return "kind " + std::to_string(value.kind);
+  std::string text = "[";
+  for (int32_t i = 1; i <= ArrayLength(value); ++i) text += ValueText(*ArrayValueElement(value, i)) + " ";
+  return text + "]";
+}
 
 // An attribute that indexes are not asked for by default.
 int32_t AskedAttribute() {
@@ -66,6 +79,11 @@ std::string Snapshot(void *handle) {
       int32_t n = QuorvelEngine_GetAtt(handle, object, attribute, buffer, sizeof buffer);
       if (n > 0) text += std::string("  ") + attribute + ": " + std::string(buffer, static_cast<size_t>(n)).c_str() + "\n";
     }
+  }
+  for (const char *object : kComputed) {
+    Value value;
+    ComputeObjectValue(Named(object), value, false);
+    text += std::string(object) + " = " + ValueText(value) + "\n";
   }
   text += "asked for indexes " + std::to_string(AskAttributeSet(kClassIndex).Contains(AskedAttribute())) + "\n";
   text += "sample size " + std::to_string(GetSystemVariable(kSampleSize)) + "\n";
@@ -124,6 +142,8 @@ TEST_P(ModelFileRoundTripTest, ModelReadsBackWithTheSameObjectsAndAttributes) {
   std::string before = Snapshot(handle_);
   EXPECT_NE(before.find("Costs class 11 in Budget\n"), std::string::npos) << before;
   EXPECT_NE(before.find("Rent class 17 in Costs\n"), std::string::npos) << before;
+  EXPECT_NE(before.find("Rent = 10.0"), std::string::npos) << before;
+  EXPECT_NE(before.find("Quarter = [1.0"), std::string::npos) << before;
   EXPECT_NE(before.find("asked for indexes 1"), std::string::npos) << before;
   SaveAndReopen(path);
   std::string file = ReadWhole(path);
