@@ -2,7 +2,10 @@
 // or XML model files, closed, opened again and compared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/object_names.h"
+#include "runtime/system_services.h"
 #include "runtime/value.h"
 #include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
@@ -251,6 +255,32 @@ TEST_P(ModelFileRoundTripTest, LinkedModuleIsReadAgainFromItsOwnFile) {
   EXPECT_GT(QuorvelEngine_GetAtt(handle_, "Lib", "Title", buffer, sizeof buffer), 0) << Drain();
   EXPECT_STREQ(buffer, "Shared");
   EXPECT_EQ(std::string(ObjectIdentifierText(ParentModule(Named("Konst"))).View()), "Lib");
+}
+
+// A small model saved in each format matches its golden file byte for byte
+// once the user name, the dates and the home folder are masked, so that any
+// change of layout shows.
+TEST_P(ModelFileRoundTripTest, SavedFileMatchesItsGoldenFile) {
+  const char *name = GetParam() ? "golden.xml" : "golden.qel";
+  std::string path = NewModel("Golden", name, GetParam());
+  Run(kModelStatements);
+  SetAskAttribute(AskedAttribute(), kClassIndex, true);
+  SetSystemVariableNumber(kSampleSize, 1000000);
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+  Drain();
+  std::string file = ReadWhole(path);
+  PStr255 user;
+  CurrentUserName(user);
+  std::string home = home_.path().string();
+  std::replace(home.begin(), home.end(), '/', '\\');
+  for (size_t at = file.find(home); at != std::string::npos; at = file.find(home)) file.replace(at, home.size(), "HOME");
+  file = std::regex_replace(file, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}"), "DATE");
+  if (user.Length() > 0) file = std::regex_replace(file, std::regex("\\b" + std::string(user.View()) + "\\b"), "USER");
+  std::string golden = ReadWhole(std::string(VOSK_TEST_SOURCE_DIR) + "/tests/scripts_units/golden/" + name);
+  EXPECT_EQ(file, golden);
+  // Set VOSK_WRITE_GOLDEN to write a changed layout back as the new golden file.
+  if (getenv("VOSK_WRITE_GOLDEN") != nullptr)
+    std::ofstream(std::string(VOSK_TEST_SOURCE_DIR) + "/tests/scripts_units/golden/" + name, std::ios::binary) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndXml, ModelFileRoundTripTest, ::testing::Bool(),
