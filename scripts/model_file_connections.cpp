@@ -7,6 +7,7 @@
 #include "objects/attribute_declarations.h"
 #include "objects/class_categories.h"
 #include "objects/model_xml_hooks.h"
+#include "objects/object_moves.h"
 #include "objects/system_variables.h"
 #include "runtime/object_names.h"
 #include "scripts/channel_services.h"
@@ -76,6 +77,13 @@ void ConnectModelFileWriters() {
 
   // Text model files carry askattribute settings as statements of their own.
   CommandHandlers commands = InstallCommandHandlers({});
+  const CommandHandlers unavailable = InstallCommandHandlers(commands);
+  // Every module block of a text model file ends by leaving the module; the
+  // display commands' own handler, where installed, is kept.
+  if (commands.leave == unavailable.leave)
+    commands.leave = [](const CommandCall &call) {
+      if (call.object != 0) LeaveModule(call.object);
+    };
   commands.editLink = [](const CommandCall &) { AskAttributeCommand(); };
   // A model that came scrambled is read past its obfuscated-stream header.
   commands.obfuscated = [](const CommandCall &) { ObfuscatedStatement(); };

@@ -43,11 +43,12 @@ constexpr const char *kModelStatements =
     "Index Quarter\nTitle: Quarters\nDefinition: [1, 2, 3, 4]\n"
     "Module Costs\nTitle: Cost side\n"
     "Variable Rent\nUnits: $/month\nDefinition: Sales / 4 + 1\n"
-    "Close Costs\n";
+    "Close Costs\n"
+    "Variable Margin\nDefinition: Sales - Rent\n";
 
-const char *const kObjects[] = {"Sales", "Grow", "Quarter", "Costs", "Rent", "Owner"};
+const char *const kObjects[] = {"Sales", "Grow", "Quarter", "Costs", "Rent", "Margin", "Owner"};
 const char *const kAttributes[] = {"Title", "Units", "Description", "Owner", "Argumentnames", "Definition"};
-const char *const kComputed[] = {"Sales", "Quarter", "Rent"};
+const char *const kComputed[] = {"Sales", "Quarter", "Rent", "Margin"};
 
 // A computed value as text: numbers, and lists of them.
 std::string ValueText(const Value &value) {
@@ -146,6 +147,7 @@ TEST_P(ModelFileRoundTripTest, ModelReadsBackWithTheSameObjectsAndAttributes) {
   std::string before = Snapshot(handle_);
   EXPECT_NE(before.find("Costs class 11 in Budget\n"), std::string::npos) << before;
   EXPECT_NE(before.find("Rent class 17 in Costs\n"), std::string::npos) << before;
+  EXPECT_NE(before.find("Margin class 17 in Budget\n"), std::string::npos) << before;
   EXPECT_NE(before.find("Rent = 10.0"), std::string::npos) << before;
   EXPECT_NE(before.find("Quarter = [1.0"), std::string::npos) << before;
   EXPECT_NE(before.find("asked for indexes 1"), std::string::npos) << before;
