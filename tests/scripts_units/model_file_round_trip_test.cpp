@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "functions/array/integer_sequences.h"
 #include "objects/attribute_declarations.h"
+#include "objects/attribute_store.h"
 #include "objects/attribute_table.h"
 #include "objects/class_categories.h"
 #include "objects/module_readers.h"
@@ -283,6 +285,36 @@ TEST_P(ModelFileRoundTripTest, SavedFileMatchesItsGoldenFile) {
   // Set VOSK_WRITE_GOLDEN to write a changed layout back as the new golden file.
   if (getenv("VOSK_WRITE_GOLDEN") != nullptr)
     std::ofstream(std::string(VOSK_TEST_SOURCE_DIR) + "/tests/scripts_units/golden/" + name, std::ios::binary) << file;
+}
+
+// With results saved (system variable 54 at 2) a computed variable gets a
+// value line after its other lines and one never evaluated none; an index
+// whose stored list is over itself is written (as a plain list) and keeps
+// its own index in memory.
+TEST_F(ModelFileRoundTripTest, ResultsAndSelfIndexedListsInATextFile) {
+  constexpr int32_t kSaveResults = 54;
+  constexpr int32_t kAttrDomain = 32;
+  std::string path = NewModel("Outcome", "outcome.qel", false);
+  Run("Variable Done\nDefinition: 2 + 3\nVariable Never\nDefinition: 7\nIndex Steps\n");
+  Value five;
+  ComputeObjectValue(Named("Done"), five, false);
+  ObjectId steps = Named("Steps");
+  Value list;
+  MakeIntegerSequence(1, 3, list);
+  SetArrayIndex(list, steps);
+  SetAttribute(steps, kAttrDomain, list);
+  SetSystemVariableNumber(kSaveResults, 2);
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+  Drain();
+  SetSystemVariableNumber(kSaveResults, 0);
+  std::string file = ReadWhole(path);
+  EXPECT_NE(file.find("Definition: 2 + 3\r\nValue: 5\r\n\r\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("Definition: 7\r\nValue"), std::string::npos) << file;
+  EXPECT_NE(file.find("Index Steps\r\nDomain: "), std::string::npos) << file;
+  Value kept;
+  GetAttribute(steps, kAttrDomain, kept);
+  ASSERT_EQ(kept.kind, kArray);
+  EXPECT_EQ(ArrayIndexOid(kept), steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(TextAndXml, ModelFileRoundTripTest, ::testing::Bool(),
