@@ -17,8 +17,10 @@
 
 #include <string>
 
+#include "evaluator/builtin_family_connections.h"
 #include "evaluator/builtin_table.h"
 #include "evaluator/call_connections.h"
+#include "evaluator/elementary_connections.h"
 #include "functions/array/array_block_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
@@ -127,6 +129,8 @@ void ConnectEngineLayers() {
   ConnectModelDocument();
   InstallCallEvaluation();
   ConnectArrayBlocks();
+  InstallElementaryEvaluation();
+  ConnectFileTextAndTimeBuiltins();
   ConnectModelSaving();
 
   ModuleServices modules = TheModuleServices();
