@@ -803,13 +803,13 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "This distribution has no mid value",  // 18
   "Invalid argument (19)",  // 19
   "The fractile values must not decrease",  // 20
-  "Invalid argument (21)",  // 21
+  "This statistic is not known",  // 21
   "Invalid argument (22)",  // 22
   "Invalid argument (23)",  // 23
-  "Invalid argument (24)",  // 24
-  "Invalid argument (25)",  // 25
-  "Invalid argument (26)",  // 26
-  "Invalid argument (27)",  // 27
+  "The skewness or kurtosis cannot be formed: the sample has no spread",  // 24
+  "This kind of value has no statistic",  // 25
+  "The two tables must have the same length",  // 26
+  "The density table needs an index to run along",  // 27
   "Invalid argument (28)",  // 28
   "Invalid argument (29)",  // 29
   "Invalid argument (30)",  // 30
@@ -833,7 +833,10 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Invalid argument (48)",  // 48
   "Invalid argument (49)",  // 49
   "Invalid argument (50)",  // 50
-  "The elements of the index must not decrease"  // 51
+  "The elements of the index must not decrease",  // 51
+  "Invalid argument (52)",  // 52
+  "No index common to the tables can be found",  // 53
+  "The index is not a dimension of the tables"  // 54
 }};
 
 resource URES_TYPE_STR_LIST (1020, fileTypeCodes)

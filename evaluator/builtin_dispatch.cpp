@@ -44,6 +44,7 @@ constexpr int32_t kLastLetterId = 122;
 
 enum BuiltinIdNumber : int32_t {
   kMidValueId = 9,
+  kFractilesId = 16,
   kProbValueId = 17,
   kSumId = 26,
   kSequenceId = 25,
@@ -330,7 +331,8 @@ void EvalBuiltinCall(const Value &call, Value &result, int32_t mode) {
                                  args);
   }
   if (!ok) return;
-  DispatchById(id, call, args, result, argumentMode);
+  /* Fractiles reads its list in mid mode but samples in the caller's mode. */
+  DispatchById(id, call, args, result, id == kFractilesId ? mode : argumentMode);
 }
 
 void DispatchEvaluatedBuiltin(int32_t id, const Value &call, Value &args, Value &result, int32_t mode) {

@@ -22,6 +22,7 @@
 #include "evaluator/call_connections.h"
 #include "evaluator/elementary_connections.h"
 #include "functions/array/array_block_connections.h"
+#include "functions/probability/probability_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
 #include "host/model_saving.h"
@@ -183,6 +184,7 @@ const StartStep kStartSteps[] = {
     {"InitModelDirectory", InitModelDirectory, false},
     {"InitDataDirectory", InitDataDirectory, false},
     {"EngineStartSteps", EngineStartSteps, false},
+    {"ConnectProbabilityFunctions", ConnectProbabilityFunctions, false},
     {"SamplingInit", SamplingInit, false},
 };
 

@@ -368,7 +368,7 @@ enum class CatalogueListForm {
   X(kPromptTexts, 1015, 23, Text)                                                   \
   X(kArgumentTexts, 1017, 32, Text)                                                  \
   X(kParserMessages, 1018, 58, Text)                                                \
-  X(kFunctionErrorList, 1019, 51, Text)                                             \
+  X(kFunctionErrorList, 1019, 54, Text)                                             \
   X(kChannelNames, 1020, 31, Text)                                                  \
   X(kInputOutputTexts, 1021, 31, Text)                                              \
   X(kDefinitionTexts, 1022, 54, Text)                                               \

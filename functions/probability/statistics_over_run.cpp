@@ -1,0 +1,205 @@
+/*
+** statistics_over_run.cpp - StatOverRun and its sample kernels.
+*/
+#include "functions/probability/statistics_over_run.h"
+
+#include <cmath>
+#include <limits>
+
+#include "functions/array/dimensions.h"
+#include "functions/probability/sampler_state.h"
+#include "runtime/array.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kMeanPollInterval = 8192;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+/* The one-dimensional sample's elements: count and read access. */
+struct SampleView {
+  explicit SampleView(const Value &sample) : array(ValueAsArrayRef(sample)) {
+    n = array.IsNull() ? 0 : array.Length();
+    constant = !array.IsNull() && array.Body()->IsConstant();
+  }
+  const Value &At(int32_t i) const { return array.Body()->Element(constant ? 1 : i); }
+  double NumberAt(int32_t i) const { return At(i).payload.number; }
+
+  ArrayRef array;
+  int32_t n = 0;
+  bool constant = false;
+};
+
+double SampleMean(const SampleView &s) {
+  double sum = 0.0;
+  for (int32_t i = 1; i <= s.n; ++i) sum += s.NumberAt(i);
+  return sum / s.n;
+}
+
+/* Skewness (power 3) or kurtosis (power 4) from the central moments. */
+void ShapeKernel(int32_t code, const Value &sample, Value &out) {
+  out.Clear();
+  const SampleView s(sample);
+  if (s.n <= 1) {
+    out.SetNumber(kNaN);
+    return;
+  }
+  const double m = SampleMean(s);
+  double s2 = 0.0;
+  double sk = 0.0;
+  for (int32_t i = 1; i <= s.n; ++i) {
+    const double d = s.NumberAt(i) - m;
+    const double d2 = d * d;
+    s2 += d2;
+    sk += code == kSkewnessCode ? d2 * d : d2 * d2;
+  }
+  const double n = static_cast<double>(s.n);
+  const double sd = std::sqrt(s2 / (n - 1.0));
+  if (sd == 0.0 || std::isnan(sd)) {
+    out.SetNumber(kNaN);
+    ReportFunctionError(code, kErrorNoShapeStatistic);
+    return;
+  }
+  if (code == kSkewnessCode) {
+    out.SetNumber(sk / (sd * sd * sd * n));
+  } else {
+    out.SetNumber(sk / (sd * sd * sd * sd * n) - 3.0);
+  }
+}
+
+void TextStatistic(int32_t code, const Value &text, Value &out) {
+  out.Clear();
+  if (code == kMeanCode) {
+    out = text;
+  } else if (code == kVarianceCode || code == kStdDeviationCode) {
+    out.SetNumber(0.0);
+  }
+}
+
+bool IsSampleOverRun(const Value &x) {
+  if (x.kind != kArray) return false;
+  const ArrayRef array = ValueAsArrayRef(x);
+  return !array.IsNull() && array.Kind() == 0 && array.IndexOid() == kRunIndexOid;
+}
+
+void SampleStatistic(int32_t code, const Value &x, Value &out) {
+  out.Clear();
+  const bool numbers = IsArrayOfNumbers(x);
+  switch (code) {
+    case kMeanCode:
+    case kProbabilityCode: SampleMeanKernel(code, x, out); break;
+    case kVarianceCode:
+    case kStdDeviationCode:
+      if (!numbers) break;
+      SampleVarianceKernel(x, out);
+      if (code == kStdDeviationCode && out.kind == kNumber) out.SetNumber(std::sqrt(out.payload.number));
+      break;
+    case kSkewnessCode:
+      if (numbers) SampleSkewnessKernel(x, out);
+      break;
+    case kKurtosisCode:
+      if (numbers) SampleKurtosisKernel(x, out);
+      break;
+    default: ReportFunctionError(code, kErrorUnknownStatistic); break;
+  }
+}
+
+}  // namespace
+
+void SampleMeanKernel(int32_t code, const Value &sample, Value &out) {
+  out.Clear();
+  const SampleView s(sample);
+  double sum = 0.0;
+  double count = 0.0;
+  for (int32_t i = 1; i <= s.n; ++i) {
+    if (i % kMeanPollInterval == 0 && IsAborted()) return;
+    const Value &e = s.At(i);
+    if (e.kind == kNumber) {
+      const double x = e.payload.number;
+      sum += code == kProbabilityCode ? (x != 0.0 && !std::isnan(x) ? 1.0 : 0.0) : x;
+      count += 1.0;
+    } else if (code == kProbabilityCode) {
+      if (e.kind != kEmpty && e.kind != kNull) sum += 1.0;
+      count += 1.0;
+    }
+  }
+  out.SetNumber(sum / count);
+}
+
+void SampleVarianceKernel(const Value &sample, Value &out) {
+  out.Clear();
+  const SampleView s(sample);
+  double v = 0.0;
+  if (s.n > 1) {
+    /* Two passes: the one-pass form (sum of squares - sum^2/n) cancels to
+    ** noise when the mean is large against the spread. */
+    const double m = SampleMean(s);
+    double s2 = 0.0;
+    double drift = 0.0;
+    for (int32_t i = 1; i <= s.n; ++i) {
+      const double d = s.NumberAt(i) - m;
+      s2 += d * d;
+      drift += d;
+    }
+    const double n = static_cast<double>(s.n);
+    v = (s2 - drift * drift / n) / (n - 1.0);
+    if (!(v >= 0.0)) v = 0.0;
+  }
+  out.SetNumber(v);
+}
+
+void SampleSkewnessKernel(const Value &sample, Value &out) { ShapeKernel(kSkewnessCode, sample, out); }
+void SampleKurtosisKernel(const Value &sample, Value &out) { ShapeKernel(kKurtosisCode, sample, out); }
+
+double NumberStatistic(int32_t code, double x) {
+  switch (code) {
+    case kMeanCode: return x;
+    case kVarianceCode:
+    case kStdDeviationCode: return 0.0;
+    case kProbabilityCode: return x != 0.0 && !std::isnan(x) ? 1.0 : 0.0;
+    default: ReportFunctionError(code, kErrorNoShapeStatistic); return kNaN;
+  }
+}
+
+void StatOverRun(int32_t code, const Value &x, Value &out) {
+  const Value kept = x;
+  Value result;
+  if (IsSampleOverRun(kept)) {
+    SampleStatistic(code, kept, result);
+  } else if (kept.kind == kNumber) {
+    result.SetNumber(NumberStatistic(code, kept.payload.number));
+  } else if (kept.kind == kArray) {
+    const ArrayRef source = ValueAsArrayRef(kept);
+    const int32_t n = source.IsNull() ? 0 : source.Length();
+    const bool constant = !source.IsNull() && source.Body()->IsConstant();
+    ArrayRef made = MakeArray(n, constant);
+    if (made.IsNull()) {
+      out.Clear();
+      return;
+    }
+    if (!source.IsNull() && source.Kind() == 0) made.SetIndexOid(source.IndexOid());
+    const int32_t computed = constant ? 1 : n;
+    for (int32_t i = 1; i <= computed; ++i) {
+      Value element;
+      StatOverRun(code, source.Body()->Element(i), element);
+      made.Body()->Element(i).Assign(element);
+    }
+    ValueFromArrayRef(result, made);
+  } else if (kept.kind == kText) {
+    TextStatistic(code, kept, result);
+  } else {
+    ReportFunctionError(code, kErrorNoStatisticOfKind);
+  }
+  out = result;
+}
+
+void EvalStatisticsFamily(int32_t id, const Value &call, const Value &args, Value &result, int32_t mode) {
+  (void)call;
+  (void)mode;
+  StatOverRun(id, args, result);
+}
+
+}  // namespace vosk
