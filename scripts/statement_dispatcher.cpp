@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "evaluator/input_expressions.h"
 #include "host/command_channel.h"
+#include "language/printer.h"
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_output.h"
@@ -49,7 +51,7 @@ constexpr int32_t kShowMode = 14;
 // The identifier that is passed over silently when it names nothing.
 constexpr std::string_view kPassedOverName = "Xyexpr";
 
-void EvaluateInputExpression() { TheStatementServices().evaluateInputExpression(); }
+void RunInputExpression() { TheStatementServices().evaluateInputExpression(); }
 
 bool AbortedOrQuiet() { return IsAborted() || HasErrorClass(MessageClass::QuietAbort); }
 
@@ -96,7 +98,7 @@ void ObjectStatement(ObjectId object) {
   } else if (IsSettingToken(kind)) {
     SetTextAttribute(object, kAttrDefinitionText, ReadRestOfInput(0));
   } else {
-    EvaluateInputExpression();
+    RunInputExpression();
   }
 }
 
@@ -123,7 +125,7 @@ void ReservedWordStatement(ObjectId word) {
     case 58:
       // The statement is an expression that begins with this word.
       UngetToken(kTokenEnd);
-      EvaluateInputExpression();
+      RunInputExpression();
       break;
     case 45:
       ObjectArgumentOrCurrent(kClassButton);
@@ -171,7 +173,7 @@ void IdentifierStatement(ObjectId object, bool skipBefore) {
     case kClassBuiltinFunction:
     case kClassPluginFunction:
       UngetToken(kTokenIdentifier);
-      EvaluateInputExpression();
+      RunInputExpression();
       break;
     case kClassReservedWord:
       ReservedWordStatement(object);
@@ -213,7 +215,7 @@ void DispatchScriptStatement() {
     case kTokenText:
     case kTokenQuotedText:
       SetIdentifierLookupMode(2);
-      EvaluateInputExpression();
+      RunInputExpression();
       break;
     case kTokenBang: {
       Tex rest = ReadRestOfInput(0);
@@ -360,7 +362,13 @@ void ConnectStatementDispatcher() {
   statements.deleteObjectTree = DeleteObjectTree;
   statements.printAttribute = [](ObjectId object, int32_t n) { PrintAttribute(object, n, 0); };
   statements.sysvar63Object = Sysvar63Object;
+  // An expression typed as a statement is evaluated and its value written.
+  statements.evaluateInputExpression = EvaluateInputExpression;
+  statements.setSysvar63Text = SetSysvar63Text;
   InstallStatementServices(statements);
+  CommandHandlers handlers = TheCommandHandlers();
+  handlers.printObjectValue = [](const CommandCall &call) { PrintObjectValue(call.object); };
+  (void)InstallCommandHandlers(handlers);
   // Releasing a model and the module writer delete through the statements.
   ModuleServices modules = TheModuleServices();
   modules.deleteObjectAndReferences = DeleteObjectAndReferences;

@@ -1,0 +1,93 @@
+/*
+** printer_services.cpp - the printer's hooks and their defaults.
+*/
+#include "language/printer_services.h"
+
+#include "objects/object_store_services.h"
+#include "runtime/array.h"
+#include "runtime/service_tables.h"
+#include "runtime/value.h"
+
+namespace vosk {
+
+namespace {
+
+bool IsIndexedArray(const Value &v) { return v.kind == kArray && v.Pointer() != nullptr && ArrayKind(v) == kByIndex; }
+
+/* Two values have one shape when both are scalars, or both arrays over the
+** same index with the same length whose elements have one shape pairwise
+** and with the first element of the first value. */
+bool WalkSameShape(const Value &a, const Value &b) {
+  const bool arrayA = IsIndexedArray(a);
+  if (arrayA != IsIndexedArray(b)) return false;
+  if (!arrayA) return true;
+  if (ArrayIndexOid(a) != ArrayIndexOid(b) || ArrayLength(a) != ArrayLength(b)) return false;
+  const int32_t n = ArrayLength(a);
+  if (n == 0) return true;
+  const Value &first = *ArrayValueElement(a, 1);
+  for (int32_t i = 1; i <= n; ++i) {
+    const Value &x = *ArrayValueElement(a, i);
+    const Value &y = *ArrayValueElement(b, i);
+    if (!WalkSameShape(x, first) || !WalkSameShape(x, y)) return false;
+  }
+  return true;
+}
+
+bool WalkDimensions(const Value &value, IndexIdSet &dims) {
+  dims = IndexIdSet{};
+  const Value *level = &value;
+  while (IsIndexedArray(*level)) {
+    if (dims.count >= 15) return false;
+    dims.ids[dims.count++] = ArrayIndexOid(*level);
+    if (ArrayLength(*level) == 0) break;
+    level = ArrayValueElement(*level, 1);
+  }
+  return true;
+}
+
+void IntegerList(int32_t n, Value &out) {
+  ArrayRef list = MakeArray(n < 0 ? 0 : n, false);
+  out.Clear();
+  if (list.IsNull()) return;
+  list.SetIndexOid(0);
+  for (int32_t i = 1; i <= n; ++i) {
+    Value x;
+    x.SetNumber(i);
+    list.Body()->SetElement(i, x);
+  }
+  ValueFromArrayRef(out, list);
+}
+
+void PlainCopy(const Value &in, Value &out) { out = in; }
+
+/* Labels evaluate through the object store's evaluation seam. */
+void EvaluateThroughStore(const Value &in, Value &out, int32_t mode) { seam::EvaluateValue(in, out, mode); }
+
+constexpr PrinterServices kDefaults = {WalkSameShape, WalkDimensions, IntegerList, PlainCopy, EvaluateThroughStore};
+PrinterServices gServices = kDefaults;
+
+}  // namespace
+
+PrinterServices &ThePrinterServices() { return gServices; }
+
+PrinterServices InstallPrinterServices(const PrinterServices &services) {
+  const PrinterServices previous = gServices;
+  PrinterServices s = services;
+  FillDefault(s.sameArrayShape, kDefaults.sameArrayShape);
+  FillDefault(s.dimensionList, kDefaults.dimensionList);
+  FillDefault(s.makeIntegerSequence, kDefaults.makeIntegerSequence);
+  FillDefault(s.deepCopyValue, kDefaults.deepCopyValue);
+  FillDefault(s.evaluateValue, kDefaults.evaluateValue);
+  gServices = s;
+  return previous;
+}
+
+void ResetPrinterServices() { (void)InstallPrinterServices({}); }
+
+bool SameArrayShape(const Value &a, const Value &b) { return gServices.sameArrayShape(a, b); }
+bool DimensionList(const Value &value, IndexIdSet &dims) { return gServices.dimensionList(value, dims); }
+void MakeIntegerSequence(int32_t n, Value &out) { gServices.makeIntegerSequence(n, out); }
+void DeepCopyValue(const Value &in, Value &out) { gServices.deepCopyValue(in, out); }
+void EvaluateLabelValue(const Value &in, Value &out) { gServices.evaluateValue(in, out, 0); }
+
+}  // namespace vosk
