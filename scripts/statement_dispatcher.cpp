@@ -3,9 +3,7 @@
 
 #include <string>
 
-#include "evaluator/input_expressions.h"
 #include "host/command_channel.h"
-#include "language/printer.h"
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_output.h"
@@ -51,7 +49,7 @@ constexpr int32_t kShowMode = 14;
 // The identifier that is passed over silently when it names nothing.
 constexpr std::string_view kPassedOverName = "Xyexpr";
 
-void RunInputExpression() { TheStatementServices().evaluateInputExpression(); }
+void EvaluateInputExpression() { TheStatementServices().evaluateInputExpression(); }
 
 bool AbortedOrQuiet() { return IsAborted() || HasErrorClass(MessageClass::QuietAbort); }
 
@@ -98,7 +96,7 @@ void ObjectStatement(ObjectId object) {
   } else if (IsSettingToken(kind)) {
     SetTextAttribute(object, kAttrDefinitionText, ReadRestOfInput(0));
   } else {
-    RunInputExpression();
+    EvaluateInputExpression();
   }
 }
 
@@ -125,7 +123,7 @@ void ReservedWordStatement(ObjectId word) {
     case 58:
       // The statement is an expression that begins with this word.
       UngetToken(kTokenEnd);
-      RunInputExpression();
+      EvaluateInputExpression();
       break;
     case 45:
       ObjectArgumentOrCurrent(kClassButton);
@@ -173,7 +171,7 @@ void IdentifierStatement(ObjectId object, bool skipBefore) {
     case kClassBuiltinFunction:
     case kClassPluginFunction:
       UngetToken(kTokenIdentifier);
-      RunInputExpression();
+      EvaluateInputExpression();
       break;
     case kClassReservedWord:
       ReservedWordStatement(object);
@@ -215,7 +213,7 @@ void DispatchScriptStatement() {
     case kTokenText:
     case kTokenQuotedText:
       SetIdentifierLookupMode(2);
-      RunInputExpression();
+      EvaluateInputExpression();
       break;
     case kTokenBang: {
       Tex rest = ReadRestOfInput(0);
@@ -362,13 +360,17 @@ void ConnectStatementDispatcher() {
   statements.deleteObjectTree = DeleteObjectTree;
   statements.printAttribute = [](ObjectId object, int32_t n) { PrintAttribute(object, n, 0); };
   statements.sysvar63Object = Sysvar63Object;
-  // An expression typed as a statement is evaluated and its value written.
-  statements.evaluateInputExpression = EvaluateInputExpression;
-  statements.setSysvar63Text = SetSysvar63Text;
   InstallStatementServices(statements);
+  // The reading commands belong to the script reader.
   CommandHandlers handlers = TheCommandHandlers();
-  handlers.printObjectValue = [](const CommandCall &call) { PrintObjectValue(call.object); };
-  (void)InstallCommandHandlers(handlers);
+  handlers.version = [](const CommandCall &call) {
+    std::string_view text = call.text.View();
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+    ApplyVersionText(text);
+  };
+  handlers.addModule = [](const CommandCall &call) { (void)AddModuleFromText(call.text); };
+  InstallCommandHandlers(handlers);
   // Releasing a model and the module writer delete through the statements.
   ModuleServices modules = TheModuleServices();
   modules.deleteObjectAndReferences = DeleteObjectAndReferences;
