@@ -17,7 +17,6 @@
 #include "host/command_channel.h"
 #include "host/model_state.h"
 #include "language/lexer.h"
-#include "language/printer.h"
 #include "language/token_stream.h"
 #include "functions/probability/sampler_state.h"
 #include "objects/attribute_table.h"
@@ -134,7 +133,6 @@ const StartStep kStartSteps[] = {
     {"SetUpAttributeTable", SetUpAttributeTable, true},
     {"InitLexer", InitLexer, true},
     {"ConnectLexerToChannels", ConnectLexerToChannels, false},
-    {"ConnectPrinter", ConnectPrinter, false},
     {"RegisterReservedWords", RegisterReservedWords, true},
     {"InitModelDirectory", InitModelDirectory, false},
     {"InitDataDirectory", InitDataDirectory, false},
