@@ -11,10 +11,12 @@
 
 #include "runtime/ascii_case.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/file_table.h"
 #include "runtime/messages.h"
 #include "runtime/numeric_kernel.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
+#include "language/parse_entry.h"
 #include "language/parser.h"
 #include "language/token_stream.h"
 #include "objects/object_store_hooks.h"
@@ -85,10 +87,14 @@ bool IsDigit(int16_t c) { return g_scanner.digits.Has(static_cast<uint16_t>(c));
 
 void Report(CatalogueItem item, MessageClass c) { ReportText(LoadListString(item), c); }
 
+/* The file layer pads the last read of a file with this byte before it
+** reports the end; the padding reads as blanks, not as stray characters. */
+constexpr int16_t kFileFillerByte = kBufferFillByte;
+
 bool IsSkippedChar(int16_t c) {
   switch (c) {
     case ' ': case '\t': case '\n': case '\r': case 12: case '$': case '~': case kMacNotSign:
-    case '{': case '/':
+    case '{': case '/': case kFileFillerByte:
       return true;
     default:
       return false;
@@ -263,9 +269,10 @@ void InitLexer() {
   // rename statement with an end token given back to the scan.
   TheObjectStoreHooks().isValidIdentifier = IdentifierRule;
   TheObjectStoreHooks().ungetEndToken = [] { UngetToken(kTokenEnd); };
-  // The object store hands its reference lists to the parser through its
-  // seam; the parser starts with the lexer.
+  // The object store parses through its seam; the parser starts with the
+  // lexer.
   InstallParserServices();
+  ConnectParseEntry();
 }
 
 void AdvanceInputChar() {
