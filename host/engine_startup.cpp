@@ -19,6 +19,7 @@
 
 #include "evaluator/builtin_table.h"
 #include "evaluator/call_connections.h"
+#include "evaluator/elementary_connections.h"
 #include "functions/array/array_block_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
@@ -126,6 +127,7 @@ void ConnectEngineLayers() {
   ConnectModelDocument();
   InstallCallEvaluation();
   ConnectArrayBlocks();
+  InstallElementaryEvaluation();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;
