@@ -54,13 +54,13 @@ void EvaluateInputExpression() {
     if (!IsAborted()) {
       Value w;
       CanonicalizeValue(v, w);
-      if (v.kind == kText) {
+      const bool text = v.kind == kText;
+      if (text) {
         PrintValue(v, 0, nullptr);
       } else {
-        Tex text;
-        ValueToText(text, w, GetSystemVariable(kInputResultVariable));
-        (void)WriteTextField(text, 0, false, false);
-        UngetToken(kTokenEnd);
+        Tex written;
+        ValueToText(written, w, GetSystemVariable(kInputResultVariable));
+        (void)WriteTextField(written, 0, false, false);
       }
       w.Clear();
       const ObjectId holder = Sysvar63Object();
@@ -69,6 +69,10 @@ void EvaluateInputExpression() {
         ValueToText(definition, expression, kPrintTopLevel);
         SetSysvar63Text(definition);
       }
+      // The statement ends here. The end token is pushed back only now:
+      // storing the text parses it as the holder's definition, and that
+      // parse would take a token pushed back before it.
+      if (!text) UngetToken(kTokenEnd);
     }
   }
   EndOutputLine();

@@ -24,6 +24,7 @@
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
 #include "host/model_state.h"
+#include "host/printer_connections.h"
 #include "language/function_calls.h"
 #include "language/function_parameters.h"
 #include "language/lexer.h"
@@ -128,6 +129,7 @@ void ConnectEngineLayers() {
   InstallCallEvaluation();
   ConnectArrayBlocks();
   InstallElementaryEvaluation();
+  ConnectPrinterLayers();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;

@@ -93,7 +93,7 @@ Value LabelsOf(ObjectId index) {
   Value labels = IndexValue(index);
   if (GetSystemVariable(kLabelEvaluationVariable) == 1) {
     Value evaluated;
-    EvaluateLabelValue(labels, evaluated);
+    printing::EvaluateLabelValue(labels, evaluated);
     return evaluated;
   }
   return labels;
@@ -226,7 +226,7 @@ void WriteColumnHeader(int32_t style, const Value &firstRow, const Value &column
 
 void WriteTableCallHeader(int32_t id, const Value &value) {
   IndexIdSet dims{};
-  if (!DimensionList(value, dims)) return;
+  if (!printing::DimensionList(value, dims)) return;
   AppendObjectName(BuiltinOid(kClassBuiltinFunction, id), 0);
   WriteChar('(');
   for (int32_t i = 0; i < dims.count; ++i) {
@@ -332,7 +332,7 @@ void PrintArray2D(int32_t style, const Value *labels, const Value &value, bool m
       WriteColumnHeader(style, firstRow, LabelsOf(column));
     } else {
       Value numbers;
-      MakeIntegerSequence(IsIndexedArray(firstRow) ? ArrayLength(firstRow) : 0, numbers);
+      printing::MakeIntegerSequence(IsIndexedArray(firstRow) ? ArrayLength(firstRow) : 0, numbers);
       WriteRowCells(style, &corner, &numbers);
       EndOutputLine();
     }
@@ -344,11 +344,11 @@ void PrintArray2D(int32_t style, const Value *labels, const Value &value, bool m
     rowLabels = LabelsOf(row);
     WriteRowIndexTitle(style, value);
   } else {
-    MakeIntegerSequence(n, rowLabels);
+    printing::MakeIntegerSequence(n, rowLabels);
   }
   if (GetSystemVariable(kLabelEvaluationVariable) != 1) {
     Value copy;
-    DeepCopyValue(rowLabels, copy);
+    printing::DeepCopyValue(rowLabels, copy);
     rowLabels = copy;
   }
   for (int32_t i = 1; i <= n; ++i) {

@@ -377,7 +377,7 @@ bool TableFormHasCells(const Value &tuple) {
   const int32_t n = ArrayLength(tuple);
   if (n < 1) return false;
   IndexIdSet dims{};
-  return DimensionList(ElementOf(tuple, n), dims) && dims.count > 0;
+  return printing::DimensionList(ElementOf(tuple, n), dims) && dims.count > 0;
 }
 
 void PrintTuple(const Value &value, int32_t a) {
@@ -417,9 +417,9 @@ void PrintArrayLiteral(const Value &value, int32_t a) {
   if (ArrayKind(value) == kTupleCoded) {
     WriteString(LoadListString(kPrintArrayHead));
     head = true;
-  } else if (SameArrayShape(value, value)) {
+  } else if (printing::SameArrayShape(value, value)) {
     IndexIdSet dims{};
-    bool named = DimensionList(value, dims);
+    bool named = printing::DimensionList(value, dims);
     for (int32_t i = 0; named && i < dims.count; ++i)
       if (dims.ids[i] == 0) named = false;
     if (named) {
@@ -557,10 +557,26 @@ void PrintExpression(const Value &value, int32_t a) {
   }
 }
 
+namespace {
+
+/* Definition text of nested lists: the tables of the array text writer
+** name an unnamed dimension by its position, which no definition can
+** refer to, so they are written as bracketed lists. */
+bool IsNestedListDefinition(const Value &v, int32_t a) {
+  if (a <= kQuotedBase) return false;
+  IndexIdSet dims{};
+  if (!printing::DimensionList(v, dims) || dims.count < 2) return false;
+  for (int32_t i = 0; i < dims.count; ++i)
+    if (dims.ids[i] == 0) return true;
+  return false;
+}
+
+}  // namespace
+
 void PrintValue(const Value &value, int32_t a, const Value *labels) {
   const Value v = value;
   if (v.kind == kArray) {
-    if (v.Pointer() != nullptr && ArrayKind(v) == kByIndex)
+    if (v.Pointer() != nullptr && ArrayKind(v) == kByIndex && !IsNestedListDefinition(v, a))
       PrintArrayValue(v, a, a != 0 ? 3 : 0, labels);
     else
       PrintExpression(v, a);
@@ -585,7 +601,7 @@ void PrintResult(ObjectId object, const Value &value, int32_t a) {
     return;
   }
   IndexIdSet dims{};
-  if (!DimensionList(value, dims) || dims.count == 0) {
+  if (!printing::DimensionList(value, dims) || dims.count == 0) {
     PrintValue(value, a, nullptr);
     return;
   }

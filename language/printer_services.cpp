@@ -33,26 +33,30 @@ bool WalkSameShape(const Value &a, const Value &b) {
   return true;
 }
 
-bool WalkDimensions(const Value &value, IndexIdSet &dims) {
+void WalkDimensions(const Value &value, IndexIdSet &dims) {
   dims = IndexIdSet{};
   const Value *level = &value;
   while (IsIndexedArray(*level)) {
-    if (dims.count >= 15) return false;
+    if (dims.count >= 15) {
+      dims = IndexIdSet{};
+      return;
+    }
     dims.ids[dims.count++] = ArrayIndexOid(*level);
     if (ArrayLength(*level) == 0) break;
     level = ArrayValueElement(*level, 1);
   }
-  return true;
 }
 
-void IntegerList(int32_t n, Value &out) {
-  ArrayRef list = MakeArray(n < 0 ? 0 : n, false);
+/* Ascending only: the printer asks for 1 to n. */
+void IntegerList(int32_t start, int32_t end, Value &out) {
+  const int32_t n = end >= start ? end - start + 1 : 0;
+  ArrayRef list = MakeArray(n, false);
   out.Clear();
   if (list.IsNull()) return;
   list.SetIndexOid(0);
   for (int32_t i = 1; i <= n; ++i) {
     Value x;
-    x.SetNumber(i);
+    x.SetNumber(start + i - 1);
     list.Body()->SetElement(i, x);
   }
   ValueFromArrayRef(out, list);
@@ -84,10 +88,31 @@ PrinterServices InstallPrinterServices(const PrinterServices &services) {
 
 void ResetPrinterServices() { (void)InstallPrinterServices({}); }
 
+namespace printing {
+
 bool SameArrayShape(const Value &a, const Value &b) { return gServices.sameArrayShape(a, b); }
-bool DimensionList(const Value &value, IndexIdSet &dims) { return gServices.dimensionList(value, dims); }
-void MakeIntegerSequence(int32_t n, Value &out) { gServices.makeIntegerSequence(n, out); }
+
+bool DimensionList(const Value &value, IndexIdSet &dims) {
+  dims = IndexIdSet{};
+  gServices.dimensionList(value, dims);
+  return dims.count > 0;
+}
+
+void MakeIntegerSequence(int32_t n, Value &out) {
+  if (n >= 1) {
+    gServices.makeIntegerSequence(1, n, out);
+    return;
+  }
+  out.Clear();
+  ArrayRef empty = MakeArray(0, false);
+  if (empty.IsNull()) return;
+  empty.SetIndexOid(0);
+  ValueFromArrayRef(out, empty);
+}
+
 void DeepCopyValue(const Value &in, Value &out) { gServices.deepCopyValue(in, out); }
 void EvaluateLabelValue(const Value &in, Value &out) { gServices.evaluateValue(in, out, 0); }
+
+}  // namespace printing
 
 }  // namespace vosk

@@ -21,10 +21,10 @@ struct PrinterServices {
   /* Whether every element of every level of both values has one shape. */
   bool (*sameArrayShape)(const Value &a, const Value &b);
   /* The dimension ids of a value from the outside in (0 for the unnamed
-  ** dimension); false when they cannot be gathered. */
-  bool (*dimensionList)(const Value &value, IndexIdSet &dims);
-  /* out becomes the list 1, 2, ..., n over the unnamed dimension. */
-  void (*makeIntegerSequence)(int32_t n, Value &out);
+  ** dimension); count 0 when they cannot be gathered. */
+  void (*dimensionList)(const Value &value, IndexIdSet &dims);
+  /* out becomes the list start, ..., end over the unnamed dimension. */
+  void (*makeIntegerSequence)(int32_t start, int32_t end, Value &out);
   /* out becomes a copy of in that shares no array or node with it. */
   void (*deepCopyValue)(const Value &in, Value &out);
   /* Evaluates index labels when system variable 68 asks for it. */
@@ -36,11 +36,17 @@ PrinterServices &ThePrinterServices();
 PrinterServices InstallPrinterServices(const PrinterServices &services);
 void ResetPrinterServices();
 
+/* The printer's calls of the hooks, in a namespace of their own so that
+** they never clash with the owners' functions of the same names. */
+namespace printing {
 bool SameArrayShape(const Value &a, const Value &b);
+/* False when the value has no level or too many to list. */
 bool DimensionList(const Value &value, IndexIdSet &dims);
+/* The labels 1 to n; an empty list for n below 1. */
 void MakeIntegerSequence(int32_t n, Value &out);
 void DeepCopyValue(const Value &in, Value &out);
 void EvaluateLabelValue(const Value &in, Value &out);
+}  // namespace printing
 
 }  // namespace vosk
 

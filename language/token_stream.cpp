@@ -4,10 +4,13 @@
 #include "language/token_stream.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "objects/identifier_lookup.h"
 #include "objects/object_creation.h"
+#include "objects/object_store_services.h"
 #include "runtime/error_state.h"
 #include "scripts/channel_services.h"
 #include "scripts/input_line_store.h"
@@ -65,6 +68,21 @@ void ResetTokenState() {
 }
 
 void *SaveLexerStateRecord() { return new LexerState(false); }
+
+/* The object store's nested parses (definition texts) save the token state
+** by number: saves nest, so a restore always takes the latest one. */
+std::vector<std::unique_ptr<LexerState>> gNestedStates;
+
+int32_t SaveNestedLexerState(bool reset) {
+  gNestedStates.push_back(std::make_unique<LexerState>(reset));
+  return static_cast<int32_t>(gNestedStates.size());
+}
+
+void RestoreNestedLexerState(int32_t token, bool keep) {
+  if (token < 1 || token != static_cast<int32_t>(gNestedStates.size())) return;
+  gNestedStates.back()->skipRestore = keep;
+  gNestedStates.pop_back();
+}
 void RestoreLexerStateRecord(void *saved) { delete static_cast<LexerState *>(saved); }
 Tex CurrentTokenText() { return Scanner().current.text; }
 
@@ -76,6 +94,12 @@ void ConnectLexerToChannels() {
   services.saveLexerState = SaveLexerStateRecord;
   services.restoreLexerState = RestoreLexerStateRecord;
   services.tokenText = CurrentTokenText;
+  // A definition parsed while a statement is being read must neither take
+  // the statement's pushed-back tokens nor leave its own behind.
+  ObjectStoreServices store = TheObjectStoreServices();
+  store.saveLexerState = SaveNestedLexerState;
+  store.restoreLexerState = RestoreNestedLexerState;
+  InstallObjectStoreServices(store);
 }
 
 IdentifierLookup InstallIdentifierLookup(IdentifierLookup lookup) {

@@ -91,13 +91,13 @@ TEST_F(InputExpressionTest, APerStepFormIsASyntaxErrorAndWritesOnlyTheLineEnd) {
   EXPECT_EQ(out.substr(out.size() - 4), "\r\n\r\n") << out;
 }
 
-TEST_F(InputExpressionTest, DISABLED_KeepsInteractiveInputThatDoesNotReadTheHolder) {
+TEST_F(InputExpressionTest, KeepsInteractiveInputThatDoesNotReadTheHolder) {
   Run("1 + 2");
   EXPECT_EQ(Kept(), "") << "non-interactive input is not kept";
   gInteractive = true;
   Run("1 + 2");
   EXPECT_EQ(Kept(), "(1+2)");
-  Run("1 +");
+  Run("(1 + 3");
   EXPECT_EQ(Kept(), "(1+2)") << "input that does not parse is not kept";
 }
 

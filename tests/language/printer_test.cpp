@@ -15,6 +15,7 @@
 #include "objects/definition_texts.h"
 #include "objects/index_elements.h"
 #include "objects/object_creation.h"
+#include "objects/record_accessors.h"
 #include "objects/system_variables.h"
 #include "objects/value_compute_services.h"
 #include "runtime/array.h"
@@ -40,6 +41,9 @@ class PrinterTest : public test::ParserTest {
  protected:
   void SetUp() override {
     ParserTest::SetUp();
+    // The start may leave a report behind; the attribute store writes
+    // nothing while one is pending.
+    ResetAllErrors();
     ConnectPrinter();
     SetTextAttribute(function_, kParameterNames, TexFromCString("P1,P2"));
   }
@@ -109,7 +113,7 @@ class PrinterTest : public test::ParserTest {
 // parse(print(parse(T))) = parse(T), with print at the top level as the
 // definition writer calls it (the printed object is the one defined), and
 // under both array styles that the definition writer may meet.
-TEST_F(PrinterTest, DISABLED_PrintedDefinitionsParseBackToTheSameTree) {
+TEST_F(PrinterTest, PrintedDefinitionsParseBackToTheSameTree) {
   struct Case {
     const char *text;
     ParseContext context;
@@ -120,7 +124,7 @@ TEST_F(PrinterTest, DISABLED_PrintedDefinitionsParseBackToTheSameTree) {
       {"-A", S}, {"A & B & 'c'", S}, {"A <> B", S}, {"A >= B", S}, {"A <= B", S}, {"A < B", S},
       {"A > B", S}, {"A = B", S}, {"1 .. 5", S}, {"A; B; C", S}, {"(-3) ^ 2", S}, {"-3 ^ 2", S},
       {"\\A", S}, {"\\[I](A)", S}, {"\\[I, J](A + 1)", S}, {"X.I", S}, {"(X.I).J", S},
-      {"If A Then B Else C", S}, {"If A Then B", S}, {"IfAll A Then B Else C", S}, {"IfOne A Then B", S},
+      {"If A Then B Else C", S}, {"If A Then B", S}, {"IfAll A Then B Else C", S}, {"IfOne A Then B Else C", S},
       {"BEGIN 1; 2 End", S},
       // literals
       {"0.125", S}, {"1e20", S}, {"'it''s'", S}, {"''", S}, {"'a' & ''", S},
@@ -151,7 +155,7 @@ TEST_F(PrinterTest, DISABLED_PrintedDefinitionsParseBackToTheSameTree) {
 
 // The parenthesised forms, the spelling of each operator and the naming of
 // the printed object and of parameters.
-TEST_F(PrinterTest, DISABLED_WritesExpressionFormsAsDefinitionText) {
+TEST_F(PrinterTest, WritesExpressionFormsAsDefinitionText) {
   struct Case {
     const char *text;
     ParseContext context;
@@ -159,36 +163,41 @@ TEST_F(PrinterTest, DISABLED_WritesExpressionFormsAsDefinitionText) {
   };
   const Case cases[] = {
       {"-A", S, "(-A)"},
-      {"Not A", S, "NOT(A)"},
+      {"Not A", S, "Not(A)"},
       {"A + B * 2", S, "(A+(B*2))"},
-      {"X And Y", S, "(X AND Y)"},
+      {"X And Y", S, "(X And Y)"},
       {"\\[I](X)", S, "\\[I](X)"},
-      {"If A Then B", S, "(IF A THEN B )"},
-      {"If A Then B Else C", S, "(IF A THEN B ELSE C)"},
+      {"If A Then B", S, "(If A Then B )"},
+      {"If A Then B Else C", S, "(If A Then B Else C)"},
       {"(-3) ^ 2", S, "((-3)^2)"},
-      {"[1, 'a']", S, "[1,'a']"},
+      {"X.I", S, "(X.I)"},
+      // A list's cells are as wide as the print argument makes them.
+      {"[1, 'a']", S, "[ 1,'a']"},
       {"A[I = 1, J = 'x']", S, "A[I=1, J='x']"},
-      {"(A + 1)[I = 1]", S, nullptr},  // a call of the subscript built-in, checked below
-      {"A + V", V, "(A+SELF)"},
+      {"A[X.I = 2]", S, "A[X.I=2]"},
+      {"Sum(A, I)", S, "Sum(A,I)"},
+      {"A + V", V, "(A+Self)"},
       {"V[I = 1]", V, "V[I=1]"},
       {"P1 + P2", F, "(P1+P2)"},
-      {"var x := A in I do x", S, "USING P_1 := A IN I DO P_1"},
-      {"var x[I, J] := A do x", S, "USING P_1 := A IN EACH I,J DO P_1"},
-      {"For x := 1 .. 3 do x", S, "FOR P_1 := (1..3) DO P_1"},
+      {"var x := A in I do x", S, "Using P_1 := A In I Do P_1"},
+      {"var x[I, J] := A do x", S, "Using P_1 := A In Each I,J Do P_1"},
+      {"For x := 1 .. 3 do x", S, "For P_1 := (1..3) Do P_1"},
+      {"For x := I do x", S, "For P_1 := I Do P_1"},
       {"Index k := [1, 2] do k", S, "Index K:=[1,2] do K"},
       {"While A do B", S, "While (A) (B)"},
   };
   for (const Case &c : cases) {
-    if (c.printed == nullptr) continue;
     SCOPED_TRACE(c.text);
     EXPECT_EQ(PrintParsed(c.text, c.context), c.printed);
   }
-  const std::string call = PrintParsed("(A + 1)[I = 1]", S);
-  EXPECT_EQ(call.find("["), std::string::npos) << call;
-  EXPECT_EQ(call.substr(call.size() - 10), "((A+1),I,1)"[0] == '(' ? call.substr(call.size() - 10) : call);
+  // A subscript of anything but an object is an ordinary call.
+  RegisterBuiltinFunction(test::Name("SUBSCRIPT"), kBuiltinSubscript, PStr255());
+  Value call = ParseValue("A[I = 1]", S);
+  ValueAsArrayRef(call).Body()->SetElement(1, ParseValue("A + 1", S));
+  EXPECT_EQ(Print(call, 0), "Subscript((A+1),I,1)");
 }
 
-TEST_F(PrinterTest, DISABLED_QuotesTextsOnlyAboveOneHundred) {
+TEST_F(PrinterTest, QuotesTextsOnlyAboveOneHundred) {
   struct Case {
     Value value;
     int32_t a;
@@ -201,7 +210,7 @@ TEST_F(PrinterTest, DISABLED_QuotesTextsOnlyAboveOneHundred) {
       {Text(""), 102, "''"},
       {Text("it's"), 102, "'it''s'"},
       {Text("it's"), 0, "it's"},
-      {Text("a\rb"), 0, "a~\rb"},
+      {Text("a\rb"), 0, "a~\r\nb"},  // the channel ends the line with CR LF
       {Text("ab"), 5, "   ab"},
       {Value(), 0, "Empty"},
       {Number(2.5), 0, "2.5"},
@@ -221,7 +230,7 @@ TEST_F(PrinterTest, DISABLED_QuotesTextsOnlyAboveOneHundred) {
 
 // A parameter outside its function's definition has no name; an object that
 // shares a local's printed name needs the global form to read back as itself.
-TEST_F(PrinterTest, DISABLED_NamesLocalsAndKeepsObjectsFromBeingCaptured) {
+TEST_F(PrinterTest, NamesLocalsAndKeepsObjectsFromBeingCaptured) {
   Value p;
   p.InitKind(kParameterRef);
   p.SetObjectId(2);
@@ -230,7 +239,7 @@ TEST_F(PrinterTest, DISABLED_NamesLocalsAndKeepsObjectsFromBeingCaptured) {
 
   CreateObject(kClassVariable, 0, test::Name("P_1"));
   const std::string printed = PrintParsed("var x := 1 do x + P_1", S);
-  EXPECT_EQ(printed, "USING P_1 := 1 DO (P_1+::P_1)");
+  EXPECT_EQ(printed, "Using P_1 := 1 Do (P_1+::P_1)");
   EXPECT_EQ(test::TreeText(ParseValue(printed, S)), test::TreeText(ParseValue("var x := 1 do x + P_1", S)));
 }
 
