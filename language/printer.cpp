@@ -206,6 +206,17 @@ bool IsObjectReferenceKind(const Value &v) {
   return v.kind == kObjectId || v.kind == kObjectIdAlt || v.kind == kParameterRef;
 }
 
+/* A local declaration, Index or While reads its body up to the end of the
+** expression: as an operand it is enclosed in parentheses of its own, which
+** the parser reads back without a node. */
+void PrintOperand(const Value &v, int32_t a) {
+  const bool enclosed = IsBuiltinTuple(v, kBuiltinLocal) || IsBuiltinTuple(v, kBuiltinIndexLocal) ||
+                        IsBuiltinTuple(v, kBuiltinWhile);
+  if (enclosed) WriteChar('(');
+  PrintExpression(v, a);
+  if (enclosed) WriteChar(')');
+}
+
 /* Subscripts and time offsets of one object print as one bracket; false
 ** (nothing written) when the subscripted value is no object reference. */
 bool PrintSubscript(const Value &tuple, int32_t a, bool closing) {
@@ -300,7 +311,7 @@ void PrintLocalDeclaration(const Value &tuple, int32_t a) {
   WriteChar(' ');
   WriteString(LoadListString(kPrintAssignmentWord));
   WriteChar(' ');
-  PrintExpression(ElementOf(tuple, 3), a);
+  PrintOperand(ElementOf(tuple, 3), a);
   WriteChar(' ');
   if (each || (single && !loop)) {
     WriteWord(kWordIn);
@@ -339,7 +350,7 @@ void PrintIndexLocal(const Value &tuple, int32_t a) {
     PrintExpression(ElementOf(tuple, 5), a);
   }
   WriteString(":=");
-  PrintExpression(ElementOf(tuple, 3), a);
+  PrintOperand(ElementOf(tuple, 3), a);
   WriteString(" do ");
   {
     ScopedLocal scope(ParameterName(n));
@@ -457,12 +468,12 @@ void PrintExprNode(const Value &node, int32_t a) {
       if (op == kTokenMinus) {
         WriteChar('(');
         WriteTokenText(kind);
-        PrintExpression(OperandOf(node, 1), a);
+        PrintOperand(OperandOf(node, 1), a);
         WriteChar(')');
       } else {
         WriteTokenText(kind);
         WriteChar('(');
-        PrintExpression(OperandOf(node, 1), a);
+        PrintOperand(OperandOf(node, 1), a);
         WriteChar(')');
       }
       return;
@@ -473,7 +484,7 @@ void PrintExprNode(const Value &node, int32_t a) {
         WriteTokenText(kind);
         PrintExpression(right, a);
         WriteChar('(');
-        PrintExpression(left, a);
+        PrintOperand(left, a);
         WriteChar(')');
         return;
       }
@@ -481,10 +492,10 @@ void PrintExprNode(const Value &node, int32_t a) {
       // "5.I" would lex as a number with a bad suffix, "-3^2" as -(3^2).
       const bool wrap = left.kind == kNumber && (op == kTokenDot || (op == kTokenPower && ValueAsNumber(left) < 0));
       if (wrap) WriteChar('(');
-      PrintExpression(left, a);
+      PrintOperand(left, a);
       if (wrap) WriteChar(')');
       WriteTokenText(kind);
-      PrintExpression(right, op == kTokenDot ? 0 : a);
+      PrintOperand(right, op == kTokenDot ? 0 : a);
       WriteChar(')');
       return;
     }
@@ -492,17 +503,17 @@ void PrintExprNode(const Value &node, int32_t a) {
       WriteChar('(');
       WriteTokenText(kind);
       WriteChar(' ');
-      PrintExpression(OperandOf(node, 1), a);
+      PrintOperand(OperandOf(node, 1), a);
       WriteChar(' ');
       WriteWord(kWordThen);
       WriteChar(' ');
-      PrintExpression(OperandOf(node, 2), a);
+      PrintOperand(OperandOf(node, 2), a);
       WriteChar(' ');
       const Value otherwise = OperandOf(node, 3);
       if (otherwise.kind != kEmpty) {
         WriteWord(kWordElse);
         WriteChar(' ');
-        PrintExpression(otherwise, a);
+        PrintOperand(otherwise, a);
       }
       WriteChar(')');
       return;

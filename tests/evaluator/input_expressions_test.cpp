@@ -99,6 +99,8 @@ TEST_F(InputExpressionTest, KeepsInteractiveInputThatDoesNotReadTheHolder) {
   EXPECT_EQ(Kept(), "(1+2)");
   Run("(1 + 3");
   EXPECT_EQ(Kept(), "(1+2)") << "input that does not parse is not kept";
+  EXPECT_EQ(Run("Holder + 1"), "4\r\n");  // the kept text is the holder's definition
+  EXPECT_EQ(Kept(), "(1+2)") << "input that reads the holder is written but not kept";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "objects/class_categories.h"
 #include "objects/definition_texts.h"
 #include "objects/index_elements.h"
+#include "objects/attribute_numbers.h"
 #include "objects/object_creation.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
@@ -153,6 +154,62 @@ TEST_F(PrinterTest, PrintedDefinitionsParseBackToTheSameTree) {
   (void)ExchangeSystemVariable41(0);
 }
 
+// Generated definitions: random nesting of every operator, the If forms,
+// lists, subscripts, calls and local declarations, with names that equal
+// the printed name of a local in scope (P_1, P_2 exist as variables).
+class TextGenerator {
+ public:
+  explicit TextGenerator(uint32_t seed) : state_(seed) {}
+  std::string Expression(int depth) {
+    if (depth <= 0) return Leaf();
+    static const char *const kBinary[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<", ">", "<=", ">=", " And ", " Or ", ".."};
+    switch (Next(9)) {
+      case 0: return "(" + Expression(depth - 1) + kBinary[Next(15)] + Expression(depth - 1) + ")";
+      case 1: return "(-" + Expression(depth - 1) + ")";
+      case 2: return "Not (" + Expression(depth - 1) + ")";
+      case 3:
+        return "(If " + Expression(depth - 1) + " Then " + Expression(depth - 1) +
+               (Next(2) == 0 ? " Else " + Expression(depth - 1) : std::string()) + ")";
+      case 4: return "[" + Expression(depth - 1) + ", " + Expression(depth - 1) + "]";
+      case 5: return "A[I = " + Expression(depth - 1) + "]";
+      case 6: return "Sum(" + Expression(depth - 1) + ", I)";
+      // Nested locals need names of their own.
+      case 7: {
+        const std::string x = "x" + std::to_string(depth);
+        return "(var " + x + " := " + Expression(depth - 1) + " do " + x + " + " + Expression(depth - 1) + ")";
+      }
+      default: {
+        const std::string y = "y" + std::to_string(depth);
+        return "(For " + y + " := 1 .. 3 do " + y + " * " + Expression(depth - 1) + ")";
+      }
+    }
+  }
+
+ private:
+  std::string Leaf() {
+    static const char *const kLeaves[] = {"A", "B", "P_1", "P_2", "2", "0.5", "'t'", "I", "X.I", "\\A"};
+    return kLeaves[Next(10)];
+  }
+  uint32_t Next(uint32_t n) {
+    state_ = state_ * 1664525u + 1013904223u;
+    return (state_ >> 16) % n;
+  }
+  uint32_t state_;
+};
+
+TEST_F(PrinterTest, GeneratedDefinitionsParseBackToTheSameTree) {
+  CreateObject(kClassVariable, 0, test::Name("P_1"));
+  CreateObject(kClassVariable, 0, test::Name("P_2"));
+  TextGenerator generator(20261214);
+  for (int i = 0; i < 200; ++i) {
+    const std::string text = generator.Expression(1 + i % 4);
+    SCOPED_TRACE(text);
+    const std::string tree = test::TreeText(ParseValue(text, S));
+    const std::string printed = PrintParsed(text, S);
+    EXPECT_EQ(test::TreeText(ParseValue(printed, S)), tree) << printed;
+  }
+}
+
 // The parenthesised forms, the spelling of each operator and the naming of
 // the printed object and of parameters.
 TEST_F(PrinterTest, WritesExpressionFormsAsDefinitionText) {
@@ -241,6 +298,59 @@ TEST_F(PrinterTest, NamesLocalsAndKeepsObjectsFromBeingCaptured) {
   const std::string printed = PrintParsed("var x := 1 do x + P_1", S);
   EXPECT_EQ(printed, "Using P_1 := 1 Do (P_1+::P_1)");
   EXPECT_EQ(test::TreeText(ParseValue(printed, S)), test::TreeText(ParseValue("var x := 1 do x + P_1", S)));
+}
+
+}  // namespace
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+// Arrays over indexes as tables and delimited text, and the table forms.
+class ArrayTextTest : public PrinterTest {
+ protected:
+  void SetUp() override {
+    PrinterTest::SetUp();
+    quarter_ = CreateObject(kClassIndex, 0, test::Name("Q"));
+    // The labels as the index computes them: a list over the index itself.
+    SetAttribute(quarter_, kAttrCachedIndexValues, List({Number(1), Number(2)}, quarter_));
+  }
+  void TearDown() override {
+    (void)ExchangeSystemVariable41(0);
+    PrinterTest::TearDown();
+  }
+  std::string PrintIn(int32_t style, const Value &v, int32_t a, ObjectId printed = 0) {
+    (void)ExchangeSystemVariable41(style);
+    return Print(v, printed, a);
+  }
+  ObjectId quarter_ = 0;
+};
+
+TEST_F(ArrayTextTest, WritesOneDimensionInEachStyle) {
+  const Value sold = List({Number(10), Number(200)}, quarter_);
+  // Indent 3, the title padded to twice the cell width, labels and values
+  // right-aligned in the cell width.
+  EXPECT_EQ(PrintIn(0, sold, 4), "   Q           1,   2\r\n        [  10, 200]\r\n");
+  // Delimited text writes numbers in the exponent form of their format.
+  EXPECT_EQ(PrintIn(2, sold, 0), "\tQ\r\n1.000e+000\t1.000e+001\r\n2.000e+000\t2.000e+002\r\n");
+  // An index printed as its own value is a plain list in every style.
+  const Value own = List({Number(1), Number(2)}, quarter_);
+  EXPECT_EQ(PrintIn(0, own, 0, quarter_), "[1, 2 ]");
+  EXPECT_EQ(PrintIn(2, own, 0, quarter_), "1.000e+000\r\n2.000e+000\r\n");
+}
+
+TEST_F(ArrayTextTest, WritesTableFormsAsCallsWithTheirCells) {
+  constexpr int32_t kTableBuiltin = 46;
+  RegisterBuiltinFunction(test::Name("TABLE"), kTableBuiltin, PStr255());
+  Value index;
+  index.SetObjectId(quarter_);
+  Value call = List({index, List({Number(1), Text("x")}, quarter_)}, 0);
+  SetArrayBuiltinTuple(call, kTableBuiltin);
+  // At 0 a blank follows each cell; at 102 none, and texts are quoted.
+  EXPECT_EQ(Print(call, 0, 0), "Table(Q)(\r\n1, x )");
+  EXPECT_EQ(Print(call, 0, kPrintTopLevel), "Table(Q)(\r\n1,'x')");
+  // System variable 41 is back as it was.
+  EXPECT_EQ(ExchangeSystemVariable41(0), 0);
 }
 
 }  // namespace
