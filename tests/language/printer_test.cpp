@@ -353,5 +353,43 @@ TEST_F(ArrayTextTest, WritesTableFormsAsCallsWithTheirCells) {
   EXPECT_EQ(ExchangeSystemVariable41(0), 0);
 }
 
+TEST_F(ArrayTextTest, WritesGridsAndTitledSlices) {
+  ValueComputeServices &compute = TheValueComputeServices();
+  const ValueComputeServices saved = compute;
+  compute.isSelfIndexedList = [](ObjectId) { return true; };
+  const ObjectId region = CreateObject(kClassIndex, 0, test::Name("DISTRICTS"));
+  SetAttribute(region, kAttrCachedIndexValues, List({Text("N"), Text("S")}, region));
+  const Value grid = List({List({Number(1), Number(2)}, quarter_), List({Number(3), Number(4)}, quarter_)}, region);
+  // Column title and labels, the row index's title, then each row's label
+  // and bracketed cells; the rows end with an empty line.
+  EXPECT_EQ(PrintIn(0, grid, 4),
+            "   Q           1,   2\r\n   Districts\r\n         N [   1,   2]\r\n         S [   3,   4]\r\n\r\n");
+  // A title longer than the title width is cut and ends in "_"; each slice
+  // of three dimensions has a title line and is indented by three blanks.
+  const Value cube = List({grid, grid}, region);
+  const std::string slices = PrintIn(0, cube, 4);
+  EXPECT_EQ(slices.substr(0, 17), "Distric_ =    N\r\n") << slices;
+  EXPECT_NE(slices.find("\r\nDistric_ =    S\r\n   Q"), std::string::npos) << slices;
+  // The call form: no header, rows separated by ",".
+  EXPECT_EQ(PrintIn(1, grid, 0), "(Districts,Q)(\r\n1, 2 ,\r\n3, 4 \r\n\r\n)");
+  compute = saved;
+}
+
+// The result of an index over itself is its elements; of other arrays over
+// indexes only the head.
+TEST_F(ArrayTextTest, PrintsResultsAsElementsOrTableHeads) {
+  RegisterBuiltinFunction(test::Name("TABLE"), 46, PStr255());
+  auto result = [&](ObjectId object, const Value &v) {
+    (void)TakeOutput();
+    PrintedObjectScope printed(object);
+    PrintResult(object, v, 0);
+    return TakeOutput();
+  };
+  const Value own = List({Number(1), Number(2)}, quarter_);
+  EXPECT_EQ(result(quarter_, own), "[1, 2 ]");
+  EXPECT_EQ(result(variable_, own), "Table(Q)");
+  EXPECT_EQ(result(variable_, Number(5)), "5");
+}
+
 }  // namespace
 }  // namespace vosk
