@@ -628,6 +628,13 @@ void PrintObjectValue(ObjectId object) {
   if (ClassInCategoryMask(ObjectClass(object), kValuedClassesMask)) {
     Value value;
     seam::ComputeObjectValue(object, value, false);
+    // The object's result is what is printed: an index's own elements
+    // then print as a plain list.
+    struct Printed {
+      ObjectId kept = PrintedObjectOid();
+      ~Printed() { SetPrintedObjectOid(kept); }
+    } printed;
+    SetPrintedObjectOid(object);
     if (!IsAborted()) PrintResult(object, value, a);
   }
   EndOutputLine();

@@ -81,6 +81,9 @@ class InputExpressionTest : public test::ParserTest {
 TEST_F(InputExpressionTest, WritesTheValueAndEndsTheLine) {
   EXPECT_EQ(Run("1 + 2"), "3\r\n");
   EXPECT_EQ(Run("'ab' & 'c'"), "abc\r\n");
+  // Null prints in a form that reads back as the word for Null, which
+  // evaluates to Null again.
+  EXPECT_EQ(Run("\xC7null\xC8"), "\xC7null\xC8\r\n");
 }
 
 TEST_F(InputExpressionTest, APerStepFormIsASyntaxErrorAndWritesOnlyTheLineEnd) {

@@ -159,7 +159,7 @@ TEST_F(PrinterTest, PrintedDefinitionsParseBackToTheSameTree) {
 // the printed name of a local in scope (P_1, P_2 exist as variables).
 class TextGenerator {
  public:
-  explicit TextGenerator(uint32_t seed) : state_(seed) {}
+  TextGenerator(uint32_t seed, bool parameters) : state_(seed), parameters_(parameters) {}
   std::string Expression(int depth) {
     if (depth <= 0) return Leaf();
     static const char *const kBinary[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<", ">", "<=", ">=", " And ", " Or ", ".."};
@@ -187,26 +187,31 @@ class TextGenerator {
 
  private:
   std::string Leaf() {
-    static const char *const kLeaves[] = {"A", "B", "P_1", "P_2", "2", "0.5", "'t'", "I", "X.I", "\\A"};
-    return kLeaves[Next(10)];
+    static const char *const kLeaves[] = {"A", "B", "P_1", "P_2", "2", "0.5", "'t'", "I", "X.I", "\\A", "P1", "P2"};
+    return kLeaves[Next(parameters_ ? 12 : 10)];
   }
   uint32_t Next(uint32_t n) {
     state_ = state_ * 1664525u + 1013904223u;
     return (state_ >> 16) % n;
   }
   uint32_t state_;
+  bool parameters_;
 };
 
 TEST_F(PrinterTest, GeneratedDefinitionsParseBackToTheSameTree) {
   CreateObject(kClassVariable, 0, test::Name("P_1"));
   CreateObject(kClassVariable, 0, test::Name("P_2"));
-  TextGenerator generator(20261214);
-  for (int i = 0; i < 200; ++i) {
-    const std::string text = generator.Expression(1 + i % 4);
-    SCOPED_TRACE(text);
-    const std::string tree = test::TreeText(ParseValue(text, S));
-    const std::string printed = PrintParsed(text, S);
-    EXPECT_EQ(test::TreeText(ParseValue(printed, S)), tree) << printed;
+  for (const ParseContext context : {S, V, F}) {
+    TextGenerator generator(20261214, context == F);
+    for (int i = 0; i < 150; ++i) {
+      const std::string text = generator.Expression(1 + i % 4);
+      SCOPED_TRACE(text);
+      // The property is about what the parser accepts.
+      if (Parse(text, context).classes != 0) continue;
+      const std::string tree = test::TreeText(ParseValue(text, context));
+      const std::string printed = PrintParsed(text, context);
+      EXPECT_EQ(test::TreeText(ParseValue(printed, context)), tree) << printed;
+    }
   }
 }
 
