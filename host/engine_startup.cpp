@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "evaluator/builtin_family_connections.h"
 #include "evaluator/builtin_table.h"
 #include "evaluator/call_connections.h"
 #include "evaluator/elementary_connections.h"
@@ -129,6 +130,7 @@ void ConnectEngineLayers() {
   InstallCallEvaluation();
   ConnectArrayBlocks();
   InstallElementaryEvaluation();
+  ConnectFileTextAndTimeBuiltins();
   ConnectPrinterLayers();
 
   ModuleServices modules = TheModuleServices();
