@@ -68,23 +68,27 @@ void ResetTokenState() {
 }
 
 void *SaveLexerStateRecord() { return new LexerState(false); }
-
-/* The object store's nested parses (definition texts) save the token state
-** by number: saves nest, so a restore always takes the latest one. */
-std::vector<std::unique_ptr<LexerState>> gNestedStates;
-
-int32_t SaveNestedLexerState(bool reset) {
-  gNestedStates.push_back(std::make_unique<LexerState>(reset));
-  return static_cast<int32_t>(gNestedStates.size());
-}
-
-void RestoreNestedLexerState(int32_t token, bool keep) {
-  if (token < 1 || token != static_cast<int32_t>(gNestedStates.size())) return;
-  gNestedStates.back()->skipRestore = keep;
-  gNestedStates.pop_back();
-}
 void RestoreLexerStateRecord(void *saved) { delete static_cast<LexerState *>(saved); }
 Tex CurrentTokenText() { return Scanner().current.text; }
+
+/* The object store saves the lexer around the texts it parses in the middle
+** of a statement (a definition set by "X: text" is parsed while the
+** statement's own end token waits in the pushback). Saves nest: a token is
+** the depth before its save, and restoring it ends every save made after. */
+std::vector<std::unique_ptr<LexerState>> g_savedLexers;
+
+int32_t SaveLexerForStore(bool reset) {
+  g_savedLexers.push_back(std::make_unique<LexerState>(reset));
+  return static_cast<int32_t>(g_savedLexers.size()) - 1;
+}
+
+void RestoreLexerForStore(int32_t token, bool keep) {
+  if (token < 0) return;
+  while (static_cast<int32_t>(g_savedLexers.size()) > token) {
+    if (static_cast<int32_t>(g_savedLexers.size()) == token + 1) g_savedLexers.back()->skipRestore = keep;
+    g_savedLexers.pop_back();
+  }
+}
 
 }  // namespace
 
@@ -94,11 +98,18 @@ void ConnectLexerToChannels() {
   services.saveLexerState = SaveLexerStateRecord;
   services.restoreLexerState = RestoreLexerStateRecord;
   services.tokenText = CurrentTokenText;
-  // A definition parsed while a statement is being read must neither take
-  // the statement's pushed-back tokens nor leave its own behind.
   ObjectStoreServices store = TheObjectStoreServices();
-  store.saveLexerState = SaveNestedLexerState;
-  store.restoreLexerState = RestoreNestedLexerState;
+  store.saveLexerState = SaveLexerForStore;
+  store.restoreLexerState = RestoreLexerForStore;
+  store.resetScanner = ResetScanner;
+  store.setIdentifierLookupMode = SetIdentifierLookupMode;
+  store.tokenLookupName = [] {
+    NameText name;
+    TokenLookupName(name);
+    return name;
+  };
+  store.expectToken = [](int32_t kind) { return ExpectToken(static_cast<TokenKind>(kind)); };
+  store.ungetToken = [](int32_t kind) { UngetToken(static_cast<TokenKind>(kind)); };
   InstallObjectStoreServices(store);
 }
 
