@@ -753,7 +753,7 @@ resource URES_TYPE_STR_LIST (1018, parserMessages)
   "an identifier",  // 30
   "a number",  // 31
   "=",  // 32
-  ":",  // 33
+  ":=",  // 33
   "(",  // 34
   ",",  // 35
   ")",  // 36
@@ -770,7 +770,7 @@ resource URES_TYPE_STR_LIST (1018, parserMessages)
   "*",  // 47
   "/",  // 48
   "^",  // 49
-  "_P",  // 50
+  "P_",  // 50
   "Array(",  // 51
   "Table(",  // 52
   "<bytes>",  // 53

@@ -27,6 +27,7 @@
 #include "host/command_channel.h"
 #include "host/model_saving.h"
 #include "host/model_state.h"
+#include "host/printer_connections.h"
 #include "language/function_calls.h"
 #include "language/function_parameters.h"
 #include "language/lexer.h"
@@ -133,6 +134,7 @@ void ConnectEngineLayers() {
   InstallElementaryEvaluation();
   ConnectFileTextAndTimeBuiltins();
   ConnectModelSaving();
+  ConnectPrinterLayers();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;

@@ -4,6 +4,8 @@
 */
 #include "objects/index_elements.h"
 
+#include "objects/object_name_output.h"
+
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"

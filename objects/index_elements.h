@@ -18,8 +18,6 @@
 namespace vosk {
 
 inline constexpr int32_t kAttrCachedIndexValues = 91;
-/* Reserved word for the object itself inside its own check expression. */
-inline constexpr int32_t kSelfReservedWord = 37;
 /* Built-in function whose object tuples are relabelled to when a reserved
 ** word replaces an object. */
 inline constexpr int32_t kSubstituteTupleBuiltin = 82;

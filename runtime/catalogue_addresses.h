@@ -172,12 +172,15 @@ struct CatalogueItem {
   X(kParseMissingKeyword, 1018, 20)                                                  \
   /* printer */                                                                      \
   X(kEmptyValueText, 1018, 21)                                                       \
+  X(kPrintBadNodeArity, 1018, 23)                                                    \
+  X(kPrintBadValueKind, 1018, 24)                                                    \
   /* parser */                                                                       \
   X(kParseKeywordMissing, 1018, 29)                                                  \
   X(kParseTokenIdentifier, 1018, 30)                                                 \
   X(kParseTokenNumber, 1018, 31)                                                     \
   X(kParseTokenEqual, 1018, 32)                                                      \
   X(kParseTokenColon, 1018, 33)                                                      \
+  X(kPrintAssignmentWord, 1018, 33)                                                  \
   X(kParseTokenLeftParen, 1018, 34)                                                  \
   X(kParseTokenComma, 1018, 35)                                                      \
   X(kParseTokenRightParen, 1018, 36)                                                 \
@@ -193,6 +196,11 @@ struct CatalogueItem {
   X(kTokenTextTimes, 1018, 47)                                                       \
   X(kTokenTextDivide, 1018, 48)                                                      \
   X(kTokenTextPower, 1018, 49)                                                       \
+  /* printer */                                                                      \
+  X(kPrintUnnamedLocalLead, 1018, 50)                                                \
+  X(kPrintArrayHead, 1018, 51)                                                       \
+  X(kPrintTableHead, 1018, 52)                                                       \
+  X(kPrintByteBlock, 1018, 53)                                                       \
   X(kParseEmptyList, 1018, 58)                                                       \
   /* built-in function errors */                                                     \
   X(kIndexNotAmongDimensions, 1019, 1)                                               \

@@ -82,6 +82,9 @@ bool WriteTextField(const Tex &text, int32_t width, bool quote, bool continuatio
   int32_t run = 0;  // "~" seen but not yet written (escaping only)
   for (int32_t i = 1; i <= count; ++i) {
     const char c = text.At(i);
+    // A captured line end is CR LF; the writer ends the line at the CR
+    // with both, so the LF of the pair is not written again.
+    if (c == kLineFeed && i > 1 && text.At(i - 1) == kCarriageReturn) continue;
     if (escapeRuns && c == kContinuationMark) {
       ++run;
       continue;

@@ -50,7 +50,7 @@ constexpr int32_t kShowMode = 14;
 // The identifier that is passed over silently when it names nothing.
 constexpr std::string_view kPassedOverName = "Xyexpr";
 
-void EvaluateInputExpression() { TheStatementServices().evaluateInputExpression(); }
+void RunInputExpression() { TheStatementServices().evaluateInputExpression(); }
 
 bool AbortedOrQuiet() { return IsAborted() || HasErrorClass(MessageClass::QuietAbort); }
 
@@ -97,7 +97,7 @@ void ObjectStatement(ObjectId object) {
   } else if (IsSettingToken(kind)) {
     SetTextAttribute(object, kAttrDefinitionText, ReadRestOfInput(0));
   } else {
-    EvaluateInputExpression();
+    RunInputExpression();
   }
 }
 
@@ -124,7 +124,7 @@ void ReservedWordStatement(ObjectId word) {
     case 58:
       // The statement is an expression that begins with this word.
       UngetToken(kTokenEnd);
-      EvaluateInputExpression();
+      RunInputExpression();
       break;
     case 45:
       ObjectArgumentOrCurrent(kClassButton);
@@ -172,7 +172,7 @@ void IdentifierStatement(ObjectId object, bool skipBefore) {
     case kClassBuiltinFunction:
     case kClassPluginFunction:
       UngetToken(kTokenIdentifier);
-      EvaluateInputExpression();
+      RunInputExpression();
       break;
     case kClassReservedWord:
       ReservedWordStatement(object);
@@ -214,7 +214,7 @@ void DispatchScriptStatement() {
     case kTokenText:
     case kTokenQuotedText:
       SetIdentifierLookupMode(2);
-      EvaluateInputExpression();
+      RunInputExpression();
       break;
     case kTokenBang: {
       Tex rest = ReadRestOfInput(0);

@@ -254,7 +254,7 @@ TEST_F(ExpressionParserTest, LocalDeclarations) {
       {"VAR x[I] := A in each I do x", V, nullptr, nullptr, nullptr, "Attempt to use both dimension", kSyntax},
       {"VAR x[I J] := A do x", V, nullptr, nullptr, nullptr, "Expecting \",\"", kSyntax},
       {"VAR x[3] := A do x", V, nullptr, nullptr, nullptr, "Index name (or list of index names) expected", kSyntax},
-      {"VAR x A do x", V, nullptr, nullptr, nullptr, "Expecting \":\"", kSyntax | kReadSyntax},
+      {"VAR x A do x", V, nullptr, nullptr, nullptr, "Expecting \":=\"", kSyntax | kReadSyntax},
       {"VAR 3 := A do 1", V, nullptr, nullptr, nullptr, "Expecting \"an identifier\"", kSyntax},
       {"For j := A; j + 1", V, nullptr, nullptr, nullptr, "Reserved Do is expected here", kSyntax},
       {"VAR x := 1 do VAR x := 2 do x", V, nullptr, nullptr, nullptr, "Local variable name X already in use",
@@ -269,7 +269,7 @@ TEST_F(ExpressionParserTest, LocalIndexAndWhile) {
       {"INDEX J / 'Shown' := [1, 2, 3] do J", V, "B109(PR1,'J',[1,2,3],PR1,'Shown')", nullptr, nullptr, nullptr, 0},
       {"index k := [1]; k", V, "B109(PR1,'K',[1],PR1)", nullptr, nullptr, nullptr, 0},
       {"Index K := 1 .. 3 do K", V, "B109(PR1,'K',34(1,3),PR1)", nullptr, nullptr, nullptr, 0},
-      {"INDEX K [1] do K", V, nullptr, nullptr, nullptr, "Expecting \":\"", kSyntax},
+      {"INDEX K [1] do K", V, nullptr, nullptr, nullptr, "Expecting \":=\"", kSyntax},
       {"WHILE X < 10 do X := X + 1", S, "B96(20(X,10),43(X,8(X,1)))", nullptr, nullptr, nullptr, 0},
       {"WHILE All X < 10 X", S, "B96(20(X,10),X,RW33)", nullptr, nullptr, nullptr, 0},
   };

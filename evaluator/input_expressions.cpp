@@ -1,0 +1,81 @@
+/*
+** input_expressions.cpp - expressions typed at the prompt or in a script.
+*/
+#include "evaluator/input_expressions.h"
+
+#include "evaluator/canonical_order.h"
+#include "evaluator/value_evaluation.h"
+#include "language/printer.h"
+#include "language/token_stream.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/object_store_services.h"
+#include "objects/remembered_objects.h"
+#include "objects/system_variables.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/oid_list.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/text_fields.h"
+#include "runtime/value.h"
+#include "runtime/value_text.h"
+
+namespace vosk {
+
+namespace {
+
+/* The print argument of results typed as input. */
+constexpr int32_t kInputResultVariable = 43;
+
+}  // namespace
+
+void SetSysvar63Text(const Tex &text) {
+  const ObjectId object = Sysvar63Object();
+  if (object == 0) return;
+  Value v;
+  v.SetText(text);
+  SetAttribute(object, kAttrDefinitionText, v);
+}
+
+void EvaluateInputExpression() {
+  RewindScanner();
+  OidList references;
+  OidList offsetReferences;
+  Value expression;
+  seam::ParseWithContext(expression, references, offsetReferences);
+  // A per-step form has a value only along Time, never as input.
+  if (!IsAborted() && seam::IsTimeStepTuple(expression))
+    ReportText(LoadListString(kEvalPerStepFormAsInput), MessageClass::SyntaxError);
+  if (!IsAborted() && !HasErrorClass(MessageClass::SyntaxError)) {
+    Value v;
+    EvaluateValue(expression, v, 0);
+    if (!IsAborted()) {
+      Value w;
+      CanonicalizeValue(v, w);
+      const bool text = v.kind == kText;
+      if (text) {
+        PrintValue(v, 0, nullptr);
+      } else {
+        Tex written;
+        ValueToText(written, w, GetSystemVariable(kInputResultVariable));
+        (void)WriteTextField(written, 0, false, false);
+      }
+      w.Clear();
+      const ObjectId holder = Sysvar63Object();
+      if (seam::IsInteractive() && !OidListContains(holder, references)) {
+        Tex definition;
+        ValueToText(definition, expression, kPrintTopLevel);
+        SetSysvar63Text(definition);
+      }
+      // The statement ends here. The end token is pushed back only now:
+      // storing the text parses it as the holder's definition, and that
+      // parse would take a token pushed back before it.
+      if (!text) UngetToken(kTokenEnd);
+    }
+  }
+  EndOutputLine();
+}
+
+}  // namespace vosk

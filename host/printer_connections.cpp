@@ -1,0 +1,38 @@
+/*
+** printer_connections.cpp - the printer's services installed where the
+** lower layers print, and the higher layers' services installed where the
+** printer asks for them.
+*/
+#include "host/printer_connections.h"
+
+#include "evaluator/deep_copy.h"
+#include "evaluator/input_expressions.h"
+#include "functions/array/dimensions.h"
+#include "functions/array/integer_sequences.h"
+#include "language/printer.h"
+#include "language/printer_services.h"
+#include "scripts/command_table.h"
+#include "scripts/statement_services.h"
+
+namespace vosk {
+
+void ConnectPrinterLayers() {
+  ConnectPrinter();
+
+  PrinterServices printer = ThePrinterServices();
+  printer.dimensionList = DimensionList;
+  printer.makeIntegerSequence = MakeIntegerSequence;
+  printer.deepCopyValue = DeepCopyValue;
+  (void)InstallPrinterServices(printer);
+
+  StatementServices statements = TheStatementServices();
+  statements.evaluateInputExpression = EvaluateInputExpression;
+  statements.setSysvar63Text = SetSysvar63Text;
+  (void)InstallStatementServices(statements);
+
+  CommandHandlers handlers = TheCommandHandlers();
+  handlers.printObjectValue = [](const CommandCall &call) { PrintObjectValue(call.object); };
+  (void)InstallCommandHandlers(handlers);
+}
+
+}  // namespace vosk
