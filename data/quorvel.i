@@ -783,8 +783,8 @@ resource URES_TYPE_STR_LIST (1018, parserMessages)
 
 resource URES_TYPE_STR_LIST (1019, functionErrors)
 {{
-  "Invalid argument (1)",  // 1
-  "Invalid argument (2)",  // 2
+  "The value does not run along the index",  // 1
+  "The value has no dimensions to move",  // 2
   "Elements of this kind cannot be combined",  // 3
   "Invalid argument (4)",  // 4
   "Invalid argument (5)",  // 5
@@ -796,8 +796,8 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Invalid argument (11)",  // 11
   "Invalid argument (12)",  // 12
   "Invalid argument (13)",  // 13
-  "Invalid argument (14)",  // 14
-  "Invalid argument (15)",  // 15
+  "Too many dimensions; the most allowed is",  // 14
+  "The order of dimensions names an index the value does not have",  // 15
   "Invalid argument (16)",  // 16
   "This distribution cannot be sampled by simple Monte Carlo",  // 17
   "This distribution has no mid value",  // 18
@@ -820,14 +820,20 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Invalid argument (35)",  // 35
   "Invalid argument (36)",  // 36
   "Invalid argument (37)",  // 37
-  "Invalid argument (38)",  // 38
+  "The index argument is not an index",  // 38
   "The first argument of a time offset must be an object",  // 39
   "The offset or position must be a number",  // 40
   "The step reached lies before the first step",  // 41
   "Invalid argument (42)",  // 42
   "The sampling method must be 0, 1 or 2",  // 43
   "Invalid argument (44)",  // 44
-  "Built-in function"  // 45
+  "Built-in function",  // 45
+  "A service of the array functions is missing",  // 46
+  "An array was asked for outside its bounds",  // 47
+  "Invalid argument (48)",  // 48
+  "Invalid argument (49)",  // 49
+  "Invalid argument (50)",  // 50
+  "The elements of the index must not decrease"  // 51
 }};
 
 resource URES_TYPE_STR_LIST (1020, fileTypeCodes)
@@ -972,6 +978,37 @@ resource URES_TYPE_STR_LIST (1024, creationTexts)
   "Unused",  // 11
   "Objects of this class cannot be renamed",  // 12
   "No free user attribute is left"  // 13
+}};
+
+resource URES_TYPE_STR_LIST (1025, lookupArrayTexts)
+{{
+  "Lookup text (1)",  // 1
+  "Lookup text (2)",  // 2
+  "Lookup text (3)",  // 3
+  "Lookup text (4)",  // 4
+  "Lookup text (5)",  // 5
+  "Lookup text (6)",  // 6
+  "Lookup text (7)",  // 7
+  "Lookup text (8)",  // 8
+  "Lookup text (9)",  // 9
+  "Lookup text (10)",  // 10
+  "Lookup text (11)",  // 11
+  "Lookup text (12)",  // 12
+  "Lookup text (13)",  // 13
+  "Lookup text (14)",  // 14
+  "Lookup text (15)",  // 15
+  "Lookup text (16)",  // 16
+  "Lookup text (17)",  // 17
+  "Lookup text (18)",  // 18
+  "Lookup text (19)",  // 19
+  "Lookup text (20)",  // 20
+  "Lookup text (21)",  // 21
+  "Lookup text (22)",  // 22
+  "Lookup text (23)",  // 23
+  "Lookup text (24)",  // 24
+  "Lookup text (25)",  // 25
+  "Lookup text (26)",  // 26
+  "The sequence is too long"  // 27
 }};
 
 resource URES_TYPE_STR_LIST (1026, messagePieces)

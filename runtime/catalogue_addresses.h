@@ -184,7 +184,16 @@ struct CatalogueItem {
   X(kTokenTextPower, 1018, 49)                                                       \
   X(kParseEmptyList, 1018, 58)                                                       \
   /* built-in function errors */                                                     \
+  X(kIndexNotAmongDimensions, 1019, 1)                                               \
+  X(kNoDimensionsToMove, 1019, 2)                                                    \
+  X(kElementsCannotCombine, 1019, 3)                                                 \
+  X(kDimensionLimitLead, 1019, 14)                                                   \
+  X(kOrderNamesMissingIndex, 1019, 15)                                               \
+  X(kIndexArgumentNotIndex, 1019, 38)                                                \
   X(kNoGroupDescription, 1019, 45)                                                   \
+  X(kArrayServiceMissing, 1019, 46)                                                  \
+  X(kArrayOutsideBounds, 1019, 47)                                                   \
+  X(kIndexValuesDecrease, 1019, 51)                                                  \
   /* channels and input lines */                                                     \
   X(kHeaderCommentOpen, 1021, 1)                                                     \
   X(kHeaderCommentClose, 1021, 2)                                                    \
@@ -264,6 +273,8 @@ struct CatalogueItem {
   X(kRenameCancelled, 1024, 10)                                                      \
   X(kRenameNotAllowed, 1024, 12)                                                     \
   X(kNoFreeUserAttribute, 1024, 13)                                                  \
+  /* lookup and array texts */                                                       \
+  X(kSequenceTooLong, 1025, 27)                                                      \
   /* message pieces and prefixes */                                                  \
   X(kUnexpectedCharacterLead, 1026, 1)                                               \
   X(kPromptLead, 1026, 1)                                                            \
@@ -345,11 +356,12 @@ enum class CatalogueListForm {
   X(kPromptTexts, 1015, 23, Text)                                                   \
   X(kArgumentTexts, 1017, 32, Text)                                                 \
   X(kParserMessages, 1018, 58, Text)                                                \
-  X(kFunctionErrorList, 1019, 45, Text)                                             \
+  X(kFunctionErrorList, 1019, 51, Text)                                             \
   X(kChannelNames, 1020, 31, Text)                                                  \
   X(kInputOutputTexts, 1021, 30, Text)                                              \
   X(kDefinitionTexts, 1022, 54, Text)                                               \
   X(kCreationTexts, 1024, 13, Text)                                                 \
+  X(kLookupArrayTexts, 1025, 27, Text)                                              \
   X(kMessagePieces, 1026, 22, Text)                                                 \
   X(kPathTexts, 1027, 15, Text)                                                     \
   X(kStartupTexts, 1028, 2, Text)                                                   \

@@ -1,0 +1,159 @@
+/*
+** dimensions.cpp - levels of a value, its dimension list, and the test that
+** an index object is a plain list over itself.
+*/
+#include "functions/array/dimensions.h"
+
+#include "functions/array/array_block_services.h"
+#include "objects/attribute_store.h"
+#include "objects/definition_texts.h"
+#include "objects/index_elements.h"
+#include "runtime/array.h"
+#include "runtime/value.h"
+
+namespace vosk {
+
+namespace {
+
+/* Attributes read here. */
+constexpr int32_t kAttrDefinition = 4;
+constexpr int32_t kAttrDefinitionText = 14;
+constexpr int32_t kAttrStoredMidResult = 32;
+constexpr int32_t kAttrStoredProbResult = 64;
+
+/* Element 1 of a level with elements, else null. */
+const Value *FirstElement(const Value &level) {
+  ArrayBody *body = ValueAsArray(level);
+  return body->count > 0 ? &body->Element(1) : nullptr;
+}
+
+}  // namespace
+
+bool IsIndexLevel(const Value &v) {
+  return v.kind == kArray && ValueAsArray(v) != nullptr && ValueAsArray(v)->descriptorKind == kByIndex;
+}
+
+uint8_t DimensionCount(const Value &v) {
+  uint32_t levels = 0;
+  const Value *level = &v;
+  while (level != nullptr && IsIndexLevel(*level)) {
+    if (++levels == 255) break;
+    level = FirstElement(*level);
+  }
+  return static_cast<uint8_t>(levels);
+}
+
+void DimensionList(const Value &v, IndexIdSet &out) {
+  const uint8_t count = DimensionCount(v);
+  if (count > kMaxDimensions) {
+    out.count = 0;
+    return;
+  }
+  out.count = count;
+  const Value *level = &v;
+  for (uint8_t k = 0; k < count && level != nullptr; ++k) {
+    out.ids[k] = static_cast<int16_t>(ValueAsArray(*level)->descriptorCode & 0xffff);
+    level = FirstElement(*level);
+  }
+}
+
+bool DimensionPosition(const Value &v, ObjectId index, uint8_t &position) {
+  position = 0;
+  IndexIdSet list{};
+  DimensionList(v, list);
+  for (uint8_t k = 0; k < list.count; ++k) {
+    if (list.ids[k] == index) {
+      position = static_cast<uint8_t>(k + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+void GatherDimensionIds(const Value &v, Value &numbers, uint16_t &counter, bool &flag) {
+  const Value *level = &v;
+  while (level != nullptr && IsIndexLevel(*level)) {
+    const ObjectId id = ArrayIndexOid(*level);
+    if (numbers.kind == kArray && counter >= 1 && counter <= ArrayLength(numbers)) {
+      Value number;
+      number.SetNumber(id);
+      SetArrayValueElement(numbers, counter, number);
+    }
+    flag = false;
+    if (id != 0 && IsSelfIndexedList(id)) {
+      const Value elements = IndexValue(id);
+      flag = elements.kind == kArray && ValueAsArray(elements) != nullptr &&
+             ArrayLength(elements) == ArrayLength(*level);
+    }
+    ++counter;
+    level = FirstElement(*level);
+  }
+}
+
+void ResultAsOwnList(ObjectId x, Value &out) {
+  if (BlockServices().isParsingStoredResult()) {
+    out.Clear();
+    return;
+  }
+  Value r;
+  GetAttribute(x, kAttrStoredMidResult, r);
+  if (r.kind == kText) {
+    ParseTextAttribute(x, kAttrStoredMidResult, false);
+    GetAttribute(x, kAttrStoredMidResult, r);
+  }
+  if (r.kind == kEmpty) {
+    GetAttribute(x, kAttrStoredProbResult, r);
+    if (r.kind == kText) {
+      ParseTextAttribute(x, kAttrStoredProbResult, false);
+      GetAttribute(x, kAttrStoredProbResult, r);
+    }
+  }
+  if (r.kind == kObjectId) {
+    out = IndexValue(ValueAsObjectId(r));
+    return;
+  }
+  if (r.kind == kArray && ValueAsArray(r) != nullptr) {
+    const ObjectId outer = ArrayIndexOid(r);
+    if (outer == 0 || outer != x) SetArrayIndex(r, x);
+  }
+  out = r;
+}
+
+bool IsSelfIndexedList(ObjectId x) {
+  if (x == 0) return false;
+  Value r;
+  ResultAsOwnList(x, r);
+  if (r.kind == kEmpty) {
+    GetAttribute(x, kAttrDefinition, r);
+    if (r.kind == kEmpty) {
+      Value text;
+      GetAttribute(x, kAttrDefinitionText, text);
+      if (text.kind != kEmpty) {
+        ParseStoredResults(x);
+        GetAttribute(x, kAttrDefinition, r);
+      }
+    }
+    if (r.kind == kEmpty) return false;
+    r = IndexValue(x);
+  }
+  if (!IsIndexLevel(r)) return false;
+  ArrayBody *body = ValueAsArray(r);
+  const int32_t stored = body->count > 0 ? body->StoredCount() : 0;
+  for (int32_t i = 1; i <= stored; ++i) {
+    if (IsIndexLevel(body->Element(i))) return false;
+  }
+  return ArrayIndexOid(r) == x;
+}
+
+bool IsArrayOfNumbers(const Value &v) {
+  if (v.kind != kArray || ValueAsArray(v) == nullptr) return false;
+  ArrayBody *body = ValueAsArray(v);
+  if (body->count <= 0) return true;
+  const int32_t stored = body->StoredCount();
+  for (int32_t i = 1; i <= stored; ++i) {
+    if (body->Element(i).kind != kNumber) return false;
+  }
+  return true;
+}
+
+}  // namespace vosk

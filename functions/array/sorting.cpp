@@ -1,0 +1,124 @@
+/*
+** sorting.cpp - the sort permutation of a number list and the list put in
+** that order.
+**
+** The order is total: NaN and non-numbers first in their input order, then
+** numbers by value with ties in input order. Because it is total, any
+** correct sort gives the same permutation; the keys are sorted once as a
+** plain vector (one temporary of n keys), which keeps the hot loop free of
+** Value reads.
+*/
+#include "functions/array/sorting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "functions/array/integer_sequences.h"
+#include "runtime/array.h"
+#include "runtime/error_state.h"
+#include "runtime/numeric_kernel.h"
+
+namespace vosk {
+
+namespace {
+
+/* Elements between abort polls in long loops. */
+constexpr int32_t kPollInterval = 32768;
+
+struct SortKey {
+  double number;  /* NaN for a non-number */
+  int32_t position;
+};
+
+bool KeyLess(const SortKey &a, const SortKey &b) {
+  const bool nanA = std::isnan(a.number);
+  const bool nanB = std::isnan(b.number);
+  if (nanA != nanB) return nanA;
+  if (!nanA && a.number != b.number) return a.number < b.number;
+  return a.position < b.position;
+}
+
+bool IsArrayWithBody(const Value &v) { return v.kind == kArray && ValueAsArray(v) != nullptr; }
+
+}  // namespace
+
+void SortPermutation(const Value &values, Value &permutation) {
+  if (!IsArrayWithBody(values) || IsAborted()) {
+    permutation.Clear();
+    return;
+  }
+  ArrayBody *body = ValueAsArray(values);
+  const int32_t n = body->count;
+  if (n <= 0) {
+    permutation = values;  // the empty list is its own order
+    return;
+  }
+  std::vector<SortKey> keys(static_cast<size_t>(n));
+  for (int32_t i = 1; i <= n; ++i) {
+    const Value &e = body->Element(i);
+    keys[i - 1] = {e.kind == kNumber ? e.payload.number : EngineNaN(), i};
+    if (i % kPollInterval == 0 && IsAborted()) {
+      permutation.Clear();
+      return;
+    }
+  }
+  std::sort(keys.begin(), keys.end(), KeyLess);
+  if (IsAborted()) {
+    permutation.Clear();
+    return;
+  }
+  Value result;
+  MakeIntegerSequence(1, n, result);
+  if (!IsArrayWithBody(result)) {
+    permutation.Clear();
+    return;
+  }
+  ArrayBody *out = ValueAsArray(result);
+  for (int32_t i = 1; i <= n; ++i) out->Element(i).payload.number = keys[i - 1].position;
+  permutation = result;
+}
+
+void PermuteValues(const Value &values, const Value &permutation, Value &result) {
+  if (!IsArrayWithBody(values)) {
+    result.Clear();
+    return;
+  }
+  const ArrayRef source = ValueAsArrayRef(values);
+  const int32_t n = source.Length();
+  ArrayRef target(n, false);
+  if (target.IsNull()) {
+    result.Clear();
+    return;
+  }
+  const ArrayRef order = IsArrayWithBody(permutation) ? ValueAsArrayRef(permutation) : ArrayRef();
+  ArrayBody *out = target.Body();
+  Value slot;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (i % kPollInterval == 0 && IsAborted()) {
+      result.Clear();
+      return;
+    }
+    if (order.IsNull() || i > order.Length()) continue;
+    const Value &p = order.Body()->Element(i);
+    if (p.kind != kNumber) continue;
+    const int64_t position = RoundToLong(p.payload.number);
+    if (position < 1 || position > n) continue;
+    out->Element(i) = source.Body()->Element(static_cast<int32_t>(position));
+  }
+  ValueFromArrayRef(result, target);
+}
+
+void SortValues(const Value &values, Value &result) {
+  Value permutation;
+  SortPermutation(values, permutation);
+  if (IsAborted()) {
+    result.Clear();
+    return;
+  }
+  Value sorted;
+  PermuteValues(values, permutation, sorted);
+  result = sorted;
+}
+
+}  // namespace vosk
