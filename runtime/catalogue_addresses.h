@@ -138,6 +138,17 @@ struct CatalogueItem {
   /* identifier lookup */                                                            \
   X(kAmbiguousNameLead, 1017, 22)                                                    \
   X(kAmbiguousNameTail, 1017, 23)                                                    \
+  /* argument evaluation by signature letters */                                     \
+  X(kArgumentPositionWord, 1017, 15)                                                 \
+  X(kArgumentOfWord, 1017, 16)                                                       \
+  X(kArgumentShouldBe, 1017, 17)                                                     \
+  X(kArgumentCountLead, 1017, 18)                                                    \
+  X(kArgumentCountSurplus, 1017, 19)                                                 \
+  X(kArgumentCountMissing, 1017, 20)                                                 \
+  X(kArgumentCountTail, 1017, 21)                                                    \
+  X(kArgumentFirstOrdinal, 1017, 24)                                                 \
+  X(kArgumentFifthOrdinal, 1017, 28)                                                 \
+  X(kArgumentTheOne, 1017, 30)                                                       \
   /* parser */                                                                       \
   X(kParseExpecting, 1018, 1)                                                        \
   X(kParseTokenUnknownName, 1018, 2)                                                 \
@@ -354,7 +365,7 @@ enum class CatalogueListForm {
   X(kMathMessages, 1013, 11, Text)                                                  \
   X(kModuleTexts, 1014, 23, Text)                                                   \
   X(kPromptTexts, 1015, 23, Text)                                                   \
-  X(kArgumentTexts, 1017, 32, Text)                                                 \
+  X(kArgumentTexts, 1017, 32, Text)                                                  \
   X(kParserMessages, 1018, 58, Text)                                                \
   X(kFunctionErrorList, 1019, 51, Text)                                             \
   X(kChannelNames, 1020, 31, Text)                                                  \

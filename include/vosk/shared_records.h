@@ -373,6 +373,11 @@ struct IndexIdSet {
   static uint8_t Insert(int16_t id, IndexIdSet *set) noexcept;
   static void Remove(int16_t id, IndexIdSet *set) noexcept;
   static void Merge(const IndexIdSet *source, IndexIdSet *target, bool add) noexcept;
+  /* Inserts count ids in their order; once the set holds 15 ids the rest
+  ** are dropped. Returns the number of ids processed, 15 when the set
+  ** became full. */
+  static int32_t InsertAll(const int16_t *ids, int32_t count, IndexIdSet *set) noexcept;
+  static int32_t InsertAll(const IndexIdSet *source, IndexIdSet *set) noexcept;
 };
 static_assert(offsetof(IndexIdSet, ids) == 2);
 static_assert(sizeof(IndexIdSet) == 32);

@@ -1,0 +1,72 @@
+/*
+** call_connections.cpp - installing call evaluation into the service
+** tables at engine start.
+*/
+#include "evaluator/call_connections.h"
+
+#include "evaluator/builtin_dispatch.h"
+#include "evaluator/call_stack.h"
+#include "evaluator/callables.h"
+#include "evaluator/evaluation_collaborators.h"
+#include "evaluator/function_calls.h"
+#include "evaluator/reference_over_indexes.h"
+#include "language/argument_checking.h"
+#include "language/call_binding.h"
+#include "objects/object_store_services.h"
+
+namespace vosk {
+namespace {
+
+struct Saved {
+  bool installed = false;
+  EvaluationCollaborators collaborators{};
+  BoundCallEvaluator bound = nullptr;
+  ArrayRef (*checkCallArguments)() = nullptr;
+  void (*clearCallStack)() = nullptr;
+};
+Saved gSaved;
+
+ArrayRef CheckCallArguments() { return CurrentCallArguments(); }
+
+}  // namespace
+
+void InstallCallEvaluation() {
+  if (gSaved.installed) return;
+  gSaved.installed = true;
+  EvaluationCollaborators collaborators = Collaborators();
+  collaborators.evalBuiltinCall = EvalBuiltinCall;
+  collaborators.evalObjectTuple = EvalObjectTuple;
+  collaborators.evalFunctionTuple = EvalFunctionTuple;
+  collaborators.evalByIndexArray = EvalByIndexArray;
+  collaborators.currentCallArguments = InnermostCallArguments;
+  collaborators.referenceOverIndexes = EvalReferenceOverIndexes;
+  gSaved.collaborators = InstallEvaluationCollaborators(collaborators);
+  gSaved.bound = InstallBoundCallEvaluator(EvaluateBoundCall);
+  ArgumentCheckServices &checks = TheArgumentCheckServices();
+  gSaved.checkCallArguments = checks.currentCallArguments;
+  checks.currentCallArguments = CheckCallArguments;
+  ObjectStoreServices store = TheObjectStoreServices();
+  gSaved.clearCallStack = store.clearCallStack;
+  store.clearCallStack = ClearCallStack;
+  (void)InstallObjectStoreServices(store);
+}
+
+void UninstallCallEvaluation() {
+  if (!gSaved.installed) return;
+  gSaved.installed = false;
+  EvaluationCollaborators collaborators = Collaborators();
+  collaborators.evalBuiltinCall = gSaved.collaborators.evalBuiltinCall;
+  collaborators.evalObjectTuple = gSaved.collaborators.evalObjectTuple;
+  collaborators.evalFunctionTuple = gSaved.collaborators.evalFunctionTuple;
+  collaborators.evalByIndexArray = gSaved.collaborators.evalByIndexArray;
+  collaborators.currentCallArguments = gSaved.collaborators.currentCallArguments;
+  collaborators.referenceOverIndexes = gSaved.collaborators.referenceOverIndexes;
+  (void)InstallEvaluationCollaborators(collaborators);
+  (void)InstallBoundCallEvaluator(gSaved.bound);
+  TheArgumentCheckServices().currentCallArguments = gSaved.checkCallArguments;
+  ObjectStoreServices store = TheObjectStoreServices();
+  store.clearCallStack = gSaved.clearCallStack;
+  (void)InstallObjectStoreServices(store);
+}
+
+}  // namespace vosk

@@ -1,0 +1,271 @@
+/*
+** control_builtins.cpp - ERROR, EVALUATESCRIPT, ITERATE, IGNOREWARNINGS
+** and TODAY.
+*/
+#include "evaluator/control_builtins.h"
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <string>
+
+#include "evaluator/call_services.h"
+#include "evaluator/value_evaluation.h"
+#include "objects/attribute_store.h"
+#include "objects/dependency_lists.h"
+#include "objects/object_store_services.h"
+#include "objects/remembered_objects.h"
+#include "runtime/array.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
+#include "runtime/object_names.h"
+#include "runtime/output_sink.h"
+#include "runtime/tex.h"
+#include "runtime/value.h"
+#include "scripts/time_step.h"
+
+namespace vosk {
+namespace {
+
+constexpr int32_t kIterateCycleMessage = 40336;
+constexpr int32_t kIterateNestingMessage = 40337;
+constexpr int16_t kScriptLookupMode = 2;
+constexpr double kDaysFrom1904To1970 = 24107;
+constexpr double kSecondsPerDay = 86400;
+constexpr const char *kIterationsNotScalar = "Number of iterations to Iterate (4th parameter) is not a scalar.";
+constexpr const char *kIterationsExceeded = "Maximum allowable iterations exceeded in function Iterate";
+
+struct IterateStackStorage {
+  ObjectId ids[IterateStack::kCapacity];
+  int32_t count;
+};
+IterateStackStorage gIterateStack{};
+
+/* Pops the object pushed by EvalIterate on every exit. */
+class IteratePush {
+ public:
+  explicit IteratePush(ObjectId id) { IterateStack::Push(id); }
+  ~IteratePush() { IterateStack::Pop(); }
+  IteratePush(const IteratePush &) = delete;
+  IteratePush &operator=(const IteratePush &) = delete;
+};
+
+/* Empty is false; a number is true unless 0 or NaN; an array when every
+** element is (an empty one too); anything else is true. */
+bool AllElementsTrue(const Value &v) {
+  switch (v.kind) {
+    case kEmpty: return false;
+    case kNumber: return v.payload.number != 0 && !std::isnan(v.payload.number);
+    case kArray: {
+      ArrayBody *body = ValueAsArray(v);
+      if (body == nullptr) return true;
+      const int32_t n = body->IsConstant() ? (body->count > 0 ? 1 : 0) : body->count;
+      for (int32_t i = 1; i <= n; ++i) {
+        if (!AllElementsTrue(body->Element(i))) return false;
+      }
+      return true;
+    }
+    default: return true;
+  }
+}
+
+/* The iteration limit of argument 4: none for NaN and +infinity, else the
+** value truncated toward zero and held within the int32 range. */
+bool IterationLimit(double maxIter, int32_t &limit) {
+  if (std::isnan(maxIter) || maxIter == std::numeric_limits<double>::infinity()) return false;
+  const double t = std::trunc(maxIter);
+  if (t <= static_cast<double>(std::numeric_limits<int32_t>::min())) {
+    limit = std::numeric_limits<int32_t>::min();
+  } else if (t >= static_cast<double>(std::numeric_limits<int32_t>::max())) {
+    limit = std::numeric_limits<int32_t>::max();
+  } else {
+    limit = static_cast<int32_t>(t);
+  }
+  return true;
+}
+
+Value Element(const Value &array, int32_t i) {
+  Value v;
+  if (array.kind == kArray) ValueAsArrayRef(array).GetElement(i, v);
+  return v;
+}
+
+/* Stores the iterate: element t of the attribute inside a time step, the
+** attribute itself outside. */
+void StoreIterate(ObjectId object, int32_t attribute, int32_t step, Value &previous, const Value &iterate) {
+  if (step >= 1) {
+    SetArrayValueElement(previous, step, iterate);
+    SetAttribute(object, attribute, previous);
+  } else {
+    SetAttribute(object, attribute, iterate);
+  }
+}
+
+/* A message naming an object by its display identifier. */
+void ReportAboutObject(int32_t messageId, ObjectId object) {
+  std::string text = LoadMessage(messageId);
+  ReplacePlaceholder(text, "%1%", ObjectIdentifierText(object).View());
+  ReportText(text, MessageClass::EvaluationError);
+}
+
+}  // namespace
+
+void IterateStack::Push(ObjectId id) {
+  if (gIterateStack.count >= kCapacity) throw xStackOverflow();
+  gIterateStack.ids[gIterateStack.count++] = id;
+}
+
+void IterateStack::Pop() {
+  if (gIterateStack.count > 0) --gIterateStack.count;
+}
+
+bool IterateStack::Contains(ObjectId id) {
+  for (int32_t i = 0; i < gIterateStack.count; ++i) {
+    if (gIterateStack.ids[i] == id) return true;
+  }
+  return false;
+}
+
+int32_t IterateStack::Count() { return gIterateStack.count; }
+
+void EvalError(const Value &message, Value &result, int32_t mode) {
+  if (message.kind == kArray) {
+    EvalError(Element(message, 1), result, mode);
+    return;
+  }
+  if (message.kind != kText) return;
+  std::string text(ValueAsText(message).View());
+  if (text.size() > 255) text.resize(255);
+  const bool inCheck = TheCallServices().inCheckEvaluation();
+  ReportText(text, inCheck ? MessageClass::Warning : MessageClass::EvaluationError);
+  result.Clear();
+  if (inCheck) TheCallServices().setCheckMessageReported(true);
+}
+
+void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
+  if (script.kind == kArray) {
+    const int32_t n = ArrayLength(script);
+    ArrayRef texts = MakeArray(n, false);
+    texts.SetIndexOid(0);
+    Value out;
+    ValueFromArrayRef(out, texts);
+    for (int32_t i = 1; i <= n && !IsAborted(); ++i) {
+      Value element;
+      EvalEvaluateScript(Element(script, i), element, mode);
+      SetArrayValueElement(out, i, element);
+    }
+    result = out;
+    return;
+  }
+  if (script.kind != kText) return;
+  Tex captured;
+  {
+    seam::LexerState lexer(true);
+    seam::InputLineScope input;
+    seam::SetIdentifierLookupMode(kScriptLookupMode);
+    ClearErrorState();
+    {
+      OutputCapture capture(captured);
+      seam::SetInputText(ValueAsText(script));
+      TheCallServices().dispatchScriptStatement();
+    }
+  }
+  /* The statement is not echoed into the capture, so all of it is the
+  ** statement's output; only the trailing line ends are dropped. */
+  std::string text(captured.View());
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == '\0')) text.pop_back();
+  result.SetText(TexFromChars(text.data(), static_cast<int32_t>(text.size())));
+}
+
+void EvalIterate(ObjectId object, const Value &arguments, Value &result, int32_t mode) {
+  const int32_t step = CurrentTimeStep();
+  const int32_t attribute = mode == 0 ? 0 : 1;
+  Value previous;
+  GetAttribute(object, attribute, previous);
+  if (step >= 1) {
+    if (previous.kind != kArray || ArrayIndexOid(previous) != TimeIndexOid()) {
+      result.Clear();
+      return;
+    }
+    const Value known = Element(previous, step);
+    if (known.kind != kEmpty) {
+      result = known;
+      return;
+    }
+  } else if (previous.kind != kEmpty) {
+    result.Clear();
+    return;
+  }
+  if (IterateStack::Contains(object)) {
+    ReportAboutObject(kIterateCycleMessage, object);
+    result.Clear();
+    return;
+  }
+  try {
+    IteratePush pushed(object);
+    const int32_t count = arguments.kind == kArray ? ArrayLength(arguments) : 0;
+    bool limited = false;
+    int32_t limit = 0;
+    if (count > 3) {
+      const Value maxIter = Element(arguments, 4);
+      if (maxIter.kind != kNumber) {
+        ReportText(kIterationsNotScalar, MessageClass::EvaluationError);
+        result.Clear();
+        return;
+      }
+      limited = IterationLimit(maxIter.payload.number, limit);
+    }
+    result = Element(arguments, 1);
+    StoreIterate(object, attribute, step, previous, result);
+    const Value expr = Element(arguments, 2);
+    const Value until = Element(arguments, 3);
+    bool limitReached = false;
+    for (int64_t i = 1;; ++i) {
+      if (limited && i > limit) {
+        limitReached = true;
+        break;
+      }
+      if (IsAborted()) break;
+      Value u;
+      EvaluateValue(until, u, mode);
+      if (IsAbortFlagSet() || AllElementsTrue(u)) break;
+      Value next;
+      EvaluateValue(expr, next, mode);
+      if (IsAbortFlagSet()) break;
+      result = next;
+      InvalidateAllDependents(object);
+      if (step >= 1) GetAttribute(object, attribute, previous);
+      StoreIterate(object, attribute, step, previous, result);
+    }
+    if (limitReached && count > 4) {
+      const Value warnFlag = Element(arguments, 5);
+      if (warnFlag.kind == kNumber && warnFlag.payload.number != 0) {
+        ReportText(kIterationsExceeded, MessageClass::Warning);
+      }
+    }
+  } catch (const IterateStack::xStackOverflow &) {
+    ReportText(LoadMessage(kIterateNestingMessage), MessageClass::EvaluationError);
+  }
+}
+
+void EvalIgnoreWarnings(const Value &expression, Value &result, int32_t mode) {
+  struct RestoreSuppression {
+    bool saved = EngineErrorState().warningsSuppressed;
+    ~RestoreSuppression() { EngineErrorState().warningsSuppressed = saved; }
+  } restore;
+  EngineErrorState().warningsSuppressed = true;
+  Value value;
+  EvaluateValue(expression, value, mode);
+  TheCallServices().resolveDeferredErrors(value);
+  result = value;
+}
+
+double TodayNumber() {
+  tzset();
+  const double seconds = TheCallServices().currentTime();
+  const double offsetMinutes = static_cast<double>(timezone) / 60.0;
+  return std::floor((seconds - 60.0 * offsetMinutes) / kSecondsPerDay) + kDaysFrom1904To1970;
+}
+
+}  // namespace vosk
