@@ -818,8 +818,8 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Invalid argument (33)",  // 33
   "Invalid argument (34)",  // 34
   "Invalid argument (35)",  // 35
-  "Invalid argument (36)",  // 36
-  "Invalid argument (37)",  // 37
+  "The position must be a number",  // 36
+  "The step must be a number",  // 37
   "The index argument is not an index",  // 38
   "The first argument of a time offset must be an object",  // 39
   "The offset or position must be a number",  // 40
@@ -833,7 +833,14 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Invalid argument (48)",  // 48
   "Invalid argument (49)",  // 49
   "Invalid argument (50)",  // 50
-  "The elements of the index must not decrease"  // 51
+  "The elements of the index must not decrease",  // 51
+  "The step must be greater than zero",  // 52
+  "Invalid argument (53)",  // 53
+  "Invalid argument (54)",  // 54
+  "Invalid argument (55)",  // 55
+  "Invalid argument (56)",  // 56
+  "Invalid argument (57)",  // 57
+  "The array must be indexed by a named index"  // 58
 }};
 
 resource URES_TYPE_STR_LIST (1020, fileTypeCodes)
@@ -989,9 +996,9 @@ resource URES_TYPE_STR_LIST (1025, lookupArrayTexts)
   "Lookup text (5)",  // 5
   "Lookup text (6)",  // 6
   "Lookup text (7)",  // 7
-  "Lookup text (8)",  // 8
-  "Lookup text (9)",  // 9
-  "Lookup text (10)",  // 10
+  "Cannot count the elements of a value of this kind",  // 8
+  "The requested value ",  // 9
+  " is not an element of ",  // 10
   "Lookup text (11)",  // 11
   "Lookup text (12)",  // 12
   "Lookup text (13)",  // 13
@@ -1008,7 +1015,10 @@ resource URES_TYPE_STR_LIST (1025, lookupArrayTexts)
   "Lookup text (24)",  // 24
   "Lookup text (25)",  // 25
   "Lookup text (26)",  // 26
-  "The sequence is too long"  // 27
+  "The sequence is too long",  // 27
+  "The argument of ",  // 28
+  " must have one dimension",  // 29
+  " found no true element: the result is an empty list"  // 30
 }};
 
 resource URES_TYPE_STR_LIST (1026, messagePieces)
