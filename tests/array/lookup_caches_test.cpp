@@ -3,6 +3,7 @@
 // lookups agreeing with value equality whichever cache answers.
 #include "functions/array/lookup_caches.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -103,7 +104,11 @@ TEST_F(LookupCachesTest, HashTableSizesArePrimesAboveTheLoadLimit) {
   for (const auto &c : cases) EXPECT_EQ(HashLookup::TableSize(c.n), c.size) << c.n;
 
   std::vector<Value> many;
-  for (int32_t k = 0; k < 1000; ++k) many.push_back(TextOf("e" + std::to_string(k)));
+  for (int32_t k = 0; k < 1000; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "e%d", k);
+    many.push_back(TextOf(name));
+  }
   const Value list = Level(0, many);
   HashLookup hash(ValueAsArrayRef(list));
   EXPECT_EQ(hash.MemorySize(), 16 * 1259 + 12);

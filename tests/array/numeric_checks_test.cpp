@@ -40,7 +40,7 @@ TEST_F(NumericChecksTest, NonNumbersBecomeWarningsNamingTheParameter) {
 
   const Value numbers = Numbers(i, {1, 2, 3});
   EXPECT_FALSE(CheckNumericArgument(numbers, f, 1, out));
-  EXPECT_EQ(BodyOf(out), BodyOf(numbers)) << "an unchanged array is shared, not copied";
+  EXPECT_EQ(test::BodyOf(out), test::BodyOf(numbers)) << "an unchanged array is shared, not copied";
 }
 
 TEST_F(NumericChecksTest, ConstantArraysStayConstantAndNullArrayIsNotNumeric) {
@@ -48,8 +48,8 @@ TEST_F(NumericChecksTest, ConstantArraysStayConstantAndNullArrayIsNotNumeric) {
   Value out;
   EXPECT_TRUE(CheckNumericArgument(ConstantLevel(i, 4, TextOf("t")), 0, 1, out));
   ASSERT_EQ(out.kind, kArray);
-  EXPECT_TRUE(BodyOf(out)->IsConstant());
-  EXPECT_EQ(BodyOf(out)->count, 4);
+  EXPECT_TRUE(test::BodyOf(out)->IsConstant());
+  EXPECT_EQ(test::BodyOf(out)->count, 4);
   EXPECT_EQ(test::At(out, 1).kind, kWarning);
 
   Value nullArray;
