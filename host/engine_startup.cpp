@@ -7,27 +7,36 @@
 // open before anything writes; the file table and character classes exist
 // before the lexer and the object store read names; the system objects and
 // the attribute table come before the lexer and the reserved words, which
-// look objects up; the directories are known before the start-up files are
+// look objects up; every layer's services are in their seams before the
+// first definition is parsed; the system variables (Run among them) exist
+// before the built-ins, whose declarations name Run, and the built-ins
+// before the reserved words, since WHILE is both; the directories are known before the start-up files are
 // read; plug-ins load after the start-up files; the start modules are made
 // last, so nothing above lands in them.
 #include "host/engine_startup.h"
 
 #include <string>
 
+#include "evaluator/builtin_table.h"
+#include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
 #include "host/model_state.h"
+#include "language/function_calls.h"
+#include "language/function_parameters.h"
 #include "language/lexer.h"
 #include "language/token_stream.h"
-#include "functions/probability/sampler_state.h"
 #include "objects/attribute_table.h"
 #include "objects/builtin_objects.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
+#include "objects/module_services.h"
 #include "objects/object_creation.h"
+#include "objects/object_moves.h"
 #include "objects/object_store_connections.h"
 #include "objects/object_store_services.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_objects.h"
+#include "objects/system_variables.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/file_services.h"
@@ -49,8 +58,11 @@
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
 #include "scripts/io_channels.h"
+#include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
 #include "scripts/script_reading.h"
+#include "scripts/statement_dispatcher.h"
+#include "scripts/statement_services.h"
 
 namespace vosk {
 
@@ -66,7 +78,7 @@ uint8_t started = 0;
 
 void NoStep() {}
 
-StartupHooks hooks{NoStep, NoStep, NoStep, NoStep};
+StartupHooks hooks{NoStep, NoStep, NoStep};
 
 // --- the services this layer owns, installed in the seams that call them ---
 void ReadScriptFileService(int mode, const FileSpec &spec) { ReadScriptFile(mode, spec); }
@@ -103,7 +115,25 @@ void ResetModelLifecycleStep() {
   ResetEngineCurrentDirectory();
 }
 
-void InitOptionFlagsStep() { hooks.initOptionFlags(); }
+// Every layer puts its own services into the seams of the layers below it.
+void ConnectEngineLayers() {
+  ConnectObjectStoreServices();
+  ConnectDeclarationServices();
+  ConnectCallParsing();
+  ConnectStatementDispatcher();
+  ConnectModelDocument();
+
+  ModuleServices modules = TheModuleServices();
+  modules.engineState = EngineState;
+  modules.openModelId = OpenModelId;
+  InstallModuleServices(modules);
+  StatementServices statements = TheStatementServices();
+  statements.engineState = EngineState;
+  statements.setEngineState = [](int32_t state) { (void)SetEngineState(state); };
+  statements.openModelId = OpenModelId;
+  statements.setOpenModelObject = SetOpenModelObject;
+  InstallStatementServices(statements);
+}
 
 struct StartStep {
   const char *name;
@@ -126,14 +156,20 @@ const StartStep kStartSteps[] = {
     {"InitFileTable", InitFileTable, false},
     {"InitCharacterClasses", InitCharacterClasses, false},
     {"ResetClass9Objects", ResetClass9Objects, false},
-    {"InitOptionFlags", InitOptionFlagsStep, false},
+    {"InitOptionFlags", InitOptionFlags, false},
     {"ResetModelState", ResetModelState, false},
     {"ResetModelLifecycle", ResetModelLifecycleStep, false},
     {"CreateSystemObjects", CreateSystemObjects, true},
     {"SetUpAttributeTable", SetUpAttributeTable, true},
     {"InitLexer", InitLexer, true},
     {"ConnectLexerToChannels", ConnectLexerToChannels, false},
+    {"ConnectEngineLayers", ConnectEngineLayers, false},
+    {"RegisterScriptCommands", RegisterScriptCommands, true},
+    {"ResetScriptState", ResetScriptState, false},
+    {"BuildSystemVariableSets", BuildSystemVariableSets, true},
+    {"RegisterBuiltinFunctions", RegisterBuiltinFunctions, true},
     {"RegisterReservedWords", RegisterReservedWords, true},
+    {"ResetObjectEditing", ResetObjectEditing, true},
     {"InitModelDirectory", InitModelDirectory, false},
     {"InitDataDirectory", InitDataDirectory, false},
     {"EngineStartSteps", EngineStartSteps, false},

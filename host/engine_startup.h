@@ -21,9 +21,8 @@ uint8_t EngineStarted();
 int32_t &EngineInitializedFlag();
 
 // Hooks of later layers that the start calls, each a no-op until its owner
-// exists: the option flags, the plug-ins and the optimizer library.
+// exists: the plug-ins and the optimizer library.
 struct StartupHooks {
-  void (*initOptionFlags)();
   void (*loadRegisteredPlugins)();
   void (*loadSolverLibrary)();
   void (*unloadPlugins)();

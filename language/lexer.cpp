@@ -15,6 +15,7 @@
 #include "runtime/numeric_kernel.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
+#include "language/parse_entry.h"
 #include "language/parser.h"
 #include "language/token_stream.h"
 #include "objects/object_store_hooks.h"
@@ -263,9 +264,10 @@ void InitLexer() {
   // rename statement with an end token given back to the scan.
   TheObjectStoreHooks().isValidIdentifier = IdentifierRule;
   TheObjectStoreHooks().ungetEndToken = [] { UngetToken(kTokenEnd); };
-  // The object store hands its reference lists to the parser through its
-  // seam; the parser starts with the lexer.
+  // The object store parses through its seam; the parser starts with the
+  // lexer.
   InstallParserServices();
+  ConnectParseEntry();
 }
 
 void AdvanceInputChar() {

@@ -19,6 +19,7 @@
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
+#include "objects/object_moves.h"
 #include "objects/object_queries.h"
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
@@ -157,7 +158,7 @@ void NewObject(int32_t classCode, const NameText &givenName) {
   }
   ObjectId module = CurrentModule();
   if (ParentModule(object) == 0 && module != 0 && object != module) {
-    if (ClassInCategoryMask(c, kCategoryModelObjects)) services.moveObjectToModule(object, module);
+    if (ClassInCategoryMask(c, kCategoryModelObjects)) SetParentModule(object, module);
     else if (ClassInCategoryMask(c, kFileHoldingClasses)) RegisterTopModuleMember(object);
   }
   if (object != services.openModelId() && object != module && module != 0 &&

@@ -45,8 +45,6 @@ struct PendingModuleFileRecord {
 // Sets the pending record (null: none).
 void SetPendingModuleFileRecord(PendingModuleFileRecord *record);
 
-// Connects these operations to the object store's hooks and seams.
-void ConnectObjectStatements();
 
 }  // namespace vosk
 

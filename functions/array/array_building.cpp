@@ -9,6 +9,7 @@
 #include "evaluator/binary_operators.h"
 #include "evaluator/value_evaluation.h"
 #include "functions/array/dimensions.h"
+#include "objects/builtin_objects.h"
 #include "objects/index_elements.h"
 #include "objects/system_variables.h"
 #include "runtime/array.h"
@@ -50,7 +51,7 @@ ObjectId IndexEntry(const Value &entry) {
 }
 
 int32_t IndexLength(ObjectId id) {
-  if (id == kRunIndex) {
+  if (id == kRunObjectId) {
     const int32_t n = GetSystemVariable(kSampleSizeVariable);
     return n > 0 ? n : 0;
   }

@@ -12,6 +12,7 @@
 #include "functions/array/array_block_services.h"
 #include "functions/array/dimensions.h"
 #include "functions/probability/sampling_dispatch.h"
+#include "objects/builtin_objects.h"
 #include "objects/index_elements.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
@@ -244,13 +245,13 @@ void ProbabilityOverValues(const Value &v, ObjectId index, Value &out) {
   Value counts;
   if (!IsArrayOfNumbers(elements) || s.isDiscreteVariable(index)) {
     EvaluateBinaryOperator(kOpEqual, v, elements, compared);
-    s.reduceOverIndex(kReduceSum, compared, kRunIndex, counts);
+    s.reduceOverIndex(kReduceSum, compared, kRunObjectId, counts);
     out = counts;
     return;
   }
   if (IsNondecreasing(elements)) {
     EvaluateBinaryOperator(kOpLessEqual, v, elements, compared);
-    s.reduceOverIndex(kReduceSum, compared, kRunIndex, counts);
+    s.reduceOverIndex(kReduceSum, compared, kRunObjectId, counts);
     EvalUncumulate(counts, index, out);
     return;
   }

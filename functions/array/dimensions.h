@@ -17,8 +17,6 @@
 
 namespace vosk {
 
-/* The sample index. */
-inline constexpr ObjectId kRunIndex = 15358;
 /* The most levels a dimension list holds. */
 inline constexpr int32_t kMaxDimensions = 15;
 

@@ -36,7 +36,9 @@ test::ArrayBlocksTest *gShow = nullptr;
 // Kernel 15 double: records its operands and answers the sum of A's list
 // (or A itself) plus B.
 void RecordingKernel(const Value &a, const Value &b, Value &result) {
-  gRecorder->calls.push_back(gShow->Show(a) + " | " + gShow->Show(b));
+  std::string call = gShow->Show(a);
+  call.append(" | ").append(gShow->Show(b));
+  gRecorder->calls.push_back(call);
   if (static_cast<int>(gRecorder->calls.size()) == gRecorder->abortAtCall) AbortQuietly();
   double sum = b.kind == kNumber ? b.payload.number : 0;
   if (a.kind == kArray) {

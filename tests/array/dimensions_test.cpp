@@ -76,7 +76,8 @@ TEST_F(DimensionsTest, GatheredIdsAndTheInnermostLevelsTest) {
   uint16_t counter = 1;
   bool flag = true;
   GatherDimensionIds(Level(i, {Numbers(0, {1}), Numbers(0, {2})}), numbers, counter, flag);
-  EXPECT_EQ(Show(numbers), "_(" + std::to_string(i) + ",0)");
+  EXPECT_EQ(test::NumberIn(test::At(numbers, 1)), i);
+  EXPECT_EQ(test::NumberIn(test::At(numbers, 2)), 0);
   EXPECT_EQ(counter, 3);
   EXPECT_FALSE(flag);  // the innermost level is the unnamed one
 

@@ -5,6 +5,7 @@
 
 #include "evaluator/builtin_table.h"
 #include "language/parameter_declarations.h"
+#include "language/lexer.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_table.h"
 #include "objects/builtin_objects.h"
@@ -51,14 +52,10 @@ CapturingSink *StartEngineForTest(bool builtins) {
   ResetModelState();
   CreateSystemObjects();
   SetUpAttributeTable();
-  if (builtins) {
-    NameText run;
-    run.Assign("RUN");
-    CreateSystemVariableObject(run, kClassSystemVariable, kRunSystemVariable);
-    RegisterBuiltinFunctions();
-  }
-  RegisterReservedWords();
+  InitLexer();
   BuildSystemVariableSets();
+  if (builtins) RegisterBuiltinFunctions();
+  RegisterReservedWords();
   ResetObjectCount();
   return captured;
 }

@@ -1,0 +1,59 @@
+/*
+** parse_entry.cpp - ParseWithContext and the distribution flag.
+*/
+#include "language/parse_entry.h"
+
+#include "language/lexer.h"
+#include "language/parser.h"
+#include "language/token_stream.h"
+#include "objects/class_categories.h"
+#include "objects/object_store_services.h"
+#include "runtime/error_state.h"
+#include "scripts/io_channels.h"
+
+namespace vosk {
+
+namespace {
+
+/* The classes a definition's first identifier may name. */
+constexpr int32_t kDefinitionLookupCategory = 15;
+
+/* Interactive input at depth 0 keeps its errors on a reset, so the host
+** sees them; everywhere else a reset clears them. */
+void ResetScannerAfterParse(bool orFromChannel1) {
+  const bool keep = (IsInteractive() && AdjustInteractiveDepth(0) == 0) ||
+                    (orFromChannel1 && InputIsChannel1());
+  if (keep) ResetScannerKeepingErrors();
+  else ResetScanner();
+}
+
+}  // namespace
+
+void ParseWithContext(Value &result, OidList &references, OidList &offsetReferences) {
+  result.Clear();
+  SetNextLookupMode(static_cast<int32_t>(GetCategoryMask(kDefinitionLookupCategory)));
+  SetParserOidLists(references, offsetReferences);
+  ParseExpression(result);
+  GetParserOidLists(references, offsetReferences);
+  SetParserOidLists(OidList(), OidList());
+
+  if (!IsAbortFlagSet() && !RequireToken(kTokenEnd)) ResetScannerAfterParse(false);
+  if (IsAbortFlagSet() || HasErrorClass(MessageClass::SyntaxError) ||
+      HasErrorClass(MessageClass::ReadSyntaxError) || HasErrorClass(MessageClass::DeclarationError)) {
+    result.Clear();
+    if (!HasErrorClass(MessageClass::UnknownNameError)) ResetScannerAfterParse(true);
+  }
+}
+
+bool ParsedDistributionCall() { return TheParserState().distributionCall; }
+void ClearParsedDistributionCall() { TheParserState().distributionCall = false; }
+
+void ConnectParseEntry() {
+  ObjectStoreServices services = TheObjectStoreServices();
+  services.parseWithContext = ParseWithContext;
+  services.parsedDistributionCall = ParsedDistributionCall;
+  services.clearParsedDistributionCall = ClearParsedDistributionCall;
+  InstallObjectStoreServices(services);
+}
+
+}  // namespace vosk
