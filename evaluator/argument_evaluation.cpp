@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "evaluator/builtin_table.h"
-#include "evaluator/call_services.h"
+#include "objects/call_argument_substitution.h"
 #include "evaluator/expr_evaluation.h"
 #include "evaluator/value_evaluation.h"
 #include "language/argument_checking.h"
@@ -236,7 +236,7 @@ void EvaluateByLetters(const Value &arguments, LetterAt letterAt, ObjectId funct
   out.Clear();
   const char first = letterAt(1);
   if (first == 'Y') {
-    TheCallServices().substituteCallArguments(arguments, out);
+    SubstituteCallArguments(arguments, out);
     return;
   }
   if (ObjectClass(function) == kBuiltinFunctionClass && BuiltinGroup(BuiltinNumber(function)) == 1) {
@@ -294,7 +294,7 @@ void EvaluateArgumentByCode(const Value &argument, int32_t position, ObjectId fu
     const int32_t word = BuiltinNumber(copy.Id());
     if ((word >= 0 && word <= kLastTypeReservedWord) || word == kTypeReservedWordText) {
       ok = false;
-      ReportExpectedType(function, position, 'a');
+      ReportExpectedArgumentType(function, position, 'a');
       return;
     }
   }
@@ -311,7 +311,7 @@ void EvaluateArgumentByCode(const Value &argument, int32_t position, ObjectId fu
     switch (letter) {
       case 'I':
       case 'Z':
-        TheCallServices().substituteCallArguments(copy, out);
+        SubstituteCallArguments(copy, out);
         if (IsDot(out)) ResolveDot(out);
         if (IsAbortFlagSet()) {
           ok = false;
@@ -332,7 +332,7 @@ void EvaluateArgumentByCode(const Value &argument, int32_t position, ObjectId fu
       case 'N':
       case 'X': out = copy; break;
       case 'V':
-        TheCallServices().substituteCallArguments(copy, out);
+        SubstituteCallArguments(copy, out);
         if (IsDot(out)) {
           Value node = out;
           EvaluateExprNode(node, out, mode, true);
@@ -343,14 +343,14 @@ void EvaluateArgumentByCode(const Value &argument, int32_t position, ObjectId fu
         ok = !IsAbortFlagSet() && out.kind == kObjectId;
         break;
       case 'W': {
-        TheCallServices().substituteCallArguments(copy, out);
+        SubstituteCallArguments(copy, out);
         ok = IsNonNullArray(out) && EveryElement(out, [](const Value &e) { return e.kind == kObjectId; });
         break;
       }
       default: break; /* K, L, Y and unknown letters: Empty */
     }
   }
-  if (!ok) ReportExpectedType(function, position, letter);
+  if (!ok) ReportExpectedArgumentType(function, position, letter);
 }
 
 void EvaluateArgumentsBySignature(const Value &call, const Tex &signature, ObjectId function, bool &ok,
@@ -386,7 +386,7 @@ std::string ArgumentPositionText(int32_t position) {
   return std::string(number.View()) + " " + word;
 }
 
-void ReportExpectedType(ObjectId function, int32_t position, char letter) {
+void ReportExpectedArgumentType(ObjectId function, int32_t position, char letter) {
   const int32_t cls = ObjectClass(function);
   std::string where;
   if (ClassInCategoryMask(cls, kFunctionCategoryMask)) {

@@ -40,8 +40,9 @@ void EvaluateArgumentListBySignature(const Value &arguments, const Value &signat
 /* "<function>: <item>" with catalogue list 1017 item 19 (surplus) or 20
 ** (missing), as an evaluation error. */
 void ReportArgumentCountError(ObjectId function, int32_t item);
-/* Reports that the argument at position is not of the letter's type. */
-void ReportExpectedType(ObjectId function, int32_t position, char letter);
+/* Reports that the argument at position is not of the letter's type; the
+** object store's ReportExpectedType reaches it once connected. */
+void ReportExpectedArgumentType(ObjectId function, int32_t position, char letter);
 /* The words naming an argument position in those messages. */
 std::string ArgumentPositionText(int32_t position);
 

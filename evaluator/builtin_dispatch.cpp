@@ -182,7 +182,7 @@ const std::array<const DispatchRow *, kLastLetterId + 1> &RowsById() {
   return rows;
 }
 
-void Dispatch(int32_t id, const Value &call, Value &args, Value &result, int32_t mode) {
+void DispatchById(int32_t id, const Value &call, Value &args, Value &result, int32_t mode) {
   const DispatchRow *row = (id >= 0 && id <= kLastLetterId) ? RowsById()[static_cast<size_t>(id)] : nullptr;
   if (row == nullptr) {
     ReportUnhandledBuiltin(id);
@@ -330,7 +330,11 @@ void EvalBuiltinCall(const Value &call, Value &result, int32_t mode) {
                                  args);
   }
   if (!ok) return;
-  Dispatch(id, call, args, result, argumentMode);
+  DispatchById(id, call, args, result, argumentMode);
+}
+
+void DispatchEvaluatedBuiltin(int32_t id, const Value &call, Value &args, Value &result, int32_t mode) {
+  DispatchById(id, call, args, result, mode);
 }
 
 }  // namespace vosk

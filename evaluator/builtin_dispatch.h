@@ -18,6 +18,10 @@ namespace vosk {
 ** result as it was. */
 void EvalBuiltinCall(const Value &call, Value &result, int32_t mode);
 
+/* Hands evaluated arguments to the evaluator of the id (the last step of
+** EvalBuiltinCall); ids without one are reported as unhandled. */
+void DispatchEvaluatedBuiltin(int32_t id, const Value &call, Value &args, Value &result, int32_t mode);
+
 /* The argument-evaluation mode of a built-in id: 1 for the statistics over
 ** the run, 0 for the mid-value distribution form, else the call's mode. */
 int32_t BuiltinArgumentMode(int32_t id, int32_t mode);

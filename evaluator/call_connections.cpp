@@ -12,7 +12,9 @@
 #include "evaluator/reference_over_indexes.h"
 #include "language/argument_checking.h"
 #include "language/call_binding.h"
+#include "evaluator/argument_evaluation.h"
 #include "objects/object_store_services.h"
+#include "objects/value_compute_services.h"
 
 namespace vosk {
 namespace {
@@ -23,10 +25,19 @@ struct Saved {
   BoundCallEvaluator bound = nullptr;
   ArrayRef (*checkCallArguments)() = nullptr;
   void (*clearCallStack)() = nullptr;
+  void (*reportExpectedType)(ObjectId, int32_t, char) = nullptr;
+  void (*callArgumentValue)(int32_t, Value &) = nullptr;
 };
 Saved gSaved;
 
 ArrayRef CheckCallArguments() { return CurrentCallArguments(); }
+
+void ArgumentByNumber(int32_t parameter, Value &out) {
+  Value reference;
+  reference.SetKind(kParameterRef);
+  reference.SetObjectId(static_cast<int16_t>(parameter));
+  CallArgumentValue(reference, out);
+}
 
 }  // namespace
 
@@ -49,6 +60,12 @@ void InstallCallEvaluation() {
   gSaved.clearCallStack = store.clearCallStack;
   store.clearCallStack = ClearCallStack;
   (void)InstallObjectStoreServices(store);
+  ValueComputeServices compute = TheValueComputeServices();
+  gSaved.reportExpectedType = compute.reportExpectedType;
+  gSaved.callArgumentValue = compute.callArgumentValue;
+  compute.reportExpectedType = ReportExpectedArgumentType;
+  compute.callArgumentValue = ArgumentByNumber;
+  (void)InstallValueComputeServices(compute);
 }
 
 void UninstallCallEvaluation() {
@@ -67,6 +84,10 @@ void UninstallCallEvaluation() {
   ObjectStoreServices store = TheObjectStoreServices();
   store.clearCallStack = gSaved.clearCallStack;
   (void)InstallObjectStoreServices(store);
+  ValueComputeServices compute = TheValueComputeServices();
+  compute.reportExpectedType = gSaved.reportExpectedType;
+  compute.callArgumentValue = gSaved.callArgumentValue;
+  (void)InstallValueComputeServices(compute);
 }
 
 }  // namespace vosk

@@ -3,7 +3,8 @@
 ** it through their service tables: the evaluator's collaborators (built-in
 ** calls, object and function tuples, plain arrays, the innermost call's
 ** arguments, references over indexes), the evaluation of bound calls, the
-** argument checks' call frame and the model reset's call-stack clear.
+** argument checks' call frame, the model reset's call-stack clear and value
+** computation's argument reader and wrong-type report.
 */
 #ifndef VOSK_EVALUATOR_CALL_CONNECTIONS_H
 #define VOSK_EVALUATOR_CALL_CONNECTIONS_H

@@ -7,6 +7,7 @@
 #include "evaluator/call_stack.h"
 
 #include "evaluator/call_services.h"
+#include "objects/call_argument_substitution.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/messages.h"
 #include "runtime/string_list_catalogue.h"
@@ -114,7 +115,7 @@ void CallArgumentValue(const Value &reference, Value &result) {
     TheCallServices().deepCopyValue(reference, result);
     return;
   }
-  TheCallServices().substituteCallArguments(argument, result);
+  SubstituteCallArguments(argument, result);
 }
 
 CallFrameScope::CallFrameScope(ObjectId object, int16_t depth, const ArrayRef &arguments, int32_t count)

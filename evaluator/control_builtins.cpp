@@ -12,6 +12,10 @@
 #include "evaluator/call_services.h"
 #include "evaluator/value_evaluation.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
+#include "objects/evaluation_reports.h"
+#include "objects/object_value.h"
+#include "scripts/statement_dispatcher.h"
 #include "objects/dependency_lists.h"
 #include "objects/object_store_services.h"
 #include "objects/remembered_objects.h"
@@ -137,10 +141,10 @@ void EvalError(const Value &message, Value &result, int32_t mode) {
   if (message.kind != kText) return;
   std::string text(ValueAsText(message).View());
   if (text.size() > 255) text.resize(255);
-  const bool inCheck = TheCallServices().inCheckEvaluation();
+  const bool inCheck = InCheckEvaluation();
   ReportText(text, inCheck ? MessageClass::Warning : MessageClass::EvaluationError);
   result.Clear();
-  if (inCheck) TheCallServices().setCheckMessageReported(true);
+  if (inCheck) SetCheckMessageReported(true);
 }
 
 void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
@@ -168,7 +172,7 @@ void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
     {
       OutputCapture capture(captured);
       seam::SetInputText(ValueAsText(script));
-      TheCallServices().dispatchScriptStatement();
+      DispatchScriptStatement();
     }
   }
   /* The statement is not echoed into the capture, so all of it is the
@@ -257,7 +261,7 @@ void EvalIgnoreWarnings(const Value &expression, Value &result, int32_t mode) {
   EngineErrorState().warningsSuppressed = true;
   Value value;
   EvaluateValue(expression, value, mode);
-  TheCallServices().resolveDeferredErrors(value);
+  ResolveDeferredErrors(value);
   result = value;
 }
 

@@ -17,6 +17,7 @@
 #include "language/argument_checking.h"
 #include "language/call_binding.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
 #include "objects/definition_changes.h"
 #include "objects/object_store_services.h"
 #include "runtime/error_state.h"
@@ -55,7 +56,7 @@ void CallThroughParameterList(ObjectId function, const Value &declaration, const
 void ComputeInFrame(const ArrayRef &tuple, Value &result, int32_t mode) {
   const ObjectId object = tuple.ObjectTupleCode();
   CallFrameScope frame(object, static_cast<int16_t>(EvalDepth() + 1), tuple, tuple.Length());
-  if (!IsAborted()) TheCallServices().checkObjectConstraint(object, mode);
+  if (!IsAborted()) CheckObjectConstraint(object, mode);
   if (!IsAborted()) seam::ComputeObjectValue(object, result, mode != 0);
 }
 

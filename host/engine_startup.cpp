@@ -18,6 +18,7 @@
 #include <string>
 
 #include "evaluator/builtin_table.h"
+#include "evaluator/call_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
 #include "host/model_state.h"
@@ -122,6 +123,7 @@ void ConnectEngineLayers() {
   ConnectCallParsing();
   ConnectStatementDispatcher();
   ConnectModelDocument();
+  InstallCallEvaluation();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;
