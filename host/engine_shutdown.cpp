@@ -1,15 +1,19 @@
 // engine_shutdown.cpp - the farewell and the dismantling of the engine.
 #include "host/engine_shutdown.h"
 
+#include "evaluator/builtin_table.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
 #include "host/model_state.h"
 #include "objects/attribute_store.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
+#include "objects/evaluation_reports.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/object_queries.h"
 #include "objects/remembered_objects.h"
+#include "objects/system_variables.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
@@ -38,6 +42,11 @@ void DismantleEngine() {
   TheObjectMap().VisitAll([](const ObjRef &r) { FreeAttributeList(r->id); });
   TheObjectMap().Reset();
   ResetClass9Objects();
+  ClearBuiltinGroups();
+  ClearSystemVariables();
+  ForgetTitledObjects();
+  ClearCurrentObject();
+  ClearFunctionCallChain();
   SetCurrentModule(0);
   SetStartModules(0, 0, 0);
   ResetModelState();

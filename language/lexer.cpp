@@ -11,6 +11,7 @@
 
 #include "runtime/ascii_case.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/file_table.h"
 #include "runtime/messages.h"
 #include "runtime/numeric_kernel.h"
 #include "runtime/output_sink.h"
@@ -86,10 +87,14 @@ bool IsDigit(int16_t c) { return g_scanner.digits.Has(static_cast<uint16_t>(c));
 
 void Report(CatalogueItem item, MessageClass c) { ReportText(LoadListString(item), c); }
 
+/* The file layer pads the last read of a file with this byte before it
+** reports the end; the padding reads as blanks, not as stray characters. */
+constexpr int16_t kFileFillerByte = kBufferFillByte;
+
 bool IsSkippedChar(int16_t c) {
   switch (c) {
     case ' ': case '\t': case '\n': case '\r': case 12: case '$': case '~': case kMacNotSign:
-    case '{': case '/':
+    case '{': case '/': case kFileFillerByte:
       return true;
     default:
       return false;

@@ -120,6 +120,7 @@ void ListMatchingObjects(const NameText &name, int32_t classMask) {
 }
 
 ObjectId CurrentObject() { return gCurrentObject; }
+void ClearCurrentObject() { gCurrentObject = 0; }
 
 void SelectCurrentObject(ObjectId id) {
   if (!seam::IsInteractive()) {

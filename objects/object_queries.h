@@ -54,6 +54,8 @@ void ListMatchingObjects(const NameText &name, int32_t classMask);
 OidList SortObjectList(OidList list);
 
 ObjectId CurrentObject();
+/* No object is current (engine start and shut-down). */
+void ClearCurrentObject();
 /* The selection rule behind SelectObject (object_store_hooks.h, which
 ** callers use): interactive input selects a non-zero id of a selectable
 ** class only; other input selects the id, 0 included. */

@@ -212,7 +212,7 @@ TEST_F(HostApiModelTest, TerminateAndStartAgainBeginsAfresh) {
   EXPECT_NE(Drain().find("Vosk 3.1.0 build 1"), std::string::npos);
   EXPECT_EQ(Named("X"), 0);
   EXPECT_EQ(EngineState(), kNoModel);
-  EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "anything\n"));
+  EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "{ a comment }\n"));
   EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
 }
 

@@ -139,16 +139,24 @@ TEST_F(StatementTest, DeletingAVariableUnlinksItsUsers) {
   EXPECT_EQ(HostCallClasses(), 0u);
 }
 
-TEST_F(StatementTest, DeletingAModuleTakesItsContentsAlong) {
-  ObjectId module = EnterNewModule("M");
+// Deleting a module removes the module only: what it held moves up into the
+// enclosing module, which becomes current.
+TEST_F(StatementTest, DeletingAModuleHandsItsContentsToTheEnclosingModule) {
+  ObjectId outer = EnterNewModule("P");
+  Script({"Module M"});
+  ObjectId module = Named("M");
+  ASSERT_EQ(ParentModule(module), outer);
+  SetCurrentModule(module);
   Script({"Variable X", "Index I"});
   ObjectId x = Named("X");
   ObjectId i = Named("I");
-  SetCurrentModule(0);
+  ASSERT_EQ(ParentModule(x), module);
+  SetCurrentModule(outer);
   Script({"DELETE M"});
   EXPECT_EQ(ObjectById(module), nullptr);
-  EXPECT_EQ(ObjectById(x), nullptr);
-  EXPECT_EQ(ObjectById(i), nullptr);
+  EXPECT_EQ(ParentModule(x), outer);
+  EXPECT_EQ(ParentModule(i), outer);
+  EXPECT_EQ(CurrentModule(), outer);
 }
 
 TEST_F(StatementTest, ObjectsOutsideTheModelCannotBeDeleted) {

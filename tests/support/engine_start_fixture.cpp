@@ -69,6 +69,7 @@ void StopEngineForTest() {
   ClearCustomTypesForTesting();
   ResetModelState();
   ForgetTitledObjects();
+  ClearCurrentObject();
   ClearSystemVariables();
   ResetSystemVariableHooks();
   ResetIndexElementHooks();

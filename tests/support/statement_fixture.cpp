@@ -6,6 +6,7 @@
 #include "language/token_stream.h"
 #include "objects/attribute_store.h"
 #include "objects/object_creation.h"
+#include "objects/object_queries.h"
 #include "objects/object_store_hooks.h"
 #include "runtime/file_table.h"
 #include "runtime/output_sink.h"
@@ -46,6 +47,7 @@ void StatementTest::SetUp() {
   RegisterScriptCommands();
   ResetScriptState();
   ConnectStatementDispatcher();
+  ClearCurrentObject();
   StatementServices services = TheStatementServices();
   services.evaluateInputExpression = WriteExpression;
   InstallStatementServices(services);
