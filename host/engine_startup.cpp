@@ -19,6 +19,7 @@
 
 #include "evaluator/builtin_table.h"
 #include "evaluator/call_connections.h"
+#include "functions/array/array_function_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
 #include "host/model_state.h"
@@ -124,6 +125,7 @@ void ConnectEngineLayers() {
   ConnectStatementDispatcher();
   ConnectModelDocument();
   InstallCallEvaluation();
+  ConnectArrayFunctions();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;
