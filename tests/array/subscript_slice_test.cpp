@@ -4,6 +4,7 @@
 // and the texts of the lookup warnings.
 #include "functions/array/subscript_slice.h"
 
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>

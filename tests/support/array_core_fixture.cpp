@@ -2,8 +2,12 @@
 // of the array functions.
 #include "support/array_core_fixture.h"
 
+#include <memory>
+#include <utility>
+
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
+#include "runtime/output_sink.h"
 #include "runtime/tex.h"
 
 namespace vosk::test {
@@ -22,7 +26,9 @@ void ArrayCoreTest::TearDown() {
 
 std::string ArrayCoreTest::WarningText(const Value &v) {
   if (v.kind != kWarning) return "";
+  std::unique_ptr<OutputSink> sink = InstallOutputSink(nullptr);
   const Tex text = static_cast<ReportObject *>(v.Pointer())->MessageText();
+  (void)InstallOutputSink(std::move(sink));
   return std::string(text.View());
 }
 

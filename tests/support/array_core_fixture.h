@@ -18,7 +18,9 @@ class ArrayCoreTest : public ArrayBlocksTest {
   void SetUp() override;
   void TearDown() override;
   void SetWarnings(bool on) { warnings_ = on ? 1 : 0; }
-  // The message text of a Warning value ("" for any other kind).
+  // The message text of a Warning value ("" for any other kind). The
+  // test's capturing sink steps aside meanwhile, so that the printer's
+  // output reaches the text being built.
   static std::string WarningText(const Value &v);
 
  private:
