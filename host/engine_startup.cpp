@@ -19,6 +19,7 @@
 
 #include "evaluator/builtin_table.h"
 #include "evaluator/call_connections.h"
+#include "functions/array/array_block_connections.h"
 #include "functions/array/array_function_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
@@ -125,6 +126,7 @@ void ConnectEngineLayers() {
   ConnectStatementDispatcher();
   ConnectModelDocument();
   InstallCallEvaluation();
+  ConnectArrayBlocks();
   ConnectArrayFunctions();
 
   ModuleServices modules = TheModuleServices();

@@ -168,8 +168,8 @@ void ApplyOverIndexes(int32_t code, const Value &a, const Value &b, ObjectId i1,
   Value opA = a;
   Value opB = b;
   if (i1 != 0 && IsSelfIndexedList(i1)) {
-    const uint8_t levelsA = DimensionCount(opA);
-    const uint8_t levelsB = DimensionCount(opB);
+    const uint8_t levelsA = static_cast<uint8_t>(DimensionCount(opA));
+    const uint8_t levelsB = static_cast<uint8_t>(DimensionCount(opB));
     MoveIndexInnermost(opA, i1, levelsA);
     MoveIndexInnermost(opB, i1, levelsB);
     if (i2 != 0 && IsSelfIndexedList(i2)) {

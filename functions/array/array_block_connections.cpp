@@ -9,16 +9,10 @@
 
 namespace vosk {
 
-namespace {
-
-int32_t LevelCount(const Value &value) { return DimensionCount(value); }
-
-}  // namespace
-
 void ConnectArrayBlocks() {
   ValueComputeServices &services = TheValueComputeServices();
-  services.dimensionCount = LevelCount;
-  services.isSelfIndexedList = IsSelfIndexedList;
+  services.dimensionCount = CountDimensionLevels;
+  services.isSelfIndexedList = TestSelfIndexedList;
 }
 
 }  // namespace vosk

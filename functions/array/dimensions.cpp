@@ -33,25 +33,25 @@ bool IsIndexLevel(const Value &v) {
   return v.kind == kArray && ValueAsArray(v) != nullptr && ValueAsArray(v)->descriptorKind == kByIndex;
 }
 
-uint8_t DimensionCount(const Value &v) {
+int32_t CountDimensionLevels(const Value &v) {
   uint32_t levels = 0;
   const Value *level = &v;
   while (level != nullptr && IsIndexLevel(*level)) {
     if (++levels == 255) break;
     level = FirstElement(*level);
   }
-  return static_cast<uint8_t>(levels);
+  return static_cast<int32_t>(levels);
 }
 
 void DimensionList(const Value &v, IndexIdSet &out) {
-  const uint8_t count = DimensionCount(v);
+  const int32_t count = CountDimensionLevels(v);
   if (count > kMaxDimensions) {
     out.count = 0;
     return;
   }
-  out.count = count;
+  out.count = static_cast<uint8_t>(count);
   const Value *level = &v;
-  for (uint8_t k = 0; k < count && level != nullptr; ++k) {
+  for (int32_t k = 0; k < count && level != nullptr; ++k) {
     out.ids[k] = static_cast<int16_t>(ValueAsArray(*level)->descriptorCode & 0xffff);
     level = FirstElement(*level);
   }
@@ -80,7 +80,7 @@ void GatherDimensionIds(const Value &v, Value &numbers, uint16_t &counter, bool 
       SetArrayValueElement(numbers, counter, number);
     }
     flag = false;
-    if (id != 0 && IsSelfIndexedList(id)) {
+    if (id != 0 && TestSelfIndexedList(id)) {
       const Value elements = IndexValue(id);
       flag = elements.kind == kArray && ValueAsArray(elements) != nullptr &&
              ArrayLength(elements) == ArrayLength(*level);
@@ -119,7 +119,7 @@ void ResultAsOwnList(ObjectId x, Value &out) {
   out = r;
 }
 
-bool IsSelfIndexedList(ObjectId x) {
+bool TestSelfIndexedList(ObjectId x) {
   if (x == 0) return false;
   Value r;
   ResultAsOwnList(x, r);

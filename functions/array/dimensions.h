@@ -7,12 +7,18 @@
 ** followed along the first-element path (element 1 of each level), so a
 ** ragged value is described by its first branch. None of these operations
 ** reports a message or changes the values it is given.
+**
+** DimensionCount and IsSelfIndexedList are called through value
+** computation's seams (objects/value_compute_services.h), so that the object
+** store counts with the same rule; ConnectArrayBlocks installs the two
+** functions below there.
 */
 #ifndef VOSK_FUNCTIONS_ARRAY_DIMENSIONS_H
 #define VOSK_FUNCTIONS_ARRAY_DIMENSIONS_H
 
 #include <cstdint>
 
+#include "objects/value_compute_services.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
@@ -25,8 +31,8 @@ bool IsIndexLevel(const Value &v);
 
 /* Number of levels along the first-element path (0 for anything that is
 ** not a ByIndex array with a body); an empty level counts and ends the path.
-** Saturates at 255. */
-uint8_t DimensionCount(const Value &v);
+** Saturates at 255. Installed as DimensionCount. */
+int32_t CountDimensionLevels(const Value &v);
 
 /* The index id of every level, outermost first; count 0 above 15 levels. */
 void DimensionList(const Value &v, IndexIdSet &out);
@@ -49,8 +55,9 @@ void GatherDimensionIds(const Value &v, Value &numbers, uint16_t &counter, bool 
 void ResultAsOwnList(ObjectId x, Value &out);
 
 /* True when the object's value is a one-level list over the object itself
-** (elements may be anything but ByIndex arrays; an empty list counts). */
-bool IsSelfIndexedList(ObjectId x);
+** (elements may be anything but ByIndex arrays; an empty list counts).
+** Installed as IsSelfIndexedList. */
+bool TestSelfIndexedList(ObjectId x);
 
 /* True for an array whose elements (one level) are all Numbers; an empty
 ** array counts; the NullArray and non-arrays do not. */

@@ -31,11 +31,9 @@ struct SortKey {
   int32_t position;
 };
 
+/* Numbers only: by value, then position (-0 equals 0). */
 bool KeyLess(const SortKey &a, const SortKey &b) {
-  const bool nanA = std::isnan(a.number);
-  const bool nanB = std::isnan(b.number);
-  if (nanA != nanB) return nanA;
-  if (!nanA && a.number != b.number) return a.number < b.number;
+  if (a.number != b.number) return a.number < b.number;
   return a.position < b.position;
 }
 
@@ -54,16 +52,24 @@ void SortPermutation(const Value &values, Value &permutation) {
     permutation = values;  // the empty list is its own order
     return;
   }
+  /* NaN and non-numbers go first in input order; only numbers are sorted. */
   std::vector<SortKey> keys(static_cast<size_t>(n));
+  size_t nans = 0;
   for (int32_t i = 1; i <= n; ++i) {
     const Value &e = body->Element(i);
-    keys[i - 1] = {e.kind == kNumber ? e.payload.number : EngineNaN(), i};
+    if (e.kind == kNumber && !std::isnan(e.payload.number)) continue;
+    keys[nans++] = {EngineNaN(), i};
+  }
+  size_t next = nans;
+  for (int32_t i = 1; i <= n; ++i) {
+    const Value &e = body->Element(i);
+    if (e.kind == kNumber && !std::isnan(e.payload.number)) keys[next++] = {e.payload.number, i};
     if (i % kPollInterval == 0 && IsAborted()) {
       permutation.Clear();
       return;
     }
   }
-  std::sort(keys.begin(), keys.end(), KeyLess);
+  std::sort(keys.begin() + static_cast<std::ptrdiff_t>(nans), keys.end(), KeyLess);
   if (IsAborted()) {
     permutation.Clear();
     return;

@@ -20,20 +20,12 @@ namespace vosk {
 namespace {
 
 using test::ConstantLevel;
+using test::IdList;
 using test::Level;
 using test::Number;
 using test::Numbers;
 using test::TextOf;
 
-Value IdList(std::initializer_list<ObjectId> ids) {
-  std::vector<Value> elements;
-  for (ObjectId id : ids) {
-    Value e;
-    e.AssignObjectId(id);
-    elements.push_back(e);
-  }
-  return Level(0, elements);
-}
 
 class ArrayBuildingTest : public test::ArrayBlocksTest {};
 

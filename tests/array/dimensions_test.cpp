@@ -31,7 +31,7 @@ TEST_F(DimensionsTest, LevelsFollowTheFirstElement) {
   struct Case {
     const char *what;
     Value v;
-    uint8_t count;
+    int32_t count;
   } cases[] = {
       {"number", Number(1), 0},
       {"text", TextOf("t"), 0},

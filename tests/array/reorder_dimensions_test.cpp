@@ -23,19 +23,11 @@ namespace vosk {
 namespace {
 
 using test::ConstantLevel;
+using test::IdList;
 using test::Level;
 using test::Number;
 using test::Numbers;
 
-Value Ids(std::initializer_list<ObjectId> ids) {
-  std::vector<Value> elements;
-  for (ObjectId id : ids) {
-    Value e;
-    e.AssignObjectId(id);
-    elements.push_back(e);
-  }
-  return Level(0, elements);
-}
 
 Value IdNumbers(std::initializer_list<ObjectId> ids) {
   std::vector<Value> elements;
@@ -86,12 +78,12 @@ TEST_F(ReorderDimensionsTest, OrderListsOfIdsAndOfNumbersAgree) {
                              Level(j_, {Numbers(k_, {7, 8}), Numbers(k_, {9, 10}), Numbers(k_, {11, 12})})});
   Value byIds;
   Value byNumbers;
-  ReorderDimensions(v, Ids({k_, i_, j_}), byIds);
+  ReorderDimensions(v, IdList({k_, i_, j_}), byIds);
   ReorderDimensions(v, IdNumbers({k_, i_, j_}), byNumbers);
   EXPECT_EQ(Show(byIds), "K(I(J(1,3,5),J(7,9,11)),I(J(2,4,6),J(8,10,12)))");
   EXPECT_EQ(Show(byNumbers), Show(byIds));
   Value back;
-  ReorderDimensions(byIds, Ids({i_, j_, k_}), back);
+  ReorderDimensions(byIds, IdList({i_, j_, k_}), back);
   EXPECT_EQ(Show(back), Show(v));
 }
 
@@ -105,8 +97,8 @@ TEST_F(ReorderDimensionsTest, MoreThanOneNullIndexIsRefusedUnlessTheOrderStartsW
     bool refused;
   } cases[] = {
       {"numbers", twoNull, IdNumbers({0, i_}), true},
-      {"null index first", twoNull, Ids({0, i_}), true},
-      {"named index first", twoNull, Ids({i_, 0}), false},
+      {"null index first", twoNull, IdList({0, i_}), true},
+      {"named index first", twoNull, IdList({i_, 0}), false},
       {"outer length 1", oneNull, IdNumbers({0, i_}), false},
   };
   const std::string refusal = "The result contains more than one null index.";
@@ -120,7 +112,7 @@ TEST_F(ReorderDimensionsTest, MoreThanOneNullIndexIsRefusedUnlessTheOrderStartsW
     }
   }
   Value out;
-  ReorderDimensions(twoNull, Ids({i_, 0}), out);
+  ReorderDimensions(twoNull, IdList({i_, 0}), out);
   EXPECT_EQ(Show(out), "I(_(1,2),_(3,4))");
 }
 
@@ -131,11 +123,11 @@ TEST_F(ReorderDimensionsTest, OrdersThatCannotBeMetLeaveOutUnchanged) {
     const char *what;
     Value order;
   } cases[] = {
-      {"unknown index", Ids({k_, j_})},
-      {"too short", Ids({j_})},
-      {"too long", Ids({j_, i_, k_})},
+      {"unknown index", IdList({k_, j_})},
+      {"too short", IdList({j_})},
+      {"too long", IdList({j_, i_, k_})},
       {"number beyond the id range", IdNumbers({j_, static_cast<ObjectId>(0)})},
-      {"repeated index", Ids({i_, i_})},
+      {"repeated index", IdList({i_, i_})},
   };
   for (Case &c : cases) {
     Value out = Number(-1);
@@ -158,7 +150,7 @@ TEST_F(ReorderDimensionsTest, SixteenLevelsAreRefusedWithTheLimit) {
   SortDimensions(v, out);
   EXPECT_NE(Reported().find(expected), std::string::npos);
   EXPECT_EQ(Show(out), "-1");
-  ReorderDimensions(v, Ids({i_}), out);
+  ReorderDimensions(v, IdList({i_}), out);
   EXPECT_NE(Reported().find(expected), std::string::npos);
   EXPECT_EQ(Show(out), "-1");
 }
@@ -199,16 +191,16 @@ TEST_F(ReorderDimensionsTest, MoveOrAddRepeatsAValueLackingTheIndexAsAConstantLe
 TEST_F(ReorderDimensionsTest, RaggedAndConstantBranchesSpreadOverUnreachedLevels) {
   const Value ragged = Level(i_, {Numbers(j_, {1, 2, 3}), Number(9)});
   Value out;
-  ReorderDimensions(ragged, Ids({j_, i_}), out);
+  ReorderDimensions(ragged, IdList({j_, i_}), out);
   EXPECT_EQ(Show(out), "J(I(1,9),I(2,9),I(3,9))");
 
   const Value constant = Level(i_, {ConstantLevel(j_, 3, Number(4)), Numbers(j_, {5, 6, 7})});
-  ReorderDimensions(constant, Ids({j_, i_}), out);
+  ReorderDimensions(constant, IdList({j_, i_}), out);
   EXPECT_EQ(Show(out), "J(I(4,5),I(4,6),I(4,7))");
 
   // A branch longer than the first one is cut at the first one's length.
   const Value longer = Level(i_, {Numbers(j_, {1, 2}), Numbers(j_, {3, 4, 5})});
-  ReorderDimensions(longer, Ids({j_, i_}), out);
+  ReorderDimensions(longer, IdList({j_, i_}), out);
   EXPECT_EQ(Show(out), "J(I(1,3),I(2,4))");
 }
 

@@ -15,6 +15,7 @@
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
+#include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "objects/object_value.h"
 #include "objects/record_accessors.h"
@@ -149,10 +150,9 @@ TEST_F(UpkeepTest, ConstantNamingAVariableFailsItsTypeCheckAndNoEmptiesIt) {
 }
 
 TEST_F(UpkeepTest, IndexIsTypeCheckedUnlessItsDefinitionIsAPlaceholder) {
-  NameText name;
-  name.Assign("Placeholder");
-  const ObjectId placeholder = CreateBuiltinObject(name, kClassSystemVariable, 64);
-  ASSERT_NE(placeholder, 0);
+  // System variable 64 names the placeholder definition.
+  const ObjectId placeholder = BuiltinOid(kClassSystemVariable, 64);
+  ASSERT_NE(ObjectById(placeholder), nullptr);
   ValueComputeServices v = TheValueComputeServices();
   v.isIndexDefinition = [](ObjectId, const Value &) { return false; };
   (void)InstallValueComputeServices(v);

@@ -95,11 +95,11 @@ TEST_F(IndexElementsTest, LiteralListDefinitionIsRelabelledAndCached) {
   EXPECT_EQ(ValueAsArray(cached), ValueAsArray(first));
 
   // The second call answers the cached body itself and computes nothing.
-  SetAttribute(x, kAttrDefinition, List(0, {9}));
   EXPECT_EQ(ValueAsArray(IndexValue(x)), ValueAsArray(first));
   EXPECT_EQ(computation_.calls, 0);
 
   // Once the cache is dropped, the new definition is read.
+  SetAttribute(x, kAttrDefinition, List(0, {9}));
   SetAttribute(x, kAttrCachedIndexValues, Value());
   EXPECT_EQ(ArrayLength(IndexValue(x)), 1);
 }

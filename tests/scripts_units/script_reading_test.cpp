@@ -131,8 +131,10 @@ TEST_F(ScriptReadingTest, AnErrorInAFileStaysVisibleToTheHost) {
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
 }
 
+// Module input reads object names through the engine's own statements.
 TEST_F(ScriptReadingTest, AModuleFileIsAddedOnce) {
-  std::string module = File("sub.vsk", "mod Sub\nobj Inside\n");
+  InstallStatementDispatcher(previous_);
+  std::string module = File("sub.vsk", "Module Sub\nVariable Inside\n");
   EXPECT_TRUE(QuorvelEngine_AddModule(handle_, module.c_str(), 0));
   EXPECT_NE(Named("Sub"), 0);
   Drain();
@@ -140,8 +142,12 @@ TEST_F(ScriptReadingTest, AModuleFileIsAddedOnce) {
   EXPECT_NE(Drain().find("sub.vsk is already loaded"), std::string::npos);
 }
 
+// A module's contents text, read with the engine's own statements, moves the
+// objects it names into the module once the read ends.
 TEST_F(ScriptReadingTest, ContentsTextsRebuildModulesAfterTheRead) {
-  EXPECT_TRUE(ReadFile(File("model.vsk", "obj Early\nmod Holder\ncontents Holder Early\n")));
+  InstallStatementDispatcher(previous_);
+  EXPECT_TRUE(ReadFile(File("model.vsk", "Variable Early\nModule Holder\nContentstext: Early\n")));
+  ASSERT_NE(Named("Holder"), 0);
   Value parent = GetAttributeCopy(Named("Early"), kAttrParentModule);
   EXPECT_EQ(parent.kind, kObjectId);
   EXPECT_EQ(parent.payload.id, Named("Holder"));

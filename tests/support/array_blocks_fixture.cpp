@@ -4,13 +4,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "evaluator/evaluation_collaborators.h"
+#include "functions/array/array_block_connections.h"
 #include "functions/array/array_block_services.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/object_creation.h"
+#include "objects/value_compute_services.h"
 #include "runtime/array.h"
 #include "runtime/tex.h"
 #include "support/evaluator_values.h"
@@ -19,9 +22,20 @@
 
 namespace vosk::test {
 
+Value IdList(std::initializer_list<ObjectId> ids) {
+  std::vector<Value> elements;
+  for (ObjectId id : ids) {
+    Value e;
+    e.AssignObjectId(id);
+    elements.push_back(e);
+  }
+  return Level(0, elements);
+}
+
 void ArrayBlocksTest::SetUp() {
   EngineStartTest::SetUp();
   ResetArrayBlockServices();
+  ConnectArrayBlocks();
   // Arrays in these tests hold evaluated elements: they evaluate to themselves.
   EvaluationCollaborators collaborators{};
   collaborators.evalByIndexArray = [](const Value &array, Value &result, int32_t) { result = array; };
@@ -31,6 +45,7 @@ void ArrayBlocksTest::SetUp() {
 void ArrayBlocksTest::TearDown() {
   ResetArrayBlockServices();
   ResetEvaluationCollaborators();
+  ResetValueComputeServices();
   EngineStartTest::TearDown();
 }
 

@@ -12,6 +12,9 @@
 
 namespace vosk::test {
 
+// A list over the unnamed dimension of ObjectId elements.
+Value IdList(std::initializer_list<ObjectId> ids);
+
 class ArrayBlocksTest : public EngineStartTest {
  public:
   // "I(J(1,2),J(3,4))": levels by index name ("_" the unnamed dimension,
