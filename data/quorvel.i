@@ -796,7 +796,7 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Invalid argument (11)",  // 11
   "Invalid argument (12)",  // 12
   "Invalid argument (13)",  // 13
-  "Too many dimensions; the most allowed is",  // 14
+  "Too many dimensions; limit #",  // 14
   "The order of dimensions names an index the value does not have",  // 15
   "Invalid argument (16)",  // 16
   "This distribution cannot be sampled by simple Monte Carlo",  // 17

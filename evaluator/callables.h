@@ -21,30 +21,31 @@ class FunctionCallable : public ArrayAbstraction {
   using ArrayAbstraction::ArrayAbstraction;
 };
 
-class UserFunctionCallable : public FunctionCallable {
+/* The callables of a function object: its id and the call's mode. */
+class ObjectFunctionCallable : public FunctionCallable {
  public:
-  UserFunctionCallable(const ArrayRef &arguments, ObjectId function, int32_t mode)
+  ObjectFunctionCallable(const ArrayRef &arguments, ObjectId function, int32_t mode)
       : FunctionCallable(arguments), function_(function), mode_(static_cast<uint8_t>(mode)) {}
 
  protected:
-  void EvaluateElement(const ArrayRef &arguments, Value &result) override;
-
- private:
   ObjectId function_;
   uint8_t mode_;
 };
 
-class PluginFunctionCallable : public FunctionCallable {
+class UserFunctionCallable : public ObjectFunctionCallable {
  public:
-  PluginFunctionCallable(const ArrayRef &arguments, ObjectId function, int32_t mode)
-      : FunctionCallable(arguments), function_(function), mode_(static_cast<uint8_t>(mode)) {}
+  using ObjectFunctionCallable::ObjectFunctionCallable;
 
  protected:
   void EvaluateElement(const ArrayRef &arguments, Value &result) override;
+};
 
- private:
-  ObjectId function_;
-  uint8_t mode_;
+class PluginFunctionCallable : public ObjectFunctionCallable {
+ public:
+  using ObjectFunctionCallable::ObjectFunctionCallable;
+
+ protected:
+  void EvaluateElement(const ArrayRef &arguments, Value &result) override;
 };
 
 class BuiltinFunctionCallable : public FunctionCallable {

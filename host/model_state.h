@@ -28,7 +28,7 @@ ObjectId OpenModelId();
 
 // The file of the model being or last read.
 void CopyModelFilePath(FileSpec &out);
-// Keeps the spec and makes its folder the engine's current directory (the
+// Keeps the FileSpec and makes its folder the engine's current directory (the
 // process's own current directory is never changed). A path without a
 // separator changes nothing more.
 void SetModelFilePath(const FileSpec &spec);

@@ -104,9 +104,9 @@ bool DocumentIsChanged(ObjectId object);
 void DocumentClearChanges();
 void DocumentSelectWriter(int32_t n);
 
-// Connects the document to the object statements, and the file
-// specifications to the object store (records in attribute 51, parents,
-// names) and to the document's holding modules.
+// Connects the document to the object statements, and the FileSpec
+// services to the object store (records in attribute 51, parents, names)
+// and to the document's holding modules.
 void ConnectModelDocument();
 
 }  // namespace vosk

@@ -361,6 +361,16 @@ void ConnectStatementDispatcher() {
   statements.printAttribute = [](ObjectId object, int32_t n) { PrintAttribute(object, n, 0); };
   statements.sysvar63Object = Sysvar63Object;
   InstallStatementServices(statements);
+  // The reading commands belong to the script reader.
+  CommandHandlers handlers = TheCommandHandlers();
+  handlers.version = [](const CommandCall &call) {
+    std::string_view text = call.text.View();
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+    ApplyVersionText(text);
+  };
+  handlers.addModule = [](const CommandCall &call) { (void)AddModuleFromText(call.text); };
+  InstallCommandHandlers(handlers);
   // Releasing a model and the module writer delete through the statements.
   ModuleServices modules = TheModuleServices();
   modules.deleteObjectAndReferences = DeleteObjectAndReferences;

@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "evaluator/argument_index_sets.h"
-#include "objects/attribute_store.h"
-#include "objects/class_categories.h"
-#include "objects/index_elements.h"
-#include "objects/object_creation.h"
 #include "runtime/array.h"
 #include "runtime/tex.h"
+#include "support/call_fixture.h"
 #include "support/engine_start_fixture.h"
 #include "support/evaluator_values.h"
 #include "support/value_fixtures.h"
@@ -55,25 +52,8 @@ TEST(IndexIdSetInsertAll, KeepsAscendingOrderAndDropsNewIdsOnceFull) {
   EXPECT_EQ(IdsOf(self), (std::vector<int16_t>{2, 4}));
 }
 
-class AbstractionTest : public test::EngineStartTest {
- protected:
-  // An index object with elements 1..n.
-  ObjectId Index(const char *name, int32_t n) {
-    NameText text;
-    text.Assign(name);
-    const ObjectId id = CreateObject(kClassIndex, 0, text);
-    std::vector<Value> elements;
-    for (int32_t i = 1; i <= n; ++i) elements.push_back(Number(i));
-    SetAttribute(id, kAttrCachedIndexValues, Level(id, elements));
-    return id;
-  }
-  static ArrayRef Tuple(std::initializer_list<Value> arguments) {
-    ArrayRef tuple = MakeArray(static_cast<int32_t>(arguments.size()), false);
-    int32_t i = 1;
-    for (const Value &v : arguments) tuple.Body()->Element(i++).Assign(v);
-    return tuple;
-  }
-};
+using AbstractionTest = test::EngineStartTest;
+
 
 // Records every combination it is handed and answers the sum of its
 // numeric arguments (constant dimensions count their one element).
@@ -106,8 +86,8 @@ class Recorder : public ArrayAbstraction {
 };
 
 TEST_F(AbstractionTest, WithoutUndeclaredIndexesTheConstructorsTupleIsEvaluatedOnce) {
-  const ObjectId i = Index("I", 3);
-  const ArrayRef tuple = Tuple({Numbers(i, {1, 2, 3}), Number(5)});
+  const ObjectId i = test::MakeIndex("I", 3);
+  const ArrayRef tuple = test::TupleOf({Numbers(i, {1, 2, 3}), Number(5)});
   Recorder r(tuple);
   r.SetParameterIndexes(1, SetOf({i}), false);
   Value out;
@@ -117,11 +97,11 @@ TEST_F(AbstractionTest, WithoutUndeclaredIndexesTheConstructorsTupleIsEvaluatedO
 }
 
 TEST_F(AbstractionTest, UndeclaredIndexesAreWalkedAscendingAndAssembledCanonically) {
-  const ObjectId i = Index("I", 3);
-  const ObjectId j = Index("J", 2);
+  const ObjectId i = test::MakeIndex("I", 3);
+  const ObjectId j = test::MakeIndex("J", 2);
   ASSERT_LT(i, j);
   // Argument 1 over J only, argument 2 over I only: the walk is I outer.
-  Recorder r(Tuple({Numbers(j, {10, 20}), Numbers(i, {1, 2, 3})}));
+  Recorder r(test::TupleOf({Numbers(j, {10, 20}), Numbers(i, {1, 2, 3})}));
   r.SetParameterIndexes(1, IndexIdSet{}, false);
   r.SetParameterIndexes(2, IndexIdSet{}, false);
   Value out;
@@ -133,8 +113,8 @@ TEST_F(AbstractionTest, UndeclaredIndexesAreWalkedAscendingAndAssembledCanonical
 }
 
 TEST_F(AbstractionTest, DeclaredIndexIsHandedWholeWhileAnotherArgumentIsSliced) {
-  const ObjectId i = Index("I", 2);
-  Recorder r(Tuple({Numbers(i, {1, 2}), Numbers(i, {5, 6})}));
+  const ObjectId i = test::MakeIndex("I", 2);
+  Recorder r(test::TupleOf({Numbers(i, {1, 2}), Numbers(i, {5, 6})}));
   r.SetParameterIndexes(1, SetOf({i}), false);
   r.SetParameterIndexes(2, IndexIdSet{}, false);
   Value out;
@@ -144,9 +124,9 @@ TEST_F(AbstractionTest, DeclaredIndexIsHandedWholeWhileAnotherArgumentIsSliced) 
 }
 
 TEST_F(AbstractionTest, CompleteFlagBroadcastsAMissingDeclaredIndex) {
-  const ObjectId i = Index("I", 4);
+  const ObjectId i = test::MakeIndex("I", 4);
   for (bool complete : {false, true}) {
-    Recorder r(Tuple({Number(7)}));
+    Recorder r(test::TupleOf({Number(7)}));
     r.SetParameterIndexes(1, SetOf({i}), complete);
     Value out;
     r.Evaluate(out);
@@ -165,7 +145,7 @@ TEST_F(AbstractionTest, CompleteFlagBroadcastsAMissingDeclaredIndex) {
 }
 
 TEST_F(AbstractionTest, NullIndexTakesTheLengthOfTheFirstNullIndexedArgument) {
-  Recorder r(Tuple({Number(1), Numbers(0, {1, 2, 3, 4})}));
+  Recorder r(test::TupleOf({Number(1), Numbers(0, {1, 2, 3, 4})}));
   r.SetParameterIndexes(1, IndexIdSet{}, false);
   r.SetParameterIndexes(2, IndexIdSet{}, false);
   Value out;
@@ -176,7 +156,7 @@ TEST_F(AbstractionTest, NullIndexTakesTheLengthOfTheFirstNullIndexedArgument) {
 
 TEST_F(AbstractionTest, OnlyTheFirstFifteenUndeclaredIndexesAreIterated) {
   std::vector<ObjectId> ids;
-  for (int k = 0; k < 16; ++k) ids.push_back(Index((std::string("X") + std::to_string(k)).c_str(), 1));
+  for (int k = 0; k < 16; ++k) ids.push_back(test::MakeIndex((std::string("X") + std::to_string(k)).c_str(), 1));
   std::vector<Value> arguments;
   for (ObjectId id : ids) arguments.push_back(Numbers(id, {1}));
   ArrayRef tuple = MakeArray(16, false);
@@ -191,11 +171,11 @@ TEST_F(AbstractionTest, OnlyTheFirstFifteenUndeclaredIndexesAreIterated) {
 }
 
 TEST_F(AbstractionTest, ElementwiseDimensionsAreGatheredOncePerIndex) {
-  const ObjectId i = Index("I", 2);
-  const ObjectId j = Index("J", 2);
+  const ObjectId i = test::MakeIndex("I", 2);
+  const ObjectId j = test::MakeIndex("J", 2);
   const Value ij = Level(i, {Numbers(j, {1, 2}), Numbers(j, {3, 4})});
   const Value ji = Level(j, {Numbers(i, {1, 2}), Numbers(i, {3, 4})});
-  ArrayRef tuple = Tuple({ij, ji, Numbers(i, {1, 2}), Number(3)});
+  ArrayRef tuple = test::TupleOf({ij, ji, Numbers(i, {1, 2}), Number(3)});
   Value call;
   ValueFromArrayRef(call, tuple);
   IndexIdSet set = SetOf({99});

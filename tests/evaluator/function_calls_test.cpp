@@ -25,6 +25,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/tex.h"
 #include "scripts/default_directories.h"
+#include "support/call_fixture.h"
 #include "support/engine_start_fixture.h"
 #include "support/evaluator_values.h"
 #include "support/temp_dir.h"
@@ -73,27 +74,6 @@ class CallTest : public ::testing::Test {
     text.swap(sink_->text);
     return text;
   }
-  ObjectId Make(int32_t classCode, const char *name) {
-    NameText text;
-    text.Assign(name);
-    return CreateObject(classCode, 0, text);
-  }
-  ObjectId Index(const char *name, int32_t n) {
-    const ObjectId id = Make(kClassIndex, name);
-    std::vector<Value> elements;
-    for (int32_t i = 1; i <= n; ++i) elements.push_back(Number(i));
-    SetAttribute(id, kAttrCachedIndexValues, Level(id, elements));
-    return id;
-  }
-  static Value ObjectCall(ObjectId object, std::initializer_list<Value> arguments) {
-    ArrayRef tuple = MakeArray(static_cast<int32_t>(arguments.size()), false);
-    int32_t i = 1;
-    for (const Value &v : arguments) tuple.Body()->Element(i++).Assign(v);
-    tuple.SetObjectTuple(object);
-    Value call;
-    ValueFromArrayRef(call, tuple);
-    return call;
-  }
   test::CapturingSink *sink_ = nullptr;
   ObjectStoreServices saved_{};
 };
@@ -137,11 +117,11 @@ TEST_F(CallTest, CallArgumentValueReadsTheInnermostFrame) {
 }
 
 TEST_F(CallTest, ElementwiseArgumentComputesTheObjectOncePerPosition) {
-  const ObjectId i = Index("I", 4);
-  const ObjectId x = Make(kClassVariable, "X");
+  const ObjectId i = test::MakeIndex("I", 4);
+  const ObjectId x = test::MakeObject(kClassVariable, "X");
   SetTextAttribute(x, kAttrParameters, TexFromCString("e"));
   Value result;
-  EvalObjectTuple(ObjectCall(x, {Numbers(i, {1, 2, 3, 4})}), result, 0);
+  EvalObjectTuple(test::ObjectCallOf(x, {Numbers(i, {1, 2, 3, 4})}), result, 0);
   EXPECT_EQ(g_computations, 4);
   ASSERT_EQ(LevelId(result), i);
   EXPECT_EQ(NumberIn(At(result, 4)), 40);
@@ -149,10 +129,10 @@ TEST_F(CallTest, ElementwiseArgumentComputesTheObjectOncePerPosition) {
 }
 
 TEST_F(CallTest, TwoNullIndexedElementwiseArgumentsAreRefused) {
-  const ObjectId x = Make(kClassVariable, "Fx");
+  const ObjectId x = test::MakeObject(kClassVariable, "Fx");
   SetTextAttribute(x, kAttrParameters, TexFromCString("ee"));
   Value result = Number(1);
-  EvalObjectTuple(ObjectCall(x, {Numbers(0, {1, 2}), Numbers(0, {3, 4})}), result, 0);
+  EvalObjectTuple(test::ObjectCallOf(x, {Numbers(0, {1, 2}), Numbers(0, {3, 4})}), result, 0);
   EXPECT_EQ(result.kind, kEmpty);
   EXPECT_NE(TakeOutput().find("more than one null-indexed array to user-defined function Fx"), std::string::npos);
   EXPECT_EQ(g_computations, 0);
@@ -164,7 +144,7 @@ TEST_F(CallTest, PlainArrayOfUnindexedListsIsRefused) {
   EXPECT_EQ(result.kind, kEmpty);
   EXPECT_NE(TakeOutput().find("Attempt to combine two unindexed arrays"), std::string::npos);
   ClearErrorState();
-  const ObjectId i = Index("I", 2);
+  const ObjectId i = test::MakeIndex("I", 2);
   EvalByIndexArray(Level(0, {Numbers(i, {1, 2}), Number(3)}), result, 0);
   EXPECT_EQ(ArrayLength(result), 2);
 }
@@ -179,9 +159,9 @@ void ThrowingPlugin(ObjectId function, const ArrayRef &, Value &result, int32_t)
 }
 
 TEST_F(CallTest, PluginExceptionsBecomeResultsAndMessages) {
-  g_errorFunction = Make(kClassPluginFunction, "PErr");
-  g_warningFunction = Make(kClassPluginFunction, "PWarn");
-  g_quietFunction = Make(kClassPluginFunction, "PQuiet");
+  g_errorFunction = test::MakeObject(kClassPluginFunction, "PErr");
+  g_warningFunction = test::MakeObject(kClassPluginFunction, "PWarn");
+  g_quietFunction = test::MakeObject(kClassPluginFunction, "PQuiet");
   CallServices services{};
   services.callPluginFunction = ThrowingPlugin;
   InstallCallServices(services);

@@ -19,8 +19,18 @@ constexpr ObjectId kFirstBuiltinFunctionId = 110;
 constexpr ObjectId kLastBuiltinFunctionId = 272;
 
 std::string ObjectText(ObjectId id) {
-  if (id >= kFirstBuiltinFunctionId && id <= kLastBuiltinFunctionId) return "fn" + std::to_string(BuiltinFunctionIndex(id));
-  if (ObjectClass(id) == 0) return "#" + std::to_string(id);
+  // Built by appending: g++ 12 warns falsely about "literal" + string.
+  std::string text;
+  if (id >= kFirstBuiltinFunctionId && id <= kLastBuiltinFunctionId) {
+    text = "fn";
+    text += std::to_string(BuiltinFunctionIndex(id));
+    return text;
+  }
+  if (ObjectClass(id) == 0) {
+    text = "#";
+    text += std::to_string(id);
+    return text;
+  }
   return std::string(ObjectName(id).View());
 }
 
