@@ -5,10 +5,13 @@
 #include "functions/array/array_function_connections.h"
 
 #include "evaluator/builtin_families.h"
+#include "evaluator/call_services.h"
 #include "evaluator/evaluation_collaborators.h"
 #include "functions/array/array_dispatcher.h"
 #include "functions/array/dimension_queries.h"
+#include "functions/array/numeric_checks.h"
 #include "functions/array/subscript_slice.h"
+#include "objects/value_compute_services.h"
 
 namespace vosk {
 
@@ -33,6 +36,9 @@ void SliceForEvaluator(const Value &value, ObjectId index, int32_t position, Val
   SliceAtPosition(value, index, position, slice, unchanged);
 }
 
+/* The object whose result is checked does not change the count. */
+int32_t NullIndexLevels(const Value &value) { return CountNullIndexes(0, value); }
+
 }  // namespace
 
 void ConnectArrayFunctions() {
@@ -43,6 +49,12 @@ void ConnectArrayFunctions() {
   collaborators.sliceAtPosition = SliceForEvaluator;
   collaborators.valuesEqual = ValuesEqual;
   (void)InstallEvaluationCollaborators(collaborators);
+  CallServices calls = TheCallServices();
+  calls.checkNumericArgument = CheckNumericArgument;
+  (void)InstallCallServices(calls);
+  ValueComputeServices compute = TheValueComputeServices();
+  compute.countNullIndexes = NullIndexLevels;
+  (void)InstallValueComputeServices(compute);
 }
 
 }  // namespace vosk
