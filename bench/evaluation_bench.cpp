@@ -1,6 +1,6 @@
 // evaluation_bench.cpp - the binary operator over large aligned arrays, the
 // hottest path of evaluation: A + B over I (1000) x J (1000), A + 1, A + B
-// with B over J only, and the two folds a sum over an index makes (999
+// with B over J only, and SUM over each index through the reduction (999
 // array additions into an aliased accumulator over I; 1000 scalar folds of
 // 1000 elements over J). The floor is a plain loop over a vector of
 // 1,000,000 doubles (one add loop, one sum loop); every case reports its
@@ -10,7 +10,9 @@
 #include <chrono>
 #include <vector>
 
+#include "evaluator/array_function_hooks.h"
 #include "evaluator/binary_operators.h"
+#include "evaluator/reductions.h"
 #include "language/lexer.h"
 #include "runtime/array.h"
 #include "runtime/value.h"
@@ -136,37 +138,35 @@ BENCHMARK(BM_AddGridAndNumber)->Unit(benchmark::kMillisecond);
 void BM_AddGridAndInnerLevel(benchmark::State &state) { AddOnce(state, Grid(), NumberLevel(kIndexJ, 0)); }
 BENCHMARK(BM_AddGridAndInnerLevel)->Unit(benchmark::kMillisecond);
 
-// Sum over I: the rows added one by one into an accumulator that is also
-// the result.
-void BM_FoldOverI(benchmark::State &state) {
+// The fold of one level as the array layer makes it: the elements added
+// left to right into an accumulator that is also the result.
+void AliasedFold(const Value &a, int32_t op, Value &out) {
+  const ArrayBody *level = static_cast<const ArrayBody *>(a.Pointer());
+  Value total = level->elements[0];
+  for (int32_t k = 1; k < level->count; ++k) EvaluateBinaryOperator(op, total, level->elements[k], total);
+  out = total;
+}
+
+// SUM over an index of the grid through the reduction, timed per element.
+void SumOver(benchmark::State &state, int16_t index) {
   const Value a = Grid();
-  const ArrayBody *rows = static_cast<const ArrayBody *>(a.Pointer());
+  const ArrayFunctionHooks previous = InstallArrayFunctionHooks({nullptr, AliasedFold});
   const LoopClock clock;
   for (auto _ : state) {
-    Value sum = rows->elements[0];
-    for (int32_t i = 1; i < kSide; ++i) EvaluateBinaryOperator(kTokenPlus, sum, rows->elements[i], sum);
+    Value sum;
+    ReduceOverIndex(a, index, kBuiltinSumReduction, 0, sum);
     benchmark::DoNotOptimize(sum);
   }
   Report(state, true, clock);
+  InstallArrayFunctionHooks(previous);
 }
+
+// Sum over I: the rows added one by one into the aliased accumulator.
+void BM_FoldOverI(benchmark::State &state) { SumOver(state, kIndexI); }
 BENCHMARK(BM_FoldOverI)->Unit(benchmark::kMillisecond);
 
 // Sum over J: every row folded element by element into a scalar.
-void BM_FoldOverJ(benchmark::State &state) {
-  const Value a = Grid();
-  const ArrayBody *rows = static_cast<const ArrayBody *>(a.Pointer());
-  const LoopClock clock;
-  for (auto _ : state) {
-    for (int32_t i = 0; i < kSide; ++i) {
-      const ArrayBody *row = static_cast<const ArrayBody *>(rows->elements[i].Pointer());
-      Value sum;
-      sum.SetNumber(0);
-      for (int32_t j = 0; j < kSide; ++j) EvaluateBinaryOperator(kTokenPlus, sum, row->elements[j], sum);
-      benchmark::DoNotOptimize(sum);
-    }
-  }
-  Report(state, true, clock);
-}
+void BM_FoldOverJ(benchmark::State &state) { SumOver(state, kIndexJ); }
 BENCHMARK(BM_FoldOverJ)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,8 +17,10 @@
 
 #include <string>
 
+#include "evaluator/builtin_family_connections.h"
 #include "evaluator/builtin_table.h"
 #include "evaluator/call_connections.h"
+#include "evaluator/elementary_connections.h"
 #include "functions/array/array_block_connections.h"
 #include "functions/array/array_function_connections.h"
 #include "functions/probability/sampler_state.h"
@@ -127,6 +129,8 @@ void ConnectEngineLayers() {
   ConnectModelDocument();
   InstallCallEvaluation();
   ConnectArrayBlocks();
+  InstallElementaryEvaluation();
+  ConnectFileTextAndTimeBuiltins();
   ConnectArrayFunctions();
 
   ModuleServices modules = TheModuleServices();

@@ -20,7 +20,10 @@ bool AskYesNoDefaultYesHook(const PStr255 &) { return true; }
 bool AskYesNoPartsHook(const PStr255 &, const PStr255 &, const PStr255 &, PStr255 &) {
   return true;
 }
-int32_t AskUserHook(int32_t, int32_t, int32_t, int32_t, const char *, int32_t) { return 1; }
+int32_t AskUserHook(int32_t message, int32_t captionMessage, int32_t, int32_t, const char *fileName, int32_t) {
+  if (TestHooks().askUser != nullptr) return TestHooks().askUser(message, captionMessage, fileName);
+  return 1;
+}
 
 bool AskUserText(int32_t, int32_t, int32_t, const char *defaultText, int32_t, char *answer,
                  size_t answerCapacity) {

@@ -133,6 +133,7 @@ struct TestHookTable {
   void (*pollUserBreak)(bool &breakRequested) = nullptr;
   void (*onFileError)(int32_t errorCode, int32_t reserved) = nullptr;
   void (*showMessageBox)(const std::string &caption, const std::string &text) = nullptr;
+  int32_t (*askUser)(int32_t message, int32_t captionMessage, const char *fileName) = nullptr;
 };
 TestHookTable &TestHooks();
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "evaluator/builtin_table.h"
+#include "evaluator/elementary_connections.h"
 #include "language/parameter_declarations.h"
 #include "language/lexer.h"
 #include "objects/attribute_store.h"
@@ -81,6 +82,7 @@ void StopEngineForTest() {
   ResetEvaluationContext();
   SetCurrentModule(0);
   DisconnectObjectStoreServices();
+  UninstallElementaryEvaluation();
   ResetObjectStoreHooks();
   InstallOutputSink(nullptr);
   ResetMessageServices();

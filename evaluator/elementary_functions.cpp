@@ -1,0 +1,147 @@
+/*
+** elementary_functions.cpp - the table of elementary built-ins and their
+** domain warnings.
+*/
+#include "evaluator/elementary_functions.h"
+
+#include <cmath>
+
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
+#include "runtime/numeric_kernel.h"
+#include "runtime/numeric_services.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/value.h"
+#include "scripts/io_channels.h"
+
+namespace vosk {
+
+template <int32_t Message>
+MathDomainWarning<Message>::MathDomainWarning() noexcept {
+  CurrentNumericServices().setDeferredErrorFlag(1);
+}
+
+template <int32_t Message>
+Tex MathDomainWarning<Message>::MessageText() const {
+  std::string text = LoadMessage(Message);
+  return TexFromChars(text.data(), static_cast<int32_t>(text.size()));
+}
+
+template <int32_t Message>
+const Value *MathDomainWarning<Message>::SubstituteValue() const {
+  return &SharedNanValue();
+}
+
+template class MathDomainWarning<kMessageNegativeSqrt>;
+template class MathDomainWarning<kMessageNonPositiveLog>;
+template class MathDomainWarning<kMessageNanArgument>;
+template class MathDomainWarning<kMessageNegativeFactorial>;
+
+namespace {
+
+using WarningMaker = ReportObject *(*)();
+
+template <class W>
+ReportObject *MakeWarning() {
+  return new W;
+}
+
+/* A warning only while it can be reported later; otherwise the plain NaN,
+** and the deferred-error flag stays as it was. */
+void DomainFailure(WarningMaker make, Value &result) {
+  if (!IsAborted() && WarningsEnabled()) {
+    ReportObject *report = make();
+    if (report != nullptr) {
+      result.SetWarning(report);
+      return;
+    }
+  }
+  result.SetNumber(EngineNaN());
+}
+
+double Square(double x) { return x * x; }
+double SquareRoot(double x) { return std::sqrt(x); }  // sqrt(-0) is -0
+double Absolute(double x) { return x < 0 ? -x : x; }  // -0 stays -0
+double NaturalLog(double x) { return std::log(x); }   // log(0) is -inf, silently
+double Exponential(double x) { return GuardedExp(x); }
+double SineDegrees(double x) { return SinDegrees(x); }
+double CosineDegrees(double x) { return CosDegrees(x); }
+double ArcTanDegrees(double x) { return AtanDegrees(x); }
+double InteractiveDepth(double x) {
+  return static_cast<double>(AdjustInteractiveDepth(static_cast<int32_t>(RoundToLong(x))));
+}
+double Positive(double x) { return x > 0 ? 1 : 0; }
+double IsZero(double x) { return std::fabs(x) < 0.000001 ? 1 : 0; }
+/* glibc's log10 is correctly rounded, so exact powers of ten give exact
+** integers; the quotient of two double logarithms would not. */
+double Log10(double x) { return std::log10(x); }
+
+/* Sequential product in doubles after rounding half away from zero; the
+** bound is tested on x before rounding, so no product is formed past it.
+** Every n from 171 on overflows to +infinity by itself. */
+double Factorial(double x) {
+  if (x > 709) return PositiveInfinity();
+  const int16_t n = static_cast<int16_t>(RoundToLong(x));
+  double p = 1;
+  for (int16_t k = 1; k <= n; ++k) p *= k;
+  return p;
+}
+
+struct ElementaryEntry {
+  int32_t id;
+  double (*compute)(double);
+  /* Made for a negative argument; null when every number is in the domain. */
+  WarningMaker negativeArgument;
+};
+
+const ElementaryEntry kElementaryTable[] = {
+    {kBuiltinSquare, Square, nullptr},
+    {kBuiltinSqrt, SquareRoot, MakeWarning<NegativeSqrtWarning>},
+    {kBuiltinAbs, Absolute, nullptr},
+    {kBuiltinRound, RoundHalfAway, nullptr},
+    {kBuiltinLn, NaturalLog, MakeWarning<NonPositiveLogWarning>},
+    {kBuiltinExp, Exponential, nullptr},
+    {kBuiltinSin, SineDegrees, nullptr},
+    {kBuiltinCos, CosineDegrees, nullptr},
+    {kBuiltinArcTan, ArcTanDegrees, nullptr},
+    {kBuiltinInteractiveDepth, InteractiveDepth, nullptr},
+    {kBuiltinPositive, Positive, nullptr},
+    {kBuiltinIsZero, IsZero, nullptr},
+    {kBuiltinLog10, Log10, MakeWarning<NonPositiveLogWarning>},
+    {kBuiltinFactorial, Factorial, MakeWarning<NegativeFactorialWarning>},
+};
+
+const ElementaryEntry *FindEntry(int32_t id) {
+  for (const ElementaryEntry &entry : kElementaryTable)
+    if (entry.id == id) return &entry;
+  return nullptr;
+}
+
+}  // namespace
+
+void ElementaryFunction(int32_t id, double x, Value &result) {
+  if (std::isnan(x)) {  // before the id: an unknown id with NaN is no misuse
+    DomainFailure(MakeWarning<NanArgumentWarning>, result);
+    return;
+  }
+  const ElementaryEntry *entry = FindEntry(id);
+  if (entry == nullptr) {
+    ReportMathMessage(kMathItemUnknownFunction);
+    result.SetNumber(EngineNaN());
+    return;
+  }
+  if (x < 0 && entry->negativeArgument != nullptr) {
+    DomainFailure(entry->negativeArgument, result);
+    return;
+  }
+  result.SetNumber(entry->compute(x));
+}
+
+void ReportMathMessage(uint16_t n) {
+  ReportText(LoadListString(kMathMessages, n),
+             n == kMathItemUnknownFunction ? MessageClass::PlainError : MessageClass::Warning);
+}
+
+}  // namespace vosk

@@ -1,0 +1,149 @@
+/*
+** prompt_builtins.cpp - the question built-ins and their own array
+** abstraction.
+*/
+#include "evaluator/prompt_builtins.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "evaluator/builtin_families.h"
+#include "evaluator/text_operators.h"
+#include "language/argument_accessors.h"
+#include "runtime/array.h"
+#include "runtime/error_state.h"
+#include "runtime/exceptions.h"
+#include "runtime/host_hooks.h"
+#include "runtime/numeric_kernel.h"
+#include "runtime/value.h"
+#include "runtime/value_text.h"
+
+namespace vosk {
+namespace {
+
+/* The engine's asker: the prompt hook, which cannot be shown the question
+** and title on this platform and gives no answer. */
+bool HookAsker(const Tex &, const Tex &, int32_t maximum, const char *defaultText, int32_t numberMode,
+               char *answer, size_t answerCapacity) {
+  return AskUserText(0, 0, maximum, defaultText, numberMode, answer, answerCapacity);
+}
+
+PromptAsker g_asker = HookAsker;
+
+/* The default as the text the host shows in its text box. */
+std::string DefaultText(const Value &defaultValue) {
+  Tex text;
+  if (defaultValue.kind == kText) {
+    text = ValueAsText(defaultValue);
+  } else if (defaultValue.kind == kNumber) {
+    text = FormatNumberForText(defaultValue.payload.number);  // as the printer writes it
+  } else {
+    ValueToText(text, defaultValue, 0);
+  }
+  return std::string(text.View());
+}
+
+/* One question; result is Empty unless an asker answers (which the
+** engine's own never does: what an answer becomes is for a host that can
+** give one). */
+void AskOne(const Value &question, const Value &title, const Value &maximum, const Value &defaultValue,
+            uint8_t numberMode, Value &result) {
+  result.Clear();
+  if (maximum.kind != kNumber) throw xTypeMismatch();
+  if (question.kind != kText || title.kind != kText) throw xTypeMismatch();
+  const int64_t rounded = RoundToLong(maximum.payload.number);
+  const std::string defaultText = DefaultText(defaultValue);
+  /* Room for the maximum (or the default size), never less than the
+  ** default with its terminator: the hook copies the default in whole. */
+  const int64_t wanted = rounded <= 0 ? kDefaultAnswerLength : std::min<int64_t>(rounded, kTexMaxLength);
+  const size_t capacity = std::max<size_t>(static_cast<size_t>(wanted), defaultText.size()) + 1;
+  std::vector<char> answer(capacity, '\0');
+  if (IsAborted()) return;
+  g_asker(ValueAsText(question), ValueAsText(title), static_cast<int32_t>(wanted), defaultText.c_str(), numberMode,
+          answer.data(), answer.size());
+}
+
+/* Family entry of ASKMSGTEXT: args = {question, title, maximum, default}
+** with the defaults filled in. */
+void AskMsgTextFamily(int32_t, const Value &, const Value &args, Value &result, int32_t) {
+  const ArrayRef given = ValueAsArrayRef(args);
+  Value parts[4];
+  for (int32_t i = 1; i <= 4; ++i) given.GetElement(i, parts[i - 1]);
+  AskUserValue(parts[0], parts[1], parts[2], parts[3], 0, result);
+}
+
+void AskMsgNumberFamily(int32_t, const Value &, const Value &args, Value &result, int32_t) {
+  EvalAskMsgNumber(args, result);
+}
+
+}  // namespace
+
+PromptAsker InstallPromptAsker(PromptAsker asker) {
+  PromptAsker previous = g_asker;
+  g_asker = asker != nullptr ? asker : HookAsker;
+  return previous;
+}
+
+void AskUserValue(const Value &question, const Value &title, const Value &maximum, const Value &defaultValue,
+                  uint8_t numberMode, Value &result) {
+  const Value *parts[4] = {&question, &title, &maximum, &defaultValue};
+  bool anyArray = false;
+  ObjectId chosen = 0;
+  int32_t length = 0;
+  for (const Value *part : parts) {
+    if (part->kind != kArray) continue;
+    const ObjectId id = ArrayIndexOid(*part);
+    if (!anyArray || id <= chosen) {
+      chosen = id;
+      length = ArrayLength(*part);
+    }
+    anyArray = true;
+  }
+  Value produced;
+  if (!anyArray) {
+    AskOne(question, title, maximum, defaultValue, numberMode, produced);
+    result = produced;
+    return;
+  }
+  ArrayRef array = MakeArray(length, false);
+  array.SetIndexOid(chosen);
+  for (int32_t i = 1; i <= length && !IsAborted(); ++i) {
+    Value element[4];
+    for (int32_t k = 0; k < 4; ++k) {
+      const Value &part = *parts[k];
+      if (part.kind == kArray && ArrayIndexOid(part) == chosen) {
+        ValueAsArrayRef(part).GetElement(i, element[k]);
+      } else {
+        element[k] = part;
+      }
+    }
+    Value answer;
+    AskUserValue(element[0], element[1], element[2], element[3], numberMode, answer);
+    array.Body()->SetElement(i, answer);
+  }
+  produced.SetArray(array);
+  result = produced;
+}
+
+void EvalAskMsgNumber(const Value &arguments, Value &result) {
+  const ArrayRef args = ValueAsArrayRef(arguments);
+  Value empty;
+  empty.SetText(Tex());
+  Value question;
+  Value title = empty;
+  Value defaultValue = empty;
+  Value maximum;
+  maximum.SetNumber(0);
+  args.GetElement(1, question);
+  if (ArgumentPresent(&args, 2)) args.GetElement(2, title);
+  if (ArgumentPresent(&args, 3)) args.GetElement(3, defaultValue);
+  AskUserValue(question, title, maximum, defaultValue, 1, result);
+}
+
+void ConnectPromptBuiltins() {
+  InstallBuiltinFamily(BuiltinFamily::kAskUserValue, AskMsgTextFamily);
+  InstallBuiltinFamily(BuiltinFamily::kAskMsgNumber, AskMsgNumberFamily);
+}
+
+}  // namespace vosk

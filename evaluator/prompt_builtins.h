@@ -1,0 +1,50 @@
+/*
+** prompt_builtins.h - ASKMSGTEXT and ASKMSGNUMBER: a question with a text
+** box put to the host, element by element over array arguments.
+**
+** The question goes through one asker. The engine's own asker is the prompt
+** hook AskUserText, which gives no answer, so every question element comes
+** out Empty. The asker sees the question and title as texts; the hook
+** itself is handed the maximum length, the default and the number mode.
+*/
+#ifndef VOSK_EVALUATOR_PROMPT_BUILTINS_H
+#define VOSK_EVALUATOR_PROMPT_BUILTINS_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/tex.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+/* Answer-buffer size used when the maximum length is 0. */
+inline constexpr int32_t kDefaultAnswerLength = 2048;
+
+/* Puts one question; answers true with a terminated answer in the buffer of
+** answerCapacity bytes, or false for no answer. */
+using PromptAsker = bool (*)(const Tex &question, const Tex &title, int32_t maximum, const char *defaultText,
+                             int32_t numberMode, char *answer, size_t answerCapacity);
+/* Replaces the asker (null puts back the engine's own); answers the
+** previous one. */
+PromptAsker InstallPromptAsker(PromptAsker asker);
+
+/* One question per element: the array abstraction takes the outermost index
+** with the smallest id among the array arguments (looked at in the order
+** question, title, maximum, default; a later one with an equal id takes
+** over with its length). The maximum must be a Number, the question and
+** title Texts (else xTypeMismatch); a default that is no Text is printed to
+** text. */
+void AskUserValue(const Value &question, const Value &title, const Value &maximum, const Value &defaultValue,
+                  uint8_t numberMode, Value &result);
+
+/* ASKMSGNUMBER over its evaluated tuple (question, title, default): the
+** title and default are empty texts when left out, the maximum 0. */
+void EvalAskMsgNumber(const Value &arguments, Value &result);
+
+/* Installs ASKMSGTEXT's and ASKMSGNUMBER's family evaluators. */
+void ConnectPromptBuiltins();
+
+}  // namespace vosk
+
+#endif  // VOSK_EVALUATOR_PROMPT_BUILTINS_H
