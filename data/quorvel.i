@@ -244,7 +244,7 @@ resource URES_TYPE_STR_LIST (1003, builtinNames)
   "DensityCurveDist",  // 60
   "CumulativeCurveDist",  // 61
   "NormalizeDensity",  // 62
-  "SortIndex",  // 63
+  "ArgMax",  // 63
   "FractileTable",  // 64
   "StatisticsTable",  // 65
   "Unused66",  // 66
@@ -270,7 +270,7 @@ resource URES_TYPE_STR_LIST (1003, builtinNames)
   "Skewness",  // 86
   "Kurtosis",  // 87
   "CumProduct",  // 88
-  "IndexLength",  // 89
+  "SelectTrue",  // 89
   "Probability",  // 90
   "External1",  // 91
   "External2"  // 92

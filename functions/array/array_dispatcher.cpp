@@ -94,10 +94,7 @@ void Sequence(Call &c) {
   if (std::isnan(start)) return ReportSequenceNaN("first");
   if (std::isnan(end)) return ReportSequenceNaN("second");
   if (ArgumentCount(c.arguments) != 3) {
-    auto rounded = [](double x) {
-      return static_cast<int32_t>(std::clamp<int64_t>(RoundToLong(x), INT32_MIN, INT32_MAX));
-    };
-    MakeIntegerSequence(rounded(start), rounded(end), c.result);
+    MakeIntegerSequence(SaturatedPosition(start), SaturatedPosition(end), c.result);
     return;
   }
   /* The step arrives as written and is evaluated deterministically. */
@@ -249,14 +246,16 @@ void EvalSequenceWithStep(double &start, double &end, double &step, Value &resul
     return;
   }
   if (end < start && step > 0) step = -step;
-  const int64_t n = RoundToLong((end - start) / step - kNudgeSlack);
-  const int64_t last = n < 0 ? -n : n;
-  if (last >= INT32_MAX) {
+  /* The quotient may be infinite or beyond int64: judge the count as a
+  ** double before any conversion. */
+  const double quotient = (end - start) / step - kNudgeSlack;
+  if (!(std::fabs(quotient) < static_cast<double>(INT32_MAX))) {
     ReportText(LoadListString(kSequenceTooLong), MessageClass::EvaluationError);
     return;
   }
+  const int64_t n = RoundToLong(quotient);
   Value counts;
-  MakeIntegerSequence(0, static_cast<int32_t>(last), counts);
+  MakeIntegerSequence(0, static_cast<int32_t>(n < 0 ? -n : n), counts);
   if (counts.kind != kArray) return;
   Value stepValue, startValue, scaled;
   stepValue.SetNumber(step);

@@ -59,11 +59,6 @@ bool IsAnonymousTemporaryIndex(ObjectId id) {
          record->name.Length() == 0;
 }
 
-int32_t SaturatedPosition(double x) {
-  const int64_t n = RoundToLong(x);
-  return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
-}
-
 Value NewArrayValue(int32_t n, bool constant, ObjectId index) {
   Value out;
   ArrayRef array = MakeArray(n, constant);
@@ -150,6 +145,15 @@ void SubscriptOverValue(const Value &A, const Value &V, Value &result, bool &fla
 }
 
 }  // namespace
+
+int32_t SaturatedPosition(double x) {
+  /* Beyond the int64 range RoundToLong answers its NaN value; decide the
+  ** sign here so a huge position stays on its own side. */
+  if (x >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+  if (x <= static_cast<double>(INT32_MIN)) return INT32_MIN;
+  const int64_t n = RoundToLong(x);
+  return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
 
 Value &LookupVariable() {
   static Value variable;

@@ -33,6 +33,10 @@ inline constexpr int32_t kMessageSliceNeedsIndex = 40179;
 /* The engine-wide first argument of the Subscript or Slice being evaluated. */
 Value &LookupVariable();
 
+/* x rounded half away from zero and saturated to the int32 range; a NaN
+** gives INT32_MIN, a position outside every index. */
+int32_t SaturatedPosition(double x);
+
 /* Restores LookupVariable on every exit of the scope, exceptions included. */
 class LookupVariableGuard {
  public:
