@@ -5,6 +5,7 @@
 #include "functions/array/array_function_connections.h"
 
 #include "evaluator/builtin_families.h"
+#include "evaluator/array_function_hooks.h"
 #include "evaluator/call_services.h"
 #include "evaluator/evaluation_collaborators.h"
 #include "functions/array/array_dispatcher.h"
@@ -39,6 +40,8 @@ void SliceForEvaluator(const Value &value, ObjectId index, int32_t position, Val
 /* The object whose result is checked does not change the count. */
 int32_t NullIndexLevels(const Value &value) { return CountNullIndexes(0, value); }
 
+bool EverywhereNearly(const Value &v, double x) { return AllNearlyEqual(v, x); }
+
 }  // namespace
 
 void ConnectArrayFunctions() {
@@ -55,6 +58,9 @@ void ConnectArrayFunctions() {
   ValueComputeServices compute = TheValueComputeServices();
   compute.countNullIndexes = NullIndexLevels;
   (void)InstallValueComputeServices(compute);
+  ArrayFunctionHooks hooks = TheArrayFunctionHooks();
+  hooks.allNearlyEqual = EverywhereNearly;
+  (void)InstallArrayFunctionHooks(hooks);
 }
 
 }  // namespace vosk

@@ -82,7 +82,9 @@ constexpr const char *kModel =
     "Variable NotYet\nDefinition: Concat(A, A)\n\n"
     // the numeric check of numeric parameters
     "Variable Root\nDefinition: Sqrt('a')\n\n"
-    "Variable Roots\nDefinition: Slice(Sqrt([4, 'a', 9]), 3)\n";
+    "Variable Roots\nDefinition: Slice(Sqrt([4, 'a', 9]), 3)\n\n"
+    // the If forms test their condition with the predicates of this layer
+    "Variable Condition\nDefinition: Sum(If P = 10 Then 0 Else 1, P)\n";
 
 std::string Lines(std::string text) {
   std::string out;
@@ -192,6 +194,7 @@ TEST_F(ArrayFunctionsApiTest, EveryBuiltinIsReachedFromAModel) {
       // The warning's stand-in, NaN, is the value shown after it.
       {"Root", "Warning: \nParameter 1 of Sqrt is non-numeric.\n\nThe error occurred in Variable Root?NAN\n", 2},
       {"Roots", "3\n", 0},
+      {"Condition", "3\n", 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
