@@ -389,13 +389,16 @@ Tex EmptySelectionWarning::MessageText() const {
 }
 
 const Value *EmptySelectionWarning::SubstituteValue() const {
-  /* Made on first use and kept for the life of the library. */
-  static const Value *emptyList = [] {
-    Value *list = new Value;
-    list->SetArray(MakeArray(0, false));
+  /* Made on first use and kept for the life of the library. A Value's
+  ** payload pointer is not aligned, so the body is also held by an ArrayRef,
+  ** whose pointer is: it keeps the body visibly reachable to leak checks. */
+  static const ArrayRef body = MakeArray(0, false);
+  static const Value emptyList = [] {
+    Value list;
+    list.SetArray(body);
     return list;
   }();
-  return emptyList;
+  return &emptyList;
 }
 
 }  // namespace vosk

@@ -127,7 +127,8 @@ uint32_t HashLookup::TableSize(int32_t n) {
 uint32_t HashLookup::HashValue(const Value &value) {
   switch (value.kind) {
     case kNumber: {
-      const uint64_t bits = std::bit_cast<uint64_t>(value.payload.number);
+      const double number = value.payload.number;  // the payload may be misaligned: copy first
+      const uint64_t bits = std::bit_cast<uint64_t>(number);
       return static_cast<uint32_t>(bits) + static_cast<uint32_t>(bits >> 32);
     }
     case kObjectId:
