@@ -244,7 +244,7 @@ resource URES_TYPE_STR_LIST (1003, builtinNames)
   "DensityCurveDist",  // 60
   "CumulativeCurveDist",  // 61
   "NormalizeDensity",  // 62
-  "SortIndex",  // 63
+  "ArgMax",  // 63
   "FractileTable",  // 64
   "StatisticsTable",  // 65
   "Unused66",  // 66
@@ -270,7 +270,7 @@ resource URES_TYPE_STR_LIST (1003, builtinNames)
   "Skewness",  // 86
   "Kurtosis",  // 87
   "CumProduct",  // 88
-  "IndexLength",  // 89
+  "SelectTrue",  // 89
   "Probability",  // 90
   "External1",  // 91
   "External2"  // 92
@@ -818,8 +818,8 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Invalid argument (33)",  // 33
   "Invalid argument (34)",  // 34
   "Invalid argument (35)",  // 35
-  "Invalid argument (36)",  // 36
-  "Invalid argument (37)",  // 37
+  "The position must be a number",  // 36
+  "The step must be a number",  // 37
   "The index argument is not an index",  // 38
   "The first argument of a time offset must be an object",  // 39
   "The offset or position must be a number",  // 40
@@ -834,9 +834,13 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Invalid argument (49)",  // 49
   "Invalid argument (50)",  // 50
   "The elements of the index must not decrease",  // 51
-  "Invalid argument (52)",  // 52
+  "The step must be greater than zero",  // 52
   "No index common to the tables can be found",  // 53
-  "The index is not a dimension of the tables"  // 54
+  "The index is not a dimension of the tables",  // 54
+  "Invalid argument (55)",  // 55
+  "Invalid argument (56)",  // 56
+  "Invalid argument (57)",  // 57
+  "The array must be indexed by a named index"  // 58
 }};
 
 resource URES_TYPE_STR_LIST (1020, fileTypeCodes)
@@ -993,9 +997,9 @@ resource URES_TYPE_STR_LIST (1025, lookupArrayTexts)
   "Lookup text (5)",  // 5
   "Lookup text (6)",  // 6
   "Lookup text (7)",  // 7
-  "Lookup text (8)",  // 8
-  "Lookup text (9)",  // 9
-  "Lookup text (10)",  // 10
+  "Cannot count the elements of a value of this kind",  // 8
+  "The requested value ",  // 9
+  " is not an element of ",  // 10
   "Lookup text (11)",  // 11
   "Lookup text (12)",  // 12
   "Lookup text (13)",  // 13
@@ -1012,7 +1016,10 @@ resource URES_TYPE_STR_LIST (1025, lookupArrayTexts)
   "Lookup text (24)",  // 24
   "Lookup text (25)",  // 25
   "Lookup text (26)",  // 26
-  "The sequence is too long"  // 27
+  "The sequence is too long",  // 27
+  "The argument of ",  // 28
+  " must have one dimension",  // 29
+  " found no true element: the result is an empty list"  // 30
 }};
 
 resource URES_TYPE_STR_LIST (1026, messagePieces)

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "evaluator/builtin_table.h"
+#include "evaluator/call_services.h"
 #include "objects/call_argument_substitution.h"
 #include "evaluator/expr_evaluation.h"
 #include "evaluator/value_evaluation.h"
@@ -139,34 +140,6 @@ bool UniformShape(const Value &v) {
     const IndexDescriptor d = ArrayDescriptor(e);
     return d.kind == descriptor.kind && d.code == descriptor.code && ArrayLength(e) == length;
   });
-}
-
-/* Numbers and warnings stay; every other scalar becomes NaN. */
-void KeepNumbers(Value &v) {
-  if (v.kind == kNumber || v.kind == kWarning) return;
-  if (v.kind != kArray) {
-    v.SetNumber(std::numeric_limits<double>::quiet_NaN());
-    return;
-  }
-  ArrayBody *body = ValueAsArray(v);
-  if (body == nullptr) return;
-  bool clean = EveryElement(v, [](const Value &e) {
-    return e.kind == kNumber || e.kind == kWarning || (e.kind == kArray && IsNumericValue(e));
-  });
-  if (clean) return;
-  Value copy;
-  const int32_t n = body->count;
-  ArrayRef out = MakeArray(n, body->IsConstant());
-  if (out.IsNull()) return;
-  ArrayRef(ValueAsArrayRef(v)).CopyDescriptorTo(out);
-  const int32_t stored = body->IsConstant() ? (n > 0 ? 1 : 0) : n;
-  for (int32_t i = 1; i <= stored; ++i) {
-    Value e = body->Element(i);
-    KeepNumbers(e);
-    out.Body()->Element(i).Assign(e);
-  }
-  ValueFromArrayRef(copy, out);
-  v = copy;
 }
 
 /* Letter b: the kinds that stand for a value. */
@@ -305,7 +278,11 @@ void EvaluateArgumentByCode(const Value &argument, int32_t position, ObjectId fu
       out.Clear();
       return;
     }
-    if (letter == 'E' || letter == 'Q') KeepNumbers(out);
+    if (letter == 'E' || letter == 'Q') {
+      Value checked;
+      TheCallServices().checkNumericArgument(out, function, static_cast<int16_t>(position), checked);
+      out = checked;
+    }
     if (!PassesTest(letter, out, function)) ok = false;
   } else {
     switch (letter) {

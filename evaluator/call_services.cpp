@@ -4,7 +4,9 @@
 #include "evaluator/call_services.h"
 
 #include <ctime>
+#include <limits>
 
+#include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/messages.h"
 #include "runtime/service_tables.h"
@@ -24,8 +26,37 @@ void MissingOptimizer(int32_t, const ArrayRef &, Value &) { ReportMissingService
 void MissingConsoleProcess(const ArrayRef &, Value &) { ReportMissingService(); }
 double SystemTime() { return static_cast<double>(std::time(nullptr)); }
 
+/* Numbers and warnings stay; every other scalar becomes NaN. An array is
+** copied on its first change and keeps its constancy. */
+bool KeepNumbers(const Value &v, ObjectId function, int16_t parameter, Value &out) {
+  out = v;
+  if (v.kind == kNumber || v.kind == kWarning) return false;
+  if (v.kind != kArray) {
+    out.SetNumber(std::numeric_limits<double>::quiet_NaN());
+    return true;
+  }
+  ArrayBody *body = ValueAsArray(v);
+  if (body == nullptr) return false;
+  const int32_t stored = body->IsConstant() ? (body->count > 0 ? 1 : 0) : body->count;
+  ArrayRef copy;
+  for (int32_t i = 1; i <= stored; ++i) {
+    Value e;  // the element itself when it needs no change
+    const bool changed = KeepNumbers(body->Element(i), function, parameter, e);
+    if (changed && copy.IsNull()) {
+      copy = MakeArray(body->count, body->IsConstant());
+      if (copy.IsNull()) return false;
+      ArrayRef(ValueAsArrayRef(v)).CopyDescriptorTo(copy);
+      for (int32_t j = 1; j < i; ++j) copy.Body()->Element(j).Assign(body->Element(j));
+    }
+    if (!copy.IsNull()) copy.Body()->Element(i).Assign(e);
+  }
+  if (copy.IsNull()) return false;
+  ValueFromArrayRef(out, copy);
+  return true;
+}
+
 constexpr CallServices kDefaults = {
-    CopyValue, MissingPluginFunction, MissingOptimizer, MissingConsoleProcess, SystemTime,
+    CopyValue, MissingPluginFunction, MissingOptimizer, MissingConsoleProcess, SystemTime, KeepNumbers,
 };
 
 CallServices &Table() {
@@ -45,6 +76,7 @@ CallServices InstallCallServices(const CallServices &services) {
   FillDefault(next.optimizerFunction, kDefaults.optimizerFunction);
   FillDefault(next.runConsoleProcess, kDefaults.runConsoleProcess);
   FillDefault(next.currentTime, kDefaults.currentTime);
+  FillDefault(next.checkNumericArgument, kDefaults.checkNumericArgument);
   Table() = next;
   return previous;
 }

@@ -7,7 +7,8 @@
 ** evaluator hands it are not changed in place afterwards); the services
 ** whose absence would give a silently wrong result (plug-in, optimizer and
 ** console-process calls) report an internal error and leave the result as
-** it was. Owners install theirs at
+** it was. The numeric check defaults to keeping numbers and warnings and
+** making every other scalar NaN. Owners install theirs at
 ** engine start; tests install doubles and reset with ResetCallServices.
 */
 #ifndef VOSK_EVALUATOR_CALL_SERVICES_H
@@ -32,6 +33,9 @@ struct CallServices {
   void (*runConsoleProcess)(const ArrayRef &arguments, Value &result);
   /* Seconds since 1 January 1970 UTC, the clock TODAY reads. */
   double (*currentTime)();
+  /* out := v with its non-numeric parts replaced, for the numeric
+  ** signature letters; true when something was replaced. */
+  bool (*checkNumericArgument)(const Value &v, ObjectId function, int16_t parameter, Value &out);
 };
 
 /* The installed services; members are never null. */

@@ -22,6 +22,7 @@
 #include "evaluator/call_connections.h"
 #include "evaluator/elementary_connections.h"
 #include "functions/array/array_block_connections.h"
+#include "functions/array/array_function_connections.h"
 #include "functions/probability/probability_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
@@ -134,6 +135,7 @@ void ConnectEngineLayers() {
   InstallElementaryEvaluation();
   ConnectFileTextAndTimeBuiltins();
   ConnectModelSaving();
+  ConnectArrayFunctions();
   ConnectPrinterLayers();
 
   ModuleServices modules = TheModuleServices();

@@ -213,6 +213,10 @@ struct CatalogueItem {
   X(kArrayServiceMissing, 1019, 46)                                                  \
   X(kArrayOutsideBounds, 1019, 47)                                                   \
   X(kIndexValuesDecrease, 1019, 51)                                                  \
+  X(kSlicePositionNotNumber, 1019, 36)                                               \
+  X(kSequenceStepNotNumber, 1019, 37)                                                \
+  X(kSequenceStepNotPositive, 1019, 52)                                              \
+  X(kSelectionNeedsNamedIndex, 1019, 58)                                             \
   /* channels and input lines */                                                     \
   X(kHeaderCommentOpen, 1021, 1)                                                     \
   X(kHeaderCommentClose, 1021, 2)                                                    \
@@ -295,6 +299,12 @@ struct CatalogueItem {
   X(kNoFreeUserAttribute, 1024, 13)                                                  \
   /* lookup and array texts */                                                       \
   X(kSequenceTooLong, 1025, 27)                                                      \
+  X(kElementCountBadKind, 1025, 8)                                                   \
+  X(kLookupValueLead, 1025, 9)                                                       \
+  X(kLookupValueNotIn, 1025, 10)                                                     \
+  X(kSelectionArgumentLead, 1025, 28)                                                \
+  X(kSelectionArgumentTail, 1025, 29)                                                \
+  X(kEmptySelectionTail, 1025, 30)                                                   \
   /* message pieces and prefixes */                                                  \
   X(kUnexpectedCharacterLead, 1026, 1)                                               \
   X(kPromptLead, 1026, 1)                                                            \
@@ -376,12 +386,12 @@ enum class CatalogueListForm {
   X(kPromptTexts, 1015, 23, Text)                                                   \
   X(kArgumentTexts, 1017, 32, Text)                                                  \
   X(kParserMessages, 1018, 58, Text)                                                \
-  X(kFunctionErrorList, 1019, 54, Text)                                             \
+  X(kFunctionErrorList, 1019, 58, Text)                                             \
   X(kChannelNames, 1020, 31, Text)                                                  \
   X(kInputOutputTexts, 1021, 31, Text)                                              \
   X(kDefinitionTexts, 1022, 54, Text)                                               \
   X(kCreationTexts, 1024, 13, Text)                                                 \
-  X(kLookupArrayTexts, 1025, 27, Text)                                              \
+  X(kLookupArrayTexts, 1025, 30, Text)                                              \
   X(kMessagePieces, 1026, 22, Text)                                                 \
   X(kPathTexts, 1027, 15, Text)                                                     \
   X(kStartupTexts, 1028, 2, Text)                                                   \

@@ -1,0 +1,66 @@
+/*
+** array_function_connections.cpp - the array functions' entries in the
+** evaluator's service tables.
+*/
+#include "functions/array/array_function_connections.h"
+
+#include "evaluator/builtin_families.h"
+#include "evaluator/array_function_hooks.h"
+#include "evaluator/call_services.h"
+#include "evaluator/evaluation_collaborators.h"
+#include "functions/array/array_dispatcher.h"
+#include "functions/array/dimension_queries.h"
+#include "functions/array/numeric_checks.h"
+#include "functions/array/subscript_slice.h"
+#include "objects/value_compute_services.h"
+
+namespace vosk {
+
+namespace {
+
+void ArrayFamily(int32_t id, const Value &, const Value &args, Value &result, int32_t mode) {
+  ArrayFunction(id, args, mode, result);
+}
+
+void ArrayEntryFamily(int32_t id, const Value &call, const Value &args, Value &result, int32_t mode) {
+  ArrayFunctionEntry(id, call, args, mode, result);
+}
+
+void SequenceOperator(const Value &a, const Value &b, double step, Value &result) {
+  double start = a.payload.number;
+  double end = b.payload.number;
+  EvalSequenceWithStep(start, end, step, result);
+}
+
+/* The evaluator keeps its value where the position lies outside the index. */
+void SliceForEvaluator(const Value &value, ObjectId index, int32_t position, Value &slice, bool &unchanged) {
+  SliceAtPosition(value, index, position, slice, unchanged);
+}
+
+/* The object whose result is checked does not change the count. */
+int32_t NullIndexLevels(const Value &value) { return CountNullIndexes(0, value); }
+
+bool EverywhereNearly(const Value &v, double x) { return AllNearlyEqual(v, x); }
+
+}  // namespace
+
+void ConnectArrayFunctions() {
+  (void)InstallBuiltinFamily(BuiltinFamily::kArrayFunction, ArrayFamily);
+  (void)InstallBuiltinFamily(BuiltinFamily::kArrayFunctionEntry, ArrayEntryFamily);
+  EvaluationCollaborators collaborators = Collaborators();
+  collaborators.evalSequenceWithStep = SequenceOperator;
+  collaborators.sliceAtPosition = SliceForEvaluator;
+  collaborators.valuesEqual = ValuesEqual;
+  (void)InstallEvaluationCollaborators(collaborators);
+  CallServices calls = TheCallServices();
+  calls.checkNumericArgument = CheckNumericArgument;
+  (void)InstallCallServices(calls);
+  ValueComputeServices compute = TheValueComputeServices();
+  compute.countNullIndexes = NullIndexLevels;
+  (void)InstallValueComputeServices(compute);
+  ArrayFunctionHooks hooks = TheArrayFunctionHooks();
+  hooks.allNearlyEqual = EverywhereNearly;
+  (void)InstallArrayFunctionHooks(hooks);
+}
+
+}  // namespace vosk

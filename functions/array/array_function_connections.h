@@ -1,0 +1,18 @@
+/*
+** array_function_connections.h - installing the array functions into the
+** evaluator's service tables at engine start: the array built-in families,
+** the ".." sequence, slicing by position, value equality, the numeric check
+** of numeric parameters, the count of unnamed levels a result may hold and
+** the everywhere-equal test of the If forms.
+*/
+#ifndef VOSK_FUNCTIONS_ARRAY_ARRAY_FUNCTION_CONNECTIONS_H
+#define VOSK_FUNCTIONS_ARRAY_ARRAY_FUNCTION_CONNECTIONS_H
+
+namespace vosk {
+
+/* Installs the entries; installing again changes nothing. */
+void ConnectArrayFunctions();
+
+}  // namespace vosk
+
+#endif  // VOSK_FUNCTIONS_ARRAY_ARRAY_FUNCTION_CONNECTIONS_H
