@@ -21,6 +21,7 @@
 #include "evaluator/builtin_table.h"
 #include "evaluator/call_connections.h"
 #include "evaluator/elementary_connections.h"
+#include "evaluator/local_connections.h"
 #include "functions/array/array_block_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
@@ -130,6 +131,7 @@ void ConnectEngineLayers() {
   ConnectArrayBlocks();
   InstallElementaryEvaluation();
   ConnectFileTextAndTimeBuiltins();
+  InstallLocalEvaluation();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;
