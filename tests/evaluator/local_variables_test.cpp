@@ -16,6 +16,7 @@
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
@@ -24,6 +25,7 @@
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/tex.h"
+#include "support/call_fixture.h"
 #include "support/evaluator_values.h"
 #include "support/host_api_fixture.h"
 #include "support/value_fixtures.h"
@@ -221,6 +223,8 @@ TEST_F(LocalsModelTest, DeclarationsEvaluateTheirBodiesWithTheLocalBound) {
       // INDEXLOCAL's index stays with the result that carries it.
       {"Index K := [1, 2, 3] Do K * 2", "tmp[2,4,6]"},
       {"INDEX K / 'Shown' := [5, 6] do K + I", "I[tmp[6,7],tmp[7,8],tmp[8,9]]"},
+      // A designation naming the local index of a value.
+      {"VAR x := V12 In V12.K Do x + 1", "tmp[3,5,7]"},
   };
   int32_t n = 0;
   for (const Case &c : cases) {
@@ -233,6 +237,44 @@ TEST_F(LocalsModelTest, DeclarationsEvaluateTheirBodiesWithTheLocalBound) {
   }
   // Only the two INDEXLOCAL indexes live on, held by the cached results.
   EXPECT_EQ(TemporaryObjects(), 2);
+  const ObjectRecord *shown = TheObjectMap().Peek(test::LevelId(At(Compute("V13"), 1)));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->name.View(), "SHOWN");
+}
+
+TEST_F(LocalsModelTest, ALocalKeepsATemporaryObjectAliveUntilItIsRemoved) {
+  ObjRef holder = TheObjectMap().Create(EmptyNameText, kClassIndex, true);
+  const ObjectId id = holder->id;
+  const uint32_t before = holder->refCount;
+  Value local;
+  local.SetObjectId(id);
+  ASSERT_TRUE(PushLocalValue(kVariable, kDepth, local));
+  EXPECT_EQ(holder->refCount, before + 1);
+  // The body assigns the local something else: the reference still goes.
+  InnermostCallArguments()->Body()->Element(1) = Number(3);
+  PopLocalValue();
+  EXPECT_EQ(holder->refCount, before);
+  holder.Release();
+  EXPECT_EQ(TheObjectMap().Peek(id), nullptr);
+}
+
+TEST_F(LocalsModelTest, ARangeLoopsOverItsOwnElements) {
+  // "For j := 1 .. 3": the designation is the Sequence built-in's object
+  // and the value's own outer index is the loop index.
+  Value local;
+  local.kind = kParameterRef;
+  local.payload.id = 1;
+  Value word;
+  word.kind = kObjectIdAlt;
+  word.payload.id = BuiltinOid(8, 14);
+  Value sequence;
+  sequence.kind = kObjectId;
+  sequence.payload.id = BuiltinOid(4, 25);
+  const Value call = test::BuiltinCallOf(68, {local, word, Number(0), test::Node(10, local, Number(2)), sequence});
+  Value result;
+  EvalLocalDeclaration(68, call, Numbers(0, {1, 2, 3}), 0, result);
+  EXPECT_EQ(Shape(result, 0), "0[2,4,6]") << Drain();
+  EXPECT_EQ(CallDepth(), 0);
 }
 
 TEST_F(LocalsModelTest, FunctionLocalsFollowTheParameters) {
