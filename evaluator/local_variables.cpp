@@ -184,9 +184,10 @@ void PopLocalValue() {
 }
 
 void EvalWithLocal(const Value &value, const Value &body, int32_t mode, Value &result) {
+  const Value local = value;  // value may be result itself
   result.Clear();
   if (IsAborted()) return;
-  if (!PushLocalValue(CurrentEvalObject(), EvalDepth(), value)) return;
+  if (!PushLocalValue(CurrentEvalObject(), EvalDepth(), local)) return;
   struct Pop {
     ~Pop() { PopLocalValue(); }
   } pop;

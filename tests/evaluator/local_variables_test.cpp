@@ -205,10 +205,12 @@ TEST_F(LocalsModelTest, DeclarationsEvaluateTheirBodiesWithTheLocalBound) {
   struct Case {
     const char *definition;
     const char *shape;
+    const char *name = nullptr;
   } cases[] = {
       {"VAR x := 5 Do x + 1", "6"},
       {"VAR x := 1 Do (VAR y := 2 Do x + y) * 10 + (VAR z := 4 Do x + z)", "35"},
       {"VAR x := 5 Do x := x + 1", "6"},
+      {"VAR i := 0 Do (WHILE i < 3 Do i := i + 1)", "3"},
       // Designation I: the body once per element of I.
       {"For j := I Do j * 2", "I[2,4,6]"},
       {"For j := I Do 7", "I[7,7,7]"},
@@ -221,15 +223,16 @@ TEST_F(LocalsModelTest, DeclarationsEvaluateTheirBodiesWithTheLocalBound) {
       {"VAR x := [10, 20, 30] Do I + x", "self[I[11,12,13],I[21,22,23],I[31,32,33]]"},
       {"VAR x := [10, 20, 30] Do 4", "4"},
       // INDEXLOCAL's index stays with the result that carries it.
-      {"Index K := [1, 2, 3] Do K * 2", "tmp[2,4,6]"},
-      {"INDEX K / 'Shown' := [5, 6] do K + I", "I[tmp[6,7],tmp[7,8],tmp[8,9]]"},
+      {"Index K := [1, 2, 3] Do K * 2", "tmp[2,4,6]", "P"},
+      {"INDEX K / 'Shown' := [5, 6] do K + I", "I[tmp[6,7],tmp[7,8],tmp[8,9]]", "S"},
       // A designation naming the local index of a value.
-      {"VAR x := V12 In V12.K Do x + 1", "tmp[3,5,7]"},
+      {"VAR x := P In P.K Do x + 1", "tmp[3,5,7]"},
   };
   int32_t n = 0;
   for (const Case &c : cases) {
     std::string name = "V";
     name += std::to_string(++n);
+    if (c.name != nullptr) name = c.name;
     Define("Variable", name, c.definition);
     const Value v = Compute(name);
     EXPECT_EQ(Shape(v, Named(name)), c.shape) << c.definition << "\n" << output_;
@@ -237,7 +240,7 @@ TEST_F(LocalsModelTest, DeclarationsEvaluateTheirBodiesWithTheLocalBound) {
   }
   // Only the two INDEXLOCAL indexes live on, held by the cached results.
   EXPECT_EQ(TemporaryObjects(), 2);
-  const ObjectRecord *shown = TheObjectMap().Peek(test::LevelId(At(Compute("V13"), 1)));
+  const ObjectRecord *shown = TheObjectMap().Peek(test::LevelId(At(Compute("S"), 1)));
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->name.View(), "SHOWN");
 }
