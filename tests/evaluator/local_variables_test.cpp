@@ -217,6 +217,8 @@ TEST_F(LocalsModelTest, DeclarationsEvaluateTheirBodiesWithTheLocalBound) {
       {"VAR x := B In J Do x * 2", "I[J[22,24],J[42,44],J[62,64]]"},
       {"VAR x[I] := B Do x + 1", "I[J[12,13],J[22,23],J[32,33]]"},
       {"using x := B in each J do x", "I[J[11,12],J[21,22],J[31,32]]"},
+      {"For j [] := I Do j * 2", "I[2,4,6]"},
+      {"For j [] := [1, 2, 3] Do j * 2", "self[2,4,6]"},
       // A list becomes an index of its own; the result falls back to the
       // null index, which the variable then indexes by itself.
       {"VAR x := [10, 20, 30] Do x + 1", "self[11,21,31]"},
@@ -315,6 +317,7 @@ TEST_F(LocalsModelTest, LoopsBindOneSliceAtATime) {
       {"VAR x := B In I Do Abs(x)", {"J[11,12]", "J[21,22]", "J[31,32]"}, "I[1,2,3]"},
       // Without designation the local holds the list's index itself.
       {"VAR x := [7, 8] Do Abs(x)", {"tmp[7,8]"}, "1"},
+      {"For j [] := I Do Abs(j)", {"1", "2", "3"}, "I[1,2,3]"},
   };
   int32_t n = 0;
   for (const Case &c : cases) {
