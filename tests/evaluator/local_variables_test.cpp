@@ -263,6 +263,20 @@ TEST_F(LocalsModelTest, ALocalKeepsATemporaryObjectAliveUntilItIsRemoved) {
   EXPECT_EQ(TheObjectMap().Peek(id), nullptr);
 }
 
+TEST_F(LocalsModelTest, AFullCallStackTakesNoLocal) {
+  int32_t pushed = 0;
+  while (PushCallFrame(kVariable, static_cast<int16_t>(pushed), MakeArray(0, false), 0)) ++pushed;
+  ClearErrorState();
+  Drain();
+  Value result = Number(1);
+  EvalWithLocal(Number(2), Number(3), 0, result);
+  EXPECT_EQ(result.kind, kEmpty);
+  EXPECT_NE(Drain().find("Too many nested function calls"), std::string::npos);
+  EXPECT_EQ(CallDepth(), pushed);
+  ClearCallStack();
+  ClearErrorState();
+}
+
 TEST_F(LocalsModelTest, ARangeLoopsOverItsOwnElements) {
   // "For j := 1 .. 3": the designation is the Sequence built-in's object
   // and the value's own outer index is the loop index.
