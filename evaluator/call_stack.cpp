@@ -96,6 +96,11 @@ int32_t InnermostCallArgCount() {
   return frame == nullptr ? 0 : frame->argumentCount;
 }
 
+void SetInnermostCallArgCount(int32_t count) {
+  CallFrame *frame = Innermost();
+  if (frame != nullptr) frame->argumentCount = count;
+}
+
 int32_t CallDepth() { return Top() - 1; }
 
 void CallArgumentValue(const Value &reference, Value &result) {

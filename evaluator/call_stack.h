@@ -36,6 +36,8 @@ ArrayRef *InnermostCallArguments();
 bool InnermostCallIs(ObjectId object, int16_t depth);
 /* The innermost frame's count of values in use; 0 with no frame. */
 int32_t InnermostCallArgCount();
+/* Sets that count (the locals grow and shrink it); nothing with no frame. */
+void SetInnermostCallArgCount(int32_t count);
 /* Frames in use. */
 int32_t CallDepth();
 

@@ -21,6 +21,7 @@
 #include "evaluator/builtin_table.h"
 #include "evaluator/call_connections.h"
 #include "evaluator/elementary_connections.h"
+#include "evaluator/local_connections.h"
 #include "functions/array/array_block_connections.h"
 #include "functions/array/array_function_connections.h"
 #include "functions/probability/probability_connections.h"
@@ -135,6 +136,7 @@ void ConnectEngineLayers() {
   InstallElementaryEvaluation();
   ConnectFileTextAndTimeBuiltins();
   ConnectModelSaving();
+  InstallLocalEvaluation();
   ConnectArrayFunctions();
   ConnectPrinterLayers();
 

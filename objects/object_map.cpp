@@ -77,6 +77,23 @@ void DropUnsharedResult(ObjectRecord *x) {
   x->refCount -= 3;
 }
 
+/* Frees every attribute of a temporary record about to leave the table:
+** nothing else removes them (INDEXLOCAL's index keeps its definition, and an
+** aborted declaration leaves its index's value in place). The count is
+** raised around the release as in DropUnsharedResult. */
+void FreeTemporaryAttributes(ObjectRecord *x) {
+  AttributeNode *node = x->attributes;
+  x->attributes = nullptr;
+  x->refCount += 3;
+  while (node != nullptr) {
+    AttributeNode *next = node->next;
+    node->value.Clear();
+    AttributeNodeFree(node);
+    node = next;
+  }
+  x->refCount -= 3;
+}
+
 }  // namespace
 
 /* ---- names ----------------------------------------------------------------- */
@@ -158,6 +175,7 @@ void ReleaseObject(ObjectRecord *x) noexcept {
   if (x->temporary == 0 || x->id == 0 || x->refCount > 2) return;
   if (x->refCount == 2) DropUnsharedResult(x);
   if (x->refCount == 1) {
+    FreeTemporaryAttributes(x);
     const ObjectId id = x->id;
     x->id = 0;
     TheObjectMap().Remove(id);
