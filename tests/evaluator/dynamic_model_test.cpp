@@ -90,7 +90,9 @@ class DynamicModelTest : public test::HostApiTest {
   }
   // Definitions are all written before any evaluation.
   ObjectId Define(const char *name, const char *text, const char *className = "Variable") {
-    if (Named(name) == 0) EXPECT_TRUE(QuorvelEngine_CreateObject(handle_, "M", className, name)) << Drain();
+    if (Named(name) == 0) {
+      EXPECT_TRUE(QuorvelEngine_CreateObject(handle_, "M", className, name)) << Drain();
+    }
     EXPECT_TRUE(QuorvelEngine_SetAtt(handle_, name, "Definition", text)) << Drain();
     return Named(name);
   }
@@ -122,6 +124,11 @@ TEST_F(DynamicModelTest, EachStepIsEvaluatedOnceAndTheSeriesIsKept) {
   EXPECT_EQ(output_, "");
   EXPECT_EQ(CurrentTimeStep(), 0);
   EXPECT_EQ(Stored(y, kAttrWholeTimeResult), "E");
+  // The probabilistic series is a series of its own, in attribute 1.
+  Value probabilistic;
+  ComputeObjectValue(y, probabilistic, true);
+  EXPECT_EQ(Stored(y, kAttrProbResult), "[1 2 3 4 5]");
+  EXPECT_EQ(gAbsSteps.size(), 10u);
 }
 
 TEST_F(DynamicModelTest, PerStepDefinitionsAndStepValuesOverTime) {
@@ -182,9 +189,14 @@ TEST_F(DynamicModelTest, TimeOffsetsReadEarlierStepsAndRefuseTheRest) {
   for (size_t i = 0; i < ids.size(); ++i) {
     const Case &c = cases[i];
     EXPECT_EQ(Computed(ids[i]), c.value) << c.name;
-    if (*c.output == 0) EXPECT_EQ(output_, "") << c.name;
-    else EXPECT_NE(output_.find(c.output), std::string::npos) << c.name << ": " << output_;
-    if (c.name == std::string("D")) EXPECT_EQ(Stored(Named("X")), "E");  // X was not evaluated
+    if (*c.output == 0) {
+      EXPECT_EQ(output_, "") << c.name;
+    } else {
+      EXPECT_NE(output_.find(c.output), std::string::npos) << c.name << ": " << output_;
+    }
+    if (c.name == std::string("D")) {
+      EXPECT_EQ(Stored(Named("X")), "E");  // X was not evaluated
+    }
     ClearErrorState();
   }
   EXPECT_EQ(CurrentTimeStep(), 0);
