@@ -329,8 +329,7 @@ void ComputeDynamic(ObjectId object, Value &result, bool probabilistic) {
   if (IsAborted()) return;
 
   if (steps.kind == kEmpty) {
-    ArrayRef fresh = MakeArray(ArrayLength(time), false);
-    ValueFromArrayRef(steps, fresh);
+    ValueFromArrayRef(steps, MakeArray(ArrayLength(time), false));  // steps alone holds the body
     if (!IsAborted()) SetArrayIndex(steps, TimeIndexOid());
     SetAttribute(object, attribute, steps);
     if (IsAborted()) return;
