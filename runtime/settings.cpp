@@ -96,14 +96,16 @@ std::string HomeDirectory() {
   return home;
 }
 
+// Both directories are host paths, so the file name joins them with the
+// host's separator; that is also the form users see in file notes.
 std::string HomeDirectoryPath(std::string_view path) {
   std::string home = HomeDirectory();
   if (home.empty()) return std::string(path);
-  return (home + "\\" + FileNamePart(path)).substr(0, 255);
+  return (home + "/" + FileNamePart(path)).substr(0, 255);
 }
 
 std::string WindowsDirectoryPath(std::string_view path) {
-  return (platform::EngineDataDirectory() + "\\" + FileNamePart(path)).substr(0, 255);
+  return (platform::EngineDataDirectory() + "/" + FileNamePart(path)).substr(0, 255);
 }
 
 void ReadLocaleSettings() {

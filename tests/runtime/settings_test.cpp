@@ -49,11 +49,11 @@ TEST_F(SettingsTest, ReadersAnswerTheDefaultOrEmptyOnAWrongType) {
 
 TEST_F(SettingsTest, HomeDirectoryPathKeepsOnlyTheFileName) {
   std::string dataDirectory = platform::EngineDataDirectory();
-  EXPECT_EQ(HomeDirectoryPath("C:\\a\\x.cfg"), dataDirectory + "\\x.cfg");
+  EXPECT_EQ(HomeDirectoryPath("C:\\a\\x.cfg"), dataDirectory + "/x.cfg");
   Machine(kSettingVoskHome, "/opt/home");
-  EXPECT_EQ(HomeDirectoryPath("x.cfg"), "/opt/home\\x.cfg");
-  EXPECT_EQ(HomeDirectoryPath("C:\\a\\x.cfg"), "/opt/home\\x.cfg");
-  EXPECT_EQ(HomeDirectoryPath("/a/b/x.cfg"), "/opt/home\\x.cfg");
+  EXPECT_EQ(HomeDirectoryPath("x.cfg"), "/opt/home/x.cfg");
+  EXPECT_EQ(HomeDirectoryPath("C:\\a\\x.cfg"), "/opt/home/x.cfg");
+  EXPECT_EQ(HomeDirectoryPath("/a/b/x.cfg"), "/opt/home/x.cfg");
   EXPECT_FALSE(HasErrorClass(MessageClass::ResourceError));
 }
 

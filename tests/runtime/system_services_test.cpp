@@ -273,7 +273,7 @@ TEST_F(StartupModelTest, HomeDirectoryComesFromTheVoskHomeSetting) {
   WriteFile("startup.qel", "");
   LoadStartupModel();
   ASSERT_EQ(ScriptsRead().size(), 1u);
-  EXPECT_EQ(ScriptsRead()[0].path, dir_ + "\\startup.qel");  // the file layer maps the separator
+  EXPECT_EQ(ScriptsRead()[0].path, dir_ + "/startup.qel");
   EXPECT_TRUE(Reports().empty());
 }
 
