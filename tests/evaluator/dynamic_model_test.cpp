@@ -221,6 +221,17 @@ TEST_F(DynamicModelTest, SliceAndSubscriptOverTimeReadStepsUpToTheCurrentOne) {
   (void)g;
 }
 
+TEST_F(DynamicModelTest, ASliceOfAnObjectReferenceIsNeverTakenForACycle) {
+  Define("L", "0");
+  const ObjectId k = Define("K", "Dynamic(0, Slice(L, Time, Time))");
+  Define("L", "Dynamic(0, K[Time - Z])");
+  // The Slice comes back with the same reference; the zero offset is what repeats.
+  EXPECT_EQ(Computed(k), "E");
+  EXPECT_EQ(output_.find("Cycle encountered during evaluation of Slice"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("Cyclic dependency involving zero time offset in K[Time-0]"), std::string::npos)
+      << output_;
+}
+
 TEST_F(DynamicModelTest, AnAbortKeepsTheSeriesStepsButDiscardsASingleStep) {
   // Position Time + 1 at step 3 lies in the future.
   const char *failsAtStep3 = "Dynamic(0, Slice(X, Time, Time + (Time = 3)))";
