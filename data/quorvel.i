@@ -551,9 +551,9 @@ resource URES_TYPE_STR_LIST (1008, systemVariableTexts)
   " from 0 to ",  // 5
   "any size",  // 6
   " (the value is unchanged)",  // 7
-  " = ",  // 8
-  "System variables:",  // 9
-  "Definition of Time:",  // 10
+  ": ",  // 8
+  "{ System variables with nondefault values: }",  // 9
+  "{ Definition of Time: }",  // 10
   "Mean",  // 11
   "Standard deviation",  // 12
   "Minimum",  // 13
@@ -902,7 +902,8 @@ resource URES_TYPE_STR_LIST (1021, channelTexts)
   "3.1.0",  // 27
   "Output",  // 28
   "Log",  // 29
-  " at line "  // 30
+  " at line ",  // 30
+  "A run of \"~\" before a line end does not read back exactly: "  // 31
 }};
 
 resource URES_TYPE_STR_LIST (1022, definitionTexts)

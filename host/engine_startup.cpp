@@ -24,6 +24,7 @@
 #include "functions/array/array_block_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
+#include "host/model_saving.h"
 #include "host/model_state.h"
 #include "language/function_calls.h"
 #include "language/function_parameters.h"
@@ -130,6 +131,7 @@ void ConnectEngineLayers() {
   ConnectArrayBlocks();
   InstallElementaryEvaluation();
   ConnectFileTextAndTimeBuiltins();
+  ConnectModelSaving();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;

@@ -11,6 +11,7 @@
 #include "objects/definition_changes.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/object_moves.h"
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "language/token_stream.h"
@@ -27,6 +28,7 @@
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
 #include "scripts/io_channels.h"
+#include "scripts/model_file_header.h"
 #include "scripts/script_reading.h"
 
 namespace vosk {
@@ -44,11 +46,6 @@ int32_t engineState = kNoModel;
 ObjectId openModel = 0;
 FileSpec modelFile{};
 PStr255 rememberedName{};
-
-bool IsModuleLike(ObjectId id) {
-  ObjRef r = ObjectById(id);
-  return !r.IsNull() && ClassInCategory(r->classCode, kModuleLikeCategory);
-}
 
 }  // namespace
 
@@ -153,6 +150,11 @@ void CloseModel() {
     if (ObjectExists(m)) DeleteObjectWithContents(m);
   ClearReadFileLists();
   ResetModelState();
+  // No current module survives its model (the next model would be made
+  // inside a deleted one), and the model's file flags end with it.
+  ResetObjectEditing();
+  SetObfuscationFlag(false);
+  SetReadOnlyFlag(false);
   if (StartModule1() != 0) SelectObject(StartModule1());
   OnModelStateChanged();
 }
@@ -185,8 +187,13 @@ void NewModel() {
   EnterOpenModel();
 }
 
-void OpenModel(const FileSpec &spec) {
+void OpenModel(const FileSpec &given) {
   engineState = kOpenedModelState;
+  // A relative path names a file in the directory current now: fixed before
+  // the model's folder becomes the current directory.
+  FileSpec spec = given;
+  if (spec.path.Length() > 0 && !IsAbsolutePath(spec.path))
+    spec.path = PStrFrom(FullPathAgainst(EngineCurrentDirectory(), spec.path.View()));
   SetModelFilePath(spec);
   if (spec.path.Length() > 0) {
     PStr255 directory;

@@ -4,10 +4,13 @@
 #include "language/token_stream.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "objects/identifier_lookup.h"
 #include "objects/object_creation.h"
+#include "objects/object_store_services.h"
 #include "runtime/error_state.h"
 #include "scripts/channel_services.h"
 #include "scripts/input_line_store.h"
@@ -68,6 +71,25 @@ void *SaveLexerStateRecord() { return new LexerState(false); }
 void RestoreLexerStateRecord(void *saved) { delete static_cast<LexerState *>(saved); }
 Tex CurrentTokenText() { return Scanner().current.text; }
 
+/* The object store saves the lexer around the texts it parses in the middle
+** of a statement (a definition set by "X: text" is parsed while the
+** statement's own end token waits in the pushback). Saves nest: a token is
+** the depth before its save, and restoring it ends every save made after. */
+std::vector<std::unique_ptr<LexerState>> g_savedLexers;
+
+int32_t SaveLexerForStore(bool reset) {
+  g_savedLexers.push_back(std::make_unique<LexerState>(reset));
+  return static_cast<int32_t>(g_savedLexers.size()) - 1;
+}
+
+void RestoreLexerForStore(int32_t token, bool keep) {
+  if (token < 0) return;
+  while (static_cast<int32_t>(g_savedLexers.size()) > token) {
+    if (static_cast<int32_t>(g_savedLexers.size()) == token + 1) g_savedLexers.back()->skipRestore = keep;
+    g_savedLexers.pop_back();
+  }
+}
+
 }  // namespace
 
 void ConnectLexerToChannels() {
@@ -76,6 +98,19 @@ void ConnectLexerToChannels() {
   services.saveLexerState = SaveLexerStateRecord;
   services.restoreLexerState = RestoreLexerStateRecord;
   services.tokenText = CurrentTokenText;
+  ObjectStoreServices store = TheObjectStoreServices();
+  store.saveLexerState = SaveLexerForStore;
+  store.restoreLexerState = RestoreLexerForStore;
+  store.resetScanner = ResetScanner;
+  store.setIdentifierLookupMode = SetIdentifierLookupMode;
+  store.tokenLookupName = [] {
+    NameText name;
+    TokenLookupName(name);
+    return name;
+  };
+  store.expectToken = [](int32_t kind) { return ExpectToken(static_cast<TokenKind>(kind)); };
+  store.ungetToken = [](int32_t kind) { UngetToken(static_cast<TokenKind>(kind)); };
+  InstallObjectStoreServices(store);
 }
 
 IdentifierLookup InstallIdentifierLookup(IdentifierLookup lookup) {

@@ -80,8 +80,9 @@ class LocalDeclarationScope {
 };
 
 /* Gives the I/O channels the scanner's reset, the saving and restoring of
-** the token state around output captures, and the current token's text.
-** Called once at engine start, after InitLexer. */
+** the token state around output captures, and the current token's text;
+** gives the object store the saving and restoring of the lexer around the
+** texts it parses inside a statement, and the token reads of its statements. Called once at engine start, after InitLexer. */
 void ConnectLexerToChannels();
 
 /* The whole token state, saved at construction and restored at the end of

@@ -233,6 +233,7 @@ struct CatalogueItem {
   X(kErrorCaretLead, 1021, 26)                                                       \
   X(kFileVersionText, 1021, 27)                                                      \
   X(kInputLineLead, 1021, 30)                                                        \
+  X(kTildeRunNotExact, 1021, 31)                                                     \
   /* definitions, checks and questions */                                            \
   X(kEditPromptLead, 1022, 1)                                                        \
   X(kEditPromptOf, 1022, 2)                                                          \
@@ -369,7 +370,7 @@ enum class CatalogueListForm {
   X(kParserMessages, 1018, 58, Text)                                                \
   X(kFunctionErrorList, 1019, 51, Text)                                             \
   X(kChannelNames, 1020, 31, Text)                                                  \
-  X(kInputOutputTexts, 1021, 30, Text)                                              \
+  X(kInputOutputTexts, 1021, 31, Text)                                              \
   X(kDefinitionTexts, 1022, 54, Text)                                               \
   X(kCreationTexts, 1024, 13, Text)                                                 \
   X(kLookupArrayTexts, 1025, 27, Text)                                              \

@@ -24,6 +24,7 @@
 #include "scripts/file_specs.h"
 #include "scripts/io_channels.h"
 #include "scripts/statement_services.h"
+#include "scripts/xml_writer.h"
 
 namespace vosk {
 
@@ -200,7 +201,10 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy) {
     current_->BeginFile();
     if (module == Model() && ObjectClass(module) == kClassModel) current_->WriteModelSettings();
     current_->WriteModelExtras();
-    current_->WriteModule(module);
+    // XML output holds the whole tree in one element; the writer's own walk
+    // is the text form.
+    if (IsWritingXml()) TheXmlWriter()->WriteObject(module, true);
+    else current_->WriteModule(module);
     current_->EndFile();
     FlushChannelBuffer(channel);
     // An abort while writing keeps the old file (the close discards the

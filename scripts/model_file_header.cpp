@@ -7,6 +7,7 @@
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/scrambling.h"
@@ -14,6 +15,7 @@
 #include "runtime/system_services.h"
 #include "scripts/channel_services.h"
 #include "scripts/line_reader.h"
+#include "scripts/xml_writer.h"
 
 namespace vosk {
 
@@ -109,9 +111,32 @@ void ObfuscatedStatement() {
   SetObfuscationFlag(true);
 }
 
+// The XML header: the root element with its attributes. The file layer
+// closes the root when the channel closes.
+static void WriteXmlModelFileHeader(XMLWriter &writer, ObjectId model) {
+  PStr255 user, when;
+  CurrentUserName(user);
+  CurrentDateTimeText(when);
+  writer.OpenTag("qorx");
+  writer.Attribute("user", user.View());
+  if (model != 0) {
+    NameText project;
+    project.Assign(ObjectIdentifierText(model).View());
+    writer.NameAttribute("project", project);
+  }
+  writer.Attribute("generated", when.View());
+  writer.AttributeRaw("softwareversion", VersionText());
+  writer.AttributeRaw("software", "Qel");
+  if (readOnly) writer.AttributeRaw("readonly", "1");
+}
+
 void WriteModelFileHeader() {
   ObjectId model = OpenModelId();
   IoChannel channel = CurrentOutputChannel();
+  if (!obfuscated && channel == kXmlModelChannel && TheXmlWriter() != nullptr) {
+    WriteXmlModelFileHeader(*TheXmlWriter(), model);
+    return;
+  }
   if (model != 0) {
     PStr255 user, when;
     CurrentUserName(user);

@@ -16,6 +16,7 @@
 #include "objects/object_map.h"
 #include "objects/object_moves.h"
 #include "objects/object_name_output.h"
+#include "objects/object_prompt_hooks.h"
 #include "objects/object_queries.h"
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
@@ -349,6 +350,7 @@ void ConnectStatementDispatcher() {
   ObjectStoreHooks hooks = TheObjectStoreHooks();
   hooks.readNewObjectName = ReadRenameTarget;
   InstallObjectStoreHooks(hooks);
+  InstallObjectPromptHooks({PromptForObjectDefault, PromptForObject});
   ChannelServices &channels = InstalledChannelServices();
   channels.readFileName = ReadFileNameForChannel;
   channels.askYesNo = AskYesNo;

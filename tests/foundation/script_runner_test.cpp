@@ -12,6 +12,7 @@
 namespace {
 
 using vosk::scripttest::EngineLibrary;
+using vosk::scripttest::FolderRelative;
 using vosk::scripttest::RunScriptText;
 using vosk::scripttest::ScriptEngine;
 using vosk::scripttest::ShowText;
@@ -124,6 +125,12 @@ TEST(ScriptRunner, ShowTextMakesLineEndsAndControlsVisible) {
   EXPECT_EQ(ShowText(""), "    (nothing)\n");
   EXPECT_EQ(ShowText("\n"), "    | \n");
   EXPECT_EQ(ShowText("a\\b\x01\r\nc"), "    | a\\\\b\\x01\\r\n    | c\n    (no line end)\n");
+}
+
+TEST(ScriptRunner, PathsInTheFilesFolderAreShownFromIt) {
+  EXPECT_EQ(FolderRelative("Reading /w/t/m.qel\nClosed /w/t/sub/m.xml\n/w/tx/m", "/w/t"),
+            "Reading ./m.qel\nClosed ./sub/m.xml\n/w/tx/m");
+  EXPECT_EQ(FolderRelative("/w/t/a", ""), "/w/t/a");
 }
 
 TEST(EngineLibraryBinding, ExplainsWhyALibraryCannotServe) {

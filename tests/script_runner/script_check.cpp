@@ -2,6 +2,8 @@
 #include "tests/script_runner/script_check.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "tests/support/script_file.h"
 
@@ -57,6 +59,15 @@ std::string NormalizeLineEnds(std::string_view output) {
   return text;
 }
 
+std::string FolderRelative(std::string_view output, std::string_view folder) {
+  std::string text(output);
+  if (folder.empty()) return text;
+  std::string prefix = std::string(folder) + "/";
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 2))
+    text.replace(at, prefix.size(), "./");
+  return text;
+}
+
 std::string ShowText(std::string_view text) {
   if (text.empty()) return "    (nothing)\n";
   std::string shown;
@@ -105,10 +116,12 @@ ScriptTally RunScriptText(std::string_view name, std::string_view text, ScriptEn
   }
   // What the engine writes while it starts is no record's output.
   engine.DrainOutput();
+  std::error_code failed;
+  const std::string folder = std::filesystem::current_path(failed).string();
   for (const ScriptRecord &record : file.records) {
     RunAction(record, engine);
     int32_t actual_error = engine.ErrorCode();
-    std::string actual = NormalizeLineEnds(engine.DrainOutput());
+    std::string actual = FolderRelative(NormalizeLineEnds(engine.DrainOutput()), failed ? "" : folder);
     if (actual == record.expected_output && actual_error == record.expected_error) {
       ++tally.passed;
     } else {

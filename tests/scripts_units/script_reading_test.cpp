@@ -154,7 +154,7 @@ TEST_F(ScriptReadingTest, ContentsTextsRebuildModulesAfterTheRead) {
 }
 
 TEST_F(ScriptReadingTest, XmlFilesGoToTheXmlReaderAndFoldersAreRefused) {
-  for (const char *text : {"<qorx user=\"u\">\n<variable/>", "<?xml version=\"1.0\"?><qorx/>"}) {
+  for (const char *text : {"<qorx user=\"u\">\n<unknown/>\n</qorx>", "<?xml version=\"1.0\"?><qorx/>"}) {
     EXPECT_TRUE(ReadFile(File("m.xml", text)));
     EXPECT_TRUE(FileSpecIsXml(LastOpenedFile())) << text;
     EXPECT_TRUE(Log().empty()) << text;

@@ -1,0 +1,57 @@
+// model_saving.cpp - saving the model or a module for the C API.
+#include "host/model_saving.h"
+
+#include "host/flat_api_services.h"
+#include "host/model_state.h"
+#include "objects/attribute_store.h"
+#include "runtime/error_state.h"
+#include "runtime/object_names.h"
+#include "runtime/tex.h"
+#include "scripts/file_reference_records.h"
+#include "scripts/file_specs.h"
+#include "scripts/model_document.h"
+#include "scripts/model_file_connections.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kAttrFileReference = 51;
+
+// Points the object's record at the path, in the format its record had.
+void RenewFileReference(ObjectId object, const FileSpec &path) {
+  FileSpec target = path;
+  SetFileSpecXml(target, FileReferenceIsXml(GetTextAttribute(object, kAttrFileReference).ToPStr255()));
+  Tex record;
+  RelativeFileReference(0, ObjectClassAndName(object), target, record);
+  SetTextAttribute(object, kAttrFileReference, record);
+}
+
+}  // namespace
+
+void SaveModelForHost(const FileSpec *spec) {
+  if (spec != nullptr) {
+    ObjectId model = DocumentModel();
+    RenewFileReference(model, *spec);
+    DocumentNoteChange(model);
+  }
+  DocumentSaveModel();
+  // The new file is the model file in use, as after a save statement: the
+  // records of its linked modules are relative to its folder, which becomes
+  // the current directory they are resolved in.
+  if (spec != nullptr && !IsAborted()) SetModelFilePath(*spec);
+}
+
+void SaveModuleForHost(ObjectId module, const FileSpec *spec) {
+  if (spec != nullptr) RenewFileReference(module, *spec);
+  DocumentSaveModule(module, false, false);
+}
+
+void ConnectModelSaving() {
+  FlatApiServices &services = TheFlatApiServices();
+  services.saveModel = SaveModelForHost;
+  services.saveModule = SaveModuleForHost;
+  ConnectModelFileWriters();
+}
+
+}  // namespace vosk

@@ -1,0 +1,132 @@
+// document_writers.cpp - the module-tree walk shared by the model-file
+// writers.
+#include "scripts/document_writers.h"
+
+#include <vector>
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "objects/object_value.h"
+#include "objects/record_accessors.h"
+#include "objects/system_variables.h"
+#include "runtime/array.h"
+#include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kFileHoldingCategory = 12;
+constexpr int32_t kModuleCategory = 11;
+constexpr int32_t kVariableCategory = 17;
+constexpr int32_t kSaveResultsSysvar = 54;
+constexpr int32_t kAttrLinkTitle = 35;
+constexpr int32_t kAttrLinkDescription = 36;
+constexpr int32_t kAttrNeverSaved = 91;
+constexpr int32_t kLastSavedAttribute = 98;
+
+struct AttributeWalk {
+  WalkingDocumentWriter *writer;
+  ObjectId object;
+  IdSet288 set{};
+};
+
+void VisitAttribute(int32_t n, Value *stored, void *user) {
+  AttributeWalk &walk = *static_cast<AttributeWalk *>(user);
+  if (!walk.set.Contains(n)) return;
+  Value value = *stored;
+  SelfIndexRelabel relabel(walk.object, n, value);
+  if (value.kind == kEmpty) return;
+  if (value.kind == kByteBlock && value.payload.pointer != nullptr) {
+    walk.writer->WriteByteBlockAttribute(walk.object, n);
+    return;
+  }
+  if (value.kind == kOidList && value.payload.pointer == nullptr) return;
+  walk.writer->WriteAttribute(walk.object, n);
+}
+
+bool ResultsAreSaved(ObjectId object) {
+  if (!ClassInCategory(ObjectClass(object), kVariableCategory)) return false;
+  int32_t mode = GetSystemVariable(kSaveResultsSysvar);
+  return mode == 2 || (mode == 1 && GetTextAttribute(object, kAttrInvalidationStop).Length() > 0);
+}
+
+bool AttributeIsSet(ObjectId object, int32_t n) {
+  Value value;
+  GetAttribute(object, n, value);
+  return value.kind != kEmpty;
+}
+
+}  // namespace
+
+IdSet288 SavedAttributeSet(bool fileHolder) {
+  IdSet288 set{};
+  for (int32_t n = kAttrTitle; n <= kAttrDefinitionText; ++n) set.Include(n);
+  for (int32_t n = 21; n <= 24; ++n) set.Include(n);
+  for (int32_t n = kAttrCheckText; n <= kLastSavedAttribute; ++n)
+    if (n != kAttrNeverSaved && !(fileHolder && (n == kAttrLinkTitle || n == kAttrLinkDescription))) set.Include(n);
+  return set;
+}
+
+bool HasFileOfItsOwn(ObjectId object) { return ClassInCategory(ObjectClass(object), kFileHoldingCategory); }
+
+void ForEachLiveObject(const OidList &list, const std::function<void(ObjectId)> &visit) {
+  std::vector<ObjectId> ids;
+  ForEachListedObject(list, [&](ObjectId id) {
+    ids.push_back(id);
+    return false;
+  });
+  for (ObjectId id : ids)
+    if (id != 0 && TheObjectMap().IsUsed(id)) visit(id);
+}
+
+SelfIndexRelabel::SelfIndexRelabel(ObjectId object, int32_t n, Value &value) {
+  if (n != kAttrStoredResultText && n != kAttrElementList) return;
+  if (value.kind != kArray || value.payload.pointer == nullptr) return;
+  if (ArrayKind(value) != kByIndex || ArrayIndexOid(value) != object) return;
+  value_ = &value;
+  label_ = object;
+  SetArrayIndex(value, 0);
+}
+
+SelfIndexRelabel::~SelfIndexRelabel() {
+  if (value_ != nullptr) SetArrayIndex(*value_, label_);
+}
+
+void WalkingDocumentWriter::WriteModule(ObjectId module) {
+  BeginModule(module);
+  WriteContents(module);
+  EndModule(module);
+}
+
+void WalkingDocumentWriter::WriteContents(ObjectId module) {
+  ForEachLiveObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
+    int32_t classCode = ObjectClass(id);
+    if (ClassInCategory(classCode, kFileHoldingCategory)) WriteLinkedModule(id);
+    else if (ClassInCategory(classCode, kModuleCategory)) WriteModule(id);
+    else WriteObject(id);
+  });
+}
+
+void WalkingDocumentWriter::WriteObject(ObjectId object) {
+  OnObjectOutput(object);
+  if (IsAborted()) return;
+  BeginObject(object);
+  WriteAttributes(object);
+  EndObject();
+}
+
+void WalkingDocumentWriter::WriteAttributes(ObjectId object) {
+  AttributeWalk walk{this, object, SavedAttributeSet(HasFileOfItsOwn(object))};
+  ObjRef record = ObjectById(object);
+  ForEachAttributeNode(record->attributes, VisitAttribute, &walk);
+  if (!ResultsAreSaved(object)) return;
+  for (int32_t n : {kAttrResult, kAttrProbResult})
+    if (AttributeIsSet(object, n)) WriteAttribute(object, n);
+}
+
+}  // namespace vosk

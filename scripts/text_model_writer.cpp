@@ -1,0 +1,151 @@
+// text_model_writer.cpp - writing a module tree as a text model file.
+#include "scripts/text_model_writer.h"
+
+#include <string>
+#include <vector>
+
+#include "objects/attribute_declarations.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_output.h"
+#include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/object_name_output.h"
+#include "objects/record_accessors.h"
+#include "objects/system_variables.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/object_names.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/text_fields.h"
+#include "scripts/io_channels.h"
+#include "scripts/model_document.h"
+#include "scripts/model_file_header.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kCloseCommand = 44;
+constexpr int32_t kIncludeCommand = 61;
+constexpr int32_t kAttrLinkTitle = 35;
+constexpr int32_t kAttrLinkDescription = 36;
+constexpr int32_t kAttrFileReference = 51;
+constexpr int32_t kAttrPrecedence = 102;
+
+// Texts whose "~" runs were saved inexactly, reported once the file is
+// written (a report written now would land in the file).
+std::vector<std::string> gInexactTexts;
+
+void NoteInexactText(ObjectId object, int32_t n) {
+  Value value;
+  GetAttribute(object, n, value);
+  if (value.kind != kText || value.payload.pointer == nullptr) return;
+  if (!HasInexactTildeRun(ValueAsText(value).View())) return;
+  gInexactTexts.push_back(std::string(ObjectIdentifierText(object).View()) + " " +
+                          std::string(BuiltinObjectName(kClassAttribute, n).View()));
+}
+
+void WriteAttributeName(int32_t n) { WriteString(BuiltinObjectName(kClassAttribute, n).View()); }
+
+}  // namespace
+
+bool HasInexactTildeRun(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] != '~') {
+      ++i;
+      continue;
+    }
+    size_t run = 0;
+    while (i < text.size() && text[i] == '~') ++run, ++i;
+    if (run % 2 == 1 && (i == text.size() || text[i] == '\r')) return true;
+  }
+  return false;
+}
+
+void WriteLinkedModuleLine(ObjectId module) {
+  WriteString(BuiltinObjectName(kClassCommandWord, kIncludeCommand).View());
+  WriteChar(' ');
+  WriteTextField(GetTextAttribute(module, kAttrFileReference), 0, false, false);
+  EndOutputLine();
+  EndOutputLine();
+}
+
+void TextModelWriter::BeginFile() {
+  gInexactTexts.clear();
+  WriteModelFileHeader();
+}
+
+void TextModelWriter::WriteModelSettings() { SaveSystemVariables(); }
+
+void TextModelWriter::WriteModelExtras() {
+  WriteAttributeDeclarations();
+  WriteAskAttributeSettings();
+}
+
+void TextModelWriter::EndModule(ObjectId module) {
+  WriteString(BuiltinObjectName(kClassCommandWord, kCloseCommand).View());
+  WriteChar(' ');
+  WriteString(ObjectIdentifierText(module).View());
+  EndOutputLine();
+  EndOutputLine();
+}
+
+void TextModelWriter::WriteLinkedModule(ObjectId module) {
+  WriteLinkedModuleLine(module);
+  // An empty attribute writes no line, here as everywhere else in the file.
+  for (int32_t n : {kAttrLinkTitle, kAttrLinkDescription})
+    if (AttributeAsText(module, n).Length() > 0) WriteQualifiedAttribute(module, n);
+  EndOutputLine();
+}
+
+void TextModelWriter::BeginObject(ObjectId object) {
+  WriteString(ObjectClassAndName(object).View());
+  if (ObjectClass(object) == kClassUserFunction) WriteAttributeValue(object, kAttrParameterText);
+  EndOutputLine();
+}
+
+void TextModelWriter::EndObject() { EndOutputLine(); }
+
+void TextModelWriter::WriteAttribute(ObjectId object, int32_t n) {
+  WriteAttributeName(n);
+  WriteString(": ");
+  WriteAttributeValue(object, n);
+  EndOutputLine();
+}
+
+void TextModelWriter::WriteByteBlockAttribute(ObjectId object, int32_t n) {
+  WriteAttributeName(n);
+  WriteString(": ");
+  WriteAttributeText(object, n);
+  EndOutputLine();
+}
+
+void TextModelWriter::WriteAttributeValue(ObjectId object, int32_t n) {
+  NoteInexactText(object, n);
+  PrintAttribute(object, n, kAttrPrecedence);
+}
+
+void TextModelWriter::WriteQualifiedAttribute(ObjectId object, int32_t n) {
+  WriteAttributeName(n);
+  WriteChar(' ');
+  WriteString(ObjectIdentifierText(object).View());
+  WriteString(": ");
+  WriteAttributeValue(object, n);
+  EndOutputLine();
+}
+
+void TextModelWriter::EndFile() {
+  if (gInexactTexts.empty()) return;
+  IoChannel file = CurrentOutputChannel();
+  FlushChannelBuffer(file);
+  SetOutputChannel(kCommandOutputChannel);
+  for (const std::string &where : gInexactTexts)
+    ReportText(LoadListString(kTildeRunNotExact) + where, MessageClass::Warning);
+  gInexactTexts.clear();
+  SetOutputChannel(file);
+}
+
+}  // namespace vosk

@@ -1,0 +1,54 @@
+// text_model_writer.h - the text model file: a script that the statement
+// dispatcher reads back into the same module tree.
+//
+// Layout: the header lines, the changed system variables (model file
+// only), attribute declarations and askattribute lines, then one block per
+// module: "<class> <identifier>" (a function's parameter text follows the
+// identifier directly), one "<attribute>: <value>" line per saved
+// attribute, an empty line, the contents, "<close word> <identifier>" and an
+// empty line. A linked module inside is only its reference line and the
+// qualified lines of attributes 35 and 36; its contents live in its file.
+#ifndef VOSK_SCRIPTS_TEXT_MODEL_WRITER_H
+#define VOSK_SCRIPTS_TEXT_MODEL_WRITER_H
+
+#include <string_view>
+
+#include "scripts/document_writers.h"
+
+namespace vosk {
+
+class TextModelWriter : public WalkingDocumentWriter {
+ public:
+  void BeginFile() override;
+  void WriteModelSettings() override;
+  void WriteModelExtras() override;
+  void EndModule(ObjectId module) override;
+  void WriteLinkedModule(ObjectId module) override;
+  void BeginObject(ObjectId object) override;
+  void EndObject() override;
+  void WriteAttribute(ObjectId object, int32_t n) override;
+  void WriteByteBlockAttribute(ObjectId object, int32_t n) override;
+  // Warns of texts that were saved inexactly.
+  void EndFile() override;
+
+  // The value as definition text.
+  virtual void WriteAttributeValue(ObjectId object, int32_t n);
+  // "<attribute> <identifier>: <value>".
+  virtual void WriteQualifiedAttribute(ObjectId object, int32_t n);
+};
+
+// The line that refers to a linked module's file from the file being
+// written: the include word and the module's file-reference record (two
+// single quotes when it has none), then an empty line.
+void WriteLinkedModuleLine(ObjectId module);
+
+// True when a text has a run of an odd number of "~" right before a CR or
+// at its end: such a run has no form that reads back exactly.
+bool HasInexactTildeRun(std::string_view text);
+
+// The writers of the model document: the text model writer in slot 0.
+void InstallModelFileWriters();
+
+}  // namespace vosk
+
+#endif

@@ -1,0 +1,426 @@
+// xml_model_reader.cpp - the handlers that turn XML model elements into
+// objects and attributes.
+#include "scripts/xml_model_reader.h"
+
+#include <expat.h>
+
+#include <strings.h>
+
+#include <cstring>
+#include <deque>
+#include <memory>
+
+#include "objects/attribute_declarations.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/current_module.h"
+#include "objects/module_readers.h"
+#include "objects/object_creation.h"
+#include "objects/object_moves.h"
+#include "objects/object_queries.h"
+#include "objects/object_store_hooks.h"
+#include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
+#include "runtime/error_state.h"
+#include "runtime/file_table.h"
+#include "runtime/host_hooks.h"
+#include "runtime/messages.h"
+#include "runtime/name_text.h"
+#include "runtime/object_names.h"
+#include "runtime/tex.h"
+#include "scripts/line_reader.h"
+#include "scripts/object_statements.h"
+#include "scripts/script_arguments.h"
+#include "scripts/script_reading.h"
+#include "scripts/statement_services.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kChunkSize = 2048;
+constexpr int32_t kModuleCategory = 11;
+constexpr int32_t kMissingAttribute = 40071;
+constexpr int32_t kNoSuchSystemVariable = 40072;
+constexpr int32_t kWrongRoot = 40073;
+constexpr int32_t kMalformedXml = 40075;
+constexpr int32_t kIncludeCommand = 61;
+constexpr int32_t kLastElementAttribute = 98;
+constexpr int32_t kLastClassCode = 30;
+constexpr const char *kRootName = "qorx";
+
+class XmlDocumentReader;
+
+class XmlTagHandler {
+ public:
+  explicit XmlTagHandler(XmlDocumentReader *reader)
+      : savedObject_(CurrentObject()), savedModule_(CurrentModule()), reader_(reader) {}
+  virtual ~XmlTagHandler() = default;
+  virtual XmlTagHandler *CreateChild(const char *, const char **) { return nullptr; }
+  virtual bool End() {
+    Restore();
+    return ok;
+  }
+  virtual bool Text(const char *, int) { return true; }
+
+  bool ok = true;
+
+ protected:
+  void Restore() {
+    SelectObject(savedObject_);
+    // Entering the module that is current already would change nothing; a
+    // saved id that no longer names a module (the closed model's, when a
+    // model is opened) cannot be entered again.
+    if (savedModule_ != 0 && savedModule_ != CurrentModule() &&
+        ClassInCategory(ObjectClass(savedModule_), kModuleCategory))
+      EnterModule(savedModule_, true);
+  }
+  ObjectId savedObject_;
+  ObjectId savedModule_;
+  XmlDocumentReader *reader_;
+};
+
+class XmlSkipHandler : public XmlTagHandler {
+ public:
+  using XmlTagHandler::XmlTagHandler;
+  XmlTagHandler *CreateChild(const char *, const char **) override { return new XmlSkipHandler(reader_); }
+};
+
+class XmlRejectedElementHandler : public XmlTagHandler {
+ public:
+  explicit XmlRejectedElementHandler(XmlDocumentReader *reader) : XmlTagHandler(reader) { ok = false; }
+  XmlTagHandler *CreateChild(const char *, const char **) override { return new XmlSkipHandler(reader_); }
+  bool End() override {
+    Restore();
+    return true;
+  }
+};
+
+class XmlAskAttributeHandler : public XmlTagHandler {
+ public:
+  XmlAskAttributeHandler(XmlDocumentReader *reader, const char **attributes);
+  XmlTagHandler *CreateChild(const char *, const char **) override { return new XmlSkipHandler(reader_); }
+};
+
+class XmlObjectHandler : public XmlTagHandler {
+ public:
+  // An element of the class object's class; a null class object makes a
+  // handler for an object that is filled in later (an include).
+  XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObject, const char **attributes);
+  XmlTagHandler *CreateChild(const char *name, const char **attributes) override;
+  ObjectId object = 0;
+};
+
+class XmlAttributeHandler : public XmlTagHandler {
+ public:
+  XmlAttributeHandler(XmlDocumentReader *reader, ObjectId object, int32_t n)
+      : XmlTagHandler(reader), object_(object), n_(n) {}
+  XmlTagHandler *CreateChild(const char *, const char **) override {
+    ok = false;
+    return nullptr;
+  }
+  bool Text(const char *text, int length) override {
+    // Line ends inside attribute text are stored as CR, wherever the
+    // parser splits the character data.
+    for (int i = 0; i < length; ++i) text_ += text[i] == '\n' ? '\r' : text[i];
+    return true;
+  }
+  bool End() override {
+    SetObjectAttribute(&object_, n_, TexFromChars(text_.data(), static_cast<int32_t>(text_.size())));
+    return XmlTagHandler::End();
+  }
+
+ private:
+  ObjectId object_;
+  int32_t n_;
+  std::string text_;
+};
+
+ObjectId ObjectNamed(const char *text) {
+  NameText name;
+  name.Assign(text);
+  return FindObjectByName(UppercaseNameText(name));
+}
+
+// The class object an element name names, or 0.
+ObjectId ClassObjectNamed(const char *element) {
+  ObjectId id = ObjectNamed(element);
+  return id != 0 && ObjectClass(id) == kClassClassObject ? id : 0;
+}
+
+XmlTagHandler *ObjectElement(XmlDocumentReader *reader, ObjectId classObject, const char **attributes,
+                             ObjectId *made) {
+  auto *handler = new XmlObjectHandler(reader, classObject, attributes);
+  if (!handler->ok) {
+    delete handler;
+    return new XmlRejectedElementHandler(reader);
+  }
+  if (made != nullptr) *made = handler->object;
+  return handler;
+}
+
+class XmlRootHandler : public XmlTagHandler {
+ public:
+  using XmlTagHandler::XmlTagHandler;
+  XmlTagHandler *CreateChild(const char *name, const char **attributes) override {
+    if (std::strcmp(name, "askattribute") == 0) return new XmlAskAttributeHandler(reader_, attributes);
+    ObjectId classObject = ClassObjectNamed(name);
+    if (classObject == 0) return new XmlSkipHandler(reader_);
+    ObjectId made = savedObject_;
+    XmlTagHandler *child = ObjectElement(reader_, classObject, attributes, &made);
+    savedObject_ = made;
+    return child;
+  }
+};
+
+XmlAskAttributeHandler::XmlAskAttributeHandler(XmlDocumentReader *reader, const char **attributes)
+    : XmlTagHandler(reader) {
+  const char *attributeName = GetXmlAttribute("name", attributes);
+  const char *className = GetXmlAttribute("function", attributes);
+  ObjectId a = attributeName != nullptr ? ObjectNamed(attributeName) : 0;
+  ObjectId c = className != nullptr ? ObjectNamed(className) : 0;
+  bool enable = ParseXmlBoolean("enable", attributes, true);
+  if (a == 0 || c == 0) {
+    ok = false;
+    return;
+  }
+  if (enable) AddToAttributeList(a, kAttrAskedForClasses, c);
+  else RemoveFromAttributeList(a, kAttrAskedForClasses, c);
+  SetAskAttribute(AttributeNumberOf(a), ClassNumberOf(c), enable);
+}
+
+int32_t ClassCodeOf(ObjectId classObject) {
+  for (int32_t i = 1; i <= kLastClassCode; ++i)
+    if (BuiltinOid(kClassClassObject, i) == classObject) return i;
+  return 0;
+}
+
+bool CountsAsNone(ObjectId object) {
+  int32_t c = ObjectClass(object);
+  return c == kClassBuiltinFunction || c == kClassPluginFunction || c == kClassReservedWord;
+}
+
+XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObject, const char **attributes)
+    : XmlTagHandler(reader) {
+  if (classObject == 0) return;
+  const char *nameText = GetXmlAttribute("name", attributes);
+  if (nameText == nullptr) {
+    NameText className;
+    className.Assign(ObjectIdentifierText(classObject).View());
+    ReportMessage2(kMissingAttribute, "name", std::string(className.Lower().View()).c_str(),
+                   MessageClass::ReadSyntaxError);
+    ok = false;
+    return;
+  }
+  NameText name;
+  name.Assign(nameText);
+  name = UppercaseNameText(name);
+  object = FindObjectByName(name);
+  if (classObject == BuiltinOid(kClassClassObject, kClassSystemVariable)) {
+    if (object == 0) ReportMessage1(kNoSuchSystemVariable, nameText, MessageClass::Warning);
+    return;
+  }
+  int32_t classCode = ClassCodeOf(classObject);
+  if (object != 0 && !ModuleInputFlag() && ObjectClass(object) != kClassAttribute && !CountsAsNone(object)) {
+    bool replaceable = CanReplaceObject(object, classCode);
+    ResolveNameClash(object, replaceable, name);
+    object = FindObjectByName(UppercaseNameText(name));
+  }
+  if (object != 0 && CountsAsNone(object)) object = 0;
+  if (object == 0) {
+    NewObject(classCode, UppercaseNameText(name));
+    object = CurrentObject();
+    if (object == 0) ok = false;
+    return;
+  }
+  StatementServices &services = TheStatementServices();
+  ObjectId module = CurrentModule();
+  if (object != services.openModelId() && object != module && ParentModule(object) != module && module != 0 &&
+      services.engineState() != 0 && classCode != kClassAttribute &&
+      ClassInCategoryMask(classCode, kCategoryModelObjects))
+    services.moveObjectToModule(object, module);
+}
+
+XmlTagHandler *XmlObjectHandler::CreateChild(const char *name, const char **attributes) {
+  ObjectId found = ObjectNamed(name);
+  int32_t c = found != 0 ? ObjectClass(found) : 0;
+  if (c == kClassClassObject) return ObjectElement(reader_, found, attributes, nullptr);
+  if (c == kClassAttribute) {
+    int32_t n = AttributeNumberOf(found);
+    if (n < 0 || n > kLastElementAttribute) return new XmlSkipHandler(reader_);
+    return new XmlAttributeHandler(reader_, object, n);
+  }
+  if (found != 0 && found == BuiltinOid(kClassCommandWord, kIncludeCommand)) {
+    const char *record = GetXmlAttribute("fileinfo", attributes);
+    auto *handler = new XmlObjectHandler(reader_, 0, attributes);
+    AddModuleFromText(TexFromCString(record != nullptr ? record : ""));
+    handler->object = CurrentObject();
+    return handler;
+  }
+  return new XmlSkipHandler(reader_);
+}
+
+class XmlDocumentReader {
+ public:
+  explicit XmlDocumentReader(IoChannel channel) : channel_(channel) {
+    parser_ = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(
+        parser_,
+        [](void *user, const XML_Char *name, const XML_Char **attributes) {
+          static_cast<XmlDocumentReader *>(user)->StartElement(name, attributes);
+        },
+        [](void *user, const XML_Char *) { static_cast<XmlDocumentReader *>(user)->EndElement(); });
+    XML_SetCharacterDataHandler(parser_, [](void *user, const XML_Char *text, int length) {
+      static_cast<XmlDocumentReader *>(user)->CharacterData(text, length);
+    });
+    XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
+  }
+  ~XmlDocumentReader() {
+    while (!stack_.empty()) {
+      delete stack_.back();
+      stack_.pop_back();
+    }
+    XML_ParserFree(parser_);
+  }
+  XmlDocumentReader(const XmlDocumentReader &) = delete;
+  XmlDocumentReader &operator=(const XmlDocumentReader &) = delete;
+
+  void Parse();
+
+ private:
+  void NoteLine() { SetInputLineNumber(channel_, static_cast<int32_t>(XML_GetCurrentLineNumber(parser_))); }
+  void StartElement(const char *name, const char **attributes);
+  void EndElement();
+  void CharacterData(const char *text, int length);
+  void Push(XmlTagHandler *handler) { stack_.push_back(handler); }
+  void PopInnermost() {
+    delete stack_.back();
+    stack_.pop_back();
+  }
+
+  XML_Parser parser_;
+  unsigned char buffer_[kChunkSize];
+  IoChannel channel_;
+  std::deque<XmlTagHandler *> stack_;
+  bool stop_ = false;
+};
+
+void XmlDocumentReader::Parse() {
+  bool ended = false;
+  do {
+    int32_t got = FileReadChunk(channel_, buffer_, kChunkSize, ended);
+    OnReadProgress();
+    if (XML_Parse(parser_, reinterpret_cast<const char *>(buffer_), got, ended ? 1 : 0) == XML_STATUS_ERROR) {
+      if (XML_GetErrorCode(parser_) != XML_ERROR_NONE) {
+        NoteLine();
+        ReportMessage(kMalformedXml, MessageClass::ReadSyntaxError);
+      }
+      stop_ = true;
+    }
+  } while (!stop_ && !IsAborted() && !ended);
+  while (!stack_.empty()) {
+    stack_.back()->End();
+    PopInnermost();
+  }
+  CloseInputFileChannel();
+  // The messages of the read stand in the output; the call's record keeps
+  // their classes so the host still learns that the read failed.
+  KeepErrorClasses();
+  ClearErrorState();
+}
+
+void XmlDocumentReader::StartElement(const char *name, const char **attributes) {
+  if (stop_) return;
+  NoteLine();
+  if (stack_.empty()) {
+    if (std::strcmp(name, kRootName) != 0) {
+      std::string eightBit = Utf8ToLatin1(name);
+      ReportMessage1(kWrongRoot, eightBit.c_str(), MessageClass::ReadSyntaxError);
+      StopReadingAfterError();
+      if (IsAborted()) stop_ = true;
+    }
+    if (!IsAborted()) Push(new XmlRootHandler(this));
+    return;
+  }
+  XmlTagHandler *child = stack_.back()->CreateChild(name, attributes);
+  if (child == nullptr) {
+    stop_ = true;
+    return;
+  }
+  if (!child->ok) {
+    StopReadingAfterError();
+    if (IsAborted()) stop_ = true;
+  }
+  if (stop_) delete child;
+  else Push(child);
+}
+
+void XmlDocumentReader::EndElement() {
+  if (stop_) return;
+  NoteLine();
+  if (stack_.empty()) {
+    stop_ = true;
+    return;
+  }
+  if (!stack_.back()->End()) stop_ = true;
+  PopInnermost();
+}
+
+void XmlDocumentReader::CharacterData(const char *text, int length) {
+  if (stop_) return;
+  NoteLine();
+  if (stack_.empty()) return;
+  std::string eightBit = Utf8ToLatin1(std::string_view(text, static_cast<size_t>(length)));
+  if (!stack_.back()->Text(eightBit.data(), static_cast<int>(eightBit.size()))) stop_ = true;
+}
+
+}  // namespace
+
+std::string Utf8ToLatin1(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    int follow = c >= 240 && c <= 247 ? 3 : c >= 224 ? 2 : c >= 192 ? 1 : 0;
+    if (c < 192 || c > 247) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    uint32_t code = c & (follow == 1 ? 0x1Fu : follow == 2 ? 0x0Fu : 0x07u);
+    ++i;
+    for (int k = 0; k < follow && i < text.size(); ++k, ++i)
+      code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
+    out += code < 256 ? static_cast<char>(code) : '_';
+  }
+  return out;
+}
+
+const char *GetXmlAttribute(const char *name, const char **attributes) {
+  if (attributes == nullptr) return nullptr;
+  for (int i = 0; attributes[i] != nullptr; i += 2)
+    if (std::strcmp(attributes[i], name) == 0) return attributes[i + 1];
+  return nullptr;
+}
+
+bool ParseXmlBoolean(const char *name, const char **attributes, bool defaultValue) {
+  const char *value = GetXmlAttribute(name, attributes);
+  if (value == nullptr || *value == '\0') return defaultValue;
+  auto prefixOf = [value](const char *word) {
+    size_t n = std::strlen(value);
+    return n <= std::strlen(word) && strncasecmp(value, word, n) == 0;
+  };
+  if (prefixOf("no") || std::strcmp(value, "0") == 0 || prefixOf("false")) return false;
+  if (prefixOf("yes") || std::strcmp(value, "1") == 0 || prefixOf("true")) return true;
+  return defaultValue;
+}
+
+void ReadXmlModel(IoChannel channel) {
+  XmlDocumentReader reader(channel);
+  reader.Parse();
+}
+
+}  // namespace vosk

@@ -1,0 +1,42 @@
+// xml_model_reader.h - reading an XML model file with expat.
+//
+// The file is fed to the parser in 2048-byte chunks. A stack of tag
+// handlers, one per open element, turns elements into engine actions:
+// object elements create or find objects through the same paths as script
+// statements, attribute elements set attributes from their text, include
+// elements read linked files as modules, and askattribute elements change
+// askattribute settings. Each handler restores, at its element's end, the
+// current object and module it saw at its start; the root handler's saved
+// object is the last top-level object, so it is current afterwards.
+//
+// Entities: parameter entities are never parsed and no external entity is
+// loaded, so a file cannot make the reader open other files.
+#ifndef VOSK_SCRIPTS_XML_MODEL_READER_H
+#define VOSK_SCRIPTS_XML_MODEL_READER_H
+
+#include <string>
+#include <string_view>
+
+#include "scripts/io_channels.h"
+
+namespace vosk {
+
+// Reads the whole XML model file open on the channel, then closes it. The
+// messages of a bad file are written; their classes stay in the call's
+// record, but the error state is clear afterwards.
+void ReadXmlModel(IoChannel channel);
+
+// A boolean element attribute: a prefix of "no" or "false", or "0", is
+// false; a prefix of "yes" or "true", or "1", is true (case ignored);
+// missing, empty or anything else gives the default.
+bool ParseXmlBoolean(const char *name, const char **attributes, bool defaultValue);
+// The value of an element attribute, names compared exactly; null when
+// missing.
+const char *GetXmlAttribute(const char *name, const char **attributes);
+// UTF-8 to 8-bit characters: code points below 256 kept, others "_", bytes
+// that start no sequence copied.
+std::string Utf8ToLatin1(std::string_view text);
+
+}  // namespace vosk
+
+#endif

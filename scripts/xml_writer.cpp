@@ -1,0 +1,270 @@
+// xml_writer.cpp - the XML writer and the elements of an XML model file.
+#include "scripts/xml_writer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_output.h"
+#include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/object_creation.h"
+#include "objects/object_name_output.h"
+#include "objects/object_value.h"
+#include "objects/record_accessors.h"
+#include "runtime/number_format.h"
+#include "runtime/object_names.h"
+#include "runtime/output_sink.h"
+#include "runtime/tex.h"
+#include "scripts/document_writers.h"
+#include "scripts/output_capture.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kAttrLinkTitle = 35;
+constexpr int32_t kAttrLinkDescription = 36;
+constexpr int32_t kAttrFileReference = 51;
+constexpr int32_t kAttrNumberFormat = 77;
+constexpr int32_t kAttrPrecedence = 102;
+constexpr int32_t kIncludeCommand = 61;
+constexpr const char *kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+constexpr std::string_view kPlainPunctuation = "-'()+,./:=?;!*#@$_%";
+
+std::unique_ptr<XMLWriter> gWriter;
+
+NameText NameOf(const char *name) {
+  NameText text;
+  text.Assign(name);
+  return text;
+}
+
+// The identifier of a built-in object in lower case, as element names are.
+NameText ElementName(int32_t category, int32_t index) {
+  NameText name;
+  name.Assign(BuiltinObjectName(category, index).View());
+  return name.Lower();
+}
+
+bool WrittenPlain(unsigned char c) {
+  return c == ' ' || c == '\r' || c == '\n' || (c >= 'A' && c <= 'z') ||
+         (c >= '0' && c <= '9') || kPlainPunctuation.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The text of a value as an attribute element holds it.
+std::string ElementText(ObjectId object, int32_t n, const Value &value) {
+  if (value.kind == kText) {
+    std::string_view text = ValueAsText(value).View();
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\0')) --end;
+    return std::string(text.substr(0, end));
+  }
+  Tex captured;
+  BeginOutputCapture();
+  if (value.kind == kByteBlock) {
+    WriteAttributeText(object, n);
+  } else if (n == kAttrNumberFormat) {
+    NumberFormat saved;
+    SaveCurrentNumberFormat(saved);
+    SetCurrentNumberFormat(0, 0);
+    PrintAttribute(object, n, kAttrPrecedence);
+    RestoreCurrentNumberFormat(saved);
+  } else {
+    PrintAttribute(object, n, kAttrPrecedence);
+  }
+  EndOutputCapture(captured);
+  return std::string(captured.View());
+}
+
+}  // namespace
+
+void XmlEscape(std::string_view text) {
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '<': WriteString("&lt;"); continue;
+      case '>': WriteString("&gt;"); continue;
+      case '&': WriteString("&amp;"); continue;
+      case '"': WriteString("&quot;"); continue;
+      default: break;
+    }
+    if (WrittenPlain(c)) {
+      WriteChar(ch);
+      continue;
+    }
+    char reference[8];
+    std::snprintf(reference, sizeof reference, "&#x%02X;", c);
+    WriteString(reference);
+  }
+}
+
+XMLWriter::XMLWriter() {
+  attributes_.Include(kAttrParameterText);
+  for (int32_t n = 0; n < IdSet288::kMembers; ++n)
+    if (SavedAttributeSet(false).Contains(n)) attributes_.Include(n);
+}
+
+XMLWriter::~XMLWriter() {
+  // Unlink iteratively: a deep stack must not recurse on destruction.
+  while (open_) open_ = std::move(open_->next);
+}
+
+void XMLWriter::OpenTag(const char *name) { OpenNameTag(NameOf(name)); }
+
+void XMLWriter::OpenNameTag(const NameText &name) {
+  if (!declared_) {
+    WriteString(kDeclaration);
+    EndOutputLine();
+    declared_ = true;
+  }
+  if (open_ && !open_->hasBody && !open_->hasChildren) {
+    WriteChar('>');
+    EndOutputLine();
+  }
+  if (open_) open_->hasChildren = true;
+  WriteSpaces(depth_);
+  WriteChar('<');
+  WriteString(name.LowerTail().View());
+  auto tag = std::make_unique<OpenTagRecord>();
+  tag->name = name;
+  tag->next = std::move(open_);
+  open_ = std::move(tag);
+  ++depth_;
+}
+
+void XMLWriter::CloseTag(const char *name) { CloseTag(NameOf(name)); }
+
+void XMLWriter::CloseTag(const NameText &name) {
+  if (!open_) throw xNoOpenTag();
+  if (!open_->name.Equals(name)) throw xTagDoesNotMatch(open_->name, name);
+  CloseCurrentTag();
+}
+
+void XMLWriter::CloseCurrentTag() {
+  if (!open_) throw xNoOpenTag();
+  if (open_->hasChildren) {
+    if (open_->hasBody) EndOutputLine();
+    WriteSpaces(depth_ - 1);
+  }
+  if (!open_->hasBody && !open_->hasChildren) {
+    WriteString("/>");
+  } else {
+    WriteString("</");
+    WriteString(open_->name.LowerTail().View());
+    WriteChar('>');
+  }
+  EndOutputLine();
+  open_ = std::move(open_->next);
+  --depth_;
+}
+
+XMLWriter::OpenTagRecord &XMLWriter::Innermost(bool forAttribute) {
+  if (!open_) throw xNoOpenTag();
+  if (forAttribute && (open_->hasBody || open_->hasChildren)) throw xAlreadyHasBody();
+  return *open_;
+}
+
+void XMLWriter::WriteAttributeStart(const char *name) {
+  Innermost(true);
+  WriteChar(' ');
+  WriteString(name);
+  WriteString("=\"");
+}
+
+void XMLWriter::AttributeRaw(const char *name, std::string_view value) {
+  WriteAttributeStart(name);
+  WriteString(value);
+  WriteChar('"');
+}
+
+void XMLWriter::Attribute(const char *name, std::string_view value) {
+  WriteAttributeStart(name);
+  XmlEscape(value);
+  WriteChar('"');
+}
+
+void XMLWriter::NameAttribute(const char *name, const NameText &value) {
+  Attribute(name, value.LowerTail().View());
+}
+
+void XMLWriter::ObjectAttribute(const char *name, ObjectId object) {
+  AttributeRaw(name, ObjectIdentifierText(object).View());
+}
+
+void XMLWriter::Body(std::string_view text) {
+  OpenTagRecord &tag = Innermost(false);
+  if (!tag.hasBody && !tag.hasChildren) WriteChar('>');
+  else if (tag.hasChildren && !tag.hasBody) EndOutputLine();
+  XmlEscape(text);
+  tag.hasBody = true;
+}
+
+void XMLWriter::NumberBody(double value) {
+  PStr255 text;
+  NumberToTextDefault(value, 15, text);
+  Body(text.View());
+}
+
+void XMLWriter::WriteInclude(ObjectId object) {
+  OpenNameTag(ElementName(kClassCommandWord, kIncludeCommand));
+  Attribute("fileinfo", GetTextAttribute(object, kAttrFileReference).View());
+  for (int32_t n : {kAttrLinkDescription, kAttrLinkTitle}) {
+    NameText name = ElementName(kClassAttribute, n);
+    OpenNameTag(name);
+    Body(AttributeAsText(object, n).View());
+    CloseTag(name);
+  }
+  CloseTag(ElementName(kClassCommandWord, kIncludeCommand));
+}
+
+void XMLWriter::WriteObject(ObjectId object, bool top) {
+  bool fileHolder = HasFileOfItsOwn(object);
+  if (fileHolder && !top) {
+    WriteInclude(object);
+    return;
+  }
+  NameText element = ElementName(kClassClassObject, ObjectClass(object));
+  OpenNameTag(element);
+  ObjectAttribute("name", object);
+  for (int32_t n : {kAttrLinkTitle, kAttrLinkDescription}) {
+    if (fileHolder) attributes_.thirds[0].Exclude(n);
+    else attributes_.Include(n);
+  }
+  struct Walk {
+    XMLWriter *writer;
+    ObjectId object;
+  } walk{this, object};
+  ObjRef record = ObjectById(object);
+  ForEachAttributeNode(
+      record->attributes,
+      [](int32_t n, Value *stored, void *user) {
+        Walk &w = *static_cast<Walk *>(user);
+        if (!w.writer->attributes_.Contains(n) || stored->kind == kEmpty) return;
+        Value value = *stored;
+        SelfIndexRelabel relabel(w.object, n, value);
+        w.writer->WriteAttributeElement(w.object, n, value);
+      },
+      &walk);
+  ForEachLiveObject(AttributeOidList(object, kAttrContents), [&](ObjectId id) { WriteObject(id, false); });
+  CloseTag(element);
+}
+
+void XMLWriter::WriteAttributeElement(ObjectId object, int32_t n, const Value &value) {
+  NameText name = ElementName(kClassAttribute, n);
+  OpenNameTag(name);
+  Body(ElementText(object, n, value));
+  CloseTag(name);
+}
+
+XMLWriter *TheXmlWriter() { return gWriter.get(); }
+
+void CreateXmlWriter() { gWriter = std::make_unique<XMLWriter>(); }
+
+void CloseXmlWriter() {
+  if (gWriter && gWriter->HasOpenTag()) gWriter->CloseCurrentTag();
+  gWriter.reset();
+}
+
+}  // namespace vosk

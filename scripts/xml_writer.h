@@ -1,0 +1,107 @@
+// xml_writer.h - the writer of XML model files.
+//
+// One writer exists while channel 14 is open for XML output. It keeps a
+// stack of open elements, writes the declaration before the first element,
+// indents each element one blank per enclosing element and escapes text.
+// An element with attributes only is one line ending in "/>"; text after
+// children starts on a new, unindented line. Misuse (an attribute after a
+// body or a child, a close naming another element, anything without an
+// open element) throws and leaves the stack as it was.
+//
+// Output goes to the current output channel; line ends are CR LF.
+#ifndef VOSK_SCRIPTS_XML_WRITER_H
+#define VOSK_SCRIPTS_XML_WRITER_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/exceptions.h"
+#include "runtime/id_sets.h"
+#include "runtime/name_text.h"
+#include "runtime/pstr255.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+// Writes text with the markup characters as entities and every byte outside
+// letters, digits, blank, CR, LF and "-'()+,./:=?;!*#@$_%" as "&#xHH;".
+void XmlEscape(std::string_view text);
+
+class XMLWriter {
+ public:
+  class xException : public xQuorvelException {
+   public:
+    const char *what() const noexcept override { return "XMLWriter::xException"; }
+  };
+  class xTagDoesNotMatch : public xException {
+   public:
+    xTagDoesNotMatch(const NameText &open, const NameText &given) : open(open), given(given) {}
+    const char *what() const noexcept override { return "XMLWriter::xTagDoesNotMatch"; }
+    NameText open;
+    NameText given;
+  };
+  class xNoOpenTag : public xException {
+   public:
+    const char *what() const noexcept override { return "XMLWriter::xNoOpenTag"; }
+  };
+  class xAlreadyHasBody : public xException {
+   public:
+    const char *what() const noexcept override { return "XMLWriter::xAlreadyHasBody"; }
+  };
+
+  XMLWriter();
+  ~XMLWriter();
+  XMLWriter(const XMLWriter &) = delete;
+  XMLWriter &operator=(const XMLWriter &) = delete;
+
+  void OpenTag(const char *name);
+  void OpenNameTag(const NameText &name);
+  void CloseTag(const NameText &name);
+  void CloseTag(const char *name);
+  void CloseCurrentTag();
+  bool HasOpenTag() const { return open_ != nullptr; }
+
+  void AttributeRaw(const char *name, std::string_view value);
+  void Attribute(const char *name, std::string_view value);
+  // The name with every character after the first in lower case.
+  void NameAttribute(const char *name, const NameText &value);
+  // The object's identifier as displayed, unescaped.
+  void ObjectAttribute(const char *name, ObjectId object);
+  void Body(std::string_view text);
+  void NumberBody(double value);
+
+  // One object element with its attribute elements and, for a module, its
+  // contents; an object with a file of its own, unless top, becomes an
+  // include element referring to that file.
+  void WriteObject(ObjectId object, bool top);
+  void WriteAttributeElement(ObjectId object, int32_t n, const Value &value);
+
+ private:
+  struct OpenTagRecord {
+    NameText name;
+    bool hasBody = false;
+    bool hasChildren = false;
+    std::unique_ptr<OpenTagRecord> next;
+  };
+  OpenTagRecord &Innermost(bool forAttribute);
+  void WriteAttributeStart(const char *name);
+  void WriteInclude(ObjectId object);
+
+  std::unique_ptr<OpenTagRecord> open_;
+  int32_t depth_ = 0;
+  bool declared_ = false;
+  IdSet288 attributes_{};
+};
+
+// The writer of the open XML channel, or null.
+XMLWriter *TheXmlWriter();
+void CreateXmlWriter();
+// Closes the innermost element (the root, when a file is closed) and ends
+// the writer.
+void CloseXmlWriter();
+
+}  // namespace vosk
+
+#endif

@@ -1,0 +1,157 @@
+// xml_model_reader_test.cpp - XML model files read through the C API: what
+// each element does, and how bad files are reported.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "objects/attribute_table.h"
+#include "objects/class_categories.h"
+#include "objects/current_module.h"
+#include "objects/module_readers.h"
+#include "objects/object_creation.h"
+#include "objects/object_queries.h"
+#include "objects/record_accessors.h"
+#include "runtime/object_names.h"
+#include "scripts/xml_model_reader.h"
+#include "support/host_api_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+TEST(XmlBoolean, PrefixesOfTheWordsAndTheDigits) {
+  struct Case {
+    const char *value;
+    bool defaultValue;
+    bool result;
+  } cases[] = {{"Y", false, true},   {"t", false, true},    {"1", false, true},  {"yes", false, true},
+               {"N", true, false},   {"f", true, false},    {"0", true, false},  {"FALSE", true, false},
+               {"maybe", true, true}, {"maybe", false, false}, {"", false, false}, {"noo", true, true},
+               {"10", false, false}};
+  for (const Case &c : cases) {
+    const char *attributes[] = {"enable", c.value, nullptr};
+    EXPECT_EQ(ParseXmlBoolean("enable", attributes, c.defaultValue), c.result) << c.value;
+  }
+  const char *other[] = {"Enable", "no", nullptr};
+  EXPECT_TRUE(ParseXmlBoolean("enable", other, true)) << "attribute names match exactly";
+}
+
+TEST(XmlText, Utf8BecomesEightBitCharacters) {
+  EXPECT_EQ(Utf8ToLatin1("caf\xC3\xA9"), "caf\xE9");
+  EXPECT_EQ(Utf8ToLatin1("\xE2\x82\xAC 5"), "_ 5");          // the euro sign has no 8-bit form
+  EXPECT_EQ(Utf8ToLatin1("\xF0\x9F\x98\x80!"), "_!");        // four-byte sequence
+  EXPECT_EQ(Utf8ToLatin1("x\xC3"), "x\x03");                   // cut short at the end
+  EXPECT_EQ(Utf8ToLatin1("\x80\xBF\xF8"), "\x80\xBF\xF8");   // bytes that start no sequence
+}
+
+ObjectId Named(const char *text) {
+  NameText name;
+  name.Assign(text);
+  return FindObjectByName(UppercaseNameText(name));
+}
+
+std::string Attribute(void *handle, const char *object, const char *attribute) {
+  char buffer[512] = {};
+  int32_t n = QuorvelEngine_GetAtt(handle, object, attribute, buffer, sizeof buffer);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)).c_str() : std::string();
+}
+
+class XmlModelReaderTest : public test::HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Host"));
+    Drain();
+  }
+  // Reads an XML file holding the elements inside a qorx root; answers the
+  // result of the read.
+  bool ReadXml(const std::string &body, const char *root = "qorx") {
+    std::string text = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<") + root + ">\n" + body +
+                       "</" + root + ">\n";
+    std::string path = home_.WriteFile("read.xml", text).string();
+    bool result = QuorvelEngine_ReadFile(handle_, path.c_str());
+    output_ = Drain();
+    return result;
+  }
+  std::string output_;
+};
+
+TEST_F(XmlModelReaderTest, ElementsCreateObjectsAndSetAttributesWhateverTheirCase) {
+  ASSERT_TRUE(ReadXml(" <VARIABLE name=\"Price\">\n  <Title>Price &amp; tax</Title>\n"
+                      "  <description>one\ntwo caf\xC3\xA9 \xE2\x82\xAC</description>\n"
+                      "  <unknown><title>ignored</title></unknown>\n </VARIABLE>\n"
+                      " <module name=\"Inner\">\n  <variable name=\"Cost\"><units>$</units></variable>\n </module>\n"
+                      " <gadget name=\"X\"><variable name=\"Hidden\"/></gadget>\n"))
+      << output_;
+  ObjectId price = Named("Price");
+  ASSERT_NE(price, 0) << output_;
+  EXPECT_EQ(ObjectClass(price), kClassVariable);
+  EXPECT_EQ(Attribute(handle_, "Price", "Title"), "Price & tax");
+  // A line feed in attribute text is stored as CR; U+00E9 is byte 233, the
+  // euro sign "_".
+  EXPECT_EQ(Attribute(handle_, "Price", "Description"), "one\rtwo caf\xE9 _");
+  EXPECT_EQ(ParentModule(Named("Cost")), Named("Inner"));
+  EXPECT_EQ(Attribute(handle_, "Cost", "Units"), "$");
+  EXPECT_EQ(Named("Hidden"), 0) << "the contents of an unknown element are ignored";
+  // The last top-level object is current; the current module is as before.
+  EXPECT_EQ(CurrentObject(), Named("Inner"));
+  EXPECT_EQ(CurrentModule(), Named("Host"));
+}
+
+TEST_F(XmlModelReaderTest, AskAttributeAndSystemVariableElements) {
+  int32_t title = 11;
+  bool before = AskAttributeSet(kClassIndex).Contains(title);
+  ASSERT_TRUE(ReadXml(std::string(" <askattribute name=\"Title\" function=\"Index\" enable=\"") +
+                      (before ? "n" : "Y") + "\"/>\n"))
+      << output_;
+  EXPECT_EQ(AskAttributeSet(kClassIndex).Contains(title), !before);
+  ReadXml(" <sysvar name=\"Nosuchvariable\"><definition>3</definition></sysvar>\n <variable name=\"After\"/>\n");
+  EXPECT_NE(output_.find("System variable Nosuchvariable does not exist"), std::string::npos) << output_;
+  EXPECT_NE(Named("After"), 0) << "reading goes on after an unknown system variable";
+}
+
+// A wrong root or an object element without a name is reported; the
+// question whether to go on takes its default, so reading goes on.
+TEST_F(XmlModelReaderTest, WrongRootAndMissingNamesAreReportedAndPassedOver) {
+  struct Case {
+    const char *body;
+    const char *root;
+    const char *message;
+    const char *after;
+  } cases[] = {
+      {" <variable name=\"A1\"/>\n", "model", "The root tag is <model>.", "A1"},
+      {" <variable title=\"no name\"><title>t</title></variable>\n <variable name=\"A2\"/>\n", "qorx",
+       "XML attribute 'name' required for tag <variable>", "A2"},
+  };
+  for (const Case &c : cases) {
+    ReadXml(c.body, c.root);
+    EXPECT_NE(output_.find(c.message), std::string::npos) << c.body << output_;
+    EXPECT_NE(Named(c.after), 0) << c.body << output_;
+  }
+}
+
+// A malformed file fails the read; what came before the fault stays. An
+// element inside an attribute element stops the read there, and an
+// askattribute naming no attribute stops it at its end.
+TEST_F(XmlModelReaderTest, FaultsStopTheRead) {
+  EXPECT_FALSE(ReadXml(" <variable name=\"B1\"/>\n <variable name=\"B2\">\n  <title>x</variable>\n"));
+  EXPECT_NE(output_.find("Malformed XML while reading file"), std::string::npos) << output_;
+  EXPECT_NE(Named("B1"), 0);
+  ReadXml(" <variable name=\"C1\"><title>t<b>bold</b></title></variable>\n <variable name=\"C2\"/>\n");
+  EXPECT_NE(Named("C1"), 0) << output_;
+  EXPECT_EQ(Named("C2"), 0) << output_;
+  ReadXml(" <askattribute name=\"Nothing\" function=\"Index\"/>\n <variable name=\"C3\"/>\n");
+  EXPECT_EQ(Named("C3"), 0) << output_;
+}
+
+TEST_F(XmlModelReaderTest, ATruncatedFileIsMalformed) {
+  std::string path = home_.WriteFile("cut.xml", "<?xml version=\"1.0\"?>\n<qorx>\n <variable name=\"Cut\">\n").string();
+  EXPECT_FALSE(QuorvelEngine_ReadFile(handle_, path.c_str()));
+  std::string output = Drain();
+  EXPECT_NE(output.find("Malformed XML while reading file"), std::string::npos) << output;
+  EXPECT_NE(Named("Cut"), 0) << "the elements read before the end stay";
+}
+
+}  // namespace
+}  // namespace vosk
