@@ -1,19 +1,32 @@
 /*
-** dynamic_evaluation.cpp - one Time step of a dynamic object, and the
-** complete step arrays that need no evaluation.
+** dynamic_evaluation.cpp - the steps of a dynamic object: the whole series,
+** one step asked for alone, and the whole-time evaluation that runs first
+** when system variable 69 is 0.
+**
+** Cost: a series of n steps is linear in n. The step array is filled in
+** place while its body is shared only with the object's own result
+** attribute, which is stored again (with its change upkeep) right after
+** each step; a reference to a step already done answers without scanning
+** the array.
 */
 #include "evaluator/dynamic_evaluation.h"
 
+#include "evaluator/canonical_order.h"
 #include "evaluator/value_evaluation.h"
+#include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/definition_changes.h"
 #include "objects/definition_texts.h"
 #include "objects/evaluation_reports.h"
+#include "objects/object_value.h"
 #include "objects/remembered_objects.h"
+#include "objects/system_variables.h"
 #include "objects/value_compute_services.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
 #include "runtime/messages.h"
+#include "runtime/output_sink.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
 #include "scripts/time_step.h"
@@ -21,23 +34,53 @@
 namespace vosk {
 namespace {
 
-constexpr int32_t kAttrMidResult = 0;
-constexpr int32_t kAttrProbResult = 1;
+/* The result found for an object during a whole-time evaluation. */
+constexpr int32_t kAttrWholeTimeResult = 2;
+/* 0 turns the whole-time evaluation on. */
+constexpr int32_t kWholeTimeVariable = 69;
+/* Not 0: a step array completed by single steps is put into canonical
+** order when its steps differ in shape. */
+constexpr int32_t kRectangularizeVariable = 90;
+constexpr int32_t kWholeTimeStep = -1;
+constexpr int32_t kTimeValueStep = -2;
 
 bool IsOverTime(const Value &v) {
   return v.kind == kArray && ValueAsArray(v) != nullptr && ArrayKind(v) == kByIndex && TimeIndexOid() != 0 &&
          ArrayIndexOid(v) == TimeIndexOid();
 }
 
+bool WholeTimeOn() { return GetSystemVariable(kWholeTimeVariable) == 0; }
+
+/* Element i of an array value; Empty beyond its ends. */
+Value ElementAt(const Value &array, int32_t i) {
+  Value element;
+  ValueAsArrayRef(array).GetElement(i, element);
+  return element;
+}
+
 /* The definition that serves step t. */
 Value StepDefinition(const Value &definition, int32_t t) {
   if (!IsTimeStepTuple(definition)) return definition;
-  const ArrayRef arguments = ValueAsArrayRef(definition);
-  const int32_t count = arguments.Length();
-  Value chosen;
-  if (count > 0) arguments.GetElement(t < count ? t : count, chosen);
-  return chosen;
+  const int32_t count = ArrayLength(definition);
+  return count > 0 ? ElementAt(definition, t < count ? t : count) : Value();
 }
+
+/* Puts the current time step back on every way out; an abort that must
+** leave another step says so with LeaveAt. */
+class StepRestore {
+ public:
+  StepRestore() : restore_(CurrentTimeStep()) {}
+  explicit StepRestore(int32_t step) : restore_(CurrentTimeStep()) { SetCurrentTimeStep(step); }
+  ~StepRestore() { SetCurrentTimeStep(restore_); }
+  /* Puts the step back now (the destructor does so again). */
+  void Now() const { SetCurrentTimeStep(restore_); }
+  void LeaveAt(int32_t step) { restore_ = step; }
+  StepRestore(const StepRestore &) = delete;
+  StepRestore &operator=(const StepRestore &) = delete;
+
+ private:
+  int32_t restore_;
+};
 
 /* Deferred warnings of a step are reported (while warnings count) and
 ** replaced by their substitutes before the step is kept. */
@@ -56,6 +99,74 @@ void SettleWarnings(Value &result) {
   ResolveDeferredErrors(result);
 }
 
+/* The result attribute that may share the step array's body: it is stored
+** again right after the step, so writing the step in place is safe. */
+struct StepOwner {
+  ObjectId object;
+  int32_t attribute;
+};
+
+/* The body may take the step in place: held by steps alone, or by steps
+** and the owner's attribute; never a constant body or one with a lookup
+** cache (the cache would go stale). */
+bool WritableInPlace(const Value &steps, const StepOwner *owner) {
+  const ArrayBody *body = ValueAsArray(steps);
+  if (body->IsConstant() || body->cache != nullptr) return false;
+  const uint32_t holders = body->refCount & kArrayRefCountMask;
+  if (holders <= 1) return true;
+  if (holders > 2 || owner == nullptr) return false;
+  const AttributeNode *node = FindAttributeNode(owner->object, owner->attribute);
+  return node != nullptr && node->value.kind == kArray && node->value.Pointer() == body;
+}
+
+/* A body of its own for the step array, every position stored. */
+void UnshareSteps(Value &steps) {
+  const ArrayRef shared = ValueAsArrayRef(steps);
+  ArrayRef copy = MakeArray(shared.Length(), false);
+  if (copy.IsNull()) throw xInsufficientMemory();
+  shared.CopyDescriptorTo(copy);
+  for (int32_t i = 1; i <= shared.Length(); ++i) {
+    Value element;
+    shared.GetElement(i, element);
+    copy.Body()->SetElement(i, element);
+  }
+  steps.SetArray(copy);
+}
+
+/* A nested computation of the same object (another step asked for alone)
+** may have stored its steps in a body of its own meanwhile: the attribute
+** holds every step done, so the step is written into what it holds. */
+void AdoptStoredSteps(Value &steps, const StepOwner &owner) {
+  Value stored;
+  GetAttribute(owner.object, owner.attribute, stored);
+  if (stored.Pointer() != steps.Pointer() && IsOverTime(stored) && ArrayLength(stored) == ArrayLength(steps))
+    steps = stored;
+}
+
+void StepInto(Value &steps, Value &result, const Value &definition, bool probabilistic, const StepOwner *owner) {
+  const int32_t t = CurrentTimeStep();
+  if (IsAborted()) {
+    result.Clear();
+    return;
+  }
+  if (steps.kind != kArray || ValueAsArray(steps) == nullptr) throw xTypeMismatch();
+  if (t < 1 || t > ArrayLength(steps)) throw xTypeMismatch();
+  const Value done = ElementAt(steps, t);
+  if (done.kind != kEmpty) {
+    result = done;
+    return;
+  }
+  Value produced;
+  EvaluateValue(StepDefinition(definition, t), produced, probabilistic ? 1 : 0);
+  if (!IsAborted() && IsOverTime(produced)) produced = ElementAt(produced, t);
+  if (!IsAborted()) SettleWarnings(produced);
+  result = produced;
+  if (IsAborted()) return;
+  if (owner != nullptr) AdoptStoredSteps(steps, *owner);
+  if (!WritableInPlace(steps, owner)) UnshareSteps(steps);
+  ValueAsArray(steps)->SetElement(t, produced);
+}
+
 /* The services' form: the step array is read, never written back. */
 void EvaluateOverTimeStepsService(const Value &in, Value &out, const Value &definition, bool probabilistic) {
   Value steps = in;
@@ -64,73 +175,210 @@ void EvaluateOverTimeStepsService(const Value &in, Value &out, const Value &defi
   out = produced;
 }
 
-/* The dynamic computation for a step array that is already complete; any
-** other object yields Empty, as before. */
-void ComputeCompleteDynamicValue(ObjectId object, Value &result, bool probabilistic) {
+/* ---- shape comparison ------------------------------------------------------ */
+
+bool LocalSameArrayShape(const Value &a, const Value &b) {
+  const bool bIsLevel = b.kind == kArray && (ValueAsArray(b) == nullptr || ArrayKind(b) == kByIndex);
+  if (!bIsLevel) {
+    if (a.kind != kArray) return true;
+    return ValueAsArray(a) != nullptr && ArrayKind(a) != kByIndex;
+  }
+  if (a.kind != kArray || ValueAsArray(a) == nullptr || ValueAsArray(b) == nullptr) return false;
+  if (ArrayKind(a) != kByIndex || ArrayLength(a) != ArrayLength(b) || ArrayIndexOid(a) != ArrayIndexOid(b))
+    return false;
+  if (ArrayLength(a) == 0) return true;
+  const Value first = ElementAt(a, 1);
+  const int32_t stored = ValueAsArray(b)->IsConstant() ? 1 : ArrayLength(b);
+  for (int32_t i = 1; i <= stored; ++i)
+    if (!LocalSameArrayShape(first, ElementAt(b, i))) return false;
+  return true;
+}
+
+SameArrayShapeFn gSameArrayShape = LocalSameArrayShape;
+
+bool IsRectangular(const Value &v) { return gSameArrayShape(v, v); }
+
+/* ---- the Time index -------------------------------------------------------- */
+
+/* Time's value, computed (with the step at -2) when it has none yet. */
+Value TimeValue() {
+  const ObjectId time = TimeIndexOid();
+  Value t;
+  GetAttribute(time, kAttrResult, t);
+  if (t.kind == kEmpty) {
+    StepRestore computing(kTimeValueStep);
+    ComputeObjectValue(time, t, false);
+  }
+  return t;
+}
+
+/* Time's list of elements. A Time without one makes the Time system
+** variable -1; when Time is no self-indexed list its value and definition
+** are dropped and the user is asked about its definition once; still
+** without a list, the evaluation ends with a quiet abort. */
+Value TimeList() {
+  const ObjectId time = TimeIndexOid();
+  Value t = TimeValue();
+  if (t.kind == kArray || IsAborted()) return t;
+  if (!AssignSystemVariable(time, -1)) {
+    RefreshAttribute(time, kAttrResult);
+    RefreshAttribute(time, kAttrDefinition);
+    EndOutputLine();
+    (void)AskConfirmation(time, kAttrDefinitionText);
+    t = TimeValue();
+  }
+  if (t.kind != kArray && !IsAborted()) AbortQuietly();
+  return t;
+}
+
+/* ---- the three ways of stepping -------------------------------------------- */
+
+/* Every Empty step, in order. After an abort the steps stored so far stay
+** in the attribute (each was stored with its upkeep; the aborted step
+** wrote nothing, and running the upkeep again after an abort could clear
+** the error being reported) and the current step is left 0; otherwise it is
+** put back and a step array whose steps differ in shape is put into
+** canonical order. */
+void StepThroughAll(ObjectId object, int32_t attribute, Value &steps, const Value &definition, Value &result,
+                    bool probabilistic) {
+  const StepOwner owner{object, attribute};
+  StepRestore restore;
+  const int32_t n = ArrayLength(steps);
+  for (int32_t t = 1; t <= n && !IsAborted(); ++t) {
+    if (ElementAt(steps, t).kind != kEmpty) continue;
+    SetCurrentTimeStep(t);
+    StepInto(steps, result, definition, probabilistic, &owner);
+    if (IsAborted()) SetCurrentTimeStep(0);
+    else StoreAttribute(object, attribute, steps);
+  }
+  if (IsAborted()) {
+    restore.LeaveAt(0);
+    result.Clear();
+    return;
+  }
+  restore.Now();
+  RefreshAttribute(object, kAttrWholeTimeResult);
+  if (!IsRectangular(steps)) {
+    Value canonical;
+    CanonicalizeValue(steps, canonical);
+    SetAttribute(object, attribute, canonical);
+    steps = canonical;
+  }
+  result = steps;
+}
+
+/* Step t alone (the others stay as they are). An abort discards the whole
+** step array. */
+void StepOnce(ObjectId object, int32_t attribute, Value &steps, const Value &definition, Value &result,
+              bool probabilistic, int32_t t) {
+  if (ElementAt(steps, t).kind != kEmpty) {
+    result = steps;
+    return;
+  }
+  const StepOwner owner{object, attribute};
+  StepInto(steps, result, definition, probabilistic, &owner);
+  if (!IsAborted() && GetSystemVariable(kRectangularizeVariable) != 0 && IsCompleteTimeArray(steps) &&
+      !IsRectangular(steps))
+    CanonicalizeValue(steps, steps);
+  if (IsAborted()) steps.Clear();
+  StoreAttribute(object, attribute, steps);
+  result = steps;
+}
+
+/* During a whole-time evaluation a dynamic object already under way
+** answers its definition (the first per-step one) evaluated once, kept in
+** attribute 2. */
+void WholeTimeValue(ObjectId object, const Value &definition, Value &result, bool probabilistic) {
+  GetAttribute(object, kAttrWholeTimeResult, result);
+  if (result.kind != kEmpty) return;
+  result = StepDefinition(definition, 1);
+  EvaluateValue(result, result, probabilistic ? 1 : 0);
+  SetAttribute(object, kAttrWholeTimeResult, result);
+}
+
+/* The whole-time evaluation of the definition (each per-step one in turn). */
+void EvaluateWholeTime(const Value &definition, Value &result, bool probabilistic) {
+  StepRestore whole(kWholeTimeStep);
+  if (!IsTimeStepTuple(definition)) {
+    EvaluateValue(definition, result, probabilistic ? 1 : 0);
+    return;
+  }
+  for (int32_t i = 1; i <= ArrayLength(definition) && !IsAborted(); ++i)
+    EvaluateValue(ElementAt(definition, i), result, probabilistic ? 1 : 0);
+}
+
+/* A step already done at the current step: the answer whatever else holds,
+** found without scanning the array (a step reads earlier steps all the time). */
+bool StepAlreadyDone(const Value &steps, int32_t step) {
+  return IsTimeStep(step) && IsOverTime(steps) && step <= ArrayLength(steps) &&
+         ElementAt(steps, step).kind != kEmpty && GetAttributeCopy(TimeIndexOid(), kAttrResult).kind == kArray;
+}
+
+void ComputeDynamic(ObjectId object, Value &result, bool probabilistic) {
   result.Clear();
+  const int32_t attribute = probabilistic ? kAttrProbResult : kAttrResult;
   Value steps;
-  GetAttribute(object, probabilistic ? kAttrProbResult : kAttrMidResult, steps);
-  if (IsCompleteTimeArray(steps)) result = steps;
+  GetAttribute(object, attribute, steps);
+  const int32_t step = CurrentTimeStep();
+  if (StepAlreadyDone(steps, step) || IsCompleteTimeArray(steps)) {
+    result = steps;
+    return;
+  }
+  const Value definition = GetAttributeCopy(object, kAttrDefinition);
+  const Value time = TimeList();
+  if (IsAborted()) return;
+
+  if (steps.kind == kEmpty) {
+    ValueFromArrayRef(steps, MakeArray(ArrayLength(time), false));  // steps alone holds the body
+    if (!IsAborted()) SetArrayIndex(steps, TimeIndexOid());
+    SetAttribute(object, attribute, steps);
+    if (IsAborted()) return;
+    if (WholeTimeOn() && (step == 0 || step == kWholeTimeStep)) EvaluateWholeTime(definition, result, probabilistic);
+  } else if (WholeTimeOn() && step == kWholeTimeStep) {
+    WholeTimeValue(object, definition, result, probabilistic);
+    return;
+  }
+
+  if (IsAborted()) return;
+  GetAttribute(object, attribute, steps);
+  if (step == 0 || (step == kWholeTimeStep && WholeTimeOn())) {
+    StepThroughAll(object, attribute, steps, definition, result, probabilistic);
+  } else if (step == kWholeTimeStep || step == kTimeValueStep) {
+    result = steps;
+  } else {
+    StepOnce(object, attribute, steps, definition, result, probabilistic, step);
+  }
 }
 
 }  // namespace
 
 bool IsCompleteTimeArray(const Value &value) {
   if (!IsOverTime(value)) return false;
-  const ArrayRef steps = ValueAsArrayRef(value);
-  for (int32_t i = 1; i <= steps.Length(); ++i) {
-    Value element;
-    steps.GetElement(i, element);
-    if (element.kind == kEmpty) return false;
-  }
+  /* From the last step back: while a series fills in order, an incomplete
+  ** one is seen at its first look. */
+  for (int32_t i = ArrayLength(value); i >= 1; --i)
+    if (ElementAt(value, i).kind == kEmpty) return false;
   return true;
 }
 
 void EvaluateStep(Value &steps, Value &result, const Value &definition, bool probabilistic) {
-  const int32_t t = CurrentTimeStep();
-  if (IsAborted()) {
-    result.Clear();
-    return;
-  }
-  if (steps.kind != kArray) throw xTypeMismatch();
-  ArrayRef array = ValueAsArrayRef(steps);
-  if (t < 1 || t > array.Length()) throw xTypeMismatch();
-  Value done;
-  array.GetElement(t, done);
-  if (done.kind != kEmpty) {
-    result = done;
-    return;
-  }
-  Value produced;
-  EvaluateValue(StepDefinition(definition, t), produced, probabilistic ? 1 : 0);
-  if (!IsAborted() && IsOverTime(produced) && t <= ArrayLength(produced)) {
-    Value element;
-    ValueAsArrayRef(produced).GetElement(t, element);
-    produced = element;
-  }
-  if (!IsAborted()) SettleWarnings(produced);
-  result = produced;
-  if (IsAborted()) return;
-  /* Written into a body of its own, so no other holder of the array sees
-  ** the step appear without the attribute's upkeep. */
-  if ((array.Body()->refCount & kArrayRefCountMask) > 2) {
-    ArrayRef copy = MakeArray(array.Length(), false);
-    array.CopyDescriptorTo(copy);
-    for (int32_t i = 1; i <= array.Length(); ++i) {
-      Value element;
-      array.GetElement(i, element);
-      copy.Body()->SetElement(i, element);
-    }
-    array = copy;
-  }
-  array.Body()->SetElement(t, produced);
-  steps.SetArray(array);
+  StepInto(steps, result, definition, probabilistic, nullptr);
+}
+
+void ComputeDynamicObject(ObjectId object, Value &result, bool probabilistic) {
+  ComputeDynamic(object, result, probabilistic);
+}
+
+SameArrayShapeFn InstallSameArrayShape(SameArrayShapeFn fn) {
+  const SameArrayShapeFn previous = gSameArrayShape;
+  gSameArrayShape = fn != nullptr ? fn : LocalSameArrayShape;
+  return previous;
 }
 
 void ConnectDynamicEvaluation() {
   ValueComputeServices services = TheValueComputeServices();
   services.evaluateOverTimeSteps = EvaluateOverTimeStepsService;
-  services.computeDynamicValue = ComputeCompleteDynamicValue;
+  services.computeDynamicValue = ComputeDynamicObject;
   InstallValueComputeServices(services);
 }
 

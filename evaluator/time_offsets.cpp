@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "evaluator/builtin_families.h"
+#include "evaluator/canonical_order.h"
 #include "evaluator/evaluation_collaborators.h"
 #include "evaluator/text_operators.h"
 #include "evaluator/value_evaluation.h"
@@ -78,6 +79,21 @@ PairStack &OffsetKeys() {
 ValueStack &SliceEntries() {
   static ValueStack stack;
   return stack;
+}
+
+void LocalSliceAtPosition(const Value &value, ObjectId index, int32_t position, Value &slice, bool &unchanged) {
+  unchanged = !SliceAtDimension(value, index, position, slice);
+}
+
+TimeSliceAtPositionFn gSliceAtPosition = LocalSliceAtPosition;
+
+/* A copy of r's element at position i along j; r itself when it does not
+** vary along j. */
+Value SliceAlong(const Value &r, ObjectId j, int32_t i) {
+  Value slice;
+  bool unchanged = false;
+  gSliceAtPosition(r, j, i, slice, unchanged);
+  return unchanged ? r : slice;
 }
 
 /* The key's object and index share one int; the step is the other. */
@@ -327,7 +343,7 @@ void ApplyTimeOffset(const Value &object, const Value &index, const Value &offse
     offsets.GetElement(i, k);
     Value r;
     ApplyTimeOffset(object, index, k, mode, r);
-    out.Body()->SetElement(i, SliceValue(r, j, i));
+    out.Body()->SetElement(i, SliceAlong(r, j, i));
   }
   if (IsAborted()) return;
   result.SetArray(out);
@@ -354,7 +370,7 @@ void EvalSubscriptOverTime(Value &result, int32_t id, const Value &argument, Obj
         result.Clear();
         return;
       }
-      out.Body()->SetElement(i, SliceValue(r, j, i));
+      out.Body()->SetElement(i, SliceAlong(r, j, i));
     }
     result.SetArray(out);
     return;
@@ -410,6 +426,12 @@ void EvalSubscriptOverTime(Value &result, int32_t id, const Value &argument, Obj
     EvaluateValue(a, produced, mode);
   }
   result = produced;
+}
+
+TimeSliceAtPositionFn InstallTimeSliceAtPosition(TimeSliceAtPositionFn fn) {
+  const TimeSliceAtPositionFn previous = gSliceAtPosition;
+  gSliceAtPosition = fn != nullptr ? fn : LocalSliceAtPosition;
+  return previous;
 }
 
 void ConnectTimeOffsets() {

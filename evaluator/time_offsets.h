@@ -39,6 +39,15 @@ void ApplyTimeOffset(const Value &object, const Value &index, const Value &offse
 void EvalSubscriptOverTime(Value &result, int32_t id, const Value &argument, ObjectId time, const Value &position,
                            const Value &timeValues, int32_t mode);
 
+/* The element of a value at a position along an index (the array
+** functions' SliceAtPosition): unchanged is set, and slice left alone, when
+** the value does not vary along the index. Until the array functions
+** install theirs, the canonical-order slice answers. */
+using TimeSliceAtPositionFn = void (*)(const Value &value, ObjectId index, int32_t position, Value &slice,
+                                       bool &unchanged);
+/* Installs the slice (null restores the local one); answers the previous. */
+TimeSliceAtPositionFn InstallTimeSliceAtPosition(TimeSliceAtPositionFn fn);
+
 /* Installs both as the evaluators of their built-in families. */
 void ConnectTimeOffsets();
 

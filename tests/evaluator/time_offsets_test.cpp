@@ -60,6 +60,7 @@ class TimeOffsetTest : public test::EngineStartTest {
   }
   void TearDown() override {
     SetCurrentTimeStep(0);
+    timeValues_.Clear();  // an array over Time holds Time's record: released while the engine stands
     EngineStartTest::TearDown();
   }
   Value Offset(const Value &k) {
