@@ -6,6 +6,8 @@
 
 #include "evaluator/builtin_families.h"
 #include "evaluator/array_function_hooks.h"
+#include "evaluator/dynamic_evaluation.h"
+#include "evaluator/time_offsets.h"
 #include "evaluator/call_services.h"
 #include "evaluator/evaluation_collaborators.h"
 #include "functions/array/array_dispatcher.h"
@@ -61,6 +63,8 @@ void ConnectArrayFunctions() {
   ArrayFunctionHooks hooks = TheArrayFunctionHooks();
   hooks.allNearlyEqual = EverywhereNearly;
   (void)InstallArrayFunctionHooks(hooks);
+  (void)InstallSameArrayShape(SameArrayShape);
+  (void)InstallTimeSliceAtPosition(SliceForEvaluator);
 }
 
 }  // namespace vosk
