@@ -14,6 +14,7 @@
 #include "language/parameter_declarations.h"
 #include "language/parser.h"
 #include "language/token_stream.h"
+#include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
@@ -47,6 +48,18 @@ std::string Display(const NameText &name) { return std::string(name.LowerTail().
 ParameterList DeclaredParameters(ObjectId function) {
   Value parameters;
   GetAttribute(function, kParametersAttribute, parameters);
+  if (parameters.kind != kArray && ObjectClass(function) == kClassUserFunction) {
+    // While a file is read, parameter declarations wait with the pending
+    // definitions until the read ends; a call parsed before then (an
+    // expression later in the same script) installs them now, as the
+    // pending pass would, instead of taking the function for one without
+    // parameters.
+    const Tex declaration = GetTextAttribute(function, kAttrParameterText);
+    if (!declaration.IsEmpty()) {
+      InstallDefinition(function, declaration);
+      GetAttribute(function, kParametersAttribute, parameters);
+    }
+  }
   if (parameters.kind != kArray) return ParameterList();
   return ParameterList(ValueAsArrayRef(parameters));
 }

@@ -11,6 +11,7 @@
 #include "runtime/numbered_messages.h"
 #include "runtime/tex.h"
 #include "support/host_api_fixture.h"
+#include "support/temp_dir.h"
 #include "vosk/vosk.h"
 
 namespace vosk {
@@ -214,6 +215,29 @@ TEST_F(HostApiModelTest, TerminateAndStartAgainBeginsAfresh) {
   EXPECT_EQ(EngineState(), kNoModel);
   EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "{ a comment }\n"));
   EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+}
+
+}  // namespace
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+// Definitions read from a file wait until the read ends, but an expression
+// later in the same file that calls a function of the file still sees its
+// parameters.
+TEST_F(HostApiTest, AScriptCallsAFunctionItDefinedEarlier) {
+  ShipHome();
+  ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  Drain();
+  test::TempDir dir;
+  const std::string path =
+      dir.WriteFile("calls.vsk", "Function H\nArgumentnames: (a, b)\nDefinition: a - b\n(H(10, 3))\n").string();
+  ASSERT_TRUE(QuorvelEngine_ReadFile(handle_, path.c_str()));
+  const std::string out = Drain();
+  EXPECT_NE(out.find("\r\n7\r\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Syntax error"), std::string::npos) << out;
 }
 
 }  // namespace
