@@ -80,12 +80,19 @@ Value EmptyTuple(int32_t n) {
 
 }  // namespace
 
+namespace {
+
+/* The characters of a name, without the blanks that pad it to full width. */
+Tex NameCharacters(const NameText &name) { return TexFromChars(name.Chars(), name.Length()); }
+
+}  // namespace
+
 bool IsNamedArgument(NameText &name) {
   const TokenKind kind = ScanToken();
   NameText typed;
   TokenName(typed);
   name = UppercaseNameText(typed);
-  if ((kind == kTokenIdentifier || kind == kTokenUnknownName) && IsValidParameterName(TexFromNameText(typed)) && ExpectToken(kTokenColon))
+  if ((kind == kTokenIdentifier || kind == kTokenUnknownName) && IsValidParameterName(NameCharacters(typed)) && ExpectToken(kTokenColon))
     return true;
   UngetToken(kind);
   return false;
@@ -119,7 +126,7 @@ void MatchCallArguments(ObjectId function, const ParameterList &parameters, Valu
     if (isNamed) {
       named = true;
       const std::string given = Display(name);
-      const int32_t k = parameters.FindParameter(TexFromNameText(name));
+      const int32_t k = parameters.FindParameter(NameCharacters(name));
       if (k == 0) {
         ReportMessage3(kMsgUnknownArgumentName, OrdinalWord(a), functionName.c_str(), given.c_str(),
                        MessageClass::ReadSyntaxError);

@@ -103,6 +103,11 @@ TEST_F(FunctionCallsTest, DeclaredParametersByPosition) {
       {"F(1)", 1, 0},
       {"F(1, , 3)", 3, 0},
       {"F(1, 2, 3, 4)", -1, 40256},
+      {"F(Y: 2, X: 1)", 2, 0},
+      {"F(1, Z: 3)", 3, 0},
+      {"F(Y: 2, 1)", -1, 40255},
+      {"F(W: 2)", -1, 40253},
+      {"F(X: 1, X: 2)", -1, 40254},
   };
   for (const Case &c : cases) {
     const Value call = Parse(c.text);
@@ -115,6 +120,7 @@ TEST_F(FunctionCallsTest, DeclaredParametersByPosition) {
       continue;
     }
     std::string lead = LoadMessage(c.message);
+    ASSERT_NE(lead.find('%'), std::string::npos) << c.message << ": " << lead;
     lead.resize(lead.find('%'));
     EXPECT_NE(output_.find(lead), std::string::npos) << c.text << "\n" << output_;
   }
