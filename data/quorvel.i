@@ -572,7 +572,7 @@ resource URES_TYPE_STR_LIST (1009, startModules)
 {{
   "Main",  // 1
   "Untitled",  // 2
-  "Library",  // 3
+  "Libraries",  // 3
   "Session"  // 4
 }};
 

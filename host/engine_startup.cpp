@@ -41,6 +41,7 @@
 #include "objects/module_services.h"
 #include "objects/object_creation.h"
 #include "objects/object_moves.h"
+#include "objects/object_queries.h"
 #include "objects/object_store_connections.h"
 #include "objects/object_store_services.h"
 #include "objects/remembered_objects.h"
@@ -205,8 +206,11 @@ ObjectId MakeStartModule(CatalogueItem item) {
     SetCurrentModule(previous);
     throw;
   }
+  // The new module is the current object; a lookup by name could find
+  // another object of that name, such as a class.
+  const ObjectId made = CurrentObject();
   SetCurrentModule(previous);
-  return FindObjectByName(UppercaseNameText(name));
+  return made;
 }
 
 // Runs a start-up file when it exists; answers whether it did.
@@ -254,7 +258,7 @@ bool EngineInitialize() {
   SetSysvar63Object(BuiltinOid(kSystemVariableCategory, kSysvar63));
   ObjectId made[3] = {MakeStartModule(kStartModule3Name), MakeStartModule(kStartModule4Name),
                       MakeStartModule(kStartModule1Name)};
-  SetStartModules(made[0], made[1], made[2]);
+  SetStartModules(made[2], made[0], made[1]);  // start modules 1, 3 and 4
   ResetObjectCount();
   OnEngineStarted();
   WriteString(PStrFrom(LoadMessage(kWelcomeMessage)).View());

@@ -7,7 +7,10 @@
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/current_module.h"
+#include "objects/class_categories.h"
 #include "objects/object_creation.h"
+#include "objects/record_accessors.h"
+#include "objects/remembered_objects.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/tex.h"
 #include "support/host_api_fixture.h"
@@ -58,9 +61,15 @@ TEST_F(HostApiTest, StartsWithTheWelcomeAndLeavesTheCurrentModule) {
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
   EXPECT_NE(Drain().find("Vosk 3.1.0 build 1\r\n"), std::string::npos);
   EXPECT_EQ(CurrentModule(), before);
-  EXPECT_NE(Named("Main"), 0);
-  EXPECT_NE(Named("Library"), 0);
-  EXPECT_NE(Named("Session"), 0);
+  // The three start modules are modules, whatever else shares a name with
+  // them.
+  EXPECT_EQ(StartModule1(), Named("Main"));
+  EXPECT_EQ(StartModule3(), Named("Libraries"));
+  EXPECT_EQ(StartModule4(), Named("Session"));
+  for (ObjectId module : {StartModule1(), StartModule3(), StartModule4()}) {
+    ASSERT_NE(module, 0);
+    EXPECT_EQ(ObjectClass(module), kClassModule);
+  }
   // A second Initialize keeps the engine and closes the model.
   ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
   void *again = nullptr;
