@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +31,56 @@
 
 namespace vosk {
 namespace {
+
+// Dates as the C library writes them ("Mon Dec 14 20:28:21 2026") become
+// DATE: the shape is checked character by character.
+std::string MaskDates(const std::string &text) {
+  static const char kShape[] = "Aaa Aaa _9 99:99:99 9999";  // A upper, a lower, 9 digit, _ blank or digit
+  const size_t n = sizeof kShape - 1;
+  auto fits = [&](size_t at) {
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[at + i]);
+      switch (kShape[i]) {
+        case 'A': if (!std::isupper(c)) return false; break;
+        case 'a': if (!std::islower(c)) return false; break;
+        case '9': if (!std::isdigit(c)) return false; break;
+        case '_': if (c != ' ' && !std::isdigit(c)) return false; break;
+        default: if (c != static_cast<unsigned char>(kShape[i])) return false;
+      }
+    }
+    return true;
+  };
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    if (at + n <= text.size() && fits(at)) {
+      out += "DATE";
+      at += n;
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
+// Whole-word occurrences of word become mask.
+std::string MaskWord(const std::string &text, const std::string &word, const std::string &mask) {
+  auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const bool starts = text.compare(at, word.size(), word) == 0 && (at == 0 || !isWordChar(text[at - 1])) &&
+                        (at + word.size() == text.size() || !isWordChar(text[at + word.size()]));
+    if (starts) {
+      out += mask;
+      at += word.size();
+    } else {
+      out += text[at++];
+    }
+  }
+  return out;
+}
+
 
 constexpr int32_t kSampleSize = 2;
 
@@ -278,8 +328,8 @@ TEST_P(ModelFileRoundTripTest, SavedFileMatchesItsGoldenFile) {
   std::string home = home_.path().string();
   std::replace(home.begin(), home.end(), '/', '\\');
   for (size_t at = file.find(home); at != std::string::npos; at = file.find(home)) file.replace(at, home.size(), "HOME");
-  file = std::regex_replace(file, std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}"), "DATE");
-  if (user.Length() > 0) file = std::regex_replace(file, std::regex("\\b" + std::string(user.View()) + "\\b"), "USER");
+  file = MaskDates(file);
+  if (user.Length() > 0) file = MaskWord(file, std::string(user.View()), "USER");
   std::string golden = ReadWhole(std::string(VOSK_TEST_SOURCE_DIR) + "/tests/scripts_units/golden/" + name);
   EXPECT_EQ(file, golden);
   // Set VOSK_WRITE_GOLDEN to write a changed layout back as the new golden file.
