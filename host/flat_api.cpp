@@ -370,8 +370,9 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
                                         kNoSuchClass, MessageClass::CommandError);
     if (classObject == 0) return false;
     int32_t classCode = ClassNumberOf(classObject);
-    NameText name;
-    name.Assign(objectName);
+    // Identifiers are kept in upper case, as statements make them, so that
+    // every later lookup by name finds the object.
+    const NameText name = HostName(objectName);
     seam::EnterModule(module, false);
     if (CurrentModule() != module) SetCurrentModule(module);
     CreateObjectInCurrentModule(classCode, name);

@@ -251,3 +251,32 @@ TEST_F(HostApiTest, AScriptCallsAFunctionItDefinedEarlier) {
 
 }  // namespace
 }  // namespace vosk
+
+namespace vosk {
+namespace {
+
+// Hosts name objects as users write them: the case of the letters does not
+// matter, whether the object was made by the host or by a statement.
+TEST_F(HostApiTest, NamesInAnyCaseFindTheObject) {
+  ShipHome();
+  ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "M", "Variable", "Probs"));
+  EXPECT_TRUE(QuorvelEngine_SetAtt(handle_, "Probs", "Definition", "2 + 3")) << Drain();
+  EXPECT_TRUE(QuorvelEngine_SetAtt(handle_, "PROBS", "Title", "Chances")) << Drain();
+  char buffer[64] = "";
+  EXPECT_GT(QuorvelEngine_GetAtt(handle_, "probs", "Title", buffer, 64), 0);
+  EXPECT_STREQ(buffer, "Chances");
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(Probs)\n"));
+  EXPECT_EQ(Drain(), "5\r\n");
+  // A failed call leaves nothing behind for the next definition.
+  EXPECT_FALSE(QuorvelEngine_SetAtt(handle_, "Nobody", "Definition", "1"));
+  Drain();
+  EXPECT_TRUE(QuorvelEngine_SetAtt(handle_, "Probs", "Definition", "(4)")) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(Probs)\n"));
+  EXPECT_EQ(Drain(), "4\r\n");
+}
+
+}  // namespace
+}  // namespace vosk
