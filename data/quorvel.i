@@ -555,17 +555,17 @@ resource URES_TYPE_STR_LIST (1008, systemVariableTexts)
   "{ System variables with nondefault values: }",  // 9
   "{ Definition of Time: }",  // 10
   "Mean",  // 11
-  "Standard deviation",  // 12
-  "Minimum",  // 13
-  "Maximum",  // 14
-  "Median",  // 15
-  "Skewness",  // 16
-  "Kurtosis",  // 17
-  "Mode",  // 18
-  "Probability band",  // 19
-  "[",  // 20
-  ", ",  // 21
-  "]"  // 22
+  "Minimum",  // 12
+  "Median",  // 13
+  "Mean",  // 14
+  "Maximum",  // 15
+  "Standard deviation",  // 16
+  "Variance",  // 17
+  "Skewness",  // 18
+  "Kurtosis",  // 19
+  "['",  // 20
+  "', '",  // 21
+  "']"  // 22
 }};
 
 resource URES_TYPE_STR_LIST (1009, startModules)

@@ -243,11 +243,14 @@ void ComposeSystemVariable57() {
   if (selection.kind != kArray || ValueAsArray(selection) == nullptr) return;
   std::string text;
   const int32_t n = ArrayLength(selection);
-  static constexpr CatalogueItem kStatistics[] = {kSampleStatistic1, kSampleStatistic2, kSampleStatistic3,
-                                                  kSampleStatistic4, kSampleStatistic5, kSampleStatistic6,
-                                                  kSampleStatistic7, kSampleStatistic8, kSampleStatistic9};
+  // Switch i names statistic i (1 minimum ... 8 kurtosis); further
+  // elements name nothing.
+  static constexpr CatalogueItem kStatistics[] = {kStatisticName1, kStatisticName2, kStatisticName3,
+                                                  kStatisticName4, kStatisticName5, kStatisticName6,
+                                                  kStatisticName7, kStatisticName8};
+  constexpr int32_t kSwitches = static_cast<int32_t>(sizeof kStatistics / sizeof kStatistics[0]);
   bool chosen = false;
-  for (int32_t i = 1; i <= n && i <= 9; ++i) {
+  for (int32_t i = 1; i <= n && i <= kSwitches; ++i) {
     const Value *e = ArrayValueElement(selection, i);
     if (e == nullptr || e->kind != kNumber || ValueAsNumber(*e) == 0.0) continue;
     text += LoadListString(chosen ? kStatisticsListSeparator : kStatisticsListOpen);

@@ -76,15 +76,14 @@ struct CatalogueItem {
   X(kSysvarValueJoin, 1008, 8)                                                       \
   X(kSysvarListHeading, 1008, 9)                                                     \
   X(kTimeDefinitionHeading, 1008, 10)                                                \
-  X(kSampleStatistic1, 1008, 11)                                                     \
-  X(kSampleStatistic2, 1008, 12)                                                     \
-  X(kSampleStatistic3, 1008, 13)                                                     \
-  X(kSampleStatistic4, 1008, 14)                                                     \
-  X(kSampleStatistic5, 1008, 15)                                                     \
-  X(kSampleStatistic6, 1008, 16)                                                     \
-  X(kSampleStatistic7, 1008, 17)                                                     \
-  X(kSampleStatistic8, 1008, 18)                                                     \
-  X(kSampleStatistic9, 1008, 19)                                                     \
+  X(kStatisticName1, 1008, 12)                                                       \
+  X(kStatisticName2, 1008, 13)                                                       \
+  X(kStatisticName3, 1008, 14)                                                       \
+  X(kStatisticName4, 1008, 15)                                                       \
+  X(kStatisticName5, 1008, 16)                                                       \
+  X(kStatisticName6, 1008, 17)                                                       \
+  X(kStatisticName7, 1008, 18)                                                       \
+  X(kStatisticName8, 1008, 19)                                                       \
   X(kStatisticsListOpen, 1008, 20)                                                   \
   X(kStatisticsListSeparator, 1008, 21)                                              \
   X(kStatisticsListClose, 1008, 22)                                                  \

@@ -207,8 +207,8 @@ TEST_F(SystemVariablesTest, StatisticsSwitchesComposeTheStatisticsDefinition) {
   for (int32_t i = 1; i <= 4; ++i) switches.Body()->SetElement(i, Number(i % 2 == 0 ? 1 : 0));
   ValueFromArrayRef(calls_.computed, switches);
   Set(kStatisticsSelectionVariable, 0);
-  const std::string expected = LoadListString(kStatisticsListOpen) + LoadListString(kSampleStatistic2) +
-                               LoadListString(kStatisticsListSeparator) + LoadListString(kSampleStatistic4) +
+  const std::string expected = LoadListString(kStatisticsListOpen) + LoadListString(kStatisticName2) +
+                               LoadListString(kStatisticsListSeparator) + LoadListString(kStatisticName4) +
                                LoadListString(kStatisticsListClose);
   EXPECT_EQ(DefinitionText(kStatisticsDefinitionVariable), expected);
 
