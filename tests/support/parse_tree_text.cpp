@@ -2,6 +2,8 @@
 #include "support/parse_tree_text.h"
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
@@ -18,18 +20,22 @@ namespace {
 constexpr ObjectId kFirstBuiltinFunctionId = 110;
 constexpr ObjectId kLastBuiltinFunctionId = 272;
 
+// Pieces joined by appending: g++ 12 warns falsely about "literal" + string.
+std::string Cat(std::initializer_list<std::string> parts) {
+  std::string out;
+  for (const std::string &part : parts) out += part;
+  return out;
+}
+
 std::string ObjectText(ObjectId id) {
-  // Built by appending: g++ 12 warns falsely about "literal" + string.
-  std::string text;
+  char buffer[32];
   if (id >= kFirstBuiltinFunctionId && id <= kLastBuiltinFunctionId) {
-    text = "fn";
-    text += std::to_string(BuiltinFunctionIndex(id));
-    return text;
+    std::snprintf(buffer, sizeof buffer, "fn%d", static_cast<int>(BuiltinFunctionIndex(id)));
+    return buffer;
   }
   if (ObjectClass(id) == 0) {
-    text = "#";
-    text += std::to_string(id);
-    return text;
+    std::snprintf(buffer, sizeof buffer, "#%d", static_cast<int>(id));
+    return buffer;
   }
   return std::string(ObjectName(id).View());
 }
@@ -58,33 +64,35 @@ std::string TreeText(const Value &v) {
     }
     case kText: {
       Tex text = ValueAsText(v);
-      return "'" + std::string(text.View()) + "'";
+      return Cat({"'", std::string(text.View()), "'"});
     }
     case kObjectId: return ObjectText(v.Id());
     case kObjectIdAlt:
-      if (ObjectClass(v.Id()) == kClassReservedWord) return "RW" + std::to_string(BuiltinNumber(v.Id()));
-      return "alt:" + ObjectText(v.Id());
-    case kParameterRef: return "PR" + std::to_string(v.Id());
+      if (ObjectClass(v.Id()) == kClassReservedWord) return Cat({"RW", std::to_string(BuiltinNumber(v.Id()))});
+      return Cat({"alt:", ObjectText(v.Id())});
+    case kParameterRef: return Cat({"PR", std::to_string(v.Id())});
     case kExpr: {
-      std::string s = std::to_string(ValueExprOperator(v)) + "(";
+      std::string s = std::to_string(ValueExprOperator(v));
+      s += "(";
       for (int32_t i = 1; i <= ValueExprOperandCount(v); ++i) {
         Value operand;
         ValueExprGetOperand(v, i, operand);
         if (i > 1) s += ",";
         s += TreeText(operand);
       }
-      return s + ")";
+      s += ")";
+      return s;
     }
     case kArray: {
       if (v.Pointer() == nullptr) return "NullArray";
       switch (ArrayKind(v)) {
-        case kTupleOfBuiltin: return "B" + std::to_string(ArrayBuiltinTupleCode(v)) + "(" + Elements(v) + ")";
-        case kTupleOfObject: return "O:" + ObjectText(ArrayObjectTupleCode(v)) + "(" + Elements(v) + ")";
-        case kTupleOfFunction: return "F:" + ObjectText(ArrayFunctionTupleCode(v)) + "(" + Elements(v) + ")";
-        default: return "[" + Elements(v) + "]";
+        case kTupleOfBuiltin: return Cat({"B", std::to_string(ArrayBuiltinTupleCode(v)), "(", Elements(v), ")"});
+        case kTupleOfObject: return Cat({"O:", ObjectText(ArrayObjectTupleCode(v)), "(", Elements(v), ")"});
+        case kTupleOfFunction: return Cat({"F:", ObjectText(ArrayFunctionTupleCode(v)), "(", Elements(v), ")"});
+        default: return Cat({"[", Elements(v), "]"});
       }
     }
-    default: return "kind" + std::to_string(v.kind);
+    default: return Cat({"kind", std::to_string(v.kind)});
   }
 }
 
