@@ -737,7 +737,7 @@ resource URES_TYPE_STR_LIST (1018, parserMessages)
   "Chance is read as the distribution function ChanceDist",  // 14
   "Unexpected end of expression",  // 15
   "Unexpected symbol in expression",  // 16
-  "Unexpected closing parenthesis",  // 17
+  "Unexpected symbol",  // 17
   "The old conditional form is read as SelectIf",  // 18
   " cannot be used here",  // 19
   " is expected here",  // 20

@@ -134,7 +134,7 @@ TEST_F(ExpressionParserTest, Primaries) {
       {"X.Y.Z", S, "40(40(X,'Y'),'Z')", nullptr, nullptr, nullptr, 0},
       {"X.b", S, "40(X,'B')", nullptr, nullptr, nullptr, 0},
       {"X. 5", S, nullptr, nullptr, nullptr, "A dot operator must be followed by a name", kSyntax},
-      {")", S, nullptr, nullptr, nullptr, "Unexpected closing parenthesis", kSyntax},
+      {")", S, nullptr, nullptr, nullptr, "Unexpected symbol", kSyntax},
       {"(1", S, nullptr, nullptr, nullptr, "Expecting \")\"", kSyntax},
       {"do", S, nullptr, nullptr, nullptr, "Reserved Do cannot be used here", kSyntax},
       {"Null", S, "RW58", nullptr, nullptr, nullptr, 0},
