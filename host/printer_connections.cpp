@@ -7,6 +7,7 @@
 
 #include "evaluator/deep_copy.h"
 #include "evaluator/input_expressions.h"
+#include "functions/array/dimension_queries.h"
 #include "functions/array/dimensions.h"
 #include "functions/array/integer_sequences.h"
 #include "language/printer.h"
@@ -20,6 +21,7 @@ void ConnectPrinterLayers() {
   ConnectPrinter();
 
   PrinterServices printer = ThePrinterServices();
+  printer.sameArrayShape = SameArrayShape;
   printer.dimensionList = DimensionList;
   printer.makeIntegerSequence = MakeIntegerSequence;
   printer.deepCopyValue = DeepCopyValue;
