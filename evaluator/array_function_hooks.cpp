@@ -2,6 +2,7 @@
 ** array_function_hooks.cpp - the placeholders of the array-function hooks.
 */
 #include "evaluator/array_function_hooks.h"
+#include "runtime/service_registry.h"
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/messages.h"
@@ -44,4 +45,16 @@ ArrayFunctionHooks InstallArrayFunctionHooks(const ArrayFunctionHooks &hooks) {
 
 void ResetArrayFunctionHooks() { Table() = kPlaceholders; }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ArrayFunctionHooks", &Table(), &kPlaceholders, sizeof(ArrayFunctionHooks),
+    {
+     VOSK_SERVICE_SLOT(ArrayFunctionHooks, allNearlyEqual),
+     VOSK_SERVICE_SLOT(ArrayFunctionHooks, foldArrayElements),
+    });
+}  // namespace
 }  // namespace vosk

@@ -10,6 +10,7 @@
 #include "runtime/elementary_over_value.h"
 #include "runtime/message_services.h"
 #include "runtime/messages.h"
+#include "runtime/service_registry.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/value.h"
 
@@ -76,4 +77,32 @@ void ReportUnhandledBuiltin(int32_t id) {
   ReportText(text, MessageClass::EvaluationError);
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+// In the order of BuiltinFamily.
+const char *const kFamilyNames[] = {
+    "kElementary",       "kStatOverRun",       "kArrayFunction",      "kSampleTableGroup",
+    "kDistributionBuiltin", "kDistributionGroup", "kChanceDistGroup", "kArrayFunctionEntry",
+    "kSystemBuiltins",   "kCumulateGroup",     "kTimeOffsetCall",     "kSubscriptOverTime",
+    "kLocalDeclaration", "kMatrixFunction",    "kDotProduct",         "kWhile",
+    "kSampler",          "kReadTextFile",      "kIndexLocal",         "kCondMinMax",
+    "kWriteTextFile",    "kAskUserValue",      "kAskMsgNumber",       "kGetVariableByName",
+};
+static_assert(sizeof kFamilyNames / sizeof kFamilyNames[0] == kFamilyCount, "one name per family");
+
+// The elementary family's default is its owner (the runtime's functions
+// over values), so only the others can wait.
+std::vector<std::string> FamiliesOnDefault() {
+  std::vector<std::string> found;
+  for (int32_t i = 0; i < kFamilyCount; ++i)
+    if (Slots()[i] == UnhandledFamily) found.emplace_back(kFamilyNames[i]);
+  return found;
+}
+
+const bool kListed = RegisterServiceCheck("BuiltinFamily", FamiliesOnDefault);
+
+}  // namespace
 }  // namespace vosk

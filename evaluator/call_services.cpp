@@ -2,6 +2,7 @@
 ** call_services.cpp - defaults of the services call evaluation uses.
 */
 #include "evaluator/call_services.h"
+#include "runtime/service_registry.h"
 
 #include <ctime>
 #include <limits>
@@ -83,4 +84,20 @@ CallServices InstallCallServices(const CallServices &services) {
 
 void ResetCallServices() { Table() = kDefaults; }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "CallServices", &Table(), &kDefaults, sizeof(CallServices),
+    {
+     VOSK_SERVICE_SLOT(CallServices, deepCopyValue),
+     VOSK_SERVICE_SLOT(CallServices, callPluginFunction),
+     VOSK_SERVICE_SLOT(CallServices, optimizerFunction),
+     VOSK_SERVICE_SLOT(CallServices, runConsoleProcess),
+     VOSK_SERVICE_SLOT(CallServices, currentTime),
+     VOSK_SERVICE_SLOT(CallServices, checkNumericArgument),
+    });
+}  // namespace
 }  // namespace vosk

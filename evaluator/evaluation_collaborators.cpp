@@ -3,6 +3,7 @@
 ** evaluator's collaborators.
 */
 #include "evaluator/evaluation_collaborators.h"
+#include "runtime/service_registry.h"
 
 #include <cstring>
 
@@ -122,4 +123,29 @@ EvaluationCollaborators InstallEvaluationCollaborators(const EvaluationCollabora
 
 void ResetEvaluationCollaborators() { Table() = kDefaults; }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "EvaluationCollaborators", &Table(), &kDefaults, sizeof(EvaluationCollaborators),
+    {
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, evalBuiltinCall),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, evalObjectTuple),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, evalFunctionTuple),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, evalByIndexArray),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, evaluateIfThenElse),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, currentCallArguments),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, copyOidListOfExisting),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, evalSequenceWithStep),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, sliceAtPosition),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, valuesEqual),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, indexLength),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, valueToText),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, assignAttributeOf),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, referenceOverIndexes),
+     VOSK_SERVICE_SLOT(EvaluationCollaborators, operatorText),
+    });
+}  // namespace
 }  // namespace vosk

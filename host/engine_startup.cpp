@@ -14,6 +14,7 @@
 // read; plug-ins load after the start-up files; the start modules are made
 // last, so nothing above lands in them.
 #include "host/engine_startup.h"
+#include "runtime/service_registry.h"
 
 #include <string>
 
@@ -268,4 +269,18 @@ bool EngineInitialize() {
   return started != 0;
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const StartupHooks kRegisteredDefaults = StartupHooks{NoStep, NoStep, NoStep};
+const bool kListed = RegisterServiceTable(
+    "StartupHooks", &hooks, &kRegisteredDefaults, sizeof(StartupHooks),
+    {
+     VOSK_SERVICE_SLOT(StartupHooks, loadRegisteredPlugins),
+     VOSK_SERVICE_SLOT(StartupHooks, loadSolverLibrary),
+     VOSK_SERVICE_SLOT(StartupHooks, unloadPlugins),
+    });
+}  // namespace
 }  // namespace vosk

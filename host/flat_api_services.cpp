@@ -1,5 +1,6 @@
 // flat_api_services.cpp - the neutral defaults of the C API's services.
 #include "host/flat_api_services.h"
+#include "runtime/service_registry.h"
 
 #include "host/model_state.h"
 #include "objects/attribute_store.h"
@@ -43,4 +44,19 @@ FlatApiServices &TheFlatApiServices() {
   return services;
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const FlatApiServices kRegisteredDefaults = DefaultFlatApiServices();
+const bool kListed = RegisterServiceTable(
+    "FlatApiServices", &TheFlatApiServices(), &kRegisteredDefaults, sizeof(FlatApiServices),
+    {
+     VOSK_SERVICE_SLOT(FlatApiServices, valueText),
+     VOSK_SERVICE_SLOT(FlatApiServices, saveModel),
+     VOSK_SERVICE_SLOT(FlatApiServices, saveModule),
+     VOSK_SERVICE_SLOT(FlatApiServices, deleteObject),
+    });
+}  // namespace
 }  // namespace vosk

@@ -3,6 +3,7 @@
 ** by mode, index and variable tests, type tests and coercion, ordering.
 */
 #include "language/argument_checking.h"
+#include "runtime/service_registry.h"
 
 #include <cmath>
 #include <cstdio>
@@ -577,4 +578,21 @@ void CollectArrayObjectIds(const Value &decl, OidList &list) {
   }
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ArgumentCheckServices", &gServices, &kDefaults, sizeof(ArgumentCheckServices),
+    {
+     VOSK_SERVICE_SLOT(ArgumentCheckServices, canonicalizeValue),
+     VOSK_SERVICE_SLOT(ArgumentCheckServices, isSelfIndexedList),
+     VOSK_SERVICE_SLOT(ArgumentCheckServices, indexValue),
+     VOSK_SERVICE_SLOT(ArgumentCheckServices, formatNumberForText),
+     VOSK_SERVICE_SLOT(ArgumentCheckServices, currentCallArguments),
+     VOSK_SERVICE_SLOT(ArgumentCheckServices, evalDotOperator),
+     VOSK_SERVICE_SLOT(ArgumentCheckServices, outOfOrder),
+    });
+}  // namespace
 }  // namespace vosk

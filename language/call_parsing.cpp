@@ -2,6 +2,7 @@
 ** call_parsing.cpp - the call-parsing hooks and their defaults.
 */
 #include "language/call_parsing.h"
+#include "runtime/service_registry.h"
 
 #include "language/parser.h"
 #include "runtime/catalogue_addresses.h"
@@ -47,4 +48,17 @@ void ResetCallParsingServices() { Installed() = Defaults(); }
 void ParseBuiltinCall(int32_t id, Value &result) { Installed().parseBuiltinCall(id, result); }
 void ParseFunctionCall(ObjectId function, Value &result) { Installed().parseFunctionCall(function, result); }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const CallParsingServices kRegisteredDefaults = Defaults();
+const bool kListed = RegisterServiceTable(
+    "CallParsingServices", &Installed(), &kRegisteredDefaults, sizeof(CallParsingServices),
+    {
+     VOSK_SERVICE_SLOT(CallParsingServices, parseBuiltinCall),
+     VOSK_SERVICE_SLOT(CallParsingServices, parseFunctionCall),
+    });
+}  // namespace
 }  // namespace vosk

@@ -2,6 +2,7 @@
 ** printer_services.cpp - the printer's hooks and their defaults.
 */
 #include "language/printer_services.h"
+#include "runtime/service_registry.h"
 
 #include "objects/object_store_services.h"
 #include "runtime/array.h"
@@ -115,4 +116,19 @@ void EvaluateLabelValue(const Value &in, Value &out) { gServices.evaluateValue(i
 
 }  // namespace printing
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "PrinterServices", &gServices, &kDefaults, sizeof(PrinterServices),
+    {
+     VOSK_SERVICE_SLOT(PrinterServices, sameArrayShape),
+     VOSK_SERVICE_SLOT(PrinterServices, dimensionList),
+     VOSK_SERVICE_SLOT(PrinterServices, makeIntegerSequence),
+     VOSK_SERVICE_SLOT(PrinterServices, deepCopyValue),
+     VOSK_SERVICE_SLOT(PrinterServices, evaluateValue),
+    });
+}  // namespace
 }  // namespace vosk

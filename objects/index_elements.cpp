@@ -3,6 +3,7 @@
 ** 91, and the searches and substitutions inside values they rely on.
 */
 #include "objects/index_elements.h"
+#include "runtime/service_registry.h"
 
 #include "objects/object_name_output.h"
 
@@ -312,4 +313,17 @@ bool ReplaceObjectReference(ObjectId old, ObjectId newId, Value &v) {
   return s.replaced;
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "IndexElementHooks", &gHooks, &kDefaultHooks, sizeof(IndexElementHooks),
+    {
+     VOSK_SERVICE_SLOT(IndexElementHooks, resultAsOwnList),
+     VOSK_SERVICE_SLOT(IndexElementHooks, functionListFlag),
+     VOSK_SERVICE_SLOT(IndexElementHooks, exchangeTimeStep),
+    });
+}  // namespace
 }  // namespace vosk

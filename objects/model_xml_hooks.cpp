@@ -2,6 +2,7 @@
 ** model_xml_hooks.cpp - the neutral XML model writer.
 */
 #include "objects/model_xml_hooks.h"
+#include "runtime/service_registry.h"
 
 #include "runtime/service_tables.h"
 
@@ -34,4 +35,19 @@ ModelXmlHooks InstallModelXmlHooks(const ModelXmlHooks &hooks) {
   return previous;
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ModelXmlHooks", &gHooks, &kDefaults, sizeof(ModelXmlHooks),
+    {
+     VOSK_SERVICE_SLOT(ModelXmlHooks, isWritingXml),
+     VOSK_SERVICE_SLOT(ModelXmlHooks, writeObject),
+     VOSK_SERVICE_SLOT(ModelXmlHooks, openElement),
+     VOSK_SERVICE_SLOT(ModelXmlHooks, writeAttribute),
+     VOSK_SERVICE_SLOT(ModelXmlHooks, closeElement),
+    });
+}  // namespace
 }  // namespace vosk

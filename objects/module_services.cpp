@@ -2,6 +2,7 @@
 ** module_services.cpp - the hook table of module moves and change marks.
 */
 #include "objects/module_services.h"
+#include "runtime/service_registry.h"
 
 #include "objects/attribute_declarations.h"
 #include "objects/attribute_numbers.h"
@@ -95,4 +96,27 @@ void WriteModuleAttributes(ObjectId module) { gServices.writeModuleAttributes(mo
 void WriteModelSettings() { gServices.writeModelSettings(); }
 void QuitCommand() { gServices.quitCommand(); }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ModuleServices", &gServices, &kDefaults, sizeof(ModuleServices),
+    {
+     VOSK_SERVICE_SLOT(ModuleServices, fileHolderOf),
+     VOSK_SERVICE_SLOT(ModuleServices, noteChange),
+     VOSK_SERVICE_SLOT(ModuleServices, isUnitChanged),
+     VOSK_SERVICE_SLOT(ModuleServices, hasChanges),
+     VOSK_SERVICE_SLOT(ModuleServices, documentMarkSaved),
+     VOSK_SERVICE_SLOT(ModuleServices, engineState),
+     VOSK_SERVICE_SLOT(ModuleServices, openModelId),
+     VOSK_SERVICE_SLOT(ModuleServices, showObject),
+     VOSK_SERVICE_SLOT(ModuleServices, writeModuleAttributes),
+     VOSK_SERVICE_SLOT(ModuleServices, writeModelSettings),
+     VOSK_SERVICE_SLOT(ModuleServices, deleteObjectAndReferences),
+     VOSK_SERVICE_SLOT(ModuleServices, deleteListedObject),
+     VOSK_SERVICE_SLOT(ModuleServices, quitCommand),
+    });
+}  // namespace
 }  // namespace vosk

@@ -2,6 +2,7 @@
 ** object_prompt_hooks.cpp - the neutral object prompts.
 */
 #include "objects/object_prompt_hooks.h"
+#include "runtime/service_registry.h"
 
 #include "runtime/service_tables.h"
 
@@ -28,4 +29,16 @@ ObjectPromptHooks InstallObjectPromptHooks(const ObjectPromptHooks &hooks) {
   return previous;
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ObjectPromptHooks", &gHooks, &kDefaults, sizeof(ObjectPromptHooks),
+    {
+     VOSK_SERVICE_SLOT(ObjectPromptHooks, promptForObjectDefault),
+     VOSK_SERVICE_SLOT(ObjectPromptHooks, promptForObject),
+    });
+}  // namespace
 }  // namespace vosk

@@ -3,6 +3,7 @@
 ** services and the named calls through them.
 */
 #include "objects/object_store_hooks.h"
+#include "runtime/service_registry.h"
 #include "objects/object_moves.h"
 #include "runtime/service_tables.h"
 
@@ -76,4 +77,23 @@ void UngetEndToken() { gHooks.ungetEndToken(); }
 bool IsValidIdentifier(const NameText &name) { return gHooks.isValidIdentifier(name); }
 void RenewSharedEmptyText() { gHooks.renewSharedEmptyText(); }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ObjectStoreHooks", &gHooks, &kDefaultHooks, sizeof(ObjectStoreHooks),
+    {
+     VOSK_SERVICE_SLOT(ObjectStoreHooks, notifyObjectRemoved),
+     VOSK_SERVICE_SLOT(ObjectStoreHooks, notifyObjectRenamed),
+     VOSK_SERVICE_SLOT(ObjectStoreHooks, noteAttributeChange),
+     VOSK_SERVICE_SLOT(ObjectStoreHooks, detachFromModule),
+     VOSK_SERVICE_SLOT(ObjectStoreHooks, selectObject),
+     VOSK_SERVICE_SLOT(ObjectStoreHooks, readNewObjectName),
+     VOSK_SERVICE_SLOT(ObjectStoreHooks, ungetEndToken),
+     VOSK_SERVICE_SLOT(ObjectStoreHooks, isValidIdentifier),
+     VOSK_SERVICE_SLOT(ObjectStoreHooks, renewSharedEmptyText),
+    });
+}  // namespace
 }  // namespace vosk

@@ -3,6 +3,7 @@
 ** definition layers and its neutral defaults.
 */
 #include "objects/object_store_services.h"
+#include "runtime/service_registry.h"
 #include "runtime/parenthesis_balance.h"
 #include "runtime/service_tables.h"
 
@@ -224,4 +225,53 @@ bool AssignSystemVariable(ObjectId object, double value) { return gServices.assi
 void ReplaceObjectReference(Value &value, ObjectId object) { gServices.replaceObjectReference(value, object); }
 
 }  // namespace seam
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ObjectStoreServices", &gServices, &kDefaults, sizeof(ObjectStoreServices),
+    {
+     VOSK_SERVICE_SLOT(ObjectStoreServices, parseWithContext),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, getParserOidLists),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, setParserOidLists),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, installDefinition),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, saveLexerState),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, restoreLexerState),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, resetScanner),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, setIdentifierLookupMode),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, setInputText),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, setInputTextValue),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, tokenLookupName),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, expectToken),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, ungetToken),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, parsedDistributionCall),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, clearParsedDistributionCall),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, collectArrayObjectIds),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, evaluateValue),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, computeObjectValue),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, storeComputedResult),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, clearCallStack),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, isInteractive),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, pushCommandChannels),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, popCommandChannels),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, quietMode),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, askYesNo),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, askYesNoParts),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, newObject),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, isTimeStepTuple),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, setCurrentTimeStep),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, openInputLineScope),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, closeInputLineScope),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, markAttributeChanged),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, afterAttributeChange),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, enterModule),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, balanceParentheses),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, systemVariable),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, optionFlag),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, assignSystemVariable),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, replaceObjectReference),
+    });
+}  // namespace
 }  // namespace vosk

@@ -3,6 +3,7 @@
 ** effects, value checks, reset to defaults, saving and the option flags.
 */
 #include "objects/system_variables.h"
+#include "runtime/service_registry.h"
 
 #include <array>
 #include <cmath>
@@ -555,4 +556,19 @@ void SaveSystemVariables() {
   gHooks.saveTimeIndexDefinition(xml);
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "SystemVariableHooks", &gHooks, &kDefaultHooks, sizeof(SystemVariableHooks),
+    {
+     VOSK_SERVICE_SLOT(SystemVariableHooks, recheckAllDefinitions),
+     VOSK_SERVICE_SLOT(SystemVariableHooks, recheckAllResults),
+     VOSK_SERVICE_SLOT(SystemVariableHooks, isWritingXml),
+     VOSK_SERVICE_SLOT(SystemVariableHooks, writeXmlSystemVariable),
+     VOSK_SERVICE_SLOT(SystemVariableHooks, saveTimeIndexDefinition),
+    });
+}  // namespace
 }  // namespace vosk

@@ -3,6 +3,7 @@
 ** neutral defaults.
 */
 #include "objects/value_compute_services.h"
+#include "runtime/service_registry.h"
 
 #include "platform/clock.h"
 #include "runtime/array.h"
@@ -117,4 +118,26 @@ bool IsSelfIndexedList(ObjectId object) { return gServices.isSelfIndexedList(obj
 Tex PrintValue(const Value &value) { return gServices.printValue(value); }
 void CallArgumentValue(int32_t parameter, Value &out) { gServices.callArgumentValue(parameter, out); }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ValueComputeServices", &gServices, &kDefaults, sizeof(ValueComputeServices),
+    {
+     VOSK_SERVICE_SLOT(ValueComputeServices, computeDynamicValue),
+     VOSK_SERVICE_SLOT(ValueComputeServices, evaluateOverTimeSteps),
+     VOSK_SERVICE_SLOT(ValueComputeServices, normalizeResult),
+     VOSK_SERVICE_SLOT(ValueComputeServices, clockTicks),
+     VOSK_SERVICE_SLOT(ValueComputeServices, dimensionCount),
+     VOSK_SERVICE_SLOT(ValueComputeServices, countNullIndexes),
+     VOSK_SERVICE_SLOT(ValueComputeServices, setSystemVariableDefinition),
+     VOSK_SERVICE_SLOT(ValueComputeServices, isIndexDefinition),
+     VOSK_SERVICE_SLOT(ValueComputeServices, reportExpectedType),
+     VOSK_SERVICE_SLOT(ValueComputeServices, isSelfIndexedList),
+     VOSK_SERVICE_SLOT(ValueComputeServices, printValue),
+     VOSK_SERVICE_SLOT(ValueComputeServices, callArgumentValue),
+    });
+}  // namespace
 }  // namespace vosk

@@ -1,5 +1,6 @@
 // file_services.cpp - the defaults of the services the file layer borrows.
 #include "runtime/file_services.h"
+#include "runtime/service_registry.h"
 
 #include "platform/directories.h"
 #include "platform/message_box.h"
@@ -25,10 +26,8 @@ void DefaultShowMessageBox(const std::string &caption, const std::string &text) 
   platform::ShowMessageBox(caption, text);
 }
 
-}  // namespace
-
-FileServices &Services() {
-  static FileServices services{
+FileServices DefaultFileServices() {
+  return FileServices{
       ReportText,
       IsAborted,
       DefaultSystemVariable,
@@ -41,7 +40,35 @@ FileServices &Services() {
       ReadMachineDword,
       DefaultShowMessageBox,
   };
+}
+
+}  // namespace
+
+FileServices &Services() {
+  static FileServices services = DefaultFileServices();
   return services;
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const FileServices kRegisteredDefaults = DefaultFileServices();
+const bool kListed = RegisterServiceTable(
+    "FileServices", &Services(), &kRegisteredDefaults, sizeof(FileServices),
+    {
+     VOSK_SERVICE_SLOT(FileServices, reportText),
+     VOSK_SERVICE_SLOT(FileServices, isAborted),
+     VOSK_SERVICE_SLOT(FileServices, systemVariable),
+     VOSK_SERVICE_SLOT(FileServices, catalogueText),
+     VOSK_SERVICE_SLOT(FileServices, homeDirectoryPath),
+     VOSK_SERVICE_SLOT(FileServices, documentsDirectory),
+     VOSK_SERVICE_SLOT(FileServices, readScriptFile),
+     VOSK_SERVICE_SLOT(FileServices, isInteractive),
+     VOSK_SERVICE_SLOT(FileServices, channelFileRef),
+     VOSK_SERVICE_SLOT(FileServices, machineSetting),
+     VOSK_SERVICE_SLOT(FileServices, showMessageBox),
+    });
+}  // namespace
 }  // namespace vosk

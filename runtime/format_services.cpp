@@ -6,6 +6,7 @@
 ** exists.
 */
 #include "runtime/format_services.h"
+#include "runtime/service_registry.h"
 
 #include "runtime/error_state.h"
 #include "runtime/output_sink.h"
@@ -44,4 +45,21 @@ FormatServices &CurrentFormatServices() { return g_services; }
 
 const FormatServices &DefaultFormatServices() { return kDefaults; }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "FormatServices", &g_services, &kDefaults, sizeof(FormatServices),
+    {
+     VOSK_SERVICE_SLOT(FormatServices, systemVariable),
+     VOSK_SERVICE_SLOT(FormatServices, catalogueText),
+     VOSK_SERVICE_SLOT(FormatServices, truthWord),
+     VOSK_SERVICE_SLOT(FormatServices, attributeText),
+     VOSK_SERVICE_SLOT(FormatServices, isAborted),
+     VOSK_SERVICE_SLOT(FormatServices, writeString),
+     VOSK_SERVICE_SLOT(FormatServices, readLocaleSettings),
+    });
+}  // namespace
 }  // namespace vosk

@@ -1,6 +1,7 @@
 // memory_headroom.cpp - the available-memory estimate, the out-of-memory
 // report and the usage warnings.
 #include "runtime/memory_headroom.h"
+#include "runtime/service_registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,4 +143,26 @@ int32_t QueryPageFile(int64_t &total, int64_t &available) {
   return EngineMemoryHeadroom().QueryPageFile(total, available);
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const HeadroomServices kRegisteredDefaults = DefaultHeadroomServices();
+const bool kListed = RegisterServiceTable(
+    "HeadroomServices", &EngineMemoryHeadroom().Services(), &kRegisteredDefaults, sizeof(HeadroomServices),
+    {
+     VOSK_SERVICE_SLOT(HeadroomServices, isAbortFlagSet),
+     VOSK_SERVICE_SLOT(HeadroomServices, reportCatalogueText),
+     VOSK_SERVICE_SLOT(HeadroomServices, abortQuietly),
+     VOSK_SERVICE_SLOT(HeadroomServices, setOptionFlag),
+     VOSK_SERVICE_SLOT(HeadroomServices, catalogueText),
+     VOSK_SERVICE_SLOT(HeadroomServices, writeString),
+     VOSK_SERVICE_SLOT(HeadroomServices, writeLineEnd),
+     VOSK_SERVICE_SLOT(HeadroomServices, onMemoryWarning),
+     VOSK_SERVICE_SLOT(HeadroomServices, onMessageStart),
+     VOSK_SERVICE_SLOT(HeadroomServices, onUserMessage),
+     VOSK_SERVICE_SLOT(HeadroomServices, onResourceErrorChanged),
+    });
+}  // namespace
 }  // namespace vosk

@@ -94,6 +94,7 @@ class MemoryHeadroom {
 
   const HeadroomState &State() const { return state_; }
   void SetServices(const HeadroomServices &services) { services_ = services; }
+  const HeadroomServices &Services() const { return services_; }
   void SetSource(platform::MemoryStatusSource &source) { source_ = &source; }
 
  private:

@@ -1,5 +1,6 @@
 // message_services.cpp - neutral defaults of the message services.
 #include "runtime/message_services.h"
+#include "runtime/service_registry.h"
 
 #include <unistd.h>
 
@@ -66,4 +67,37 @@ std::string ServiceCurrentDirectory() {
   return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+// An empty member is a stand-in: its call falls back to the default above.
+std::vector<std::string> MessageSlotsOnDefault() {
+  const MessageServices &s = g_services;
+  const std::pair<const char *, bool> slots[] = {
+      {"confirmationsEnabled", !s.confirmationsEnabled},
+      {"warningsVariable", !s.warningsVariable},
+      {"contextObjectName", !s.contextObjectName},
+      {"objectLowerTailName", !s.objectLowerTailName},
+      {"builtinName", !s.builtinName},
+      {"classObjectIdentifier", !s.classObjectIdentifier},
+      {"onMessageStart", !s.onMessageStart},
+      {"onResourceErrorChanged", !s.onResourceErrorChanged},
+      {"userBreakRequested", !s.userBreakRequested},
+      {"automationCaptureOn", !s.automationCaptureOn},
+      {"captureEngineErrorOnce", !s.captureEngineErrorOnce},
+      {"currentDirectory", !s.currentDirectory},
+  };
+  static_assert(sizeof slots / sizeof slots[0] * sizeof(std::function<void()>) == sizeof(MessageServices),
+                "every member of MessageServices is listed");
+  std::vector<std::string> found;
+  for (const auto &[name, onDefault] : slots)
+    if (onDefault) found.emplace_back(name);
+  return found;
+}
+
+const bool kListed = RegisterServiceCheck("MessageServices", MessageSlotsOnDefault);
+
+}  // namespace
 }  // namespace vosk

@@ -3,6 +3,7 @@
 ** defaults, the engine's own services.
 */
 #include "runtime/numeric_services.h"
+#include "runtime/service_registry.h"
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -48,4 +49,19 @@ NumericServices InstallNumericServices(const NumericServices &services) {
   return previous;
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "NumericServices", &gServices, &kDefaults, sizeof(NumericServices),
+    {
+     VOSK_SERVICE_SLOT(NumericServices, abortPending),
+     VOSK_SERVICE_SLOT(NumericServices, warningsEnabled),
+     VOSK_SERVICE_SLOT(NumericServices, reportExpOverflow),
+     VOSK_SERVICE_SLOT(NumericServices, makeNanComparisonWarning),
+     VOSK_SERVICE_SLOT(NumericServices, setDeferredErrorFlag),
+    });
+}  // namespace
 }  // namespace vosk

@@ -2,6 +2,7 @@
 ** object_names.cpp - display forms of object identifiers.
 */
 #include "runtime/object_names.h"
+#include "runtime/service_registry.h"
 
 #include <algorithm>
 
@@ -58,4 +59,17 @@ PStr255 ObjectClassAndName(ObjectId id) {
   return result;
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ObjectNameServices", &gServices, &kDefaultServices, sizeof(ObjectNameServices),
+    {
+     VOSK_SERVICE_SLOT(ObjectNameServices, objectName),
+     VOSK_SERVICE_SLOT(ObjectNameServices, builtinOid),
+     VOSK_SERVICE_SLOT(ObjectNameServices, classNameOf),
+    });
+}  // namespace
 }  // namespace vosk

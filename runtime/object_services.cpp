@@ -3,6 +3,7 @@
 ** neutral defaults.
 */
 #include "runtime/object_services.h"
+#include "runtime/service_registry.h"
 
 namespace vosk {
 
@@ -42,4 +43,19 @@ void ReleaseOidReference(ObjectId id) noexcept {
   if (id != 0) gObjectServices.release(id);
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ObjectServices", &gObjectServices, &kDefaultObjectServices, sizeof(ObjectServices),
+    {
+     VOSK_SERVICE_SLOT(ObjectServices, addReference),
+     VOSK_SERVICE_SLOT(ObjectServices, release),
+     VOSK_SERVICE_SLOT(ObjectServices, exists),
+     VOSK_SERVICE_SLOT(ObjectServices, objectClass),
+     VOSK_SERVICE_SLOT(ObjectServices, builtinNumber),
+    });
+}  // namespace
 }  // namespace vosk

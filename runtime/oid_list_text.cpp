@@ -2,6 +2,7 @@
 ** oid_list_text.cpp - printing, reading and writing object-id lists.
 */
 #include "runtime/oid_list_text.h"
+#include "runtime/service_registry.h"
 #include "runtime/service_tables.h"
 
 #include "runtime/error_state.h"
@@ -124,4 +125,27 @@ void WriteListedObjects(const OidList &list, void *writer, bool flagA, bool flag
   ForEachListedObjectWithContext(list, WriteOneListedObject, &w);
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "OidListTextServices", &gServices, &kDefaults, sizeof(OidListTextServices),
+    {
+     VOSK_SERVICE_SLOT(OidListTextServices, currentChannel),
+     VOSK_SERVICE_SLOT(OidListTextServices, writeText),
+     VOSK_SERVICE_SLOT(OidListTextServices, writeClassName),
+     VOSK_SERVICE_SLOT(OidListTextServices, appendObjectName),
+     VOSK_SERVICE_SLOT(OidListTextServices, readObjectArgument),
+     VOSK_SERVICE_SLOT(OidListTextServices, ungetToken),
+     VOSK_SERVICE_SLOT(OidListTextServices, skipComma),
+     VOSK_SERVICE_SLOT(OidListTextServices, isChannelOpen),
+     VOSK_SERVICE_SLOT(OidListTextServices, openModelId),
+     VOSK_SERVICE_SLOT(OidListTextServices, classInCategory),
+     VOSK_SERVICE_SLOT(OidListTextServices, writeObjectText),
+     VOSK_SERVICE_SLOT(OidListTextServices, showObject),
+     VOSK_SERVICE_SLOT(OidListTextServices, getAttribute),
+    });
+}  // namespace
 }  // namespace vosk

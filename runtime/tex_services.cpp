@@ -6,6 +6,7 @@
 ** its default until the system variables exist.
 */
 #include "runtime/tex_services.h"
+#include "runtime/service_registry.h"
 
 #include "runtime/error_state.h"
 #include "runtime/memory_headroom.h"
@@ -37,4 +38,20 @@ TexServices &CurrentTexServices() { return g_services; }
 
 const TexServices &DefaultTexServices() { return kDefaults; }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "TexServices", &g_services, &kDefaults, sizeof(TexServices),
+    {
+     VOSK_SERVICE_SLOT(TexServices, allocate),
+     VOSK_SERVICE_SLOT(TexServices, release),
+     VOSK_SERVICE_SLOT(TexServices, checkHeadroom),
+     VOSK_SERVICE_SLOT(TexServices, resourceErrorPending),
+     VOSK_SERVICE_SLOT(TexServices, reportOutOfMemory),
+     VOSK_SERVICE_SLOT(TexServices, separatorVariable),
+    });
+}  // namespace
 }  // namespace vosk

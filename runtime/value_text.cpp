@@ -2,6 +2,7 @@
 ** value_text.cpp - values captured as definition text.
 */
 #include "runtime/value_text.h"
+#include "runtime/service_registry.h"
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/number_format.h"
@@ -99,4 +100,17 @@ void ObjectValueToText(Tex &out, const Value &value, ObjectId object) {
   ValueToText(out, value, kTopLevelPrecedence);
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ValueTextServices", &gServices, &kDefaults, sizeof(ValueTextServices),
+    {
+     VOSK_SERVICE_SLOT(ValueTextServices, printValue),
+     VOSK_SERVICE_SLOT(ValueTextServices, saveLexerState),
+     VOSK_SERVICE_SLOT(ValueTextServices, restoreLexerState),
+    });
+}  // namespace
 }  // namespace vosk

@@ -1,5 +1,6 @@
 // channel_services.cpp - neutral defaults of the services the channels call.
 #include "scripts/channel_services.h"
+#include "runtime/service_registry.h"
 
 #include "runtime/error_state.h"
 #include "runtime/paths.h"
@@ -57,4 +58,30 @@ ChannelServices &InstalledChannelServices() {
   return services;
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const ChannelServices kRegisteredDefaults = DefaultChannelServices();
+const bool kListed = RegisterServiceTable(
+    "ChannelServices", &InstalledChannelServices(), &kRegisteredDefaults, sizeof(ChannelServices),
+    {
+     VOSK_SERVICE_SLOT(ChannelServices, optionFlag),
+     VOSK_SERVICE_SLOT(ChannelServices, engineState),
+     VOSK_SERVICE_SLOT(ChannelServices, modelFileSpec),
+     VOSK_SERVICE_SLOT(ChannelServices, createXmlWriter),
+     VOSK_SERVICE_SLOT(ChannelServices, closeXmlCurrentTag),
+     VOSK_SERVICE_SLOT(ChannelServices, xmlWriterExists),
+     VOSK_SERVICE_SLOT(ChannelServices, obfuscationFlag),
+     VOSK_SERVICE_SLOT(ChannelServices, resetScanner),
+     VOSK_SERVICE_SLOT(ChannelServices, saveLexerState),
+     VOSK_SERVICE_SLOT(ChannelServices, restoreLexerState),
+     VOSK_SERVICE_SLOT(ChannelServices, readFileName),
+     VOSK_SERVICE_SLOT(ChannelServices, askYesNo),
+     VOSK_SERVICE_SLOT(ChannelServices, makeTempPathFor),
+     VOSK_SERVICE_SLOT(ChannelServices, tokenText),
+     VOSK_SERVICE_SLOT(ChannelServices, refreshFileReference),
+    });
+}  // namespace
 }  // namespace vosk

@@ -1,5 +1,6 @@
 // command_table.cpp - the one table of script commands, by command id.
 #include "scripts/command_table.h"
+#include "runtime/service_registry.h"
 
 #include "language/token_stream.h"
 #include "objects/class_categories.h"
@@ -235,4 +236,47 @@ void UnsupportedCommand() {
 bool QuitFlag() { return gQuitFlag; }
 void SetQuitFlag(bool on) { gQuitFlag = on; }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const CommandHandlers kRegisteredDefaults = Defaults();
+const bool kListed = RegisterServiceTable(
+    "CommandHandlers", &gHandlers, &kRegisteredDefaults, sizeof(CommandHandlers),
+    {
+     VOSK_SERVICE_SLOT(CommandHandlers, quit),
+     VOSK_SERVICE_SLOT(CommandHandlers, writeObjects),
+     VOSK_SERVICE_SLOT(CommandHandlers, readFile),
+     VOSK_SERVICE_SLOT(CommandHandlers, listObjects),
+     VOSK_SERVICE_SLOT(CommandHandlers, show),
+     VOSK_SERVICE_SLOT(CommandHandlers, printObjectText),
+     VOSK_SERVICE_SLOT(CommandHandlers, value),
+     VOSK_SERVICE_SLOT(CommandHandlers, related),
+     VOSK_SERVICE_SLOT(CommandHandlers, select),
+     VOSK_SERVICE_SLOT(CommandHandlers, memoryStatistics),
+     VOSK_SERVICE_SLOT(CommandHandlers, tree),
+     VOSK_SERVICE_SLOT(CommandHandlers, evaluationTimes),
+     VOSK_SERVICE_SLOT(CommandHandlers, sendText),
+     VOSK_SERVICE_SLOT(CommandHandlers, editLink),
+     VOSK_SERVICE_SLOT(CommandHandlers, channel),
+     VOSK_SERVICE_SLOT(CommandHandlers, save),
+     VOSK_SERVICE_SLOT(CommandHandlers, allRelated),
+     VOSK_SERVICE_SLOT(CommandHandlers, banner),
+     VOSK_SERVICE_SLOT(CommandHandlers, printObjectValue),
+     VOSK_SERVICE_SLOT(CommandHandlers, open),
+     VOSK_SERVICE_SLOT(CommandHandlers, leave),
+     VOSK_SERVICE_SLOT(CommandHandlers, hook45),
+     VOSK_SERVICE_SLOT(CommandHandlers, move),
+     VOSK_SERVICE_SLOT(CommandHandlers, markVariables),
+     VOSK_SERVICE_SLOT(CommandHandlers, hook50),
+     VOSK_SERVICE_SLOT(CommandHandlers, echoText),
+     VOSK_SERVICE_SLOT(CommandHandlers, close),
+     VOSK_SERVICE_SLOT(CommandHandlers, addModule),
+     VOSK_SERVICE_SLOT(CommandHandlers, launch),
+     VOSK_SERVICE_SLOT(CommandHandlers, version),
+     VOSK_SERVICE_SLOT(CommandHandlers, obfuscated),
+     VOSK_SERVICE_SLOT(CommandHandlers, browseMode),
+    });
+}  // namespace
 }  // namespace vosk

@@ -1,5 +1,6 @@
 // file_spec_services.cpp - neutral defaults of the file-reference services.
 #include "scripts/file_spec_services.h"
+#include "runtime/service_registry.h"
 
 namespace vosk {
 
@@ -23,4 +24,23 @@ FileSpecServices &InstalledFileSpecServices() {
   return services;
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const FileSpecServices kRegisteredDefaults = DefaultFileSpecServices();
+const bool kListed = RegisterServiceTable(
+    "FileSpecServices", &InstalledFileSpecServices(), &kRegisteredDefaults, sizeof(FileSpecServices),
+    {
+     VOSK_SERVICE_SLOT(FileSpecServices, findObjectByName),
+     VOSK_SERVICE_SLOT(FileSpecServices, currentModule),
+     VOSK_SERVICE_SLOT(FileSpecServices, parentModule),
+     VOSK_SERVICE_SLOT(FileSpecServices, documentHoldingModule),
+     VOSK_SERVICE_SLOT(FileSpecServices, fileReference),
+     VOSK_SERVICE_SLOT(FileSpecServices, storeFileReference),
+     VOSK_SERVICE_SLOT(FileSpecServices, objectClassAndName),
+     VOSK_SERVICE_SLOT(FileSpecServices, setModelFilePath),
+    });
+}  // namespace
 }  // namespace vosk

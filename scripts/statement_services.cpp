@@ -1,5 +1,6 @@
 // statement_services.cpp - neutral defaults of the services statements call.
 #include "scripts/statement_services.h"
+#include "runtime/service_registry.h"
 
 #include <vector>
 
@@ -97,4 +98,32 @@ StatementServices InstallStatementServices(const StatementServices &services) {
 void ResetStatementServices() { gServices = Defaults(); }
 
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const StatementServices kRegisteredDefaults = Defaults();
+const bool kListed = RegisterServiceTable(
+    "StatementServices", &gServices, &kRegisteredDefaults, sizeof(StatementServices),
+    {
+     VOSK_SERVICE_SLOT(StatementServices, evaluateInputExpression),
+     VOSK_SERVICE_SLOT(StatementServices, showObject),
+     VOSK_SERVICE_SLOT(StatementServices, valueCommand),
+     VOSK_SERVICE_SLOT(StatementServices, printAttribute),
+     VOSK_SERVICE_SLOT(StatementServices, engineState),
+     VOSK_SERVICE_SLOT(StatementServices, setEngineState),
+     VOSK_SERVICE_SLOT(StatementServices, openModelId),
+     VOSK_SERVICE_SLOT(StatementServices, setOpenModelObject),
+     VOSK_SERVICE_SLOT(StatementServices, newModuleStatement),
+     VOSK_SERVICE_SLOT(StatementServices, moveObjectToModule),
+     VOSK_SERVICE_SLOT(StatementServices, deleteObjectTree),
+     VOSK_SERVICE_SLOT(StatementServices, documentSetModule),
+     VOSK_SERVICE_SLOT(StatementServices, documentForgetModule),
+     VOSK_SERVICE_SLOT(StatementServices, setSysvar63Text),
+     VOSK_SERVICE_SLOT(StatementServices, sysvar63Object),
+     VOSK_SERVICE_SLOT(StatementServices, sysvar62Object),
+     VOSK_SERVICE_SLOT(StatementServices, clearModelChanged),
+    });
+}  // namespace
 }  // namespace vosk

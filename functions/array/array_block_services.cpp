@@ -3,6 +3,7 @@
 ** array building blocks.
 */
 #include "functions/array/array_block_services.h"
+#include "runtime/service_registry.h"
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/messages.h"
@@ -68,4 +69,23 @@ ArrayBlockServices InstallArrayBlockServices(const ArrayBlockServices &services)
 
 void ResetArrayBlockServices() { gServices = kDefaults; }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "ArrayBlockServices", &gServices, &kDefaults, sizeof(ArrayBlockServices),
+    {
+     VOSK_SERVICE_SLOT(ArrayBlockServices, reduceOverIndex),
+     VOSK_SERVICE_SLOT(ArrayBlockServices, evaluateIfThenElse),
+     VOSK_SERVICE_SLOT(ArrayBlockServices, builtin15Kernel),
+     VOSK_SERVICE_SLOT(ArrayBlockServices, builtin64Kernel),
+     VOSK_SERVICE_SLOT(ArrayBlockServices, twoParameterDistribution),
+     VOSK_SERVICE_SLOT(ArrayBlockServices, densityCurveKernel),
+     VOSK_SERVICE_SLOT(ArrayBlockServices, cumulativeCurveKernel),
+     VOSK_SERVICE_SLOT(ArrayBlockServices, isDiscreteVariable),
+     VOSK_SERVICE_SLOT(ArrayBlockServices, isParsingStoredResult),
+    });
+}  // namespace
 }  // namespace vosk

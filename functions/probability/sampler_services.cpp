@@ -2,6 +2,7 @@
 ** sampler_services.cpp - the default services behind the sampler.
 */
 #include "functions/probability/sampler_services.h"
+#include "runtime/service_registry.h"
 
 #include <cmath>
 
@@ -82,4 +83,18 @@ int32_t SamplingMethod() {
   return static_cast<int32_t>(m);
 }
 
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kListed = RegisterServiceTable(
+    "SamplerServices", &g_services, &kDefaults, sizeof(SamplerServices),
+    {
+     VOSK_SERVICE_SLOT(SamplerServices, systemVariable),
+     VOSK_SERVICE_SLOT(SamplerServices, setSystemVariable),
+     VOSK_SERVICE_SLOT(SamplerServices, reportMathMessage),
+     VOSK_SERVICE_SLOT(SamplerServices, currentObjectHasNoResult),
+    });
+}  // namespace
 }  // namespace vosk
