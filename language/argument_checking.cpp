@@ -53,44 +53,40 @@ constexpr int32_t kDotOperator = 40;
 /* Abort polling interval of element loops (a power of two). */
 constexpr int32_t kAbortPollMask = 2047;
 
-void CanonicalAsIs(Value &, int32_t) {}
-bool IsIndexObject(ObjectId id) { return ObjectClass(id) == kClassIndex; }
-void NoIndexValue(ObjectId, Value &result) { result.Clear(); }
+/* Stand-ins until engine start connects the evaluator's own functions. */
+void UnconnectedCanonical(Value &, int32_t) { ReportUnconnectedSlot("ArgumentCheckServices", "canonicalizeValue"); }
+bool UnconnectedSelfIndexed(ObjectId) {
+  ReportUnconnectedSlot("ArgumentCheckServices", "isSelfIndexedList");
+  return false;
+}
+void UnconnectedIndexValue(ObjectId, Value &result) {
+  ReportUnconnectedSlot("ArgumentCheckServices", "indexValue");
+  result.Clear();
+}
 Tex FormatInCurrentFormat(double number) {
   PStr255 text;
   FormatWithCurrentNumberFormat(number, text);
   return TexFromPStr255(text);
 }
 ArrayRef NoCallArguments() { return NullArray(); }
-void DotGivesNothing(const Value &, const Value &, Value &result) { result.AssignObjectId(0); }
+void UnconnectedDot(const Value &, const Value &, Value &result) {
+  ReportUnconnectedSlot("ArgumentCheckServices", "evalDotOperator");
+  result.AssignObjectId(0);
+}
 
-bool OutOfOrderByElements(const Value &p, const Value &c, bool ascending) {
-  if (p.kind == kArray && c.kind == kArray) {
-    const int32_t n = ArrayLength(p);
-    if (ArrayLength(c) != n) return false;
-    for (int32_t i = 1; i <= n; ++i)
-      if (OutOfOrderByElements(*ArrayValueElement(p, i), *ArrayValueElement(c, i), ascending)) return true;
-    return false;
-  }
-  if (p.kind == kNumber && c.kind == kNumber) {
-    const double a = ValueAsNumber(p), b = ValueAsNumber(c);
-    return ascending ? a > b : a < b;
-  }
-  if (p.kind == kText && c.kind == kText) {
-    const int order = TexCompare(ValueAsText(p), ValueAsText(c), 0);
-    return ascending ? order > 0 : order < 0;
-  }
+bool UnconnectedOrder(const Value &, const Value &, bool) {
+  ReportUnconnectedSlot("ArgumentCheckServices", "outOfOrder");
   return false;
 }
 
 const ArgumentCheckServices kDefaults{
-    .canonicalizeValue = CanonicalAsIs,
-    .isSelfIndexedList = IsIndexObject,
-    .indexValue = NoIndexValue,
+    .canonicalizeValue = UnconnectedCanonical,
+    .isSelfIndexedList = UnconnectedSelfIndexed,
+    .indexValue = UnconnectedIndexValue,
     .formatNumberForText = FormatInCurrentFormat,
     .currentCallArguments = NoCallArguments,
-    .evalDotOperator = DotGivesNothing,
-    .outOfOrder = OutOfOrderByElements,
+    .evalDotOperator = UnconnectedDot,
+    .outOfOrder = UnconnectedOrder,
 };
 ArgumentCheckServices gServices = kDefaults;
 

@@ -9,9 +9,9 @@
 ** failed argument is Empty.
 **
 ** The shape and order services come from the array layer and the evaluator,
-** which are reached through ArgumentCheckServices. The defaults work on
-** values kept in canonical order (outermost level first) and are exact for
-** numbers and texts; the owners install theirs at engine start.
+** which are reached through ArgumentCheckServices; the owners install
+** theirs at engine start, and until then each slot reports that it is not
+** connected.
 */
 #ifndef VOSK_LANGUAGE_ARGUMENT_CHECKING_H
 #define VOSK_LANGUAGE_ARGUMENT_CHECKING_H
@@ -26,22 +26,22 @@
 namespace vosk {
 
 struct ArgumentCheckServices {
-  /* Puts a value into canonical dimension order (default: as it is). */
+  /* Puts a value into canonical dimension order. */
   void (*canonicalizeValue)(Value &value, int32_t mode);
   /* True when the object's own value is a one-level list over itself
-  ** (default: the object is of the index class). */
+  ** (the array functions' test). */
   bool (*isSelfIndexedList)(ObjectId id);
-  /* The element list of an index object (default: Empty). */
+  /* The element list of an index object. */
   void (*indexValue)(ObjectId id, Value &result);
   /* The text of a number in the format of the object being evaluated
   ** (default: the current number format). */
   Tex (*formatNumberForText)(double number);
   /* The argument array of the innermost call frame (default: none). */
   ArrayRef (*currentCallArguments)();
-  /* Applies the dot operator of an evaluated left operand (default: 0). */
+  /* Applies the dot operator of an evaluated left operand. */
   void (*evalDotOperator)(const Value &left, const Value &right, Value &result);
   /* True when p > c (ascending) or p < c (descending) anywhere, element by
-  ** element (default: numbers and texts compared over matching shapes). */
+  ** element (the comparison operators over the slices). */
   bool (*outOfOrder)(const Value &p, const Value &c, bool ascending);
 };
 ArgumentCheckServices &TheArgumentCheckServices();

@@ -4,6 +4,9 @@
 
 #include <cstring>
 
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+
 namespace vosk {
 
 namespace {
@@ -53,6 +56,15 @@ std::vector<DefaultSlot> SlotsOnDefault() {
   for (const ServiceCheck &check : Checks())
     for (std::string &slot : check.slotsOnDefault()) found.push_back({check.name, std::move(slot)});
   return found;
+}
+
+void ReportUnconnectedSlot(const char *table, const char *slot) {
+  std::string text = "The engine service ";
+  text += table;
+  text += "::";
+  text += slot;
+  text += " is not connected";
+  ReportText(text, MessageClass::InternalError);
 }
 
 std::vector<std::string> IncompleteServiceTables() {

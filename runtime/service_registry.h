@@ -59,6 +59,11 @@ std::vector<DefaultSlot> SlotsOnDefault();
 // table without a name here.
 std::vector<std::string> IncompleteServiceTables();
 
+// What a stand-in that imitates nothing does when it is reached: reports
+// an internal error naming the slot, so a connection forgotten at start is
+// seen at once instead of giving a plausible wrong answer.
+void ReportUnconnectedSlot(const char *table, const char *slot);
+
 }  // namespace vosk
 
 // Registers `table` (an lvalue of struct Type) against `defaults`; the

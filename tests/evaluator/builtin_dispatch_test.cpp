@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -31,6 +33,7 @@
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
 #include "runtime/tex.h"
+#include "support/argument_check_doubles.h"
 #include "support/call_fixture.h"
 #include "support/engine_start_fixture.h"
 #include "support/evaluator_values.h"
@@ -91,6 +94,7 @@ class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sink_ = test::StartEngineForTest(true);
+    doubles_.emplace();
     InstallCallEvaluation();
     InstallRecorders(std::make_integer_sequence<int32_t, static_cast<int32_t>(BuiltinFamily::kCount)>());
     ObjectStoreServices s = TheObjectStoreServices();
@@ -106,6 +110,7 @@ class DispatchTest : public ::testing::Test {
     InstallObjectStoreServices(saved_);
     ResetBuiltinFamilies();
     UninstallCallEvaluation();
+    doubles_.reset();
     ResetCallServices();
     ClearCallStack();
     test::StopEngineForTest();
@@ -118,6 +123,7 @@ class DispatchTest : public ::testing::Test {
   static Value List(std::initializer_list<Value> elements) { return Level(0, elements); }
   test::CapturingSink *sink_ = nullptr;
   ObjectStoreServices saved_{};
+  std::optional<test::ArgumentCheckDoubles> doubles_;
 };
 
 TEST_F(DispatchTest, LettersTestTheirArguments) {

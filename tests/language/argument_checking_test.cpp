@@ -1,7 +1,10 @@
 // Checking, coercing and ordering call arguments against declarations.
 #include "language/argument_checking.h"
+#include "support/argument_check_doubles.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <cmath>
 #include <string>
@@ -35,13 +38,14 @@ class ArgumentCheckingTest : public DefinitionTest {
     index_ = Make(kClassIndex, "I");
     variable_ = Make(kClassVariable, "V");
     function_ = Make(kClassUserFunction, "F");
-    ArgumentCheckServices a{};
+    doubles_.emplace();
+    ArgumentCheckServices a = TheArgumentCheckServices();
     a.indexValue = [](ObjectId, Value &out) { out = gIndexElements; };
     InstallArgumentCheckServices(a);
     gIndexElements = Array({Number(1), Number(2), Number(3)});
   }
   void TearDown() override {
-    ResetArgumentCheckServices();
+    doubles_.reset();
     gIndexElements = Value();
     DefinitionTest::TearDown();
   }
@@ -74,6 +78,7 @@ class ArgumentCheckingTest : public DefinitionTest {
     ClearErrorState();
     return out;
   }
+  std::optional<ArgumentCheckDoubles> doubles_;
   ObjectId index_ = 0, variable_ = 0, function_ = 0;
 };
 

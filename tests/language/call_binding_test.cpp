@@ -1,7 +1,10 @@
 // Parameter lists: declaration errors across parameters, and binding.
 #include "language/call_binding.h"
+#include "support/argument_check_doubles.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -59,6 +62,7 @@ class CallBindingTest : public DefinitionTest {
  protected:
   void SetUp() override {
     DefinitionTest::SetUp();
+    doubles_.emplace();
     ObjectStoreServices s = TheObjectStoreServices();
     s.evaluateValue = [](const Value &in, Value &out, int32_t) { out = in; };
     InstallObjectStoreServices(s);
@@ -70,6 +74,7 @@ class CallBindingTest : public DefinitionTest {
   void TearDown() override {
     InstallBoundCallEvaluator(nullptr);
     gCall = BoundCall{};
+    doubles_.reset();
     DefinitionTest::TearDown();
   }
   ParameterList Read(const char *text) {
@@ -82,6 +87,7 @@ class CallBindingTest : public DefinitionTest {
     for (size_t i = 0; i < values.size(); ++i) args.Body()->SetElement(static_cast<int32_t>(i + 1), values[i]);
     return args;
   }
+  std::optional<test::ArgumentCheckDoubles> doubles_;
   ObjectId index_ = 0, function_ = 0;
 };
 
