@@ -102,6 +102,24 @@ void WalkOuterLevel(Walked walked, const Value &a, const ArrayBody *aBody, const
   out.SetArray(target);
 }
 
+/* Adds the products of the pairs from position i on while both elements
+** are Numbers, in doubles, exactly as the operators would add them (the
+** first product of all is the sum as it is). sum is a Number unless i is
+** 1. Answers the first position not taken. */
+int32_t AddNumberPairs(const ArrayBody &a, const ArrayBody &b, int32_t i, int32_t last, Value &sum) {
+  const int32_t first = i;
+  double s = i == 1 ? 0.0 : sum.payload.number;
+  for (; i <= last; ++i) {
+    const Value &x = ElementAt(a, i);
+    const Value &y = ElementAt(b, i);
+    if (x.kind != kNumber || y.kind != kNumber) break;
+    const double t = NumericProduct(x.payload.number, y.payload.number);
+    s = i == 1 ? t : NumericSum(t, s);
+  }
+  if (i > first) sum.SetNumber(s);
+  return i;
+}
+
 /* Rule 4: both levels over the index, of one length n. The sum starts from
 ** the first product, each further product t is added as t + sum; two
 ** constant bodies give one product times n. No pair at all sums to 0, as
@@ -111,7 +129,14 @@ void SumOfPairs(const ArrayBody &a, const ArrayBody &b, Value &out) {
   const bool bothConstant = a.IsConstant() && b.IsConstant();
   const int32_t computed = bothConstant ? std::min(n, 1) : n;
   Value sum = NumberValue(0);
-  for (int32_t i = 1; i <= computed; ++i) {
+  for (int32_t i = 1; i <= computed;) {
+    if (i == 1 || sum.kind == kNumber) {
+      const int32_t next = AddNumberPairs(a, b, i, computed, sum);
+      if (next > i) {
+        i = next;
+        continue;
+      }
+    }
     Value product;
     EvaluateBinaryOperator(kOpTimes, ElementAt(a, i), ElementAt(b, i), product);
     if (i == 1) {
@@ -123,6 +148,7 @@ void SumOfPairs(const ArrayBody &a, const ArrayBody &b, Value &out) {
       out.Clear();
       return;
     }
+    ++i;
   }
   if (bothConstant && n > 0) EvaluateBinaryOperator(kOpTimes, sum, NumberValue(n), sum);
   out = sum;

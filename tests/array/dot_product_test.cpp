@@ -85,6 +85,9 @@ TEST_F(DotProductTest, TheFirstRuleThatAppliesDecides) {
        Level(j_, {Level(i_, {Numbers(l_, {1, 2}), Numbers(l_, {3, 4}), Numbers(l_, {5, 6})})}), overI, i_,
        "J(L(22,28))"},
       {"unnamed lists over the unnamed dimension", Numbers(0, {1, 2, 3}), Numbers(0, {4, 5, 6}), 0, "32"},
+      {"a zero factor wins over NaN", Numbers(i_, {0, 1, 2}), Numbers(i_, {std::nan(""), 2, 3}), i_, "8"},
+      {"numbers, then an array, then numbers again", Level(i_, {Number(1), overL, Number(3)}),
+       Numbers(i_, {4, 5, 6}), i_, "L(72,122)"},
   };
   for (const Case &c : cases) EXPECT_EQ(Dot(c.a, c.b, c.index), c.expected) << c.what;
   EXPECT_EQ(TakeOutput(), "");
