@@ -146,18 +146,13 @@ void ApplyNumericOperator(int32_t op, double a, double b, Value &result) {
   double r;
   switch (op) {
     case kOpPlus:
-      r = a + b;
+      r = NumericSum(a, b);
       break;
     case kOpMinus:
       r = a - b;
       break;
     case kOpTimes:
-      // A zero factor wins over NaN and infinity alike.
-      if (a == 0.0 || b == 0.0) {
-        r = 0.0;
-      } else {
-        r = anyNan ? EngineNaN() : a * b;
-      }
+      r = NumericProduct(a, b);
       break;
     case kOpDivide:
       r = GuardedDivide(a, b);

@@ -110,6 +110,15 @@ enum NumericOperator : int32_t {
   kOpMax = 23,
 };
 
+/* The arithmetic of + and * exactly as ApplyNumericOperator applies it, for
+** loops that keep a run of Numbers in doubles: a zero factor wins over NaN
+** and infinity alike, and a NaN factor otherwise gives the engine's NaN. */
+inline double NumericSum(double a, double b) { return a + b; }
+inline double NumericProduct(double a, double b) {
+  if (a == 0.0 || b == 0.0) return 0.0;
+  return std::isnan(a) || std::isnan(b) ? EngineNaN() : a * b;
+}
+
 /* Applies operator `op` to a and b and stores the outcome into `result`,
 ** releasing what it held. Arithmetic gives a Number; comparisons and logical
 ** operators give Number 1 or 0, or, when an operand is NaN, a Warning value

@@ -12,6 +12,7 @@
 #include "evaluator/evaluation_collaborators.h"
 #include "functions/array/array_dispatcher.h"
 #include "functions/array/dimension_queries.h"
+#include "functions/array/dot_product.h"
 #include "functions/array/numeric_checks.h"
 #include "functions/array/subscript_slice.h"
 #include "objects/value_compute_services.h"
@@ -49,6 +50,7 @@ bool EverywhereNearly(const Value &v, double x) { return AllNearlyEqual(v, x); }
 void ConnectArrayFunctions() {
   (void)InstallBuiltinFamily(BuiltinFamily::kArrayFunction, ArrayFamily);
   (void)InstallBuiltinFamily(BuiltinFamily::kArrayFunctionEntry, ArrayEntryFamily);
+  (void)InstallBuiltinFamily(BuiltinFamily::kDotProduct, DotProductFamily);
   EvaluationCollaborators collaborators = Collaborators();
   collaborators.evalSequenceWithStep = SequenceOperator;
   collaborators.sliceAtPosition = SliceForEvaluator;
