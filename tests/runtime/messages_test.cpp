@@ -160,9 +160,15 @@ TEST_F(ErrorStateTest, PerCallRecordKeepsWhatTheStatementsEndedWith) {
   EXPECT_EQ(HostCallClasses(), ClassBit(MessageClass::SyntaxError));
   EXPECT_TRUE(HostCallHadAbortingClass());
 
-  // A class cleared before it was kept never reaches the record.
+  // A message that was written counts for the call even after a clear; a
+  // warning that was not written (only the first after a clear is) does not
+  // add to the record by itself.
   BeginHostCall();
-  ReportText("speculative", MessageClass::SyntaxError);
+  ReportText("shown", MessageClass::SyntaxError);
+  ClearErrorState();
+  EXPECT_EQ(HostCallClasses(), ClassBit(MessageClass::SyntaxError));
+  EXPECT_TRUE(HostCallHadAbortingClass());
+  BeginHostCall();
   ClearErrorState();
   ReportText("note", MessageClass::Warning);
   KeepErrorClasses();
