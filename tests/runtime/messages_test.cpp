@@ -157,7 +157,8 @@ TEST_F(ErrorStateTest, PerCallRecordKeepsWhatTheStatementsEndedWith) {
   ClearErrorState();
   ReportText("note", MessageClass::Warning);
   EXPECT_EQ(EngineErrorState().classBits, ClassBit(MessageClass::Warning));
-  EXPECT_EQ(HostCallClasses(), ClassBit(MessageClass::SyntaxError));
+  // Both were written during the call: the record has both.
+  EXPECT_EQ(HostCallClasses(), ClassBit(MessageClass::SyntaxError) | ClassBit(MessageClass::Warning));
   EXPECT_TRUE(HostCallHadAbortingClass());
 
   // A message that was written counts for the call even after a clear; a
