@@ -23,6 +23,7 @@
 #include "objects/record_accessors.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/number_format.h"
 #include "runtime/string_list_catalogue.h"
@@ -478,6 +479,8 @@ int32_t QuorvelEngine_GetOutput(void *handle, char *buffer, int32_t bufferSize) 
   if (!Initialized(handle)) return 0;
   return Guarded(int32_t{0}, [&] { return GetCommandOutput(buffer, bufferSize); });
 }
+
+void QuorvelEngine_RequestBreak(void) { RequestUserBreak(); }
 
 int32_t QuorvelEngine_GetOutputSize(void *handle) {
   if (!Initialized(handle)) return 0;

@@ -1,6 +1,7 @@
 // host_hooks.cpp - the fixed stubs of the host hooks.
 #include "runtime/host_hooks.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "runtime/file_services.h"
@@ -44,7 +45,17 @@ void AskSaveOptions(int32_t &, int32_t &, int32_t &) {}
 bool FileSpecTestHook(const FileSpec &) { return false; }
 bool TraceEvaluationEnabled() { return false; }
 
+namespace {
+// Set from a signal handler or another thread: a lock-free atomic store is
+// all that such a caller may do.
+std::atomic<int> gBreakRequested{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler stores the break request");
+}  // namespace
+
+void RequestUserBreak() { gBreakRequested.store(1, std::memory_order_relaxed); }
+
 void PollUserBreak(bool &breakRequested) {
+  if (gBreakRequested.exchange(0, std::memory_order_relaxed) != 0) breakRequested = true;
   if (TestHooks().pollUserBreak != nullptr) TestHooks().pollUserBreak(breakRequested);
 }
 

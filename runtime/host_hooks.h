@@ -51,6 +51,8 @@ bool FileSpecTestHook(const FileSpec &spec);                 // false: the norma
 bool TraceEvaluationEnabled();                               // false: no trace lines
 // Leaves the flag false: no user break.
 void PollUserBreak(bool &breakRequested);
+// Records a user break for the next poll; async-signal-safe.
+void RequestUserBreak();
 
 // --- messages and files -----------------------------------------------------
 void OnMessageStart();

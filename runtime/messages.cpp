@@ -81,6 +81,9 @@ void StartMessage(MessageClass c) {
   }
   if (c == MessageClass::Warning && !state.warningOnce) return;
   if (c == MessageClass::UnknownNameError && state.unknownNameSuppressed) return;
+  // A message the user sees counts for the host's call even when a later
+  // statement or answer clears it from the standing state.
+  state.hostCallClasses |= ClassBit(c);
   std::string prefix = MessagePrefix(c);
   if (ServiceConfirmationsEnabled()) ServiceOnMessageStart();
   WriteString(prefix);

@@ -3,10 +3,39 @@
 **
 ** A host keeps one handle variable of type void*. QuorvelEngine_Initialize
 ** and QuorvelEngine_Terminate take its address; every other call takes its
-** value. Each call runs to completion on the caller's thread. Texts are
-** 8-bit C strings. Calls that act on the model answer true when nothing
-** went wrong; QuorvelEngine_GetError then tells what did (0 = no error,
-** 20 = the handle is not initialised).
+** value. Each call runs to completion on the caller's thread; the engine
+** holds one model at a time and is not to be called from two threads at
+** once. Texts are 8-bit C strings. Calls that act on the model answer true
+** when nothing went wrong.
+**
+** Before Initialize and after Terminate every call answers false, 0 or
+** error code 20 and touches nothing, except QuorvelEngine_RequestBreak,
+** TryIt and WEP, which need no engine. Initialize on a started engine keeps
+** it and closes the open model.
+**
+** QuorvelEngine_GetError: the error code of the last call, from the most
+** serious class of message the call reported (a message the call wrote
+** counts even when a later statement of the same call cleared it):
+**    0  no error
+**    2  a warning only (the call still answered true)
+**    4  a command error (a statement or argument the engine cannot take)
+**    5  a syntax error in a statement or a definition
+**    6  an evaluation error
+**    7  an internal error
+**    8  a resource error (out of memory, a limit of the engine reached)
+**    9  an unknown name
+**   10  a quiet abort (the user stopped an evaluation or declined a question)
+**   20  the handle is not initialised
+** When several classes were reported the code is the first of 8, 7, 5, 4,
+** 6, 9, 2, 10 that applies.
+**
+** Output: everything the engine writes goes to one buffer, lines ended by
+** CR LF. QuorvelEngine_GetOutputSize answers the bytes waiting plus one.
+** QuorvelEngine_GetOutput copies at most bufferSize - 1 bytes and a NUL and
+** answers the count copied including the NUL; a full buffer (the answer
+** equals bufferSize) means that more output follows: call it again.
+** QuorvelEngine_GetAtt copies likewise and answers the count with the NUL.
+** Both terminate the buffer (an empty text) when they answer 0.
 */
 #ifndef VOSK_VOSK_H
 #define VOSK_VOSK_H
@@ -52,6 +81,12 @@ VOSK_API int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName,
 VOSK_API bool QuorvelEngine_SendCommand(void *handle, const char *commandText);
 VOSK_API int32_t QuorvelEngine_GetOutput(void *handle, char *buffer, int32_t bufferSize);
 VOSK_API int32_t QuorvelEngine_GetOutputSize(void *handle);
+
+/* Asks the running evaluation to stop, as a user break: the engine polls
+** for it while it evaluates and stops with its abort message. Safe to call
+** from a signal handler or another thread; a request made while nothing
+** runs stops the next evaluation at its first poll. */
+VOSK_API void QuorvelEngine_RequestBreak(void);
 
 /* Smoke-test export: answers a * 100 + b. */
 VOSK_API int32_t TryIt(int32_t a, int32_t b);

@@ -157,12 +157,19 @@ TEST_F(ErrorStateTest, PerCallRecordKeepsWhatTheStatementsEndedWith) {
   ClearErrorState();
   ReportText("note", MessageClass::Warning);
   EXPECT_EQ(EngineErrorState().classBits, ClassBit(MessageClass::Warning));
-  EXPECT_EQ(HostCallClasses(), ClassBit(MessageClass::SyntaxError));
+  // Both were written during the call: the record has both.
+  EXPECT_EQ(HostCallClasses(), ClassBit(MessageClass::SyntaxError) | ClassBit(MessageClass::Warning));
   EXPECT_TRUE(HostCallHadAbortingClass());
 
-  // A class cleared before it was kept never reaches the record.
+  // A message that was written counts for the call even after a clear; a
+  // warning that was not written (only the first after a clear is) does not
+  // add to the record by itself.
   BeginHostCall();
-  ReportText("speculative", MessageClass::SyntaxError);
+  ReportText("shown", MessageClass::SyntaxError);
+  ClearErrorState();
+  EXPECT_EQ(HostCallClasses(), ClassBit(MessageClass::SyntaxError));
+  EXPECT_TRUE(HostCallHadAbortingClass());
+  BeginHostCall();
   ClearErrorState();
   ReportText("note", MessageClass::Warning);
   KeepErrorClasses();

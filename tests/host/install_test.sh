@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD_DIR SOURCE_DIR - installs the build to a fresh
+# prefix, builds a small C host against it with pkg-config and with CMake's
+# package, runs both, and runs the installed vosk-run.
+set -eu
+build="$1"
+source="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix with space"
+cmake --install "$build" --prefix "$prefix" > "$work/install.log"
+
+cat > "$work/hello.c" <<'C'
+#include <stdio.h>
+#include "vosk/vosk.h"
+int main(void) {
+  void *engine = NULL;
+  if (!QuorvelEngine_Initialize(&engine)) return 2;
+  char text[256];
+  QuorvelEngine_NewModel(engine, "Hello");
+  /* Only the command's own output is printed. */
+  while (QuorvelEngine_GetOutput(engine, text, sizeof text) == sizeof text) {}
+  QuorvelEngine_SendCommand(engine, "(6 * 7)\n");
+  int32_t n;
+  do {
+    n = QuorvelEngine_GetOutput(engine, text, sizeof text);
+    fputs(text, stdout);
+  } while (n == (int32_t)sizeof text);
+  QuorvelEngine_Terminate(&engine);
+  return 0;
+}
+C
+
+libdir=$(dirname "$(find "$prefix" -name 'libvosk.so' | head -n 1)")
+export PKG_CONFIG_PATH="$libdir/pkgconfig"
+# pkg-config's output is a shell word list; the prefix holds a blank.
+eval "cc \"\$work/hello.c\" -o \"\$work/hello-pc\" $(pkg-config --cflags --libs vosk) -Wl,-rpath,\"\$libdir\""
+"$work/hello-pc" | tr -d '\r' | grep -qx '42'
+echo "pkg-config host: ok"
+
+mkdir -p "$work/cm"
+cat > "$work/cm/CMakeLists.txt" <<'CM'
+cmake_minimum_required(VERSION 3.16)
+project(hello C)
+find_package(Vosk REQUIRED)
+add_executable(hello ../hello.c)
+target_link_libraries(hello PRIVATE Vosk::vosk)
+CM
+cmake -S "$work/cm" -B "$work/cm/build" -DCMAKE_PREFIX_PATH="$prefix" > "$work/cm.log"
+cmake --build "$work/cm/build" > "$work/cm-build.log"
+"$work/cm/build/hello" | tr -d '\r' | grep -qx '42'
+echo "CMake package host: ok"
+
+out=$(printf '(1 + 1)\n' | "$prefix/bin/vosk-run" -q)
+[ "$out" = "2" ]
+echo "installed vosk-run: ok"
+echo "3 passed, 0 failed"

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# vosk_run_test.sh VOSK_RUN - the command-line host as a user meets it: its
+# exit status for clean, warning and failing scripts, its options, LF line
+# ends on standard output and Ctrl-C during a long evaluation.
+set -u
+run="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+passed=0
+
+check() {  # check NAME EXPECTED ACTUAL
+  if [ "$2" == "$3" ]; then
+    passed=$((passed + 1))
+  else
+    failures=$((failures + 1))
+    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+  fi
+}
+
+printf 'Variable A\nA := 1 + 2\n(A * 2)\n' > clean.vsk
+printf 'Variable B\nB := Sqrt(-1)\n(B)\n' > warning.vsk
+printf 'Variable C\nC := 1 +* 2\n(C)\n' > syntax.vsk
+printf 'Variable D\nD := Sum(1, 2)\n(D)\n' > evaluation.vsk
+
+# Exit status per script.
+for case in "clean 0" "warning 0" "syntax 1" "evaluation 1"; do
+  set -- $case
+  "$run" -q "$1.vsk" > "$1.out" 2>&1
+  check "exit status of a $1 script" "$2" "$?"
+done
+check "a clean script prints only its result under -q" "6" "$(cat clean.out)"
+
+# No CR reaches standard output.
+"$run" clean.vsk > plain.out 2>&1
+check "no CR in the output" "0" "$(tr -cd '\r' < plain.out | wc -c)"
+check "notices without -q" "yes" "$(grep -q '^Reading ' plain.out && echo yes)"
+
+# Standard input, whole or named by "-".
+check "standard input" "3" "$(printf '(1 + 2)\n' | "$run" -q)"
+check "- names standard input" "12" "$(printf '(3 * 4)\n' | "$run" -q - )"
+
+# --help, -h and --version.
+"$run" --help > help.out 2>&1
+check "--help exits 0" "0" "$?"
+check "--help shows usage" "yes" "$(grep -q '^usage: vosk-run' help.out && grep -q 'Dynamic' help.out && echo yes)"
+check "-h is --help" "$(cat help.out)" "$("$run" -h 2>&1)"
+check "--version" "Vosk 3.1.0" "$("$run" --version 2>&1)"
+"$run" --bogus > /dev/null 2>&1
+check "an unknown option is a usage error" "2" "$?"
+
+# Ctrl-C stops the endless loop; the next statement still runs.
+printf '(Var i := 0 Do (While 1 Do i := i + 1; i))\n(40 + 2)\n' > loop.vsk
+"$run" -q loop.vsk > loop.out 2> loop.err &
+pid=$!
+sleep 1
+kill -INT "$pid"
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  check "Ctrl-C stops the loop" "stopped" "still running"
+else
+  wait "$pid"
+  check "an interrupted run exits 1" "1" "$?"
+  check "the interrupt is told" "yes" "$(grep -q 'interrupted' loop.err && echo yes)"
+  check "the statement after the loop runs" "yes" "$(grep -q '42$' loop.out && echo yes)"
+fi
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
