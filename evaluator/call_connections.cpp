@@ -42,7 +42,10 @@ void ArgumentByNumber(int32_t parameter, Value &out) {
 }  // namespace
 
 void InstallCallEvaluation() {
-  if (gSaved.installed) return;
+  // A second call installs again (tests may have reset a table meanwhile)
+  // but keeps what the first call saved, so Uninstall still restores the
+  // state from before the engine first started.
+  const bool first = !gSaved.installed;
   gSaved.installed = true;
   EvaluationCollaborators collaborators = Collaborators();
   collaborators.evalBuiltinCall = EvalBuiltinCall;
@@ -51,21 +54,28 @@ void InstallCallEvaluation() {
   collaborators.evalByIndexArray = EvalByIndexArray;
   collaborators.currentCallArguments = InnermostCallArguments;
   collaborators.referenceOverIndexes = EvalReferenceOverIndexes;
-  gSaved.collaborators = InstallEvaluationCollaborators(collaborators);
-  gSaved.bound = InstallBoundCallEvaluator(EvaluateBoundCall);
+  const EvaluationCollaborators previousCollaborators = InstallEvaluationCollaborators(collaborators);
+  const BoundCallEvaluator bound = InstallBoundCallEvaluator(EvaluateBoundCall);
   ArgumentCheckServices &checks = TheArgumentCheckServices();
-  gSaved.checkCallArguments = checks.currentCallArguments;
+  const auto checkCallArguments = checks.currentCallArguments;
   checks.currentCallArguments = CheckCallArguments;
   ObjectStoreServices store = TheObjectStoreServices();
-  gSaved.clearCallStack = store.clearCallStack;
+  const auto clearCallStack = store.clearCallStack;
   store.clearCallStack = ClearCallStack;
   (void)InstallObjectStoreServices(store);
   ValueComputeServices compute = TheValueComputeServices();
-  gSaved.reportExpectedType = compute.reportExpectedType;
-  gSaved.callArgumentValue = compute.callArgumentValue;
+  const auto reportExpectedType = compute.reportExpectedType;
+  const auto callArgumentValue = compute.callArgumentValue;
   compute.reportExpectedType = ReportExpectedArgumentType;
   compute.callArgumentValue = ArgumentByNumber;
   (void)InstallValueComputeServices(compute);
+  if (!first) return;
+  gSaved.collaborators = previousCollaborators;
+  gSaved.bound = bound;
+  gSaved.checkCallArguments = checkCallArguments;
+  gSaved.clearCallStack = clearCallStack;
+  gSaved.reportExpectedType = reportExpectedType;
+  gSaved.callArgumentValue = callArgumentValue;
 }
 
 void UninstallCallEvaluation() {

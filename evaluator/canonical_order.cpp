@@ -11,8 +11,8 @@
 #include "evaluator/canonical_order.h"
 
 #include "evaluator/array_levels.h"
-#include "evaluator/evaluation_collaborators.h"
 #include "evaluator/evaluator_messages.h"
+#include "objects/index_elements.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
@@ -109,7 +109,7 @@ bool RenestValue(const Value &v, VarPosMap &map, Value &out, uint32_t unnamedLen
       }
     }
     /* The index's own length, else this level's. */
-    const int32_t known = d != 0 ? Collaborators().indexLength(d) : -1;
+    const int32_t known = d != 0 ? IndexListLength(d) : -1;
     const int32_t n = known >= 0 ? known : body->count;
     const bool resized = n != body->count || body->IsConstant();
     Value result;
@@ -242,7 +242,7 @@ void VarPosMap::Restore() {
 
 int32_t VarPosMap::LengthOf(int16_t id) const {
   if (id != 0) {
-    const int32_t known = Collaborators().indexLength(id);
+    const int32_t known = IndexListLength(id);
     if (known >= 0) return known;
   }
   for (int k = 0; k < count; ++k)

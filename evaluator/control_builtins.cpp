@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "evaluator/call_services.h"
 #include "evaluator/value_evaluation.h"
@@ -54,6 +55,22 @@ class IteratePush {
   IteratePush(const IteratePush &) = delete;
   IteratePush &operator=(const IteratePush &) = delete;
 };
+
+/* What a statement run by EVALUATESCRIPT wrote. The capture collects in
+** the input line store, which held the statement as its input line (a
+** blank, then the text): the output follows that line, unless the
+** statement cleared the line before it wrote (as one that reads the rest
+** of its line does), in which case all of the capture is output. Trailing
+** line ends are dropped. */
+Tex ScriptOutput(const Tex &captured, const Tex &script) {
+  std::string_view output = captured.View();
+  const std::string_view text = script.View();
+  if (output.size() > text.size() && output[0] == ' ' && output.substr(1, text.size()) == text)
+    output.remove_prefix(text.size() + 1);
+  while (!output.empty() && (output.back() == '\r' || output.back() == '\n' || output.back() == '\0'))
+    output.remove_suffix(1);
+  return TexFromChars(output.data(), static_cast<int32_t>(output.size()));
+}
 
 /* Empty is false; a number is true unless 0 or NaN; an array when every
 ** element is (an empty one too); anything else is true. */
@@ -163,6 +180,7 @@ void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
     return;
   }
   if (script.kind != kText) return;
+  const Tex text = ValueAsText(script);
   Tex captured;
   {
     seam::LexerState lexer(true);
@@ -171,15 +189,15 @@ void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
     ClearErrorState();
     {
       OutputCapture capture(captured);
-      seam::SetInputText(ValueAsText(script));
+      seam::SetInputText(text);
       DispatchScriptStatement();
     }
+    // The statement's messages were written into the capture and come back
+    // in the result; they end with the statement and do not abort the
+    // evaluation that asked for it.
+    ClearErrorState();
   }
-  /* The statement is not echoed into the capture, so all of it is the
-  ** statement's output; only the trailing line ends are dropped. */
-  std::string text(captured.View());
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == '\0')) text.pop_back();
-  result.SetText(TexFromChars(text.data(), static_cast<int32_t>(text.size())));
+  result.SetText(ScriptOutput(captured, text));
 }
 
 void EvalIterate(ObjectId object, const Value &arguments, Value &result, int32_t mode) {

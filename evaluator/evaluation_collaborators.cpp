@@ -5,14 +5,14 @@
 #include "evaluator/evaluation_collaborators.h"
 #include "runtime/service_registry.h"
 
-#include <cstring>
-
+#include "evaluator/builtin_families.h"
+#include "evaluator/expr_evaluation.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/messages.h"
-#include "runtime/number_format.h"
 #include "runtime/numeric_kernel.h"
 #include "runtime/service_tables.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/tex.h"
 #include "runtime/value.h"
 
 namespace vosk {
@@ -38,9 +38,7 @@ void MissingSlice(const Value &, ObjectId, int32_t, Value &slice, bool &unchange
   unchanged = false;
   ReportMissing(slice);
 }
-void MissingAttributeAssignment(const Value &, const Value &) {
-  ReportText(LoadListString(kEvalUnevaluableTuple), MessageClass::InternalError);
-}
+void MissingAttributeAssignment(const Value &, const Value &) { ReportUnhandledBuiltin(kBuiltinAttributeOf); }
 void MissingReferenceOverIndexes(const Value &, const IndexIdSet &, Value &result, int32_t) {
   ReportMissing(result);
 }
@@ -59,35 +57,10 @@ bool DefaultValuesEqual(const Value &a, const Value &b) {
   }
 }
 
-int32_t UnknownIndexLength(ObjectId) { return -1; }
-
-Tex PlainValueText(const Value &value, int32_t) {
-  if (value.kind == kNumber) {
-    PStr255 text;
-    NumberToTextDefault(value.payload.number, 4, text);
-    return TexFromPStr255(text);
-  }
-  if (value.kind == kText) return ValueAsText(value);
-  return Tex();
-}
-
-/* Spellings of the operator codes, indexed by code; empty where a code is
-** not an operator. */
-Tex DefaultOperatorText(int32_t op) {
-  static const char *const kSpellings[] = {
-      "",  "",   "",  "",   "",  "",   "",   "",   "+",  "-",  "*",  "/",  "^",  "=",  "<>",
-      ">", ">=", "and", "or", "not", "<", "<=", "min", "max", "", "", ";", "", "", "", "",
-      "",  "",   "",  "..", "\\", "#", "",   "",   "",   ".",  "",   "",   ":=", "&"};
-  constexpr int32_t kCount = static_cast<int32_t>(sizeof kSpellings / sizeof kSpellings[0]);
-  if (op < 0 || op >= kCount) return Tex();
-  return TexFromCString(kSpellings[op]);
-}
-
 constexpr EvaluationCollaborators kDefaults = {
     MissingCall,        MissingCall,        MissingCall,        MissingCall,
     MissingIfThenElse,  NoCallArguments,    MissingOidListCopy, MissingSequence,
-    MissingSlice,       DefaultValuesEqual, UnknownIndexLength, PlainValueText,
-    MissingAttributeAssignment, MissingReferenceOverIndexes, DefaultOperatorText,
+    MissingSlice,       DefaultValuesEqual, MissingAttributeAssignment, MissingReferenceOverIndexes,
 };
 
 EvaluationCollaborators &Table() {
@@ -112,11 +85,8 @@ EvaluationCollaborators InstallEvaluationCollaborators(const EvaluationCollabora
   FillDefault(next.evalSequenceWithStep, kDefaults.evalSequenceWithStep);
   FillDefault(next.sliceAtPosition, kDefaults.sliceAtPosition);
   FillDefault(next.valuesEqual, kDefaults.valuesEqual);
-  FillDefault(next.indexLength, kDefaults.indexLength);
-  FillDefault(next.valueToText, kDefaults.valueToText);
   FillDefault(next.assignAttributeOf, kDefaults.assignAttributeOf);
   FillDefault(next.referenceOverIndexes, kDefaults.referenceOverIndexes);
-  FillDefault(next.operatorText, kDefaults.operatorText);
   Table() = next;
   return previous;
 }
@@ -141,11 +111,8 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(EvaluationCollaborators, evalSequenceWithStep),
      VOSK_SERVICE_SLOT(EvaluationCollaborators, sliceAtPosition),
      VOSK_SERVICE_SLOT(EvaluationCollaborators, valuesEqual),
-     VOSK_SERVICE_SLOT(EvaluationCollaborators, indexLength),
-     VOSK_SERVICE_SLOT(EvaluationCollaborators, valueToText),
      VOSK_SERVICE_SLOT(EvaluationCollaborators, assignAttributeOf),
      VOSK_SERVICE_SLOT(EvaluationCollaborators, referenceOverIndexes),
-     VOSK_SERVICE_SLOT(EvaluationCollaborators, operatorText),
     });
 }  // namespace
 }  // namespace vosk

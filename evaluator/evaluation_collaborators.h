@@ -6,10 +6,11 @@
 ** slices belong to layers built on top of this one. Each is one hook here;
 ** the engine's placeholders report an internal error (class 6) and leave
 ** Empty, so a missing owner shows up at once instead of giving a silent
-** wrong answer. The few questions with an obvious answer (the length of an
-** index, value equality, an operator's spelling) have working defaults.
-** Owners install their functions once at engine start; tests install
-** doubles and put the defaults back with ResetEvaluationCollaborators.
+** wrong answer; value equality alone has a working default. Services of
+** lower layers (the printer's value text, operator spellings, the length of
+** an index) are called directly, not through this table. Owners install
+** their functions once at engine start; tests install doubles and put the
+** defaults back with ResetEvaluationCollaborators.
 */
 #ifndef VOSK_EVALUATOR_EVALUATION_COLLABORATORS_H
 #define VOSK_EVALUATOR_EVALUATION_COLLABORATORS_H
@@ -17,7 +18,6 @@
 #include <cstdint>
 
 #include "runtime/array.h"
-#include "runtime/tex.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
@@ -43,19 +43,13 @@ struct EvaluationCollaborators {
   /* Equality of two scalars: Empty always equal, numbers nearly equal, ids
   ** by id, texts by text comparison. */
   bool (*valuesEqual)(const Value &a, const Value &b);
-  /* The length of an index's element list; -1 when it is not known, in
-  ** which case the length of the value's own level over the index counts. */
-  int32_t (*indexLength)(ObjectId index);
-  /* A value as definition text with a print argument. */
-  Tex (*valueToText)(const Value &value, int32_t printArgument);
   /* The form "attribute Of object" on the left of a command-level
-  ** assignment. */
+  ** assignment. Until the attribute functions are built, the built-in
+  ** "attribute Of object" is reported as one that cannot be evaluated. */
   void (*assignAttributeOf)(const Value &target, const Value &value);
   /* The two-operand reference: for every combination of the indexes of
   ** value not in the list, a Reference to the slice over the listed ones. */
   void (*referenceOverIndexes)(const Value &value, const IndexIdSet &indexes, Value &result, int32_t mode);
-  /* The display text of an operator code. */
-  Tex (*operatorText)(int32_t op);
 };
 
 /* The installed collaborators; members are never null. */

@@ -32,16 +32,17 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
+#include "runtime/value_text.h"
 
 namespace vosk {
 namespace {
 
-/* System variable 41 is forced to 1 while a command-level assignment
-** prints its value, so the stored text keeps full precision. */
-constexpr int32_t kPrintPrecisionVariable = 41;
-constexpr double kFullPrecision = 1;
-/* Print argument of top-level definition text, and of a plain text. */
-constexpr int32_t kTopLevelPrint = 102;
+/* System variable 41 (the array output style) is 1 while a command-level
+** assignment prints its value, so that a table is written as a call of the
+** table built-in, which reads back as a definition. */
+constexpr int32_t kArrayStyleVariable = 41;
+constexpr double kTableCallStyle = 1;
+/* Print argument of a plain text. */
 constexpr int32_t kPlainPrint = 0;
 constexpr size_t kReportedTextLimit = 255;
 
@@ -59,8 +60,9 @@ std::string LowerTailName(ObjectId object) { return std::string(ObjectName(objec
 
 void AssignToObject(ObjectId object, const Value &written, Value &result) {
   if (ContextObject() == 0) {
-    SystemVariableOverride precision(kPrintPrecisionVariable, kFullPrecision);
-    const Tex text = Collaborators().valueToText(result, kTopLevelPrint);
+    SystemVariableOverride style(kArrayStyleVariable, kTableCallStyle);
+    Tex text;
+    ValueToText(text, result, kTopLevelPrecedence);
     SetAttribute(object, kAttrDefinitionText, TextValue(text));
     return;
   }
@@ -100,7 +102,9 @@ void EvaluateAssignment(const ExprNode *node, Value &result, int32_t mode) {
       return;
     }
   }
-  std::string text(Collaborators().valueToText(target, kPlainPrint).View());
+  Tex printed;
+  ValueToText(printed, target, kPlainPrint);
+  std::string text(printed.View());
   if (text.size() > kReportedTextLimit) text.resize(kReportedTextLimit);
   ReportNotAssignable(text);
 }

@@ -7,8 +7,7 @@
 #include "evaluator/value_evaluation.h"
 #include "language/printer.h"
 #include "language/token_stream.h"
-#include "objects/attribute_numbers.h"
-#include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
 #include "objects/object_store_services.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_variables.h"
@@ -34,9 +33,11 @@ constexpr int32_t kInputResultVariable = 43;
 void SetSysvar63Text(const Tex &text) {
   const ObjectId object = Sysvar63Object();
   if (object == 0) return;
-  Value v;
-  v.SetText(text);
-  SetAttribute(object, kAttrDefinitionText, v);
+  // A record of what was typed, which has just run: installing it as the
+  // holder's definition would parse it again (an assignment is no
+  // definition) and computing the system variable would run it a second
+  // time, repeating its output, warnings and side effects.
+  RecordDefinitionText(object, text);
 }
 
 void EvaluateInputExpression() {
@@ -69,9 +70,6 @@ void EvaluateInputExpression() {
         ValueToText(definition, expression, kPrintTopLevel);
         SetSysvar63Text(definition);
       }
-      // The statement ends here. The end token is pushed back only now:
-      // storing the text parses it as the holder's definition, and that
-      // parse would take a token pushed back before it.
       if (!text) UngetToken(kTokenEnd);
     }
   }

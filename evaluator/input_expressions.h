@@ -18,7 +18,8 @@ namespace vosk {
 ** and writes its value; the output line always ends. Parse and evaluation
 ** errors are reported by their owners and leave only the line end. */
 void EvaluateInputExpression();
-/* Attribute 14 of system variable 63's object becomes the text. */
+/* Attribute 14 of system variable 63's object becomes the text, kept as a
+** record: it is neither parsed nor computed now. */
 void SetSysvar63Text(const Tex &text);
 
 }  // namespace vosk

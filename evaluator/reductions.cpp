@@ -74,19 +74,13 @@ void WarnNotIndexed(int32_t id) {
   gSumIndexWarningShown = true;
 }
 
-/* The length of the index's element list; -1 when the list is no array. */
-int32_t IndexLength(ObjectId indexId) {
-  const Value list = IndexValue(indexId);
-  return list.kind == kArray ? ArrayLength(list) : -1;
-}
-
 void ReduceConstantNumber(const Value &v, ObjectId indexId, int32_t id, Value &out) {
   if (indexId == 0 || (id != kBuiltinSumReduction && id != kBuiltinProduct)) {
     out.Assign(v);  // minimum, maximum and average of a constant are the constant
     return;
   }
   WarnNotIndexed(id);
-  const int32_t n = IndexLength(indexId);
+  const int32_t n = IndexListLength(indexId);
   if (n < 0) {
     out.Assign(v);
     return;
@@ -101,7 +95,7 @@ void ReduceConstantText(const Value &v, ObjectId indexId, Value &out) {
     return;
   }
   WarnNotIndexed(kBuiltinSumReduction);
-  const int32_t n = IndexLength(indexId);
+  const int32_t n = IndexListLength(indexId);
   if (n < 0) {
     out.Assign(v);
     return;

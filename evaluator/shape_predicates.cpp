@@ -3,17 +3,14 @@
 */
 #include "evaluator/shape_predicates.h"
 
+#include "objects/system_variables.h"
+
 namespace vosk {
 
 namespace {
 
 /* Descriptor kind of a marked built-in call tuple (read, never made here). */
 constexpr int32_t kTupleOfBuiltinMarked = 4;
-
-int32_t ReadNothing(int32_t) { return 0; }
-void WriteNothing(int32_t, double) {}
-
-SystemVariableAccess g_access = {ReadNothing, WriteNothing};
 
 const ArrayBody *BodyOf(const Value &v) {
   return v.kind == kArray ? static_cast<const ArrayBody *>(v.Pointer()) : nullptr;
@@ -56,18 +53,11 @@ bool IsOneLevelArray(const Value &v) {
   return true;
 }
 
-SystemVariableAccess InstallSystemVariableAccess(const SystemVariableAccess &access) {
-  SystemVariableAccess previous = g_access;
-  g_access.get = access.get ? access.get : ReadNothing;
-  g_access.set = access.set ? access.set : WriteNothing;
-  return previous;
-}
-
 SystemVariableOverride::SystemVariableOverride(int32_t n, double value)
-    : number_(n), saved_(g_access.get(n)) {
-  g_access.set(n, value);
+    : number_(n), saved_(GetSystemVariable(n)) {
+  SetSystemVariableNumber(n, value);
 }
 
-SystemVariableOverride::~SystemVariableOverride() { g_access.set(number_, saved_); }
+SystemVariableOverride::~SystemVariableOverride() { SetSystemVariableNumber(number_, saved_); }
 
 }  // namespace vosk

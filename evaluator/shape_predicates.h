@@ -30,14 +30,6 @@ bool UniformElementKind(const Value &v, int32_t &kind);
 /* An array none of whose elements is an array (length 0 included). */
 bool IsOneLevelArray(const Value &v);
 
-/* Reading and writing system variables, installed by the object store. The
-** defaults read 0 and write nothing. */
-struct SystemVariableAccess {
-  int32_t (*get)(int32_t n);
-  void (*set)(int32_t n, double value);
-};
-SystemVariableAccess InstallSystemVariableAccess(const SystemVariableAccess &access);
-
 /* Sets system variable n for the life of the scope; its value before is put
 ** back at the end. */
 class SystemVariableOverride {

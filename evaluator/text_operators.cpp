@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "evaluator/evaluation_collaborators.h"
 #include "evaluator/evaluator_messages.h"
 #include "language/lexer.h"
+#include "language/token_text.h"
 #include "objects/attribute_store.h"
 #include "objects/definition_texts.h"
 #include "runtime/error_state.h"
@@ -84,7 +84,9 @@ TextOperatorWarning::TextOperatorWarning(int32_t code) noexcept : op(code) { Set
 
 Tex TextOperatorWarning::MessageText() const {
   std::string text = LoadMessage(kMessageTextOperator);
-  std::string name(Collaborators().operatorText(op).View());
+  PStr255 spelling;
+  TokenText(static_cast<TokenKind>(op), spelling);
+  std::string name(spelling.View());
   if (name.size() > kOperatorTextLimit) name.resize(kOperatorTextLimit);
   ReplacePlaceholder(text, "%1%", name);
   return TexFromChars(text.data(), static_cast<int32_t>(text.size()));

@@ -60,13 +60,18 @@ void InvalidateFromScratch(ObjectId id) {
   InvalidateDependents(id);
 }
 
+/* The definition's relations to its inputs and its module's relations. */
+void DetachRelations(ObjectId id) {
+  DetachAttribute17Links(id);
+  const ObjectId parent = ParentModule(id);
+  if (parent != 0) DetachAttribute19Links(parent);
+}
+
 /* Without interactive input, or without a text, nothing will link the
 ** definition's relations again until it is installed: drop them now. */
 void DetachRelationsUnlessInstalledNow(ObjectId id) {
   if (Interactive() && !GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) return;
-  DetachAttribute17Links(id);
-  const ObjectId parent = ParentModule(id);
-  if (parent != 0) DetachAttribute19Links(parent);
+  DetachRelations(id);
 }
 
 void ReparseCheck(ObjectId id) {
@@ -298,6 +303,20 @@ void AfterAttributeChange(ObjectId id, int32_t n, const Value &value) {
     case Upkeep::kModuleRelation: ModuleRelationUpkeep(id); break;
     case Upkeep::kNone: break;
   }
+}
+
+void RecordDefinitionText(ObjectId id, const Tex &text) {
+  AttributeNode *node = FindAttributeNode(id, kAttrDefinitionText);
+  if (node == nullptr) node = AddAttributeNode(id, kAttrDefinitionText);
+  if (node == nullptr) return;
+  node->value.Assign(TextValue(text));
+  seam::MarkAttributeChanged(id, kAttrDefinitionText);
+  // What the previous text made of the object goes, as for any new text;
+  // the new one is installed when the object is next computed.
+  RemoveAttribute(id, kAttrIndexElements);
+  InvalidateFromScratch(id);
+  DetachRelations(id);
+  RefreshAttribute(id, kAttrDefinition);
 }
 
 bool CheckMessageReported() { return gCheckMessageReported; }

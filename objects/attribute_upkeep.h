@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "runtime/oid_list.h"
+#include "runtime/tex.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
@@ -29,6 +30,13 @@ void CheckObjectConstraint(ObjectId id, int32_t mode);
 void RecheckAllResults();
 /* Checks every installed definition again (system variable 39 switched on). */
 void RecheckAllDefinitions();
+
+/* Attribute 14 becomes the text as a record only: the installed
+** definition, the results and what depends on them are dropped as for any
+** new text, but the text is neither parsed nor computed now (it is
+** installed when the object is next computed). For texts that have already
+** run, such as the last expression typed as input. */
+void RecordDefinitionText(ObjectId id, const Tex &text);
 
 /* Set by the built-in ERROR while a check is evaluated. */
 bool CheckMessageReported();

@@ -214,6 +214,11 @@ Value IndexValue(ObjectId x) {
   return v;
 }
 
+int32_t IndexListLength(ObjectId x) {
+  const Value list = IndexValue(x);
+  return list.kind == kArray ? ArrayLength(list) : -1;
+}
+
 Value ObjectElementList(ObjectId x, const Value &d) {
   Value r;
   bool held = false;

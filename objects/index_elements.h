@@ -26,6 +26,8 @@ inline constexpr int32_t kTokenSequence = 34;
 
 /* The element list of x (a copy sharing the cached body). */
 Value IndexValue(ObjectId x);
+/* The length of x's element list; -1 when x has none (it is not an array). */
+int32_t IndexListLength(ObjectId x);
 /* The first array inside d over x, else the first over the unnamed
 ** dimension, else Empty. d is not changed. */
 Value ObjectElementList(ObjectId x, const Value &d);

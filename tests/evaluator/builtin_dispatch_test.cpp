@@ -496,18 +496,18 @@ TEST_F(IterateTest, ReenteringTheSameObjectsIterationIsRefused) {
 namespace vosk {
 namespace {
 
-// The statements run by the engine's dispatcher over the engine's channels;
-// an expression statement writes what the fixture's expression double does.
+// The statements run by the engine's dispatcher over the engine's channels
+// (typed expressions and object statements: tests/scripts/evaluate_script.test).
 class EvaluateScriptTest : public test::StatementTest {};
 
 TEST_F(EvaluateScriptTest, AnswersWhatEachStatementWroteWithoutItsLineEnd) {
   Value result;
-  EvalEvaluateScript(Level(0, {TextOf("1+2"), TextOf("!abc")}), result, 0);
+  EvalEvaluateScript(Level(0, {TextOf("!abc"), TextOf("!de f")}), result, 0);
   ASSERT_EQ(result.kind, kArray);
   EXPECT_EQ(test::LevelId(result), 0);
   ASSERT_EQ(ArrayLength(result), 2);
-  EXPECT_EQ(test::TextIn(At(result, 1)), "<expr>");
-  EXPECT_EQ(test::TextIn(At(result, 2)), "abc");
+  EXPECT_EQ(test::TextIn(At(result, 1)), "abc");
+  EXPECT_EQ(test::TextIn(At(result, 2)), "de f");
   Value untouched = Number(4);
   EvalEvaluateScript(Number(1), untouched, 0);
   EXPECT_EQ(NumberIn(untouched), 4);

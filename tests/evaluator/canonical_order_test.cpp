@@ -10,10 +10,16 @@
 #include <set>
 #include <vector>
 
-#include "evaluator/evaluation_collaborators.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/index_elements.h"
+#include "objects/object_creation.h"
 #include "runtime/error_state.h"
+#include "support/engine_start_fixture.h"
 #include "support/evaluator_values.h"
 #include "support/message_fixture.h"
+#include "support/test_names.h"
 #include "support/value_fixtures.h"
 
 namespace vosk {
@@ -124,15 +130,19 @@ TEST_F(CanonicalOrderTest, AnIndexNestedInsideItselfKeepsTheDiagonal) {
   EXPECT_EQ(At(out, 3).kind, kEmpty) << "beyond the inner level's length";
 }
 
-TEST_F(CanonicalOrderTest, ALevelTakesItsIndexsLengthMissingPositionsReadEmpty) {
-  EvaluationCollaborators c{};
-  c.indexLength = [](ObjectId id) { return id == kI ? 3 : -1; };
-  InstallEvaluationCollaborators(c);
+// A level over an index with an element list takes the list's length.
+class CanonicalOrderOverIndexesTest : public test::EngineStartTest {};
+
+TEST_F(CanonicalOrderOverIndexesTest, ALevelTakesItsIndexsLengthMissingPositionsReadEmpty) {
+  const ObjectId i = CreateObject(kClassIndex, 0, test::Name("I3"));
+  SetAttribute(i, kAttrCachedIndexValues, Numbers(i, {1, 2, 3}));
+  // J has no element list: its levels keep their own length.
+  const ObjectId j = CreateObject(kClassIndex, 0, test::Name("J2"));
   Value out;
-  CanonicalizeValue(Level(kJ, {Numbers(kI, {1, 2}), Numbers(kI, {3, 4})}), out);
-  ResetEvaluationCollaborators();
-  ExpectCanonical(out, {kI, kJ});
+  CanonicalizeValue(Level(j, {Numbers(i, {1, 2}), Numbers(i, {3, 4})}), out);
+  ExpectCanonical(out, {i, j});
   ASSERT_EQ(BodyOf(out)->count, 3);
+  ASSERT_EQ(BodyOf(At(out, 1))->count, 2);
   EXPECT_EQ(test::NumberIn(At(At(out, 2), 2)), 4);
   EXPECT_EQ(At(At(out, 3), 1).kind, kEmpty);
 }

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "evaluator/evaluation_collaborators.h"
@@ -20,10 +21,13 @@
 #include "objects/definition_texts.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
+#include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
+#include "runtime/output_sink.h"
 #include "runtime/sampler_seed.h"
 #include "runtime/tex.h"
+#include "runtime/value_text.h"
 #include "support/engine_start_fixture.h"
 #include "support/evaluator_values.h"
 #include "support/value_fixtures.h"
@@ -48,11 +52,12 @@ void ComputeDouble(ObjectId object, Value &result, bool) {
   if (g_computeMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(g_computeMilliseconds));
   result.SetNumber(g_computed.count(object) ? g_computed[object] : -1);
 }
-std::map<int32_t, double> g_systemVariables;
-int32_t g_printPrecision = -1;
-Tex PrintDouble(const Value &value, int32_t) {
-  g_printPrecision = static_cast<int32_t>(g_systemVariables[41]);
-  return TexFromCString(value.kind == kNumber ? std::to_string(static_cast<int>(value.payload.number)).c_str() : "L");
+int32_t g_printStyle = -1;
+// The printer double: a number as an integer, anything else as "L"; it
+// records the array output style (system variable 41) it ran with.
+void PrintDouble(const Value &value, int32_t) {
+  g_printStyle = GetSystemVariable(41);
+  WriteString(value.kind == kNumber ? std::to_string(static_cast<int>(value.payload.number)) : std::string("L"));
 }
 
 class EvaluationTest : public test::EngineStartTest {
@@ -61,24 +66,22 @@ class EvaluationTest : public test::EngineStartTest {
     test::EngineStartTest::SetUp();
     EvaluationCollaborators c{};
     c.currentCallArguments = CallArguments;
-    c.valueToText = PrintDouble;
     // Plain arrays here hold evaluated elements: evaluation copies them.
     c.evalByIndexArray = [](const Value &array, Value &result, int32_t) { result = array; };
     InstallEvaluationCollaborators(c);
+    ValueTextServices text{};
+    text.printValue = PrintDouble;
+    previousText_ = InstallValueTextServices(text);
     ObjectStoreServices s{};
     s.computeObjectValue = ComputeDouble;
     previousServices_ = InstallObjectStoreServices(s);
-    previousAccess_ = InstallSystemVariableAccess(
-        {[](int32_t n) { return static_cast<int32_t>(g_systemVariables[n]); },
-         [](int32_t n, double v) { g_systemVariables[n] = v; }});
   }
   void TearDown() override {
-    InstallSystemVariableAccess(previousAccess_);
     InstallObjectStoreServices(previousServices_);
+    (void)InstallValueTextServices(previousText_);
     ResetEvaluationCollaborators();
     g_arguments.Release();
     g_computed.clear();
-    g_systemVariables.clear();
     g_computeMilliseconds = 0;
     SetContextObject(0);
     SetCurrentEvalObject(0);
@@ -100,7 +103,7 @@ class EvaluationTest : public test::EngineStartTest {
     g_arguments = ValueAsArrayRef(tuple);
   }
   ObjectStoreServices previousServices_{};
-  SystemVariableAccess previousAccess_{};
+  ValueTextServices previousText_{};
 };
 
 Value Id(ObjectId id, int32_t kind = kObjectId) {
@@ -207,14 +210,18 @@ TEST_F(EvaluationTest, AssignmentToAParameterReplacesTheArgument) {
   EXPECT_EQ(Evaluate(Node(kTokenAssign, Id(3, kParameterRef), Number(5))).kind, kEmpty);
 }
 
-TEST_F(EvaluationTest, CommandLevelAssignmentStoresTheDefinitionAtFullPrecision) {
+TEST_F(EvaluationTest, CommandLevelAssignmentStoresTheDefinitionInTheTableCallStyle) {
   const ObjectId v = NewObject("Vv", kClassVariable);
-  g_systemVariables[41] = 3;
+  const int32_t style = ExchangeSystemVariable41(3);
+  // The definition text is the printer's output, captured.
+  std::unique_ptr<OutputSink> sink = InstallOutputSink(std::make_unique<BufferOutputSink>());
   const Value result = Evaluate(Node(kTokenAssign, Id(v), Node(kTokenPlus, Number(1), Number(2))));
+  (void)InstallOutputSink(std::move(sink));
   EXPECT_EQ(test::NumberIn(result), 3);
   EXPECT_EQ(GetTextAttribute(v, kAttrDefinitionText).View(), "3");
-  EXPECT_EQ(g_printPrecision, 1);
-  EXPECT_EQ(g_systemVariables[41], 3);
+  EXPECT_EQ(g_printStyle, 1);
+  EXPECT_EQ(GetSystemVariable(41), 3);
+  (void)ExchangeSystemVariable41(style);
 }
 
 TEST_F(EvaluationTest, AssignmentInsideADefinition) {

@@ -102,7 +102,14 @@ TEST_F(InputExpressionTest, KeepsInteractiveInputThatDoesNotReadTheHolder) {
   EXPECT_EQ(Kept(), "(1+2)");
   Run("(1 + 3");
   EXPECT_EQ(Kept(), "(1+2)") << "input that does not parse is not kept";
-  EXPECT_EQ(Run("Holder + 1"), "4\r\n");  // the kept text is the holder's definition
+  // Keeping the text neither installs nor computes it; the holder's
+  // definition is installed here (from the kept text when the engine
+  // computes it: typed_assignments.test).
+  EXPECT_EQ(GetAttributeCopy(holder_, kAttrDefinition).kind, kEmpty);
+  Value three;
+  three.SetNumber(3);
+  SetAttribute(holder_, kAttrDefinition, three);
+  EXPECT_EQ(Run("Holder + 1"), "4\r\n");
   EXPECT_EQ(Kept(), "(1+2)") << "input that reads the holder is written but not kept";
 }
 

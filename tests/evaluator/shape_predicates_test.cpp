@@ -5,10 +5,12 @@
 
 #include <map>
 
+#include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
 #include "runtime/tex.h"
+#include "support/engine_start_fixture.h"
 #include "support/value_fixtures.h"
 
 namespace vosk {
@@ -91,24 +93,22 @@ TEST(ShapePredicates, UniformKindsAndOneLevelArrays) {
   }
 }
 
-std::map<int32_t, double> g_variables;
+class SystemVariableOverrideTest : public test::EngineStartTest {};
 
-TEST(ShapePredicates, SystemVariableOverrideRestoresTheValueBefore) {
-  SystemVariableAccess previous = InstallSystemVariableAccess(
-      {[](int32_t n) { return static_cast<int32_t>(g_variables[n]); },
-       [](int32_t n, double value) { g_variables[n] = value; }});
-  g_variables[83] = 1;
+TEST_F(SystemVariableOverrideTest, RestoresTheValueBefore) {
+  const int32_t before = GetSystemVariable(83);
+  SetSystemVariableNumber(83, 1);
   {
     SystemVariableOverride off(83, 0);
-    EXPECT_EQ(g_variables[83], 0);
+    EXPECT_EQ(GetSystemVariable(83), 0);
     {
       SystemVariableOverride on(83, 5);
-      EXPECT_EQ(g_variables[83], 5);
+      EXPECT_EQ(GetSystemVariable(83), 5);
     }
-    EXPECT_EQ(g_variables[83], 0);
+    EXPECT_EQ(GetSystemVariable(83), 0);
   }
-  EXPECT_EQ(g_variables[83], 1);
-  InstallSystemVariableAccess(previous);
+  EXPECT_EQ(GetSystemVariable(83), 1);
+  SetSystemVariableNumber(83, before);
 }
 
 // Warnings count only while system variable 83 is non-zero and no

@@ -13,6 +13,7 @@
 #include "runtime/message_services.h"
 #include "runtime/numeric_kernel.h"
 #include "runtime/settings.h"
+#include "runtime/string_list_catalogue.h"
 #include "support/evaluator_values.h"
 #include "support/message_fixture.h"
 #include "support/temp_dir.h"
@@ -112,6 +113,8 @@ TEST_F(TextOperatorTest, NumbersMeetTexts) {
 }
 
 TEST_F(TextOperatorTest, OperatorsThatDoNotApplyGiveAWarningOrNaN) {
+  // The operator's spelling comes from the shipped string-list file.
+  InstallCatalogueForTesting(test::ShippedCatalogue());
   Value out = Apply(kTokenMinus, TextOf("abc"), TextOf("x"));
   ASSERT_EQ(out.kind, kWarning);
   const Tex text = static_cast<ReportObject *>(out.Pointer())->MessageText();
