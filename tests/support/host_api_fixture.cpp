@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "evaluator/call_connections.h"
+#include "evaluator/local_connections.h"
 #include "platform/settings_store.h"
 #include "runtime/settings.h"
 #include "runtime/string_list_catalogue.h"
@@ -24,6 +26,11 @@ HostApiTest::~HostApiTest() = default;
 void HostApiTest::TearDown() {
   if (handle_ != nullptr) QuorvelEngine_Terminate(&handle_);
   StopEngineForTest();
+  // The connections that keep what they replaced, and connect only once
+  // until undone, are undone before the slots are put back.
+  UninstallCallEvaluation();
+  UninstallLocalEvaluation();
+  services_.Restore();
 }
 
 void HostApiTest::ShipDataFile(const std::string &name) {

@@ -11,6 +11,7 @@
 
 #include "runtime/file_services.h"
 #include "scripts/channel_services.h"
+#include "support/service_tables_snapshot.h"
 #include "support/temp_dir.h"
 
 namespace vosk::test {
@@ -34,6 +35,9 @@ class HostApiTest : public ::testing::Test {
   void *handle_ = nullptr;
 
  private:
+  // Engine start connects every layer's slots; the tear-down puts back the
+  // ones found, so the tests after this one see what they would alone.
+  ServiceTablesSnapshot services_;
   ScopedEnv settings_;
   FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;

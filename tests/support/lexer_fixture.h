@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/file_services.h"
 #include "support/message_fixture.h"
 
 namespace vosk::test {
@@ -23,6 +24,10 @@ class LexerTest : public MessageTest {
   // call, in order, then " c=" and the reported classes as a bit set in hex
   // (nothing when no class was reported).
   std::string Messages();
+
+ private:
+  // Opening the channels points the file layer at them.
+  FileServicesOverride fileServices_;
 };
 
 }  // namespace vosk::test

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/error_state.h"
+#include "runtime/file_services.h"
 #include "scripts/channel_services.h"
 #include "support/temp_dir.h"
 #include "vosk/shared_records.h"
@@ -41,6 +42,8 @@ class StatementTest : public ::testing::Test {
 
  private:
   TempDir temp_;
+  // Opening the channels points the file layer at them.
+  FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;
 };
 
