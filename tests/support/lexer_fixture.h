@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "objects/object_store_services.h"
 #include "runtime/file_services.h"
 #include "support/message_fixture.h"
 
@@ -26,8 +27,10 @@ class LexerTest : public MessageTest {
   std::string Messages();
 
  private:
-  // Opening the channels points the file layer at them.
+  // Opening the channels points the file layer at them; starting the lexer
+  // connects the parser to the object store.
   FileServicesOverride fileServices_;
+  ObjectStoreServices savedStore_{};
 };
 
 }  // namespace vosk::test

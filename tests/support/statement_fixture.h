@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/object_prompt_hooks.h"
 #include "runtime/error_state.h"
 #include "runtime/file_services.h"
 #include "scripts/channel_services.h"
@@ -42,6 +43,8 @@ class StatementTest : public ::testing::Test {
 
  private:
   TempDir temp_;
+  // The dispatcher's connection installs its object prompts.
+  ObjectPromptHooks savedPrompts_{};
   // Opening the channels points the file layer at them.
   FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;
