@@ -6,6 +6,7 @@
 #include "evaluator/call_connections.h"
 #include "evaluator/local_connections.h"
 #include "platform/settings_store.h"
+#include "runtime/output_sink.h"
 #include "runtime/settings.h"
 #include "runtime/string_list_catalogue.h"
 #include "support/engine_start_fixture.h"
@@ -31,6 +32,9 @@ void HostApiTest::TearDown() {
   UninstallCallEvaluation();
   UninstallLocalEvaluation();
   services_.Restore();
+  // A start that failed before the command channel existed wrote into the
+  // default sink.
+  (void)DefaultOutputSink().Take();
 }
 
 void HostApiTest::ShipDataFile(const std::string &name) {
