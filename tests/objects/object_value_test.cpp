@@ -137,11 +137,13 @@ TEST_F(ObjectValueTest, FunctionKeepsTheCallersContextAnyOtherObjectSetsItsOwn) 
   const ObjectId caller = Make(kClassVariable, "Caller");
   std::vector<ObjectId> seen;
   gOnEvaluate = [&](const Value &) { seen.push_back(ContextObject()); };
+  const ObjectId before = ContextObject();
   SetContextObject(caller);
   (void)Computed(f);
   (void)Computed(v);
   EXPECT_EQ(seen, (std::vector<ObjectId>{caller, v}));
   EXPECT_EQ(ContextObject(), caller);
+  SetContextObject(before);
 }
 
 TEST_F(ObjectValueTest, TimesOwnShareAndOutermostEvaluationsWithAOneTickFloor) {

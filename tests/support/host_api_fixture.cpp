@@ -7,6 +7,7 @@
 #include "evaluator/local_connections.h"
 #include "platform/settings_store.h"
 #include "runtime/output_sink.h"
+#include "runtime/paths.h"
 #include "runtime/settings.h"
 #include "runtime/string_list_catalogue.h"
 #include "support/engine_start_fixture.h"
@@ -15,7 +16,8 @@
 namespace vosk::test {
 
 HostApiTest::HostApiTest()
-    : settings_("VOSK_SETTINGS_FILE", (home_.path() / "settings").string()) {
+    : engineDirectory_(EngineCurrentDirectory()),
+      settings_("VOSK_SETTINGS_FILE", (home_.path() / "settings").string()) {
   platform::WriteSettingString(platform::SettingsScope::Machine, MachineVersionRoot(),
                                kSettingVoskHome, home_.path().string());
   // Each test finds the string-list file afresh, where its home says.
@@ -35,6 +37,9 @@ void HostApiTest::TearDown() {
   // A start that failed before the command channel existed wrote into the
   // default sink.
   (void)DefaultOutputSink().Take();
+  // Opening a model made its folder, a temporary one, the engine's current
+  // directory.
+  (void)ChangeDirectoryResolved(engineDirectory_.c_str());
 }
 
 void HostApiTest::ShipDataFile(const std::string &name) {

@@ -38,6 +38,7 @@ class HostApiTest : public ::testing::Test {
   // Engine start connects every layer's slots; the tear-down puts back the
   // ones found, so the tests after this one see what they would alone.
   ServiceTablesSnapshot services_;
+  std::string engineDirectory_;
   ScopedEnv settings_;
   FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;
