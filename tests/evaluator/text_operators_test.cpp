@@ -36,6 +36,9 @@ class TextOperatorTest : public test::MessageTest {
   void TearDown() override {
     SetCurrentReductionId(163);
     SetDeferredErrorFlag(0);  // raised by the warnings the operators made
+    // The switches as the other tests find them: off, as without settings.
+    Switch(kSettingLegacyPlusConcat, 0);
+    Switch(kSettingLegacyTextMultiply, 0);
     test::MessageTest::TearDown();
   }
   Value Apply(int32_t op, const Value &a, const Value &b) {

@@ -11,6 +11,7 @@
 
 #include "runtime/file_services.h"
 #include "scripts/channel_services.h"
+#include "support/command_text.h"
 #include "support/service_tables_snapshot.h"
 #include "support/temp_dir.h"
 
@@ -40,6 +41,8 @@ class HostApiTest : public ::testing::Test {
   ServiceTablesSnapshot services_;
   std::string engineDirectory_;
   ScopedEnv settings_;
+  // A start that failed leaves its command channel behind.
+  CommandChannelKeeper commandChannel_;
   FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;
 };

@@ -8,6 +8,7 @@
 
 #include "objects/object_store_services.h"
 #include "runtime/file_services.h"
+#include "support/command_text.h"
 #include "support/message_fixture.h"
 
 namespace vosk::test {
@@ -31,6 +32,7 @@ class LexerTest : public MessageTest {
   // connects the parser to the object store.
   FileServicesOverride fileServices_;
   ObjectStoreServices savedStore_{};
+  CommandChannelKeeper commandChannel_;
 };
 
 }  // namespace vosk::test

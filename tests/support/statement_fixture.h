@@ -17,6 +17,7 @@
 #include "runtime/error_state.h"
 #include "runtime/file_services.h"
 #include "scripts/channel_services.h"
+#include "support/command_text.h"
 #include "support/temp_dir.h"
 #include "vosk/shared_records.h"
 
@@ -48,6 +49,7 @@ class StatementTest : public ::testing::Test {
   // Opening the channels points the file layer at them.
   FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;
+  CommandChannelKeeper commandChannel_;
 };
 
 }  // namespace vosk::test
