@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "evaluator/call_connections.h"
+#include "host/command_channel.h"
 #include "evaluator/local_connections.h"
 #include "platform/settings_store.h"
 #include "runtime/output_sink.h"
@@ -15,8 +16,17 @@
 
 namespace vosk::test {
 
+namespace {
+StatementDispatcher CurrentDispatcher() {
+  const StatementDispatcher current = InstallStatementDispatcher(nullptr);
+  (void)InstallStatementDispatcher(current);
+  return current;
+}
+}  // namespace
+
 HostApiTest::HostApiTest()
     : engineDirectory_(EngineCurrentDirectory()),
+      dispatcher_(CurrentDispatcher()),
       settings_("VOSK_SETTINGS_FILE", (home_.path() / "settings").string()) {
   platform::WriteSettingString(platform::SettingsScope::Machine, MachineVersionRoot(),
                                kSettingVoskHome, home_.path().string());
@@ -40,6 +50,7 @@ void HostApiTest::TearDown() {
   // Opening a model made its folder, a temporary one, the engine's current
   // directory.
   (void)ChangeDirectoryResolved(engineDirectory_.c_str());
+  (void)InstallStatementDispatcher(dispatcher_);
 }
 
 void HostApiTest::ShipDataFile(const std::string &name) {

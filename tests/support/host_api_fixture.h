@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host/command_channel.h"
 #include "runtime/file_services.h"
 #include "scripts/channel_services.h"
 #include "support/command_text.h"
@@ -40,6 +41,7 @@ class HostApiTest : public ::testing::Test {
   // ones found, so the tests after this one see what they would alone.
   ServiceTablesSnapshot services_;
   std::string engineDirectory_;
+  StatementDispatcher dispatcher_;
   ScopedEnv settings_;
   // A start that failed leaves its command channel behind.
   CommandChannelKeeper commandChannel_;
