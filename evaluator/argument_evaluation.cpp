@@ -284,6 +284,11 @@ void EvaluateArgumentByCode(const Value &argument, int32_t position, ObjectId fu
       out = checked;
     }
     if (!PassesTest(letter, out, function)) ok = false;
+    if (letter == 'U') {
+      bool runNotInnermost = true;
+      CheckRunNotInnermost(function, out, runNotInnermost);
+      ok = ok && runNotInnermost;
+    }
   } else {
     switch (letter) {
       case 'I':
@@ -382,6 +387,10 @@ void ReportExpectedArgumentType(ObjectId function, int32_t position, char letter
   text += TypeName(letter);
   if (text.size() > 255) text.resize(255);
   ReportText(text, MessageClass::EvaluationError);
+}
+
+void CheckRunNotInnermost(ObjectId object, const Value &value, bool &ok) {
+  ok = !(ClassInCategory(ObjectClass(object), kClassDeterm) && IsRunInnermost(value));
 }
 
 void EvalOverTimeInDynamicLoop(ObjectId owner, Value &value, bool &ok) {

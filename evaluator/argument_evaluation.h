@@ -49,6 +49,11 @@ std::string ArgumentPositionText(int32_t position);
 /* ok := value denotes an index, on behalf of owner; a dot expression in
 ** value is resolved to its index object. */
 void EvalOverTimeInDynamicLoop(ObjectId owner, Value &value, bool &ok);
+/* Letter U's companion test: ok := false when the object is a decision, an
+** index or a determ (the class family of determs) and value's innermost
+** index is the sample index Run; true otherwise. Such an object wants its
+** argument over the sample, but not as its innermost dimension. */
+void CheckRunNotInnermost(ObjectId object, const Value &value, bool &ok);
 /* Clears ok unless value is a number at least 0 or an array of such. */
 void AllNonNegative(const Value &value, bool &ok);
 /* A text, or a non-empty array whose elements all are. */

@@ -5,12 +5,14 @@
 #include "evaluator/prompt_builtins.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "evaluator/builtin_families.h"
 #include "evaluator/text_operators.h"
 #include "language/argument_accessors.h"
+#include "objects/definition_texts.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
@@ -44,9 +46,31 @@ std::string DefaultText(const Value &defaultValue) {
   return std::string(text.View());
 }
 
-/* One question; result is Empty unless an asker answers (which the
-** engine's own never does: what an answer becomes is for a host that can
-** give one). */
+/* What an answer becomes: in text mode the text itself; in number mode a
+** formatted literal, else the answer parsed as a definition of the object
+** being computed. A parse that fails leaves its messages written but not
+** counted, and an Empty element. */
+void TakeAnswer(const char *answer, size_t capacity, uint8_t numberMode, Value &result) {
+  // The asker owns the whole buffer: its text ends at the first NUL, or at
+  // the end of the buffer.
+  const size_t length = strnlen(answer, capacity);
+  const Tex text = TexFromChars(answer, static_cast<int32_t>(std::min<size_t>(length, kTexMaxLength)));
+  if (numberMode == 0) {
+    result.SetText(text);
+    return;
+  }
+  const ObjectId object = CurrentEvalObject();
+  Value parsed;
+  if (!TryParseFormattedLiteral(object, text, parsed)) {
+    OidList first, second;
+    ParseDefinitionText(object, text, parsed, first, second);
+  }
+  ClearErrorState();
+  result = parsed;
+}
+
+/* One question; result is Empty unless the asker answers (the engine's own
+** never does; a host installs one that can). */
 void AskOne(const Value &question, const Value &title, const Value &maximum, const Value &defaultValue,
             uint8_t numberMode, Value &result) {
   result.Clear();
@@ -60,8 +84,9 @@ void AskOne(const Value &question, const Value &title, const Value &maximum, con
   const size_t capacity = std::max<size_t>(static_cast<size_t>(wanted), defaultText.size()) + 1;
   std::vector<char> answer(capacity, '\0');
   if (IsAborted()) return;
-  g_asker(ValueAsText(question), ValueAsText(title), static_cast<int32_t>(wanted), defaultText.c_str(), numberMode,
-          answer.data(), answer.size());
+  if (g_asker(ValueAsText(question), ValueAsText(title), static_cast<int32_t>(wanted), defaultText.c_str(),
+              numberMode, answer.data(), answer.size()))
+    TakeAnswer(answer.data(), answer.size(), numberMode, result);
 }
 
 /* Family entry of ASKMSGTEXT: args = {question, title, maximum, default}

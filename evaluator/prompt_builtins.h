@@ -4,8 +4,10 @@
 **
 ** The question goes through one asker. The engine's own asker is the prompt
 ** hook AskUserText, which gives no answer, so every question element comes
-** out Empty. The asker sees the question and title as texts; the hook
-** itself is handed the maximum length, the default and the number mode.
+** out Empty; a host installs an asker that answers through the C API. An
+** answer is a Text in text mode (ASKMSGTEXT); in number mode (ASKMSGNUMBER)
+** it is read as a formatted literal, else parsed as a definition of the
+** object being computed, and the error state is cleared after it.
 */
 #ifndef VOSK_EVALUATOR_PROMPT_BUILTINS_H
 #define VOSK_EVALUATOR_PROMPT_BUILTINS_H
@@ -21,8 +23,9 @@ namespace vosk {
 /* Answer-buffer size used when the maximum length is 0. */
 inline constexpr int32_t kDefaultAnswerLength = 2048;
 
-/* Puts one question; answers true with a terminated answer in the buffer of
-** answerCapacity bytes, or false for no answer. */
+/* Puts one question; answers true with its answer in the buffer of
+** answerCapacity bytes (ended by a NUL, or by the end of the buffer), or
+** false for no answer. */
 using PromptAsker = bool (*)(const Tex &question, const Tex &title, int32_t maximum, const char *defaultText,
                              int32_t numberMode, char *answer, size_t answerCapacity);
 /* Replaces the asker (null puts back the engine's own); answers the

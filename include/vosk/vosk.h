@@ -10,7 +10,7 @@
 **
 ** Before Initialize and after Terminate every call answers false, 0 or
 ** error code 20 and touches nothing, except QuorvelEngine_RequestBreak,
-** TryIt and WEP, which need no engine. Initialize on a started engine keeps
+** QuorvelEngine_SetPromptHook, TryIt and WEP, which need no engine. Initialize on a started engine keeps
 ** it and closes the open model.
 **
 ** QuorvelEngine_GetError: the error code of the last call, from the most
@@ -87,6 +87,27 @@ VOSK_API int32_t QuorvelEngine_GetOutputSize(void *handle);
 ** from a signal handler or another thread; a request made while nothing
 ** runs stops the next evaluation at its first poll. */
 VOSK_API void QuorvelEngine_RequestBreak(void);
+
+/*
+** The prompt hook: the built-ins ASKMSGTEXT and ASKMSGNUMBER of a model put
+** their question to it, one call per question (a question over an index
+** asks once per element). question and title are the texts to show,
+** defaultText the answer to offer, maximumLength the longest answer wanted
+** (2048 when the model left it open); numberMode is 0 for ASKMSGTEXT, whose
+** result is the answer as a text, and 1 for ASKMSGNUMBER, whose answer is
+** read as a number or a definition. The hook writes its answer as a C text
+** into answer (answerCapacity bytes, the terminator included) and returns
+** true; it returns false to give no answer, and the result is then Empty.
+** context is what the host gave with the hook. The hook runs on the thread
+** of the call that evaluates the model and must not call the engine.
+*/
+typedef bool (*QuorvelEngine_PromptHook)(void *context, const char *question, const char *title,
+                                         const char *defaultText, int32_t maximumLength,
+                                         int32_t numberMode, char *answer, int32_t answerCapacity);
+/* Installs the prompt hook for every later question of this process, before
+** or after QuorvelEngine_Initialize; it stays across Terminate. A null hook
+** puts back the engine's own, which gives no answer. */
+VOSK_API void QuorvelEngine_SetPromptHook(QuorvelEngine_PromptHook hook, void *context);
 
 /* Smoke-test export: answers a * 100 + b. */
 VOSK_API int32_t TryIt(int32_t a, int32_t b);

@@ -11,6 +11,7 @@
 
 #include "evaluator/evaluation_collaborators.h"
 #include "language/lexer.h"
+#include "objects/attribute_store.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
@@ -41,6 +42,7 @@ class BinaryOperatorTest : public test::MessageTest {
   void TearDown() override {
     SetOperatorFastPathsEnabled(true);
     ResetEvaluationCollaborators();
+    SetDeferredErrorFlag(0);  // raised by the warnings the operators made
     test::MessageTest::TearDown();
   }
   Value Apply(int32_t op, const Value &a, const Value &b) {

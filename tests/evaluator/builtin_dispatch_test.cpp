@@ -29,6 +29,7 @@
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "objects/object_value.h"
+#include "objects/record_accessors.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
@@ -133,6 +134,15 @@ TEST_F(DispatchTest, LettersTestTheirArguments) {
   reservedWord.SetObjectId(BuiltinOid(kClassReservedWord, 3));
   reservedWord.kind = kObjectIdAlt;
   const ObjectId j = test::MakeObject(kClassIndex, "J");
+  // Letter U refuses a sample as the innermost dimension for a decision, an
+  // index or a determ, and for no other class.
+  const ObjectId decision = test::MakeObject(kClassDecision, "Dd");
+  const ObjectId index = test::MakeObject(kClassIndex, "Ix");
+  const ObjectId determ = test::MakeObject(kClassDeterm, "Dt");
+  const ObjectId chance = test::MakeObject(kClassChance, "Ch");
+  const Value sample = Numbers(kRunObjectId, {1, 2});
+  const Value sampleOverJ = Level(j, {sample});
+  const Value jOverSample = Level(kRunObjectId, {Numbers(j, {1, 2})});
   const double nan = std::nan("");
   struct Case {
     char letter;
@@ -157,6 +167,13 @@ TEST_F(DispatchTest, LettersTestTheirArguments) {
       {'N', TextOf("kept"), user, true, nullptr},
       {'K', Number(4), user, true, nullptr},
       {'R', reservedWord, user, false, "an object"},
+      {'U', sample, decision, false, "a value in probabilistic mode"},
+      {'U', sampleOverJ, index, false, "a value in probabilistic mode"},
+      {'U', sample, determ, false, "a value in probabilistic mode"},
+      {'U', jOverSample, decision, true, nullptr},
+      {'U', Number(3), decision, true, nullptr},
+      {'U', sample, chance, true, nullptr},
+      {'U', sample, user, true, nullptr},
   };
   for (const Case &c : cases) {
     bool ok = true;
@@ -165,7 +182,9 @@ TEST_F(DispatchTest, LettersTestTheirArguments) {
     const std::string output = TakeOutput();
     EXPECT_EQ(ok, c.ok) << c.letter << " " << output;
     if (!c.ok) {
-      EXPECT_NE(output.find(std::string("second parameter of ")), std::string::npos) << output;
+      // A variable's argument is named by its definition attribute.
+      const bool variable = ObjectClass(c.function) >= kClassVariable;
+      EXPECT_NE(output.find(variable ? "Definition of " : "second parameter of "), std::string::npos) << output;
       EXPECT_NE(output.find(c.typeName), std::string::npos) << c.letter << " " << output;
     } else {
       EXPECT_TRUE(output.empty()) << output;

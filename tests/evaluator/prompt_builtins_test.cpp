@@ -1,6 +1,6 @@
 // Tests of ASKMSGTEXT and ASKMSGNUMBER: which questions reach the asker for
-// each shape of arguments, the answer buffer, and the Empty results of the
-// engine's silent prompt hook.
+// each shape of arguments, the answer buffer, the Empty results of the
+// engine's silent prompt hook and the text of an answer.
 #include "evaluator/prompt_builtins.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +127,21 @@ TEST_F(PromptTest, AskMsgNumberFillsItsLeftOutArgumentsAndAsksInNumberMode) {
   const std::vector<Asked> expected = {{"How many?", "", 2048, "", 1, 2049}, {"q", "t", 2048, "7", 1, 2049}};
   EXPECT_EQ(g_asked, expected);
   EXPECT_EQ(result.kind, kEmpty);
+}
+
+// An answer in text mode is the element; one that fills the whole buffer
+// without a terminator ends at the buffer's end.
+bool FillingAsker(const Tex &, const Tex &, int32_t, const char *, int32_t, char *answer, size_t capacity) {
+  std::memset(answer, 'y', capacity);
+  return true;
+}
+
+TEST_F(PromptTest, AnAnswerInTextModeIsTheTextUpToTheBuffersEnd) {
+  InstallPromptAsker(FillingAsker);
+  Value result;
+  AskUserValue(Level(kI, {TextOf("q1"), TextOf("q2")}), TextOf("t"), Num(3), TextOf(""), 0, result);
+  std::string why;
+  EXPECT_TRUE(test::SameValue(result, Level(kI, {TextOf("yyyy"), TextOf("yyyy")}), &why)) << why;
 }
 
 TEST_F(PromptTest, AnAbortedEvaluationAsksNothing) {

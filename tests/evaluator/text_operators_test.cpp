@@ -8,6 +8,7 @@
 
 #include "evaluator/binary_operators.h"
 #include "language/lexer.h"
+#include "objects/attribute_store.h"
 #include "platform/settings_store.h"
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
@@ -35,6 +36,10 @@ class TextOperatorTest : public test::MessageTest {
   }
   void TearDown() override {
     SetCurrentReductionId(163);
+    SetDeferredErrorFlag(0);  // raised by the warnings the operators made
+    // The switches as the other tests find them: off, as without settings.
+    Switch(kSettingLegacyPlusConcat, 0);
+    Switch(kSettingLegacyTextMultiply, 0);
     test::MessageTest::TearDown();
   }
   Value Apply(int32_t op, const Value &a, const Value &b) {

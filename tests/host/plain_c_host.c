@@ -5,7 +5,9 @@
 **   plain_c_host LIBRARY [EXPECTED]
 **
 ** Starts the engine, makes a model, sends "1+2", drains the output (which
-** must hold EXPECTED when given) and terminates. Exit status 0 on success.
+** must hold EXPECTED when given), installs a prompt hook that answers 7 and
+** asks the engine for AskMsgNumber(...) * 6, and terminates. Exit status 0
+** on success.
 */
 #include <dlfcn.h>
 #include <stdbool.h>
@@ -13,14 +15,39 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "vosk/vosk.h"
+
 typedef bool (*HandleAddressCall)(void **);
 typedef bool (*TextCall)(void *, const char *);
 typedef int32_t (*OutputCall)(void *, char *, int32_t);
 typedef int32_t (*ErrorCall)(void *);
+typedef void (*SetPromptHookCall)(QuorvelEngine_PromptHook, void *);
 
 static int Fail(const char *what) {
   fprintf(stderr, "plain_c_host: %s\n", what);
   return 1;
+}
+
+/* Answers every question with 7 and counts the questions in its context. */
+static bool AnswerSeven(void *context, const char *question, const char *title, const char *defaultText,
+                        int32_t maximumLength, int32_t numberMode, char *answer, int32_t answerCapacity) {
+  (void)question, (void)title, (void)defaultText, (void)maximumLength, (void)numberMode;
+  ++*(int *)context;
+  if (answerCapacity < 2) return false;
+  strcpy(answer, "7");
+  return true;
+}
+
+/* Everything the engine wrote since the last drain, into output. */
+static void Drain(OutputCall getOutput, void *engine, char *output, size_t size) {
+  char piece[256];
+  int32_t n;
+  output[0] = '\0';
+  do {
+    piece[0] = '\0';
+    n = getOutput(engine, piece, (int32_t)sizeof piece);
+    strncat(output, piece, size - strlen(output) - 1);
+  } while (n == (int32_t)sizeof piece);
 }
 
 int main(int argc, char **argv) {
@@ -33,7 +60,8 @@ int main(int argc, char **argv) {
   TextCall sendCommand = (TextCall)dlsym(library, "QuorvelEngine_SendCommand");
   OutputCall getOutput = (OutputCall)dlsym(library, "QuorvelEngine_GetOutput");
   ErrorCall getError = (ErrorCall)dlsym(library, "QuorvelEngine_GetError");
-  if (!initialize || !terminate || !newModel || !sendCommand || !getOutput || !getError)
+  SetPromptHookCall setPromptHook = (SetPromptHookCall)dlsym(library, "QuorvelEngine_SetPromptHook");
+  if (!initialize || !terminate || !newModel || !sendCommand || !getOutput || !getError || !setPromptHook)
     return Fail("an export is missing");
 
   void *engine = NULL;
@@ -41,15 +69,16 @@ int main(int argc, char **argv) {
   if (!initialize(&engine)) return Fail("Initialize failed");
   if (!newModel(engine, "M")) return Fail("NewModel failed");
   if (!sendCommand(engine, "1+2")) return Fail("SendCommand failed");
-  char output[4096] = "";
-  char piece[256];
-  int32_t n;
-  do {
-    piece[0] = '\0';
-    n = getOutput(engine, piece, (int32_t)sizeof piece);
-    strncat(output, piece, sizeof output - strlen(output) - 1);
-  } while (n == (int32_t)sizeof piece);
+  char output[4096];
+  Drain(getOutput, engine, output, sizeof output);
   if (argc > 2 && strstr(output, argv[2]) == NULL) return Fail("the output lacks the expected text");
+  int questions = 0;
+  setPromptHook(AnswerSeven, &questions);
+  if (!sendCommand(engine, "AskMsgNumber('How many?') * 6")) return Fail("the question failed");
+  Drain(getOutput, engine, output, sizeof output);
+  setPromptHook(NULL, NULL);
+  if (questions == 0) return Fail("the prompt hook was not asked");
+  if (strstr(output, "42") == NULL) return Fail("the answer 7 did not make 42");
   if (!terminate(&engine)) return Fail("Terminate failed");
   if (getError(engine) != 20) return Fail("GetError after Terminate is not 20");
   /* The library stays loaded until the process ends, as hosts keep it. */

@@ -396,5 +396,27 @@ TEST_F(ArrayTextTest, PrintsResultsAsElementsOrTableHeads) {
   EXPECT_EQ(result(variable_, Number(5)), "5");
 }
 
+// A second column beside a one-dimensional array: under the delimited
+// styles an "X Value" and "Y Value" header after the index title, and per
+// element the label, the second column's element and the value. Style 4
+// starts each row with a separator when the second column is no array, so
+// the rows keep the header's three columns; style 3 does not.
+TEST_F(ArrayTextTest, WritesASecondColumnInTheDelimitedStyles) {
+  const Value sold = List({Number(10), Number(200)}, quarter_);
+  const Value cost = List({Number(3), Number(4)}, quarter_);
+  const Value five = Number(5);
+  auto print = [&](int32_t style, const Value &second) {
+    (void)ExchangeSystemVariable41(style);
+    (void)TakeOutput();
+    PrintValue(sold, 0, &second);
+    return TakeOutput();
+  };
+  // The exponent format has 4 digits: the "Y Value" field starts 4 blanks in.
+  const std::string header = "Q\t       X Value\t    Y Value\r\n";
+  EXPECT_EQ(print(4, cost), header + "1.000e+000\t3.000e+000\t1.000e+001\r\n2.000e+000\t4.000e+000\t2.000e+002\r\n");
+  EXPECT_EQ(print(4, five), header + "\t1.000e+000\t1.000e+001\r\n\t2.000e+000\t2.000e+002\r\n");
+  EXPECT_EQ(print(3, five), header + "1.000e+000\t1.000e+001\r\n2.000e+000\t2.000e+002\r\n");
+}
+
 }  // namespace
 }  // namespace vosk

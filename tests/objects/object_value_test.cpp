@@ -137,11 +137,13 @@ TEST_F(ObjectValueTest, FunctionKeepsTheCallersContextAnyOtherObjectSetsItsOwn) 
   const ObjectId caller = Make(kClassVariable, "Caller");
   std::vector<ObjectId> seen;
   gOnEvaluate = [&](const Value &) { seen.push_back(ContextObject()); };
+  const ObjectId before = ContextObject();
   SetContextObject(caller);
   (void)Computed(f);
   (void)Computed(v);
   EXPECT_EQ(seen, (std::vector<ObjectId>{caller, v}));
   EXPECT_EQ(ContextObject(), caller);
+  SetContextObject(before);
 }
 
 TEST_F(ObjectValueTest, TimesOwnShareAndOutermostEvaluationsWithAOneTickFloor) {
@@ -304,6 +306,11 @@ TEST_F(ObjectValueTest, CheckedComputationLeavesTheResultAloneAfterAnAbort) {
 TEST_F(ObjectValueTest, EvaluationStateIsRestoredWhenTheEvaluatorThrows) {
   const ObjectId a = MakeDefined(kClassVariable, "A", NumberOf(1));
   const ObjectId outer = Make(kClassVariable, "Outer");
+  // Kept to be put back at the end, for the tests after this one.
+  const bool inCheck = InCheckEvaluation();
+  const auto deferred = DeferredErrorFlag();
+  const ObjectId evaluated = CurrentEvalObject(), context = ContextObject();
+  const auto depth = EvalDepth();
   EngineErrorState().warningsSuppressed = true;
   SetInCheckEvaluation(true);
   SetDeferredErrorFlag(1);
@@ -326,6 +333,11 @@ TEST_F(ObjectValueTest, EvaluationStateIsRestoredWhenTheEvaluatorThrows) {
   EXPECT_EQ(ContextObject(), outer);
   EXPECT_EQ(EvalDepth(), 3);
   EXPECT_EQ(TheObjectMap().Peek(a)->evalStartClock, 0);
+  SetInCheckEvaluation(inCheck);
+  SetDeferredErrorFlag(deferred);
+  SetCurrentEvalObject(evaluated);
+  SetContextObject(context);
+  SetEvalDepth(depth);
 }
 
 TEST_F(ObjectValueTest, EvaluationErrorEmptiesTheResultAndStoresNothing) {

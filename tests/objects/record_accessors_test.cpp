@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/output_sink.h"
 #include "objects/object_map.h"
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
@@ -58,7 +59,10 @@ TEST_F(RecordAccessorsTest, AnUnsetParameterCountAsksAboutTheParameters) {
   EXPECT_EQ(ParameterCount(f), 3);
   EXPECT_EQ(asked, 0);
   ResetObjectStoreServices();
-  ResetAllErrors();  // no catalogue is loaded here: the question's texts were missing
+  // No catalogue is loaded here: the question's texts were missing, and the
+  // report of that went to the default sink.
+  ResetAllErrors();
+  (void)DefaultOutputSink().Take();
   SetBuiltinNumber(f, 0x12345);
   EXPECT_EQ(LinkedObjectId(f), 0x2345);
   EXPECT_EQ(FunctionNumberOf(f), 0x12345);

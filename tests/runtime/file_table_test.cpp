@@ -10,6 +10,7 @@
 #include "runtime/error_state.h"
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
+#include "runtime/output_sink.h"
 #include "runtime/paths.h"
 #include "runtime/scrambling.h"
 #include "support/command_text.h"
@@ -76,6 +77,7 @@ TEST_F(FileTableTest, CommandInputRefillsAsSoonAsItsChunkWasDelivered) {
   EXPECT_FALSE(end);
   EXPECT_TRUE(HasErrorClass(MessageClass::CommandError));
   ResetAllErrors();
+  (void)DefaultOutputSink().Take();  // where that report was written
   test::PlaceCommandText("");
   test::TakeCommandChannelOutput();
 }

@@ -12,6 +12,7 @@
 
 #include "runtime/error_state.h"
 #include "runtime/file_table.h"
+#include "runtime/output_sink.h"
 #include "runtime/paths.h"
 #include "runtime/string_list_catalogue.h"
 #include "scripts/file_spec_services.h"
@@ -75,6 +76,7 @@ class FileReferenceTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetAllErrors();
+    (void)DefaultOutputSink().Take();  // the refusals' reports
     ChangeDirectoryResolved(savedDirectory_.c_str());
     UnloadCatalogueForTesting();
   }
@@ -94,6 +96,7 @@ class FileReferenceTest : public ::testing::Test {
 
   FileSpecServicesOverride keep_;
   test::TempDir dir_;
+  FileSpecServicesOverride fileSpecServices_;  // the fakes stand in for this test only
   std::string savedDirectory_;
   std::string base_;
 };

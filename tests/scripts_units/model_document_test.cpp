@@ -103,6 +103,8 @@ class ModelDocumentTest : public test::StatementTest {
   bool Exists(const char *file) const { return std::filesystem::exists(PathOf(file)); }
 
   test::TempDir dir_;
+  // The document's connection points the file specs at it.
+  FileSpecServicesOverride fileSpecServices_;
   RecordingWriter writer_;
   ObjectId model_ = 0, linked_ = 0, plain_ = 0, variable_ = 0;
 };

@@ -35,6 +35,7 @@ Value IdList(std::initializer_list<ObjectId> ids) {
 void ArrayBlocksTest::SetUp() {
   EngineStartTest::SetUp();
   ResetArrayBlockServices();
+  savedHooks_ = TheArrayFunctionHooks();
   ConnectArrayBlocks();
   // Arrays in these tests hold evaluated elements: they evaluate to themselves.
   EvaluationCollaborators collaborators{};
@@ -44,6 +45,7 @@ void ArrayBlocksTest::SetUp() {
 
 void ArrayBlocksTest::TearDown() {
   ResetArrayBlockServices();
+  (void)InstallArrayFunctionHooks(savedHooks_);
   ResetEvaluationCollaborators();
   ResetValueComputeServices();
   EngineStartTest::TearDown();

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "evaluator/array_function_hooks.h"
 #include "support/engine_start_fixture.h"
 #include "vosk/shared_records.h"
 
@@ -31,6 +32,10 @@ class ArrayBlocksTest : public EngineStartTest {
   // An index object with no element list.
   ObjectId Bare(const char *name);
   std::map<ObjectId, std::string> names_;
+
+ private:
+  // The blocks' connection puts their level fold into the evaluator.
+  ArrayFunctionHooks savedHooks_{};
 };
 
 }  // namespace vosk::test

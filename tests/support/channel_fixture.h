@@ -11,6 +11,7 @@
 #include "runtime/file_services.h"
 #include "runtime/file_spec.h"
 #include "scripts/channel_services.h"
+#include "support/command_text.h"
 #include "support/temp_dir.h"
 
 namespace vosk::test {
@@ -40,6 +41,7 @@ class ChannelTest : public ::testing::Test {
   TempDir temp_;
   FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;
+  CommandChannelKeeper commandChannel_;
 };
 
 // The rest of the current input line through ReadInputChar, up to its NUL

@@ -20,4 +20,10 @@ std::string TakeCommandChannelOutput() {
   return std::string(buffer.data(), static_cast<size_t>(size));
 }
 
+CommandChannelKeeper::CommandChannelKeeper() : existed_(TheCommandInputStream() != nullptr) {}
+
+CommandChannelKeeper::~CommandChannelKeeper() {
+  if (!existed_) DestroyCommandChannel();
+}
+
 }  // namespace vosk::test

@@ -12,6 +12,20 @@ void PlaceCommandText(const std::string &text);
 // Drains the output buffer whole.
 std::string TakeCommandChannelOutput();
 
+// Notes whether the command channel exists; at its end it destroys a
+// channel made since, with what is left in it, so that an engine started
+// later makes a fresh one.
+class CommandChannelKeeper {
+ public:
+  CommandChannelKeeper();
+  ~CommandChannelKeeper();
+  CommandChannelKeeper(const CommandChannelKeeper &) = delete;
+  CommandChannelKeeper &operator=(const CommandChannelKeeper &) = delete;
+
+ private:
+  bool existed_;
+};
+
 }  // namespace vosk::test
 
 #endif

@@ -81,6 +81,7 @@ void StopEngineForTest() {
   ResetClass9Objects();
   ResetEvaluationContext();
   SetCurrentModule(0);
+  SetDeferredErrorFlag(0);  // raised by the warnings a test made
   DisconnectObjectStoreServices();
   UninstallElementaryEvaluation();
   ResetObjectStoreHooks();

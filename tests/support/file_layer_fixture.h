@@ -10,6 +10,7 @@
 
 #include "runtime/file_services.h"
 #include "runtime/file_spec.h"
+#include "support/command_text.h"
 #include "support/temp_dir.h"
 
 namespace vosk::test {
@@ -41,6 +42,7 @@ class FileLayerTest : public ::testing::Test {
  private:
   TempDir temp_;
   FileServicesOverride services_;
+  CommandChannelKeeper commandChannel_;
 };
 
 }  // namespace vosk::test

@@ -3,7 +3,12 @@
 
 #include <filesystem>
 
+#include "evaluator/call_connections.h"
+#include "host/command_channel.h"
+#include "evaluator/local_connections.h"
 #include "platform/settings_store.h"
+#include "runtime/output_sink.h"
+#include "runtime/paths.h"
 #include "runtime/settings.h"
 #include "runtime/string_list_catalogue.h"
 #include "support/engine_start_fixture.h"
@@ -11,8 +16,18 @@
 
 namespace vosk::test {
 
+namespace {
+StatementDispatcher CurrentDispatcher() {
+  const StatementDispatcher current = InstallStatementDispatcher(nullptr);
+  (void)InstallStatementDispatcher(current);
+  return current;
+}
+}  // namespace
+
 HostApiTest::HostApiTest()
-    : settings_("VOSK_SETTINGS_FILE", (home_.path() / "settings").string()) {
+    : engineDirectory_(EngineCurrentDirectory()),
+      dispatcher_(CurrentDispatcher()),
+      settings_("VOSK_SETTINGS_FILE", (home_.path() / "settings").string()) {
   platform::WriteSettingString(platform::SettingsScope::Machine, MachineVersionRoot(),
                                kSettingVoskHome, home_.path().string());
   // Each test finds the string-list file afresh, where its home says.
@@ -24,6 +39,18 @@ HostApiTest::~HostApiTest() = default;
 void HostApiTest::TearDown() {
   if (handle_ != nullptr) QuorvelEngine_Terminate(&handle_);
   StopEngineForTest();
+  // The connections that keep what they replaced, and connect only once
+  // until undone, are undone before the slots are put back.
+  UninstallCallEvaluation();
+  UninstallLocalEvaluation();
+  services_.Restore();
+  // A start that failed before the command channel existed wrote into the
+  // default sink.
+  (void)DefaultOutputSink().Take();
+  // Opening a model made its folder, a temporary one, the engine's current
+  // directory.
+  (void)ChangeDirectoryResolved(engineDirectory_.c_str());
+  (void)InstallStatementDispatcher(dispatcher_);
 }
 
 void HostApiTest::ShipDataFile(const std::string &name) {

@@ -9,8 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "host/command_channel.h"
 #include "runtime/file_services.h"
 #include "scripts/channel_services.h"
+#include "support/command_text.h"
+#include "support/service_tables_snapshot.h"
 #include "support/temp_dir.h"
 
 namespace vosk::test {
@@ -34,7 +37,14 @@ class HostApiTest : public ::testing::Test {
   void *handle_ = nullptr;
 
  private:
+  // Engine start connects every layer's slots; the tear-down puts back the
+  // ones found, so the tests after this one see what they would alone.
+  ServiceTablesSnapshot services_;
+  std::string engineDirectory_;
+  StatementDispatcher dispatcher_;
   ScopedEnv settings_;
+  // A start that failed leaves its command channel behind.
+  CommandChannelKeeper commandChannel_;
   FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;
 };

@@ -52,6 +52,7 @@ void LexerTest::SetUp() {
   auto sink = std::make_unique<CapturingSink>();
   sink_ = sink.get();
   InstallOutputSink(std::move(sink));
+  savedStore_ = TheObjectStoreServices();
   InitLexer();
   Input("");
 }
@@ -60,6 +61,7 @@ void LexerTest::TearDown() {
   AllowDotInIdentifiers(false);
   InstallIdentifierLookup(nullptr);
   InitLexer();
+  (void)InstallObjectStoreServices(savedStore_);
   ResetObjectStoreHooks();
   CloseFileChannels();
   ClearInputBuffer();

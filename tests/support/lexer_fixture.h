@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "objects/object_store_services.h"
+#include "runtime/file_services.h"
+#include "support/command_text.h"
 #include "support/message_fixture.h"
 
 namespace vosk::test {
@@ -23,6 +26,13 @@ class LexerTest : public MessageTest {
   // call, in order, then " c=" and the reported classes as a bit set in hex
   // (nothing when no class was reported).
   std::string Messages();
+
+ private:
+  // Opening the channels points the file layer at them; starting the lexer
+  // connects the parser to the object store.
+  FileServicesOverride fileServices_;
+  ObjectStoreServices savedStore_{};
+  CommandChannelKeeper commandChannel_;
 };
 
 }  // namespace vosk::test

@@ -46,6 +46,7 @@ void StatementTest::SetUp() {
   ConnectLexerToChannels();
   RegisterScriptCommands();
   ResetScriptState();
+  savedPrompts_ = TheObjectPromptHooks();
   ConnectStatementDispatcher();
   ClearCurrentObject();
   StatementServices services = TheStatementServices();
@@ -58,6 +59,7 @@ void StatementTest::TearDown() {
   ResetStatementServices();
   ResetCommandHandlers();
   InstallStatementDispatcher(nullptr);
+  (void)InstallObjectPromptHooks(savedPrompts_);
   ResetScriptState();
   CloseFileChannels();
   ClearInputBuffer();

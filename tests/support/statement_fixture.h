@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "objects/object_prompt_hooks.h"
 #include "runtime/error_state.h"
+#include "runtime/file_services.h"
 #include "scripts/channel_services.h"
+#include "support/command_text.h"
 #include "support/temp_dir.h"
 #include "vosk/shared_records.h"
 
@@ -41,7 +44,12 @@ class StatementTest : public ::testing::Test {
 
  private:
   TempDir temp_;
+  // The dispatcher's connection installs its object prompts.
+  ObjectPromptHooks savedPrompts_{};
+  // Opening the channels points the file layer at them.
+  FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;
+  CommandChannelKeeper commandChannel_;
 };
 
 }  // namespace vosk::test

@@ -6,6 +6,7 @@
 #include "runtime/expr_node.h"
 #include "runtime/error_state.h"
 #include "runtime/memory_headroom.h"
+#include "runtime/output_sink.h"
 #include "runtime/pool_allocator.h"
 
 namespace vosk::test {
@@ -62,6 +63,8 @@ CleanErrorState::CleanErrorState() {
 CleanErrorState::~CleanErrorState() {
   EngineMemoryHeadroom().SetServices(DefaultHeadroomServices());
   ResetErrors();
+  // The reports go with their classes: what they wrote to the default sink.
+  (void)DefaultOutputSink().Take();
 }
 
 int64_t LiveEngineRecords() {

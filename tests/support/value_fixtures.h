@@ -33,7 +33,8 @@ class FakeObjectMap {
 int64_t LiveEngineRecords();
 
 // Clears the pending error state on construction and destruction, and while
-// alive routes out-of-memory reports into it.
+// alive routes out-of-memory reports into it; on destruction it also drops
+// what reports wrote to the default sink.
 class CleanErrorState {
  public:
   CleanErrorState();

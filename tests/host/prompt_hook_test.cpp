@@ -1,0 +1,106 @@
+// prompt_hook_test.cpp - a host's prompt hook, installed through the C API,
+// answers the questions of ASKMSGTEXT and ASKMSGNUMBER in a model.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/host_api_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+constexpr const char *kModel =
+    "Version 3.1.0\n\n"
+    "Model Asking\n\n"
+    "Index I\nDefinition: ['x', 'y']\n\n"
+    "Variable Name\nDefinition: AskMsgText('Your name?', 'Greeting', 0, 'nobody')\n\n"
+    "Variable Count\nDefinition: AskMsgNumber('How many?', 'Stock', 3) * 2\n\n"
+    "Variable Scaled\nDefinition: AskMsgNumber('Which?')\n\n"
+    "Variable PerItem\nDefinition: AskMsgText('Item ' & I)\n\n"
+    "Variable Declined\nDefinition: AskMsgText('decline')\n\n"
+    "Variable Nonsense\nDefinition: AskMsgNumber('nonsense')\n";
+
+struct Question {
+  std::string question, title, defaultText;
+  int32_t maximum, mode, capacity;
+  bool operator==(const Question &) const = default;
+};
+
+struct Host {
+  std::vector<Question> asked;
+};
+
+// Answers by the question; "decline" gets no answer.
+bool Answering(void *context, const char *question, const char *title, const char *defaultText, int32_t maximum,
+               int32_t numberMode, char *answer, int32_t capacity) {
+  static_cast<Host *>(context)->asked.push_back({question, title, defaultText, maximum, numberMode, capacity});
+  const std::string q = question;
+  std::string reply;
+  if (q == "decline") return false;
+  if (q == "Your name?") reply = "Ada";
+  if (q == "How many?") reply = "21";
+  if (q == "Which?") reply = "1.5K";  // a literal with its scale suffix
+  if (q == "nonsense") reply = "3 +";
+  if (q.rfind("Item ", 0) == 0) reply = "got " + q.substr(5);
+  std::strncpy(answer, reply.c_str(), static_cast<size_t>(capacity));
+  return true;
+}
+
+class PromptHookTest : public test::HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+    const std::string path = home_.WriteFile("asking.qel", kModel).string();
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str()));
+    Drain();
+  }
+  void TearDown() override {
+    QuorvelEngine_SetPromptHook(nullptr, nullptr);
+    test::HostApiTest::TearDown();
+  }
+  std::string ValueOf(const std::string &name) {
+    const std::string command = "Value " + name;
+    QuorvelEngine_SendCommand(handle_, command.c_str());
+    std::string out;
+    for (char c : Drain())
+      if (c != '\r') out += c;
+    return out;
+  }
+  Host host_;
+};
+
+TEST_F(PromptHookTest, AnswersBecomeTextsOrParsedNumbers) {
+  QuorvelEngine_SetPromptHook(Answering, &host_);
+  EXPECT_EQ(ValueOf("Name"), "Ada\n");
+  EXPECT_EQ(ValueOf("Count"), "42\n");
+  EXPECT_EQ(ValueOf("Scaled"), "1500\n");
+  EXPECT_EQ(ValueOf("PerItem"), "I x, y \n[got x, got y ]\n\n");
+  const std::vector<Question> expected = {
+      {"Your name?", "Greeting", "nobody", 2048, 0, 2049},
+      {"How many?", "Stock", "3", 2048, 1, 2049},
+      {"Which?", "", "", 2048, 1, 2049},
+      {"Item x", "", "", 2048, 0, 2049},
+      {"Item y", "", "", 2048, 0, 2049},
+  };
+  EXPECT_EQ(host_.asked, expected);
+}
+
+TEST_F(PromptHookTest, NoAnswerOrABadNumberGivesEmpty) {
+  QuorvelEngine_SetPromptHook(Answering, &host_);
+  EXPECT_EQ(ValueOf("Declined"), "Empty\n");
+  const std::string nonsense = ValueOf("Nonsense");
+  EXPECT_NE(nonsense.find("Empty\n"), std::string::npos) << nonsense;
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << nonsense;
+  // Without a hook the engine's own asks nobody and gives no answer.
+  QuorvelEngine_SetPromptHook(nullptr, &host_);
+  host_.asked.clear();
+  EXPECT_EQ(ValueOf("Name"), "Empty\n");
+  EXPECT_TRUE(host_.asked.empty());
+}
+
+}  // namespace
+}  // namespace vosk
