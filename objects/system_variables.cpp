@@ -289,7 +289,8 @@ void SaveTimeIndexDefinition(bool xml) {
   const ObjectId time = TimeIndexOid();
   if (time == 0) return;
   if (xml) {
-    TheModelXmlHooks().writeObject(time, 1);
+    // Only a writer that is really open can take the element.
+    if (TheModelXmlHooks().isWritingXml()) TheModelXmlHooks().writeObject(time, 1);
     return;
   }
   if (GetAttributeCopy(time, kAttrDefinition).kind != kEmpty) {
