@@ -96,7 +96,7 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(CallServices, callPluginFunction),
      VOSK_SERVICE_SLOT(CallServices, optimizerFunction),
      VOSK_SERVICE_SLOT(CallServices, runConsoleProcess),
-     VOSK_SERVICE_SLOT(CallServices, currentTime),
+     VOSK_OWNED_SLOT(CallServices, currentTime),
      VOSK_SERVICE_SLOT(CallServices, checkNumericArgument),
     });
 }  // namespace

@@ -30,6 +30,7 @@
 #include "functions/probability/probability_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
+#include "host/cross_layer_connections.h"
 #include "host/model_saving.h"
 #include "host/model_state.h"
 #include "host/printer_connections.h"
@@ -143,6 +144,7 @@ void ConnectEngineLayers() {
   InstallLocalEvaluation();
   ConnectArrayFunctions();
   ConnectPrinterLayers();
+  ConnectCrossLayerServices();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;

@@ -589,7 +589,7 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(ArgumentCheckServices, canonicalizeValue),
      VOSK_SERVICE_SLOT(ArgumentCheckServices, isSelfIndexedList),
      VOSK_SERVICE_SLOT(ArgumentCheckServices, indexValue),
-     VOSK_SERVICE_SLOT(ArgumentCheckServices, formatNumberForText),
+     VOSK_OWNED_SLOT(ArgumentCheckServices, formatNumberForText),
      VOSK_SERVICE_SLOT(ArgumentCheckServices, currentCallArguments),
      VOSK_SERVICE_SLOT(ArgumentCheckServices, evalDotOperator),
      VOSK_SERVICE_SLOT(ArgumentCheckServices, outOfOrder),

@@ -128,7 +128,7 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(PrinterServices, dimensionList),
      VOSK_SERVICE_SLOT(PrinterServices, makeIntegerSequence),
      VOSK_SERVICE_SLOT(PrinterServices, deepCopyValue),
-     VOSK_SERVICE_SLOT(PrinterServices, evaluateValue),
+     VOSK_OWNED_SLOT(PrinterServices, evaluateValue),
     });
 }  // namespace
 }  // namespace vosk

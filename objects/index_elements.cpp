@@ -323,7 +323,7 @@ const bool kListed = RegisterServiceTable(
     {
      VOSK_SERVICE_SLOT(IndexElementHooks, resultAsOwnList),
      VOSK_SERVICE_SLOT(IndexElementHooks, functionListFlag),
-     VOSK_SERVICE_SLOT(IndexElementHooks, exchangeTimeStep),
+     VOSK_OWNED_SLOT(IndexElementHooks, exchangeTimeStep),
     });
 }  // namespace
 }  // namespace vosk

@@ -13,20 +13,18 @@ namespace {
 
 void NoObjectAction(ObjectId) {}
 void NoRenameNotice(ObjectId, ObjectId, const NameText &) {}
-void NoAttributeChange(ObjectId, int32_t) {}
 Tex NoNameRead(const PStr255 &) { return Tex(); }
 void NoAction() {}
 
 constexpr ObjectStoreHooks kDefaultHooks = {
     NoObjectAction,           // notifyObjectRemoved
     NoRenameNotice,           // notifyObjectRenamed
-    NoAttributeChange,        // noteAttributeChange
+    MarkAttributeChanged,     // noteAttributeChange: only marks the change
     DetachObjectFromModule,   // detachFromModule
     NoObjectAction,           // selectObject
     NoNameRead,               // readNewObjectName
     NoAction,                 // ungetEndToken
     StandInIsValidIdentifier, // isValidIdentifier
-    NoAction,                 // renewSharedEmptyText
 };
 
 ObjectStoreHooks gHooks = kDefaultHooks;
@@ -47,7 +45,6 @@ ObjectStoreHooks InstallObjectStoreHooks(const ObjectStoreHooks &hooks) {
   FillDefault(h.readNewObjectName, d.readNewObjectName);
   FillDefault(h.ungetEndToken, d.ungetEndToken);
   FillDefault(h.isValidIdentifier, d.isValidIdentifier);
-  FillDefault(h.renewSharedEmptyText, d.renewSharedEmptyText);
   gHooks = h;
   return previous;
 }
@@ -75,7 +72,6 @@ void SelectObject(ObjectId id) { gHooks.selectObject(id); }
 Tex ReadNewObjectName(const PStr255 &prompt) { return gHooks.readNewObjectName(prompt); }
 void UngetEndToken() { gHooks.ungetEndToken(); }
 bool IsValidIdentifier(const NameText &name) { return gHooks.isValidIdentifier(name); }
-void RenewSharedEmptyText() { gHooks.renewSharedEmptyText(); }
 
 }  // namespace vosk
 
@@ -87,13 +83,12 @@ const bool kListed = RegisterServiceTable(
     {
      VOSK_SERVICE_SLOT(ObjectStoreHooks, notifyObjectRemoved),
      VOSK_SERVICE_SLOT(ObjectStoreHooks, notifyObjectRenamed),
-     VOSK_SERVICE_SLOT(ObjectStoreHooks, noteAttributeChange),
-     VOSK_SERVICE_SLOT(ObjectStoreHooks, detachFromModule),
+     VOSK_OWNED_SLOT(ObjectStoreHooks, noteAttributeChange),
+     VOSK_OWNED_SLOT(ObjectStoreHooks, detachFromModule),
      VOSK_SERVICE_SLOT(ObjectStoreHooks, selectObject),
      VOSK_SERVICE_SLOT(ObjectStoreHooks, readNewObjectName),
      VOSK_SERVICE_SLOT(ObjectStoreHooks, ungetEndToken),
      VOSK_SERVICE_SLOT(ObjectStoreHooks, isValidIdentifier),
-     VOSK_SERVICE_SLOT(ObjectStoreHooks, renewSharedEmptyText),
     });
 }  // namespace
 }  // namespace vosk

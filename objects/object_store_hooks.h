@@ -44,8 +44,6 @@ struct ObjectStoreHooks {
   void (*ungetEndToken)();
   /* the lexer's identifier rule */
   bool (*isValidIdentifier)(const NameText &name);
-  /* the evaluator's shared zero-length text is made anew at engine start */
-  void (*renewSharedEmptyText)();
 };
 
 /* The installed hooks; members are never null after Install or Reset. */
@@ -66,7 +64,6 @@ void SelectObject(ObjectId id);
 Tex ReadNewObjectName(const PStr255 &prompt);
 void UngetEndToken();
 bool IsValidIdentifier(const NameText &name);
-void RenewSharedEmptyText();
 
 }  // namespace vosk
 

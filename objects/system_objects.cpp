@@ -25,7 +25,6 @@ void CreateSystemObjects() {
   if (!seam::IsInteractive()) SelectObject(0);
   map.SetNameIndexRoot(root.IsNull() ? 0 : root->id);
   RegisterClassObjects();
-  RenewSharedEmptyText();
 }
 
 ObjectId NameIndexRoot() { return TheObjectMap().NameIndexRoot(); }

@@ -3,6 +3,7 @@
 ** effects, value checks, reset to defaults, saving and the option flags.
 */
 #include "objects/system_variables.h"
+#include "objects/attribute_upkeep.h"
 #include "runtime/service_registry.h"
 
 #include <array>
@@ -17,7 +18,9 @@
 #include "objects/definition_changes.h"
 #include "objects/dependency_lists.h"
 #include "objects/object_map.h"
+#include "objects/model_xml_hooks.h"
 #include "objects/object_name_output.h"
+#include "objects/attribute_output.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
@@ -265,17 +268,50 @@ void ComposeSystemVariable57() {
 }
 
 /* ---- hooks ---- */
-void NothingToRecheck() {}
 bool NotXml() { return false; }
 void NoXmlElement(ObjectId, int32_t) {}
-void NoTimeIndexSection(bool) {}
+/* The Time index's section of a model file. Time is a system object, so
+** the writers' walk over the modules never reaches it: without this its
+** definition would be lost on every save. XML writes the object's element;
+** text writes its definition and its title, units and description as
+** statements, which read back as any object's do. */
+void WriteTimeAttributeLine(ObjectId time, int32_t n) {
+  if (AttributeAsText(time, n).Length() == 0) return;
+  AppendBuiltinName(kClassAttribute, n, 0);
+  WriteString(" ");
+  AppendObjectName(time, 0);
+  WriteString(": ");
+  PrintAttribute(time, n, 0);
+  EndOutputLine();
+}
+
+void SaveTimeIndexDefinition(bool xml) {
+  const ObjectId time = TimeIndexOid();
+  if (time == 0) return;
+  if (xml) {
+    TheModelXmlHooks().writeObject(time, 1);
+    return;
+  }
+  if (GetAttributeCopy(time, kAttrDefinition).kind != kEmpty) {
+    EndOutputLine();
+    WriteCatalogue(kTimeDefinitionHeading);
+    EndOutputLine();
+    AppendObjectName(time, 0);
+    WriteCatalogue(kSysvarValueJoin);
+    PrintAttribute(time, kAttrDefinitionText, 0);
+    EndOutputLine();
+    for (int32_t n : {kAttrTitle, kAttrUnits, kAttrDescription}) WriteTimeAttributeLine(time, n);
+  }
+  EndOutputLine();
+}
 
 const SystemVariableHooks kDefaultHooks = {
-    .recheckAllDefinitions = NothingToRecheck,
-    .recheckAllResults = NothingToRecheck,
+    /* The change upkeep belongs to this layer: its own rechecks. */
+    .recheckAllDefinitions = RecheckAllDefinitions,
+    .recheckAllResults = RecheckAllResults,
     .isWritingXml = NotXml,
     .writeXmlSystemVariable = NoXmlElement,
-    .saveTimeIndexDefinition = NoTimeIndexSection,
+    .saveTimeIndexDefinition = SaveTimeIndexDefinition,
 };
 SystemVariableHooks gHooks = kDefaultHooks;
 
@@ -575,11 +611,11 @@ namespace {
 const bool kListed = RegisterServiceTable(
     "SystemVariableHooks", &gHooks, &kDefaultHooks, sizeof(SystemVariableHooks),
     {
-     VOSK_SERVICE_SLOT(SystemVariableHooks, recheckAllDefinitions),
-     VOSK_SERVICE_SLOT(SystemVariableHooks, recheckAllResults),
+     VOSK_OWNED_SLOT(SystemVariableHooks, recheckAllDefinitions),
+     VOSK_OWNED_SLOT(SystemVariableHooks, recheckAllResults),
      VOSK_SERVICE_SLOT(SystemVariableHooks, isWritingXml),
      VOSK_SERVICE_SLOT(SystemVariableHooks, writeXmlSystemVariable),
-     VOSK_SERVICE_SLOT(SystemVariableHooks, saveTimeIndexDefinition),
+     VOSK_OWNED_SLOT(SystemVariableHooks, saveTimeIndexDefinition),
     });
 }  // namespace
 }  // namespace vosk

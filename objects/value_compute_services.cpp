@@ -9,6 +9,7 @@
 #include "runtime/array.h"
 #include "runtime/messages.h"
 #include "runtime/service_tables.h"
+#include "objects/system_variables.h"
 
 namespace vosk {
 
@@ -17,7 +18,10 @@ namespace {
 void NoDynamicValue(ObjectId, Value &result, bool) { result.Clear(); }
 void WholeArray(const Value &in, Value &out, const Value &, bool) { out.Assign(in); }
 void AlreadyNormal(Value &) {}
-void IgnoreDefinition(int32_t, const Tex &) {}
+/* The store writes the definition text of the variable itself. */
+void WriteSystemVariableDefinition(int32_t number, const Tex &text) {
+  SetSystemVariableDefinition(number, text.ToPStr255());
+}
 bool AnyIndexDefinition(ObjectId, const Value &) { return true; }
 void ReportTypeUnnamed(ObjectId, int32_t, char) { ReportText("", MessageClass::EvaluationError); }
 bool NotSelfIndexed(ObjectId) { return false; }
@@ -31,7 +35,7 @@ constexpr ValueComputeServices kDefaults = {
     .clockTicks = platform::MonotonicMilliseconds,
     .dimensionCount = NestedDimensionCount,
     .countNullIndexes = NestedNullIndexCount,
-    .setSystemVariableDefinition = IgnoreDefinition,
+    .setSystemVariableDefinition = WriteSystemVariableDefinition,
     .isIndexDefinition = AnyIndexDefinition,
     .reportExpectedType = ReportTypeUnnamed,
     .isSelfIndexedList = NotSelfIndexed,
@@ -129,10 +133,10 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(ValueComputeServices, computeDynamicValue),
      VOSK_SERVICE_SLOT(ValueComputeServices, evaluateOverTimeSteps),
      VOSK_SERVICE_SLOT(ValueComputeServices, normalizeResult),
-     VOSK_SERVICE_SLOT(ValueComputeServices, clockTicks),
+     VOSK_OWNED_SLOT(ValueComputeServices, clockTicks),
      VOSK_SERVICE_SLOT(ValueComputeServices, dimensionCount),
      VOSK_SERVICE_SLOT(ValueComputeServices, countNullIndexes),
-     VOSK_SERVICE_SLOT(ValueComputeServices, setSystemVariableDefinition),
+     VOSK_OWNED_SLOT(ValueComputeServices, setSystemVariableDefinition),
      VOSK_SERVICE_SLOT(ValueComputeServices, isIndexDefinition),
      VOSK_SERVICE_SLOT(ValueComputeServices, reportExpectedType),
      VOSK_SERVICE_SLOT(ValueComputeServices, isSelfIndexedList),

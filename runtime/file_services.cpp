@@ -58,17 +58,17 @@ const FileServices kRegisteredDefaults = DefaultFileServices();
 const bool kListed = RegisterServiceTable(
     "FileServices", &Services(), &kRegisteredDefaults, sizeof(FileServices),
     {
-     VOSK_SERVICE_SLOT(FileServices, reportText),
-     VOSK_SERVICE_SLOT(FileServices, isAborted),
+     VOSK_OWNED_SLOT(FileServices, reportText),
+     VOSK_OWNED_SLOT(FileServices, isAborted),
      VOSK_SERVICE_SLOT(FileServices, systemVariable),
-     VOSK_SERVICE_SLOT(FileServices, catalogueText),
-     VOSK_SERVICE_SLOT(FileServices, homeDirectoryPath),
-     VOSK_SERVICE_SLOT(FileServices, documentsDirectory),
+     VOSK_OWNED_SLOT(FileServices, catalogueText),
+     VOSK_OWNED_SLOT(FileServices, homeDirectoryPath),
+     VOSK_OWNED_SLOT(FileServices, documentsDirectory),
      VOSK_SERVICE_SLOT(FileServices, readScriptFile),
      VOSK_SERVICE_SLOT(FileServices, isInteractive),
      VOSK_SERVICE_SLOT(FileServices, channelFileRef),
-     VOSK_SERVICE_SLOT(FileServices, machineSetting),
-     VOSK_SERVICE_SLOT(FileServices, showMessageBox),
+     VOSK_OWNED_SLOT(FileServices, machineSetting),
+     VOSK_OWNED_SLOT(FileServices, showMessageBox),
     });
 }  // namespace
 }  // namespace vosk

@@ -54,12 +54,12 @@ const bool kListed = RegisterServiceTable(
     "FormatServices", &g_services, &kDefaults, sizeof(FormatServices),
     {
      VOSK_SERVICE_SLOT(FormatServices, systemVariable),
-     VOSK_SERVICE_SLOT(FormatServices, catalogueText),
+     VOSK_OWNED_SLOT(FormatServices, catalogueText),
      VOSK_SERVICE_SLOT(FormatServices, truthWord),
      VOSK_SERVICE_SLOT(FormatServices, attributeText),
-     VOSK_SERVICE_SLOT(FormatServices, isAborted),
-     VOSK_SERVICE_SLOT(FormatServices, writeString),
-     VOSK_SERVICE_SLOT(FormatServices, readLocaleSettings),
+     VOSK_OWNED_SLOT(FormatServices, isAborted),
+     VOSK_OWNED_SLOT(FormatServices, writeString),
+     VOSK_OWNED_SLOT(FormatServices, readLocaleSettings),
     });
 }  // namespace
 }  // namespace vosk

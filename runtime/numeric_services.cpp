@@ -57,10 +57,10 @@ namespace {
 const bool kListed = RegisterServiceTable(
     "NumericServices", &gServices, &kDefaults, sizeof(NumericServices),
     {
-     VOSK_SERVICE_SLOT(NumericServices, abortPending),
-     VOSK_SERVICE_SLOT(NumericServices, warningsEnabled),
-     VOSK_SERVICE_SLOT(NumericServices, reportExpOverflow),
-     VOSK_SERVICE_SLOT(NumericServices, makeNanComparisonWarning),
+     VOSK_OWNED_SLOT(NumericServices, abortPending),
+     VOSK_OWNED_SLOT(NumericServices, warningsEnabled),
+     VOSK_OWNED_SLOT(NumericServices, reportExpOverflow),
+     VOSK_OWNED_SLOT(NumericServices, makeNanComparisonWarning),
      VOSK_SERVICE_SLOT(NumericServices, setDeferredErrorFlag),
     });
 }  // namespace

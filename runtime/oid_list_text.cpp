@@ -59,13 +59,12 @@ void PrintOidList(const OidList &list, int32_t nameWidth) {
   ClearErrorState();
   if (list.IsEmpty()) return;
   const OidList held(list);
-  const bool brackets = gServices.currentChannel() != kTextModelChannel;
+  const bool brackets = gServices.currentChannel() != kListTextModelChannel;
   if (brackets) gServices.writeText("[");
   for (OidListNode *node = held.First(); node != nullptr; node = node->next) {
     if (node != held.First()) gServices.writeText(", ");
     if (node->id != 0 && CurrentObjectServices().exists(node->id)) {
-      gServices.writeClassName(node->id);
-      gServices.writeText(" ");
+      gServices.writeClassName(node->id);  // the class name and its blank
       gServices.appendObjectName(node->id, nameWidth);
     }
   }
@@ -108,7 +107,7 @@ void WriteOneListedObject(ObjectId id, void *context) {
   const auto *w = static_cast<const ListedObjectWriter *>(context);
   if (IsAborted() || HasErrorClass(MessageClass::QuietAbort)) return;
   if (gServices.classInCategory(CurrentObjectServices().objectClass(id), kModuleLikeCategory)) {
-    if (gServices.isChannelOpen(kTextModelChannel) && id != gServices.openModelId()) {
+    if (gServices.isChannelOpen(kListTextModelChannel) && id != gServices.openModelId()) {
       const char formFeed[2] = {kFormFeed, '\0'};
       gServices.writeText(formFeed);
     }

@@ -17,7 +17,7 @@
 namespace vosk {
 
 /* The text model file's output channel; lists written there carry no brackets. */
-constexpr int32_t kTextModelChannel = 15;
+constexpr int32_t kListTextModelChannel = 15;
 /* The class code of reserved words, and the reserved word that ends a list of names. */
 constexpr int32_t kReservedWordClass = 8;
 constexpr int32_t kListEndReservedWord = 32;

@@ -44,6 +44,7 @@ std::vector<DefaultSlot> SlotsOnDefault() {
   std::vector<DefaultSlot> found;
   for (const ServiceTable &table : Tables()) {
     for (const ServiceSlot &slot : table.slots) {
+      if (slot.ownerIsDefault) continue;
       const auto *now = static_cast<const unsigned char *>(table.current) + slot.offset;
       const auto *stand = static_cast<const unsigned char *>(table.defaults) + slot.offset;
       if (std::memcmp(now, stand, sizeof(void (*)())) == 0) found.push_back({table.name, slot.name});

@@ -19,6 +19,9 @@ namespace vosk {
 struct ServiceSlot {
   const char *name;
   size_t offset;
+  // The table's own default is the slot's real owner (a function of this
+  // layer or a lower one); the slot exists so that tests can stand in.
+  bool ownerIsDefault = false;
 };
 
 struct ServiceTable {
@@ -48,7 +51,8 @@ struct DefaultSlot {
   std::string slot;
 };
 
-// Every slot that holds the same pointer as its default.
+// Every slot that holds the same pointer as its stand-in (slots whose
+// default is their owner are not stand-ins).
 std::vector<DefaultSlot> SlotsOnDefault();
 
 // Tables whose slots do not cover their size exactly: a member added to a
@@ -59,6 +63,8 @@ std::vector<std::string> IncompleteServiceTables();
 
 // Registers `table` (an lvalue of struct Type) against `defaults`; the
 // remaining arguments name the members, in any order.
-#define VOSK_SERVICE_SLOT(Type, member) ::vosk::ServiceSlot{#member, offsetof(Type, member)}
+#define VOSK_SERVICE_SLOT(Type, member) ::vosk::ServiceSlot{#member, offsetof(Type, member), false}
+// A slot whose default is its real owner: never reported as waiting.
+#define VOSK_OWNED_SLOT(Type, member) ::vosk::ServiceSlot{#member, offsetof(Type, member), true}
 
 #endif

@@ -46,11 +46,11 @@ namespace {
 const bool kListed = RegisterServiceTable(
     "TexServices", &g_services, &kDefaults, sizeof(TexServices),
     {
-     VOSK_SERVICE_SLOT(TexServices, allocate),
-     VOSK_SERVICE_SLOT(TexServices, release),
-     VOSK_SERVICE_SLOT(TexServices, checkHeadroom),
-     VOSK_SERVICE_SLOT(TexServices, resourceErrorPending),
-     VOSK_SERVICE_SLOT(TexServices, reportOutOfMemory),
+     VOSK_OWNED_SLOT(TexServices, allocate),
+     VOSK_OWNED_SLOT(TexServices, release),
+     VOSK_OWNED_SLOT(TexServices, checkHeadroom),
+     VOSK_OWNED_SLOT(TexServices, resourceErrorPending),
+     VOSK_OWNED_SLOT(TexServices, reportOutOfMemory),
      VOSK_SERVICE_SLOT(TexServices, separatorVariable),
     });
 }  // namespace

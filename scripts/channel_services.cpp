@@ -79,7 +79,7 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(ChannelServices, restoreLexerState),
      VOSK_SERVICE_SLOT(ChannelServices, readFileName),
      VOSK_SERVICE_SLOT(ChannelServices, askYesNo),
-     VOSK_SERVICE_SLOT(ChannelServices, makeTempPathFor),
+     VOSK_OWNED_SLOT(ChannelServices, makeTempPathFor),
      VOSK_SERVICE_SLOT(ChannelServices, tokenText),
      VOSK_SERVICE_SLOT(ChannelServices, refreshFileReference),
     });

@@ -53,6 +53,8 @@ void RemoveTree(ObjectId module) {
 }
 
 void NoSysvarText(const Tex &) {}
+// The object store keeps no model-changed flag of its own: the document's
+// list of changed modules is the record of unsaved changes.
 void NothingToClear() {}
 
 StatementServices Defaults() {
@@ -123,7 +125,7 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(StatementServices, setSysvar63Text),
      VOSK_SERVICE_SLOT(StatementServices, sysvar63Object),
      VOSK_SERVICE_SLOT(StatementServices, sysvar62Object),
-     VOSK_SERVICE_SLOT(StatementServices, clearModelChanged),
+     VOSK_OWNED_SLOT(StatementServices, clearModelChanged),
     });
 }  // namespace
 }  // namespace vosk

@@ -276,14 +276,16 @@ TEST_F(SystemVariablesTest, SaveListsAlwaysSavedAndChangedNumbersInFull) {
     return Identifier(n) + LoadListString(kSysvarValueJoin) + value + "\r\n";
   };
   const std::string heading = "\r\n" + LoadListString(kSysvarListHeading) + "\r\n";
-  EXPECT_EQ(TakeOutput(), heading + line(39, "1") + line(40, "1") + line(53, "2") + line(54, "0") + "\r\n");
+  // The Time index's section follows; with no definition it is one empty line.
+  const std::string noTime = "\r\n";
+  EXPECT_EQ(TakeOutput(), heading + line(39, "1") + line(40, "1") + line(53, "2") + line(54, "0") + "\r\n" + noTime);
 
   Set(2, 12345);
   Set(49, 123456);
   Set(4, 100);  // not a saved number
   SaveSystemVariables();
   EXPECT_EQ(TakeOutput(), heading + line(2, "12345") + line(39, "1") + line(40, "1") + line(49, "123456") +
-                              line(53, "2") + line(54, "0") + "\r\n");
+                              line(53, "2") + line(54, "0") + "\r\n" + noTime);
 
   SystemVariableHooks hooks = InstallSystemVariableHooks({});
   hooks.isWritingXml = [] { return true; };

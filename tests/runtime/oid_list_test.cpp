@@ -143,7 +143,7 @@ class RecordingText : public ::testing::Test {
     OidListTextServices s{};
     s.currentChannel = [] { return channel; };
     s.writeText = [](const char *t) { out += t; };
-    s.writeClassName = [](ObjectId) { out += "Variable"; };
+    s.writeClassName = [](ObjectId) { out += "Variable "; };
     s.appendObjectName = [](ObjectId id, int32_t width) {
       const size_t start = out.size();
       out += 'O';
@@ -172,7 +172,7 @@ TEST_F(RecordingText, PrintWritesSeparatorsAroundDeadEntries) {
   out.clear();
   PrintOidList(OidList(), 4);
   EXPECT_EQ(out, "");
-  channel = kTextModelChannel;
+  channel = kListTextModelChannel;
   objects.live = {3, 4};
   PrintOidList(ListOf({3, 4}), 0);
   EXPECT_EQ(out, "Variable O3, Variable O4");
