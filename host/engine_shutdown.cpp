@@ -6,6 +6,7 @@
 #include "host/command_channel.h"
 #include "host/model_state.h"
 #include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
 #include "objects/evaluation_reports.h"
@@ -40,6 +41,9 @@ void DismantleEngine() {
   // The table's reset frees records, not their attributes; values held
   // there may keep records alive by id, so the attributes go first.
   TheObjectMap().VisitAll([](const ObjRef &r) { FreeAttributeList(r->id); });
+  // The walk never reaches Run, above the ids it visits; Run's definition
+  // names the sample size's record and its value holds arrays.
+  if (TheObjectMap().IsUsed(kRunObjectId)) FreeAttributeList(kRunObjectId);
   TheObjectMap().Reset();
   ResetClass9Objects();
   ClearBuiltinGroups();

@@ -10,7 +10,9 @@
 // look objects up; every layer's services are in their seams before the
 // first definition is parsed; the system variables (Run among them) exist
 // before the built-ins, whose declarations name Run, and the built-ins
-// before the reserved words, since WHILE is both; the directories are known before the start-up files are
+// before the reserved words, since WHILE is both; Run's own definition
+// (1 to the sample size) is parsed once names and operators are all
+// known; the directories are known before the start-up files are
 // read; plug-ins load after the start-up files; the start modules are made
 // last, so nothing above lands in them.
 #include "host/engine_startup.h"
@@ -190,6 +192,7 @@ const StartStep kStartSteps[] = {
     {"BuildSystemVariableSets", BuildSystemVariableSets, true},
     {"RegisterBuiltinFunctions", RegisterBuiltinFunctions, true},
     {"RegisterReservedWords", RegisterReservedWords, true},
+    {"DefineSampleIndex", DefineSampleIndex, false},
     {"ResetObjectEditing", ResetObjectEditing, true},
     {"InitModelDirectory", InitModelDirectory, false},
     {"InitDataDirectory", InitDataDirectory, false},

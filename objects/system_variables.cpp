@@ -411,6 +411,17 @@ void BuildSystemVariableSets() {
   SetSysvar63Object(SystemVariableObject(63));
 }
 
+void DefineSampleIndex() {
+  const ObjectId run = SystemVariableObject(kRunSystemVariable);
+  const Row *size = RowOf(kSampleSizeSystemVariable);
+  if (run == 0 || size == nullptr) return;
+  /* The name as the catalogue spells it: the text is what users see as
+  ** Run's definition. */
+  std::string text = "1..";
+  text += LoadListString(kSystemVariableNamesList, size->nameItem);
+  SetTextAttribute(run, kAttrDefinitionText, TexFromCString(text.c_str()));
+}
+
 int32_t ParseVersionNumber(const char *text, int16_t &position, int16_t length) {
   int32_t value = 0;
   int16_t p = static_cast<int16_t>(position + 1);

@@ -27,6 +27,7 @@ namespace vosk {
 inline constexpr int32_t kSystemVariableCount = 92; /* numbers 0 to 91 */
 
 inline constexpr int32_t kTimeSystemVariable = 0;
+inline constexpr int32_t kSampleSizeSystemVariable = 2;
 inline constexpr int32_t kLineWidthVariable = 4;
 inline constexpr int32_t kOptionWordVariable = 6;
 inline constexpr int32_t kLookupModeVariable = 31;
@@ -55,6 +56,10 @@ void DefineSystemVariable(int32_t number, const NameText &name, int32_t defaultV
 /* Upper-case name from catalogue text (1006, item). */
 NameText SystemVariableName(int32_t item);
 void DefineVersionVariable();
+/* Engine start, once the built-ins exist: the sample index Run gets its
+** elements, 1 to the sample size. Its definition names system variable 2,
+** so the dependency upkeep follows every change of the size. */
+void DefineSampleIndex();
 /* Reads the digits after position+1 up to the next "." or length; leaves
 ** position on the "." (or the end). Answers 0 when nothing is left. */
 int32_t ParseVersionNumber(const char *text, int16_t &position, int16_t length);

@@ -52,6 +52,14 @@ constexpr std::string_view kPassedOverName = "Xyexpr";
 
 void RunInputExpression() { TheStatementServices().evaluateInputExpression(); }
 
+/* A statement that fails on its first word chose no object, so the
+** attribute lines after it are read and discarded: applied, they would
+** change the object an earlier statement chose (in a model file, a
+** misspelt class word would let the next object's definition overwrite the
+** object before it). The next statement that is not an attribute statement
+** ends the skipping. */
+void FailOnFirstWord() { SetSkipAttributeLines(true); }
+
 bool AbortedOrQuiet() { return IsAborted() || HasErrorClass(MessageClass::QuietAbort); }
 
 bool IsSettingToken(TokenKind kind) { return kind == kTokenColon || kind == kTokenAssign; }
@@ -148,6 +156,7 @@ void ReservedWordStatement(ObjectId word) {
       break;
     default:
       ReportText(LoadListString(kReservedWordCannotStart), MessageClass::SyntaxError);
+      FailOnFirstWord();
       break;
   }
 }
@@ -156,6 +165,7 @@ void IdentifierStatement(ObjectId object, bool skipBefore) {
   int32_t c = ObjectClass(object);
   if (!ClassInCategoryMask(c, kCategoryEveryClass) || c == kClassLocalName) {
     ReportObjectExpected(0);
+    FailOnFirstWord();
     return;
   }
   switch (c) {
@@ -204,7 +214,7 @@ void DispatchScriptStatement() {
       IdentifierStatement(TokenObjectId(), skipBefore);
       break;
     case kTokenUnknownName:
-      ReportNoSuchObject();
+      if (ReportNoSuchObject()) FailOnFirstWord();
       break;
     case kTokenNumber:
     case kTokenPlus:
@@ -380,13 +390,14 @@ void ConnectStatementDispatcher() {
   InstallModuleServices(modules);
 }
 
-void ReportNoSuchObject() {
+bool ReportNoSuchObject() {
   NameText typed;
   TokenName(typed);
-  if (typed.View() == kPassedOverName) return;
+  if (typed.View() == kPassedOverName) return false;
   std::string text = LoadListString(kNameMeansNothing);
   SubstituteParameter(text, 6, NameTextDisplayForm(typed).View());
   ReportText(text, MessageClass::CommandError);
+  return true;
 }
 
 }  // namespace vosk

@@ -28,8 +28,9 @@ void AttributeStatement(int32_t n);
 // Writes attribute n of an object; ends the line when the object has
 // attributes at all.
 void ShowAttributeValue(ObjectId object, int32_t n);
-// The answer to a first word that names nothing.
-void ReportNoSuchObject();
+// The answer to a first word that names nothing; false for the identifier
+// that is passed over silently.
+bool ReportNoSuchObject();
 
 // Installs the dispatcher into the command channel, the argument readers
 // and the object statements into the object store's seams.
