@@ -71,6 +71,17 @@ std::string MessagePrefix(MessageClass c) {
   return prefix;
 }
 
+namespace {
+// The channels an output capture diverts into (a capture inside a capture
+// takes the other one); the runtime's sink owns them.
+constexpr int kOutputCaptureChannel = 17;
+constexpr int kNestedOutputCaptureChannel = 18;
+bool WritingIntoCapture() {
+  const int channel = CurrentOutputChannel();
+  return channel == kOutputCaptureChannel || channel == kNestedOutputCaptureChannel;
+}
+}  // namespace
+
 void StartMessage(MessageClass c) {
   ErrorState &state = EngineErrorState();
   if (c == MessageClass::Warning && !WarningsEnabled()) return;
@@ -82,8 +93,9 @@ void StartMessage(MessageClass c) {
   if (c == MessageClass::Warning && !state.warningOnce) return;
   if (c == MessageClass::UnknownNameError && state.unknownNameSuppressed) return;
   // A message the user sees counts for the host's call even when a later
-  // statement or answer clears it from the standing state.
-  state.hostCallClasses |= ClassBit(c);
+  // statement or answer clears it from the standing state; one written into
+  // a capture (a text the engine builds from output) is the capturer's.
+  if (!WritingIntoCapture()) state.hostCallClasses |= ClassBit(c);
   std::string prefix = MessagePrefix(c);
   if (ServiceConfirmationsEnabled()) ServiceOnMessageStart();
   WriteString(prefix);

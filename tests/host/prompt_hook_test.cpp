@@ -94,7 +94,8 @@ TEST_F(PromptHookTest, NoAnswerOrABadNumberGivesEmpty) {
   EXPECT_EQ(ValueOf("Declined"), "Empty\n");
   const std::string nonsense = ValueOf("Nonsense");
   EXPECT_NE(nonsense.find("Empty\n"), std::string::npos) << nonsense;
-  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << nonsense;
+  // The answer's syntax error was shown, so the host hears of it.
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 5) << nonsense;
   // Without a hook the engine's own asks nobody and gives no answer.
   QuorvelEngine_SetPromptHook(nullptr, &host_);
   host_.asked.clear();
