@@ -247,11 +247,24 @@ void SetListAttribute(ObjectId id, int32_t n, const OidList &list) {
 
 void AddToAttributeList(ObjectId id, int32_t n, ObjectId member) {
   OidList list = AttributeOidList(id, n);
+  // Stored lists ascend (every writer of one inserts in order), so the two
+  // ends take a member without a copy: one below the first id goes in front
+  // of the stored nodes, none of which changes; one above the last id of a
+  // list held only by the stored value and `list` is appended in place, so
+  // no other holder sees it before the store below.
+  OidList grown;
+  if (!list.IsEmpty() && member < list.First()->id) grown = OidListWithFront(member, list);
+  else if (OidListAppendUnshared(member, list, 2)) grown = list;
+  if (!grown.IsEmpty()) {
+    Value w;
+    SetOidList(w, grown);
+    StoreWithUpkeep(id, n, w);
+    return;
+  }
   if (OidListContains(member, list)) return;
   // A fresh head, so the insertion is not seen through the stored value
   // before the store itself.
-  OidList copy;
-  for (OidListNode *x = list.First(); x != nullptr; x = x->next) OidListInsert(x->id, copy);
+  OidList copy = OidListAscendingCopy(list, member);
   OidListInsert(member, copy);
   Value w;
   SetOidList(w, copy);
@@ -262,11 +275,13 @@ void RemoveFromAttributeList(ObjectId id, int32_t n, ObjectId member) {
   const Value current = GetAttributeCopy(id, n);
   if (current.kind == kOidList) {
     if (current.Pointer() == nullptr) return;
-    OidList copy;
-    for (OidListNode *x = static_cast<OidListNode *>(current.Pointer()); x != nullptr; x = x->next)
-      if (x->id != member) OidListInsert(x->id, copy);
+    const OidList list = OidList::Share(static_cast<OidListNode *>(current.Pointer()));
+    // The first member goes by storing the list from its second node on,
+    // which changes no node; any other by a fresh copy.
+    const OidList rest = list.First()->id == member ? OidList::Share(list.First()->next)
+                                                    : OidListAscendingCopy(list, member);
     Value w;
-    SetOidList(w, copy);
+    SetOidList(w, rest);
     StoreWithUpkeep(id, n, w);
     return;
   }

@@ -4,6 +4,7 @@
 */
 #include "objects/object_map.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -209,11 +210,18 @@ ObjectId ObjectMap::FindFreeId() {
   for (int32_t id = highWater_ + 1; id <= kHighestObjectId; ++id) {
     if (slots_[id].IsNull()) {
       highWater_ = static_cast<ObjectId>(id);
+      freeSearchTop_ = highWater_;
       return highWater_;
     }
   }
-  for (int32_t id = highWater_; id >= 1; --id)
-    if (slots_[id].IsNull()) return static_cast<ObjectId>(id);
+  for (int32_t id = std::min(freeSearchTop_, highWater_); id >= 1; --id) {
+    if (slots_[id].IsNull()) {
+      // The id may stay free (a failed CreateAt), so the search starts at it.
+      freeSearchTop_ = static_cast<ObjectId>(id);
+      return freeSearchTop_;
+    }
+  }
+  freeSearchTop_ = 0;
   throw xObjectMapFull();
 }
 
@@ -244,6 +252,7 @@ void ObjectMap::Remove(ObjectId id) {
   NotifyObjectRemoved(id);
   UnindexName(record);
   slots_[id].Release();
+  freeSearchTop_ = std::max(freeSearchTop_, id);
 }
 
 void ObjectMap::Rename(const ObjRef &x, const NameText &newName) {
@@ -284,6 +293,7 @@ void ObjectMap::TakeApart() noexcept {
   root_ = 0;
   count_ = 0;
   highWater_ = kInitialHighWaterMark;
+  freeSearchTop_ = kInitialHighWaterMark;
   if (old) {
     old.reset();
   } else {
