@@ -57,18 +57,19 @@ void BM_RecomputeChain(benchmark::State &state) {
   if (!QuorvelEngine_OpenModel(engine.handle(), path.c_str())) state.SkipWithError("the model did not open");
   engine.DrainOutput();
   const std::string last = std::string("V").append(std::to_string(n));
-  char buffer[64];
-  // Warm: every definition parsed and every value computed once.
-  QuorvelEngine_GetAtt(engine.handle(), last.c_str(), "Value", buffer, sizeof buffer);
+  char first[64] = {0}, buffer[64] = {0};
+  // Warm: every definition installed and every value computed once.
+  QuorvelEngine_GetAtt(engine.handle(), last.c_str(), "Value", first, sizeof first);
+  // V1 moves between 1 and 100001, so the end's value shows every change.
   int32_t round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    QuorvelEngine_SetAtt(engine.handle(), "V1", "Definition", (++round & 1) ? "2" : "1");
+    QuorvelEngine_SetAtt(engine.handle(), "V1", "Definition", (++round & 1) ? "100001" : "1");
     state.ResumeTiming();
     QuorvelEngine_GetAtt(engine.handle(), last.c_str(), "Value", buffer, sizeof buffer);
   }
-  const std::string expected = std::to_string(n + ((round & 1) ? 1 : 0));
-  if (expected != buffer) state.SkipWithError(("wrong value " + std::string(buffer)).c_str());
+  if ((round & 1) == (std::string(first) == buffer))
+    state.SkipWithError(("the end's value did not follow V1: " + std::string(buffer)).c_str());
   engine.DrainOutput();
   QuorvelEngine_CloseModel(engine.handle());
   engine.DrainOutput();

@@ -8,6 +8,7 @@
 #include "objects/attribute_numbers.h"
 #include "objects/class_categories.h"
 #include "objects/definition_texts.h"
+#include "objects/dynamic_cycle_screen.h"
 #include "objects/module_readers.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
@@ -26,6 +27,12 @@ namespace {
 uint8_t gDeferredErrorFlag = 0;
 
 bool ObjectExists(ObjectId id) { return TheObjectMap().Peek(id) != nullptr; }
+
+/* The attributes the search for a dynamic cycle reads: a write to one drops
+** the screen's answers. */
+void NoteWrite(int32_t n) {
+  if (n == kAttrDefinition || n == kAttrInputs || n == kAttrOtherInputs) NoteDefinitionStructureChanged();
+}
 
 /* The node of n and the node before it (null when n's node is the head or
 ** absent). */
@@ -47,6 +54,7 @@ void UnlinkAndFree(ObjectId id, int32_t n) {
   AttributeNode *previous = nullptr;
   AttributeNode *node = FindWithPrevious(id, n, previous);
   if (node == nullptr) return;
+  NoteWrite(n);
   if (previous == nullptr) SetAttributeList(id, node->next);
   else previous->next = node->next;
   node->value.Clear();
@@ -76,6 +84,7 @@ void EvaluateRecursiveText(ObjectId id, Value &w) {
 void StoreWithUpkeep(ObjectId id, int32_t n, const Value &w) {
   AttributeNode *node = FindOrAddNode(id, n);
   if (node == nullptr) return;
+  NoteWrite(n);
   node->value.Assign(w);
   const Value stored(node->value);
   seam::MarkAttributeChanged(id, n);
@@ -172,6 +181,7 @@ AttributeNode *AddAttributeNode(ObjectId id, int32_t n) {
     return nullptr;
   }
   node->number = n;
+  NoteWrite(n);  // its value may be written in place by the caller
   AttributeNode *before = nullptr;
   for (AttributeNode *x = AttributeList(id); x != nullptr && x->number < n; x = x->next) before = x;
   if (before == nullptr) {
@@ -201,6 +211,7 @@ void SetAttribute(ObjectId id, int32_t n, const Value &v) {
   // node is looked up again rather than trusted.
   node = FindOrAddNode(id, n);
   if (node == nullptr) return;
+  NoteWrite(n);
   node->value.Assign(w);
   seam::MarkAttributeChanged(id, n);
   seam::AfterAttributeChange(id, n, w);
@@ -303,6 +314,7 @@ void RemoveAttribute(ObjectId id, int32_t n) {
 void FreeAttributeList(ObjectId id) {
   AttributeNode *node = AttributeList(id);
   SetAttributeList(id, nullptr);
+  NoteDefinitionStructureChanged();
   while (node != nullptr) {
     AttributeNode *next = node->next;
     node->value.Clear();

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "objects/class_categories.h"
+#include "objects/dynamic_cycle_screen.h"
 #include "objects/object_store_hooks.h"
 #include "runtime/array.h"
 #include "runtime/typed_allocators.h"
@@ -231,6 +232,7 @@ ObjRef ObjectMap::CreateAt(ObjectId id, const NameText &name, int32_t classCode,
   ObjectRecord *record = new ObjectRecord(id, name, classCode, temporary);  // null when memory is short
   if (record == nullptr) throw xNullDereference();
   slots_[id] = ObjRef(record);
+  NoteDefinitionStructureChanged();
   try {
     IndexName(slots_[id]);
   } catch (const xDuplicateName &) {
@@ -252,6 +254,7 @@ void ObjectMap::Remove(ObjectId id) {
   NotifyObjectRemoved(id);
   UnindexName(record);
   slots_[id].Release();
+  NoteDefinitionStructureChanged();
   freeSearchTop_ = std::max(freeSearchTop_, id);
 }
 
@@ -294,6 +297,7 @@ void ObjectMap::TakeApart() noexcept {
   count_ = 0;
   highWater_ = kInitialHighWaterMark;
   freeSearchTop_ = kInitialHighWaterMark;
+  NoteDefinitionStructureChanged();
   if (old) {
     old.reset();
   } else {
