@@ -47,7 +47,9 @@ Value Grid() {
 }
 
 // The floor: the plain loops over doubles that an add and a sum reduce to.
-void AddLoop(const std::vector<double> &a, const std::vector<double> &b, std::vector<double> &c) {
+// The add allocates its result, as the engine's A + B does.
+void AddLoop(const std::vector<double> &a, const std::vector<double> &b, std::vector<double> &) {
+  std::vector<double> c(a.size());
   for (size_t k = 0; k < a.size(); ++k) c[k] = a[k] + b[k];
   benchmark::DoNotOptimize(c.data());
 }
