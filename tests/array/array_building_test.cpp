@@ -172,8 +172,10 @@ TEST_F(ArrayBuildingTest, SumsGiveWhatTheOperatorGivesElementByElement) {
     Value folded;
     FoldArrayElements(level, kOpPlus, folded);
     EXPECT_EQ(Show(folded), Show(general)) << Show(level);
-    if (folded.kind == kNumber && general.kind == kNumber && !std::isnan(folded.payload.number)) {
-      EXPECT_EQ(folded.payload.number, general.payload.number) << Show(level);
+    const double foldedNumber = folded.payload.number;  // copies: the payload is packed
+    const double generalNumber = general.payload.number;
+    if (folded.kind == kNumber && general.kind == kNumber && !std::isnan(foldedNumber)) {
+      EXPECT_EQ(foldedNumber, generalNumber) << Show(level);
     }
   }
 }

@@ -91,6 +91,7 @@ TEST_F(DynamicCycleScreenTest, EveryChangeTheWalkReadsDropsAWarmScreen) {
   }
   // An object removed and one made at its id: the walk reads existence.
   ASSERT_TRUE(Off(c));
+  FreeAttributeList(a);
   uint64_t before = DefinitionStructureGeneration();
   TheObjectMap().Remove(a);
   EXPECT_NE(DefinitionStructureGeneration(), before);
