@@ -5,61 +5,42 @@
 // (per_step, in seconds) about the same for every n.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
+#include "bench_engine.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/object_creation.h"
 #include "objects/object_value.h"
 #include "objects/remembered_objects.h"
-#include "platform/settings_store.h"
 #include "runtime/array.h"
-#include "runtime/settings.h"
 #include "runtime/value.h"
-#include "vosk/vosk.h"
 
 namespace {
 
 using namespace vosk;
 
-// One engine for the whole program, with a settings file of its own whose
-// home is the build's data directory.
-class Engine {
+// The program's engine with the model M holding X.
+class SeriesModel {
  public:
-  Engine() {
-    settings_ = (std::filesystem::temp_directory_path() / ("vosk-bench-settings-" + std::to_string(getpid())))
-                    .string();
-    setenv("VOSK_SETTINGS_FILE", settings_.c_str(), 1);
-    platform::WriteSettingString(platform::SettingsScope::Machine, MachineVersionRoot(), kSettingVoskHome,
-                                 VOSK_BENCH_DATA_DIR);
-    ok_ = QuorvelEngine_Initialize(&handle_) && QuorvelEngine_NewModel(handle_, "M") &&
-          QuorvelEngine_CreateObject(handle_, "M", "Variable", "X") &&
-          QuorvelEngine_SetAtt(handle_, "X", "Definition", "Dynamic(0, X[Time - 1] + 1)");
+  SeriesModel() {
+    void *handle = vosk_bench::TheEngine().handle();
+    ok_ = vosk_bench::TheEngine().ok() && QuorvelEngine_NewModel(handle, "M") &&
+          QuorvelEngine_CreateObject(handle, "M", "Variable", "X") &&
+          QuorvelEngine_SetAtt(handle, "X", "Definition", "Dynamic(0, X[Time - 1] + 1)");
     NameText name;
     name.Assign("X");
     x_ = FindObjectByName(UppercaseNameText(name));
-  }
-  ~Engine() {
-    if (handle_ != nullptr) QuorvelEngine_Terminate(&handle_);
-    std::remove(settings_.c_str());
   }
   bool ok() const { return ok_ && x_ != 0; }
   ObjectId x() const { return x_; }
 
  private:
-  std::string settings_;
-  void *handle_ = nullptr;
   bool ok_ = false;
   ObjectId x_ = 0;
 };
 
-Engine &TheEngine() {
-  static Engine engine;
-  return engine;
+SeriesModel &TheSeriesModel() {
+  static SeriesModel model;
+  return model;
 }
 
 // Time's value: 1..n over Time itself.
@@ -74,7 +55,7 @@ void SetTimeSteps(int32_t n) {
 }
 
 void BM_DynamicSeries(benchmark::State &state) {
-  Engine &engine = TheEngine();
+  SeriesModel &engine = TheSeriesModel();
   if (!engine.ok()) {
     state.SkipWithError("the engine did not start");
     return;

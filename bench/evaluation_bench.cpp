@@ -13,6 +13,7 @@
 #include "evaluator/array_function_hooks.h"
 #include "evaluator/binary_operators.h"
 #include "evaluator/reductions.h"
+#include "functions/array/array_building.h"
 #include "language/lexer.h"
 #include "runtime/array.h"
 #include "runtime/value.h"
@@ -46,7 +47,9 @@ Value Grid() {
 }
 
 // The floor: the plain loops over doubles that an add and a sum reduce to.
-void AddLoop(const std::vector<double> &a, const std::vector<double> &b, std::vector<double> &c) {
+// The add allocates its result, as the engine's A + B does.
+void AddLoop(const std::vector<double> &a, const std::vector<double> &b, std::vector<double> &) {
+  std::vector<double> c(a.size());
   for (size_t k = 0; k < a.size(); ++k) c[k] = a[k] + b[k];
   benchmark::DoNotOptimize(c.data());
 }
@@ -138,19 +141,10 @@ BENCHMARK(BM_AddGridAndNumber)->Unit(benchmark::kMillisecond);
 void BM_AddGridAndInnerLevel(benchmark::State &state) { AddOnce(state, Grid(), NumberLevel(kIndexJ, 0)); }
 BENCHMARK(BM_AddGridAndInnerLevel)->Unit(benchmark::kMillisecond);
 
-// The fold of one level as the array layer makes it: the elements added
-// left to right into an accumulator that is also the result.
-void AliasedFold(const Value &a, int32_t op, Value &out) {
-  const ArrayBody *level = static_cast<const ArrayBody *>(a.Pointer());
-  Value total = level->elements[0];
-  for (int32_t k = 1; k < level->count; ++k) EvaluateBinaryOperator(op, total, level->elements[k], total);
-  out = total;
-}
-
 // SUM over an index of the grid through the reduction, timed per element.
 void SumOver(benchmark::State &state, int16_t index) {
   const Value a = Grid();
-  const ArrayFunctionHooks previous = InstallArrayFunctionHooks({nullptr, AliasedFold});
+  const ArrayFunctionHooks previous = InstallArrayFunctionHooks({nullptr, FoldArrayElements});
   const LoopClock clock;
   for (auto _ : state) {
     Value sum;
@@ -165,7 +159,8 @@ void SumOver(benchmark::State &state, int16_t index) {
 void BM_FoldOverI(benchmark::State &state) { SumOver(state, kIndexI); }
 BENCHMARK(BM_FoldOverI)->Unit(benchmark::kMillisecond);
 
-// Sum over J: every row folded element by element into a scalar.
+// Sum over J: every row folded into a scalar by the array layer's fold
+// (a tight loop over rows of Numbers).
 void BM_FoldOverJ(benchmark::State &state) { SumOver(state, kIndexJ); }
 BENCHMARK(BM_FoldOverJ)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,10 @@
 // index_elements_bench.cpp - the cached path of IndexValue: one walk of the
 // attribute list and one Value copy sharing the cached body, run wherever a
-// dimension is walked.
+// dimension is walked. The index is made in the started engine's table and
+// removed afterwards, so no benchmark after it finds the table changed.
 #include <benchmark/benchmark.h>
 
+#include "bench_engine.h"
 #include "objects/attribute_store.h"
 #include "objects/index_elements.h"
 #include "objects/object_map.h"
@@ -11,11 +13,13 @@
 namespace {
 
 void BM_IndexValueCached(benchmark::State &state) {
+  if (!vosk_bench::TheEngine().ok()) {
+    state.SkipWithError("the engine did not start");
+    return;
+  }
   vosk::ObjectMap &map = vosk::TheObjectMap();
-  map.Reset();
-  map.SetNameIndexRoot(map.Create(vosk::EmptyNameText, 0, false)->id);
   vosk::NameText name;
-  name.Assign("I");
+  name.Assign("BENCHCACHEDINDEX");
   const vosk::ObjectId x = map.Create(name, 21, false)->id;
   // Attributes ahead of the cache make the walk realistic.
   for (int32_t n : {4, 11, 14, 15, 16}) vosk::SetAttribute(x, n, vosk::Value().SetNumber(n));
@@ -29,7 +33,7 @@ void BM_IndexValueCached(benchmark::State &state) {
     benchmark::DoNotOptimize(v);
   }
   vosk::FreeAttributeList(x);
-  map.Reset();
+  map.Remove(x);
 }
 BENCHMARK(BM_IndexValueCached);
 

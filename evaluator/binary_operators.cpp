@@ -126,6 +126,29 @@ inline void StoreNumber(NumberKernel kernel, int32_t op, double x, double y, Val
   }
 }
 
+/* Two stepping levels of Numbers under one inline kernel, written into out
+** (whose elements are Numbers or Empty: nothing to release). The kernel is
+** a template argument so that the loop calls it inline. */
+template <double (*Kernel)(double, double)>
+void CombineNumberRows(const Value *a, const Value *b, Value *out, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    const double x = a[i].payload.number;
+    const double y = b[i].payload.number;
+    out[i].kind = kNumber;
+    out[i].payload.number = Kernel(x, y);
+  }
+}
+
+/* The inline loop for the kernel; false when it has none. */
+bool CombineNumberRowsInline(NumberKernel kernel, const Value *a, const Value *b, Value *out, int32_t count) {
+  if (kernel == AddKernel) CombineNumberRows<AddKernel>(a, b, out, count);
+  else if (kernel == SubtractKernel) CombineNumberRows<SubtractKernel>(a, b, out, count);
+  else if (kernel == MultiplyKernel) CombineNumberRows<MultiplyKernel>(a, b, out, count);
+  else if (kernel == DivideKernel) CombineNumberRows<DivideKernel>(a, b, out, count);
+  else return false;
+  return true;
+}
+
 /* Fast path: number levels a and b over one index, or a number level with
 ** a Number on either side. Answers false when the pair does not qualify. */
 bool TryNumberFastPath(int32_t op, const Value &a, const Value &b, Value &result) {
@@ -178,6 +201,10 @@ bool TryNumberFastPath(int32_t op, const Value &a, const Value &b, Value &result
   const bool aStep = aBody != nullptr && !aBody->IsConstant();
   const bool bStep = bBody != nullptr && !bBody->IsConstant();
   Value *out = target->elements;
+  if (aStep && bStep && kernel != nullptr && CombineNumberRowsInline(kernel, aElements, bElements, out, stored)) {
+    if (target != BodyOf(result)) result = fresh;
+    return true;
+  }
   for (int32_t i = 0; i < stored; ++i) {
     const double x = aElements != nullptr ? aElements[aStep ? i : 0].payload.number : aScalar;
     const double y = bElements != nullptr ? bElements[bStep ? i : 0].payload.number : bScalar;

@@ -2,6 +2,7 @@
 // buffer and the statement loop of a host's command.
 #include "host/command_channel.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -102,10 +103,14 @@ void CommandOutputBuffer::Append(const char *bytes, int32_t n) {
   }
   int32_t capacity = HandleSize(buffer_);
   if (used_ + n > capacity) {
-    // Grow to the first multiple of the step that holds the bytes, in one
-    // resize; the result is the same as growing step by step.
-    int32_t steps = (used_ + n - capacity + kOutputGrowth - 1) / kOutputGrowth;
-    if (!HandleResize(buffer_, capacity + steps * kOutputGrowth)) {
+    // Grow to a multiple of the step that holds the bytes, at least doubling
+    // so that collecting a large output copies it a bounded number of times;
+    // when the double cannot be had, the first multiple that holds the
+    // bytes is all that is asked for.
+    const int32_t steps = (used_ + n - capacity + kOutputGrowth - 1) / kOutputGrowth;
+    const int32_t needed = capacity + steps * kOutputGrowth;
+    const int32_t doubled = capacity <= INT32_MAX / 2 ? capacity * 2 : needed;
+    if ((doubled <= needed || !HandleResize(buffer_, doubled)) && !HandleResize(buffer_, needed)) {
       ReportText(kNoMemoryText, MessageClass::ResourceError);
       return;
     }

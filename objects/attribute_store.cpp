@@ -8,6 +8,7 @@
 #include "objects/attribute_numbers.h"
 #include "objects/class_categories.h"
 #include "objects/definition_texts.h"
+#include "objects/dynamic_cycle_screen.h"
 #include "objects/module_readers.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
@@ -26,6 +27,12 @@ namespace {
 uint8_t gDeferredErrorFlag = 0;
 
 bool ObjectExists(ObjectId id) { return TheObjectMap().Peek(id) != nullptr; }
+
+/* The attributes the search for a dynamic cycle reads: a write to one drops
+** the screen's answers. */
+void NoteWrite(int32_t n) {
+  if (n == kAttrDefinition || n == kAttrInputs || n == kAttrOtherInputs) NoteDefinitionStructureChanged();
+}
 
 /* The node of n and the node before it (null when n's node is the head or
 ** absent). */
@@ -47,6 +54,7 @@ void UnlinkAndFree(ObjectId id, int32_t n) {
   AttributeNode *previous = nullptr;
   AttributeNode *node = FindWithPrevious(id, n, previous);
   if (node == nullptr) return;
+  NoteWrite(n);
   if (previous == nullptr) SetAttributeList(id, node->next);
   else previous->next = node->next;
   node->value.Clear();
@@ -76,6 +84,7 @@ void EvaluateRecursiveText(ObjectId id, Value &w) {
 void StoreWithUpkeep(ObjectId id, int32_t n, const Value &w) {
   AttributeNode *node = FindOrAddNode(id, n);
   if (node == nullptr) return;
+  NoteWrite(n);
   node->value.Assign(w);
   const Value stored(node->value);
   seam::MarkAttributeChanged(id, n);
@@ -172,6 +181,7 @@ AttributeNode *AddAttributeNode(ObjectId id, int32_t n) {
     return nullptr;
   }
   node->number = n;
+  NoteWrite(n);  // its value may be written in place by the caller
   AttributeNode *before = nullptr;
   for (AttributeNode *x = AttributeList(id); x != nullptr && x->number < n; x = x->next) before = x;
   if (before == nullptr) {
@@ -201,6 +211,7 @@ void SetAttribute(ObjectId id, int32_t n, const Value &v) {
   // node is looked up again rather than trusted.
   node = FindOrAddNode(id, n);
   if (node == nullptr) return;
+  NoteWrite(n);
   node->value.Assign(w);
   seam::MarkAttributeChanged(id, n);
   seam::AfterAttributeChange(id, n, w);
@@ -247,11 +258,24 @@ void SetListAttribute(ObjectId id, int32_t n, const OidList &list) {
 
 void AddToAttributeList(ObjectId id, int32_t n, ObjectId member) {
   OidList list = AttributeOidList(id, n);
+  // Stored lists ascend (every writer of one inserts in order), so the two
+  // ends take a member without a copy: one below the first id goes in front
+  // of the stored nodes, none of which changes; one above the last id of a
+  // list held only by the stored value and `list` is appended in place, so
+  // no other holder sees it before the store below.
+  OidList grown;
+  if (!list.IsEmpty() && member < list.First()->id) grown = OidListWithFront(member, list);
+  else if (OidListAppendUnshared(member, list, 2)) grown = list;
+  if (!grown.IsEmpty()) {
+    Value w;
+    SetOidList(w, grown);
+    StoreWithUpkeep(id, n, w);
+    return;
+  }
   if (OidListContains(member, list)) return;
   // A fresh head, so the insertion is not seen through the stored value
   // before the store itself.
-  OidList copy;
-  for (OidListNode *x = list.First(); x != nullptr; x = x->next) OidListInsert(x->id, copy);
+  OidList copy = OidListAscendingCopy(list, member);
   OidListInsert(member, copy);
   Value w;
   SetOidList(w, copy);
@@ -262,11 +286,13 @@ void RemoveFromAttributeList(ObjectId id, int32_t n, ObjectId member) {
   const Value current = GetAttributeCopy(id, n);
   if (current.kind == kOidList) {
     if (current.Pointer() == nullptr) return;
-    OidList copy;
-    for (OidListNode *x = static_cast<OidListNode *>(current.Pointer()); x != nullptr; x = x->next)
-      if (x->id != member) OidListInsert(x->id, copy);
+    const OidList list = OidList::Share(static_cast<OidListNode *>(current.Pointer()));
+    // The first member goes by storing the list from its second node on,
+    // which changes no node; any other by a fresh copy.
+    const OidList rest = list.First()->id == member ? OidList::Share(list.First()->next)
+                                                    : OidListAscendingCopy(list, member);
     Value w;
-    SetOidList(w, copy);
+    SetOidList(w, rest);
     StoreWithUpkeep(id, n, w);
     return;
   }
@@ -288,6 +314,7 @@ void RemoveAttribute(ObjectId id, int32_t n) {
 void FreeAttributeList(ObjectId id) {
   AttributeNode *node = AttributeList(id);
   SetAttributeList(id, nullptr);
+  NoteDefinitionStructureChanged();
   while (node != nullptr) {
     AttributeNode *next = node->next;
     node->value.Clear();

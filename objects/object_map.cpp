@@ -4,10 +4,12 @@
 */
 #include "objects/object_map.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "objects/class_categories.h"
+#include "objects/dynamic_cycle_screen.h"
 #include "objects/object_store_hooks.h"
 #include "runtime/array.h"
 #include "runtime/typed_allocators.h"
@@ -209,11 +211,18 @@ ObjectId ObjectMap::FindFreeId() {
   for (int32_t id = highWater_ + 1; id <= kHighestObjectId; ++id) {
     if (slots_[id].IsNull()) {
       highWater_ = static_cast<ObjectId>(id);
+      freeSearchTop_ = highWater_;
       return highWater_;
     }
   }
-  for (int32_t id = highWater_; id >= 1; --id)
-    if (slots_[id].IsNull()) return static_cast<ObjectId>(id);
+  for (int32_t id = std::min(freeSearchTop_, highWater_); id >= 1; --id) {
+    if (slots_[id].IsNull()) {
+      // The id may stay free (a failed CreateAt), so the search starts at it.
+      freeSearchTop_ = static_cast<ObjectId>(id);
+      return freeSearchTop_;
+    }
+  }
+  freeSearchTop_ = 0;
   throw xObjectMapFull();
 }
 
@@ -223,6 +232,7 @@ ObjRef ObjectMap::CreateAt(ObjectId id, const NameText &name, int32_t classCode,
   ObjectRecord *record = new ObjectRecord(id, name, classCode, temporary);  // null when memory is short
   if (record == nullptr) throw xNullDereference();
   slots_[id] = ObjRef(record);
+  NoteDefinitionStructureChanged();
   try {
     IndexName(slots_[id]);
   } catch (const xDuplicateName &) {
@@ -244,6 +254,8 @@ void ObjectMap::Remove(ObjectId id) {
   NotifyObjectRemoved(id);
   UnindexName(record);
   slots_[id].Release();
+  NoteDefinitionStructureChanged();
+  freeSearchTop_ = std::max(freeSearchTop_, id);
 }
 
 void ObjectMap::Rename(const ObjRef &x, const NameText &newName) {
@@ -284,6 +296,8 @@ void ObjectMap::TakeApart() noexcept {
   root_ = 0;
   count_ = 0;
   highWater_ = kInitialHighWaterMark;
+  freeSearchTop_ = kInitialHighWaterMark;
+  NoteDefinitionStructureChanged();
   if (old) {
     old.reset();
   } else {

@@ -240,6 +240,10 @@ class ObjectMap {
 
   std::unique_ptr<ObjRef[]> slots_;  /* kObjectMapCapacity slots */
   ObjectId highWater_ = kInitialHighWaterMark;
+  /* Where the downward search for a free id starts: every id above it up to
+  ** the high-water mark is taken, so the search skips them and still finds
+  ** the highest free one. Remove raises it to the freed id. */
+  ObjectId freeSearchTop_ = kInitialHighWaterMark;
   int16_t count_ = 0;
   ObjectId root_ = 0;
 };

@@ -15,6 +15,7 @@
 #include "objects/definition_changes.h"
 #include "objects/definition_texts.h"
 #include "objects/dependency_lists.h"
+#include "objects/dynamic_cycle_screen.h"
 #include "objects/evaluation_reports.h"
 #include "objects/index_elements.h"
 #include "objects/object_map.h"
@@ -271,7 +272,9 @@ bool ComputeTimed(ObjectId object, const Value &definition, bool dynamic, Value 
     return dynamic;
   }
   SetContextObject(object);
-  if (!dynamic && TimeStepMode() != kStepResultsApart) {
+  // The screen answers for an object off every cycle whose upstream is all
+  // installed: the walk would answer false there and change nothing.
+  if (!dynamic && TimeStepMode() != kStepResultsApart && !SurelyOffDynamicCycle(object)) {
     std::fill(gDynamicCycleMarks.begin(), gDynamicCycleMarks.end(), 1);
     dynamic = OnDynamicCycle(object, object, false);
   }

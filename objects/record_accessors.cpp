@@ -7,6 +7,7 @@
 */
 #include "objects/record_accessors.h"
 
+#include "objects/dynamic_cycle_screen.h"
 #include "objects/object_map.h"
 #include "objects/object_store_hooks.h"
 
@@ -31,6 +32,7 @@ AttributeNode *AttributeList(ObjectId id) {
 
 void SetAttributeList(ObjectId id, AttributeNode *head) {
   if (ObjectRecord *r = TheObjectMap().Peek(id)) r->attributes = head;
+  NoteDefinitionStructureChanged();
 }
 
 int32_t ObjectClass(ObjectId id) {
@@ -40,6 +42,7 @@ int32_t ObjectClass(ObjectId id) {
 
 void SetObjectClass(ObjectId id, int32_t classCode) {
   if (ObjectRecord *r = TheObjectMap().Peek(id)) r->classCode = classCode;
+  NoteDefinitionStructureChanged();
 }
 
 NameText ObjectName(ObjectId id) {

@@ -113,6 +113,55 @@ void OidListInsert(ObjectId id, OidList &list) noexcept {
   OidListNode::Release(node);
 }
 
+OidList OidListAscendingCopy(const OidList &source, ObjectId except) noexcept {
+  OidList copy;
+  // tail is the copy's last node: an id above it is appended; one at or
+  // below it is inserted at its place, which never changes the last node.
+  OidListNode *tail = nullptr;
+  for (OidListNode *x = source.First(); x != nullptr; x = x->next) {
+    if (x->id == except) continue;
+    if (tail != nullptr && x->id <= tail->id) {
+      OidListInsert(x->id, copy);
+      continue;
+    }
+    OidListNode *node = NewNode(x->id, nullptr);
+    if (node == nullptr) continue;
+    if (tail != nullptr) tail->SetNext(node);
+    else copy.SetFirst(node);
+    OidListNode::Release(node);
+    tail = node;
+  }
+  return copy;
+}
+
+bool OidListAppendUnshared(ObjectId id, OidList &list, int32_t holders) noexcept {
+  OidListNode *last = list.First();
+  if (last == nullptr || last->refCount != holders) return false;
+  for (OidListNode *x = last->next; x != nullptr; x = x->next) {
+    if (x->refCount != 1 || x->id <= last->id) return false;
+    last = x;
+  }
+  if (last->id >= id) return false;
+  OidListNode *node = NewNode(id, nullptr);
+  if (node == nullptr) return false;
+  // The new node's count of 1 is its predecessor's reference.
+  last->next = node;
+  return true;
+}
+
+OidList OidListWithFront(ObjectId id, const OidList &list) noexcept {
+  OidListNode::AddReference(list.First());
+  OidListNode *node = NewNode(id, list.First());
+  OidList front;
+  if (node == nullptr) {
+    OidListNode::Release(list.First());
+    return front;
+  }
+  front.SetFirst(node);
+  OidListNode::Release(node);
+  return front;
+}
+
 void OidListPrependNew(ObjectId id, OidList &list) noexcept {
   if (OidListHas(id, list)) return;
   OidListNode::AddReference(list.First());

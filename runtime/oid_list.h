@@ -57,6 +57,23 @@ bool OidListHas(ObjectId id, const OidList &list) noexcept;
 /* Adds id at its ascending place unless present; when memory is short the
 ** list is unchanged and the shortage reported. */
 void OidListInsert(ObjectId id, OidList &list) noexcept;
+/* A fresh list (no node shared with source) holding what inserting each id
+** of source but except, in list order, into an empty list with
+** OidListInsert gives. An ascending source is copied by appending at the
+** tail, in time linear in its length; an id out of order falls back to the
+** ordered insertion. When memory is short the copy may lack ids (the
+** shortage reported). */
+OidList OidListAscendingCopy(const OidList &source, ObjectId except) noexcept;
+/* Appends id in place when that keeps the list ascending and no one else
+** sees it: the ids ascend and stay below id, the first node is held by
+** exactly `holders` references and every other node by its predecessor
+** alone. Answers whether it appended; else the list is unchanged (also
+** when memory is short, reported). */
+bool OidListAppendUnshared(ObjectId id, OidList &list, int32_t holders) noexcept;
+/* A handle on a new node holding id whose successor is list's first node:
+** list's nodes are shared and none changes. Empty when memory is short
+** (reported). */
+OidList OidListWithFront(ObjectId id, const OidList &list) noexcept;
 void OidListPrependNew(ObjectId id, OidList &list) noexcept;
 void OidListAppendNew(ObjectId id, OidList &list) noexcept;
 void OidListRemove(ObjectId id, OidList &list) noexcept;

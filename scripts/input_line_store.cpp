@@ -77,6 +77,27 @@ unsigned char LineStoreCharAt(int32_t absolute) {
   return block == nullptr ? 0 : block->chars[absolute];
 }
 
+LineStoreReader::LineStoreReader(int32_t from) : block_(LineStore().head), position_(from) {
+  while (position_ > kLineBlockChars && block_ != nullptr) {
+    block_ = block_->next;
+    position_ -= kLineBlockChars;
+  }
+}
+
+unsigned char LineStoreReader::Next() {
+  if (position_ < 1) {
+    ++position_;
+    return 0;
+  }
+  if (block_ == nullptr) return 0;
+  const unsigned char c = block_->chars[position_];
+  if (++position_ > kLineBlockChars) {
+    block_ = block_->next;
+    position_ = 1;
+  }
+  return c;
+}
+
 int32_t CopyFromLineStore(char *destination, int32_t n) {
   InputLineStore &s = LineStore();
   LineBlock *block = s.head;

@@ -56,6 +56,18 @@ inline int32_t AbsoluteLinePosition(int32_t blockIndex, int32_t position) {
 // The character at an absolute position (1-based); 0 beyond the chain.
 unsigned char LineStoreCharAt(int32_t absolute);
 
+// Reads the characters at absolute positions from, from + 1, ... in turn,
+// each as LineStoreCharAt gives it, walking the chain once in all.
+class LineStoreReader {
+ public:
+  explicit LineStoreReader(int32_t from);
+  unsigned char Next();
+
+ private:
+  LineBlock *block_;  // block of the next character; null beyond the chain
+  int32_t position_;  // its position in the block; below 1 before the head
+};
+
 // Copies the characters from position 1 of the head block onward, up to
 // and including the first NUL or n characters, whichever comes first, into
 // destination; answers the number copied. The store's position is left at

@@ -393,8 +393,8 @@ void WriteErrorCaret() {
   WriteText(out, LoadListString(kErrorCaretLead));
   WriteLineEnd(out);
   std::string piece;
-  for (int32_t at = start;; ++at) {
-    unsigned char c = LineStoreCharAt(at);
+  for (LineStoreReader reader(start);;) {
+    unsigned char c = reader.Next();
     if (c == kNul || c == kCarriageReturn) break;
     piece.push_back(static_cast<char>(c));
     if (piece.size() == 255) {

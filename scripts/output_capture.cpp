@@ -38,7 +38,8 @@ std::string CapturedSoFar() {
   const InputLineStore &s = LineStore();
   int32_t end = AbsoluteLinePosition(s.blocksInUse, s.position - 1);
   std::string text;
-  for (int32_t at = 1; at <= end; ++at) text.push_back(static_cast<char>(LineStoreCharAt(at)));
+  LineStoreReader reader(1);
+  for (int32_t at = 1; at <= end; ++at) text.push_back(static_cast<char>(reader.Next()));
   return text;
 }
 

@@ -199,7 +199,18 @@ void FoldArrayElements(const Value &a, int32_t op, Value &out) {
       default: break;
     }
   }
-  for (int32_t i = 2; i <= c && !IsAbortFlagSet(); ++i) {
+  int32_t i = 2;
+  // A sum over Numbers adds in a tight loop, in the same order and with the
+  // same additions as the operator (Number + Number is their plain sum and
+  // sets no flag); the first element that is not a Number hands the running
+  // sum back to the operator.
+  if (op == kOpPlus && result.kind == kNumber && !IsAbortFlagSet()) {
+    const Value *elements = array.Body()->elements;
+    double sum = result.payload.number;
+    for (; i <= c && elements[i - 1].kind == kNumber; ++i) sum += elements[i - 1].payload.number;
+    result.SetNumber(sum);
+  }
+  for (; i <= c && !IsAbortFlagSet(); ++i) {
     EvaluateBinaryOperator(op, result, array.Body()->Element(i), result);
   }
   out = result;

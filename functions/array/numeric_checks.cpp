@@ -58,6 +58,16 @@ bool CheckNumericArgument(const Value &v, ObjectId function, int16_t parameter, 
     const int32_t n = body->count;
     const bool constant = body->IsConstant();
     const int32_t visited = constant ? (n > 0 ? 1 : 0) : n;
+    // A level of Numbers and Warnings passes as it is: one tight scan gives
+    // what checking each element would (nothing replaced, no flag touched).
+    if (!IsAbortFlagSet()) {
+      int32_t i = 1;
+      while (i <= visited && (body->Element(i).kind == kNumber || body->Element(i).kind == kWarning)) ++i;
+      if (i > visited) {
+        out = v;
+        return false;
+      }
+    }
     ArrayRef copy;
     bool changed = false;
     for (int32_t i = 1; i <= visited && !IsAbortFlagSet(); ++i) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "objects/system_variables.h"
+#include "evaluator/binary_operators.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -146,6 +147,37 @@ TEST_F(ArrayBuildingTest, FoldingALevel) {
   EXPECT_EQ(Show(out), "1");
   EXPECT_TRUE(HasErrorClass(MessageClass::SyntaxError));
   EXPECT_NE(TakeOutput().find(LoadListString(kElementsCannotCombine)), std::string::npos);
+}
+
+// A sum folds Numbers in a tight loop: the same value as folding every
+// element through the operator, for Numbers alone (sums that depend on the
+// order of additions, NaN and infinities) and for levels where a Text, an
+// Empty or a nested level comes first, in the middle or last.
+TEST_F(ArrayBuildingTest, SumsGiveWhatTheOperatorGivesElementByElement) {
+  const ObjectId i = Index("I", {1, 2, 3, 4});
+  const double nan = EngineNaN(), inf = HUGE_VAL;
+  const Value levels[] = {
+      Numbers(i, {1e16, 1, -1e16, 1}),
+      Numbers(i, {0.1, 0.2, 0.3, 1e-17}),
+      Numbers(i, {1, nan, 2, 3}),
+      Numbers(i, {inf, 1, -inf, 2}),
+      Level(i, {Number(1), TextOf("t"), Number(2), Number(3)}),
+      Level(i, {TextOf("t"), Number(1), Number(2), Number(3)}),
+      Level(i, {Number(1), Number(2), Number(3), Value()}),
+      Level(i, {Number(1), Numbers(0, {1, 2}), Number(0.5), Number(0.25)}),
+  };
+  for (const Value &level : levels) {
+    Value general = test::At(level, 1);
+    for (int32_t k = 2; k <= 4; ++k) EvaluateBinaryOperator(kOpPlus, general, test::At(level, k), general);
+    Value folded;
+    FoldArrayElements(level, kOpPlus, folded);
+    EXPECT_EQ(Show(folded), Show(general)) << Show(level);
+    const double foldedNumber = folded.payload.number;  // copies: the payload is packed
+    const double generalNumber = general.payload.number;
+    if (folded.kind == kNumber && general.kind == kNumber && !std::isnan(foldedNumber)) {
+      EXPECT_EQ(foldedNumber, generalNumber) << Show(level);
+    }
+  }
 }
 
 TEST_F(ArrayBuildingTest, NudgingMovesNumbersAwayFromZeroInANewBody) {

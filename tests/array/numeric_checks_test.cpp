@@ -41,6 +41,18 @@ TEST_F(NumericChecksTest, NonNumbersBecomeWarningsNamingTheParameter) {
   const Value numbers = Numbers(i, {1, 2, 3});
   EXPECT_FALSE(CheckNumericArgument(numbers, f, 1, out));
   EXPECT_EQ(test::BodyOf(out), test::BodyOf(numbers)) << "an unchanged array is shared, not copied";
+  // Numbers with a Warning already made pass whole; so does a constant level.
+  Value warned;
+  EXPECT_TRUE(CheckNumericArgument(list, f, 2, warned));
+  for (const Value &passing : {warned, ConstantLevel(i, 3, Number(2))}) {
+    EXPECT_FALSE(CheckNumericArgument(passing, f, 1, out));
+    EXPECT_EQ(test::BodyOf(out), test::BodyOf(passing));
+  }
+  // Once aborted, even a level of Numbers gives Empty.
+  test::SetAborted(true);
+  EXPECT_FALSE(CheckNumericArgument(numbers, f, 1, out));
+  EXPECT_EQ(out.kind, kEmpty);
+  test::SetAborted(false);
 }
 
 TEST_F(NumericChecksTest, ConstantArraysStayConstantAndNullArrayIsNotNumeric) {

@@ -229,6 +229,19 @@ TEST_F(ChannelTest, TextLongerThanABlockReadsWhole) {
   EXPECT_EQ(LineStore().blocksInUse, 3);
 }
 
+TEST_F(ChannelTest, AReaderGivesWhatLookingUpEachPositionGives) {
+  std::string text;
+  for (int i = 0; i < 700; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  SetInputChars(text);
+  int16_t c = 0;
+  while (ReadInputChar(c) != 0) {
+  }
+  for (int32_t from : {-2, 0, 1, 2, 254, 255, 256, 510, 511, 700, 764, 765, 766, 900}) {
+    LineStoreReader reader(from);
+    for (int32_t at = from; at < 1000; ++at) ASSERT_EQ(reader.Next(), LineStoreCharAt(at)) << from << " " << at;
+  }
+}
+
 TEST_F(ChannelTest, TheCaretStandsUnderTheFailingToken) {
   struct Case {
     std::string text;
@@ -239,6 +252,8 @@ TEST_F(ChannelTest, TheCaretStandsUnderTheFailingToken) {
   const Case cases[] = {
       {"x + 1", 3, " x + 1", "   ^"},
       {"first\rsecond ?", 14, "second ?", "       ^"},
+      // Longer than a block: the echo comes in pieces of 255 characters.
+      {std::string(600, 'y') + " ?", 601, " " + std::string(600, 'y') + " ?", std::string(601, ' ') + "^"},
   };
   for (const Case &c : cases) {
     SetInputChars(c.text);

@@ -144,6 +144,37 @@ TEST_F(AttributeStoreTest, ListAddedToIsNotChangedThroughACopyTakenBefore) {
   EXPECT_EQ(static_cast<OidListNode *>(before.Pointer())->next, nullptr);
 }
 
+// Adds at either end, in the middle and again, and removals of the first and
+// of a middle member: the list stays the ascending set, and a copy of the
+// value taken before each edit keeps what it held.
+TEST_F(AttributeStoreTest, ListEditsAtEitherEndKeepTheSetAndEarlierCopies) {
+  struct Step {
+    bool add;
+    ObjectId member;
+    std::vector<ObjectId> expected;
+  } const steps[] = {
+      {true, 600, {600}},           {true, 560, {560, 600}},           {true, 700, {560, 600, 700}},
+      {true, 650, {560, 600, 650, 700}}, {true, 600, {560, 600, 650, 700}}, {true, 800, {560, 600, 650, 700, 800}},
+      {false, 560, {600, 650, 700, 800}}, {true, 500, {500, 600, 650, 700, 800}},
+      {false, 700, {500, 600, 650, 800}}, {true, 900, {500, 600, 650, 800, 900}},
+  };
+  for (const Step &step : steps) {
+    const std::vector<ObjectId> before = ListAt(x_, 16);
+    const Value held = GetAttributeCopy(x_, 16);
+    if (step.add) AddToAttributeList(x_, 16, step.member);
+    else RemoveFromAttributeList(x_, 16, step.member);
+    EXPECT_EQ(ListAt(x_, 16), step.expected) << step.member;
+    std::vector<ObjectId> kept;
+    for (auto *n = static_cast<OidListNode *>(held.Pointer()); n != nullptr; n = n->next) kept.push_back(n->id);
+    EXPECT_EQ(kept, before) << step.member;
+  }
+  // Without a copy held, appending at the tail goes on in place and gives
+  // the same list as the copying path.
+  for (ObjectId id = 1000; id < 1010; ++id) AddToAttributeList(x_, 16, id);
+  EXPECT_EQ(ListAt(x_, 16).size(), 15u);
+  EXPECT_EQ(ListAt(x_, 16).back(), 1009);
+}
+
 TEST_F(AttributeStoreTest, FreeAttributeListRunsNoUpkeep) {
   SetAttribute(x_, 11, TextOf("a"));
   SetAttribute(x_, 12, NumberOf(1));

@@ -67,6 +67,36 @@ TEST_F(ObjectMapTest, IdsAscendFromTheHighWaterMarkAndReuseHolesOnlyAtTheTop) {
   EXPECT_EQ(Make("HOLE3"), 15000);
 }
 
+// Once the high-water mark is at the top, every new id is the highest free
+// one at or below it, whatever was removed and whatever creation failed.
+TEST_F(ObjectMapTest, IdsBelowTheTopAreTheHighestFreeOnesAfterAnyRemovals) {
+  for (int i = 544; i <= kHighestObjectId; ++i) Make(Numbered("Y", i).c_str());
+  const auto highestFree = [] {
+    for (ObjectId id = map().HighWaterMark(); id >= 1; --id)
+      if (!map().IsUsed(id)) return id;
+    return ObjectId{0};
+  };
+  std::mt19937 draw(7);
+  int named = 0;
+  for (int round = 0; round < 200; ++round) {
+    const auto id = static_cast<ObjectId>(544 + draw() % (kHighestObjectId - 543));
+    map().Remove(id);
+    if (round % 3 == 0) map().Remove(static_cast<ObjectId>(id - 1));
+    if (round % 5 == 0) {
+      EXPECT_THROW(map().Create(Name("Y15000"), 17, false), xDuplicateName);
+    }
+    if (round % 2 == 0) {
+      const ObjectId expected = highestFree();
+      EXPECT_EQ(Make(Numbered("Z", ++named).c_str()), expected);
+    }
+  }
+  while (highestFree() != 0) {
+    const ObjectId expected = highestFree();
+    ASSERT_EQ(Make(Numbered("Z", ++named).c_str()), expected);
+  }
+  EXPECT_THROW(map().Create(Name("ONEMORE"), 17, false), xObjectMapFull);
+}
+
 TEST_F(ObjectMapTest, AFullTableThrowsAndChangesNothing) {
   for (int id = 544; id <= kHighestObjectId; ++id) Make(Numbered("N", id).c_str());
   for (int id = 1; id <= kInitialHighWaterMark; ++id)

@@ -86,6 +86,49 @@ TEST(OidList, SharedHandlesSeeMiddleEditsButNotFrontEdits) {
   EXPECT_EQ(Ids(b), (std::vector<ObjectId>{5, 7, 9}));
 }
 
+// The copy is what ordered insertion of each id into an empty list gives,
+// for ascending sources and for sources in any order or with repeats.
+TEST(OidList, AscendingCopyIsTheOrderedInsertionOfEveryIdButOne) {
+  const std::vector<std::vector<ObjectId>> sources = {
+      {}, {4}, {1, 2, 3, 9}, {9, 3, 1, 2}, {5, 5, 2, 7, 7, 1}, {-3, 2, -8, 40}};
+  for (const auto &ids : sources) {
+    OidList source;  // built from the back: repeats and any order stay
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) source = OidListWithFront(*id, source);
+    ASSERT_EQ(Ids(source), ids);
+    for (ObjectId except : {ObjectId{0}, ObjectId{2}, ObjectId{7}}) {
+      OidList expected;
+      for (OidListNode *n = source.First(); n != nullptr; n = n->next)
+        if (n->id != except) OidListInsert(n->id, expected);
+      const OidList copy = OidListAscendingCopy(source, except);
+      EXPECT_EQ(Ids(copy), Ids(expected));
+      for (OidListNode *n = copy.First(); n != nullptr; n = n->next)
+        for (OidListNode *m = source.First(); m != nullptr; m = m->next) EXPECT_NE(n, m);
+    }
+  }
+}
+
+TEST(OidList, FrontAndUnsharedTailAdditionsLeaveOtherHoldersAlone) {
+  OidList list = ListOf({3, 5});
+  const OidList front = OidListWithFront(1, list);
+  EXPECT_EQ(Ids(front), (std::vector<ObjectId>{1, 3, 5}));
+  EXPECT_EQ(Ids(list), (std::vector<ObjectId>{3, 5}));
+  // list's first node is held by list and by front's first node: shared.
+  EXPECT_FALSE(OidListAppendUnshared(9, list, 1));
+  EXPECT_TRUE(OidListAppendUnshared(9, list, 2));
+  EXPECT_EQ(Ids(front), (std::vector<ObjectId>{1, 3, 5, 9}));
+  OidList alone = ListOf({3, 5});
+  EXPECT_FALSE(OidListAppendUnshared(5, alone, 1));  // not above the last
+  EXPECT_FALSE(OidListAppendUnshared(4, alone, 1));
+  const OidList tail = OidList::Share(alone.First()->next);  // a holder inside
+  EXPECT_FALSE(OidListAppendUnshared(9, alone, 1));
+  EXPECT_EQ(Ids(tail), (std::vector<ObjectId>{5}));
+  OidList descending;
+  OidListAppendNew(5, descending);
+  OidListAppendNew(3, descending);
+  EXPECT_FALSE(OidListAppendUnshared(9, descending, 1));
+  EXPECT_EQ(Ids(descending), (std::vector<ObjectId>{5, 3}));
+}
+
 TEST(OidList, ReleasingALongListFreesEveryNode) {
   const int64_t before = test::LiveEngineRecords();
   {

@@ -1,0 +1,81 @@
+// model_load_bench.cpp - a chain V1 := 1, Vk := V(k-1) + 1 in one module,
+// loaded from a model file and recomputed after its head changes, for
+// 1,000 to 10,000 variables. Both must be linear: the fitted complexity
+// comes out O(N) and the time per variable (per_variable) stays flat.
+// Recomputing after V1 changes computes every variable of the chain again.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+#include "bench_engine.h"
+
+namespace {
+
+using vosk_bench::Engine;
+using vosk_bench::TheEngine;
+
+std::string ChainModelFile(int32_t n) {
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("vosk-bench-chain-" + std::to_string(getpid()) + "-" + std::to_string(n) + ".qel"))
+                               .string();
+  std::ofstream out(path, std::ios::binary);
+  out << "Model Chain\r\n\r\nVariable V1\r\nDefinition: 1\r\n\r\n";
+  for (int32_t k = 2; k <= n; ++k)
+    out << "Variable V" << k << "\r\nDefinition: V" << (k - 1) << " + 1\r\n\r\n";
+  return path;
+}
+
+void PerVariable(benchmark::State &state, int32_t n) {
+  state.SetComplexityN(n);
+  state.counters["per_variable"] = benchmark::Counter(
+      static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_LoadChain(benchmark::State &state) {
+  Engine &engine = TheEngine();
+  const auto n = static_cast<int32_t>(state.range(0));
+  const std::string path = ChainModelFile(n);
+  for (auto _ : state) {
+    if (!QuorvelEngine_OpenModel(engine.handle(), path.c_str())) state.SkipWithError("the model did not open");
+    state.PauseTiming();
+    engine.DrainOutput();
+    QuorvelEngine_CloseModel(engine.handle());
+    engine.DrainOutput();
+    state.ResumeTiming();
+  }
+  std::remove(path.c_str());
+  PerVariable(state, n);
+}
+BENCHMARK(BM_LoadChain)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RecomputeChain(benchmark::State &state) {
+  Engine &engine = TheEngine();
+  const auto n = static_cast<int32_t>(state.range(0));
+  const std::string path = ChainModelFile(n);
+  if (!QuorvelEngine_OpenModel(engine.handle(), path.c_str())) state.SkipWithError("the model did not open");
+  engine.DrainOutput();
+  const std::string last = std::string("V").append(std::to_string(n));
+  char first[64] = {0}, buffer[64] = {0};
+  // Warm: every definition installed and every value computed once.
+  QuorvelEngine_GetAtt(engine.handle(), last.c_str(), "Value", first, sizeof first);
+  // V1 moves between 1 and 100001, so the end's value shows every change.
+  int32_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QuorvelEngine_SetAtt(engine.handle(), "V1", "Definition", (++round & 1) ? "100001" : "1");
+    state.ResumeTiming();
+    QuorvelEngine_GetAtt(engine.handle(), last.c_str(), "Value", buffer, sizeof buffer);
+  }
+  if ((round & 1) == (std::string(first) == buffer))
+    state.SkipWithError(("the end's value did not follow V1: " + std::string(buffer)).c_str());
+  engine.DrainOutput();
+  QuorvelEngine_CloseModel(engine.handle());
+  engine.DrainOutput();
+  std::remove(path.c_str());
+  PerVariable(state, n);
+}
+BENCHMARK(BM_RecomputeChain)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+}  // namespace
