@@ -260,12 +260,16 @@ bool QuorvelEngine_NewModel(void *handle, const char *modelName) {
       ReportCText(kOneModelOnly, MessageClass::CommandError);
       return CommonResult();
     }
-    NewModel();
+    NewModel(modelName);
     if (OpenModelId() == 0) {
       ReportCText(kCannotCreateModel, MessageClass::ResourceError);
       return CommonResult();
     }
-    RenameObject(OpenModelId(), TexFromCString(modelName));
+    // A name the model could not be created with is given by a rename,
+    // which reports why it cannot take it.
+    ObjRef model = ObjectById(OpenModelId());
+    if (!UppercaseNameText(model->name).Equals(HostName(modelName)))
+      RenameObject(OpenModelId(), TexFromCString(modelName));
     return CommonResult();
   });
 }

@@ -28,6 +28,7 @@
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
 #include "scripts/io_channels.h"
+#include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
 #include "scripts/script_reading.h"
 
@@ -156,6 +157,7 @@ void CloseModel() {
   SetObfuscationFlag(false);
   SetReadOnlyFlag(false);
   if (StartModule1() != 0) SelectObject(StartModule1());
+  DocumentClearChanges();
   OnModelStateChanged();
 }
 
@@ -172,11 +174,21 @@ void CreateModelObject(const NameText &name) {
   InitDataDirectory();
 }
 
-void NewModel() {
+void NewModel(std::string_view hostName) {
   engineState = kNewModelState;
+  DocumentClearChanges();
   NameText name;
   name.Assign(LoadListString(kUntitledModelName));
   name = UppercaseNameText(name).LowerTail();
+  // A host's name that is a free identifier names the model from the start
+  // (kept in upper case, as every identifier is looked up), so that its
+  // confirmation names it too; any other is left to a rename.
+  NameText given;
+  given.Assign(hostName);
+  given = UppercaseNameText(given);
+  if (!hostName.empty() && hostName.size() <= kNameTextMaxLength && IsValidIdentifier(given) &&
+      FindObjectByName(given) == 0)
+    name = given;
   CurrentUserName(rememberedName);
   CreateModelObject(name);
   if (openModel == 0) return;
@@ -189,6 +201,7 @@ void NewModel() {
 
 void OpenModel(const FileSpec &given) {
   engineState = kOpenedModelState;
+  DocumentClearChanges();
   // A relative path names a file in the directory current now: fixed before
   // the model's folder becomes the current directory.
   FileSpec spec = given;

@@ -45,6 +45,7 @@ struct CatalogueItem {
   X(kModuleInputEchoLead, 1000, 8)                                                   \
   X(kFunctionHasNoValue, 1000, 9)                                                    \
   X(kObjectCannotBeChanged, 1000, 11)                                                \
+  X(kNoModelOpen, 1000, 22)                                                          \
   X(kUnsupportedCommandText, 1000, 32)                                               \
   X(kNameMeansNothing, 1000, 38)                                                     \
   X(kBadAttributeStatementLead, 1000, 39)                                            \

@@ -13,10 +13,13 @@
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
+#include "runtime/messages.h"
 #include "runtime/object_names.h"
 #include "runtime/paths.h"
+#include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
 #include "scripts/default_directories.h"
 #include "scripts/file_reference_records.h"
@@ -115,13 +118,45 @@ ObjectId ModelDocument::Module() { return module_; }
 
 void ModelDocument::SaveModel() {
   BeforeSave();
+  if (Model() == 0) {
+    // Nothing to save, and no model state to change.
+    ReportText(LoadListString(kNoModelOpen), MessageClass::CommandError);
+    return;
+  }
+  // Every file the save will write must have a target before the first is
+  // written; the files are then replaced together or not at all.
+  if (!EveryChangedFileHasTarget(Model())) return;
+  saveFailed_ = false;
   {
     SaveModeScope mode(current_->SaveMode());
+    HoldFileReplacements();
     SaveModelFiles(Model());
+    ReleaseHeldReplacements(!saveFailed_ && !IsAborted());
   }
-  TheStatementServices().setEngineState(2);
-  TheStatementServices().clearModelChanged();
+  if (!saveFailed_ && !IsAborted()) {
+    for (ObjectId module : written_) MarkSaved(module);
+    TheStatementServices().setEngineState(2);
+    TheStatementServices().clearModelChanged();
+  }
+  written_.clear();
   OnModelStateChanged();
+}
+
+bool ModelDocument::EveryChangedFileHasTarget(ObjectId module) {
+  if (module == 0) return true;
+  std::vector<ObjectId> contents;
+  ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
+    contents.push_back(id);
+    return false;
+  });
+  for (ObjectId id : contents)
+    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory) &&
+        !EveryChangedFileHasTarget(id))
+      return false;
+  if (!ClassInCategory(ObjectClass(module), kFileHoldingCategory) || !OidListContains(module, changed_))
+    return true;
+  FileSpec target;
+  return ModuleFileSpec(module, false, false, target);  // reports a module without one
 }
 
 void ModelDocument::SaveModule(ObjectId module, bool ask, bool copy) {
@@ -178,7 +213,10 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy) {
   BeforeWriteModuleFile(module, ask, copy);
   if (!OidListContains(module, changed_) && !ask && !copy) return true;
   FileSpec target;
-  if (!ModuleFileSpec(module, ask, copy, target)) return false;
+  if (!ModuleFileSpec(module, ask, copy, target)) {
+    saveFailed_ = true;
+    return false;
+  }
   if (!copy && FileSpecIsSet(target)) {
     PStr255 directory;
     FileSpecDirectory(target, directory);
@@ -192,6 +230,7 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy) {
   SetTextAttribute(module, kAttrSavedAt, TexFromCString(std::string(now.View()).c_str()));
   NoteFileAttributesChanged(module);
   BeginLongOperation(2);
+  const bool holding = FileReplacementsHeld();
   bool existed = false;
   IoChannel channel = OpenOutputChannel(FileSpecIsXml(target) ? kXmlModelChannel : kTextModelChannel,
                                         target, existed);
@@ -211,7 +250,12 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy) {
     // temporary one) and the module's changed mark.
     bool aborted = IsAborted();
     CloseChannel(channel);
-    if (!copy && !aborted) MarkSaved(module);
+    // A file of a whole-model save is in place, and saved, only once every
+    // file of the save is written.
+    if (!copy && !aborted) written_.push_back(module);
+    if (!copy && !aborted && !holding) MarkSaved(module);
+  } else {
+    saveFailed_ = true;
   }
   EndLongOperation();
   return true;

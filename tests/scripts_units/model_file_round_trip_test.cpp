@@ -326,7 +326,6 @@ TEST_P(ModelFileRoundTripTest, SavedFileMatchesItsGoldenFile) {
   PStr255 user;
   CurrentUserName(user);
   std::string home = home_.path().string();
-  std::replace(home.begin(), home.end(), '/', '\\');
   for (size_t at = file.find(home); at != std::string::npos; at = file.find(home)) file.replace(at, home.size(), "HOME");
   file = MaskDates(file);
   if (user.Length() > 0) file = MaskWord(file, std::string(user.View()), "USER");
