@@ -58,8 +58,13 @@ void SaveModelForHost(const FileSpec *spec) {
     DocumentSaveModel();
   }
   if (IsAborted()) {
-    // Nothing was written: the model keeps the file it had.
+    // Nothing was written: the model keeps the file it had (set past the
+    // abort, which is the save's report and stays).
+    ErrorState &state = EngineErrorState();
+    const bool aborted = state.abortFlag;
+    state.abortFlag = false;
     SetTextAttribute(model, kAttrFileReference, previous);
+    state.abortFlag = aborted;
     return;
   }
   // The new file is the model file in use, as after a save statement: the

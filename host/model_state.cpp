@@ -31,6 +31,7 @@
 #include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
 #include "scripts/script_reading.h"
+#include "scripts/xml_model_reader.h"
 
 namespace vosk {
 
@@ -215,6 +216,7 @@ void OpenModel(const FileSpec &given) {
     SetModelDirectory(folder.c_str());
     SetDataDirectory(folder.c_str());
   }
+  ForgetMalformedXmlRead();
   AddModuleFile(spec);
   if (HasErrorClass(MessageClass::ResourceError)) {
     ResetAllErrors();
@@ -223,7 +225,10 @@ void OpenModel(const FileSpec &given) {
     if (openModel != 0) CloseModel();
     engineState = kNoModel;
     ClearReadFileLists();
-  } else if (openModel == 0) {
+  } else if (openModel == 0 || MalformedXmlRead()) {
+    // A file the XML parser stopped in gave only part of a model: none is
+    // left open.
+    if (openModel != 0) CloseModel();
     ClearErrorState();
     OnUserMessage();
     WriteCatalogueLine(kNoModelCreated);

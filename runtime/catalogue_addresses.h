@@ -245,7 +245,6 @@ struct CatalogueItem {
   X(kErrorCaretLead, 1021, 26)                                                       \
   X(kFileVersionText, 1021, 27)                                                      \
   X(kInputLineLead, 1021, 30)                                                        \
-  X(kTildeRunNotExact, 1021, 31)                                                     \
   /* definitions, checks and questions */                                            \
   X(kEditPromptLead, 1022, 1)                                                        \
   X(kEditPromptOf, 1022, 2)                                                          \
