@@ -74,7 +74,12 @@ void SaveModelForHost(const FileSpec *spec) {
 }
 
 void SaveModuleForHost(ObjectId module, const FileSpec *spec) {
-  if (spec != nullptr) RenewFileReference(module, *spec);
+  // A module saved to a new path is written there even when it has no
+  // unsaved change: the host asked for that file.
+  if (spec != nullptr) {
+    RenewFileReference(module, *spec);
+    DocumentNoteChange(module);
+  }
   ProgressMarksOff quiet;
   DocumentSaveModule(module, false, false);
 }
