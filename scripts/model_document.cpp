@@ -76,6 +76,25 @@ class SaveModeScope {
   double saved_;
 };
 
+// The files of one save, held back until all are written; whatever leaves
+// the scope unreleased (an exception) is discarded.
+class HeldReplacements {
+ public:
+  HeldReplacements() { HoldFileReplacements(); }
+  ~HeldReplacements() {
+    if (holding_) ReleaseHeldReplacements(false);
+  }
+  HeldReplacements(const HeldReplacements &) = delete;
+  HeldReplacements &operator=(const HeldReplacements &) = delete;
+  void Release(bool commit) {
+    holding_ = false;
+    ReleaseHeldReplacements(commit);
+  }
+
+ private:
+  bool holding_ = true;
+};
+
 ObjectId HolderFrom(ObjectId object) {
   while (object != 0) {
     if (ClassInCategory(ObjectClass(object), kFileHoldingCategory)) return object;
@@ -129,9 +148,9 @@ void ModelDocument::SaveModel() {
   saveFailed_ = false;
   {
     SaveModeScope mode(current_->SaveMode());
-    HoldFileReplacements();
+    HeldReplacements held;
     SaveModelFiles(Model());
-    ReleaseHeldReplacements(!saveFailed_ && !IsAborted());
+    held.Release(!saveFailed_ && !IsAborted());
   }
   if (!saveFailed_ && !IsAborted()) {
     for (ObjectId module : written_) MarkSaved(module);
@@ -252,8 +271,10 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy) {
     CloseChannel(channel);
     // A file of a whole-model save is in place, and saved, only once every
     // file of the save is written.
-    if (!copy && !aborted) written_.push_back(module);
-    if (!copy && !aborted && !holding) MarkSaved(module);
+    if (!copy && !aborted) {
+      if (holding) written_.push_back(module);
+      else MarkSaved(module);
+    }
   } else {
     saveFailed_ = true;
   }

@@ -78,12 +78,13 @@ class ModelDocument {
   // Puts a writer into slot n (null: the slot's default writer, which
   // writes nothing). The document does not own installed writers.
   void InstallWriter(int32_t n, DocumentWriter *writer);
-  // True when every changed file in the module's tree has a target file
-  // (the first that has none is reported).
-  bool EveryChangedFileHasTarget(ObjectId module);
   const OidList &ChangedModules() const { return changed_; }
 
  private:
+  // True when every changed file in the module's tree has a target file
+  // (the first that has none is reported).
+  bool EveryChangedFileHasTarget(ObjectId module);
+
   ObjectId model_ = 0;
   ObjectId module_ = 0;
   OidList changed_;
