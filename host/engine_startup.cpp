@@ -31,6 +31,7 @@
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
 #include "host/cross_layer_connections.h"
+#include "host/flat_api_services.h"
 #include "host/model_saving.h"
 #include "host/model_state.h"
 #include "host/printer_connections.h"
@@ -74,6 +75,7 @@
 #include "scripts/io_channels.h"
 #include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
+#include "scripts/object_statements.h"
 #include "scripts/script_reading.h"
 #include "scripts/statement_dispatcher.h"
 #include "scripts/statement_services.h"
@@ -156,6 +158,9 @@ void ConnectEngineLayers() {
   statements.openModelId = OpenModelId;
   statements.setOpenModelObject = SetOpenModelObject;
   InstallStatementServices(statements);
+  // A host's deletion is the delete statement's: built-ins and system
+  // objects are refused, and users of the object lose their links.
+  TheFlatApiServices().deleteObject = DeleteObjectAndReferences;
 }
 
 struct StartStep {

@@ -17,10 +17,12 @@
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/current_module.h"
+#include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "objects/remembered_objects.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
@@ -29,6 +31,7 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
 #include "scripts/file_specs.h"
+#include "scripts/script_arguments.h"
 #include "scripts/script_reading.h"
 #include "host/flat_api_services.h"
 #include "vosk/vosk.h"
@@ -261,12 +264,16 @@ bool QuorvelEngine_NewModel(void *handle, const char *modelName) {
       ReportCText(kOneModelOnly, MessageClass::CommandError);
       return CommonResult();
     }
-    NewModel();
+    NewModel(modelName);
     if (OpenModelId() == 0) {
       ReportCText(kCannotCreateModel, MessageClass::ResourceError);
       return CommonResult();
     }
-    RenameObject(OpenModelId(), TexFromCString(modelName));
+    // A name the model could not be created with is given by a rename,
+    // which reports why it cannot take it.
+    ObjRef model = ObjectById(OpenModelId());
+    if (!UppercaseNameText(model->name).Equals(HostName(modelName)))
+      RenameObject(OpenModelId(), TexFromCString(modelName));
     return CommonResult();
   });
 }
@@ -374,9 +381,20 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
     // Identifiers are kept in upper case, as statements make them, so that
     // every later lookup by name finds the object.
     const NameText name = HostName(objectName);
+    // A name in use is refused, as a typed statement refuses it, so that a
+    // new object never hides a built-in or takes over another object; an
+    // object of a start module yields its name as it does to statements.
+    NameText free = name;
+    ObjectId existing = FindObjectByName(name);
+    if (existing != 0 && !IsStartModule(TopModule(existing))) {
+      ReportText(LoadListString(kNameClashLead) + std::string(NameTextDisplayForm(name).View()),
+                 MessageClass::CommandError);
+      return false;
+    }
+    if (existing != 0) ResolveNameClash(existing, false, free);
     seam::EnterModule(module, false);
     if (CurrentModule() != module) SetCurrentModule(module);
-    CreateObjectInCurrentModule(classCode, name);
+    CreateObjectInCurrentModule(classCode, free);
     return CommonResult();
   });
 }

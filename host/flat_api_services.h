@@ -1,12 +1,11 @@
 // flat_api_services.h - services of later layers that the C API calls,
-// each a hook with a neutral default until its owner exists.
+// each a hook connected at engine start.
 //
-// valueText turns a computed value into its definition text (default: the
-// text of a Text value, a number in the current number format, else
-// empty); saveModel and saveModule write through the model document
-// (default: nothing can be written, reported as a command error);
-// deleteObject removes an object with its references (default: the object,
-// and a module with its contents).
+// valueText turns a computed value into its definition text (the printer);
+// saveModel and saveModule write through the model document; deleteObject
+// removes an object with the links others hold to it. Until connected,
+// valueText gives an empty text, the saves report that nothing can be
+// written and deleteObject deletes nothing.
 #ifndef VOSK_HOST_FLAT_API_SERVICES_H
 #define VOSK_HOST_FLAT_API_SERVICES_H
 

@@ -9,6 +9,7 @@
 #include "runtime/tex.h"
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
+#include "scripts/io_channels.h"
 #include "scripts/model_document.h"
 #include "scripts/model_file_connections.h"
 
@@ -27,23 +28,59 @@ void RenewFileReference(ObjectId object, const FileSpec &path) {
   SetTextAttribute(object, kAttrFileReference, record);
 }
 
+// A host's output is no console: the marks that show a save's progress
+// would only be stray characters in it.
+class ProgressMarksOff {
+ public:
+  ProgressMarksOff() : saved_(Channels().progressMarksOff) { Channels().progressMarksOff = true; }
+  ~ProgressMarksOff() { Channels().progressMarksOff = saved_; }
+  ProgressMarksOff(const ProgressMarksOff &) = delete;
+  ProgressMarksOff &operator=(const ProgressMarksOff &) = delete;
+
+ private:
+  bool saved_;
+};
+
 }  // namespace
 
 void SaveModelForHost(const FileSpec *spec) {
-  if (spec != nullptr) {
-    ObjectId model = DocumentModel();
-    RenewFileReference(model, *spec);
-    DocumentNoteChange(model);
+  ObjectId model = DocumentModel();
+  if (spec == nullptr || model == 0) {
+    ProgressMarksOff quiet;
+    DocumentSaveModel();  // with no model it reports that none is open
+    return;
   }
-  DocumentSaveModel();
+  Tex previous = GetTextAttribute(model, kAttrFileReference);
+  RenewFileReference(model, *spec);
+  DocumentNoteChange(model);
+  {
+    ProgressMarksOff quiet;
+    DocumentSaveModel();
+  }
+  if (IsAborted()) {
+    // Nothing was written: the model keeps the file it had (set past the
+    // abort, which is the save's report and stays).
+    ErrorState &state = EngineErrorState();
+    const bool aborted = state.abortFlag;
+    state.abortFlag = false;
+    SetTextAttribute(model, kAttrFileReference, previous);
+    state.abortFlag = aborted;
+    return;
+  }
   // The new file is the model file in use, as after a save statement: the
   // records of its linked modules are relative to its folder, which becomes
   // the current directory they are resolved in.
-  if (spec != nullptr && !IsAborted()) SetModelFilePath(*spec);
+  SetModelFilePath(*spec);
 }
 
 void SaveModuleForHost(ObjectId module, const FileSpec *spec) {
-  if (spec != nullptr) RenewFileReference(module, *spec);
+  // A module saved to a new path is written there even when it has no
+  // unsaved change: the host asked for that file.
+  if (spec != nullptr) {
+    RenewFileReference(module, *spec);
+    DocumentNoteChange(module);
+  }
+  ProgressMarksOff quiet;
   DocumentSaveModule(module, false, false);
 }
 

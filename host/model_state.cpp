@@ -28,8 +28,10 @@
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
 #include "scripts/io_channels.h"
+#include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
 #include "scripts/script_reading.h"
+#include "scripts/xml_model_reader.h"
 
 namespace vosk {
 
@@ -156,6 +158,7 @@ void CloseModel() {
   SetObfuscationFlag(false);
   SetReadOnlyFlag(false);
   if (StartModule1() != 0) SelectObject(StartModule1());
+  DocumentClearChanges();
   OnModelStateChanged();
 }
 
@@ -172,11 +175,21 @@ void CreateModelObject(const NameText &name) {
   InitDataDirectory();
 }
 
-void NewModel() {
+void NewModel(std::string_view hostName) {
   engineState = kNewModelState;
+  DocumentClearChanges();
   NameText name;
   name.Assign(LoadListString(kUntitledModelName));
   name = UppercaseNameText(name).LowerTail();
+  // A host's name that is a free identifier names the model from the start
+  // (kept in upper case, as every identifier is looked up), so that its
+  // confirmation names it too; any other is left to a rename.
+  NameText given;
+  given.Assign(hostName);
+  given = UppercaseNameText(given);
+  if (!hostName.empty() && hostName.size() <= kNameTextMaxLength && IsValidIdentifier(given) &&
+      FindObjectByName(given) == 0)
+    name = given;
   CurrentUserName(rememberedName);
   CreateModelObject(name);
   if (openModel == 0) return;
@@ -189,6 +202,7 @@ void NewModel() {
 
 void OpenModel(const FileSpec &given) {
   engineState = kOpenedModelState;
+  DocumentClearChanges();
   // A relative path names a file in the directory current now: fixed before
   // the model's folder becomes the current directory.
   FileSpec spec = given;
@@ -202,6 +216,7 @@ void OpenModel(const FileSpec &given) {
     SetModelDirectory(folder.c_str());
     SetDataDirectory(folder.c_str());
   }
+  ForgetMalformedXmlRead();
   AddModuleFile(spec);
   if (HasErrorClass(MessageClass::ResourceError)) {
     ResetAllErrors();
@@ -210,7 +225,10 @@ void OpenModel(const FileSpec &given) {
     if (openModel != 0) CloseModel();
     engineState = kNoModel;
     ClearReadFileLists();
-  } else if (openModel == 0) {
+  } else if (openModel == 0 || MalformedXmlRead()) {
+    // A file the XML parser stopped in gave only part of a model: none is
+    // left open.
+    if (openModel != 0) CloseModel();
     ClearErrorState();
     OnUserMessage();
     WriteCatalogueLine(kNoModelCreated);

@@ -10,6 +10,7 @@
 #define VOSK_HOST_MODEL_STATE_H
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/file_spec.h"
 #include "runtime/name_text.h"
@@ -48,7 +49,9 @@ bool AskToSaveModel(int32_t item);
 bool IsUntitledModel(ObjectId object);
 
 void CloseModel();
-void NewModel();
+// A new model, named by catalogue text (the untitled name) or, when the
+// host's name is a free identifier, by that name.
+void NewModel(std::string_view hostName = {});
 void CreateModelObject(const NameText &name);
 void OpenModel(const FileSpec &spec);
 

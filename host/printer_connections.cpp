@@ -10,8 +10,10 @@
 #include "functions/array/dimension_queries.h"
 #include "functions/array/dimensions.h"
 #include "functions/array/integer_sequences.h"
+#include "host/flat_api_services.h"
 #include "language/printer.h"
 #include "language/printer_services.h"
+#include "runtime/value_text.h"
 #include "scripts/command_table.h"
 #include "scripts/statement_services.h"
 
@@ -31,6 +33,13 @@ void ConnectPrinterLayers() {
   statements.evaluateInputExpression = EvaluateInputExpression;
   statements.setSysvar63Text = SetSysvar63Text;
   (void)InstallStatementServices(statements);
+
+  // A host reads a computed value as the printer writes it.
+  TheFlatApiServices().valueText = [](const Value &value) {
+    Tex text;
+    ValueToText(text, value, 0);
+    return std::string(text.View());
+  };
 
   CommandHandlers handlers = TheCommandHandlers();
   handlers.printObjectValue = [](const CommandCall &call) { PrintObjectValue(call.object); };

@@ -70,14 +70,13 @@ Tex AttributeAsText(ObjectId id, int32_t n) {
   return Tex();
 }
 
-bool WriteAttributeText(ObjectId id, int32_t n) {
+void WriteAttributeText(ObjectId id, int32_t n) {
   const Tex text = AttributeAsText(id, n);
-  if (text.IsEmpty()) return true;
-  const bool exact = WriteTextField(text, 0, false, true);
+  if (text.IsEmpty()) return;
+  WriteTextField(text, 0, false, true);
   Value holder;
   holder.SetText(text);
   TextValueHook(holder);
-  return exact;
 }
 
 void PrintAttribute(ObjectId id, int32_t n, int32_t precedence) {

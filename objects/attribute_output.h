@@ -24,9 +24,8 @@ namespace vosk {
 ** kind the empty text. */
 Tex AttributeAsText(ObjectId id, int32_t n);
 /* Writes AttributeAsText as one unquoted field, then tells the host hook;
-** an empty text writes nothing. Answers false when a "~" run of the text
-** had no exact form on the text model channel. */
-bool WriteAttributeText(ObjectId id, int32_t n);
+** an empty text writes nothing. */
+void WriteAttributeText(ObjectId id, int32_t n);
 
 /* Writes the attribute's value as definition text. A module's definition
 ** text (14) is its contents (10). The precedence counts only for the

@@ -45,6 +45,7 @@ struct CatalogueItem {
   X(kModuleInputEchoLead, 1000, 8)                                                   \
   X(kFunctionHasNoValue, 1000, 9)                                                    \
   X(kObjectCannotBeChanged, 1000, 11)                                                \
+  X(kNoModelOpen, 1000, 22)                                                          \
   X(kUnsupportedCommandText, 1000, 32)                                               \
   X(kNameMeansNothing, 1000, 38)                                                     \
   X(kBadAttributeStatementLead, 1000, 39)                                            \
@@ -244,7 +245,6 @@ struct CatalogueItem {
   X(kErrorCaretLead, 1021, 26)                                                       \
   X(kFileVersionText, 1021, 27)                                                      \
   X(kInputLineLead, 1021, 30)                                                        \
-  X(kTildeRunNotExact, 1021, 31)                                                     \
   /* definitions, checks and questions */                                            \
   X(kEditPromptLead, 1022, 1)                                                        \
   X(kEditPromptOf, 1022, 2)                                                          \

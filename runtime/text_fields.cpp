@@ -21,20 +21,29 @@ void WriteMarks(int32_t count, PStr255 &buffer) {
 }
 
 /* Where a run of "~" ends, as the text model reader sees it. */
-enum class RunEnd { BeforeCharacter, BeforeLineEnd };
+enum class RunEnd { BeforeCharacter, BeforeBlank, BeforeLineEnd };
 
 /* Writes a run of m "~" escaped for the text model reader, which reads
-** "~~x" as "~x", "~~~" as "~~" and "~" + line end as a line join. Answers
-** false when the run had to be lengthened. */
-bool WriteEscapedRun(int32_t m, RunEnd end, PStr255 &buffer) {
-  if (end == RunEnd::BeforeCharacter) {
-    WriteMarks(m + m / 2, buffer);
-    return true;
+** "~~x" as "~x", "~~~" as "~~", "~" + line end as a line join, and "~" +
+** blank before a line end (or before the "~" that joins it) as a "~" whose
+** blank only guards it. So every run reads back exactly: before a line end
+** an odd run takes the guard, and before a blank an odd run is written as
+** "~~" groups so that the blank is never taken for a guard. */
+void WriteEscapedRun(int32_t m, RunEnd end, PStr255 &buffer) {
+  const int32_t pairs = m / 2;
+  const bool odd = m % 2 == 1;
+  switch (end) {
+    case RunEnd::BeforeCharacter:
+      WriteMarks(m + pairs, buffer);
+      return;
+    case RunEnd::BeforeBlank:
+      WriteMarks(3 * pairs + (odd ? 2 : 0), buffer);
+      return;
+    case RunEnd::BeforeLineEnd:
+      WriteMarks(3 * pairs + (odd ? 1 : 0), buffer);
+      if (odd) BufferedWriteChar(' ', buffer);
+      return;
   }
-  const bool exact = m % 2 == 0;
-  const int32_t even = exact ? m : m + 1;
-  WriteMarks(3 * even / 2, buffer);
-  return exact;
 }
 
 }  // namespace
@@ -55,10 +64,10 @@ void BufferedWriteChar(char c, PStr255 &buffer) {
   }
 }
 
-bool WriteTextField(const Tex &text, int32_t width, bool quote, bool continuation) {
+void WriteTextField(const Tex &text, int32_t width, bool quote, bool continuation) {
   if (text.IsEmpty()) {
     WriteString("''");
-    return true;
+    return;
   }
   const int32_t t = text.TrimmedLength();
   int32_t count = t;
@@ -77,7 +86,6 @@ bool WriteTextField(const Tex &text, int32_t width, bool quote, bool continuatio
 
   WriteSpaces(blanksBefore);
   PStr255 buffer;
-  bool exact = true;
   if (quote) BufferedWriteChar(kQuote, buffer);
   int32_t run = 0;  // "~" seen but not yet written (escaping only)
   for (int32_t i = 1; i <= count; ++i) {
@@ -90,18 +98,20 @@ bool WriteTextField(const Tex &text, int32_t width, bool quote, bool continuatio
       continue;
     }
     if (run > 0) {
-      exact &= WriteEscapedRun(run, c == kCarriageReturn ? RunEnd::BeforeLineEnd : RunEnd::BeforeCharacter, buffer);
+      const RunEnd end = c == kCarriageReturn ? RunEnd::BeforeLineEnd
+                         : c == ' '           ? RunEnd::BeforeBlank
+                                              : RunEnd::BeforeCharacter;
+      WriteEscapedRun(run, end, buffer);
       run = 0;
     }
     if (c == kCarriageReturn && continuation) BufferedWriteChar(kContinuationMark, buffer);
     BufferedWriteChar(c, buffer);
   }
   // A closing quote is a character after the run; otherwise the line ends.
-  if (run > 0) exact &= WriteEscapedRun(run, quote ? RunEnd::BeforeCharacter : RunEnd::BeforeLineEnd, buffer);
+  if (run > 0) WriteEscapedRun(run, quote ? RunEnd::BeforeCharacter : RunEnd::BeforeLineEnd, buffer);
   if (quote) BufferedWriteChar(kQuote, buffer);
   FlushLineBuffer(buffer);
   WriteSpaces(blanksAfter);
-  return exact;
 }
 
 void WriteSeparator() { WriteChar(SeparatorChar()); }

@@ -37,11 +37,12 @@ void FlushLineBuffer(PStr255 &buffer);
 ** return of the text.
 **
 ** With continuation on the text model channel, runs of "~" are escaped so
-** that the reader gives them back: a run of m followed by another
-** character is written as m + m/2, a run before a carriage return or at the
-** end of an unquoted field as 3m/2. An odd run in those last places has no
-** exact form; it is written one "~" longer and the result is false. */
-bool WriteTextField(const Tex &text, int32_t width, bool quote, bool continuation);
+** that the line reader gives every text back exactly: a run of m followed
+** by another character is written as m + m/2 (before a blank an odd run as
+** 3(m-1)/2 + 2); a run before a carriage return or at the end of an
+** unquoted field as 3m/2, an odd one as 3(m-1)/2 + 1 followed by a blank
+** that guards its last "~" from the line end. */
+void WriteTextField(const Tex &text, int32_t width, bool quote, bool continuation);
 
 /* Writes the separator of delimited output (SeparatorChar). */
 void WriteSeparator();

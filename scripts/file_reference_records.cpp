@@ -118,10 +118,11 @@ bool FitsInRecord(std::string_view text, std::string_view shown) {
   return false;
 }
 
-// Records keep '\' as their separator whatever the host gave.
+// Records are written with '/', as this platform writes paths, whatever
+// the host gave; reading takes '\' as well.
 void UseRecordSeparators(std::string &path) {
   for (char &c : path)
-    if (c == '/') c = PathSeparator();
+    if (c == '\\') c = '/';
 }
 
 bool BuildRecord(int32_t first, std::string_view nameText, const FileSpec &target, PStr255 &out) {
@@ -151,7 +152,49 @@ void RelativeFileReference(int32_t first, const PStr255 &nameText, const FileSpe
   out = BuildRecord(first, nameText.View(), target, record) ? TexFromPStr255(record) : Tex();
 }
 
-void ContainingFileSpec(const PStr255 &nameText, FileSpec &out) {
+namespace {
+
+// Deeper than any module tree: a guard against a parent chain that loops.
+constexpr int kMaxHolderDepth = 64;
+
+void ContainingFileSpecAt(const PStr255 &nameText, FileSpec &out, int depth);
+
+// The record's FileSpec, a relative path taken in `folder` (the engine's
+// current directory when empty).
+void FileSpecFromPathIn(const PStr255 &record, std::string_view folder, FileSpec &out) {
+  ClearFileSpec(out);
+  PStr255 path;
+  FileReferencePath(record, path);
+  if (path.Length() == 0) return;
+  if (IsAbsolutePath(path)) {
+    out.path = path;
+  } else {
+    std::string relative(path.View());
+    std::string marker = LoadListString(kPathMarker);
+    if (!marker.empty() && relative.starts_with(marker)) relative.erase(0, marker.size());
+    std::string full = FullPathAgainst(folder.empty() ? EngineCurrentDirectory() : std::string(folder), relative);
+    if (!FitsInRecord(full, full)) return;
+    PStrAssign(out.path, full);
+  }
+  SetFileSpecXml(out, FileReferenceIsXml(record));
+}
+
+// An object's own record read as a FileSpec: the path is relative to the
+// folder of the file that holds the object's parent, so it is resolved
+// there, whatever the current directory is.
+void ObjectRecordFileSpec(ObjectId object, const PStr255 &record, FileSpec &out, int depth) {
+  FileSpec base;
+  if (depth < kMaxHolderDepth) {
+    PStr255 name;
+    InstalledFileSpecServices().objectClassAndName(object, name);
+    ContainingFileSpecAt(name, base, depth + 1);
+  }
+  PStr255 folder;
+  FileSpecDirectory(base, folder);
+  FileSpecFromPathIn(record, FileSpecIsSet(base) ? folder.View() : std::string_view(), out);
+}
+
+void ContainingFileSpecAt(const PStr255 &nameText, FileSpec &out, int depth) {
   ClearFileSpec(out);
   const FileSpecServices &services = InstalledFileSpecServices();
   std::string_view name = nameText.View();
@@ -164,8 +207,13 @@ void ContainingFileSpec(const PStr255 &nameText, FileSpec &out) {
   if (holder == 0) return;
   PStr255 record = services.fileReference(holder).ToPStr255();
   if (record.Length() == 0) return;
-  FileSpecFromPath(0, record, out);  // converts a generation-1 record on its copy
+  ConvertOldFileReference(record);
+  ObjectRecordFileSpec(holder, record, out, depth);
 }
+
+}  // namespace
+
+void ContainingFileSpec(const PStr255 &nameText, FileSpec &out) { ContainingFileSpecAt(nameText, out, 0); }
 
 void FileReferencePath(const PStr255 &record, PStr255 &out) {
   PStr255 current = record;
@@ -247,23 +295,7 @@ void RefreshFileReference(const Tex &record, int32_t &first, FileSpec &spec, PSt
   PStrCommaField(nameText, current, kNameField);
 }
 
-void FileSpecFromPath(int32_t, const PStr255 &record, FileSpec &out) {
-  ClearFileSpec(out);
-  PStr255 path;
-  FileReferencePath(record, path);
-  if (path.Length() == 0) return;
-  if (IsAbsolutePath(path)) {
-    out.path = path;
-  } else {
-    std::string relative(path.View());
-    std::string marker = LoadListString(kPathMarker);
-    if (!marker.empty() && relative.starts_with(marker)) relative.erase(0, marker.size());
-    std::string full = FullPathAgainst(EngineCurrentDirectory(), relative);
-    if (!FitsInRecord(full, full)) return;
-    PStrAssign(out.path, full);
-  }
-  SetFileSpecXml(out, FileReferenceIsXml(record));
-}
+void FileSpecFromPath(int32_t, const PStr255 &record, FileSpec &out) { FileSpecFromPathIn(record, {}, out); }
 
 bool ModuleFileSpec(ObjectId module, bool ask, bool copy, FileSpec &out) {
   ClearFileSpec(out);
@@ -275,7 +307,7 @@ bool ModuleFileSpec(ObjectId module, bool ask, bool copy, FileSpec &out) {
   int32_t first = 0;
   bool hasFile = record.Length() != 0 && FieldNumber(record, kFirstField, first) && first != kNoFileFirst;
   if (hasFile && !ask && !copy) {
-    FileSpecFromPath(0, record, out);
+    ObjectRecordFileSpec(module, record, out, 0);
     // The path is absolute; a relative one is taken in the current directory.
     bool readOnly = IsAbsolutePath(out.path) ? IsReadOnlyFile(std::string(out.path.View()).c_str())
                                              : IsReadOnlyInCurrentDirectory(out);

@@ -26,11 +26,12 @@ namespace vosk {
 
 // The newest record for target, relative to the file that holds the object
 // named by nameText (a class name, a blank and an identifier). Records use
-// '\' whatever separator the target's path has. A record that would pass
+// '/' whatever separator the target's path has ('\' is read as well). A record that would pass
 // 255 characters is refused with a command error: out is then empty.
 void RelativeFileReference(int32_t first, const PStr255 &nameText, const FileSpec &target, Tex &out);
 // The file that holds the named object's parent module (the current module
-// when no object has that name); empty when it has none.
+// when no object has that name); empty when it has none. A relative record
+// is resolved in the folder of the file that holds its own object's parent.
 void ContainingFileSpec(const PStr255 &nameText, FileSpec &out);
 // The record's path fields joined with commas.
 void FileReferencePath(const PStr255 &record, PStr255 &out);

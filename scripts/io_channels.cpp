@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -86,7 +87,7 @@ void CountAndWrap(IoChannel channel, int32_t count, char last) {
   if (s.progressCounter > kProgressInterval) {
     s.progressCounter = 0;
     // The mark itself is the first character of the next cycle.
-    if (channel == kTextModelChannel && !QuietFiles())
+    if (channel == kTextModelChannel && !QuietFiles() && !s.progressMarksOff)
       ChannelWriteChar(kCommandOutputChannel, kProgressMark);
   }
   if (s.currentOutput != kTextModelChannel) return;
@@ -335,6 +336,34 @@ IoChannel OpenOutputChannel(IoChannel channel, FileSpec &spec, bool &existed) {
   return channel;
 }
 
+namespace {
+
+struct HeldReplacement {
+  FileSpec temporary;
+  FileSpec target;
+};
+bool gHolding = false;
+std::vector<HeldReplacement> gHeld;
+
+}  // namespace
+
+void HoldFileReplacements() {
+  gHolding = true;
+  gHeld.clear();
+}
+
+bool FileReplacementsHeld() { return gHolding; }
+
+void ReleaseHeldReplacements(bool commit) {
+  gHolding = false;
+  std::vector<HeldReplacement> held;
+  held.swap(gHeld);
+  for (const HeldReplacement &h : held) {
+    if (commit) ReplaceFile(h.temporary, h.target);
+    else DeleteFileSpec(h.temporary);
+  }
+}
+
 void CloseChannelFile(IoChannel channel) {
   if (!IsTabled(channel)) return;
   ChannelRecord &record = Channels().channels[channel];
@@ -347,7 +376,8 @@ void CloseChannelFile(IoChannel channel) {
       record.temporarySpec.reset();
       // While an abort is pending the file layer deletes the temporary file
       // and keeps the target.
-      ReplaceFile(temporary, target);
+      if (gHolding) gHeld.push_back({temporary, target});
+      else ReplaceFile(temporary, target);
     }
     record.name.reset();
   }

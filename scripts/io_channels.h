@@ -100,6 +100,7 @@ struct ChannelState {
   int32_t outputLength = 0;
   int16_t modelColumn = 0;     // characters on the current line of channel 15
   int32_t progressCounter = 0; // characters written to 15 and 27 since the last mark
+  bool progressMarksOff = false; // a host's save: no marks in the host's output
   uint16_t quietWord = 1;      // 1 silences the confirmations of creation and deletion
   uint8_t inputIsXml = 0;      // the current input file is an XML model file
   bool stringCapture = false;  // BeginStringCapture is collecting into captureString
@@ -147,6 +148,14 @@ void CloseFileChannels();
 // Closes the channel's file; a file written under a temporary name replaces
 // its target (and is deleted instead while an abort is pending).
 void CloseChannelFile(IoChannel channel);
+// While replacements are held, a closing output channel leaves its
+// temporary file beside the target instead of putting it in place, so that
+// several files are replaced together or not at all. Releasing puts every
+// held file in place, in the order they were closed (commit), or deletes
+// them all and leaves every target as it was; holding then stops.
+void HoldFileReplacements();
+void ReleaseHeldReplacements(bool commit);
+bool FileReplacementsHeld();
 
 // --- writing ------------------------------------------------------------------------
 // The routing, log echo, progress marks and model-line wrapping of one

@@ -3,6 +3,7 @@
 #include "scripts/line_reader.h"
 
 #include <string>
+#include <vector>
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -259,39 +260,86 @@ void ReadChannelLine(IoChannel channel, int32_t &count) {
   ClearInputBuffer();
   bool endReached = false;
   bool complete = false;
+  std::vector<int16_t> readAhead;  // read past and given back, last first
   auto next = [&]() {
+    if (!readAhead.empty()) {
+      int16_t c = readAhead.back();
+      readAhead.pop_back();
+      return c;
+    }
     bool end = false;
     int16_t c = ReadChannelChar(channel, end);
     endReached = endReached || end;
     if (!end && record.announceMode == kAnnounceEcho) ChannelWriteChar(kCommandOutputChannel, static_cast<char>(c));
     return c;
   };
+  // The next character, read past any wrap mark ("~~" and a line end).
+  auto nextPastWraps = [&]() {
+    for (;;) {
+      int16_t e = next();
+      if (e != kTilde) return e;
+      int16_t f = next();
+      if (f != kTilde) {
+        readAhead.push_back(f);
+        return e;
+      }
+      int16_t g = next();
+      if (IsLineEnd(g)) continue;
+      readAhead.push_back(g);
+      readAhead.push_back(f);
+      return e;
+    }
+  };
   auto store = [&](int16_t c) {
     Store(c, count);
     if (c == kNul) complete = true;  // only the end of input gives a NUL
   };
+  auto lineEnd = [&]() {
+    if (r.parenthesisDepth == 0) {
+      store(kNul);
+    } else {
+      store(kCarriageReturn);
+      if (IsInteractive()) AppendToLineStore(static_cast<char>(kTab));
+    }
+  };
+  auto joinLines = [&]() {
+    store(kCarriageReturn);
+    if (IsInteractive() && !r.continuationPromptShown) {
+      WriteCurrent(LoadListString(kContinuationPrompt));
+      AppendToLineStore(static_cast<char>(kTab));
+    }
+  };
   while (!complete) {
     int16_t c = next();
     if (IsLineEnd(c)) {
-      if (r.parenthesisDepth == 0) {
-        store(kNul);
-      } else {
-        store(kCarriageReturn);
-        if (IsInteractive()) AppendToLineStore(static_cast<char>(kTab));
-      }
+      lineEnd();
     } else if (c == kTilde) {
       int16_t d = next();
       if (IsLineEnd(d)) {
-        store(kCarriageReturn);
-        if (IsInteractive() && !r.continuationPromptShown) {
-          WriteCurrent(LoadListString(kContinuationPrompt));
-          AppendToLineStore(static_cast<char>(kTab));
-        }
+        joinLines();
       } else if (d == kTilde) {
         int16_t e = next();
         if (!IsLineEnd(e)) {
           store(kTilde);
           store(e);
+        }
+      } else if (d == kBlank) {
+        // A blank between a "~" and the line end (or the "~" that joins the
+        // line) only keeps that "~" from being read as a line mark: the
+        // writer puts it after an odd run of "~" that ends a line of text.
+        int16_t e = nextPastWraps();
+        int16_t f = e == kTilde ? next() : kNul;
+        if (IsLineEnd(e)) {
+          store(kTilde);
+          lineEnd();
+        } else if (e == kTilde && IsLineEnd(f)) {
+          store(kTilde);
+          joinLines();
+        } else {
+          store(kTilde);
+          store(kBlank);
+          if (e == kTilde) readAhead.push_back(f);
+          readAhead.push_back(e);
         }
       } else {
         store(kTilde);

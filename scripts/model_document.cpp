@@ -13,10 +13,13 @@
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
+#include "runtime/messages.h"
 #include "runtime/object_names.h"
 #include "runtime/paths.h"
+#include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
 #include "scripts/default_directories.h"
 #include "scripts/file_reference_records.h"
@@ -73,6 +76,25 @@ class SaveModeScope {
   double saved_;
 };
 
+// The files of one save, held back until all are written; whatever leaves
+// the scope unreleased (an exception) is discarded.
+class HeldReplacements {
+ public:
+  HeldReplacements() { HoldFileReplacements(); }
+  ~HeldReplacements() {
+    if (holding_) ReleaseHeldReplacements(false);
+  }
+  HeldReplacements(const HeldReplacements &) = delete;
+  HeldReplacements &operator=(const HeldReplacements &) = delete;
+  void Release(bool commit) {
+    holding_ = false;
+    ReleaseHeldReplacements(commit);
+  }
+
+ private:
+  bool holding_ = true;
+};
+
 ObjectId HolderFrom(ObjectId object) {
   while (object != 0) {
     if (ClassInCategory(ObjectClass(object), kFileHoldingCategory)) return object;
@@ -115,13 +137,45 @@ ObjectId ModelDocument::Module() { return module_; }
 
 void ModelDocument::SaveModel() {
   BeforeSave();
+  if (Model() == 0) {
+    // Nothing to save, and no model state to change.
+    ReportText(LoadListString(kNoModelOpen), MessageClass::CommandError);
+    return;
+  }
+  // Every file the save will write must have a target before the first is
+  // written; the files are then replaced together or not at all.
+  if (!EveryChangedFileHasTarget(Model())) return;
+  saveFailed_ = false;
   {
     SaveModeScope mode(current_->SaveMode());
+    HeldReplacements held;
     SaveModelFiles(Model());
+    held.Release(!saveFailed_ && !IsAborted());
   }
-  TheStatementServices().setEngineState(2);
-  TheStatementServices().clearModelChanged();
+  if (!saveFailed_ && !IsAborted()) {
+    for (ObjectId module : written_) MarkSaved(module);
+    TheStatementServices().setEngineState(2);
+    TheStatementServices().clearModelChanged();
+  }
+  written_.clear();
   OnModelStateChanged();
+}
+
+bool ModelDocument::EveryChangedFileHasTarget(ObjectId module) {
+  if (module == 0) return true;
+  std::vector<ObjectId> contents;
+  ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
+    contents.push_back(id);
+    return false;
+  });
+  for (ObjectId id : contents)
+    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory) &&
+        !EveryChangedFileHasTarget(id))
+      return false;
+  if (!ClassInCategory(ObjectClass(module), kFileHoldingCategory) || !OidListContains(module, changed_))
+    return true;
+  FileSpec target;
+  return ModuleFileSpec(module, false, false, target);  // reports a module without one
 }
 
 void ModelDocument::SaveModule(ObjectId module, bool ask, bool copy) {
@@ -178,7 +232,10 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy) {
   BeforeWriteModuleFile(module, ask, copy);
   if (!OidListContains(module, changed_) && !ask && !copy) return true;
   FileSpec target;
-  if (!ModuleFileSpec(module, ask, copy, target)) return false;
+  if (!ModuleFileSpec(module, ask, copy, target)) {
+    saveFailed_ = true;
+    return false;
+  }
   if (!copy && FileSpecIsSet(target)) {
     PStr255 directory;
     FileSpecDirectory(target, directory);
@@ -192,6 +249,7 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy) {
   SetTextAttribute(module, kAttrSavedAt, TexFromCString(std::string(now.View()).c_str()));
   NoteFileAttributesChanged(module);
   BeginLongOperation(2);
+  const bool holding = FileReplacementsHeld();
   bool existed = false;
   IoChannel channel = OpenOutputChannel(FileSpecIsXml(target) ? kXmlModelChannel : kTextModelChannel,
                                         target, existed);
@@ -211,7 +269,14 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy) {
     // temporary one) and the module's changed mark.
     bool aborted = IsAborted();
     CloseChannel(channel);
-    if (!copy && !aborted) MarkSaved(module);
+    // A file of a whole-model save is in place, and saved, only once every
+    // file of the save is written.
+    if (!copy && !aborted) {
+      if (holding) written_.push_back(module);
+      else MarkSaved(module);
+    }
+  } else {
+    saveFailed_ = true;
   }
   EndLongOperation();
   return true;

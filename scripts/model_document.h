@@ -12,6 +12,7 @@
 #define VOSK_SCRIPTS_MODEL_DOCUMENT_H
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/oid_list.h"
 #include "vosk/shared_records.h"
@@ -50,7 +51,10 @@ class ModelDocument {
   virtual void SetModule(ObjectId id);
   virtual ObjectId Module();
   virtual void BeforeSave() {}
-  // Writes every changed file of the model, inner files first.
+  // Writes every changed file of the model, inner files first. With no
+  // model, or a changed file that has nowhere to go, it reports and writes
+  // nothing; the files are put in place together once all are written, and
+  // a failure leaves every file on disk as it was.
   virtual void SaveModel();
   // Writes one module's file; with ask or copy set nothing is written.
   virtual void SaveModule(ObjectId module, bool ask, bool copy);
@@ -77,11 +81,17 @@ class ModelDocument {
   const OidList &ChangedModules() const { return changed_; }
 
  private:
+  // True when every changed file in the module's tree has a target file
+  // (the first that has none is reported).
+  bool EveryChangedFileHasTarget(ObjectId module);
+
   ObjectId model_ = 0;
   ObjectId module_ = 0;
   OidList changed_;
   DocumentWriter *writers_[kDocumentWriterCount] = {};
   DocumentWriter *current_ = nullptr;
+  bool saveFailed_ = false;           // a file of the running save was not written
+  std::vector<ObjectId> written_;     // files written by the running save
 };
 
 // Makes the engine's document (once) and answers it.

@@ -261,10 +261,11 @@ void DeleteObjectAndReferences(ObjectId object) {
     }
     SelectObject(parent);
   } else {
-    WriteCatalogueText(kPromptLead);
-    WriteString(NameTextDisplayForm(ObjectName(object)));
-    EndOutputLine();
-    ReportText("", MessageClass::CommandError);
+    // Built-ins, words of the language and system objects stay: one report
+    // names the object, and nothing changes.
+    std::string message = LoadListString(kObjectCannotBeChanged);
+    message.append(": ").append(ObjectClassAndName(object).View());
+    ReportText(message, MessageClass::CommandError);
     return;
   }
   for (ObjectId user : users) {

@@ -34,36 +34,9 @@ constexpr int32_t kAttrLinkDescription = 36;
 constexpr int32_t kAttrFileReference = 51;
 constexpr int32_t kAttrPrecedence = 102;
 
-// Texts whose "~" runs were saved inexactly, reported once the file is
-// written (a report written now would land in the file).
-std::vector<std::string> gInexactTexts;
-
-void NoteInexactText(ObjectId object, int32_t n) {
-  Value value;
-  GetAttribute(object, n, value);
-  if (value.kind != kText || value.payload.pointer == nullptr) return;
-  if (!HasInexactTildeRun(ValueAsText(value).View())) return;
-  gInexactTexts.push_back(std::string(ObjectIdentifierText(object).View()) + " " +
-                          std::string(BuiltinObjectName(kClassAttribute, n).View()));
-}
-
 void WriteAttributeName(int32_t n) { WriteString(BuiltinObjectName(kClassAttribute, n).View()); }
 
 }  // namespace
-
-bool HasInexactTildeRun(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] != '~') {
-      ++i;
-      continue;
-    }
-    size_t run = 0;
-    while (i < text.size() && text[i] == '~') ++run, ++i;
-    if (run % 2 == 1 && (i == text.size() || text[i] == '\r')) return true;
-  }
-  return false;
-}
 
 void WriteLinkedModuleLine(ObjectId module) {
   WriteString(BuiltinObjectName(kClassCommandWord, kIncludeCommand).View());
@@ -73,10 +46,7 @@ void WriteLinkedModuleLine(ObjectId module) {
   EndOutputLine();
 }
 
-void TextModelWriter::BeginFile() {
-  gInexactTexts.clear();
-  WriteModelFileHeader();
-}
+void TextModelWriter::BeginFile() { WriteModelFileHeader(); }
 
 void TextModelWriter::WriteModelSettings() { SaveSystemVariables(); }
 
@@ -123,10 +93,7 @@ void TextModelWriter::WriteByteBlockAttribute(ObjectId object, int32_t n) {
   EndOutputLine();
 }
 
-void TextModelWriter::WriteAttributeValue(ObjectId object, int32_t n) {
-  NoteInexactText(object, n);
-  PrintAttribute(object, n, kAttrPrecedence);
-}
+void TextModelWriter::WriteAttributeValue(ObjectId object, int32_t n) { PrintAttribute(object, n, kAttrPrecedence); }
 
 void TextModelWriter::WriteQualifiedAttribute(ObjectId object, int32_t n) {
   WriteAttributeName(n);
@@ -135,17 +102,6 @@ void TextModelWriter::WriteQualifiedAttribute(ObjectId object, int32_t n) {
   WriteString(": ");
   WriteAttributeValue(object, n);
   EndOutputLine();
-}
-
-void TextModelWriter::EndFile() {
-  if (gInexactTexts.empty()) return;
-  IoChannel file = CurrentOutputChannel();
-  FlushChannelBuffer(file);
-  SetOutputChannel(kCommandOutputChannel);
-  for (const std::string &where : gInexactTexts)
-    ReportText(LoadListString(kTildeRunNotExact) + where, MessageClass::Warning);
-  gInexactTexts.clear();
-  SetOutputChannel(file);
 }
 
 }  // namespace vosk

@@ -28,8 +28,6 @@ class TextModelWriter : public WalkingDocumentWriter {
   void EndObject() override;
   void WriteAttribute(ObjectId object, int32_t n) override;
   void WriteByteBlockAttribute(ObjectId object, int32_t n) override;
-  // Warns of texts that were saved inexactly.
-  void EndFile() override;
 
   // The value as definition text.
   virtual void WriteAttributeValue(ObjectId object, int32_t n);
@@ -41,10 +39,6 @@ class TextModelWriter : public WalkingDocumentWriter {
 // written: the include word and the module's file-reference record (two
 // single quotes when it has none), then an empty line.
 void WriteLinkedModuleLine(ObjectId module);
-
-// True when a text has a run of an odd number of "~" right before a CR or
-// at its end: such a run has no form that reads back exactly.
-bool HasInexactTildeRun(std::string_view text);
 
 // The writers of the model document: the text model writer in slot 0.
 void InstallModelFileWriters();

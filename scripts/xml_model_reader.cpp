@@ -51,6 +51,9 @@ constexpr int32_t kLastElementAttribute = 98;
 constexpr int32_t kLastClassCode = 30;
 constexpr const char *kRootName = "qorx";
 
+// Set when the parser stopped on a file that is not well-formed XML.
+bool gMalformedRead = false;
+
 class XmlDocumentReader;
 
 class XmlTagHandler {
@@ -317,6 +320,7 @@ void XmlDocumentReader::Parse() {
       if (XML_GetErrorCode(parser_) != XML_ERROR_NONE) {
         NoteLine();
         ReportMessage(kMalformedXml, MessageClass::ReadSyntaxError);
+        gMalformedRead = true;
       }
       stop_ = true;
     }
@@ -417,6 +421,9 @@ bool ParseXmlBoolean(const char *name, const char **attributes, bool defaultValu
   if (prefixOf("yes") || std::strcmp(value, "1") == 0 || prefixOf("true")) return true;
   return defaultValue;
 }
+
+bool MalformedXmlRead() { return gMalformedRead; }
+void ForgetMalformedXmlRead() { gMalformedRead = false; }
 
 void ReadXmlModel(IoChannel channel) {
   XmlDocumentReader reader(channel);

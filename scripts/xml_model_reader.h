@@ -25,6 +25,10 @@ namespace vosk {
 // messages of a bad file are written; their classes stay in the call's
 // record, but the error state is clear afterwards.
 void ReadXmlModel(IoChannel channel);
+// True once a read stopped on a file that is not well-formed XML (the
+// model it was building is only part of the file), until forgotten.
+bool MalformedXmlRead();
+void ForgetMalformedXmlRead();
 
 // A boolean element attribute: a prefix of "no" or "false", or "0", is
 // false; a prefix of "yes" or "true", or "1", is true (case ignored);

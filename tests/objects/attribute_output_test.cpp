@@ -129,8 +129,8 @@ TEST_F(AttributeOutputTest, AttributeTextsShowTextsAndByteBlocks) {
   EXPECT_EQ(bytes[0], 0x01);  // the stored block is unchanged
 
   TakeOutput();
-  EXPECT_TRUE(WriteAttributeText(x, kAttrDescription));
-  EXPECT_TRUE(WriteAttributeText(x, kAttrUnits));  // absent: nothing
+  WriteAttributeText(x, kAttrDescription);
+  WriteAttributeText(x, kAttrUnits);  // absent: nothing
   EXPECT_EQ(TakeOutput(), "line");
 
   RemoveAttribute(x, 47);

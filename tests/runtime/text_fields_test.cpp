@@ -68,7 +68,7 @@ TEST_F(TextFieldTest, WidthCutsOrPadsOnTheSideItNames) {
       {"abc", -200, false, std::string(80, ' ') + "abc"},
   };
   for (const Case &c : cases) {
-    EXPECT_TRUE(WriteTextField(T(c.text), c.width, c.quote, false));
+    WriteTextField(T(c.text), c.width, c.quote, false);
     EXPECT_EQ(Take(), c.written) << c.text << " at " << c.width;
   }
   // The most negative width pads (at most 80) instead of overflowing.
@@ -100,31 +100,35 @@ TEST_F(TextFieldTest, TildeRunsAreEscapedOnlyForTextModelFiles) {
     std::string text;
     bool quote;
     std::string written;
-    bool exact;
   };
   const Case cases[] = {
       // In the middle: m + m/2.
-      {"a~b", false, "a~b", true},
-      {"a~~b", false, "a~~~b", true},
-      {"a~~~b", false, "a~~~~b", true},
-      {"a~~~~b", false, "a~~~~~~b", true},
-      // Before a line end of the text: 3m/2, odd runs one longer.
-      {"a~\rb", false, "a~~~~\r\nb", false},
-      {"a~~\rb", false, "a~~~~\r\nb", true},
-      {"a~~~\rb", false, "a~~~~~~~\r\nb", false},
-      {"a~~~~\rb", false, "a~~~~~~~\r\nb", true},
+      {"a~b", false, "a~b"},
+      {"a~~b", false, "a~~~b"},
+      {"a~~~b", false, "a~~~~b"},
+      {"a~~~~b", false, "a~~~~~~b"},
+      // Before a blank, odd runs end in "~~" so the blank guards nothing.
+      {"a~ b", false, "a~~ b"},
+      {"a~~ b", false, "a~~~ b"},
+      {"a~~~ b", false, "a~~~~~ b"},
+      // Before a line end of the text: 3m/2; an odd run ends in "~" and a
+      // guarding blank before the joining "~".
+      {"a~\rb", false, "a~ ~\r\nb"},
+      {"a~~\rb", false, "a~~~~\r\nb"},
+      {"a~~~\rb", false, "a~~~~ ~\r\nb"},
+      {"a~~~~\rb", false, "a~~~~~~~\r\nb"},
       // At the end of an unquoted field: as before a line end.
-      {"a~", false, "a~~~", false},
-      {"a~~", false, "a~~~", true},
-      {"a~~~", false, "a~~~~~~", false},
-      {"a~~~~", false, "a~~~~~~", true},
+      {"a~", false, "a~ "},
+      {"a~~", false, "a~~~"},
+      {"a~~~", false, "a~~~~ "},
+      {"a~~~~", false, "a~~~~~~"},
       // A closing quote follows the run: as in the middle.
-      {"a~", true, "'a~'", true},
-      {"a~~~", true, "'a~~~~'", true},
+      {"a~", true, "'a~'"},
+      {"a~~~", true, "'a~~~~'"},
   };
   sink_->channel = kTextModelOutputChannel;
   for (const Case &c : cases) {
-    EXPECT_EQ(WriteTextField(T(c.text), 0, c.quote, true), c.exact) << c.text;
+    WriteTextField(T(c.text), 0, c.quote, true);
     EXPECT_EQ(Take(), c.written) << c.text;
   }
   // Without continuation, or on another channel, texts go out as they are.

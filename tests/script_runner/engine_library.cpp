@@ -30,6 +30,11 @@ std::unique_ptr<EngineLibrary> EngineLibrary::Load(const std::string &path,
       {"QuorvelEngine_NewModel", &engine->new_model_},
       {"QuorvelEngine_OpenModel", &engine->open_model_},
       {"QuorvelEngine_CloseModel", &engine->close_model_},
+      {"QuorvelEngine_SaveModel", &engine->save_model_},
+      {"QuorvelEngine_SaveFile", &engine->save_file_},
+      {"QuorvelEngine_DeleteObject", &engine->delete_object_},
+      {"QuorvelEngine_CreateObject", &engine->create_object_},
+      {"QuorvelEngine_GetAtt", &engine->get_att_},
       {"QuorvelEngine_SendCommand", &engine->send_command_},
       {"QuorvelEngine_GetOutput", &engine->get_output_},
       {"QuorvelEngine_GetOutputSize", &engine->get_output_size_},
@@ -73,6 +78,36 @@ bool EngineLibrary::OpenModel(const std::string &path) {
 }
 
 bool EngineLibrary::CloseModel() { return close_model_(handle_); }
+
+bool EngineLibrary::SaveModel(const std::string &path) {
+  return save_model_(handle_, path.empty() ? nullptr : path.c_str());
+}
+
+bool EngineLibrary::SaveFile(const std::string &module, const std::string &path) {
+  return save_file_(handle_, module.c_str(), path.empty() ? nullptr : path.c_str());
+}
+
+bool EngineLibrary::DeleteObject(const std::string &name) { return delete_object_(handle_, name.c_str()); }
+
+bool EngineLibrary::CreateObject(const std::string &module, const std::string &class_name,
+                                 const std::string &name) {
+  return create_object_(handle_, module.c_str(), class_name.c_str(), name.c_str());
+}
+
+// Pieces are asked for until one comes shorter than the buffer, as a host
+// reads a long text.
+bool EngineLibrary::GetAtt(const std::string &object, const std::string &attribute, std::string &text) {
+  constexpr int32_t kPiece = 256;
+  char buffer[kPiece];
+  text.clear();
+  for (;;) {
+    int32_t got = get_att_(handle_, object.c_str(), attribute.c_str(), buffer, kPiece);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<size_t>(std::min(got, kPiece - 1)));
+    if (got < kPiece) break;
+  }
+  return !text.empty();
+}
 
 // A buffer one byte longer than the pending output takes it all in one call,
 // which answers the byte count plus one for the terminating NUL.

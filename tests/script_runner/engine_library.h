@@ -27,6 +27,12 @@ class EngineLibrary final : public ScriptEngine {
   bool NewModel(const std::string &name) override;
   bool OpenModel(const std::string &path) override;
   bool CloseModel() override;
+  bool SaveModel(const std::string &path) override;
+  bool SaveFile(const std::string &module, const std::string &path) override;
+  bool DeleteObject(const std::string &name) override;
+  bool CreateObject(const std::string &module, const std::string &class_name,
+                    const std::string &name) override;
+  bool GetAtt(const std::string &object, const std::string &attribute, std::string &text) override;
   std::string DrainOutput() override;
   int32_t ErrorCode() override;
 
@@ -41,6 +47,11 @@ class EngineLibrary final : public ScriptEngine {
   decltype(&QuorvelEngine_NewModel) new_model_ = nullptr;
   decltype(&QuorvelEngine_OpenModel) open_model_ = nullptr;
   decltype(&QuorvelEngine_CloseModel) close_model_ = nullptr;
+  decltype(&QuorvelEngine_SaveModel) save_model_ = nullptr;
+  decltype(&QuorvelEngine_SaveFile) save_file_ = nullptr;
+  decltype(&QuorvelEngine_DeleteObject) delete_object_ = nullptr;
+  decltype(&QuorvelEngine_CreateObject) create_object_ = nullptr;
+  decltype(&QuorvelEngine_GetAtt) get_att_ = nullptr;
   decltype(&QuorvelEngine_SendCommand) send_command_ = nullptr;
   decltype(&QuorvelEngine_GetOutput) get_output_ = nullptr;
   decltype(&QuorvelEngine_GetOutputSize) get_output_size_ = nullptr;

@@ -48,6 +48,14 @@ bool QuorvelEngine_NewModel(void *, const char *name) {
 
 bool QuorvelEngine_OpenModel(void *, const char *) { return true; }
 bool QuorvelEngine_CloseModel(void *) { return true; }
+bool QuorvelEngine_SaveModel(void *, const char *) { return true; }
+bool QuorvelEngine_SaveFile(void *, const char *, const char *) { return true; }
+bool QuorvelEngine_DeleteObject(void *, const char *) { return true; }
+bool QuorvelEngine_CreateObject(void *, const char *, const char *, const char *) { return true; }
+int32_t QuorvelEngine_GetAtt(void *, const char *, const char *, char *buffer, int32_t) {
+  buffer[0] = '\0';
+  return 0;
+}
 
 bool QuorvelEngine_SendCommand(void *, const char *text) {
   g_error = std::strncmp(text, "fail", 4) == 0 ? 5 : 0;

@@ -4,18 +4,35 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "tests/support/script_file.h"
 
 namespace vosk::scripttest {
 namespace {
 
-bool RunAction(const ScriptRecord &record, ScriptEngine &engine) {
+// The word at i of a directive's argument, empty when it has fewer.
+std::string Word(const std::vector<std::string> &words, size_t i) { return i < words.size() ? words[i] : ""; }
+
+// Runs the record's action; a read attribute's text goes to `shown`,
+// followed by a line end, ahead of the engine's output.
+bool RunAction(const ScriptRecord &record, ScriptEngine &engine, std::string &shown) {
+  const std::vector<std::string> w = DirectiveWords(record.text);
   switch (record.action) {
     case ScriptAction::kCommand: return engine.SendCommand(record.text);
     case ScriptAction::kNewModel: return engine.NewModel(record.text);
     case ScriptAction::kOpenModel: return engine.OpenModel(record.text);
     case ScriptAction::kCloseModel: return engine.CloseModel();
+    case ScriptAction::kSaveModel: return engine.SaveModel(Word(w, 0));
+    case ScriptAction::kSaveFile: return engine.SaveFile(Word(w, 0), Word(w, 1));
+    case ScriptAction::kDeleteObject: return engine.DeleteObject(Word(w, 0));
+    case ScriptAction::kCreateObject: return engine.CreateObject(Word(w, 0), Word(w, 1), Word(w, 2));
+    case ScriptAction::kGetAtt: {
+      std::string text;
+      bool answer = engine.GetAtt(Word(w, 0), Word(w, 1), text);
+      shown = text + "\n";
+      return answer;
+    }
   }
   return false;
 }
@@ -30,9 +47,10 @@ int FirstDifferentLine(std::string_view a, std::string_view b) {
 }
 
 void ReportRecord(std::ostream &report, std::string_view name, const ScriptRecord &record,
-                  std::string_view actual, int32_t actual_error) {
+                  std::string_view actual, int32_t actual_error, bool answer) {
   bool output_differs = actual != record.expected_output;
   bool error_differs = actual_error != record.expected_error;
+  bool answer_differs = record.expected_answer && *record.expected_answer != answer;
   report << name << ':' << record.line << ": ";
   if (output_differs) {
     report << "output differs (first in output line "
@@ -41,6 +59,10 @@ void ReportRecord(std::ostream &report, std::string_view name, const ScriptRecor
   if (output_differs && error_differs) report << "; ";
   if (error_differs) {
     report << "error code " << actual_error << ", expected " << record.expected_error;
+  }
+  if (answer_differs) {
+    if (output_differs || error_differs) report << "; ";
+    report << "the call answered " << (answer ? "true" : "false");
   }
   report << "\n  statement:\n" << ShowText(StatementText(record));
   report << "  expected output:\n" << ShowText(record.expected_output);
@@ -119,13 +141,15 @@ ScriptTally RunScriptText(std::string_view name, std::string_view text, ScriptEn
   std::error_code failed;
   const std::string folder = std::filesystem::current_path(failed).string();
   for (const ScriptRecord &record : file.records) {
-    RunAction(record, engine);
+    std::string shown;
+    bool answer = RunAction(record, engine, shown);
     int32_t actual_error = engine.ErrorCode();
-    std::string actual = FolderRelative(NormalizeLineEnds(engine.DrainOutput()), failed ? "" : folder);
-    if (actual == record.expected_output && actual_error == record.expected_error) {
+    std::string actual = FolderRelative(NormalizeLineEnds(shown + engine.DrainOutput()), failed ? "" : folder);
+    bool answer_fits = !record.expected_answer || *record.expected_answer == answer;
+    if (actual == record.expected_output && actual_error == record.expected_error && answer_fits) {
       ++tally.passed;
     } else {
-      ReportRecord(report, name, record, actual, actual_error);
+      ReportRecord(report, name, record, actual, actual_error, answer);
       ++tally.failed;
     }
   }

@@ -26,6 +26,17 @@ class ScriptEngine {
   virtual bool NewModel(const std::string &name) = 0;
   virtual bool OpenModel(const std::string &path) = 0;
   virtual bool CloseModel() = 0;
+  // The host calls of the model's files and objects. An empty path stands
+  // for none (the file the model or module already has). An engine that
+  // lacks a call answers false.
+  virtual bool SaveModel(const std::string &) { return false; }
+  virtual bool SaveFile(const std::string &, const std::string &) { return false; }
+  virtual bool DeleteObject(const std::string &) { return false; }
+  virtual bool CreateObject(const std::string &, const std::string &, const std::string &) {
+    return false;
+  }
+  // The attribute's text in `text` (taken whole); answers whether any came.
+  virtual bool GetAtt(const std::string &, const std::string &, std::string &) { return false; }
 
   // Everything written since the last drain, exactly as the engine wrote it.
   virtual std::string DrainOutput() = 0;

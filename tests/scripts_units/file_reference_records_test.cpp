@@ -107,17 +107,17 @@ TEST_F(FileReferenceTest, PathsAreWrittenRelativeToTheFileHoldingTheParent) {
     const char *path;    // expected path field
   } cases[] = {
       {"/models/lib.ana", "lib.ana"},
-      {"/models/sub/lib.ana", "sub\\lib.ana"},
-      {"/other/lib.ana", "..\\other\\lib.ana"},
-      {"/lib.ana", "..\\lib.ana"},
-      {"/models/sub/deeper/lib.ana", "sub\\deeper\\lib.ana"},
+      {"/models/sub/lib.ana", "sub/lib.ana"},
+      {"/other/lib.ana", "../other/lib.ana"},
+      {"/lib.ana", "../lib.ana"},
+      {"/models/sub/deeper/lib.ana", "sub/deeper/lib.ana"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(Record(base_ + c.target), "0,Linkmodule Mod1,2,2,0,0," + std::string(c.path)) << c.target;
   // A distant folder: one step for each separator of the base past the
   // common part.
   TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/a/b/m.ana";
-  EXPECT_EQ(PathOf(Record(base_ + "/c/lib.ana")), "..\\..\\c\\lib.ana");
+  EXPECT_EQ(PathOf(Record(base_ + "/c/lib.ana")), "../../c/lib.ana");
   // The common part ignores letter case; the "begins with" test does not,
   // so the same folder in other case takes zero steps.
   TheWorld().records[kModel] = "0,Model M,2,2,0,0,/Base/Models/m.ana";
@@ -130,7 +130,7 @@ TEST_F(FileReferenceTest, PathsAreWrittenRelativeToTheFileHoldingTheParent) {
 TEST_F(FileReferenceTest, WithoutAContainingFileThePathStaysWhole) {
   TheWorld().records.clear();
   std::string record = Record("/srv/m/lib.ana");
-  EXPECT_EQ(record, "0,Linkmodule Mod1,2,2,0,0,\\srv\\m\\lib.ana");
+  EXPECT_EQ(record, "0,Linkmodule Mod1,2,2,0,0,/srv/m/lib.ana");
   int32_t first = 0;
   FileSpec back;
   PStr255 name;
@@ -214,7 +214,7 @@ TEST_F(FileReferenceTest, OldAndForeignRecordsAreRewritten) {
   // Generation 1: volume, directory, name, path.
   PStr255 old = PStrFrom("3,0,12,Linkmodule Mod1,sub\\f.ana");
   ConvertOldFileReference(old);
-  EXPECT_EQ(old.View(), "3,Linkmodule Mod1,2,2,0,0,sub\\f.ana");
+  EXPECT_EQ(old.View(), "3,Linkmodule Mod1,2,2,0,0,sub/f.ana");
   PStr255 newer = PStrFrom("0,Module M,2,2,0,0,f.ana");
   ConvertOldFileReference(newer);
   EXPECT_EQ(newer.View(), "0,Module M,2,2,0,0,f.ana");
@@ -270,7 +270,7 @@ TEST_F(FileReferenceTest, AdoptedRecordsNameTheFileActuallyOpened) {
   uint16_t quiet = QuietMode();
   SetQuietMode(0);
   AdoptFileReference(kMod1, TexFromCString("0,Linkmodule Mod1,2,2,0,0,elsewhere/lib.ana"));
-  EXPECT_EQ(TheWorld().records[kMod1], "0,Linkmodule Mod1,2,2,0,0,found\\lib.ana");
+  EXPECT_EQ(TheWorld().records[kMod1], "0,Linkmodule Mod1,2,2,0,0,found/lib.ana");
   EXPECT_EQ(TheWorld().quietWhenStored, 1);
   EXPECT_EQ(QuietMode(), 0);
   SetQuietMode(quiet);

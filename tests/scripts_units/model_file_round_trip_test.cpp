@@ -211,14 +211,20 @@ TEST_P(ModelFileRoundTripTest, ModelReadsBackWithTheSameObjectsAndAttributes) {
 }
 
 // Texts that model files must carry exactly: quotes, "~" runs in every
-// arrangement the reader reads back, line ends, tabs, 8-bit bytes and a
-// line long enough to wrap.
+// arrangement (odd runs before a line end and at the end, and "~" before a
+// blank among them), line ends, tabs, 8-bit bytes and a line long enough
+// to wrap.
 const char *const kAwkwardTexts[] = {
     "it's \"quoted\"",
     "a~b",
     "a~~b~~~c~~~~d",
     "~~",
     "ends~~\rnext~~~~\rlast",
+    "x~~y and end~",
+    "t~",
+    "a~\rb",
+    "odd~~~\rrun~~~",
+    "guard~ \rthen~ ~\rend~ ~",
     "two\rlines",
     "tab\there",
     "caf\xE9 \x80\xFF",
@@ -249,19 +255,6 @@ TEST_P(ModelFileRoundTripTest, AwkwardTextsReadBackExactly) {
     EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0).c_str(), std::string(kAwkwardTexts[i]))
         << file;
   }
-}
-
-// An odd "~" run before a line end has no form the reader gives back
-// exactly: the save says so, naming the object and attribute.
-TEST_F(ModelFileRoundTripTest, InexactTildeRunIsReported) {
-  std::string path = NewModel("Tilde", "tilde.qel", false);
-  Run("Variable Odd\n");
-  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Odd", "Description", "odd~\rrun"));
-  Drain();
-  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str()));
-  std::string output = Drain();
-  EXPECT_NE(output.find("does not read back exactly: Odd Description"), std::string::npos) << output;
-  EXPECT_EQ(ReadWhole(path).find("does not read back"), std::string::npos) << "the warning stays out of the file";
 }
 
 // A model that came from an obfuscated stream is saved as text with the
@@ -326,7 +319,6 @@ TEST_P(ModelFileRoundTripTest, SavedFileMatchesItsGoldenFile) {
   PStr255 user;
   CurrentUserName(user);
   std::string home = home_.path().string();
-  std::replace(home.begin(), home.end(), '/', '\\');
   for (size_t at = file.find(home); at != std::string::npos; at = file.find(home)) file.replace(at, home.size(), "HOME");
   file = MaskDates(file);
   if (user.Length() > 0) file = MaskWord(file, std::string(user.View()), "USER");

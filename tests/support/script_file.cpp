@@ -17,12 +17,19 @@ constexpr std::string_view kSeparator = "----";
 struct DirectiveEntry {
   std::string_view word;
   ScriptAction action;
-  bool takes_argument;
+  size_t fewest_words;  // of the argument
+  size_t most_words;
 };
+constexpr size_t kAnyWords = 1000;
 constexpr DirectiveEntry kDirectives[] = {
-    {"@new-model", ScriptAction::kNewModel, true},
-    {"@open-model", ScriptAction::kOpenModel, true},
-    {"@close-model", ScriptAction::kCloseModel, false},
+    {"@new-model", ScriptAction::kNewModel, 1, kAnyWords},
+    {"@open-model", ScriptAction::kOpenModel, 1, kAnyWords},
+    {"@close-model", ScriptAction::kCloseModel, 0, 0},
+    {"@save-model", ScriptAction::kSaveModel, 0, 1},
+    {"@save-file", ScriptAction::kSaveFile, 1, 2},
+    {"@delete-object", ScriptAction::kDeleteObject, 1, 1},
+    {"@create-object", ScriptAction::kCreateObject, 3, 3},
+    {"@get-att", ScriptAction::kGetAtt, 2, 2},
 };
 
 bool IsBlank(std::string_view line) {
@@ -128,11 +135,15 @@ class Parser {
     std::string_view argument = Trim(line.substr(word.size()));
     for (const DirectiveEntry &entry : kDirectives) {
       if (entry.word != word) continue;
-      if (entry.takes_argument && argument.empty()) {
+      size_t words = Words(argument).size();
+      if (entry.most_words == 0 && words > 0) {
+        return Fail(number, Quoted("", word, " takes no argument"));
+      }
+      if (words < entry.fewest_words) {
         return Fail(number, Quoted("", word, " needs an argument"));
       }
-      if (!entry.takes_argument && !argument.empty()) {
-        return Fail(number, Quoted("", word, " takes no argument"));
+      if (words > entry.most_words) {
+        return Fail(number, Quoted("", word, " has too many words"));
       }
       record_.action = entry.action;
       record_.text = argument;
@@ -148,6 +159,13 @@ class Parser {
       if (words[i] == "noeol") {
         no_final_line_end_ = true;
         noeol_line_ = number;
+      } else if (words[i] == "answer") {
+        std::string_view value = i + 1 < words.size() ? words[i + 1] : std::string_view{};
+        if (value != "true" && value != "false") {
+          return Fail(number, "'answer' needs true or false");
+        }
+        record_.expected_answer = value == "true";
+        ++i;
       } else if (words[i] == "error") {
         int32_t code = 0;
         std::string_view digits = i + 1 < words.size() ? words[i + 1] : std::string_view{};
@@ -187,6 +205,12 @@ class Parser {
 }  // namespace
 
 ScriptFile ParseScriptText(std::string_view text) { return Parser().Run(text); }
+
+std::vector<std::string> DirectiveWords(std::string_view argument) {
+  std::vector<std::string> words;
+  for (std::string_view w : Words(argument)) words.emplace_back(w);
+  return words;
+}
 
 std::string StatementText(const ScriptRecord &record) {
   for (const DirectiveEntry &entry : kDirectives) {

@@ -23,6 +23,11 @@ enum class ScriptAction {
   kNewModel,    // create a model named `text`
   kOpenModel,   // open the model file at path `text`
   kCloseModel,  // close the open model; `text` is empty
+  kSaveModel,     // save the model, to path `text` when it is not empty
+  kSaveFile,      // save module `text`'s first word, to its second (a path) when given
+  kDeleteObject,  // delete the object named `text`
+  kCreateObject,  // create object: `text` holds module, class and name
+  kGetAtt,        // read an attribute: `text` holds object and attribute
 };
 
 struct ScriptRecord {
@@ -34,6 +39,8 @@ struct ScriptRecord {
   // are turned into LF before the comparison).
   std::string expected_output;
   int32_t expected_error = 0;  // the host error code the action must leave
+  // The bool the host call must answer, when the record says ("answer").
+  std::optional<bool> expected_answer;
   int line = 0;                // line of the record's first statement line
 };
 
@@ -54,6 +61,9 @@ ScriptFile ParseScriptText(std::string_view text);
 // The record's statement as its file writes it: the command text, or the
 // directive line.
 std::string StatementText(const ScriptRecord &record);
+
+// The blank-separated words of a directive's argument.
+std::vector<std::string> DirectiveWords(std::string_view argument);
 
 }  // namespace vosk::scripttest
 

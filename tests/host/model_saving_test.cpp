@@ -1,0 +1,166 @@
+// model_saving_test.cpp - a host saves a model with modules and a linked
+// module, closes it and opens it again: every file is written or none, and
+// every attribute text comes back byte for byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/host_api_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+using test::HostApiTest;
+
+std::string ReadWhole(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Objects and the texts set on them, "~" runs and quotes of every kind
+// among them.
+struct Set {
+  const char *object, *attribute, *text;
+};
+const Set kTexts[] = {
+    {"A", "Definition", "12 * 3"},
+    {"A", "Description", "x~~y and end~"},
+    {"A", "Title", "it's \"quoted\" ~"},
+    {"Rent", "Definition", "A / 4"},
+    {"Rent", "Description", "a~\rb"},
+    {"Rent", "Units", "t~"},
+    {"B", "Definition", "A + 1"},
+    {"B", "Description", "odd~~~\rrun~ ~\rend~~~"},
+    {"B", "Title", "~~ \"~\" ~"},
+};
+const char *const kObjects[] = {"Savings", "A", "Costs", "Rent", "Lk", "B"};
+const char *const kAttributes[] = {"Title", "Units", "Description", "Definition", "Value"};
+
+class ModelSavingTest : public HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Savings"));
+    ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Savings", "Variable", "A"));
+    ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Savings", "Module", "Costs"));
+    ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Costs", "Variable", "Rent"));
+    ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Savings", "Linkmodule", "Lk"));
+    ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Lk", "Variable", "B"));
+    for (const Set &s : kTexts) ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, s.object, s.attribute, s.text)) << Drain();
+    Drain();
+    std::filesystem::create_directory(dir_.path() / "sub");
+  }
+
+  std::string Path(const char *relative) { return (dir_.path() / relative).string(); }
+
+  // The output with the folder shown as DIR.
+  std::string Output() {
+    std::string text = Drain();
+    const std::string folder = dir_.path().string();
+    for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder))
+      text.replace(at, folder.size(), "DIR");
+    return text;
+  }
+
+  std::map<std::string, std::string> Snapshot() {
+    std::map<std::string, std::string> texts;
+    for (const char *object : kObjects)
+      for (const char *attribute : kAttributes) {
+        char buffer[1024] = {};
+        int32_t n = QuorvelEngine_GetAtt(handle_, object, attribute, buffer, sizeof buffer);
+        texts[std::string(object) + " " + attribute] = std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+      }
+    Drain();
+    return texts;
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(ModelSavingTest, ALinkedModuleWithoutAFileStopsTheWholeSave) {
+  const std::string model = Path("m.qel");
+  std::ofstream(model, std::ios::binary) << "old";
+  EXPECT_FALSE(QuorvelEngine_SaveModel(handle_, model.c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  EXPECT_EQ(Output(), "Syntax error: \r\nNo file can be written for Linkmodule Lk.\r\n");
+  EXPECT_EQ(ReadWhole(model), "old");
+  EXPECT_FALSE(std::filesystem::exists(Path("lk.qel")));
+  // The model keeps no file from the save that failed.
+  char buffer[256] = {};
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "Savings", "Fileinfo", buffer, sizeof buffer), 0) << buffer;
+}
+
+TEST_F(ModelSavingTest, SavedAndReopenedEveryTextIsTheSame) {
+  const std::map<std::string, std::string> before = Snapshot();
+  EXPECT_EQ(before.at("B Value"), "37");
+  EXPECT_EQ(before.at("B Description"), "odd~~~\rrun~ ~\rend~~~");
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
+  EXPECT_EQ(Output(), "\r\nWriting DIR/sub/lk.qel\r\n\r\nClosed DIR/sub/lk.qel\r\n");
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("m.qel").c_str())) << Drain();
+  // No progress marks in a host's output, and no warning.
+  EXPECT_EQ(Output(), "\r\nWriting DIR/m.qel\r\n\r\nClosed DIR/m.qel\r\n");
+  const std::string file = ReadWhole(Path("m.qel"));
+  EXPECT_NE(file.find("Fileinfo: 0,Model Savings,2,2,0,0," + Path("m.qel") + "\r\n"), std::string::npos) << file;
+  // Saved before the model had a file, the linked module keeps its whole path.
+  EXPECT_NE(file.find("Include 0,Linkmodule Lk,2,2,0,0," + Path("sub/lk.qel") + "\r\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("Variable B"), std::string::npos) << "B lives in the linked file";
+
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("m.qel").c_str())) << Drain();
+  Drain();
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ModelSavingTest, ALinkedModuleSavedBesideTheModelIsFoundThere) {
+  // The model has its file first; the linked module's path is then kept
+  // relative to the model's folder, wherever the engine's current folder is.
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("first.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("sub/m.qel").c_str())) << Drain();
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
+  EXPECT_EQ(Output(), "\r\nWriting DIR/sub/lk.qel\r\n\r\nClosed DIR/sub/lk.qel\r\n");
+  char buffer[256] = {};
+  QuorvelEngine_GetAtt(handle_, "Lk", "Fileinfo", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "0,Linkmodule Lk,2,2,0,0,lk.qel");
+  // Saved without a path, each goes to the file it has.
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "B", "Title", "changed"));
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
+  EXPECT_EQ(Output(), "\r\nWriting DIR/sub/lk.qel\r\n\r\nClosed DIR/sub/lk.qel\r\n\r\nWriting DIR/sub/m.qel\r\n\r\nClosed DIR/sub/m.qel\r\n");
+  const std::map<std::string, std::string> before = Snapshot();
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("sub/m.qel").c_str())) << Drain();
+  Drain();
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ModelSavingTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("m.qel").c_str())) << Drain();
+  const std::string model = ReadWhole(Path("m.qel"));
+  // The linked file's folder goes away: the save reaches it after the
+  // model's own changes are ready to write.
+  std::filesystem::remove_all(Path("sub"));
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "A", "Title", "new title"));
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "B", "Title", "new title"));
+  Drain();
+  EXPECT_FALSE(QuorvelEngine_SaveModel(handle_, nullptr));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  EXPECT_EQ(Output(), "Syntax error: \r\nCannot open the file \"DIR/sub/Temp of lk.qel\".\r\n");
+  EXPECT_EQ(ReadWhole(Path("m.qel")), model);
+  EXPECT_FALSE(std::filesystem::exists(Path("sub")));
+  std::vector<std::string> left;
+  for (const auto &entry : std::filesystem::directory_iterator(dir_.path())) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"m.qel"}) << "no temporary file is left behind";
+}
+
+}  // namespace
+}  // namespace vosk
