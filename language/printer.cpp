@@ -40,6 +40,7 @@
 #include "runtime/oid_list_text.h"
 #include "runtime/output_sink.h"
 #include "runtime/printed_object.h"
+#include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/text_fields.h"
 #include "runtime/value.h"
@@ -189,6 +190,27 @@ void PrintParameterRef(int32_t n) {
 }
 
 void PrintExprNode(const Value &node, int32_t a);
+
+/* Chains of one operator longer than this are written inside one pair of
+** brackets: their node-by-node brackets would nest deeper than the parser
+** reads. */
+constexpr size_t kLongestBracketedChain = kMaxExpressionNesting / 2;
+
+/* Operators whose level the parser repeats from the left, so that "a op b
+** op c" reads back as ((a op b) op c). */
+bool ReadsBackLeftDeep(int32_t op) {
+  switch (op) {
+    case kTokenAmpersand:
+    case kTokenAnd:
+    case kTokenOr:
+    case kTokenPlus:
+    case kTokenMinus:
+    case kTokenTimes:
+    case kTokenDivide:
+    case kTokenPower: return true;
+    default: return false;
+  }
+}
 
 /* A dot chain written without the node's parentheses (the subscript
 ** grammar reads an identifier or "." where the index stands). */
@@ -461,6 +483,10 @@ void PrintArrayLiteral(const Value &value, int32_t a) {
 void PrintExprNode(const Value &node, int32_t a) {
   SetCurrentNumberFormat(0, kNumberFormatAttribute);
   if (node.Pointer() == nullptr) return;
+  if (StackReserveReached()) {
+    ReportTooDeeplyNested(NestingKind::Evaluation);
+    return;
+  }
   const int32_t op = ValueExprOperator(node);
   const auto kind = static_cast<TokenKind>(op);
   switch (ValueExprArity(node)) {
@@ -488,15 +514,33 @@ void PrintExprNode(const Value &node, int32_t a) {
         WriteChar(')');
         return;
       }
-      WriteChar('(');
+      // A left-deep chain of this operator (1+2+...+n) is written in one
+      // frame, as node by node: every node's "(" first, then the innermost
+      // left operand, then each operator, right operand and ")". A chain too
+      // long to be read back through its brackets is written inside one pair
+      // of them instead, which reads back as the same left-deep tree.
+      std::vector<Value> rights{right};
+      Value innermost = left;
+      while (innermost.kind == kExpr && innermost.Pointer() != nullptr && ValueExprArity(innermost) == 2 &&
+             ValueExprOperator(innermost) == op) {
+        rights.push_back(OperandOf(innermost, 2));
+        innermost = OperandOf(innermost, 1);
+      }
+      const bool flat = rights.size() > kLongestBracketedChain && ReadsBackLeftDeep(op);
+      const size_t opening = flat ? 1 : rights.size();
+      for (size_t i = 0; i < opening; ++i) WriteChar('(');
       // "5.I" would lex as a number with a bad suffix, "-3^2" as -(3^2).
-      const bool wrap = left.kind == kNumber && (op == kTokenDot || (op == kTokenPower && ValueAsNumber(left) < 0));
+      const bool wrap = innermost.kind == kNumber &&
+                        (op == kTokenDot || (op == kTokenPower && ValueAsNumber(innermost) < 0));
       if (wrap) WriteChar('(');
-      PrintOperand(left, a);
+      PrintOperand(innermost, a);
       if (wrap) WriteChar(')');
-      WriteTokenText(kind);
-      PrintOperand(right, op == kTokenDot ? 0 : a);
-      WriteChar(')');
+      for (auto operand = rights.rbegin(); operand != rights.rend(); ++operand) {
+        WriteTokenText(kind);
+        PrintOperand(*operand, op == kTokenDot ? 0 : a);
+        if (!flat) WriteChar(')');
+      }
+      if (flat) WriteChar(')');
       return;
     }
     case 3: {

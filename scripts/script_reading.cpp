@@ -157,7 +157,16 @@ void ReadScriptFile(int32_t, FileSpec spec) {
   uint8_t previousXml = SetInputIsXml(xml ? 1 : 0);
   SetFileSpecXml(spec, xml);
   SetFileSpecXml(const_cast<FileSpec &>(LastOpenedFile()), xml);
-  ReadScriptStream(channel);
+  try {
+    ReadScriptStream(channel);
+  } catch (...) {
+    // The file read by this call is closed before the failure goes on to
+    // its reporter: its remaining lines must never be read as the host's
+    // next command.
+    if (IsChannelOpen(channel) && Channels().currentInput == channel) CloseInputFileChannel();
+    SetInputIsXml(previousXml);
+    throw;
+  }
   SetInputIsXml(previousXml);
 }
 
@@ -275,6 +284,10 @@ bool SetModuleInputFlag(bool on) {
   return previous;
 }
 
+namespace {
+constexpr int32_t kVersionPartCeiling = 100000000;
+}  // namespace
+
 void ApplyVersionText(std::string_view text) {
   if (text.empty()) return;
   int32_t parts[3] = {0, 0, 0};
@@ -283,7 +296,9 @@ void ApplyVersionText(std::string_view text) {
     if (c == '.') {
       if (part < 2) ++part;
     } else if (c >= '0' && c <= '9') {
-      parts[part] = parts[part] * 10 + (c - '0');
+      // A number of any length stays a number past every real version
+      // ("Version 99999999999" is newer than this engine), never overflows.
+      if (parts[part] < kVersionPartCeiling) parts[part] = parts[part] * 10 + (c - '0');
     }
   }
   int32_t major = parts[0], minor = parts[1];
