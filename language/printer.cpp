@@ -196,19 +196,20 @@ void PrintExprNode(const Value &node, int32_t a);
 ** reads. */
 constexpr size_t kLongestBracketedChain = kMaxExpressionNesting / 2;
 
-/* Operators whose level the parser repeats from the left, so that "a op b
-** op c" reads back as ((a op b) op c). */
-bool ReadsBackLeftDeep(int32_t op) {
+/* The operator level of op when the parser repeats that level from the
+** left, so that "a op b op' c" reads back as ((a op b) op' c); 0 for the
+** other operators. */
+int32_t LeftDeepLevel(int32_t op) {
   switch (op) {
-    case kTokenAmpersand:
+    case kTokenAmpersand: return 1;
     case kTokenAnd:
-    case kTokenOr:
+    case kTokenOr: return 2;
     case kTokenPlus:
-    case kTokenMinus:
+    case kTokenMinus: return 3;
     case kTokenTimes:
-    case kTokenDivide:
-    case kTokenPower: return true;
-    default: return false;
+    case kTokenDivide: return 4;
+    case kTokenPower: return 5;
+    default: return 0;
   }
 }
 
@@ -514,30 +515,40 @@ void PrintExprNode(const Value &node, int32_t a) {
         WriteChar(')');
         return;
       }
-      // A left-deep chain of this operator (1+2+...+n) is written in one
+      // A left spine of binary operators (1+2-...+n) is written in one
       // frame, as node by node: every node's "(" first, then the innermost
-      // left operand, then each operator, right operand and ")". A chain too
-      // long to be read back through its brackets is written inside one pair
-      // of them instead, which reads back as the same left-deep tree.
-      std::vector<Value> rights{right};
+      // left operand, then each operator, right operand and ")". A spine of
+      // one operator level too long to be read back through its brackets is
+      // written inside one pair of them instead, which reads back as the
+      // same left-deep tree.
+      struct Step {
+        int32_t op;
+        Value right;
+      };
+      std::vector<Step> spine{{op, right}};
       Value innermost = left;
+      const int32_t level = LeftDeepLevel(op);
+      bool oneLevel = level != 0;
       while (innermost.kind == kExpr && innermost.Pointer() != nullptr && ValueExprArity(innermost) == 2 &&
-             ValueExprOperator(innermost) == op) {
-        rights.push_back(OperandOf(innermost, 2));
+             ValueExprOperator(innermost) != kTokenReference) {
+        const int32_t inner = ValueExprOperator(innermost);
+        oneLevel = oneLevel && LeftDeepLevel(inner) == level;
+        spine.push_back({inner, OperandOf(innermost, 2)});
         innermost = OperandOf(innermost, 1);
       }
-      const bool flat = rights.size() > kLongestBracketedChain && ReadsBackLeftDeep(op);
-      const size_t opening = flat ? 1 : rights.size();
+      const bool flat = oneLevel && spine.size() > kLongestBracketedChain;
+      const size_t opening = flat ? 1 : spine.size();
       for (size_t i = 0; i < opening; ++i) WriteChar('(');
       // "5.I" would lex as a number with a bad suffix, "-3^2" as -(3^2).
+      const int32_t innerOp = spine.back().op;
       const bool wrap = innermost.kind == kNumber &&
-                        (op == kTokenDot || (op == kTokenPower && ValueAsNumber(innermost) < 0));
+                        (innerOp == kTokenDot || (innerOp == kTokenPower && ValueAsNumber(innermost) < 0));
       if (wrap) WriteChar('(');
       PrintOperand(innermost, a);
       if (wrap) WriteChar(')');
-      for (auto operand = rights.rbegin(); operand != rights.rend(); ++operand) {
-        WriteTokenText(kind);
-        PrintOperand(*operand, op == kTokenDot ? 0 : a);
+      for (auto step = spine.rbegin(); step != spine.rend(); ++step) {
+        WriteTokenText(static_cast<TokenKind>(step->op));
+        PrintOperand(step->right, step->op == kTokenDot ? 0 : a);
         if (!flat) WriteChar(')');
       }
       if (flat) WriteChar(')');
