@@ -6,7 +6,25 @@
 ** value. Each call runs to completion on the caller's thread. Texts are
 ** 8-bit C strings. Calls that act on the model answer true when nothing
 ** went wrong; QuorvelEngine_GetError then tells what did (0 = no error,
-** 20 = the handle is not initialised).
+** 20 = the handle is not initialised). QuorvelEngine_GetOutput and
+** QuorvelEngine_GetAtt always leave a terminated text in the caller's
+** buffer (the empty one when the call fails).
+**
+** Limits on deep input. No input ends the host's process:
+** - An expression nests at most 500 levels (brackets, lists, calls, unary
+**   operators, If forms, ";" sequences); deeper text is refused with the
+**   message "Expression too deeply nested" (error code 5). A chain of one
+**   binary operator level (1+1+...+1, a&b&...) does not nest: its length
+**   is limited only by memory.
+** - Evaluation that must recurse (a chain of objects each defined by the
+**   next, calls within calls) goes as deep as the calling thread's stack
+**   allows, less a reserve of 1 MB (a quarter of a smaller stack); deeper
+**   evaluation stops with "Evaluation too deeply nested" (error code 6) and
+**   the engine goes on. On a thread with the default 8 MB stack a chain of
+**   about 9,000 variables evaluates at its first use; a host that needs
+**   chains as long as the object map allows (15,358 objects) calls the
+**   engine from a thread with a stack of 32 MB or more.
+** - Modules nested to any depth are read and closed.
 */
 #ifndef VOSK_VOSK_H
 #define VOSK_VOSK_H
