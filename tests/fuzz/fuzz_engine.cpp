@@ -4,18 +4,28 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "vosk/vosk.h"
 
 namespace vosk::fuzz {
 
+namespace {
+
+void *handle = nullptr;
+
+// The engine ends with the process, so that the leak check at exit sees
+// only what the inputs lost, not the engine's own state.
+void EndEngine() { QuorvelEngine_Terminate(&handle); }
+
+}  // namespace
+
 void *Engine() {
-  static void *handle = [] {
-    void *h = nullptr;
-    QuorvelEngine_Initialize(&h);
-    return h;
-  }();
+  if (handle == nullptr) {
+    QuorvelEngine_Initialize(&handle);
+    std::atexit(EndEngine);
+  }
   return handle;
 }
 
@@ -50,3 +60,11 @@ void OpenModelFrom(const char *name, const uint8_t *data, size_t size) {
 }
 
 }  // namespace vosk::fuzz
+
+// libFuzzer calls this once before the first input: the engine starts here,
+// outside every input's own accounting.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  vosk::fuzz::Engine();
+  vosk::fuzz::DrainOutput();
+  return 0;
+}
