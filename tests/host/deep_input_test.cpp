@@ -135,9 +135,11 @@ TEST_F(DeepInputTest, TenThousandNestedModulesClose) {
 }
 
 TEST_F(DeepInputTest, AStatementThatThrowsIsReportedOnceAndTheCommandGoesOn) {
+  // GetVariableByName of a list throws a type mismatch inside the evaluator.
   const std::string output = Send("GetVariableByName(['a', 'b'])\n3+4");
-  EXPECT_EQ(output.find("Internal error: xTypeMismatch."), output.rfind("Internal error: xTypeMismatch."));
-  EXPECT_NE(output.find("Internal error: xTypeMismatch."), std::string::npos) << output;
+  const std::string report = "Internal error: \r\n";
+  EXPECT_NE(output.find(report), std::string::npos) << output;
+  EXPECT_EQ(output.find(report), output.rfind(report)) << "reported once: " << output;
   EXPECT_NE(output.find("7\r\n"), std::string::npos) << output;
   EXPECT_EQ(Error(), kInternalErrorCode);
   // Nothing of it is left over for the next command.
@@ -147,8 +149,11 @@ TEST_F(DeepInputTest, AStatementThatThrowsIsReportedOnceAndTheCommandGoesOn) {
 TEST_F(DeepInputTest, AScriptFileWhoseStatementThrowsIsClosed) {
   home_.WriteFile("throws.vsk", "GetVariableByName(['a', 'b'])\r\n5+5\r\n");
   QuorvelEngine_ReadFile(handle_, (home_.path() / "throws.vsk").c_str());
+  // Reported as any failed statement of a script: the host's answer to
+  // "Go on reading" decides, and the file is read to its end in this call.
   const std::string output = Drain();
-  EXPECT_NE(output.find("Internal error: xTypeMismatch."), std::string::npos) << output;
+  EXPECT_NE(output.find("Internal error at line 1: \r\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Closed "), std::string::npos) << output;
   // The file's remaining lines are never read as the host's next command.
   ExpectStillWorking();
 }

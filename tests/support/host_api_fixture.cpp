@@ -4,15 +4,20 @@
 #include <filesystem>
 
 #include "platform/settings_store.h"
+#include "runtime/paths.h"
 #include "runtime/settings.h"
 #include "runtime/string_list_catalogue.h"
+#include "scripts/default_directories.h"
 #include "support/engine_start_fixture.h"
 #include "vosk/vosk.h"
 
 namespace vosk::test {
 
 HostApiTest::HostApiTest()
-    : settings_("VOSK_SETTINGS_FILE", (home_.path() / "settings").string()) {
+    : settings_("VOSK_SETTINGS_FILE", (home_.path() / "settings").string()),
+      currentDirectory_(EngineCurrentDirectory()),
+      modelDirectory_(ModelDirectory()),
+      dataDirectory_(DataDirectory()) {
   platform::WriteSettingString(platform::SettingsScope::Machine, MachineVersionRoot(),
                                kSettingVoskHome, home_.path().string());
   // Each test finds the string-list file afresh, where its home says.
@@ -24,6 +29,9 @@ HostApiTest::~HostApiTest() = default;
 void HostApiTest::TearDown() {
   if (handle_ != nullptr) QuorvelEngine_Terminate(&handle_);
   StopEngineForTest();
+  ChangeDirectoryResolved(currentDirectory_.c_str());
+  SetModelDirectory(modelDirectory_.c_str());
+  SetDataDirectory(dataDirectory_.c_str());
 }
 
 void HostApiTest::ShipDataFile(const std::string &name) {

@@ -35,6 +35,11 @@ class HostApiTest : public ::testing::Test {
 
  private:
   ScopedEnv settings_;
+  // The engine's directories as they were; a save or an open moves them into
+  // the test's home, which is gone after the test.
+  std::string currentDirectory_;
+  std::string modelDirectory_;
+  std::string dataDirectory_;
   FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;
 };
