@@ -6,6 +6,7 @@
 #include "evaluator/expr_evaluation.h"
 
 #include <string>
+#include <vector>
 
 #include "evaluator/binary_operators.h"
 #include "evaluator/evaluation_collaborators.h"
@@ -137,6 +138,36 @@ ObjectId IndexOfListEntry(const Value &entry) {
   }
 }
 
+/* Operators whose node evaluates both operands, then applies the operator:
+** a left spine of such nodes may be folded from the left. */
+bool FoldsFromLeft(int32_t op) { return op != kTokenAssign && op != kTokenReference && op != kTokenDot; }
+
+/* The node of `v` when it is a two-operand node that folds from the left,
+** else null. */
+const ExprNode *FoldingNode(const Value &v) {
+  if (v.kind != kExpr) return nullptr;
+  const ExprNode *node = static_cast<const ExprNode *>(v.Pointer());
+  return node != nullptr && node->arity == 2 && FoldsFromLeft(node->op) ? node : nullptr;
+}
+
+/* A left spine of binary operators (1+2-3+...+n, as the parser builds it)
+** evaluated in one frame: the innermost left operand first, then each right
+** operand and its node's operator, outwards. Gives what evaluating node by
+** node gives, without one stack frame per term. */
+void EvaluateLeftSpine(const ExprNode *top, Value &result, int32_t mode) {
+  std::vector<const ExprNode *> spine{top};
+  while (const ExprNode *inner = FoldingNode(Operand(spine.back(), 1))) spine.push_back(inner);
+  Value v;
+  EvaluateValue(Operand(spine.back(), 1), v, mode);
+  for (auto node = spine.rbegin(); node != spine.rend(); ++node) {
+    Value w;
+    EvaluateValue(Operand(*node, 2), w, mode);
+    EvaluateBinaryOperator((*node)->op, v, w, result);
+    if (IsAborted()) return;
+    v = result;
+  }
+}
+
 }  // namespace
 
 bool CollectReferenceIndexes(const Value &indexList, IndexIdSet &ids) {
@@ -224,6 +255,8 @@ void EvaluateExprNode(const Value &node, Value &result, int32_t mode, bool wantO
     }
   } else if (arity == 2 && op == kTokenAssign) {
     EvaluateAssignment(n, result, mode);
+  } else if (arity == 2 && FoldsFromLeft(op) && FoldingNode(Operand(n, 1)) != nullptr) {
+    EvaluateLeftSpine(n, result, mode);
   } else if (arity == 2) {
     Value v;
     EvaluateValue(Operand(n, 1), v, mode);

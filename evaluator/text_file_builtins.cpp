@@ -10,6 +10,7 @@
 #include "evaluator/text_file_builtins.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
+#include "runtime/file_replacement.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
@@ -175,31 +177,82 @@ void ReportCannotWrite(int error, const std::string &path) {
   ReportText(text, MessageClass::EvaluationError);
 }
 
-/* Opens the resolved path for writing as WRITETEXTFILE asks: a read-only
-** file fails as the platform's open would for any user (also for root,
-** whose open would succeed), and another existing file is first put to the
-** question hook when warn is set; the file is written whatever it answers. */
-std::FILE *OpenForWriting(const std::string &path, const std::string &passed, bool append, bool warn,
-                          int &error) {
+/* Whether the resolved path may be written as WRITETEXTFILE asks: a
+** read-only file fails as the platform's open would for any user (also for
+** root, whose open would succeed), and another existing file is first put to
+** the question hook when warn is set; the file is written whatever it
+** answers. */
+bool MayWrite(const std::string &path, const std::string &passed, bool append, bool warn, int &error) {
   if (path.empty()) {
     error = ENOENT;
-    return nullptr;
+    return false;
   }
   const int32_t attributes = FileAttributes(path.c_str());
   if (attributes >= 0 && (attributes & kFileAttributeReadOnly) != 0 &&
       (attributes & kFileAttributeDirectory) == 0) {
     error = EACCES;
-    return nullptr;
+    return false;
   }
   if (attributes >= 0 && (attributes & kFileAttributeDirectory) == 0 && warn) {
     AskUserHook(append ? kMessageAppendQuestion : kMessageReplaceQuestion, kMessageQuestionCaption, kQuestionIcon,
                 kYesNoButtons, passed.c_str(), 0);
   }
-  errno = 0;
-  std::FILE *file = std::fopen(OsPath(path).c_str(), append ? "ab" : "wb");
-  error = errno;
-  return file;
+  return true;
 }
+
+/* An existing path that is no regular file once its links are followed: a
+** device or a pipe is written in place (a folder fails to open). */
+bool IsSpecialFile(const std::string &osPath) {
+  struct stat st;
+  return stat(osPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+/* The open file of one write: a temporary file that replaces the target
+** when everything was written, or the target itself (appending, a device). */
+struct TextFileWrite {
+  std::FILE *file = nullptr;
+  std::string temporary;  // empty when writing the target itself
+  int error = 0;          // the system's code of the first failure
+
+  bool Open(const std::string &osPath, bool append) {
+    if (!append && !IsSpecialFile(osPath)) {
+      const int fd = CreateTemporaryFor(osPath, temporary, error);
+      if (fd < 0) return false;
+      file = fdopen(fd, "wb");
+      if (file == nullptr) {
+        error = errno;
+        close(fd);
+        DiscardTemporary(temporary);
+      }
+      return file != nullptr;
+    }
+    errno = 0;
+    file = std::fopen(osPath.c_str(), append ? "ab" : "wb");
+    error = errno;
+    return file != nullptr;
+  }
+
+  /* Flushes, syncs a temporary file, closes, and puts the temporary file in
+  ** place; false when any step or any earlier write failed, the old content
+  ** of a replaced file then kept. */
+  bool Finish(const std::string &osPath) {
+    bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
+    if (!ok) error = errno != 0 ? errno : EIO;
+    if (ok && !temporary.empty() && fsync(fileno(file)) != 0) {
+      ok = false;
+      error = errno;
+    }
+    if (std::fclose(file) != 0 && ok) {
+      ok = false;
+      error = errno;
+    }
+    file = nullptr;
+    if (temporary.empty()) return ok;
+    if (ok && MoveTemporaryOver(temporary, osPath, error)) return true;
+    DiscardTemporary(temporary);
+    return false;
+  }
+};
 
 void WriteOneTextFile(Value &result, const Value &name, const Value &text, const Value &append,
                       const Value &warn, const Value &sep) {
@@ -215,13 +268,19 @@ void WriteOneTextFile(Value &result, const Value &name, const Value &text, const
   const bool warning = warn.payload.number != 0;
   const std::string passed = FileNameOf(name);
   const std::string path = ResolvedFileName(passed);
-  int error = 0;
-  FileCloser closer{OpenForWriting(path, passed, appending, warning, error)};
-  if (closer.file == nullptr) {
-    ReportCannotWrite(error, path);
+  const std::string osPath = OsPath(path);
+  TextFileWrite write;
+  if (!MayWrite(path, passed, appending, warning, write.error) || !write.Open(osPath, appending)) {
+    ReportCannotWrite(write.error, path);
     return;
   }
-  WriteValueText(closer.file, text, SeparatorChars(sep));
+  errno = 0;
+  WriteValueText(write.file, text, SeparatorChars(sep));
+  // Every write is checked here at once: the stream keeps its error flag.
+  if (!write.Finish(osPath)) {
+    ReportCannotWrite(write.error, path);
+    return;
+  }
   result.SetText(TexFromChars(path.data(), static_cast<int32_t>(path.size())));
 }
 

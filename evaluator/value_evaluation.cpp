@@ -19,6 +19,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/messages.h"
 #include "runtime/object_names.h"
+#include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/value.h"
 
@@ -75,6 +76,12 @@ void EvaluateArray(const Value &value, Value &result, int32_t mode) {
 
 void EvaluateValue(const Value &value, Value &result, int32_t mode) {
   if (IsAborted()) return;
+  // Every nested evaluation (an operand, an argument, another object's
+  // value) passes here, so this one test bounds the evaluator's recursion.
+  if (StackReserveReached()) {
+    ReportTooDeeplyNested(NestingKind::Evaluation);
+    return;
+  }
   switch (value.kind) {
     case kEmpty:
     case kNull:

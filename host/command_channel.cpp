@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/caught_exceptions.h"
 #include "runtime/command_streams.h"
 #include "runtime/error_state.h"
 #include "runtime/file_table.h"
@@ -207,7 +208,16 @@ StatementDispatcher InstallStatementDispatcher(StatementDispatcher dispatcher) {
   return previous;
 }
 
-void DispatchOneStatement() { installedDispatcher(); }
+/* A statement that throws is reported here, once, as an error of that
+** statement: the loop that runs it (a command, a script, a model file) then
+** goes on as after any other failed statement. */
+void DispatchOneStatement() {
+  try {
+    installedDispatcher();
+  } catch (...) {
+    ReportCaughtException();
+  }
+}
 
 bool RunCommandText(const char *text) {
   if (inputStream == nullptr) return true;
@@ -216,7 +226,7 @@ bool RunCommandText(const char *text) {
   // so statements run while the stream or that buffer still holds some.
   while (inputStream->HasMore() || FileBufferHasUnread(kCommandInputRef)) {
     InstalledChannelServices().resetScanner();
-    installedDispatcher();
+    DispatchOneStatement();
     // The next statement's reset clears the error state; the host call's
     // record keeps what this one reported.
     KeepErrorClasses();

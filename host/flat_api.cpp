@@ -24,6 +24,7 @@
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/caught_exceptions.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
@@ -53,7 +54,6 @@ constexpr const char *kNoSuchClass = "No such class, ";
 constexpr const char *kOneModelOnly = "Only one model may be open at a time";
 constexpr const char *kCannotCreateModel = "Could not create a new model";
 constexpr const char *kAttributeTooLong = "Attribute longer than 255 characters";
-constexpr const char *kNoMemory = "Could not allocate memory";
 
 // Host error codes: the first class set in this order gives its code.
 struct ErrorCodeRule {
@@ -135,12 +135,8 @@ template <class Result, class Body>
 Result Guarded(Result failure, Body body) {
   try {
     return body();
-  } catch (const std::bad_alloc &) {
-    ReportCText(kNoMemory, MessageClass::ResourceError);
-  } catch (const std::exception &e) {
-    ReportText(std::string("Internal error: ") + e.what(), MessageClass::InternalError);
   } catch (...) {
-    ReportCText("Internal error", MessageClass::InternalError);
+    ReportCaughtException();
   }
   return failure;
 }
@@ -158,6 +154,12 @@ void DropPieces() {
   pieces.text.clear();
   pieces.text.shrink_to_fit();
   pieces.index = 0;
+}
+
+/* A caller's buffer holds a terminated text whatever the call answers: the
+** empty one until something is copied into it. */
+void EmptyAnswer(char *buffer, int32_t size) {
+  if (buffer != nullptr && size >= 1) buffer[0] = '\0';
 }
 
 int32_t CopyOut(char *buffer, const char *from, int32_t n) {
@@ -448,6 +450,7 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
 
 int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *attributeName,
                              char *buffer, int32_t bufferSize) {
+  EmptyAnswer(buffer, bufferSize);
   if (!Initialized(handle)) return 0;
   return Guarded(int32_t{0}, [&]() -> int32_t {
     BeginCall();
@@ -494,6 +497,7 @@ bool QuorvelEngine_SendCommand(void *handle, const char *commandText) {
 }
 
 int32_t QuorvelEngine_GetOutput(void *handle, char *buffer, int32_t bufferSize) {
+  EmptyAnswer(buffer, bufferSize);
   if (!Initialized(handle)) return 0;
   return Guarded(int32_t{0}, [&] { return GetCommandOutput(buffer, bufferSize); });
 }

@@ -53,20 +53,39 @@ PStr255 rememberedName{};
 
 bool ObjectExists(ObjectId id) { return !ObjectById(id).IsNull(); }
 
+/* Deletes contents before their module, each module's members in the order
+** its list held them when it was entered. The walk keeps its own stack of
+** open modules, so modules nested to any depth close in one frame. */
 void DeleteObjectWithContents(ObjectId module) {
-  if (!IsModuleLike(module)) {
-    if (ObjectExists(module)) RemoveObject(module);
-    return;
+  struct OpenModule {
+    ObjectId module;
+    std::vector<ObjectId> members;
+    size_t next = 0;
+  };
+  std::vector<OpenModule> open;
+  auto enter = [&open](ObjectId object) {
+    if (!IsModuleLike(object)) {
+      if (ObjectExists(object)) RemoveObject(object);
+      return;
+    }
+    OpenModule entered{object, {}};
+    OidList contents = AttributeOidList(object, kAttrContents);
+    for (OidListNode *n = contents.First(); n != nullptr; n = n->next) entered.members.push_back(n->id);
+    contents.Release();
+    open.push_back(std::move(entered));
+  };
+  enter(module);
+  while (!open.empty()) {
+    OpenModule &top = open.back();
+    if (top.next < top.members.size()) {
+      const ObjectId member = top.members[top.next++];
+      if (ObjectExists(member)) enter(member);  // may move `top`: not used after
+      continue;
+    }
+    const ObjectId done = top.module;
+    open.pop_back();
+    if (ObjectExists(done)) RemoveObject(done);
   }
-  std::vector<ObjectId> members;
-  OidList contents = AttributeOidList(module, kAttrContents);
-  for (OidListNode *n = contents.First(); n != nullptr; n = n->next) members.push_back(n->id);
-  contents.Release();
-  for (ObjectId member : members) {
-    if (!ObjectExists(member)) continue;
-    DeleteObjectWithContents(member);
-  }
-  if (ObjectExists(module)) RemoveObject(module);
 }
 
 namespace {

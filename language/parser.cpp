@@ -19,6 +19,7 @@
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "runtime/error_state.h"
+#include "runtime/stack_guard.h"
 #include "runtime/value.h"
 
 namespace vosk {
@@ -26,6 +27,15 @@ namespace vosk {
 ParserState &TheParserState() {
   static ParserState state;
   return state;
+}
+
+NestingLevel::NestingLevel() {
+  const int32_t depth = ++TheParserState().nesting;
+  if (IsAborted()) return;
+  if (depth > kMaxExpressionNesting || StackReserveReached()) {
+    refused_ = true;
+    ReportTooDeeplyNested(NestingKind::Parse);
+  }
 }
 
 void SetParserOidLists(const OidList &references, const OidList &offsetReferences) {
@@ -157,6 +167,9 @@ void ParseSequenceTail(Value &result) {
     UngetToken(kTokenIdentifier);
     return;
   }
+  // The rest of the sequence is the right operand: one level deeper.
+  NestingLevel level;
+  if (level.Refused()) return;
   AppendBinary(result, kTokenSemicolon, ParseSequence);
 }
 
@@ -217,6 +230,8 @@ void ParseKeywordForm(Value &result) {
     op = kTokenForm42;
   else
     return;
+  NestingLevel level;
+  if (level.Refused()) return;
   ExprNodeRef node;
   node.Init(3);
   node.SetOperator(op);

@@ -33,8 +33,26 @@ struct ParserState {
   bool distributionCall = false;  // the text calls a probability distribution
   OidList references;             // objects the text reads (ascending)
   OidList offsetReferences;       // objects it reads only at another time step
+  int32_t nesting = 0;            // levels open now (NestingLevel); never reset, each level closes itself
 };
 ParserState &TheParserState();
+
+/* One level of expression nesting for the scope's life. Every place where
+** the parser recurses into a nested expression (a primary, an If form, the
+** rest of a ";" sequence) opens one. Refused() is true, with "Expression too
+** deeply nested" reported, when the level would pass kMaxExpressionNesting
+** or the stack reserve is reached; the caller then returns. */
+class NestingLevel {
+ public:
+  NestingLevel();
+  ~NestingLevel() { --TheParserState().nesting; }
+  NestingLevel(const NestingLevel &) = delete;
+  NestingLevel &operator=(const NestingLevel &) = delete;
+  bool Refused() const { return refused_; }
+
+ private:
+  bool refused_ = false;
+};
 
 /* Clears the primary count and both flags, then parses at the sequence level. */
 void ParseExpression(Value &result);

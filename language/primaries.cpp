@@ -180,6 +180,8 @@ bool IsStandaloneBuiltin(int32_t id) {
 
 void ParsePrimary(Value &result) {
   if (IsAborted()) return;
+  NestingLevel level;
+  if (level.Refused()) return;
   ParserState &p = TheParserState();
   ++p.primaryCount;
   ObjectId oid = 0;

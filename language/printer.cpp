@@ -40,6 +40,7 @@
 #include "runtime/oid_list_text.h"
 #include "runtime/output_sink.h"
 #include "runtime/printed_object.h"
+#include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/text_fields.h"
 #include "runtime/value.h"
@@ -189,6 +190,28 @@ void PrintParameterRef(int32_t n) {
 }
 
 void PrintExprNode(const Value &node, int32_t a);
+
+/* Chains of one operator longer than this are written inside one pair of
+** brackets: their node-by-node brackets would nest deeper than the parser
+** reads. */
+constexpr size_t kLongestBracketedChain = kMaxExpressionNesting / 2;
+
+/* The operator level of op when the parser repeats that level from the
+** left, so that "a op b op' c" reads back as ((a op b) op' c); 0 for the
+** other operators. */
+int32_t LeftDeepLevel(int32_t op) {
+  switch (op) {
+    case kTokenAmpersand: return 1;
+    case kTokenAnd:
+    case kTokenOr: return 2;
+    case kTokenPlus:
+    case kTokenMinus: return 3;
+    case kTokenTimes:
+    case kTokenDivide: return 4;
+    case kTokenPower: return 5;
+    default: return 0;
+  }
+}
 
 /* A dot chain written without the node's parentheses (the subscript
 ** grammar reads an identifier or "." where the index stands). */
@@ -461,6 +484,10 @@ void PrintArrayLiteral(const Value &value, int32_t a) {
 void PrintExprNode(const Value &node, int32_t a) {
   SetCurrentNumberFormat(0, kNumberFormatAttribute);
   if (node.Pointer() == nullptr) return;
+  if (StackReserveReached()) {
+    ReportTooDeeplyNested(NestingKind::Evaluation);
+    return;
+  }
   const int32_t op = ValueExprOperator(node);
   const auto kind = static_cast<TokenKind>(op);
   switch (ValueExprArity(node)) {
@@ -488,15 +515,43 @@ void PrintExprNode(const Value &node, int32_t a) {
         WriteChar(')');
         return;
       }
-      WriteChar('(');
+      // A left spine of binary operators (1+2-...+n) is written in one
+      // frame, as node by node: every node's "(" first, then the innermost
+      // left operand, then each operator, right operand and ")". A spine of
+      // one operator level too long to be read back through its brackets is
+      // written inside one pair of them instead, which reads back as the
+      // same left-deep tree.
+      struct Step {
+        int32_t op;
+        Value right;
+      };
+      std::vector<Step> spine{{op, right}};
+      Value innermost = left;
+      const int32_t level = LeftDeepLevel(op);
+      bool oneLevel = level != 0;
+      while (innermost.kind == kExpr && innermost.Pointer() != nullptr && ValueExprArity(innermost) == 2 &&
+             ValueExprOperator(innermost) != kTokenReference) {
+        const int32_t inner = ValueExprOperator(innermost);
+        oneLevel = oneLevel && LeftDeepLevel(inner) == level;
+        spine.push_back({inner, OperandOf(innermost, 2)});
+        innermost = OperandOf(innermost, 1);
+      }
+      const bool flat = oneLevel && spine.size() > kLongestBracketedChain;
+      const size_t opening = flat ? 1 : spine.size();
+      for (size_t i = 0; i < opening; ++i) WriteChar('(');
       // "5.I" would lex as a number with a bad suffix, "-3^2" as -(3^2).
-      const bool wrap = left.kind == kNumber && (op == kTokenDot || (op == kTokenPower && ValueAsNumber(left) < 0));
+      const int32_t innerOp = spine.back().op;
+      const bool wrap = innermost.kind == kNumber &&
+                        (innerOp == kTokenDot || (innerOp == kTokenPower && ValueAsNumber(innermost) < 0));
       if (wrap) WriteChar('(');
-      PrintOperand(left, a);
+      PrintOperand(innermost, a);
       if (wrap) WriteChar(')');
-      WriteTokenText(kind);
-      PrintOperand(right, op == kTokenDot ? 0 : a);
-      WriteChar(')');
+      for (auto step = spine.rbegin(); step != spine.rend(); ++step) {
+        WriteTokenText(static_cast<TokenKind>(step->op));
+        PrintOperand(step->right, step->op == kTokenDot ? 0 : a);
+        if (!flat) WriteChar(')');
+      }
+      if (flat) WriteChar(')');
       return;
     }
     case 3: {

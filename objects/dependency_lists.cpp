@@ -21,6 +21,7 @@
 #include "runtime/catalogue_addresses.h"
 #include "runtime/messages.h"
 #include "runtime/output_sink.h"
+#include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/value.h"
 #include "runtime/tex.h"
@@ -89,6 +90,10 @@ bool IsRecursiveFunction(ObjectId y) {
 /* Searches from x through the dependants for the target; on the way back
 ** each level writes the object it went through, innermost first. */
 bool SearchFrom(ObjectId x, ObjectId target) {
+  if (StackReserveReached()) {
+    ReportTooDeeplyNested(NestingKind::Evaluation);
+    return false;
+  }
   bool found = false;
   ForEachListedObject(AttributeOidList(x, kAttrDependants), [&](ObjectId y) {
     if (IsVisited(y) || IterateBreaksDependency(x, y) || IsRecursiveFunction(y)) return false;
@@ -143,18 +148,41 @@ void MarkVisited(ObjectId id) {
 
 /* ---- invalidation -------------------------------------------------------------- */
 
+/* Depth first through the dependants, each object's results cleared after
+** those of everything that depends on it. The walk keeps its own stack, so
+** a chain of dependants as long as the object map allows is walked in one
+** frame. */
 void InvalidateDependents(ObjectId object) {
-  MarkVisited(object);
-  if (!ClassInCategoryMask(ObjectClass(object), kCategoryInvalidated)) return;
-  if (InvalidationStopped(object)) return;
-  const bool hadResult = GetAttributeCopy(object, kAttrResult).kind != kEmpty;
-  const bool hadProbResult = GetAttributeCopy(object, kAttrProbResult).kind != kEmpty;
-  for (int32_t list : {kAttrOtherDependants, kAttrDependants})
-    ForEachListed(object, list, [](ObjectId y) {
-      if (!IsVisited(y)) InvalidateDependents(y);
-    });
-  if (hadResult) SetAttribute(object, kAttrResult, Value());
-  if (hadProbResult) SetAttribute(object, kAttrProbResult, Value());
+  struct Visit {
+    ObjectId object;
+    bool hadResult;
+    bool hadProbResult;
+    std::vector<ObjectId> dependants;  // other dependants first, then dependants
+    size_t next = 0;
+  };
+  std::vector<Visit> open;
+  auto enter = [&open](ObjectId x) {
+    MarkVisited(x);
+    if (!ClassInCategoryMask(ObjectClass(x), kCategoryInvalidated) || InvalidationStopped(x)) return;
+    Visit visit{x, GetAttributeCopy(x, kAttrResult).kind != kEmpty,
+                GetAttributeCopy(x, kAttrProbResult).kind != kEmpty, {}};
+    for (int32_t list : {kAttrOtherDependants, kAttrDependants})
+      ForEachListed(x, list, [&visit](ObjectId y) { visit.dependants.push_back(y); });
+    open.push_back(std::move(visit));
+  };
+  enter(object);
+  while (!open.empty()) {
+    Visit &top = open.back();
+    if (top.next < top.dependants.size()) {
+      const ObjectId y = top.dependants[top.next++];
+      if (!IsVisited(y)) enter(y);  // may move `top`: not used after
+      continue;
+    }
+    const Visit done = std::move(open.back());
+    open.pop_back();
+    if (done.hadResult) SetAttribute(done.object, kAttrResult, Value());
+    if (done.hadProbResult) SetAttribute(done.object, kAttrProbResult, Value());
+  }
 }
 
 void InvalidateAllDependents(ObjectId object) {

@@ -31,6 +31,7 @@
 #include "runtime/messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
+#include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 #include "scripts/io_channels.h"
 #include "scripts/time_step.h"
@@ -408,6 +409,11 @@ void SetComputedValue(ObjectId object, const Value &value, bool probabilistic) {
 
 bool OnDynamicCycle(ObjectId object, ObjectId target, bool dynamicSeen) {
   if (object <= 0 || static_cast<size_t>(object) >= gDynamicCycleMarks.size()) return false;
+  if (StackReserveReached()) {
+    // Aborts: the evaluation that asked stops before it uses the answer.
+    ReportTooDeeplyNested(NestingKind::Evaluation);
+    return false;
+  }
   if (gDynamicCycleMarks[static_cast<size_t>(object)] == 0) return false;
   const int32_t classCode = ObjectClass(object);
   if (classCode == kClassBuiltinFunction || classCode == kClassPluginFunction) return false;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/file_replacement.h"
 #include "runtime/file_services.h"
 #include "runtime/host_hooks.h"
 #include "runtime/mem_handle.h"
@@ -40,6 +41,8 @@ struct FileSlot {
   int32_t fillCount = 0;        // bytes of the last refill; -1 read error
   bool scramble = false;        // characters are (de)scrambled
   uint32_t scrambleState = 0;   // state of the scrambling sequence
+  bool replacing = false;       // a temporary file that will replace its target
+  bool writeFailed = false;     // a write to a replacing file failed, not yet reported
 };
 
 struct FileTableState {
@@ -98,7 +101,9 @@ int64_t SeekTo(int fd, int64_t offset) {
 int OpenFlags(FileOpenMode mode) {
   switch (mode) {
     case FileOpenMode::Read: return O_RDONLY;
-    case FileOpenMode::Create: return O_WRONLY | O_CREAT | O_TRUNC;
+    // Create opens the temporary file made by MakeTempFileName: a link
+    // put in its place meanwhile is refused, never followed.
+    case FileOpenMode::Create: return O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
     case FileOpenMode::ReadWrite: return O_RDWR;
     case FileOpenMode::Append: return O_WRONLY;
   }
@@ -218,6 +223,8 @@ bool FileOpen(const FileSpec &spec, FileOpenMode mode, FileRef &ref, bool &endFl
   slot.path = spec.path;
   slot.volumeRef = static_cast<int16_t>(spec.volumeRef);
   slot.fd = fd;
+  slot.replacing = mode == FileOpenMode::Create;
+  slot.writeFailed = false;
   t.errorFlag = FileSeek(ref, start);
   return t.errorFlag;
 }
@@ -227,9 +234,24 @@ void FileClose(FileRef ref) {
   if (ref < kFirstDiskRef || ref > kLastDiskRef) return;
   FileSlot &slot = Table().slots[ref];
   FreeFileBuffer(slot);
-  if (slot.fd < 0 || close(slot.fd) != 0) Table().errorFlag = true;
+  if (slot.replacing && slot.fd >= 0) {
+    // A file that will replace another must be whole on disk first. Its
+    // failures are reported now, when the writer's output is no longer
+    // this file, so that the report reaches the user; the report aborts,
+    // and ReplaceFile then keeps the old target.
+    int error = 0;
+    const bool finished = FinishTemporary(slot.fd, error);
+    if (slot.writeFailed || !finished) {
+      Table().errorFlag = true;
+      ReportFileWriteFailure({}, -1);
+    }
+  } else if (slot.fd < 0 || close(slot.fd) != 0) {
+    Table().errorFlag = true;
+  }
   slot.fd = -1;
   slot.open = false;
+  slot.replacing = false;
+  slot.writeFailed = false;
 }
 
 void ResetFileBuffer(FileRef ref) {
@@ -383,6 +405,12 @@ void FileWriteString(FileRef ref, int16_t count, PStr255 &text) {
     left -= static_cast<int>(wrote);
   }
   if (left == 0) return;
+  if (slot->replacing) {
+    // Reported when the file closes: the output of the writer goes to this
+    // very file, so a report written now would be lost with it.
+    slot->writeFailed = true;
+    return;
+  }
   // Only the first failure after an open is reported: a full disk would
   // otherwise repeat the message for every line. The error flag is left
   // alone; the caller learns of the failure from the message.
@@ -437,11 +465,12 @@ void ReplaceFile(const FileSpec &source, const FileSpec &target) {
     return;
   }
   // One rename puts the new file in place atomically: the old target stays
-  // whole until the new one replaces it. On failure the temporary file is
-  // kept, since it holds the only copy of the new data.
-  std::string from = OsPath(source.path.View());
-  std::string to = OsPath(target.path.View());
-  if (rename(from.c_str(), to.c_str()) != 0) ReportFileWriteFailure(target.path.View(), 0);
+  // whole until the new one replaces it. A symbolic link at the target keeps
+  // pointing at its file, which gets the content. On failure the temporary
+  // file is kept, since it holds the only copy of the new data.
+  int error = 0;
+  if (!MoveTemporaryOver(OsPath(source.path.View()), OsPath(target.path.View()), error))
+    ReportFileWriteFailure(target.path.View(), 0);
 }
 
 void SetFileError(bool flag) { Table().errorFlag = flag; }

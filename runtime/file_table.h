@@ -38,7 +38,9 @@ inline constexpr unsigned char kBufferFillByte = 4;
 
 enum class FileOpenMode : int16_t {
   Read = 0,       // an existing file, for reading
-  Create = 1,     // created or truncated, for writing
+  Create = 1,     // the temporary file of a replacement (MakeTempFileName), for
+                  // writing: never through a link; synced when it closes, and
+                  // its write failures reported then
   ReadWrite = 2,  // an existing file, for reading and writing
   Append = 3,     // an existing file, for writing at its end
 };
@@ -89,7 +91,9 @@ int64_t FileSize(FileRef ref);
 bool FileExists(const PStr255 &path, int32_t volume);
 // True when the file was deleted or did not exist.
 bool DeleteFileSpec(const FileSpec &spec);
-// Puts source (a file written under a temporary name) in place of target.
+// Puts source (a file written under a temporary name) in place of target,
+// or, while an abort is pending (a failed write among them), deletes it and
+// keeps the target (file_replacement.h).
 void ReplaceFile(const FileSpec &source, const FileSpec &target);
 
 // --- error flag -----------------------------------------------------------------

@@ -29,6 +29,11 @@ inline constexpr int32_t kMessageReleaseDate = 2182;     // release date text
 inline constexpr int32_t kMessageMachineRoot = 2229;     // machine settings key
 inline constexpr int32_t kMessageNanComparison = 40065;     // spelt "Comparision" on purpose
 inline constexpr int32_t kMessageCatalogueMissing = 40108;  // "%1%" = the file name
+inline constexpr int32_t kMessageExpressionTooDeep = 41001;  // parser nesting limit
+inline constexpr int32_t kMessageEvaluationTooDeep = 41002;  // stack reserve reached
+inline constexpr int32_t kMessageModelNotClosed = 41003;     // "%1%" = the file name
+inline constexpr int32_t kMessageSaveTargetIrregular = 41004;  // "%1%" = the path
+inline constexpr int32_t kMessageXmlControlCharacter = 41005;  // "%1%" object, "%2%" attribute
 
 // The raw text of a message, or none when the table has no such id.
 std::optional<std::string_view> MessageResource(int32_t messageId);

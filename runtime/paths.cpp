@@ -1,6 +1,7 @@
 // paths.cpp - path names and the engine's own current directory.
 #include "runtime/paths.h"
 
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/file_replacement.h"
 #include "runtime/file_services.h"
+#include "runtime/numbered_messages.h"
 
 namespace vosk {
 
@@ -214,14 +217,25 @@ const char *DocumentsFolder() {
 }
 
 void MakeTempFileName(PStr255 &path) {
-  std::string whole(path.View().substr(0, kPathBufferSize - 1));
-  std::string name;
-  size_t start = FileNamePart(whole.c_str(), name);
-  std::string directory = whole.substr(0, start);
-  std::string candidate = directory + "Temp of " + name;
-  for (int counter = 1; PathExists(candidate.c_str()); ++counter)
-    candidate = directory + "Temp " + std::to_string(counter) + " of " + name;
-  PStrAssign(path, candidate);
+  const std::string target = OsPath(path.View());
+  std::string temporary;
+  int error = 0;
+  const int fd = CreateTemporaryFor(target, temporary, error);
+  if (fd >= 0) close(fd);
+  if (fd >= 0 && temporary.size() <= kPStrMaxLength) {
+    PStrAssign(path, temporary);
+    return;
+  }
+  DiscardTemporary(temporary);
+  std::string text;
+  if (error == EISDIR || error == EINVAL) {
+    text = LoadMessage(kMessageSaveTargetIrregular);
+    ReplacePlaceholder(text, "%1%", std::string(path.View()));
+  } else {
+    text = Services().catalogueText(kFileWriteFailed) + ": " + std::string(path.View());
+  }
+  Services().reportText(text, MessageClass::CommandError);
+  path.SetLength(0);
 }
 
 void FileSpecVolume(const FileSpec &spec, int32_t &volume) { volume = spec.volumeRef; }

@@ -89,8 +89,12 @@ const char *ResolvePath(const char *directory, const char *name);
 // The user's documents folder, in a buffer the next call overwrites.
 const char *DocumentsFolder();
 
-// Replaces the file name of `path` by "Temp of <name>", or by
-// "Temp <n> of <name>" with n = 1, 2, ... while such a file exists.
+// Replaces `path` by the path of a new, empty temporary file that will
+// replace it (CreateTemporaryFor, file_replacement.h): beside the file the
+// path names after its symbolic links, "Temp of <name>.XXXXXX" with random
+// letters, with the target's permission bits. A target that is no regular
+// file, or a temporary file that cannot be made, is reported (a
+// CommandError) and leaves `path` empty, which no open accepts.
 void MakeTempFileName(PStr255 &path);
 
 // The volume reference of a FileSpec.

@@ -98,13 +98,22 @@ void WriteTextField(const Tex &text, int32_t width, bool quote, bool continuatio
       continue;
     }
     if (run > 0) {
-      const RunEnd end = c == kCarriageReturn ? RunEnd::BeforeLineEnd
-                         : c == ' '           ? RunEnd::BeforeBlank
-                                              : RunEnd::BeforeCharacter;
+      const RunEnd end = c == kCarriageReturn || c == kLineFeed ? RunEnd::BeforeLineEnd
+                         : c == ' '                                ? RunEnd::BeforeBlank
+                                                                   : RunEnd::BeforeCharacter;
       WriteEscapedRun(run, end, buffer);
       run = 0;
     }
-    if (c == kCarriageReturn && continuation) BufferedWriteChar(kContinuationMark, buffer);
+    // Every line end inside the text, a lone LF as much as a CR, is written
+    // as a continued line: a bare one would end the field's line, and the
+    // rest of the text would be read as statements. The reader gives each
+    // continued line end back as a CR, the engine's own line end in texts.
+    const bool lineEnd = c == kCarriageReturn || c == kLineFeed;
+    if (lineEnd && continuation) {
+      BufferedWriteChar(kContinuationMark, buffer);
+      BufferedWriteChar(kCarriageReturn, buffer);
+      continue;
+    }
     BufferedWriteChar(c, buffer);
   }
   // A closing quote is a character after the run; otherwise the line ends.

@@ -33,8 +33,9 @@ void FlushLineBuffer(PStr255 &buffer);
 ** width 0 (or above kTexMaxLength) writes it whole; a positive width cuts
 ** it or pads it with blanks after it, a negative width cuts it or pads
 ** before it (at most 80 blanks either way). quote puts single quotes
-** around the characters. continuation writes "~" before every carriage
-** return of the text.
+** around the characters. continuation writes every line end of the text (a
+** CR, an LF or a CR LF pair) as "~" and a line end, which the text model
+** reader joins back with a CR in between.
 **
 ** With continuation on the text model channel, runs of "~" are escaped so
 ** that the line reader gives every text back exactly: a run of m followed

@@ -3,6 +3,8 @@
 #include "runtime/typed_allocators.h"
 
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "runtime/pool_allocator.h"
 
@@ -99,14 +101,49 @@ bool ExprNodeNew(ExprNode *&ref) {
   return node != nullptr;
 }
 
-void ExprNodeFree(ExprNode *node) {
-  if (node == nullptr) return;
+namespace {
+
+void FreeNodeNow(ExprNode *node) {
   for (Value *operand : node->operand) {
     if (operand == nullptr) continue;
     ValueRelease()(*operand);
     OperatorDelete(operand);
   }
   OperatorDelete(node);
+}
+
+// Nodes whose count reached 0 while another node was being freed. Freeing
+// an operand that is itself a node only queues it, and the outermost call
+// frees the queue, so a tree of any depth is freed in one frame.
+struct NodeFreeQueue {
+  bool draining = false;
+  std::vector<ExprNode *> pending;
+};
+thread_local NodeFreeQueue tFreeQueue;
+
+}  // namespace
+
+void ExprNodeFree(ExprNode *node) {
+  if (node == nullptr) return;
+  NodeFreeQueue &queue = tFreeQueue;
+  if (queue.draining) {
+    try {
+      queue.pending.push_back(node);
+      return;
+    } catch (const std::bad_alloc &) {
+      // No room to queue: free it here, one frame deeper.
+    }
+    FreeNodeNow(node);
+    return;
+  }
+  queue.draining = true;
+  FreeNodeNow(node);
+  while (!queue.pending.empty()) {
+    ExprNode *next = queue.pending.back();
+    queue.pending.pop_back();
+    FreeNodeNow(next);
+  }
+  queue.draining = false;
 }
 
 AttributeNode *AttributeNodeNew() {

@@ -14,6 +14,8 @@
 #include "objects/attribute_store.h"
 #include "objects/attribute_upkeep.h"
 #include "objects/class_categories.h"
+#include "objects/current_module.h"
+#include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
@@ -23,6 +25,7 @@
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/paths.h"
@@ -131,6 +134,31 @@ void FinishModelAfterRead() {
 
 }  // namespace
 
+namespace {
+
+/* Whether the file the last ReadScriptFile read was an XML model file. */
+bool lastReadWasXml = false;
+
+/* A module file read to its end whose module is still the current one (or
+** holds it) lacked the module's Close: the file was cut short. What was read
+** stays; the host learns of the loss from a warning. */
+void WarnWhenLeftOpen(ObjectId module, const FileSpec &spec) {
+  // An XML file's module ends with its element; the reader checks that.
+  if (module == 0 || lastReadWasXml || IsAborted() || !ObjectExists(module)) return;
+  int32_t hops = 0;
+  for (ObjectId m = CurrentModule(); m != 0 && hops <= kHighestObjectId; m = ParentModule(m), ++hops) {
+    if (m != module) continue;
+    std::string text = LoadMessage(kMessageModelNotClosed);
+    ReplacePlaceholder(text, "%1%", std::string(spec.path.View()));
+    ReportText(text, MessageClass::Warning);
+    // Later resets clear the error state; the host call keeps the warning.
+    KeepErrorClasses();
+    return;
+  }
+}
+
+}  // namespace
+
 XmlModelReader InstallXmlModelReader(XmlModelReader reader) {
   XmlModelReader previous = xmlReader;
   xmlReader = reader != nullptr ? reader : SkipXmlModel;
@@ -157,8 +185,18 @@ void ReadScriptFile(int32_t, FileSpec spec) {
   uint8_t previousXml = SetInputIsXml(xml ? 1 : 0);
   SetFileSpecXml(spec, xml);
   SetFileSpecXml(const_cast<FileSpec &>(LastOpenedFile()), xml);
-  ReadScriptStream(channel);
+  try {
+    ReadScriptStream(channel);
+  } catch (...) {
+    // The file read by this call is closed before the failure goes on to
+    // its reporter: its remaining lines must never be read as the host's
+    // next command.
+    if (IsChannelOpen(channel) && Channels().currentInput == channel) CloseInputFileChannel();
+    SetInputIsXml(previousXml);
+    throw;
+  }
   SetInputIsXml(previousXml);
+  lastReadWasXml = xml;
 }
 
 void ReadScriptStream(IoChannel channel) {
@@ -226,6 +264,7 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
   }
   restore();
   ObjectId module = record.object;
+  WarnWhenLeftOpen(module, spec);
   if (module != 0 && IsInteractive()) OnModuleRead(module);
   EndOutputLine();
   if (ModuleFileListed(spec, at)) {
@@ -275,6 +314,10 @@ bool SetModuleInputFlag(bool on) {
   return previous;
 }
 
+namespace {
+constexpr int32_t kVersionPartCeiling = 100000000;
+}  // namespace
+
 void ApplyVersionText(std::string_view text) {
   if (text.empty()) return;
   int32_t parts[3] = {0, 0, 0};
@@ -283,7 +326,9 @@ void ApplyVersionText(std::string_view text) {
     if (c == '.') {
       if (part < 2) ++part;
     } else if (c >= '0' && c <= '9') {
-      parts[part] = parts[part] * 10 + (c - '0');
+      // A number of any length stays a number past every real version
+      // ("Version 99999999999" is newer than this engine), never overflows.
+      if (parts[part] < kVersionPartCeiling) parts[part] = parts[part] * 10 + (c - '0');
     }
   }
   int32_t major = parts[0], minor = parts[1];

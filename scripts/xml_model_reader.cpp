@@ -23,6 +23,7 @@
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "runtime/caught_exceptions.h"
 #include "runtime/error_state.h"
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
@@ -273,11 +274,13 @@ class XmlDocumentReader {
     XML_SetElementHandler(
         parser_,
         [](void *user, const XML_Char *name, const XML_Char **attributes) {
-          static_cast<XmlDocumentReader *>(user)->StartElement(name, attributes);
+          static_cast<XmlDocumentReader *>(user)->Guard([&](XmlDocumentReader &r) { r.StartElement(name, attributes); });
         },
-        [](void *user, const XML_Char *) { static_cast<XmlDocumentReader *>(user)->EndElement(); });
+        [](void *user, const XML_Char *) {
+          static_cast<XmlDocumentReader *>(user)->Guard([](XmlDocumentReader &r) { r.EndElement(); });
+        });
     XML_SetCharacterDataHandler(parser_, [](void *user, const XML_Char *text, int length) {
-      static_cast<XmlDocumentReader *>(user)->CharacterData(text, length);
+      static_cast<XmlDocumentReader *>(user)->Guard([&](XmlDocumentReader &r) { r.CharacterData(text, length); });
     });
     XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);
   }
@@ -294,6 +297,18 @@ class XmlDocumentReader {
   void Parse();
 
  private:
+  /* Runs one handler. An exception must not cross the parser's C frames:
+  ** it is reported here, once, and the read stops as after a syntax error. */
+  template <class Handler>
+  void Guard(Handler &&handler) {
+    try {
+      handler(*this);
+    } catch (...) {
+      ReportCaughtException();
+      stop_ = true;
+      XML_StopParser(parser_, XML_FALSE);
+    }
+  }
   void NoteLine() { SetInputLineNumber(channel_, static_cast<int32_t>(XML_GetCurrentLineNumber(parser_))); }
   void StartElement(const char *name, const char **attributes);
   void EndElement();

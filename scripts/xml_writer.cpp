@@ -13,11 +13,15 @@
 #include "objects/object_name_output.h"
 #include "objects/object_value.h"
 #include "objects/record_accessors.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
 #include "runtime/number_format.h"
+#include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/tex.h"
 #include "scripts/document_writers.h"
+#include "scripts/io_channels.h"
 #include "scripts/output_capture.h"
 
 namespace vosk {
@@ -78,7 +82,31 @@ std::string ElementText(ObjectId object, int32_t n, const Value &value) {
   return std::string(captured.View());
 }
 
+/* The save stops: a file that could not be read again is never written.
+** The report goes to the command output, not into the file being written;
+** it aborts, so the model document keeps the old file. */
+void RefuseControlCharacter(ObjectId object, int32_t n) {
+  std::string text = LoadMessage(kMessageXmlControlCharacter);
+  ReplacePlaceholder(text, "%1%", std::string(ObjectIdentifierText(object).View()));
+  ReplacePlaceholder(text, "%2%", std::string(BuiltinObjectName(kClassAttribute, n).View()));
+  const IoChannel file = CurrentOutputChannel();
+  FlushChannelBuffer(file);
+  SetOutputChannel(kCommandOutputChannel);
+  ReportText(text, MessageClass::CommandError);
+  SetOutputChannel(file);
+}
+
 }  // namespace
+
+bool XmlCarries(std::string_view text) {
+  // XML 1.0 has no form, not even a character reference, for the control
+  // characters other than TAB, LF and CR.
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+  }
+  return true;
+}
 
 void XmlEscape(std::string_view text) {
   for (char ch : text) {
@@ -253,8 +281,13 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
 
 void XMLWriter::WriteAttributeElement(ObjectId object, int32_t n, const Value &value) {
   NameText name = ElementName(kClassAttribute, n);
+  const std::string text = ElementText(object, n, value);
+  if (!XmlCarries(text)) {
+    RefuseControlCharacter(object, n);
+    return;
+  }
   OpenNameTag(name);
-  Body(ElementText(object, n, value));
+  Body(text);
   CloseTag(name);
 }
 

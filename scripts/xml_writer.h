@@ -28,6 +28,10 @@ namespace vosk {
 // Writes text with the markup characters as entities and every byte outside
 // letters, digits, blank, CR, LF and "-'()+,./:=?;!*#@$_%" as "&#xHH;".
 void XmlEscape(std::string_view text);
+// False when the text holds a control character other than TAB, LF and CR,
+// which no XML 1.0 file can carry: the writer refuses such an attribute and
+// the save fails with a message naming the object and the attribute.
+bool XmlCarries(std::string_view text);
 
 class XMLWriter {
  public:

@@ -10,8 +10,8 @@
 **
 ** Before Initialize and after Terminate every call answers false, 0 or
 ** error code 20 and touches nothing, except QuorvelEngine_RequestBreak,
-** QuorvelEngine_SetPromptHook, TryIt and WEP, which need no engine. Initialize on a started engine keeps
-** it and closes the open model.
+** QuorvelEngine_SetPromptHook, TryIt and WEP, which need no engine.
+** Initialize on a started engine keeps it and closes the open model.
 **
 ** QuorvelEngine_GetError: the error code of the last call, from the most
 ** serious class of message the call reported (a message the call wrote
@@ -36,6 +36,22 @@
 ** equals bufferSize) means that more output follows: call it again.
 ** QuorvelEngine_GetAtt copies likewise and answers the count with the NUL.
 ** Both terminate the buffer (an empty text) when they answer 0.
+**
+** Limits on deep input. No input ends the host's process:
+** - An expression nests at most 500 levels (brackets, lists, calls, unary
+**   operators, If forms, ";" sequences); deeper text is refused with the
+**   message "Expression too deeply nested" (error code 5). A chain of one
+**   binary operator level (1+1+...+1, a&b&...) does not nest: its length
+**   is limited only by memory.
+** - Evaluation that must recurse (a chain of objects each defined by the
+**   next, calls within calls) goes as deep as the calling thread's stack
+**   allows, less a reserve of 1 MB (a quarter of a smaller stack); deeper
+**   evaluation stops with "Evaluation too deeply nested" (error code 6) and
+**   the engine goes on. On a thread with the default 8 MB stack a chain of
+**   about 9,000 variables evaluates at its first use; a host that needs
+**   chains as long as the object map allows (15,358 objects) calls the
+**   engine from a thread with a stack of 32 MB or more.
+** - Modules nested to any depth are read and closed.
 */
 #ifndef VOSK_VOSK_H
 #define VOSK_VOSK_H

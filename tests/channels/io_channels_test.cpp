@@ -135,7 +135,7 @@ TEST_F(ChannelTest, CommandOutputIsCopiedToOpenUnpausedLogChannels) {
       if (!open) continue;
       std::string name = "log" + std::to_string(log);
       // Unbuffered: the copy is in the file before the channel closes.
-      EXPECT_EQ(ReadFile("Temp of " + name), paused ? "" : "hello!") << name;
+      EXPECT_EQ(ReadFile(TemporaryOf(name)), paused ? "" : "hello!") << name;
       CloseChannel(log);
       EXPECT_EQ(ReadFile(name), paused ? "" : "hello!") << name;
     }
@@ -189,11 +189,11 @@ TEST_F(ChannelTest, AFileIsWrittenUnderATemporaryNameAndReplacesItsTargetAtClose
   SetOutputChannel(kTextModelChannel);
   WriteString("new contents");
   FlushChannelBuffer(kTextModelChannel);
-  EXPECT_EQ(ReadFile("Temp of model.txt"), "new contents");
+  EXPECT_EQ(ReadFile(TemporaryOf("model.txt")), "new contents");
   EXPECT_EQ(ReadFile("model.txt"), "old contents");
   CloseChannel(kTextModelChannel);
   EXPECT_EQ(ReadFile("model.txt"), "new contents");
-  EXPECT_FALSE(FileExists("Temp of model.txt"));
+  EXPECT_EQ(TemporaryOf("model.txt"), "");
   std::string notes = TakeCommandOutput();
   EXPECT_EQ(notes, "\r\n" + Text(1021, 23) + PathOf("model.txt") + "\r\n\r\n" + Text(1021, 22) +
                        PathOf("model.txt") + "\r\n");

@@ -1,6 +1,7 @@
 // flat_api_test.cpp - the exported C functions over a started engine.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/model_state.h"
@@ -36,6 +37,10 @@ TEST(FlatApiWithoutEngine, AnswersNotInitialisedAndTheSmokeTest) {
   EXPECT_FALSE(QuorvelEngine_NewModel(nullptr, "M"));
   char buffer[8] = "x";
   EXPECT_EQ(QuorvelEngine_GetAtt(&zero, "A", "B", buffer, 8), 0);
+  EXPECT_STREQ(buffer, "") << "the caller's buffer is always terminated";
+  std::strcpy(buffer, "stale");
+  EXPECT_EQ(QuorvelEngine_GetOutput(&zero, buffer, 8), 0);
+  EXPECT_STREQ(buffer, "");
   EXPECT_EQ(QuorvelEngine_GetOutputSize(&zero), 0);
   void *handle = nullptr;
   EXPECT_FALSE(QuorvelEngine_Terminate(&handle));

@@ -196,7 +196,7 @@ TEST_F(FileTableTest, CommandOutputSlotTakesCountAsLength) {
 TEST_F(FileTableTest, OnlyTheFirstWriteFailureAfterAnOpenIsReported) {
   FileRef ref = -1;
   bool end = false;
-  ASSERT_FALSE(FileOpen(SpecOf("/dev/full"), FileOpenMode::Create, ref, end));
+  ASSERT_FALSE(FileOpen(SpecOf("/dev/full"), FileOpenMode::Append, ref, end));
   Write(ref, "abc");
   Write(ref, "def");
   ASSERT_EQ(Reports().size(), 1u);
@@ -206,10 +206,25 @@ TEST_F(FileTableTest, OnlyTheFirstWriteFailureAfterAnOpenIsReported) {
   EXPECT_FALSE(FileErrorOccurred());
   FileClose(ref);
   // The next open starts counting afresh.
-  ASSERT_FALSE(FileOpen(SpecOf("/dev/full"), FileOpenMode::Create, ref, end));
+  ASSERT_FALSE(FileOpen(SpecOf("/dev/full"), FileOpenMode::Append, ref, end));
   Write(ref, "ghi");
   EXPECT_EQ(Reports().size(), 2u);
   FileClose(ref);
+}
+
+TEST_F(FileTableTest, AFileThatReplacesAnotherReportsItsWriteFailureOnceWhenItCloses) {
+  // While it is written, the writer's own output goes to it: a report made
+  // then would be lost with the file.
+  FileRef ref = -1;
+  bool end = false;
+  ASSERT_FALSE(FileOpen(SpecOf("/dev/full"), FileOpenMode::Create, ref, end));
+  Write(ref, "abc");
+  Write(ref, "def");
+  EXPECT_TRUE(Reports().empty());
+  FileClose(ref);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].text, "Could not write the file");
+  EXPECT_TRUE(FileErrorOccurred());
 }
 
 TEST_F(FileTableTest, SeekInsideTheBufferIsServedFromItAndTellIsTheSystemPosition) {

@@ -74,23 +74,46 @@ TEST(Paths, FullPathsFoldDotsLexically) {
 
 class PathsOnDisk : public FileLayerTest {};
 
-TEST_F(PathsOnDisk, TempNamesSkipExistingFiles) {
-  PStr255 path = PStrFrom(PathOf("plan.txt"));
-  MakeTempFileName(path);
-  EXPECT_EQ(path.View(), PathOf("Temp of plan.txt"));
-  WriteFile("Temp of plan.txt", "");
-  WriteFile("Temp 1 of plan.txt", "");
-  path = PStrFrom(PathOf("plan.txt"));
-  MakeTempFileName(path);
-  EXPECT_EQ(path.View(), PathOf("Temp 2 of plan.txt"));
+TEST_F(PathsOnDisk, TemporaryFilesAreNewBesideTheLinkedTargetWithItsMode) {
+  // Two saves never share a temporary file, and a planted "Temp of" link is
+  // never followed: the name is random and the file made with O_EXCL.
+  std::filesystem::create_symlink(PathOf("stolen"), PathOf("Temp of plan.txt"));
+  WriteFile("plan.txt", "old");
+  chmod(PathOf("plan.txt").c_str(), 0600);
+  PStr255 first = PStrFrom(PathOf("plan.txt"));
+  PStr255 second = first;
+  MakeTempFileName(first);
+  MakeTempFileName(second);
+  const std::string lead = PathOf("Temp of plan.txt.");
+  EXPECT_EQ(first.View().substr(0, lead.size()), lead);
+  EXPECT_NE(first.View(), second.View());
+  struct stat st;
+  ASSERT_EQ(stat(std::string(first.View()).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(std::filesystem::exists(PathOf("stolen")));
 
-  PStr255 windows = PStrFrom("C:\\m\\plan.txt");
-  MakeTempFileName(windows);
-  EXPECT_EQ(windows.View(), "C:\\m\\Temp of plan.txt");
-  // Without a separator the temporary file lies in the current directory.
-  PStr255 bare = PStrFrom("plan.txt");
-  MakeTempFileName(bare);
-  EXPECT_EQ(bare.View(), "Temp of plan.txt");
+  // Through a link the temporary file lies beside the file it names.
+  std::filesystem::create_directory(PathOf("real"));
+  WriteFile("real/m.qel", "");
+  std::filesystem::create_symlink("real/m.qel", PathOf("m.qel"));
+  PStr255 linked = PStrFrom(PathOf("m.qel"));
+  MakeTempFileName(linked);
+  const std::string beside = PathOf("real/Temp of m.qel.");
+  EXPECT_EQ(linked.View().substr(0, beside.size()), beside);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(PathsOnDisk, ATargetThatIsNoRegularFileIsRefused) {
+  std::filesystem::create_directory(PathOf("folder"));
+  for (const std::string &target : {PathOf("folder"), std::string("/dev/full")}) {
+    Reports().clear();
+    PStr255 path = PStrFrom(target);
+    MakeTempFileName(path);
+    EXPECT_EQ(path.Length(), 0) << target;
+    ASSERT_EQ(Reports().size(), 1u) << target;
+    EXPECT_EQ(Reports()[0].text, "Cannot save to " + target + ": it is not a regular file") << target;
+  }
 }
 
 TEST_F(PathsOnDisk, ResolvePathLeavesBothCurrentDirectoriesAlone) {

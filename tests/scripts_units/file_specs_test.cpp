@@ -56,8 +56,9 @@ TEST(FileSpecTest, ExistsAndTemporaryNamesLookAtTheDisk) {
   EXPECT_TRUE(FileSpecExists(spec));
   EXPECT_TRUE(FileSpecExists(42, spec));
   MakeTempPathFor(spec.path);
-  EXPECT_EQ(spec.path.View(), (dir.path() / "Temp of plan.ana").string());
-  EXPECT_FALSE(FileSpecExists(spec));
+  const std::string lead = (dir.path() / "Temp of plan.ana.").string();
+  EXPECT_EQ(spec.path.View().substr(0, lead.size()), lead);
+  EXPECT_TRUE(FileSpecExists(spec)) << "the temporary file is made, empty, at once";
 }
 
 }  // namespace

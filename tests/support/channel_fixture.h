@@ -34,6 +34,9 @@ class ChannelTest : public ::testing::Test {
   void WriteFile(const std::string &name, const std::string &bytes) const { temp_.WriteFile(name, bytes); }
   std::string ReadFile(const std::string &name) const { return temp_.ReadFile(name); }
   bool FileExists(const std::string &name) const;
+  // The temporary file written in place of `name` ("Temp of name.XXXXXX"),
+  // or "" when there is none.
+  std::string TemporaryOf(const std::string &name) const { return temp_.NameStartingWith("Temp of " + name + "."); }
   // The catalogue text of an item of the shipped file.
   static std::string Text(uint16_t list, uint16_t item);
 

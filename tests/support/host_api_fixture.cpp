@@ -11,6 +11,7 @@
 #include "runtime/paths.h"
 #include "runtime/settings.h"
 #include "runtime/string_list_catalogue.h"
+#include "scripts/default_directories.h"
 #include "support/engine_start_fixture.h"
 #include "vosk/vosk.h"
 
@@ -27,7 +28,9 @@ StatementDispatcher CurrentDispatcher() {
 HostApiTest::HostApiTest()
     : engineDirectory_(EngineCurrentDirectory()),
       dispatcher_(CurrentDispatcher()),
-      settings_("VOSK_SETTINGS_FILE", (home_.path() / "settings").string()) {
+      settings_("VOSK_SETTINGS_FILE", (home_.path() / "settings").string()),
+      modelDirectory_(ModelDirectory()),
+      dataDirectory_(DataDirectory()) {
   platform::WriteSettingString(platform::SettingsScope::Machine, MachineVersionRoot(),
                                kSettingVoskHome, home_.path().string());
   // Each test finds the string-list file afresh, where its home says.
@@ -47,9 +50,11 @@ void HostApiTest::TearDown() {
   // A start that failed before the command channel existed wrote into the
   // default sink.
   (void)DefaultOutputSink().Take();
-  // Opening a model made its folder, a temporary one, the engine's current
-  // directory.
+  // Opening or saving a model made its folder, a temporary one, the
+  // engine's current directory, and moved the model and data directories.
   (void)ChangeDirectoryResolved(engineDirectory_.c_str());
+  SetModelDirectory(modelDirectory_.c_str());
+  SetDataDirectory(dataDirectory_.c_str());
   (void)InstallStatementDispatcher(dispatcher_);
 }
 

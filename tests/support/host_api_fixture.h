@@ -45,6 +45,10 @@ class HostApiTest : public ::testing::Test {
   ScopedEnv settings_;
   // A start that failed leaves its command channel behind.
   CommandChannelKeeper commandChannel_;
+  // The engine's model and data directories as they were; a save or an open
+  // moves them into the test's home, which is gone after the test.
+  std::string modelDirectory_;
+  std::string dataDirectory_;
   FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;
 };

@@ -40,6 +40,14 @@ std::string TempDir::ReadFile(const fs::path &relative) const {
   return text.str();
 }
 
+std::string TempDir::NameStartingWith(const std::string &prefix) const {
+  for (const fs::directory_entry &entry : fs::directory_iterator(path_)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) == 0) return name;
+  }
+  return std::string();
+}
+
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string> &value) : name_(std::move(name)) {
   if (const char *old = std::getenv(name_.c_str())) old_ = old;
   if (value)

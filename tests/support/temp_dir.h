@@ -22,6 +22,9 @@ class TempDir {
   std::filesystem::path WriteFile(const std::filesystem::path &relative, const std::string &text) const;
   // The whole content of the file at `relative`, or "" when it cannot be read.
   std::string ReadFile(const std::filesystem::path &relative) const;
+  // The name of the one file of the directory whose name begins with
+  // `prefix` (a temporary file with random letters), or "" when none does.
+  std::string NameStartingWith(const std::string &prefix) const;
 
  private:
   std::filesystem::path path_;

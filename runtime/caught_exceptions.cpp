@@ -1,0 +1,30 @@
+// caught_exceptions.cpp - the message of a caught exception.
+#include "runtime/caught_exceptions.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+
+namespace vosk {
+
+namespace {
+constexpr const char *kNoMemory = "Could not allocate memory";
+constexpr const char *kInternalError = "Internal error";
+}  // namespace
+
+void ReportCaughtException() {
+  try {
+    throw;
+  } catch (const std::bad_alloc &) {
+    ReportCText(kNoMemory, MessageClass::ResourceError);
+  } catch (const std::exception &e) {
+    ReportText(std::string(kInternalError) + ": " + e.what(), MessageClass::InternalError);
+  } catch (...) {
+    ReportCText(kInternalError, MessageClass::InternalError);
+  }
+}
+
+}  // namespace vosk

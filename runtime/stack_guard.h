@@ -1,0 +1,44 @@
+// stack_guard.h - the limits on nesting that keep deep input from
+// exhausting the calling thread's stack.
+//
+// Work that must recurse (evaluation of nested expressions and of chains of
+// objects, the parser, walks over definitions) asks StackReserveReached
+// before it goes one level deeper; when the answer is yes it reports
+// "too deeply nested" (ReportTooDeeplyNested) and returns, so the host's
+// process never ends on a stack overflow. The guard measures the stack the
+// calling thread really has, so it holds on any thread a host calls from and
+// in builds whose frames are larger (the sanitizer build).
+#ifndef VOSK_RUNTIME_STACK_GUARD_H
+#define VOSK_RUNTIME_STACK_GUARD_H
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vosk {
+
+// Stack kept free below the deepest level the engine enters: room for the
+// report and for the unwinding that follows it. A thread whose whole stack
+// is smaller keeps a quarter of it instead.
+inline constexpr size_t kStackReserveBytes = size_t{1} << 20;
+
+// The deepest expression nesting the parser accepts: brackets, calls,
+// unary operators, If forms and ";" sequences each count one level.
+// Chains of one binary operator (1+1+...+1) do not nest and have no limit.
+inline constexpr int32_t kMaxExpressionNesting = 500;
+
+// True when fewer than the reserve's bytes of the calling thread's stack are
+// left. Cheap: one comparison after the first call on a thread.
+bool StackReserveReached();
+
+// Reports "Expression too deeply nested" (while parsing: a SyntaxError) or
+// "Evaluation too deeply nested" (while evaluating: an EvaluationError);
+// both abort, so every level above returns.
+enum class NestingKind { Parse, Evaluation };
+void ReportTooDeeplyNested(NestingKind kind);
+
+// For tests: the stack bytes the calling thread has left.
+size_t StackBytesLeft();
+
+}  // namespace vosk
+
+#endif

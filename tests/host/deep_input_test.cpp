@@ -1,0 +1,175 @@
+// deep_input_test.cpp - input nested or chained far beyond what recursion
+// on a thread's stack could take, and statements that throw, through the
+// flat C API: the engine answers or refuses with a message, and goes on.
+// The large inputs are generated here rather than kept as files.
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <functional>
+#include <string>
+
+#include "runtime/stack_guard.h"
+#include "support/host_api_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+constexpr int32_t kWarningCode = 2;
+constexpr int32_t kSyntaxErrorCode = 5;
+constexpr int32_t kInternalErrorCode = 7;
+constexpr int32_t kEvaluationErrorCode = 6;
+
+// `first`, then `piece` n times.
+std::string Repeat(const std::string &piece, int n, std::string first = std::string()) {
+  for (int i = 0; i < n; ++i) first += piece;
+  return first;
+}
+
+// Runs `work` on a thread whose stack is only `bytes` large.
+void OnSmallStack(size_t bytes, const std::function<void()> &work) {
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, bytes);
+  pthread_t thread;
+  auto run = [](void *argument) -> void * {
+    (*static_cast<const std::function<void()> *>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()> *>(&work)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+class DeepInputTest : public test::HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Deep"));
+    Drain();
+  }
+  // Sends one command; its output.
+  std::string Send(const std::string &command) {
+    QuorvelEngine_SendCommand(handle_, command.c_str());
+    return Drain();
+  }
+  int32_t Error() { return QuorvelEngine_GetError(handle_); }
+  // The engine still answers a plain command as it should.
+  void ExpectStillWorking() {
+    EXPECT_EQ(Send("3+3"), "6\r\n");
+    EXPECT_EQ(Error(), 0);
+  }
+};
+
+TEST_F(DeepInputTest, LongChainsOfBinaryOperatorsEvaluateInOneFrame) {
+  struct Case {
+    std::string text;
+    const char *value;
+  } cases[] = {
+      {Repeat("+1", 100000, "1"), "100K"},
+      {Repeat("+3-2", 50000, "0"), "50K"},
+      {Repeat("&''", 50000, Repeat("&'b'", 20, "'a'")), "abbbbbbbbbbbbbbbbbbbb"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Send(c.text), std::string(c.value) + "\r\n") << c.text.substr(0, 20);
+    EXPECT_EQ(Error(), 0) << c.text.substr(0, 20);
+  }
+  // A definition of that length evaluates, prints and frees as well.
+  Send(Repeat("+1", 30000, "Variable Total\nDefinition: 1"));
+  EXPECT_EQ(Send("(Total)"), "30K\r\n");
+  ExpectStillWorking();
+}
+
+TEST_F(DeepInputTest, NestingBeyondTheParserLimitIsRefusedWithAMessage) {
+  const int depth = 10000;
+  const std::string cases[] = {
+      Repeat("(", depth) + "1" + Repeat(")", depth),
+      Repeat("[", depth) + "1" + Repeat("]", depth),
+      Repeat("-", depth) + "1",
+      Repeat("If 1 Then ", depth) + "1",
+      Repeat("Abs(", depth) + "1" + Repeat(")", depth),
+      Repeat(";1", depth, "(1") + ")",
+  };
+  for (const std::string &text : cases) {
+    const std::string output = Send(text);
+    EXPECT_NE(output.find("Expression too deeply nested."), std::string::npos) << text.substr(0, 20);
+    EXPECT_EQ(Error(), kSyntaxErrorCode) << text.substr(0, 20);
+  }
+  // Just inside the limit the same forms are taken.
+  const int inside = kMaxExpressionNesting / 2;
+  EXPECT_EQ(Send(Repeat("(", inside) + "7" + Repeat(")", inside)), "7\r\n");
+  EXPECT_EQ(Send(Repeat("-", inside) + "7"), "7\r\n");
+  ExpectStillWorking();
+}
+
+TEST_F(DeepInputTest, AChainOfObjectsDeeperThanTheStackAllowsReportsAndTheEngineGoesOn) {
+  const int length = 600;
+  Send("Variable A0\nDefinition: 1");
+  for (int i = 1; i < length; ++i)
+    Send("Variable A" + std::to_string(i) + "\nDefinition: A" + std::to_string(i - 1) + "+1");
+  const std::string top = "(A" + std::to_string(length - 1) + ")";
+  // On a thread with a small stack the chain is too deep: refused, reported.
+  std::string output;
+  int32_t error = 0;
+  OnSmallStack(size_t{256} << 10, [&] {
+    output = Send(top);
+    error = Error();
+  });
+  EXPECT_NE(output.find("Evaluation too deeply nested."), std::string::npos) << output.substr(0, 200);
+  EXPECT_EQ(error, kEvaluationErrorCode);
+  // The same chain evaluates on the host's own thread; the model closes.
+  EXPECT_EQ(Send(top), std::to_string(length) + "\r\n");
+  EXPECT_TRUE(QuorvelEngine_CloseModel(handle_));
+}
+
+TEST_F(DeepInputTest, TenThousandNestedModulesClose) {
+  std::string modules;
+  for (int i = 1; i <= 10000; ++i) modules += "Module M" + std::to_string(i) + "\n";
+  Send(modules);
+  EXPECT_TRUE(QuorvelEngine_CloseModel(handle_));
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Again"));
+  Drain();
+  ExpectStillWorking();
+}
+
+TEST_F(DeepInputTest, AStatementThatThrowsIsReportedOnceAndTheCommandGoesOn) {
+  // GetVariableByName of a list throws a type mismatch inside the evaluator.
+  const std::string output = Send("GetVariableByName(['a', 'b'])\n3+4");
+  const std::string report = "Internal error: \r\n";
+  EXPECT_NE(output.find(report), std::string::npos) << output;
+  EXPECT_EQ(output.find(report), output.rfind(report)) << "reported once: " << output;
+  EXPECT_NE(output.find("7\r\n"), std::string::npos) << output;
+  EXPECT_EQ(Error(), kInternalErrorCode);
+  // Nothing of it is left over for the next command.
+  ExpectStillWorking();
+}
+
+TEST_F(DeepInputTest, AScriptFileWhoseStatementThrowsIsClosed) {
+  home_.WriteFile("throws.vsk", "GetVariableByName(['a', 'b'])\r\n5+5\r\n");
+  QuorvelEngine_ReadFile(handle_, (home_.path() / "throws.vsk").c_str());
+  // Reported as any failed statement of a script: the host's answer to
+  // "Go on reading" decides, and the file is read to its end in this call.
+  const std::string output = Drain();
+  EXPECT_NE(output.find("Internal error at line 1: \r\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Closed "), std::string::npos) << output;
+  // The file's remaining lines are never read as the host's next command.
+  ExpectStillWorking();
+}
+
+TEST_F(DeepInputTest, AModelFileCutShortOpensWithAWarning) {
+  QuorvelEngine_CloseModel(handle_);
+  Drain();
+  home_.WriteFile("cut.qel",
+                  "Version 3.1.0\r\nModel Cut\r\nTitle: Cut short\r\n\r\nVariable Kept\r\nDefinition: 2\r\n\r\n"
+                  "Variable Lost\r\nDefin");
+  EXPECT_TRUE(QuorvelEngine_OpenModel(handle_, (home_.path() / "cut.qel").c_str()));
+  EXPECT_EQ(Error(), kWarningCode);
+  const std::string output = Drain();
+  EXPECT_NE(output.find("The file ended before the model was closed: "), std::string::npos) << output;
+  EXPECT_EQ(Send("(Kept)"), "2\r\n");
+}
+
+}  // namespace
+}  // namespace vosk
