@@ -154,7 +154,7 @@ TEST_F(ModelSavingTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
   Drain();
   EXPECT_FALSE(QuorvelEngine_SaveModel(handle_, nullptr));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
-  EXPECT_EQ(Output(), "Syntax error: \r\nCannot open the file \"DIR/sub/Temp of lk.qel\".\r\n");
+  EXPECT_EQ(Output(), "Syntax error: \r\nCould not write the file: DIR/sub/lk.qel.\r\n");
   EXPECT_EQ(ReadWhole(Path("m.qel")), model);
   EXPECT_FALSE(std::filesystem::exists(Path("sub")));
   std::vector<std::string> left;

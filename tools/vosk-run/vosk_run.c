@@ -151,7 +151,7 @@ static void CatchInterrupts(void) {
 static void Check(bool ok, bool notices, const char *path) {
   int32_t code = QuorvelEngine_GetError(engine);
   /* A call that failed before its file was read shows what it wrote. */
-  Drain(notices || (code > kWarningCode && path == NULL), path);
+  Drain(notices || (code != 0 && path == NULL), path);
   if (!ok || (code != 0 && code != kWarningCode)) status = 1;
   /* The engine stops a broken evaluation quietly; say why it stopped. */
   if (interrupts > 0) fputs("vosk-run: evaluation interrupted\n", stderr);
