@@ -501,6 +501,15 @@ void ApplySystemVariableDefinition(ObjectId object) {
   if (seam::AssignSystemVariable(object, number)) return;
   SetAttribute(object, kAttrResult, Value());
   SetAttribute(object, kAttrDefinition, Value());
+  /* A refused number leaves the setting as it was, and the definition says
+  ** so: it is put back to the held value, which is accepted again. */
+  if (value.kind == kNumber) {
+    PStr255 held;
+    LongToPStr(static_cast<int32_t>(seam::SystemVariableValue(BuiltinNumber(object))), held);
+    SetTextAttribute(object, kAttrDefinitionText, TexFromPStr255(held));
+    SetAttribute(object, kAttrResult, Value());
+    SetAttribute(object, kAttrDefinition, Value());
+  }
   if (gConfirmations) AskConfirmation(object, kAttrDefinitionText);
 }
 

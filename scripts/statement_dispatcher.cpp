@@ -12,6 +12,7 @@
 #include "objects/builtin_texts.h"
 #include "objects/class_categories.h"
 #include "objects/dependency_lists.h"
+#include "objects/identifier_lookup.h"
 #include "objects/module_services.h"
 #include "objects/object_map.h"
 #include "objects/object_moves.h"
@@ -47,6 +48,10 @@ constexpr int32_t kAttributeLead = 38;       // optional reserved word before an
 constexpr int32_t kAttrButtonScript = 52;    // what a button runs
 constexpr int32_t kAttrProbabilityTable = 35;
 constexpr int32_t kShowMode = 14;
+// Reserved words by number: the calls of built-ins, and the last value word.
+constexpr int32_t kSelectIfWord = 56;
+constexpr int32_t kEvaluateWord = 61;
+constexpr int32_t kLastValueWord = 17;
 // The identifier that is passed over silently when it names nothing.
 constexpr std::string_view kPassedOverName = "Xyexpr";
 
@@ -117,7 +122,21 @@ void ButtonStatement(ObjectId button) {
   if (IsSettingToken(kind)) SetTextAttribute(button, kAttrButtonScript, ReadRestOfInput(0));
 }
 
+/* Reserved words that call a built-in function: SELECTIF, EVALUATE, and a
+** value word that shares its name with a function (SAMPLE). */
+bool CallsFunction(ObjectId word) {
+  const int32_t number = BuiltinNumber(word);
+  if (number == kSelectIfWord || number == kEvaluateWord) return true;
+  return number >= 0 && number <= kLastValueWord && FunctionSharingName(word) != 0;
+}
+
 void ReservedWordStatement(ObjectId word) {
+  if (CallsFunction(word)) {
+    // The statement is an expression that begins with this call.
+    UngetToken(kTokenEnd);
+    RunInputExpression();
+    return;
+  }
   switch (BuiltinNumber(word)) {
     case 25:
     case 26:
