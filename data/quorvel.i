@@ -73,7 +73,7 @@ resource URES_TYPE_STR_LIST (1000, statementTexts)
 
 resource URES_TYPE_STR_LIST (1001, classNames)
 {{
-  "CLASS:1",  // 1
+  "CLASSWORD:1",  // 1
   "ATTRIBUTE:2",  // 2
   "COMMAND:3",  // 3
   "BUILTIN:4",  // 4
