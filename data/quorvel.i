@@ -57,9 +57,9 @@ resource URES_TYPE_STR_LIST (1000, statementTexts)
   "Not allowed here",  // 36
   "Missing value",  // 37
   "@6 is not the name of any object",  // 38
-  "The attribute ",  // 39
-  "cannot be set for",  // 40
-  " objects of this class: ",  // 41
+  "Bad attribute statement",  // 39
+  " (an object, \":\" or the end must follow the attribute word)",  // 40
+  ": ",  // 41
   "This reserved word cannot start a statement",  // 42
   "Extra text after the end of the statement",  // 43
   "The model produced warnings while it was read.  Keep it",  // 44

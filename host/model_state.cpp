@@ -183,6 +183,7 @@ void NewModel() {
   if (StartModule1() != 0) RemoveFromAttributeList(StartModule1(), kAttrContents, openModel);
   RemoveAttribute(openModel, kAttrParentModule);
   WriteString(LoadListString(kModelOpenedText));
+  EndOutputLine();
   ResetScanner();
   EnterOpenModel();
 }
@@ -220,6 +221,8 @@ void OpenModel(const FileSpec &given) {
     EndOutputLine();
     CurrentUserName(rememberedName);
     WriteString(LoadListString(kModelOpenedText));
+    EndOutputLine();
+  EndOutputLine();
     ResetScanner();
     EnterOpenModel();
   }

@@ -268,6 +268,9 @@ void RemovePendingDefinition(ObjectId object) { OidListRemove(object, gPending);
 
 void DefinitionTextChanged(ObjectId object) {
   RegisterTopModuleMember(object);
+  // The holder of the last typed expression only keeps its text: the
+  // expression was evaluated, and its faults reported, as it was typed.
+  if (object != 0 && object == Sysvar63Object()) return;
   if (seam::IsInteractive()) ChangeDefinition(object);
   const ObjectId time = TimeIndexOid();
   if ((ObjectClass(object) == kClassSystemVariable && object != time) || (object == time && seam::IsInteractive()))
@@ -477,8 +480,6 @@ void ChangeCheckDefinition(ObjectId object) {
     }
     ResetVisitMarks();
     if (SearchDependants(object, object)) {
-      AppendObjectName(object, 0);
-      EndOutputLine();
       DetachAttribute17Links(object);
       DetachAttribute19Links(module);
       check.Clear();

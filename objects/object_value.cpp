@@ -296,9 +296,18 @@ void ComputeObjectValue(ObjectId object, Value &result, bool probabilistic) {
   GetAttribute(object, ResultAttribute(probabilistic), result);
 
   Value definition = GetAttributeCopy(object, kAttrDefinition);
+  /* A definition that fails to install here was reported, and the question
+  ** about it asked, by the installing: one fault, one report per evaluation. */
+  bool refusedHere = false;
   if (definition.kind == kEmpty) {
     ChangeDefinition(object);
     definition = GetAttributeCopy(object, kAttrDefinition);
+    refusedHere = definition.kind == kEmpty && !ClassInCategory(ObjectClass(object), kClassModule);
+  }
+  if (refusedHere) {
+    // Nothing to evaluate: trying the text again would report it again.
+    result.Clear();
+    return;
   }
   if (IsPlaceholderDefinition(definition)) {
     WriteString(ObjectClassAndName(object).View());
