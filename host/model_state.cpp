@@ -222,7 +222,6 @@ void OpenModel(const FileSpec &given) {
     CurrentUserName(rememberedName);
     WriteString(LoadListString(kModelOpenedText));
     EndOutputLine();
-  EndOutputLine();
     ResetScanner();
     EnterOpenModel();
   }

@@ -21,6 +21,7 @@
 #include "objects/record_accessors.h"
 #include "objects/identifier_lookup.h"
 #include "objects/remembered_objects.h"
+#include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -268,10 +269,10 @@ void RemovePendingDefinition(ObjectId object) { OidListRemove(object, gPending);
 
 void DefinitionTextChanged(ObjectId object) {
   RegisterTopModuleMember(object);
-  // The holder of the last typed expression only keeps its text: the
+  if (seam::IsInteractive()) ChangeDefinition(object);
+  // The holder of the last typed expression is not evaluated again: the
   // expression was evaluated, and its faults reported, as it was typed.
   if (object != 0 && object == Sysvar63Object()) return;
-  if (seam::IsInteractive()) ChangeDefinition(object);
   const ObjectId time = TimeIndexOid();
   if ((ObjectClass(object) == kClassSystemVariable && object != time) || (object == time && seam::IsInteractive()))
     ApplySystemVariableDefinition(object);
@@ -503,11 +504,13 @@ void ApplySystemVariableDefinition(ObjectId object) {
   SetAttribute(object, kAttrResult, Value());
   SetAttribute(object, kAttrDefinition, Value());
   /* A refused number leaves the setting as it was, and the definition says
-  ** so: it is put back to the held value, which is accepted again. */
-  if (value.kind == kNumber) {
-    PStr255 held;
-    LongToPStr(static_cast<int32_t>(seam::SystemVariableValue(BuiltinNumber(object))), held);
-    SetTextAttribute(object, kAttrDefinitionText, TexFromPStr255(held));
+  ** so: it is put back to the held value (which is accepted again; the
+  ** guard stops a held value that is refused in turn). */
+  static bool restoring = false;
+  if (value.kind == kNumber && !restoring) {
+    restoring = true;
+    RestoreHeldDefinition(object);
+    restoring = false;
     SetAttribute(object, kAttrResult, Value());
     SetAttribute(object, kAttrDefinition, Value());
   }

@@ -304,11 +304,7 @@ void ComputeObjectValue(ObjectId object, Value &result, bool probabilistic) {
     definition = GetAttributeCopy(object, kAttrDefinition);
     refusedHere = definition.kind == kEmpty && !ClassInCategory(ObjectClass(object), kClassModule);
   }
-  if (refusedHere) {
-    // Nothing to evaluate: trying the text again would report it again.
-    result.Clear();
-    return;
-  }
+  if (refusedHere && result.kind == kEmpty) return;  // trying the text again would report it again
   if (IsPlaceholderDefinition(definition)) {
     WriteString(ObjectClassAndName(object).View());
     WriteString(LoadListString(kDefinitionEmpty));

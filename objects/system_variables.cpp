@@ -514,6 +514,12 @@ bool AssignSystemVariable(ObjectId object, double value) {
   return false;
 }
 
+void RestoreHeldDefinition(ObjectId object) {
+  const int32_t n = SystemVariableNumberOf(object);
+  if (!ValidNumber(n) || InSet(n, kList)) return;
+  SetTextAttribute(object, kAttrDefinitionText, IntegerText(gTables.values[n]));
+}
+
 void ResetSystemVariablesToDefaults() {
   for (int32_t n = 0; n < kSystemVariableCount; ++n) {
     if (InSet(n, kList) || n == kVersionVariable || n == 91) continue;
