@@ -1045,7 +1045,8 @@ resource URES_TYPE_STR_LIST (1026, messagePieces)
   "Unused",  // 19
   "",  // 20
   "Object",  // 21
-  "No description"  // 22
+  "No description",  // 22
+  " of "  // 23
 }};
 
 resource URES_TYPE_STR_LIST (1027, pathTexts)

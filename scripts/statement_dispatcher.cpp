@@ -24,6 +24,7 @@
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/definition_sources.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
@@ -70,6 +71,16 @@ void AcceptReservedWord(int32_t number) {
   UngetToken(CurrentTokenKind());
 }
 
+/* A definition text read from a file is parsed when first needed: its file
+** and line are noted, so that a fault found then names where it was read. */
+void NoteDefinitionRead(ObjectId object, const Tex &text) {
+  PStr255 file;
+  CurrentInputFileName(file);
+  if (file.bytes[0] == 0) return;
+  const ChannelState &channels = Channels();
+  NoteDefinitionSource(object, file.View(), channels.channels[channels.currentInput].physicalLine, text.View());
+}
+
 void SetAttributeFromStatement(ObjectId object, int32_t n) {
   if (SkipAttributeLines()) {
     ReadRestOfInput(0);
@@ -77,6 +88,7 @@ void SetAttributeFromStatement(ObjectId object, int32_t n) {
   }
   // The rename reads the new identifier from the statement itself.
   Tex text = n == kAttrIdentifier ? Tex() : ReadRestOfInput(0);
+  if (n == kAttrDefinitionText) NoteDefinitionRead(object, text);
   SetObjectAttribute(&object, n, text);
 }
 
@@ -100,7 +112,9 @@ void ObjectStatement(ObjectId object) {
       TheStatementServices().valueCommand(object);
     }
   } else if (IsSettingToken(kind)) {
-    SetTextAttribute(object, kAttrDefinitionText, ReadRestOfInput(0));
+    const Tex text = ReadRestOfInput(0);
+    NoteDefinitionRead(object, text);
+    SetTextAttribute(object, kAttrDefinitionText, text);
   } else {
     RunInputExpression();
   }
