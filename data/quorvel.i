@@ -921,13 +921,13 @@ resource URES_TYPE_STR_LIST (1022, definitionTexts)
   "Cyclic dependency: ",  // 4
   "Unused",  // 5
   "Rename in the ",  // 6
-  "The ",  // 7
+  ": the ",  // 7
   " named ",  // 8
   "Use the ",  // 9
   " for ",  // 10
   "Unused",  // 11
   "Yes",  // 12
-  "No object named ",  // 13
+  ": no object named ",  // 13
   " exists; create the ",  // 14
   "Create ",  // 15
   "in the ",  // 16

@@ -4,7 +4,9 @@
 */
 #include "objects/definition_changes.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
@@ -24,6 +26,7 @@
 #include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/definition_sources.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
@@ -317,8 +320,9 @@ bool AskConfirmation(ObjectId object, int32_t attribute) {
 }
 
 bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
+  const NameText noted = TakeUnknownName();
   ClearErrorState();
-  const NameText name = seam::TokenLookupName();
+  const NameText name = noted.Length() > 0 ? noted : seam::TokenLookupName();
   seam::SetIdentifierLookupMode(kLookupExact);
   const int32_t wanted = seam::ExpectToken(kTokenOpenParenthesis) ? kClassUserFunction : kClassVariable;
   if (!seam::OptionFlag(5)) return false;
@@ -387,10 +391,41 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
 
 /* ---- installing definitions --------------------------------------------------------- */
 
+namespace {
+
+/* Objects whose definition failed to install during the evaluation under
+** way: the fault was reported (and asked about) once; trying again in the
+** same evaluation would only repeat it. Emptied when the outermost
+** evaluation ends. */
+std::vector<ObjectId> gRefusedThisEvaluation;
+
+bool RefusedThisEvaluation(ObjectId object) {
+  return std::find(gRefusedThisEvaluation.begin(), gRefusedThisEvaluation.end(), object) !=
+         gRefusedThisEvaluation.end();
+}
+
+void InstallDefinition(ObjectId object);
+
+}  // namespace
+
+void ForgetRefusedDefinitions() { gRefusedThisEvaluation.clear(); }
+
 void ChangeDefinition(ObjectId object) {
   if (ClassInCategory(ObjectClass(object), kClassModule)) return;
   if (GetAttributeCopy(object, kAttrDefinition).kind != kEmpty) return;
+  const bool evaluating = EvalDepth() > 0;
+  if (evaluating && RefusedThisEvaluation(object)) return;
+  InstallDefinition(object);
+  if (evaluating && TheObjectMap().Peek(object) != nullptr && GetAttributeCopy(object, kAttrDefinition).kind == kEmpty)
+    gRefusedThisEvaluation.push_back(object);
+}
+
+namespace {
+
+void InstallDefinition(ObjectId object) {
   const Tex text = GetTextAttribute(object, kAttrDefinitionText);
+  // Reports of the parse and of the cycle check name where the text was read.
+  DefinitionSourceScope source(object, text.View());
   if (text.IsEmpty() && gConfirmations) {
     WriteString(ObjectClassAndName(object).View());
     WriteCatalogue(kDefinitionEmpty);
@@ -436,6 +471,8 @@ void ChangeDefinition(ObjectId object) {
   }
   if (GetAttributeCopy(object, kAttrDefinition).kind == kEmpty) SetAttribute(object, kAttrDefinition, definition);
 }
+
+}  // namespace
 
 void ChangeCheckDefinition(ObjectId object) {
   if (GetAttributeCopy(object, kAttrCheck).kind != kEmpty) return;

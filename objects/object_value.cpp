@@ -74,6 +74,7 @@ class EvaluationStateScope {
     SetDeferredErrorFlag(deferredFlag_);
     SetCurrentEvalObject(evalObject_);
     SetEvalDepth(depth_);
+    if (depth_ == 0) ForgetRefusedDefinitions();
   }
   EvaluationStateScope(const EvaluationStateScope &) = delete;
   EvaluationStateScope &operator=(const EvaluationStateScope &) = delete;
