@@ -57,9 +57,9 @@ resource URES_TYPE_STR_LIST (1000, statementTexts)
   "Not allowed here",  // 36
   "Missing value",  // 37
   "@6 is not the name of any object",  // 38
-  "The attribute ",  // 39
-  "cannot be set for",  // 40
-  " objects of this class: ",  // 41
+  "Bad attribute statement",  // 39
+  " (an object, \":\" or the end must follow the attribute word)",  // 40
+  ": ",  // 41
   "This reserved word cannot start a statement",  // 42
   "Extra text after the end of the statement",  // 43
   "The model produced warnings while it was read.  Keep it",  // 44
@@ -73,7 +73,7 @@ resource URES_TYPE_STR_LIST (1000, statementTexts)
 
 resource URES_TYPE_STR_LIST (1001, classNames)
 {{
-  "CLASS:1",  // 1
+  "CLASSWORD:1",  // 1
   "ATTRIBUTE:2",  // 2
   "COMMAND:3",  // 3
   "BUILTIN:4",  // 4
@@ -921,13 +921,13 @@ resource URES_TYPE_STR_LIST (1022, definitionTexts)
   "Cyclic dependency: ",  // 4
   "Unused",  // 5
   "Rename in the ",  // 6
-  "The ",  // 7
+  ": the ",  // 7
   " named ",  // 8
   "Use the ",  // 9
   " for ",  // 10
   "Unused",  // 11
   "Yes",  // 12
-  "No object named ",  // 13
+  ": no object named ",  // 13
   " exists; create the ",  // 14
   "Create ",  // 15
   "in the ",  // 16
@@ -1045,7 +1045,8 @@ resource URES_TYPE_STR_LIST (1026, messagePieces)
   "Unused",  // 19
   "",  // 20
   "Object",  // 21
-  "No description"  // 22
+  "No description",  // 22
+  " of "  // 23
 }};
 
 resource URES_TYPE_STR_LIST (1027, pathTexts)

@@ -7,7 +7,10 @@
 #include "evaluator/value_evaluation.h"
 #include "language/printer.h"
 #include "language/token_stream.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
 #include "objects/attribute_upkeep.h"
+#include "objects/evaluation_reports.h"
 #include "objects/object_store_services.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_variables.h"
@@ -52,6 +55,8 @@ void EvaluateInputExpression() {
   if (!IsAborted() && !HasErrorClass(MessageClass::SyntaxError)) {
     Value v;
     EvaluateValue(expression, v, 0);
+    // A deferred warning is reported as a message, and its substitute shown.
+    if (!IsAborted()) ReportDeferredError(v);
     if (!IsAborted()) {
       Value w;
       CanonicalizeValue(v, w);

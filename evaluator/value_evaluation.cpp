@@ -29,6 +29,9 @@ namespace {
 /* Reserved words 0 to 17 and 69 are type words: they have no value. */
 constexpr int32_t kLastTypeWord = 17;
 constexpr int32_t kTypeWordTextType = 69;
+/* The truth words: their values are the numbers that comparisons give. */
+constexpr int32_t kReservedWordTrue = 18;
+constexpr int32_t kReservedWordFalse = 19;
 
 /* The marked twins of the tuple kinds evaluate like the plain ones. */
 constexpr int32_t kTupleOfBuiltinMarked = 4;
@@ -132,6 +135,8 @@ void EvaluateReservedWordOperand(ObjectId object, Value &result, int32_t) {
     ReportText(text, MessageClass::EvaluationError);
   } else if (word == kReservedWordSelf) {
     ReportText(LoadListString(kEvalReservedWordValue), MessageClass::EvaluationError);
+  } else if (word == kReservedWordTrue || word == kReservedWordFalse) {
+    result.SetNumber(word == kReservedWordTrue ? 1.0 : 0.0);
   } else if (word == kReservedWordNull) {
     /* NULL is how a printed Null reads back. */
     result.SetKind(kNull);

@@ -16,6 +16,7 @@
 #include "objects/remembered_objects.h"
 #include "objects/system_variables.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/definition_sources.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/output_sink.h"
@@ -57,6 +58,7 @@ void DismantleEngine() {
   ResetEvaluationContext();
   ResetModelLifecycle();
   ClearReadFileLists();
+  ForgetDefinitionSources();
   SetModuleInputFlag(false);
   SetObfuscationFlag(false);
   SetReadOnlyFlag(false);

@@ -215,6 +215,7 @@ void NewModel(std::string_view hostName) {
   if (StartModule1() != 0) RemoveFromAttributeList(StartModule1(), kAttrContents, openModel);
   RemoveAttribute(openModel, kAttrParentModule);
   WriteString(LoadListString(kModelOpenedText));
+  EndOutputLine();
   ResetScanner();
   EnterOpenModel();
 }
@@ -257,6 +258,7 @@ void OpenModel(const FileSpec &given) {
     EndOutputLine();
     CurrentUserName(rememberedName);
     WriteString(LoadListString(kModelOpenedText));
+    EndOutputLine();
     ResetScanner();
     EnterOpenModel();
   }

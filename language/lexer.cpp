@@ -11,6 +11,7 @@
 
 #include "runtime/ascii_case.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
 #include "runtime/file_table.h"
 #include "runtime/messages.h"
 #include "runtime/numeric_kernel.h"
@@ -46,6 +47,8 @@ constexpr int16_t kMacNotSign = 0xC2;
 constexpr int16_t kMacLeftGuillemet = 0xC7;
 constexpr int16_t kMacRightGuillemet = 0xC8;
 constexpr int16_t kMacDivide = 0xD6;
+/* What the line reader hands over after a quiet abort. */
+constexpr int16_t kQuietAbortMark = 27;
 
 /* Characters that are a token on their own. */
 struct SingleCharToken {
@@ -138,6 +141,13 @@ void SkipBlanksAndComments() {
 }
 
 void UnexpectedCharacter(int16_t c) {
+  // ESC is the reader's mark of a quiet abort (a statement read past the end
+  // of its input), not a character of the input: the abort says it all.
+  if (c == kQuietAbortMark && HasErrorClass(MessageClass::QuietAbort)) {
+    g_scanner.current.kind = kTokenError;
+    AdvanceInputChar();
+    return;
+  }
   g_scanner.offendingChar = c;
   WriteString(LoadListString(kUnexpectedCharacterLead));
   WriteChar(static_cast<char>(c));

@@ -81,6 +81,9 @@ void ReportAssignmentToNonLocal(ObjectId object) {
 void ReportUnknownIdentifier() {
   NameText typed;
   TokenName(typed);
+  NameText lookup;
+  TokenLookupName(lookup);
+  NoteUnknownName(lookup);
   const MessageClass c = ConfirmationsEnabled() ? MessageClass::UnknownNameError : MessageClass::SyntaxError;
   ReportText(LoadListString(kParseUnknownIdentifier) + PStrText(NameTextDisplayForm(typed)), c);
 }

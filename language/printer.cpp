@@ -583,11 +583,13 @@ void PrintExpression(const Value &value, int32_t a) {
   const Value v = value;
   switch (v.kind) {
     case kEmpty: WriteString(LoadListString(kEmptyValueText)); return;
-    case kNull:
-      WriteChar(static_cast<char>(0xC7));
-      WriteString("null");
-      WriteChar(static_cast<char>(0xC8));
+    case kNull: {
+      // Written as the reserved word that reads back as Null: plain letters,
+      // the same in every encoding a host may read.
+      const PStr255 word = BuiltinObjectName(kClassReservedWord, kWordNull);
+      WriteString(word.bytes[0] != 0 ? word.View() : std::string_view("Null"));
       return;
+    }
     case kNumber: PrintNumber(ValueAsNumber(v)); return;
     case kObjectId: PrintObjectName(v.Id(), static_cast<int16_t>(WidthOf(a))); return;
     case kObjectIdAlt: PrintObjectName(v.Id(), 0); return;

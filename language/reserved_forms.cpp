@@ -17,6 +17,7 @@
 #include "language/token_stream.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
+#include "objects/identifier_lookup.h"
 #include "objects/record_accessors.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -147,6 +148,13 @@ bool ExpectDefinitionOperator() {
 
 void ParseReservedWordPrimary(ObjectId word, int32_t number, TokenKind token, Value &result) {
   if ((number >= 0 && number <= 17) || number == kWordSelf || number == 69) {
+    /* A value word that a function shares, followed by "(", calls it. */
+    const ObjectId function = FunctionSharingName(word);
+    if (function != 0 && ObjectClass(function) == kClassBuiltinFunction && ExpectToken(kTokenLeftParen)) {
+      UngetToken(kTokenLeftParen);
+      ParseBuiltinCall(FunctionNumberOf(function), result);
+      return;
+    }
     result = IdValue(kObjectIdAlt, word);
     if (ExpectToken(kTokenLeftBracket)) ParseSubscript(result);
     return;

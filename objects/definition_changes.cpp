@@ -4,7 +4,9 @@
 */
 #include "objects/definition_changes.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
@@ -21,8 +23,10 @@
 #include "objects/record_accessors.h"
 #include "objects/identifier_lookup.h"
 #include "objects/remembered_objects.h"
+#include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/definition_sources.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
@@ -269,6 +273,9 @@ void RemovePendingDefinition(ObjectId object) { OidListRemove(object, gPending);
 void DefinitionTextChanged(ObjectId object) {
   RegisterTopModuleMember(object);
   if (seam::IsInteractive()) ChangeDefinition(object);
+  // The holder of the last typed expression is not evaluated again: the
+  // expression was evaluated, and its faults reported, as it was typed.
+  if (object != 0 && object == Sysvar63Object()) return;
   const ObjectId time = TimeIndexOid();
   if ((ObjectClass(object) == kClassSystemVariable && object != time) || (object == time && seam::IsInteractive()))
     ApplySystemVariableDefinition(object);
@@ -313,8 +320,9 @@ bool AskConfirmation(ObjectId object, int32_t attribute) {
 }
 
 bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
+  const NameText noted = TakeUnknownName();
   ClearErrorState();
-  const NameText name = seam::TokenLookupName();
+  const NameText name = noted.Length() > 0 ? noted : seam::TokenLookupName();
   seam::SetIdentifierLookupMode(kLookupExact);
   const int32_t wanted = seam::ExpectToken(kTokenOpenParenthesis) ? kClassUserFunction : kClassVariable;
   if (!seam::OptionFlag(5)) return false;
@@ -383,10 +391,41 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
 
 /* ---- installing definitions --------------------------------------------------------- */
 
+namespace {
+
+/* Objects whose definition failed to install during the evaluation under
+** way: the fault was reported (and asked about) once; trying again in the
+** same evaluation would only repeat it. Emptied when the outermost
+** evaluation ends. */
+std::vector<ObjectId> gRefusedThisEvaluation;
+
+bool RefusedThisEvaluation(ObjectId object) {
+  return std::find(gRefusedThisEvaluation.begin(), gRefusedThisEvaluation.end(), object) !=
+         gRefusedThisEvaluation.end();
+}
+
+void InstallDefinition(ObjectId object);
+
+}  // namespace
+
+void ForgetRefusedDefinitions() { gRefusedThisEvaluation.clear(); }
+
 void ChangeDefinition(ObjectId object) {
   if (ClassInCategory(ObjectClass(object), kClassModule)) return;
   if (GetAttributeCopy(object, kAttrDefinition).kind != kEmpty) return;
+  const bool evaluating = EvalDepth() > 0;
+  if (evaluating && RefusedThisEvaluation(object)) return;
+  InstallDefinition(object);
+  if (evaluating && TheObjectMap().Peek(object) != nullptr && GetAttributeCopy(object, kAttrDefinition).kind == kEmpty)
+    gRefusedThisEvaluation.push_back(object);
+}
+
+namespace {
+
+void InstallDefinition(ObjectId object) {
   const Tex text = GetTextAttribute(object, kAttrDefinitionText);
+  // Reports of the parse and of the cycle check name where the text was read.
+  DefinitionSourceScope source(object, text.View());
   if (text.IsEmpty() && gConfirmations) {
     WriteString(ObjectClassAndName(object).View());
     WriteCatalogue(kDefinitionEmpty);
@@ -433,6 +472,8 @@ void ChangeDefinition(ObjectId object) {
   if (GetAttributeCopy(object, kAttrDefinition).kind == kEmpty) SetAttribute(object, kAttrDefinition, definition);
 }
 
+}  // namespace
+
 void ChangeCheckDefinition(ObjectId object) {
   if (GetAttributeCopy(object, kAttrCheck).kind != kEmpty) return;
   const Tex text = GetTextAttribute(object, kAttrCheckText);
@@ -477,8 +518,6 @@ void ChangeCheckDefinition(ObjectId object) {
     }
     ResetVisitMarks();
     if (SearchDependants(object, object)) {
-      AppendObjectName(object, 0);
-      EndOutputLine();
       DetachAttribute17Links(object);
       DetachAttribute19Links(module);
       check.Clear();
@@ -501,6 +540,17 @@ void ApplySystemVariableDefinition(ObjectId object) {
   if (seam::AssignSystemVariable(object, number)) return;
   SetAttribute(object, kAttrResult, Value());
   SetAttribute(object, kAttrDefinition, Value());
+  /* A refused number leaves the setting as it was, and the definition says
+  ** so: it is put back to the held value (which is accepted again; the
+  ** guard stops a held value that is refused in turn). */
+  static bool restoring = false;
+  if (value.kind == kNumber && !restoring) {
+    restoring = true;
+    RestoreHeldDefinition(object);
+    restoring = false;
+    SetAttribute(object, kAttrResult, Value());
+    SetAttribute(object, kAttrDefinition, Value());
+  }
   if (gConfirmations) AskConfirmation(object, kAttrDefinitionText);
 }
 

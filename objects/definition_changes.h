@@ -51,8 +51,12 @@ void ReinstallPendingDefinitions(bool confirm);
 ** answers the reply, false when nothing was asked. */
 bool AskConfirmation(ObjectId object, int32_t attribute);
 /* Installs attribute 14 as attribute 4 when 4 is empty; nothing for
-** module-like objects. */
+** module-like objects. During an evaluation a text that failed to install
+** is not tried again until the outermost evaluation ends (one report per
+** fault and evaluation). */
 void ChangeDefinition(ObjectId object);
+/* Called when the outermost evaluation ends. */
+void ForgetRefusedDefinitions();
 /* Installs attribute 30 as the parsed check (29) when 29 is empty. */
 void ChangeCheckDefinition(ObjectId object);
 /* Offers to rename a near match or to create the unknown identifier the

@@ -14,6 +14,7 @@
 #include "objects/record_accessors.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/definition_sources.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/name_text.h"
@@ -64,6 +65,7 @@ void ParseDefinitionText(ObjectId object, const Tex &text, Value &result, OidLis
     return;
   }
   ContextScope context(object);
+  DefinitionSourceScope source(object, text.View());
   seam::LexerState lexer(true);
   seam::InputLineScope input;
   seam::SetIdentifierLookupMode(2);

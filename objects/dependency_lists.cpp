@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "objects/attribute_numbers.h"
@@ -20,6 +21,7 @@
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/messages.h"
+#include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
@@ -88,8 +90,8 @@ bool IsRecursiveFunction(ObjectId y) {
 }
 
 /* Searches from x through the dependants for the target; on the way back
-** each level writes the object it went through, innermost first. */
-bool SearchFrom(ObjectId x, ObjectId target) {
+** each level adds the object it went through to the path, innermost first. */
+bool SearchFrom(ObjectId x, ObjectId target, std::string &path) {
   if (StackReserveReached()) {
     ReportTooDeeplyNested(NestingKind::Evaluation);
     return false;
@@ -98,11 +100,9 @@ bool SearchFrom(ObjectId x, ObjectId target) {
   ForEachListedObject(AttributeOidList(x, kAttrDependants), [&](ObjectId y) {
     if (IsVisited(y) || IterateBreaksDependency(x, y) || IsRecursiveFunction(y)) return false;
     MarkVisited(y);
-    if (y != target && !SearchFrom(y, target)) return false;
-    // Only the innermost level's report is written: it sets the abort flag.
-    ReportText(LoadListString(kDefinitionCycle), MessageClass::SyntaxError);
-    AppendObjectName(y, 0);
-    WriteChar('-');
+    if (y != target && !SearchFrom(y, target, path)) return false;
+    path += ObjectIdentifierText(y).View();
+    path += '-';
     found = true;
     return true;
   });
@@ -272,7 +272,16 @@ bool InModuleChain(ObjectId object, ObjectId module) {
 
 /* ---- paths and cycles ----------------------------------------------------------- */
 
-bool SearchDependants(ObjectId x, ObjectId target) { return SearchFrom(x, target); }
+bool SearchDependants(ObjectId x, ObjectId target) {
+  std::string path;
+  if (!SearchFrom(x, target, path)) return false;
+  // One report names the whole path, ending where the search began.
+  std::string text = LoadListString(kDefinitionCycle);
+  text += path;
+  text += ObjectIdentifierText(x).View();
+  ReportText(text, MessageClass::SyntaxError);
+  return true;
+}
 
 bool FindDependencyPath(ObjectId a, ObjectId b) {
   ResetVisitMarks();
@@ -282,8 +291,6 @@ bool FindDependencyPath(ObjectId a, ObjectId b) {
 bool CheckDefinitionCycle(ObjectId object) {
   ResetVisitMarks();
   if (SearchDependants(object, object)) {
-    AppendObjectName(object, 0);
-    EndOutputLine();
     DetachAttribute17Links(object);
     DetachAttribute19Links(ParentModule(object));
     return true;

@@ -63,15 +63,16 @@ void ForEachInAttributeList(ObjectId object, int32_t listAttribute, int32_t back
 ** from one level below (see the definition). */
 bool InModuleChain(ObjectId object, ObjectId module);
 
-/* Whether a depends, directly or not, on b; when it does, the path is
-** reported after a syntax error, a first, each name followed by '-'. */
+/* Whether a depends, directly or not, on b; when it does, one syntax error
+** names the path from a to b, the names joined by '-'. */
 bool FindDependencyPath(ObjectId a, ObjectId b);
 /* Searches from x through the dependants (attribute 16) for the target,
-** marking what it passes; when found, reports the path (innermost first,
-** each name followed by '-'). The caller resets the marks. */
+** marking what it passes; when found, reports one syntax error that names
+** the path (innermost first, x last, joined by '-'). The caller resets the
+** marks. */
 bool SearchDependants(ObjectId x, ObjectId target);
 /* Run once a new definition's lists are in place: true when the object now
-** depends on itself; the path line then reads object-...-object and the
+** depends on itself; the report's path reads object-...-object and the
 ** object's inputs and its module's relations are detached. */
 bool CheckDefinitionCycle(ObjectId object);
 

@@ -122,6 +122,9 @@ void ReportDeferredError(Value &value) {
 }
 
 void ReportErrorObject(ObjectId object) {
+  // A warning of an expression typed as input arose in no object: there is
+  // none to name, and nothing to ask about.
+  if (object == 0) return;
   const PStr255 keepGoing = PStrFrom(LoadListString(kErrorObjectAnswer));
   PStr255 answer = keepGoing;
   bool yes = true;
@@ -172,8 +175,8 @@ void AppendCallStack(ObjectId object) {
       while (!gFunctionCallChain.empty()) WriteInnermost();
       WriteNumbered(kMessageCallStackEntry, StoredName(object));
     }
+    EndOutputLine();
   }
-  EndOutputLine();
   gFunctionCallChain.clear();
 }
 

@@ -25,7 +25,8 @@ void ResolveDeferredErrors(Value &value);
 void ReportDeferredError(Value &value);
 /* Names the object in which a warning arose and asks how to go on. */
 void ReportErrorObject(ObjectId object);
-/* Collects a failing function, or writes the chain for any other object. */
+/* Collects a failing function, or writes the chain for any other object
+** (on a line of its own; nothing when no function failed). */
 void AppendCallStack(ObjectId object);
 /* Empties the chain of failing functions without writing it. */
 void ClearFunctionCallChain();

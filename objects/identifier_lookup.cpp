@@ -47,6 +47,19 @@ AmbiguousNameLister InstallAmbiguousNameLister(AmbiguousNameLister lister) {
   return previous;
 }
 
+ObjectId FunctionSharingName(ObjectId object) {
+  const ObjectRecord *record = TheObjectMap().Peek(object);
+  if (record == nullptr) return 0;
+  const NameText &name = record->name;
+  std::string global = "::";
+  global.append(name.Chars(), static_cast<size_t>(name.Length()));
+  NameText key;
+  key.Assign(std::string_view(global).substr(0, kNameTextMaxLength));
+  const int32_t functions = static_cast<int32_t>(ClassMaskBit(kClassBuiltinFunction) | ClassMaskBit(kClassPluginFunction));
+  const ObjectId found = TheObjectMap().FindByName(key, functions);
+  return found != object ? found : 0;
+}
+
 ObjectId LookupIdentifier(const NameText &name, int16_t mode, int32_t classMask) {
   switch (mode) {
     case kLookupPrefix: {

@@ -32,6 +32,10 @@ inline constexpr int32_t kLookupAnyClass = 1;
 
 ObjectId LookupIdentifier(const NameText &name, int16_t mode, int32_t classMask);
 
+/* The built-in or plug-in function that shares the object's identifier (the
+** one a "::" prefix reaches), or 0. A value word such as SAMPLE names both. */
+ObjectId FunctionSharingName(ObjectId object);
+
 /* Writes the objects an ambiguous prefix matches, in columns, with the line
 ** end after them. Until the object listing is built it writes nothing. */
 using AmbiguousNameLister = void (*)(const NameText &name, int32_t classMask);

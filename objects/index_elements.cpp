@@ -35,7 +35,12 @@ ObjectId gIndexBeingBuilt = 0;
 
 void NoStoredList(ObjectId, Value &out) { out.Clear(); }
 bool NoListFlag(ObjectId) { return false; }
-int32_t ScriptsTimeStep(int32_t step) { return SetCurrentTimeStep(step); }
+/* Sets the step and answers the one it replaces, which the caller puts back. */
+int32_t ScriptsTimeStep(int32_t step) {
+  const int32_t previous = CurrentTimeStep();
+  (void)SetCurrentTimeStep(step);
+  return previous;
+}
 
 const IndexElementHooks kDefaultHooks = {
     .resultAsOwnList = NoStoredList,

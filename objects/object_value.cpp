@@ -76,6 +76,7 @@ class EvaluationStateScope {
     SetDeferredErrorFlag(deferredFlag_);
     SetCurrentEvalObject(evalObject_);
     SetEvalDepth(depth_);
+    if (depth_ == 0) ForgetRefusedDefinitions();
   }
   EvaluationStateScope(const EvaluationStateScope &) = delete;
   EvaluationStateScope &operator=(const EvaluationStateScope &) = delete;
@@ -300,10 +301,15 @@ void ComputeObjectValue(ObjectId object, Value &result, bool probabilistic) {
   GetAttribute(object, ResultAttribute(probabilistic), result);
 
   Value definition = GetAttributeCopy(object, kAttrDefinition);
+  /* A definition that fails to install here was reported, and the question
+  ** about it asked, by the installing: one fault, one report per evaluation. */
+  bool refusedHere = false;
   if (definition.kind == kEmpty) {
     ChangeDefinition(object);
     definition = GetAttributeCopy(object, kAttrDefinition);
+    refusedHere = definition.kind == kEmpty && !ClassInCategory(ObjectClass(object), kClassModule);
   }
+  if (refusedHere && result.kind == kEmpty) return;  // trying the text again would report it again
   if (IsPlaceholderDefinition(definition)) {
     WriteString(ObjectClassAndName(object).View());
     WriteString(LoadListString(kDefinitionEmpty));

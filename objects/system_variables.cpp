@@ -138,7 +138,7 @@ constexpr Row kRows[] = {
     {46, 61, nullptr, 0, 100, E::kTruncate, 0},
     {47, 62, nullptr, 0, 100, E::kTruncate, 0},
     {48, 63, nullptr, 2, 20, E::kTruncate, SC},
-    {49, 17, nullptr, 99, kNoMaximum, E::kRandomSeed, SC},
+    {49, 17, nullptr, 99, kNoMaximum, E::kRandomSeed, NI | SC}, /* the seed rounds a fraction */
     {50, 32, nullptr, 1, 2, E::kTruncate, SC},
     {51, 64, nullptr, 1, 1, E::kTruncate, SC},
     {52, 65, nullptr, 0, 1, E::kTruncate, SC},
@@ -560,6 +560,12 @@ bool AssignSystemVariable(ObjectId object, double value) {
   }
   EndOutputLine();
   return false;
+}
+
+void RestoreHeldDefinition(ObjectId object) {
+  const int32_t n = SystemVariableNumberOf(object);
+  if (!ValidNumber(n) || InSet(n, kList)) return;
+  SetTextAttribute(object, kAttrDefinitionText, IntegerText(gTables.values[n]));
 }
 
 void ResetSystemVariablesToDefaults() {

@@ -85,6 +85,9 @@ int32_t ExchangeSystemVariable41(int32_t value);
 /* Checks a computed value against the number's rules and sets it, or
 ** writes one output line saying why not (no error is recorded). */
 bool AssignSystemVariable(ObjectId object, double value);
+/* After a refused value: the definition text of a number variable becomes
+** its held value again; a list variable (Time, 37, 38) keeps its text. */
+void RestoreHeldDefinition(ObjectId object);
 /* Writes every default back as a definition text (list variables, 85 and
 ** 91 apart), then reloads the start-up model and the pending definitions,
 ** keeping option bit 5 as it was. */

@@ -324,6 +324,7 @@ struct CatalogueItem {
   X(kSysvar63ListDefinition, 1026, 20)                                               \
   X(kDefaultObjectNameStem, 1026, 21)                                                \
   X(kEmptyGroupDescription, 1026, 22)                                                \
+  X(kDefinitionSourceFileLead, 1026, 23)                                             \
   /* paths */                                                                        \
   X(kPathMarker, 1027, 10)                                                           \
   X(kParentStep, 1027, 11)                                                           \
@@ -391,7 +392,7 @@ enum class CatalogueListForm {
   X(kDefinitionTexts, 1022, 54, Text)                                               \
   X(kCreationTexts, 1024, 13, Text)                                                 \
   X(kLookupArrayTexts, 1025, 30, Text)                                              \
-  X(kMessagePieces, 1026, 22, Text)                                                 \
+  X(kMessagePieces, 1026, 23, Text)                                                 \
   X(kPathTexts, 1027, 15, Text)                                                     \
   X(kStartupTexts, 1028, 2, Text)                                                   \
   X(kFileAndMemoryTexts, 1030, 15, Text)                                            \

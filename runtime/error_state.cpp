@@ -29,6 +29,18 @@ uint16_t ClassBit(MessageClass c) {
 
 ErrorState &EngineErrorState() { return g_state; }
 
+namespace {
+NameText gUnknownName;
+}  // namespace
+
+void NoteUnknownName(const NameText &name) { gUnknownName = name; }
+
+NameText TakeUnknownName() {
+  const NameText name = gUnknownName;
+  gUnknownName = NameText();
+  return name;
+}
+
 void ClearErrorState() {
   if (g_state.classBits & ClassBit(MessageClass::ResourceError)) return;
   g_state.classBits = 0;

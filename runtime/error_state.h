@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "runtime/name_text.h"
+
 namespace vosk {
 
 // Class of a reported message. The numbers are stored in class bit sets and
@@ -60,6 +62,12 @@ ErrorState &EngineErrorState();
 // error it changes nothing (the condition is sticky). Never touches the
 // per-call record.
 void ClearErrorState();
+
+// The identifier (lookup form) of the last unknown-name report. The question
+// that offers to create it takes it from here: by then the parse may have
+// read past it. Taking it leaves the empty name.
+void NoteUnknownName(const NameText &name);
+NameText TakeUnknownName();
 
 // Clears the ResourceError bit, then everything ClearErrorState clears, and
 // empties the per-call record; then tells the host (OnResourceErrorChanged).

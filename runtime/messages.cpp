@@ -60,9 +60,11 @@ std::string MessagePrefix(MessageClass c) {
       AppendCut(prefix, LoadListString(kMessageLocationLead));
       AppendCut(prefix, DescribeInputLine());
     }
-    if (c == MessageClass::EvaluationError) {
+    // An expression typed as a statement belongs to no object.
+    const std::string object = c == MessageClass::EvaluationError ? ServiceContextObjectName() : std::string();
+    if (!object.empty()) {
       AppendCut(prefix, " in ");
-      AppendCut(prefix, ServiceContextObjectName());
+      AppendCut(prefix, object);
     }
   } else if (c == MessageClass::DeclarationError) {
     AppendCut(prefix, kDeclarationErrorLead);

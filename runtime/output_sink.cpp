@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "runtime/definition_sources.h"
 #include "runtime/tex.h"
 
 namespace vosk {
@@ -85,7 +86,11 @@ void WriteSpaces(int n) {
 
 void ShowErrorCaret() { CurrentOutputSink().ShowErrorCaret(); }
 
-std::string DescribeInputLine() { return CurrentOutputSink().DescribeInputLine(); }
+std::string DescribeInputLine() {
+  // A definition parsed long after it was read is located where it was read.
+  const std::string &definition = ParsedDefinitionLocation();
+  return definition.empty() ? CurrentOutputSink().DescribeInputLine() : definition;
+}
 
 void NotifyAbortOnChannel16() { CurrentOutputSink().NotifyAbortOnChannel16(); }
 

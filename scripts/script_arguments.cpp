@@ -158,6 +158,7 @@ bool AskYesNo(const PStr255 &prompt, bool defaultYes) {
   if (prompt.bytes[0] != 0) WriteString(prompt);
   WriteChar('?');
   bool yes = AskYesNoHook(prompt, defaultYes);
+  EndOutputLine();  // the question ends its line: output after it starts anew
   UngetToken(kTokenEnd);
   return yes;
 }
@@ -167,6 +168,7 @@ bool AskYesNoDefaultYes(const PStr255 &prompt) {
   if (prompt.bytes[0] != 0) WriteString(prompt);
   WriteChar('?');
   bool yes = AskYesNoDefaultYesHook(prompt);
+  EndOutputLine();  // the question ends its line: output after it starts anew
   UngetToken(kTokenEnd);
   return yes;
 }
@@ -178,6 +180,7 @@ bool AskYesNoParts(const PStr255 &first, const PStr255 &second, const PStr255 &t
   if (first.bytes[0] != 0) WriteString(first);
   WriteChar('?');
   bool yes = AskYesNoPartsHook(first, second, third, answer);
+  EndOutputLine();  // the question ends its line: output after it starts anew
   UngetToken(kTokenEnd);
   return yes;
 }

@@ -12,6 +12,7 @@
 #include "objects/builtin_texts.h"
 #include "objects/class_categories.h"
 #include "objects/dependency_lists.h"
+#include "objects/identifier_lookup.h"
 #include "objects/module_services.h"
 #include "objects/object_map.h"
 #include "objects/object_moves.h"
@@ -23,6 +24,7 @@
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/definition_sources.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
@@ -47,6 +49,10 @@ constexpr int32_t kAttributeLead = 38;       // optional reserved word before an
 constexpr int32_t kAttrButtonScript = 52;    // what a button runs
 constexpr int32_t kAttrProbabilityTable = 35;
 constexpr int32_t kShowMode = 14;
+// Reserved words by number: the calls of built-ins, and the last value word.
+constexpr int32_t kSelectIfWord = 56;
+constexpr int32_t kEvaluateWord = 61;
+constexpr int32_t kLastValueWord = 17;
 // The identifier that is passed over silently when it names nothing.
 constexpr std::string_view kPassedOverName = "Xyexpr";
 
@@ -73,6 +79,16 @@ void AcceptReservedWord(int32_t number) {
   UngetToken(CurrentTokenKind());
 }
 
+/* A definition text read from a file is parsed when first needed: its file
+** and line are noted, so that a fault found then names where it was read. */
+void NoteDefinitionRead(ObjectId object, const Tex &text) {
+  PStr255 file;
+  CurrentInputFileName(file);
+  if (file.bytes[0] == 0) return;
+  const ChannelState &channels = Channels();
+  NoteDefinitionSource(object, file.View(), channels.channels[channels.currentInput].physicalLine, text.View());
+}
+
 void SetAttributeFromStatement(ObjectId object, int32_t n) {
   if (SkipAttributeLines()) {
     ReadRestOfInput(0);
@@ -80,6 +96,7 @@ void SetAttributeFromStatement(ObjectId object, int32_t n) {
   }
   // The rename reads the new identifier from the statement itself.
   Tex text = n == kAttrIdentifier ? Tex() : ReadRestOfInput(0);
+  if (n == kAttrDefinitionText) NoteDefinitionRead(object, text);
   SetObjectAttribute(&object, n, text);
 }
 
@@ -103,7 +120,9 @@ void ObjectStatement(ObjectId object) {
       TheStatementServices().valueCommand(object);
     }
   } else if (IsSettingToken(kind)) {
-    SetTextAttribute(object, kAttrDefinitionText, ReadRestOfInput(0));
+    const Tex text = ReadRestOfInput(0);
+    NoteDefinitionRead(object, text);
+    SetTextAttribute(object, kAttrDefinitionText, text);
   } else {
     RunInputExpression();
   }
@@ -125,7 +144,21 @@ void ButtonStatement(ObjectId button) {
   if (IsSettingToken(kind)) SetTextAttribute(button, kAttrButtonScript, ReadRestOfInput(0));
 }
 
+/* Reserved words that call a built-in function: SELECTIF, EVALUATE, and a
+** value word that shares its name with a function (SAMPLE). */
+bool CallsFunction(ObjectId word) {
+  const int32_t number = BuiltinNumber(word);
+  if (number == kSelectIfWord || number == kEvaluateWord) return true;
+  return number >= 0 && number <= kLastValueWord && FunctionSharingName(word) != 0;
+}
+
 void ReservedWordStatement(ObjectId word) {
+  if (CallsFunction(word)) {
+    // The statement is an expression that begins with this call.
+    UngetToken(kTokenEnd);
+    RunInputExpression();
+    return;
+  }
   switch (BuiltinNumber(word)) {
     case 25:
     case 26:

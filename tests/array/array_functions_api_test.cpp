@@ -101,16 +101,15 @@ std::string Shown(std::string name) {
   return name;
 }
 
-// The warning, then the value as printed after the question; a warned
-// value is mostly Null, which prints between Mac Roman guillemets.
-std::string Warned(const std::string &object, const std::string &message,
-                   const std::string &value = "\xC7null\xC8\n") {
-  return "Warning: \n" + message + "\n\nThe error occurred in Variable " + Shown(object) + "?" + value;
+// The warning, then the question on a line of its own and the value; a
+// warned value is mostly Null, which prints as its word.
+std::string Warned(const std::string &object, const std::string &message, const std::string &value = "Null\n") {
+  return "Warning: \n" + message + "\n\nThe error occurred in Variable " + Shown(object) + "?\n" + value;
 }
 
 std::string Failed(const std::string &object, const std::string &message) {
   const std::string shown = Shown(object);
-  return "Evaluation error in " + shown + ": \n" + message + "\n\nChange the Definition of " + shown + "?Empty\n";
+  return "Evaluation error in " + shown + ": \n" + message + "\nChange the Definition of " + shown + "?\nEmpty\n";
 }
 
 class ArrayFunctionsApiTest : public test::HostApiTest {
@@ -164,7 +163,7 @@ TEST_F(ArrayFunctionsApiTest, EveryBuiltinIsReachedFromAModel) {
       {"Missing", Warned("Missing", subscript + "A, the index I does not contain the requested value 20."), 2},
       {"Scalar", "5\n", 0},
       {"MissingOverJ", Warned("MissingOverJ", subscript + "B, the index I does not contain the requested value 7.",
-                                     "J 1, 2 \n[\xC7null\xC8, \xC7null\xC8 ]\n\n"),
+                                     "J 1, 2 \n[Null, Null ]\n\n"),
        2},
       {"OverK", "40\n", 0},
       {"InStep", "33\n", 0},
@@ -196,7 +195,7 @@ TEST_F(ArrayFunctionsApiTest, EveryBuiltinIsReachedFromAModel) {
       {"Matched", "2\n", 0},
       {"NotYet", Failed("NotYet", "This built-in function cannot be evaluated: Concat."), 6},
       // The warning's stand-in, NaN, is the value shown after it.
-      {"Root", "Warning: \nParameter 1 of Sqrt is non-numeric.\n\nThe error occurred in Variable Root?NAN\n", 2},
+      {"Root", "Warning: \nParameter 1 of Sqrt is non-numeric.\n\nThe error occurred in Variable Root?\nNAN\n", 2},
       {"Roots", "3\n", 0},
       {"Condition", "3\n", 0},
   };

@@ -83,7 +83,7 @@ TEST_F(InputExpressionTest, WritesTheValueAndEndsTheLine) {
   EXPECT_EQ(Run("'ab' & 'c'"), "abc\r\n");
   // Null prints in a form that reads back as the word for Null, which
   // evaluates to Null again.
-  EXPECT_EQ(Run("\xC7null\xC8"), "\xC7null\xC8\r\n");
+  EXPECT_EQ(Run("\xC7null\xC8"), "Null\r\n");  // read in either form, written as the word
 }
 
 TEST_F(InputExpressionTest, APerStepFormIsASyntaxErrorAndWritesOnlyTheLineEnd) {

@@ -283,7 +283,7 @@ TEST_F(PrinterTest, QuotesTextsOnlyAboveOneHundred) {
   }
   Value null;
   null.SetKind(kNull);
-  EXPECT_EQ(Print(null, 0), "\xC7null\xC8");
+  EXPECT_EQ(Print(null, 0), "Null");
   // System variable 41 at 5 quotes texts whatever the argument.
   (void)ExchangeSystemVariable41(5);
   EXPECT_EQ(Print(Text("ab"), 0, 0), "'ab'");

@@ -10,7 +10,9 @@
 #include "objects/class_categories.h"
 #include "objects/definition_texts.h"
 #include "objects/record_accessors.h"
+#include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
+#include "runtime/string_list_catalogue.h"
 #include "support/definition_doubles.h"
 
 namespace vosk::test {
@@ -116,7 +118,8 @@ TEST_F(DependencyListsTest, DependencyPathNamesTheDependantFirst) {
   TakeOutput();
   EXPECT_TRUE(FindDependencyPath(a_, b_));
   const std::string out = TakeOutput();
-  EXPECT_EQ(out.substr(out.size() - 2), "A-");
+  const std::string report = LoadListString(kDefinitionCycle) + "A-B.\r\n";
+  EXPECT_EQ(out.substr(out.size() - report.size()), report);
   ClearErrorState();
   EXPECT_FALSE(FindDependencyPath(b_, a_));
   EXPECT_FALSE(HasErrorClass(MessageClass::SyntaxError));

@@ -105,7 +105,7 @@ TEST_F(EvaluationReportsTest, CallStackShowsInnermostFourLastThreeAndTheCaller) 
     EXPECT_EQ(TakeOutput(), expected + "\r\n");
   }
   AppendCallStack(v);
-  EXPECT_EQ(TakeOutput(), "\r\n") << "an empty chain only ends the line";
+  EXPECT_EQ(TakeOutput(), "") << "an empty chain writes nothing";
 }
 
 TEST_F(EvaluationReportsTest, DeferredWarningsReportTheFirstAndReplaceAll) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/string_list_catalogue.h"
 #include "support/message_fixture.h"
@@ -22,6 +24,17 @@ TEST(NumberedMessagesTest, LoadsVerbatimTextsWithTheirControlCharacters) {
   EXPECT_NE(LoadMessage(40052).find("The syntax is\r    &[I,J,K]expr\r"), std::string::npos);
   EXPECT_NE(LoadMessage(40188).find("returns +INF"), std::string::npos);
   EXPECT_EQ(VersionText(), "3.1.0");
+}
+
+// Messages name this engine and no other product.
+TEST(NumberedMessagesTest, EveryMessageNamesThisEngineOnly) {
+  EXPECT_EQ(LoadMessage(40138), "The maximum number of objects allowed in Vosk has been exceeded.");
+  for (int32_t id = 0; id < 50000; ++id) {
+    const std::optional<std::string_view> text = MessageResource(id);
+    if (text.has_value()) {
+      EXPECT_EQ(text->find("Quorvel"), std::string_view::npos) << id;
+    }
+  }
 }
 
 TEST(NumberedMessagesTest, MissingIdGivesTheEmptyText) {
