@@ -114,21 +114,20 @@ void FreeNodeNow(ExprNode *node) {
 
 // Nodes whose count reached 0 while another node was being freed. Freeing
 // an operand that is itself a node only queues it, and the outermost call
-// frees the queue, so a tree of any depth is freed in one frame.
-struct NodeFreeQueue {
-  bool draining = false;
-  std::vector<ExprNode *> pending;
-};
-thread_local NodeFreeQueue tFreeQueue;
+// frees the queue, so a tree of any depth is freed in one frame. The queue
+// lives in the outermost call's frame; the thread keeps only a plain
+// pointer to it, which has no destructor to run before a host's exit
+// handlers (an engine ended from atexit frees nodes after the thread's
+// own objects are gone).
+thread_local std::vector<ExprNode *> *tDrainingQueue = nullptr;
 
 }  // namespace
 
 void ExprNodeFree(ExprNode *node) {
   if (node == nullptr) return;
-  NodeFreeQueue &queue = tFreeQueue;
-  if (queue.draining) {
+  if (tDrainingQueue != nullptr) {
     try {
-      queue.pending.push_back(node);
+      tDrainingQueue->push_back(node);
       return;
     } catch (const std::bad_alloc &) {
       // No room to queue: free it here, one frame deeper.
@@ -136,14 +135,17 @@ void ExprNodeFree(ExprNode *node) {
     FreeNodeNow(node);
     return;
   }
-  queue.draining = true;
+  std::vector<ExprNode *> pending;
+  struct Draining {
+    explicit Draining(std::vector<ExprNode *> *queue) { tDrainingQueue = queue; }
+    ~Draining() { tDrainingQueue = nullptr; }
+  } draining(&pending);
   FreeNodeNow(node);
-  while (!queue.pending.empty()) {
-    ExprNode *next = queue.pending.back();
-    queue.pending.pop_back();
+  while (!pending.empty()) {
+    ExprNode *next = pending.back();
+    pending.pop_back();
     FreeNodeNow(next);
   }
-  queue.draining = false;
 }
 
 AttributeNode *AttributeNodeNew() {
