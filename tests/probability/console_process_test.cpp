@@ -142,15 +142,17 @@ TEST_F(ConsoleProcessTest, BigTextsPassWholeAndUnchanged) {
 TEST_F(ConsoleProcessTest, ANonBlockingCallReturnsAtOnceAndLeavesNoChild) {
   Run("Variable Big\nBig := RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"yes abcdefghijklmno | head -c 4194304\"')");
   ASSERT_EQ(Run("TEXTLENGTH(Big) = 4194304"), "1\n");  // computed before the clock starts
+  // The bounds sit well below the children's sleeps (and leave room for a
+  // loaded machine): the call returns while its child still runs.
   Clock::time_point start = Clock::now();
-  EXPECT_EQ(Run("RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"sleep 1; echo done > M\"', block: 0)"), "''\n");
-  EXPECT_LT(MillisecondsSince(start), 200);
-  EXPECT_TRUE(HasNoChildren());
+  EXPECT_EQ(Run("RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"sleep 2; echo done > M\"', block: 0)"), "''\n");
+  EXPECT_LT(MillisecondsSince(start), 1000);
   EXPECT_FALSE(fs::exists(data_ / "M"));
+  EXPECT_TRUE(HasNoChildren());
   // The input reaches the child in full although nobody waits for it.
   start = Clock::now();
-  EXPECT_EQ(Run("RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"sleep 0.3; cat > copy\"', Big, block: 0)"), "''\n");
-  EXPECT_LT(MillisecondsSince(start), 200);
+  EXPECT_EQ(Run("RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"sleep 2; cat > copy\"', Big, block: 0)"), "''\n");
+  EXPECT_LT(MillisecondsSince(start), 1000);
   EXPECT_TRUE(FileReaches(data_ / "M", 5));
   EXPECT_TRUE(FileReaches(data_ / "copy", 4194304));
   EXPECT_TRUE(HasNoChildren());
@@ -158,19 +160,28 @@ TEST_F(ConsoleProcessTest, ANonBlockingCallReturnsAtOnceAndLeavesNoChild) {
   EXPECT_EQ(Run("RUNCONSOLEPROCESS('./locked', block: 0)"), std::string(kLaunchFailure) + "Permission denied.\n\n");
 }
 
+// The break hook answers yes from a deadline on, once the child has said
+// who it is; it notes when it first did.
 Clock::time_point breakAfter;
+Clock::time_point breakAnswered;
+fs::path breakOncePresent;
 void BreakAfterDeadline(bool &requested) {
-  if (Clock::now() >= breakAfter) requested = true;
+  std::error_code ec;
+  if (Clock::now() < breakAfter || fs::file_size(breakOncePresent, ec) == 0 || ec) return;
+  if (breakAnswered == Clock::time_point()) breakAnswered = Clock::now();
+  requested = true;
 }
 
 TEST_F(ConsoleProcessTest, AUserBreakEndsABlockingCallAndItsChild) {
   const int descriptors = OpenDescriptorCount();
   breakAfter = Clock::now() + std::chrono::milliseconds(100);
+  breakAnswered = Clock::time_point();
+  breakOncePresent = data_ / "pid";
   TestHooks().pollUserBreak = BreakAfterDeadline;
   const std::string output = Run("RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"echo $$ > pid; exec sleep 30\"')");
-  const long late = MillisecondsSince(breakAfter);
+  const long late = MillisecondsSince(breakAnswered);
   TestHooks().pollUserBreak = nullptr;
-  EXPECT_LT(late, 200);
+  EXPECT_LT(late, 500);  // the break is looked for every 10 ms; a loaded machine is slower
   EXPECT_EQ(output.find("RunConsoleProcess"), std::string::npos) << output;
   EXPECT_EQ(output.find("console process"), std::string::npos) << output;
   const pid_t group = std::stoi(home_.ReadFile("data/pid"));
@@ -186,7 +197,7 @@ TEST_F(ConsoleProcessTest, ABlockArgumentThatIsNoNumberMeansNotBlocking) {
   ArrayRef arguments(7, false);
   Value program, commandLine, block;
   program.SetText(TexFromCString("/bin/sh"));
-  commandLine.SetText(TexFromCString("sh -c \"sleep 1\""));
+  commandLine.SetText(TexFromCString("sh -c \"sleep 3\""));
   block.SetText(TexFromCString("yes"));
   SetArgument(&arguments, 1, &program);
   SetArgument(&arguments, 2, &commandLine);
@@ -194,7 +205,7 @@ TEST_F(ConsoleProcessTest, ABlockArgumentThatIsNoNumberMeansNotBlocking) {
   Value result;
   const Clock::time_point start = Clock::now();
   EvalRunConsoleProcess(arguments, result);
-  EXPECT_LT(MillisecondsSince(start), 200);
+  EXPECT_LT(MillisecondsSince(start), 1000);
   EXPECT_EQ(result.kind, kText);
   EXPECT_TRUE(ValueAsText(result).IsEmpty());
   EXPECT_TRUE(HasNoChildren());
