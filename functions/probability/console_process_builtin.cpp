@@ -37,7 +37,7 @@ namespace {
 
 constexpr int32_t kMessageBadShowErr = 40333;   // %1% = the value, as an integer
 constexpr int32_t kMessageErrorOutput = 40334;  // %1% = the program, %2% = its error text
-constexpr int32_t kMessageCannotLaunch = 40335; // %1% = the system's reason
+constexpr int32_t kMessageCannotLaunch = 40335;  // %1% = the system's reason
 
 /* Argument positions in the call tuple (the declaration's order). */
 constexpr int32_t kArgProgram = 1;
@@ -63,9 +63,9 @@ std::string ArgumentCText(const ArrayRef &arguments, int32_t i) {
   return text;
 }
 
-/* The number truncated toward zero as a 32-bit integer; NaN and numbers
-** out of range give INT32_MIN, as the conversion of the original platform
-** does, so they stay illegal values rather than undefined ones. */
+/* The number truncated toward zero as a 32-bit integer. NaN and numbers
+** out of range give INT32_MIN, the answer of the processor's own
+** conversion, so they stay illegal values instead of undefined behaviour. */
 int32_t TruncatedInteger(double x) {
   if (!(x > -2147483649.0 && x < 2147483648.0)) return INT32_MIN;
   return static_cast<int32_t>(std::trunc(x));

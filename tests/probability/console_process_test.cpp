@@ -81,6 +81,12 @@ class ConsoleProcessTest : public test::HostApiTest {
     return text;
   }
 
+  // Big: 4 MiB of LF-ended lines, computed now.
+  void DefineBig() {
+    Run("Variable Big\nBig := RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"yes abcdefghijklmno | head -c 4194304\"')");
+    ASSERT_EQ(Run("TEXTLENGTH(Big) = 4194304"), "1\n");
+  }
+
   fs::path data_;
 };
 
@@ -98,7 +104,8 @@ TEST_F(ConsoleProcessTest, WhereTheChildStartsAndWhatRuns) {
       {"RUNCONSOLEPROCESS('/bin/pwd') = ('" + data_.string() + "' & CHR(10))", "1\n"},
       {"RUNCONSOLEPROCESS('/bin/pwd', curDir: 'sub') = ('" + data_.string() + "/sub' & CHR(10))", "1\n"},
       {"RUNCONSOLEPROCESS('/bin/pwd', curDir: '" + other + "') = ('" + other + "' & CHR(10))", "1\n"},
-      {"RUNCONSOLEPROCESS('/bin/pwd', curDir: 'missing')", std::string(kLaunchFailure) + "No such file or directory.\n\n"},
+      {"RUNCONSOLEPROCESS('/bin/pwd', curDir: 'missing')",
+       std::string(kLaunchFailure) + "No such file or directory.\n\n"},
       // A name with a directory part is taken from the data directory, '\'
       // as well as '/'; a bare name is looked for along PATH only.
       {"RUNCONSOLEPROCESS('./tool')", "tool\n"},
@@ -126,11 +133,15 @@ TEST_F(ConsoleProcessTest, WhereTheChildStartsAndWhatRuns) {
 
 TEST_F(ConsoleProcessTest, BigTextsPassWholeAndUnchanged) {
   // 4 MiB of lines (LF-ended) go through cat and come back byte for byte.
-  Run("Variable Big\nBig := RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"yes abcdefghijklmno | head -c 4194304\"')");
-  EXPECT_EQ(Run("TEXTLENGTH(Big) = 4194304"), "1\n");
+  DefineBig();
   EXPECT_EQ(Run("RUNCONSOLEPROCESS('/bin/cat', '', Big) = Big"), "1\n");
-  EXPECT_EQ(Run("TEXTLENGTH(RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"yes 0123456789abcde | head -c 16777216\"')) = 16777216"),
+  EXPECT_EQ(Run("TEXTLENGTH(RUNCONSOLEPROCESS('/bin/sh', "
+                "'sh -c \"yes 0123456789abcde | head -c 16777216\"')) = 16777216"),
             "1\n");
+  // An error text too long for the message buffer is shown as far as it fits.
+  const std::string report = Run("RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"printf %06000d 7 >&2\"')");
+  EXPECT_NE(report.find("information:\r0000"), std::string::npos) << report.substr(0, 200);
+  EXPECT_EQ(report.find("%2%"), std::string::npos);
   // A child that ends without reading its input: the host gets no SIGPIPE.
   EXPECT_EQ(Run("RUNCONSOLEPROCESS('/bin/true', '', Big)"), "''\n");
   sigset_t pending;
@@ -140,8 +151,7 @@ TEST_F(ConsoleProcessTest, BigTextsPassWholeAndUnchanged) {
 }
 
 TEST_F(ConsoleProcessTest, ANonBlockingCallReturnsAtOnceAndLeavesNoChild) {
-  Run("Variable Big\nBig := RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"yes abcdefghijklmno | head -c 4194304\"')");
-  ASSERT_EQ(Run("TEXTLENGTH(Big) = 4194304"), "1\n");  // computed before the clock starts
+  DefineBig();  // computed before the clock starts
   // The bounds sit well below the children's sleeps (and leave room for a
   // loaded machine): the call returns while its child still runs.
   Clock::time_point start = Clock::now();
