@@ -62,7 +62,6 @@ const WaitingSlot kWaiting[] = {
     {"StartupHooks", "loadSolverLibrary", "the optimizer binding"},
     {"CallServices", "callPluginFunction", "calls of plug-in functions"},
     {"CallServices", "optimizerFunction", "the optimization built-ins"},
-    {"CallServices", "runConsoleProcess", "the console-process built-in"},
     {"IndexElementHooks", "functionListFlag", "PluginFunctionListFlag of the plug-in host"},
     {"ObjectStoreHooks", "notifyObjectRemoved", "the plug-in host's object notifications"},
     {"ObjectStoreHooks", "notifyObjectRenamed", "the plug-in host's object notifications"},
