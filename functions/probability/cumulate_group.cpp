@@ -116,9 +116,10 @@ void DispatchCumulateGroup(int32_t id, const Value &call, const Value &args, Val
   Value x;
   if (count >= 1) {
     /* The tuple lets go of x, so that x's body is not shared on its
-    ** account while the work runs. */
+    ** account while the work runs; only a tuple no one else holds is
+    ** touched, so a caller's arguments are never lost. */
     x = tuple->Element(1);
-    if (!tuple->IsConstant()) tuple->Element(1).Clear();
+    if (!tuple->IsConstant() && (tuple->refCount & kArrayRefCountMask) == 1) tuple->Element(1).Clear();
   }
   const ObjectId index = count > 1 ? ObjectIdOfValue(tuple->Element(2)) : 0;
   Value out;
