@@ -59,10 +59,11 @@ void ProductAlongOuterLevel(const ArrayRef &source, Value &result) {
     source.GetElement(1, running);
     level.Body()->Element(1) = running;
     for (int32_t i = 2; i <= n && !IsAbortFlagSet(); ++i) {
-      EvaluateValue(running, running, kSampleMode);
+      Value evaluated;
+      EvaluateValue(running, evaluated, kSampleMode);
       Value factor;
       source.GetElement(i, factor);
-      EvaluateBinaryOperator(kOpTimes, running, factor, running);
+      EvaluateBinaryOperator(kOpTimes, evaluated, factor, running);
       level.Body()->Element(i) = running;
     }
   }
