@@ -29,6 +29,7 @@
 #include "functions/array/array_function_connections.h"
 #include "functions/probability/probability_connections.h"
 #include "functions/probability/sampler_state.h"
+#include "host/automation/automation_connections.h"
 #include "host/command_channel.h"
 #include "host/cross_layer_connections.h"
 #include "host/flat_api_services.h"
@@ -147,6 +148,7 @@ void ConnectEngineLayers() {
   ConnectArrayFunctions();
   ConnectPrinterLayers();
   ConnectCrossLayerServices();
+  ConnectAutomationServer();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;

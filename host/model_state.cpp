@@ -6,6 +6,7 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_table.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
@@ -16,6 +17,7 @@
 #include "objects/object_store_services.h"
 #include "language/token_stream.h"
 #include "objects/remembered_objects.h"
+#include "objects/system_variables.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
@@ -171,9 +173,13 @@ void CloseModel() {
     if (ObjectExists(m)) DeleteObjectWithContents(m);
   ClearReadFileLists();
   ResetModelState();
+  // The model's settings end with it: the next model starts from the
+  // defaults, as after engine start.
+  ResetSystemVariablesToDefaults();
   // No current module survives its model (the next model would be made
   // inside a deleted one), and the model's file flags end with it.
   ResetObjectEditing();
+  RestoreAskAttributeSets();
   SetObfuscationFlag(false);
   SetReadOnlyFlag(false);
   if (StartModule1() != 0) SelectObject(StartModule1());
