@@ -5,6 +5,7 @@
 // count goes up and down but never frees it.
 #include "host/automation/automation_state.h"
 #include "host/automation/qv_engine.h"
+#include "host/automation/server_entry_points.h"
 #include "platform/message_box.h"
 #include "vosk/com.h"
 #include "vosk/vosk.h"

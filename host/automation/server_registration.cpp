@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/automation/server_entry_points.h"
 #include "platform/directories.h"
 #include "platform/settings_store.h"
 #include "runtime/settings.h"
