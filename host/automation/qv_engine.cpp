@@ -8,6 +8,7 @@
 #include "host/automation/qv_object.h"
 #include "host/command_channel.h"
 #include "host/model_state.h"
+#include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/identifier_lookup.h"
 #include "objects/module_readers.h"
@@ -19,6 +20,7 @@
 #include "evaluator/value_memory.h"
 #include "runtime/error_state.h"
 #include "runtime/object_names.h"
+#include "runtime/oid_list_text.h"
 #include "scripts/file_specs.h"
 #include "scripts/model_document.h"
 #include "scripts/object_statements.h"
@@ -450,7 +452,11 @@ com::HRESULT QVEngine::OpenModel(com::BSTR *pathArgument, com::BSTR *result) {
     const std::string saved = s.outputText;
     CaptureEngineOutput(true);
     Reset();
-    EnterModule(CurrentObject(), false);
+    // A file that left one of its objects selected (a module cut short
+    // before its Close) enters the model: the open succeeded.
+    ObjectId entered = CurrentObject();
+    if (!ClassInCategory(ObjectClass(entered), kModuleLikeCategory)) entered = OpenModelId();
+    EnterModule(entered, false);
     CaptureEngineOutput(false);
     const std::string word = LastWord(s.outputText);
     modelName_ = com::AnsiToWide(word);
