@@ -129,6 +129,47 @@ TEST_F(QVEngineTest, GetGivesANewObjectEachTimeAndRefusesBadNames) {
   EXPECT_EQ(Code(), kAutoInvalidName);
 }
 
+TEST_F(QVEngineTest, ObjectsChangeClassAndNameAfterTheFirstAssignment) {
+  ASSERT_TRUE(NewModel("M"));
+  ASSERT_TRUE(SendText("Variable Sort\r"));
+  com::QVObject *object = Find("Sort");
+  ASSERT_NE(object, nullptr);
+  BSTR word = BstrFromAnsi("Chance");
+  object->put_ClassType(&word);
+  SysFreeString(word);
+  EXPECT_EQ(ObjectClass(IdOf(object)), 19);
+  EXPECT_EQ(Code(), 0);
+  object->get_ClassType(&word);
+  EXPECT_EQ(Take(word), "Chance");
+  word = BstrFromAnsi("chance");
+  object->put_ClassType(&word);
+  SysFreeString(word);
+  EXPECT_EQ(Code(), 4);
+  EXPECT_NE(Output().find("Chance"), std::string::npos) << "the word in display form";
+  object->get_ClassType(&word);
+  EXPECT_EQ(Take(word), "Chance");
+  EXPECT_EQ(ObjectClass(IdOf(object)), 19);
+
+  BSTR name = BstrFromAnsi("SORT");
+  object->put_Name(&name);  // the same name in other case: nothing
+  SysFreeString(name);
+  EXPECT_EQ(Output(), "");
+  name = BstrFromAnsi("Kind");
+  object->put_Name(&name);
+  SysFreeString(name);
+  object->get_Name(&name);
+  EXPECT_EQ(Take(name), "KIND");
+  HRESULT hr = S_OK;
+  VARIANT r = Call(0, DISPATCH_METHOD, {}, &hr, object);
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal), "[QVObject KIND]");
+  VariantClear(&r);
+  r = Call(0x6003000b, DISPATCH_METHOD, {TextArg("Title")}, &hr, object);
+  EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND) << "not built yet";
+  r = Call(0x68030003, DISPATCH_PROPERTYPUT, {test::I4Arg(1)}, &hr, object);
+  EXPECT_EQ(hr, DISP_E_BADVARTYPE);
+  object->Release();
+}
+
 TEST_F(QVEngineTest, PhotoGetResetsOnlyWhatResetErrorResets) {
   ASSERT_TRUE(NewModel("M"));
   EXPECT_EQ(Find("Nothing"), nullptr);
