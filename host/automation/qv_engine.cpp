@@ -153,7 +153,8 @@ com::HRESULT QVEngine::AddModule(com::BSTR *filePath, com::VARIANT_BOOL *merge, 
     if (!PathArgument(Arg(filePath), path)) return com::S_OK;
     bool r = QuorvelEngine_AddModule(Handle(), path.c_str(), merge != nullptr && *merge != 0 ? 1 : 0);
     lastResult_ = AsBool(r);
-    if (CaptureEngineOutput(r)) {
+    CaptureEngineOutput(r);
+    if (r) {
       com::QVObject *module = CurrentModuleObject();
       if (module != nullptr) {
         module->get_Name(result);
@@ -546,7 +547,7 @@ com::HRESULT QVEngine::SaveModuleFile(com::BSTR *modName, com::BSTR *pathArgumen
     }
     std::string path;
     if (!PathArgument(Arg(pathArgument), path)) return com::S_OK;
-    DocumentNoteChange(id);
+    DocumentNoteModuleChanged(id);
     bool r = QuorvelEngine_SaveFile(Handle(), module.c_str(), path.c_str());
     lastResult_ = AsBool(r);
     *result = AsBool(CaptureEngineOutput(r));

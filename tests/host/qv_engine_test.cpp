@@ -272,6 +272,38 @@ TEST_F(QVEngineTest, SaveCloseAndOpenByPath) {
   module->Release();
 }
 
+TEST_F(QVEngineTest, SaveModuleFileAndAddItBackThroughInvoke) {
+  ASSERT_TRUE(NewModel("Host"));
+  com::QVObject *module = Create("Part", "Module");
+  ASSERT_NE(module, nullptr);
+  module->Release();
+  const std::string path = (home_.path() / "part.qel").string();
+  HRESULT hr = S_OK;
+  VARIANT r = Call(0x60030013, DISPATCH_METHOD, {TextArg("Part"), TextArg(path)}, &hr);
+  EXPECT_EQ(r.vt, VT_BOOL);
+  EXPECT_EQ(r.boolVal, 1) << Output();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  ASSERT_TRUE(NewModel("Other"));
+  // The dispatch form merges whatever Merge says.
+  VARIANT dontMerge;
+  VariantInit(&dontMerge);
+  dontMerge.vt = VT_BOOL;
+  dontMerge.boolVal = 0;
+  r = Call(0x60030008, DISPATCH_METHOD, {TextArg(path), dontMerge}, &hr);
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(r.vt, VT_BSTR);
+  EXPECT_EQ(Code(), 0) << Output();
+  EXPECT_FALSE(AnsiFromBstr(r.bstrVal).empty());
+  VariantClear(&r);
+  com::QVObject *added = Find("Part");
+  ASSERT_NE(added, nullptr);
+  added->Release();
+  r = Call(0x60030008, DISPATCH_METHOD, {TextArg((home_.path() / "none.qel").string()), dontMerge}, &hr);
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal), "");
+  EXPECT_EQ(Code(), kAutoNotFound);
+  VariantClear(&r);
+}
+
 TEST_F(QVEngineTest, AWarningWhileOpeningIsCapturedOnce) {
   // A model file cut short before its Close: read, with a warning.
   const std::string path =
