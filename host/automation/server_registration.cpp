@@ -31,9 +31,10 @@ struct RegisteredClass {
   const char *versionKey;  // spelled as the original spelled it
 };
 const RegisteredClass kEngineClass = {"VOSK3.QVEngine", &com::CLSID_QVEngine, "Version"};
+// In the order the registration writes them.
 const RegisteredClass kHandedOutClasses[] = {
-    {"VOSK3.QVObject", &com::IID_QVObject, "version"},
     {"VOSK3.QVIndex", &com::IID_QVIndex, "Version"},
+    {"VOSK3.QVObject", &com::IID_QVObject, "version"},
     {"VOSK3.QVTable", &com::IID_QVTable, "Version"},
 };
 
