@@ -255,7 +255,9 @@ TEST_F(QVEngineTest, SaveCloseAndOpenByPath) {
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(Open(path), "Saved") << Output();
   EXPECT_EQ(Code(), 0);
-  EXPECT_NE(Find("V"), nullptr);
+  com::QVObject *read = Find("V");
+  ASSERT_NE(read, nullptr);
+  read->Release();
   // A relative path resolves against the engine's directory, which the
   // open moved to the model's folder.
   EXPECT_EQ(Open("saved.qel"), "Saved");
