@@ -22,6 +22,7 @@
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
 #include "scripts/io_channels.h"
+#include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
 #include "scripts/script_reading.h"
 
@@ -63,6 +64,8 @@ void DismantleEngine() {
   SetObfuscationFlag(false);
   SetReadOnlyFlag(false);
   SamplingShutdown();
+  // The document forgets the model, so a restarted engine has none to save.
+  DocumentClearChanges();
   ResetAllErrors();
   // Nothing is handed out after the shut-down, so the command channel goes
   // too; a library unloaded afterwards leaves nothing behind.

@@ -30,6 +30,7 @@
 #include "functions/probability/console_process_builtin.h"
 #include "functions/probability/probability_connections.h"
 #include "functions/probability/sampler_state.h"
+#include "host/automation/automation_connections.h"
 #include "host/command_channel.h"
 #include "host/cross_layer_connections.h"
 #include "host/flat_api_services.h"
@@ -149,6 +150,7 @@ void ConnectEngineLayers() {
   ConnectPrinterLayers();
   ConnectConsoleProcess();
   ConnectCrossLayerServices();
+  ConnectAutomationServer();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;

@@ -6,6 +6,7 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_table.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
@@ -16,6 +17,7 @@
 #include "objects/object_store_services.h"
 #include "language/token_stream.h"
 #include "objects/remembered_objects.h"
+#include "objects/system_variables.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
@@ -30,6 +32,7 @@
 #include "scripts/io_channels.h"
 #include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
+#include "scripts/output_capture.h"
 #include "scripts/script_reading.h"
 #include "scripts/xml_model_reader.h"
 
@@ -153,6 +156,24 @@ bool IsUntitledModel(ObjectId object) {
          GetTextAttribute(object, kAttrTitle).IsEmpty();
 }
 
+namespace {
+
+// The model's settings end with it: the next model starts from the
+// defaults, as after engine start. The defaults come back with a reload of
+// the start-up model, the engine's own business: what the reload writes is
+// set aside, and the error state stays as the close left it.
+void ResetSettingsToDefaults() {
+  const ErrorState before = EngineErrorState();
+  {
+    Tex discarded;
+    OutputCapture capture(discarded);
+    ResetSystemVariablesToDefaults();
+  }
+  EngineErrorState() = before;
+}
+
+}  // namespace
+
 void CloseModel() {
   if (openModel == 0) return;
   engineState = kNoModel;
@@ -171,9 +192,11 @@ void CloseModel() {
     if (ObjectExists(m)) DeleteObjectWithContents(m);
   ClearReadFileLists();
   ResetModelState();
+  ResetSettingsToDefaults();
   // No current module survives its model (the next model would be made
   // inside a deleted one), and the model's file flags end with it.
   ResetObjectEditing();
+  RestoreAskAttributeSets();
   SetObfuscationFlag(false);
   SetReadOnlyFlag(false);
   if (StartModule1() != 0) SelectObject(StartModule1());

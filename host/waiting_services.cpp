@@ -54,7 +54,7 @@ const WaitingSlot kWaiting[] = {
     {"ArrayBlockServices", "densityCurveKernel", "DensityCurveKernel (table-distribution kernel 60)"},
     {"ArrayBlockServices", "cumulativeCurveKernel", "CumulativeCurveKernel (table-distribution kernel 61)"},
 
-    // Plug-ins, the optimizer, console processes and the automation server.
+    // Plug-ins, the optimizer and console processes.
     {"StartupHooks", "loadRegisteredPlugins", "the plug-in manager"},
     {"StartupHooks", "unloadPlugins", "the plug-in manager"},
     {"StartupHooks", "loadSolverLibrary", "the optimizer binding"},
@@ -63,8 +63,6 @@ const WaitingSlot kWaiting[] = {
     {"IndexElementHooks", "functionListFlag", "PluginFunctionListFlag of the plug-in host"},
     {"ObjectStoreHooks", "notifyObjectRemoved", "the plug-in host's object notifications"},
     {"ObjectStoreHooks", "notifyObjectRenamed", "the plug-in host's object notifications"},
-    {"MessageServices", "automationCaptureOn", "the automation server's capture switch"},
-    {"MessageServices", "captureEngineErrorOnce", "the automation server's error capture"},
 };
 
 }  // namespace

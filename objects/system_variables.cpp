@@ -73,6 +73,9 @@ enum : uint8_t {
 inline constexpr int32_t kNoMaximum = -1;
 /* Marks the default of 34, computed at engine start from the memory status. */
 inline constexpr int32_t kPageFileInUse = std::numeric_limits<int32_t>::min();
+/* The option bit that silences the notes of files read (the file layer's
+** quiet-files bit). */
+inline constexpr int32_t kQuietFilesOption = 4;
 
 struct Row {
   int16_t number;
@@ -576,7 +579,11 @@ void ResetSystemVariablesToDefaults() {
   }
   const bool bit5 = TestOptionFlag(5);
   SetOptionFlag(5, false);
+  // The reload is the engine's own business: no notes of the file it reads.
+  const bool quietFiles = TestOptionFlag(kQuietFilesOption);
+  SetOptionFlag(kQuietFilesOption, true);
   LoadStartupModel();
+  SetOptionFlag(kQuietFilesOption, quietFiles);
   ReinstallPendingDefinitions(false);
   SetOptionFlag(5, bit5);
 }

@@ -521,6 +521,18 @@ bool WriteSettingNumber(SettingsScope scope, std::string_view key, std::string_v
   return WriteSetting(scope, key, name, std::move(value));
 }
 
+bool CreateSettingsKey(SettingsScope scope, std::string_view key) {
+  std::vector<std::string> path;
+  if (!SplitKeyPath(key, path)) return false;
+  if (path.empty() || SettingsKeyExists(scope, key)) return true;
+  return ModifySettings([&](Document &doc) {
+    Section &section = doc.sections.emplace_back();
+    section.scope = scope;
+    section.path = path;
+    return true;
+  });
+}
+
 bool SettingsKeyExists(SettingsScope scope, std::string_view key) {
   std::vector<std::string> path;
   if (!SplitKeyPath(key, path)) return false;

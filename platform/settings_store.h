@@ -82,6 +82,10 @@ bool WriteSettingString(SettingsScope scope, std::string_view key, std::string_v
 bool WriteSettingNumber(SettingsScope scope, std::string_view key, std::string_view name,
                         uint32_t number);
 
+// Create a key (and its parents) that holds no value yet; true when it
+// exists afterwards. False as for the writers.
+bool CreateSettingsKey(SettingsScope scope, std::string_view key);
+
 // True when the key exists (it may hold no values).
 bool SettingsKeyExists(SettingsScope scope, std::string_view key);
 

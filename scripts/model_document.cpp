@@ -193,6 +193,10 @@ void ModelDocument::NoteChange(ObjectId object) {
   if (holder != 0) OidListInsert(holder, changed_);
 }
 
+void ModelDocument::NoteModuleChanged(ObjectId module) {
+  if (module != 0) OidListInsert(module, changed_);
+}
+
 ObjectId ModelDocument::HoldingModule(ObjectId object) {
   if (Model() == 0 || object == 0) return 0;
   return HolderFrom(object);
@@ -301,6 +305,7 @@ ObjectId DocumentModel() { return TheModelDocument().Model(); }
 void DocumentSaveModel() { TheModelDocument().SaveModel(); }
 void DocumentSaveModule(ObjectId module, bool ask, bool copy) { TheModelDocument().SaveModule(module, ask, copy); }
 void DocumentNoteChange(ObjectId object) { TheModelDocument().NoteChange(object); }
+void DocumentNoteModuleChanged(ObjectId module) { TheModelDocument().NoteModuleChanged(module); }
 void DocumentMarkSaved(ObjectId module) { TheModelDocument().MarkSaved(module); }
 ObjectId DocumentHoldingModule(ObjectId object) { return TheModelDocument().HoldingModule(object); }
 bool DocumentHasChanges() { return TheModelDocument().HasChanges(); }

@@ -59,6 +59,9 @@ class ModelDocument {
   // Writes one module's file; with ask or copy set nothing is written.
   virtual void SaveModule(ObjectId module, bool ask, bool copy);
   virtual void NoteChange(ObjectId object);
+  // Marks the module itself changed (not its holder), so a save of it as a
+  // file of its own writes it.
+  void NoteModuleChanged(ObjectId module);
   // The module whose file holds the object; 0 without a model or holder.
   virtual ObjectId HoldingModule(ObjectId object);
   virtual bool HasChanges();
@@ -107,6 +110,7 @@ ObjectId DocumentModel();
 void DocumentSaveModel();
 void DocumentSaveModule(ObjectId module, bool ask, bool copy);
 void DocumentNoteChange(ObjectId object);
+void DocumentNoteModuleChanged(ObjectId module);
 void DocumentMarkSaved(ObjectId module);
 ObjectId DocumentHoldingModule(ObjectId object);
 bool DocumentHasChanges();

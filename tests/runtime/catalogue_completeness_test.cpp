@@ -104,6 +104,15 @@ TEST_F(ShippedCatalogueTest, NameNumberListsCoverEveryNumberTheEngineUses) {
     EXPECT_EQ(Upper(classes[code]), word);
   }
 
+  // The automation server tells a module-like current object by the first
+  // three characters of its class word in display form.
+  for (auto [code, head] : std::map<int, std::string>{{10, "Mod"}, {11, "Mod"}, {12, "Lin"},
+                                                      {13, "Lib"}, {14, "Lin"}, {2, "Att"}}) {
+    std::string word = classes[code];
+    for (size_t i = 1; i < word.size(); ++i) word[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+    EXPECT_EQ(word.substr(0, 3), head) << "class " << code;
+  }
+
   std::map<int, std::string> commands = NamesByNumber(kCommandWordsList);
   for (int id = 0; id <= 74; ++id) EXPECT_TRUE(commands.count(id)) << "command " << id;
   EXPECT_EQ(commands[61], "INCLUDE");

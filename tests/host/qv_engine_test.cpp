@@ -1,0 +1,355 @@
+// qv_engine_test.cpp - the QVEngine members over a started engine, and
+// closing a model, which ends its settings.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "host/automation/automation_state.h"
+#include "host/automation/qv_object.h"
+#include "host/model_state.h"
+#include "objects/attribute_table.h"
+#include "objects/current_module.h"
+#include "objects/module_readers.h"
+#include "objects/object_creation.h"
+#include "objects/record_accessors.h"
+#include "objects/system_variables.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/string_list_catalogue.h"
+#include "scripts/model_document.h"
+#include "support/automation_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+using namespace com;
+using test::AutomationTest;
+using test::TextArg;
+
+class QVEngineTest : public AutomationTest {
+ protected:
+  // A member's object result, with the id it stands for (0 for none).
+  ObjectId IdOf(com::QVObject *object) {
+    vosk::QVObject *ours = vosk::QVObject::FromInterface(object);
+    return ours == nullptr ? 0 : ours->Id();
+  }
+  com::QVObject *Create(const std::string &name, const std::string &type) {
+    BSTR n = BstrFromAnsi(name), t = BstrFromAnsi(type);
+    com::QVObject *object = nullptr;
+    EXPECT_EQ(engine_->CreateObject(&n, &t, &object), S_OK);
+    SysFreeString(n);
+    SysFreeString(t);
+    return object;
+  }
+  com::QVObject *Find(const std::string &name) {
+    BSTR n = BstrFromAnsi(name);
+    com::QVObject *object = nullptr;
+    EXPECT_EQ(engine_->GetObjectByName(&n, &object), S_OK);
+    SysFreeString(n);
+    return object;
+  }
+  bool NewModel(const std::string &name) {
+    BSTR n = BstrFromAnsi(name);
+    VARIANT_BOOL made = 0;
+    engine_->CreateModel(&n, &made);
+    SysFreeString(n);
+    return made == 1;
+  }
+  std::string Open(const std::string &path) {
+    BSTR p = BstrFromAnsi(path), result = nullptr;
+    EXPECT_EQ(engine_->OpenModel(&p, &result), S_OK);
+    SysFreeString(p);
+    return Take(result);
+  }
+  bool Save(const std::string &path) {
+    BSTR p = BstrFromAnsi(path);
+    VARIANT_BOOL saved = 0;
+    engine_->SaveModel(&p, &saved);
+    SysFreeString(p);
+    return saved == 1;
+  }
+  static std::string Catalogue(CatalogueItem item) { return LoadListString(item); }
+};
+
+TEST_F(QVEngineTest, CreateObjectByClassWord) {
+  ASSERT_TRUE(NewModel("M"));
+  for (const char *word : {"Variable", "VARIABLE"}) {
+    std::string name = std::string("X") + (word[1] == 'a' ? "" : "2");
+    com::QVObject *object = Create(name, word);
+    ASSERT_NE(object, nullptr) << word;
+    EXPECT_EQ(Code(), 0);
+    EXPECT_EQ(ObjectClass(IdOf(object)), 17);
+    EXPECT_EQ(ParentModule(IdOf(object)), CurrentModule());
+    BSTR classWord = nullptr;
+    object->get_ClassType(&classWord);
+    EXPECT_EQ(Take(classWord), word) << "the word as the host gave it";
+    object->Release();
+  }
+  EXPECT_EQ(Create("Y", "var"), nullptr);
+  EXPECT_EQ(Code(), kAutoInvalidClass);
+  EXPECT_NE(Output().find("Var"), std::string::npos) << Output();
+
+  EXPECT_EQ(Create("X", "Index"), nullptr);
+  EXPECT_EQ(Code(), kAutoNameInUse);
+  EXPECT_EQ(Output(), "") << "no message for a name in use";
+  EXPECT_EQ(ErrorText(), "Object name already in use");
+
+  EXPECT_EQ(Create("1x", "Index"), nullptr);
+  EXPECT_EQ(Code(), kAutoInvalidName);
+}
+
+TEST_F(QVEngineTest, GetGivesANewObjectEachTimeAndRefusesBadNames) {
+  ASSERT_TRUE(NewModel("M"));
+  ASSERT_TRUE(SendText("Variable Abc\r"));
+  com::QVObject *first = Find("abc");
+  BSTR name = BstrFromAnsi("ABC");
+  com::QVObject *second = nullptr;
+  engine_->Get(&name, &second);
+  SysFreeString(name);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(IdOf(first), IdOf(second));
+  BSTR shown = nullptr;
+  first->get_Name(&shown);
+  EXPECT_EQ(Take(shown), "ABC") << "the identifier as stored; the lookup's case renamed nothing";
+  first->get_ClassType(&shown);
+  EXPECT_EQ(Take(shown), "Variable");
+  first->Release();
+  second->Release();
+
+  EXPECT_EQ(Find("1x   "), nullptr);
+  EXPECT_EQ(Code(), kAutoInvalidName);
+  const std::string message = Catalogue(kRenameLead) + "1X" + Catalogue(kRenameInvalidIdentifier);
+  EXPECT_NE(Output().find(message), std::string::npos) << Output();
+  EXPECT_EQ(Find("Nothing"), nullptr);
+  EXPECT_EQ(Code(), kAutoInvalidName);
+}
+
+TEST_F(QVEngineTest, ObjectsChangeClassAndNameAfterTheFirstAssignment) {
+  ASSERT_TRUE(NewModel("M"));
+  ASSERT_TRUE(SendText("Variable Sort\r"));
+  com::QVObject *object = Find("Sort");
+  ASSERT_NE(object, nullptr);
+  BSTR word = BstrFromAnsi("Chance");
+  object->put_ClassType(&word);
+  SysFreeString(word);
+  EXPECT_EQ(ObjectClass(IdOf(object)), 19);
+  EXPECT_EQ(Code(), 0);
+  object->get_ClassType(&word);
+  EXPECT_EQ(Take(word), "Chance");
+  word = BstrFromAnsi("chance");
+  object->put_ClassType(&word);
+  SysFreeString(word);
+  EXPECT_EQ(Code(), 4);
+  EXPECT_NE(Output().find("Chance"), std::string::npos) << "the word in display form";
+  object->get_ClassType(&word);
+  EXPECT_EQ(Take(word), "Chance");
+  EXPECT_EQ(ObjectClass(IdOf(object)), 19);
+
+  BSTR name = BstrFromAnsi("SORT");
+  object->put_Name(&name);  // the same name in other case: nothing
+  SysFreeString(name);
+  EXPECT_EQ(Output(), "");
+  name = BstrFromAnsi("Kind");
+  object->put_Name(&name);
+  SysFreeString(name);
+  object->get_Name(&name);
+  EXPECT_EQ(Take(name), "KIND");
+  HRESULT hr = S_OK;
+  VARIANT r = Call(0, DISPATCH_METHOD, {}, &hr, object);
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal), "[QVObject KIND]");
+  VariantClear(&r);
+  r = Call(0x6003000b, DISPATCH_METHOD, {TextArg("Title")}, &hr, object);
+  EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND) << "not built yet";
+  r = Call(0x68030003, DISPATCH_PROPERTYPUT, {test::I4Arg(1)}, &hr, object);
+  EXPECT_EQ(hr, DISP_E_BADVARTYPE);
+  object->Release();
+}
+
+TEST_F(QVEngineTest, PhotoGetResetsOnlyWhatResetErrorResets) {
+  ASSERT_TRUE(NewModel("M"));
+  EXPECT_EQ(Find("Nothing"), nullptr);
+  const std::string output = Output();
+  ASSERT_FALSE(output.empty());
+  // Reads that reset nothing.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(ErrorText(), "Invalid name for object");
+    EXPECT_EQ(Code(), kAutoInvalidName);
+    EXPECT_EQ(Output(), output);
+    BSTR log = nullptr;
+    engine_->get_Log(&log);
+    SysFreeString(log);
+  }
+  VARIANT_BOOL photo = 1;
+  engine_->get_Photo(&photo);
+  EXPECT_EQ(photo, 0);
+  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(Code(), 0);
+}
+
+TEST_F(QVEngineTest, MembersThatRefuseWithoutCallingTheEngine) {
+  VARIANT_BOOL saved = 1;
+  BSTR path = BstrFromAnsi((home_.path() / "m.qel").string());
+  EXPECT_EQ(engine_->SaveModel(&path, &saved), S_OK);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(Code(), kAutoNoModelToSave);
+  BSTR module = BstrFromAnsi("Nowhere");
+  engine_->SaveModuleFile(&module, &path, &saved);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(Code(), kAutoInvalidName);
+  SysFreeString(module);
+  SysFreeString(path);
+
+  EXPECT_EQ(Open((home_.path() / "missing.qel").string()), "");
+  EXPECT_EQ(Code(), kAutoNotFound);
+  EXPECT_EQ(Open(std::string(300, 'a')), "");
+  EXPECT_EQ(Code(), kAutoBadParameter);
+
+  VARIANT_BOOL read = 1;
+  BSTR none = BstrFromAnsi("");
+  engine_->ReadScript(&none, &read);
+  EXPECT_EQ(read, 0);
+  SysFreeString(none);
+}
+
+TEST_F(QVEngineTest, DeleteObjectAlwaysAnswersZero) {
+  ASSERT_TRUE(NewModel("M"));
+  ASSERT_TRUE(SendText("Variable D\rVariable E\rE: D + 1\r"));
+  com::QVObject *object = Find("D");
+  ASSERT_NE(object, nullptr);
+  const ObjectId id = IdOf(object);
+  VARIANT result;
+  VariantInit(&result);
+  EXPECT_EQ(engine_->DeleteObject(&object, &result), S_OK);
+  EXPECT_EQ(result.vt, VT_I2);
+  EXPECT_EQ(result.iVal, 0);
+  EXPECT_EQ(ObjectClass(id), 0) << "the object is gone";
+  EXPECT_EQ(Code(), 0);
+  // Through Invoke, by name; a second time the name means nothing.
+  HRESULT hr = S_OK;
+  VARIANT r = Call(0x6003000b, DISPATCH_METHOD, {TextArg("E")}, &hr);
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(r.vt, VT_I2);
+  EXPECT_EQ(Find("E"), nullptr);
+  VariantInit(&result);
+  EXPECT_EQ(engine_->DeleteObject(&object, &result), S_OK);
+  EXPECT_EQ(result.vt, VT_I2);
+  EXPECT_EQ(Code(), kAutoInvalidName) << "the deleted object has no name";
+  object->Release();
+}
+
+TEST_F(QVEngineTest, SaveCloseAndOpenByPath) {
+  char before[PATH_MAX];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  ASSERT_TRUE(NewModel("Saved"));
+  ASSERT_TRUE(SendText("Variable V\rV: 7\r"));
+  const std::string path = (home_.path() / "sub" / "saved.qel").string();
+  std::filesystem::create_directories(home_.path() / "sub");
+  ASSERT_TRUE(Save(path));
+  VARIANT_BOOL closed = 0;
+  engine_->CloseModel(&closed);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(Open(path), "Saved") << Output();
+  EXPECT_EQ(Code(), 0);
+  com::QVObject *read = Find("V");
+  ASSERT_NE(read, nullptr);
+  read->Release();
+  // A relative path resolves against the engine's directory, which the
+  // open moved to the model's folder.
+  EXPECT_EQ(Open("saved.qel"), "Saved");
+  char after[PATH_MAX];
+  ASSERT_NE(getcwd(after, sizeof after), nullptr);
+  EXPECT_STREQ(before, after) << "the process's directory is left alone";
+  // CurrentModule yields the open model.
+  com::QVObject *module = nullptr;
+  engine_->get_CurrentModule(&module);
+  ASSERT_NE(module, nullptr);
+  BSTR name = nullptr;
+  module->get_Name(&name);
+  EXPECT_EQ(Take(name), "SAVED");
+  module->Release();
+}
+
+TEST_F(QVEngineTest, SaveModuleFileAndAddItBackThroughInvoke) {
+  ASSERT_TRUE(NewModel("Host"));
+  com::QVObject *module = Create("Part", "Module");
+  ASSERT_NE(module, nullptr);
+  module->Release();
+  const std::string path = (home_.path() / "part.qel").string();
+  HRESULT hr = S_OK;
+  VARIANT r = Call(0x60030013, DISPATCH_METHOD, {TextArg("Part"), TextArg(path)}, &hr);
+  EXPECT_EQ(r.vt, VT_BOOL);
+  EXPECT_EQ(r.boolVal, 1) << Output();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  ASSERT_TRUE(NewModel("Other"));
+  // The dispatch form merges whatever Merge says.
+  VARIANT dontMerge;
+  VariantInit(&dontMerge);
+  dontMerge.vt = VT_BOOL;
+  dontMerge.boolVal = 0;
+  r = Call(0x60030008, DISPATCH_METHOD, {TextArg(path), dontMerge}, &hr);
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(r.vt, VT_BSTR);
+  EXPECT_EQ(Code(), 0) << Output();
+  EXPECT_FALSE(AnsiFromBstr(r.bstrVal).empty());
+  VariantClear(&r);
+  com::QVObject *added = Find("Part");
+  ASSERT_NE(added, nullptr);
+  added->Release();
+  r = Call(0x60030008, DISPATCH_METHOD, {TextArg((home_.path() / "none.qel").string()), dontMerge}, &hr);
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal), "");
+  EXPECT_EQ(Code(), kAutoNotFound);
+  VariantClear(&r);
+}
+
+TEST_F(QVEngineTest, AWarningWhileOpeningIsCapturedOnce) {
+  // A model file cut short before its Close: read, with a warning.
+  const std::string path =
+      home_.WriteFile("cut.qel", "Model Cut\r\nVariable A\r\nDefinition: 1\r\n").string();
+  EXPECT_EQ(Open(path), "Cut");
+  EXPECT_EQ(Code(), 2);
+  const std::string output = Output();
+  EXPECT_NE(output.find("cut.qel"), std::string::npos) << "the output up to and including the warning";
+  EXPECT_EQ(output.find("Entering"), std::string::npos) << "and nothing after it";
+  EXPECT_FALSE(TheAutomationState().openingModel);
+  EXPECT_FALSE(TheAutomationState().openOutputCaptured);
+
+  // A message that stops the open: captured, and the open fails with 39.
+  const std::string broken = home_.WriteFile("broken.qel", "Model Broken\r\nNosuchattribute: 2\r\n").string();
+  EXPECT_EQ(Open(broken), "");
+  EXPECT_EQ(Code(), kAutoNotFound);
+  EXPECT_NE(Output().find("Nosuchattribute"), std::string::npos) << Output();
+}
+
+// Closing a model puts back the settings it changed, through the C API and
+// through the automation server alike.
+TEST_F(QVEngineTest, ClosingAModelEndsItsSettings) {
+  const int32_t defaultSize = SystemVariableDefault(kSampleSizeSystemVariable);
+  for (int way = 0; way < 2; ++way) {
+    ASSERT_TRUE(NewModel("Settings"));
+    ASSERT_TRUE(SendText("SampleSize := 200\rVariable Changed\r"));
+    ASSERT_EQ(GetSystemVariable(kSampleSizeSystemVariable), 200);
+    AskAttributeSet(17).thirds[0].words[0] ^= 1u;
+    ASSERT_TRUE(DocumentHasChanges());
+    if (way == 0) {
+      EXPECT_TRUE(QuorvelEngine_CloseModel(TheAutomationState().engineHandle));
+      EXPECT_FALSE(DocumentHasChanges());
+    } else {
+      VARIANT_BOOL closed = 0;
+      engine_->CloseModel(&closed);
+      EXPECT_FALSE(DocumentHasChanges());
+      ASSERT_TRUE(NewModel("Next"));
+    }
+    EXPECT_EQ(GetSystemVariable(kSampleSizeSystemVariable), defaultSize) << way;
+    EXPECT_EQ(AskAttributeSet(17).Word(0), DefaultAskAttributeSet(17).Word(0)) << way;
+    VARIANT_BOOL closed = 0;
+    engine_->CloseModel(&closed);
+  }
+}
+
+}  // namespace
+}  // namespace vosk
