@@ -59,7 +59,6 @@ const WaitingSlot kWaiting[] = {
     // Plug-ins, the optimizer, console processes and the automation server.
     {"StartupHooks", "loadRegisteredPlugins", "the plug-in manager"},
     {"StartupHooks", "unloadPlugins", "the plug-in manager"},
-    {"StartupHooks", "loadSolverLibrary", "the optimizer binding"},
     {"CallServices", "callPluginFunction", "calls of plug-in functions"},
     {"CallServices", "optimizerFunction", "the optimization built-ins"},
     {"CallServices", "runConsoleProcess", "the console-process built-in"},
