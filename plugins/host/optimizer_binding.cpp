@@ -45,12 +45,16 @@ const SolverEntryPoints &TheSolverEntryPoints() { return entries; }
 
 std::string SolverLibraryFile(const std::string &setting, const std::string &engineLibraryPath) {
   if (!setting.empty() && strcasecmp(setting.c_str(), kDefaultSolverName) != 0) return setting;
-  return (std::filesystem::path(engineLibraryPath).parent_path() / kOwnSolverFile).string();
+  // Our own library is code of the engine's own folder: without that folder
+  // nothing is loaded, rather than a bare name the loader would search for.
+  const std::filesystem::path folder = std::filesystem::path(engineLibraryPath).parent_path();
+  return folder.empty() ? std::string() : (folder / kOwnSolverFile).string();
 }
 
 bool LoadSolverLibrary() {
   entries = SolverEntryPoints{};
   const std::string file = SolverLibraryFile(ReadMachineSetting(kSettingSolverDll), platform::EngineLibraryPath());
+  if (file.empty()) return false;
   platform::ModuleHandle module = platform::LoadModule(file);
   if (module == nullptr) return false;
 #define VOSK_BIND_SOLVER_ENTRY(name) \

@@ -44,9 +44,10 @@ inline constexpr const char *kOwnSolverFile = "libvoskopt.so";
 
 // The file to load for the setting's value: our own library beside the
 // engine library (engineLibraryPath names the engine library itself) when
-// the value is empty or the default name in any case; else the value as
-// given, which the loader takes as a path when it holds a slash and finds
-// by its search order otherwise.
+// the value is empty or the default name in any case (empty when the
+// engine library's folder is unknown); else the value as given, which the
+// loader takes as a path when it holds a slash and finds by its search
+// order otherwise.
 std::string SolverLibraryFile(const std::string &setting, const std::string &engineLibraryPath);
 
 // Loads the library that the machine setting SolverDLL names and binds its

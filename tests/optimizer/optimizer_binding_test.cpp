@@ -40,6 +40,9 @@ TEST(SolverLibraryFile, TheDefaultNameInAnyCaseMeansOurLibraryBesideTheEngine) {
       {"FrontDLL.DLL.old", "FrontDLL.DLL.old"},
   };
   for (const auto &c : cases) EXPECT_EQ(SolverLibraryFile(c.setting, engine), c.file) << c.setting;
+  // Without the engine's folder our library is not looked for by bare name.
+  EXPECT_EQ(SolverLibraryFile("", ""), "");
+  EXPECT_EQ(SolverLibraryFile("FrontDLL.DLL", "libvosk.so"), "");
 }
 
 TEST_F(OptimizerTest, ALibraryNamedByPathIsBoundWholeAndAskedForItsLimits) {
