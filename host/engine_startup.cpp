@@ -54,6 +54,7 @@
 #include "objects/remembered_objects.h"
 #include "objects/system_objects.h"
 #include "objects/system_variables.h"
+#include "plugins/host/optimizer_binding.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/file_services.h"
@@ -151,6 +152,7 @@ void ConnectEngineLayers() {
   ConnectConsoleProcess();
   ConnectCrossLayerServices();
   ConnectAutomationServer();
+  ConnectOptimizerBinding();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;

@@ -57,7 +57,6 @@ const WaitingSlot kWaiting[] = {
     // Plug-ins, the optimizer and console processes.
     {"StartupHooks", "loadRegisteredPlugins", "the plug-in manager"},
     {"StartupHooks", "unloadPlugins", "the plug-in manager"},
-    {"StartupHooks", "loadSolverLibrary", "the optimizer binding"},
     {"CallServices", "callPluginFunction", "calls of plug-in functions"},
     {"CallServices", "optimizerFunction", "the optimization built-ins"},
     {"IndexElementHooks", "functionListFlag", "PluginFunctionListFlag of the plug-in host"},

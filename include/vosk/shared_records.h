@@ -335,14 +335,21 @@ class ReportObject : public SharedRecordAllocation {
   int32_t refCount;
 };
 
+/* A fixed 16-byte identifier of an opaque object's class. */
+struct OpaqueClassId {
+  uint8_t bytes[16];
+};
+
 /* Object of an Opaque Value that only its owner understands (the optimizer's
 ** problem objects). Same head and counting as ReportObject; virtual
-** operations: deleting destructor, TextForm, MemorySize. */
+** operations: deleting destructor, TextForm, ClassIdentifier, MemorySize. */
 class OpaqueObject : public SharedRecordAllocation {
  public:
   OpaqueObject() noexcept : refCount(0) {}
   virtual ~OpaqueObject();
   virtual Tex TextForm() const = 0;
+  /* Tells the classes apart; nothing outside the running engine sees it. */
+  virtual const OpaqueClassId &ClassIdentifier() const = 0;
   virtual int32_t MemorySize() const = 0;
 
   static void AddReference(OpaqueObject *object) noexcept { AddCountedReference(object); }

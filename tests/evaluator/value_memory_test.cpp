@@ -24,6 +24,10 @@ class FixedCache : public LookupCache {
 class FixedOpaque : public OpaqueObject {
  public:
   Tex TextForm() const override { return Tex(); }
+  const OpaqueClassId &ClassIdentifier() const override {
+    static const OpaqueClassId id{};
+    return id;
+  }
   int32_t MemorySize() const override { return 40; }
 };
 

@@ -51,7 +51,27 @@ cmake --build "$work/cm/build" > "$work/cm-build.log"
 "$work/cm/build/hello" | tr -d '\r' | grep -qx '42'
 echo "CMake package host: ok"
 
+# The installed engine loads its optimizer library from beside itself.
+[ -f "$libdir/libvoskopt.so" ]
+cat > "$work/optimizer.c" <<'C'
+#include <dlfcn.h>
+#include <stdio.h>
+#include "vosk/vosk.h"
+int main(int argc, char **argv) {
+  void *engine = NULL;
+  if (argc < 2 || !QuorvelEngine_Initialize(&engine)) return 2;
+  char path[4096];
+  snprintf(path, sizeof path, "%s/libvoskopt.so", argv[1]);
+  void *loaded = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+  QuorvelEngine_Terminate(&engine);
+  return loaded != NULL ? 0 : 1;
+}
+C
+eval "cc \"\$work/optimizer.c\" -o \"\$work/optimizer\" $(pkg-config --cflags --libs vosk) -ldl -Wl,-rpath,\"\$libdir\""
+env -u VOSK_SETTINGS_FILE HOME="$work" XDG_CONFIG_HOME="$work" "$work/optimizer" "$libdir"
+echo "installed optimizer library: ok"
+
 out=$(printf '(1 + 1)\n' | "$prefix/bin/vosk-run" -q)
 [ "$out" = "2" ]
 echo "installed vosk-run: ok"
-echo "3 passed, 0 failed"
+echo "4 passed, 0 failed"

@@ -6,8 +6,9 @@
 **
 ** Starts the engine, makes a model, sends "1+2", drains the output (which
 ** must hold EXPECTED when given), installs a prompt hook that answers 7 and
-** asks the engine for AskMsgNumber(...) * 6, and terminates. Exit status 0
-** on success.
+** asks the engine for AskMsgNumber(...) * 6, and terminates. With no
+** settings the engine must have loaded its optimizer library, libvoskopt.so,
+** from its own folder. Exit status 0 on success.
 */
 #include <dlfcn.h>
 #include <stdbool.h>
@@ -50,6 +51,19 @@ static void Drain(OutputCall getOutput, void *engine, char *output, size_t size)
   } while (n == (int32_t)sizeof piece);
 }
 
+/* Whether libvoskopt.so from the engine library's folder is loaded. */
+static bool OptimizerLoadedBeside(const char *engineLibrary) {
+  char path[4096];
+  const char *slash = strrchr(engineLibrary, '/');
+  if (slash == NULL)
+    snprintf(path, sizeof path, "./libvoskopt.so");
+  else
+    snprintf(path, sizeof path, "%.*s/libvoskopt.so", (int)(slash - engineLibrary), engineLibrary);
+  void *loaded = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+  if (loaded != NULL) dlclose(loaded);
+  return loaded != NULL;
+}
+
 int main(int argc, char **argv) {
   if (argc < 2) return Fail("usage: plain_c_host LIBRARY [EXPECTED]");
   void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -67,6 +81,7 @@ int main(int argc, char **argv) {
   void *engine = NULL;
   if (getError(engine) != 20) return Fail("GetError before Initialize is not 20");
   if (!initialize(&engine)) return Fail("Initialize failed");
+  if (!OptimizerLoadedBeside(argv[1])) return Fail("the optimizer library beside the engine is not loaded");
   if (!newModel(engine, "M")) return Fail("NewModel failed");
   if (!sendCommand(engine, "1+2")) return Fail("SendCommand failed");
   char output[4096];

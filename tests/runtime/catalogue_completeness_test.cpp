@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/directories.h"
+#include "plugins/host/optimizer_problems.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/string_list_catalogue.h"
@@ -185,7 +186,7 @@ TEST_F(ShippedCatalogueTest, TextsTheReadersRelyOn) {
 
 TEST(ShippedMessagesTest, NamedMessagesArePresent) {
   for (int32_t id : {kMessageUserRoot, kMessageVersion, kMessageReleaseDate, kMessageMachineRoot,
-                     kMessageNanComparison, kMessageCatalogueMissing}) {
+                     kMessageNanComparison, kMessageCatalogueMissing, kMessageLpNotDefined}) {
     EXPECT_TRUE(MessageResource(id).has_value()) << id;
   }
   EXPECT_LE(MessageResource(kMessageReleaseDate)->size(), 19u);

@@ -1,0 +1,144 @@
+// fake_optimizer.cpp - optimizer libraries for the binding's tests, one
+// source built three ways: with every entry point (FAKE_ALL_ENTRIES), with
+// a few (FAKE_SOME_ENTRIES: the loads, the solve and the solution, no
+// getproblimits), and with none. Each records its calls in a log that the
+// tests read through fake_optimizer_log.
+//
+// Problems get handles from 1001 on; solution writes recognisable numbers
+// into exactly n and m entries of its arrays, so a short array shows as an
+// overrun under the sanitizers and as missing values otherwise.
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "tests/optimizer/fake_optimizer_log.h"
+
+// The library's types, without its header: the fake defines the entry points
+// it does not use with no parameters.
+using VoskoptProblem = int32_t;
+using VoskoptEvaluate = void *;
+using VoskoptJacobian = void *;
+
+#define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
+
+using vosk::test::FakeOptimizerLog;
+using vosk::test::kFakeAnswer;
+
+namespace {
+
+FakeOptimizerLog logged;
+
+#if defined(FAKE_ALL_ENTRIES) || defined(FAKE_SOME_ENTRIES)
+std::map<VoskoptProblem, std::pair<int32_t, int32_t>> sizes;  // handle -> (n, m)
+VoskoptProblem lastHandle = 1000;
+
+int32_t Answer(int32_t entry, int32_t *out = nullptr) {
+  ++logged.calls[entry];
+  if (out != nullptr) *out = kFakeAnswer;
+  return kFakeAnswer;
+}
+
+VoskoptProblem NewProblem(int32_t entry, int32_t n, int32_t m) {
+  ++logged.calls[entry];
+  sizes[++lastHandle] = {n, m};
+  return lastHandle;
+}
+#endif
+
+}  // namespace
+
+FAKE_EXPORT FakeOptimizerLog *fake_optimizer_log() { return &logged; }
+
+#if defined(FAKE_ALL_ENTRIES) || defined(FAKE_SOME_ENTRIES)
+FAKE_EXPORT VoskoptProblem loadlp(const char *, int32_t n, int32_t m, int32_t, const double *, const double *,
+                                  const char *, const int32_t *, const int32_t *, const int32_t *, const double *,
+                                  const double *, const double *, const double *, int32_t, int32_t, int32_t) {
+  return NewProblem(vosk::test::kFakeLoadlp, n, m);
+}
+FAKE_EXPORT int32_t optimize(VoskoptProblem) { return Answer(vosk::test::kFakeOptimize); }
+FAKE_EXPORT int32_t mipoptimize(VoskoptProblem) { return Answer(vosk::test::kFakeMipoptimize); }
+FAKE_EXPORT int32_t solution(VoskoptProblem lp, int32_t *stat, double *objval, double *x, double *piout,
+                             double *slack, double *dj) {
+  const auto [n, m] = sizes[lp];
+  if (objval != nullptr) *objval = 42;
+  for (int32_t i = 0; i < n; ++i) {
+    if (x != nullptr) x[i] = 1 + i;
+    if (dj != nullptr) dj[i] = 30 + i;
+  }
+  for (int32_t j = 0; j < m; ++j) {
+    if (piout != nullptr) piout[j] = 10 + j;
+    if (slack != nullptr) slack[j] = 20 + j;
+  }
+  return Answer(vosk::test::kFakeSolution, stat);
+}
+FAKE_EXPORT int32_t unloadprob(VoskoptProblem *lp) {
+  if (lp != nullptr && logged.unloads < 64) logged.unloaded[logged.unloads++] = *lp;
+  if (lp != nullptr) *lp = 0;
+  return Answer(vosk::test::kFakeUnloadprob);
+}
+FAKE_EXPORT int32_t setintparam(VoskoptProblem, int32_t, int32_t) { return Answer(vosk::test::kFakeSetintparam); }
+#endif
+
+#if defined(FAKE_ALL_ENTRIES)
+using namespace vosk::test;
+FAKE_EXPORT int32_t loadquad(VoskoptProblem, const int32_t *, const int32_t *, const int32_t *, const double *,
+                             int32_t, const double *) {
+  return Answer(kFakeLoadquad);
+}
+FAKE_EXPORT int32_t loadctype(VoskoptProblem, const char *) { return Answer(kFakeLoadctype); }
+FAKE_EXPORT VoskoptProblem loadnlp(const char *, int32_t n, int32_t m, int32_t, double *, const double *,
+                                   const char *, const int32_t *, const int32_t *, const int32_t *, double *,
+                                   double *, const double *, const double *, const double *, int32_t,
+                                   VoskoptEvaluate, VoskoptJacobian) {
+  return NewProblem(kFakeLoadnlp, n, m);
+}
+FAKE_EXPORT int32_t loadnltype(VoskoptProblem, const char *, const char *) { return Answer(kFakeLoadnltype); }
+FAKE_EXPORT int32_t objsa(VoskoptProblem, int32_t, int32_t, double *lower, double *) {
+  if (lower != nullptr) *lower = kFakeAnswer;
+  return Answer(kFakeObjsa);
+}
+FAKE_EXPORT int32_t rhssa(VoskoptProblem, int32_t, int32_t, double *lower, double *) {
+  if (lower != nullptr) *lower = kFakeAnswer;
+  return Answer(kFakeRhssa);
+}
+FAKE_EXPORT int32_t findiis(VoskoptProblem, int32_t *rows, int32_t *) { return Answer(kFakeFindiis, rows); }
+FAKE_EXPORT int32_t getiis(VoskoptProblem, int32_t *stat, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *,
+                           int32_t *) {
+  return Answer(kFakeGetiis, stat);
+}
+FAKE_EXPORT int32_t getproblimits(VoskoptProblem lp, int32_t type, int32_t *numcols, int32_t *, int32_t *) {
+  if (logged.limitQueries < 64) logged.limitTypes[logged.limitQueries++] = type;
+  if (lp != 0) ++logged.limitProblems;
+  return Answer(kFakeGetproblimits, numcols);
+}
+FAKE_EXPORT int32_t setdblparam(VoskoptProblem, int32_t, double) { return Answer(kFakeSetdblparam); }
+FAKE_EXPORT int32_t lpread(VoskoptProblem, const char *, int32_t *objsense, int32_t *, int32_t *, int32_t *,
+                           int32_t *, int32_t *) {
+  return Answer(kFakeLpread, objsense);
+}
+FAKE_EXPORT int32_t lpwrite(VoskoptProblem, const char *) { return Answer(kFakeLpwrite); }
+FAKE_EXPORT int32_t iiswrite(VoskoptProblem, const char *) { return Answer(kFakeIiswrite); }
+
+// The entry points the engine binds but never calls: present, never counted.
+#define FAKE_UNCALLED(name) \
+  FAKE_EXPORT int32_t name() { return 0; }
+FAKE_UNCALLED(testnltype)
+FAKE_UNCALLED(varstat)
+FAKE_UNCALLED(constat)
+FAKE_UNCALLED(loadengine)
+FAKE_UNCALLED(getuse)
+FAKE_UNCALLED(reportuse)
+FAKE_UNCALLED(infointparam)
+FAKE_UNCALLED(infodblparam)
+FAKE_UNCALLED(getintparam)
+FAKE_UNCALLED(getdblparam)
+FAKE_UNCALLED(setdefaults)
+FAKE_UNCALLED(setlpcallbackfunc)
+FAKE_UNCALLED(getlpcallbackfunc)
+FAKE_UNCALLED(setnlpcallbackfunc)
+FAKE_UNCALLED(getnlpcallbackfunc)
+FAKE_UNCALLED(setmipcallbackfunc)
+FAKE_UNCALLED(getmipcallbackfunc)
+FAKE_UNCALLED(getcallbackinfo)
+FAKE_UNCALLED(lprewrite)
+#endif

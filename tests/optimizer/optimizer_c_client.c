@@ -1,0 +1,243 @@
+/*
+** optimizer_c_client.c - the optimizer library as a program in C uses it:
+** loaded by path, every entry point bound by name.
+**
+**   vosk_optimizer_c_client LIBRARY
+**
+** Loads problems, sets parameters on them and on the null problem, asks
+** for the limits, unloads, and feeds bad arguments and unknown handles,
+** checking each answer. The library must write nothing to standard output
+** or standard error and must not end the process. Exit status 0 on
+** success; each failed check is named on standard error.
+*/
+#include <dlfcn.h>
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "tools/optimizer-standin/voskopt.h"
+
+static int failures = 0;
+static int reachedEnd = 0;
+static int savedStderr = -1;
+
+#define CHECK(condition)                                                   \
+  do {                                                                     \
+    if (!(condition)) {                                                    \
+      dprintf(savedStderr, "optimizer_c_client: failed: %s\n", #condition); \
+      ++failures;                                                          \
+    }                                                                      \
+  } while (0)
+
+/* An exit from inside the library would skip the checks: make it fail. */
+static void ExitedEarly(void) {
+  if (!reachedEnd) _exit(3);
+}
+
+/* Every entry point, bound by name. */
+#define ENTRIES(X)                                                                                            \
+  X(loadlp) X(loadquad) X(loadctype) X(loadnlp) X(loadnltype) X(testnltype) X(optimize) X(mipoptimize)        \
+  X(solution) X(objsa) X(rhssa) X(varstat) X(constat) X(findiis) X(getiis) X(unloadprob) X(loadengine)        \
+  X(getproblimits) X(getuse) X(reportuse) X(infointparam) X(infodblparam) X(setintparam) X(getintparam)       \
+  X(setdblparam) X(getdblparam) X(setdefaults) X(setlpcallbackfunc) X(getlpcallbackfunc)                      \
+  X(setnlpcallbackfunc) X(getnlpcallbackfunc) X(setmipcallbackfunc) X(getmipcallbackfunc) X(getcallbackinfo)  \
+  X(lpread) X(lpwrite) X(lprewrite) X(iiswrite)
+#define DECLARE(name) static __typeof__(&name) p_##name;
+ENTRIES(DECLARE)
+
+static int32_t Evaluate(VoskoptProblem lp, int32_t n, int32_t m, double *objval, double *lhs, double *var,
+                        int32_t one, int32_t two) {
+  (void)lp, (void)n, (void)m, (void)objval, (void)lhs, (void)var, (void)one, (void)two;
+  return 0;
+}
+
+/* A 2-variable, 1-constraint problem: max x + y, x + 2y <= 4. */
+static const double kObjective[2] = {1, 1};
+static const double kRhs[1] = {4};
+static const char kSense[1] = {'L'};
+static const double kMatrix[2] = {1, 2};
+static const double kLower[2] = {0, 0};
+static const double kUpper[2] = {VOSKOPT_INFINITY, VOSKOPT_INFINITY};
+
+static VoskoptProblem Load(int32_t n, int32_t m, const double *objective, const char *sense) {
+  return p_loadlp("p", n, m, -1, objective, kRhs, sense, NULL, NULL, NULL, kMatrix, kLower, kUpper, NULL, n, m,
+                  n * m);
+}
+
+static void LoadsAndHandles(void) {
+  VoskoptProblem a = Load(2, 1, kObjective, kSense);
+  VoskoptProblem b = Load(2, 1, kObjective, kSense);
+  CHECK(a > 0 && a < 1000);
+  CHECK(b > 0 && b != a);
+  /* Refused loads give no problem. */
+  CHECK(Load(-1, 1, kObjective, kSense) == 0);
+  CHECK(Load(2, -1, kObjective, kSense) == 0);
+  CHECK(Load(2, 1, NULL, kSense) == 0);
+  CHECK(Load(2, 1, kObjective, NULL) == 0);
+  CHECK(Load(2, 1, kObjective, "X") == 0);
+  int32_t beg[2] = {0, 1};
+  CHECK(p_loadlp("p", 2, 1, 1, kObjective, kRhs, kSense, beg, NULL, NULL, kMatrix, kLower, kUpper, NULL, 2, 1, 2) ==
+        0);
+  CHECK(p_loadlp("p", 2, 1, 0, kObjective, kRhs, kSense, NULL, NULL, NULL, kMatrix, kLower, kUpper, NULL, 2, 1, 2) ==
+        0);
+  CHECK(p_loadlp("p", 2, 1, 1, kObjective, kRhs, kSense, NULL, NULL, NULL, kMatrix, kLower, kUpper, NULL, 2, 1, 1) ==
+        0);
+
+  /* Types, quadratic part, solution of an unsolved problem. */
+  CHECK(p_loadctype(a, "CI") == VOSKOPT_OK);
+  CHECK(p_loadctype(a, "CX") == VOSKOPT_BAD_ARGUMENT);
+  double q[4] = {1, 0, 0, 1};
+  CHECK(p_loadquad(a, NULL, NULL, NULL, q, 4, NULL) == VOSKOPT_OK);
+  CHECK(p_loadquad(a, NULL, NULL, NULL, NULL, 4, NULL) == VOSKOPT_BAD_ARGUMENT);
+  int32_t status = -1;
+  double objective = -1, x[2] = {-1, -1}, pi[1] = {-1}, slack[1] = {-1}, dj[2] = {-1, -1};
+  CHECK(p_solution(a, &status, &objective, x, pi, slack, dj) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_NOT_SOLVED && x[1] == 0 && slack[0] == 0 && dj[1] == 0);
+  CHECK(p_optimize(a) == VOSKOPT_NOT_SUPPORTED);
+
+  /* Non-linear loads need the evaluation callback. */
+  double var[2] = {0, 0};
+  VoskoptProblem n = p_loadnlp("n", 2, 1, 1, NULL, kRhs, kSense, NULL, NULL, NULL, NULL, var, kLower, kUpper, NULL,
+                               2, Evaluate, NULL);
+  CHECK(n > 0);
+  CHECK(p_loadnlp("n", 2, 1, 1, NULL, kRhs, kSense, NULL, NULL, NULL, NULL, var, kLower, kUpper, NULL, 2, NULL,
+                  NULL) == 0);
+  CHECK(p_loadnltype(n, "LN", NULL) == VOSKOPT_OK);
+  CHECK(p_loadnltype(n, "LQ", NULL) == VOSKOPT_BAD_ARGUMENT);
+  CHECK(p_loadnltype(a, "LN", NULL) == VOSKOPT_BAD_ARGUMENT);
+
+  /* Unloading zeroes the handle; the handle is then unknown. */
+  VoskoptProblem gone = a;
+  CHECK(p_unloadprob(&a) == VOSKOPT_OK && a == 0);
+  CHECK(p_unloadprob(&gone) == VOSKOPT_BAD_ARGUMENT && gone != 0);
+  CHECK(p_unloadprob(NULL) == VOSKOPT_BAD_ARGUMENT);
+  CHECK(p_unloadprob(&b) == VOSKOPT_OK);
+  CHECK(p_unloadprob(&n) == VOSKOPT_OK);
+}
+
+static void Parameters(void) {
+  VoskoptProblem a = Load(2, 1, kObjective, kSense);
+  CHECK(p_setintparam(a, VOSKOPT_PARAM_ITERATION_LIMIT, 100) == VOSKOPT_OK);
+  CHECK(p_setintparam(VOSKOPT_NO_PROBLEM, VOSKOPT_PARAM_ITERATION_LIMIT, 100) == VOSKOPT_OK);
+  CHECK(p_setintparam(VOSKOPT_NO_PROBLEM, VOSKOPT_PARAM_LOAD_RETRY, 1) == VOSKOPT_OK);
+  CHECK(p_setintparam(a, VOSKOPT_PARAM_LOAD_RETRY, 0) == VOSKOPT_OK);
+  CHECK(p_setdblparam(a, VOSKOPT_PARAM_TIME_LIMIT, 10.0) == VOSKOPT_OK);
+  CHECK(p_setdblparam(VOSKOPT_NO_PROBLEM, VOSKOPT_PARAM_CONVERGENCE, 1e-4) == VOSKOPT_OK);
+  /* Unknown ids, the wrong kind, values out of range. */
+  CHECK(p_setintparam(a, 12345, 1) == VOSKOPT_BAD_ARGUMENT);
+  CHECK(p_setintparam(a, VOSKOPT_PARAM_TIME_LIMIT, 1) == VOSKOPT_BAD_ARGUMENT);
+  CHECK(p_setdblparam(a, VOSKOPT_PARAM_ITERATION_LIMIT, 1.0) == VOSKOPT_BAD_ARGUMENT);
+  CHECK(p_setintparam(a, VOSKOPT_PARAM_ITERATION_LIMIT, 0) == VOSKOPT_BAD_ARGUMENT);
+  CHECK(p_setdblparam(a, VOSKOPT_PARAM_TIME_LIMIT, NAN) == VOSKOPT_BAD_ARGUMENT);
+  CHECK(p_setdblparam(a, VOSKOPT_PARAM_TIME_LIMIT, -1.0) == VOSKOPT_BAD_ARGUMENT);
+
+  int32_t limits[3] = {0, 0, 0};
+  CHECK(p_getproblimits(VOSKOPT_NO_PROBLEM, VOSKOPT_TYPE_LP, &limits[0], &limits[1], &limits[2]) == VOSKOPT_OK);
+  CHECK(limits[0] == INT32_MAX && limits[1] == INT32_MAX && limits[2] == INT32_MAX);
+  CHECK(p_getproblimits(VOSKOPT_NO_PROBLEM, 9, &limits[0], &limits[1], &limits[2]) == VOSKOPT_BAD_ARGUMENT);
+  CHECK(p_unloadprob(&a) == VOSKOPT_OK);
+}
+
+/* Every entry point that takes a problem answers an unknown one with the
+** bad-argument code (a handle is a number, never followed). */
+static void UnknownHandles(void) {
+  const VoskoptProblem unknown[] = {999999, -5};
+  for (int i = 0; i < 2; ++i) {
+    VoskoptProblem h = unknown[i];
+    int32_t k = 0;
+    double d = 0;
+    CHECK(p_loadquad(h, NULL, NULL, NULL, &d, 1, NULL) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_loadctype(h, "C") == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_loadnltype(h, "L", NULL) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_optimize(h) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_mipoptimize(h) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_solution(h, &k, &d, NULL, NULL, NULL, NULL) == VOSKOPT_BAD_ARGUMENT && k == 0);
+    CHECK(p_objsa(h, 0, 0, &d, &d) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_rhssa(h, 0, 0, &d, &d) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_findiis(h, &k, &k) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_getiis(h, &k, &k, &k, &k, &k, &k, &k) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_getproblimits(h, VOSKOPT_TYPE_LP, &k, &k, &k) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_setintparam(h, VOSKOPT_PARAM_ITERATION_LIMIT, 5) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_setdblparam(h, VOSKOPT_PARAM_TIME_LIMIT, 5) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_lpwrite(h, "x.lp") == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_iiswrite(h, "x.iis") == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_lpread(h, "x.lp", &k, &k, &k, &k, NULL, NULL) == VOSKOPT_BAD_ARGUMENT);
+  }
+}
+
+/* The entry points no caller needs answer "not supported" and touch nothing. */
+static void NotProvided(void) {
+  int32_t k = -1;
+  double d = -1;
+  char c = '?';
+  VoskoptProgress progress = NULL;
+  const int32_t n = VOSKOPT_NOT_SUPPORTED;
+  CHECK(p_testnltype(1, 1, &d, &k, &c, &c) == n);
+  CHECK(p_varstat(1, 0, 0, &k) == n);
+  CHECK(p_constat(1, 0, 0, &k) == n);
+  CHECK(p_loadengine("x") == n);
+  CHECK(p_getuse(0, VOSKOPT_TYPE_LP, &k, &k, &k) == n);
+  CHECK(p_reportuse(0, VOSKOPT_TYPE_LP) == n);
+  CHECK(p_infointparam(0, VOSKOPT_PARAM_ITERATION_LIMIT, &k, &k, &k) == n);
+  CHECK(p_infodblparam(0, VOSKOPT_PARAM_TIME_LIMIT, &d, &d, &d) == n);
+  CHECK(p_getintparam(0, VOSKOPT_PARAM_ITERATION_LIMIT, &k) == n);
+  CHECK(p_getdblparam(0, VOSKOPT_PARAM_TIME_LIMIT, &d) == n);
+  CHECK(p_setdefaults(0) == n);
+  CHECK(p_setlpcallbackfunc(0, NULL) == n);
+  CHECK(p_getlpcallbackfunc(0, &progress) == n);
+  CHECK(p_setnlpcallbackfunc(0, NULL) == n);
+  CHECK(p_getnlpcallbackfunc(0, &progress) == n);
+  CHECK(p_setmipcallbackfunc(0, NULL) == n);
+  CHECK(p_getmipcallbackfunc(0, &progress) == n);
+  CHECK(p_getcallbackinfo(0, 0, 0, &k) == n);
+  CHECK(p_lprewrite(0, "x") == n);
+  CHECK(k == -1 && d == -1 && c == '?' && progress == NULL);
+}
+
+int main(int argc, char **argv) {
+  if (argc < 2) {
+    fprintf(stderr, "usage: vosk_optimizer_c_client LIBRARY\n");
+    return 2;
+  }
+  atexit(ExitedEarly);
+  void *library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  if (library == NULL) {
+    fprintf(stderr, "optimizer_c_client: %s\n", dlerror());
+    reachedEnd = 1;
+    return 1;
+  }
+#define BIND(name)                                        \
+  p_##name = (__typeof__(&name))dlsym(library, #name);    \
+  if (p_##name == NULL) {                                 \
+    fprintf(stderr, "optimizer_c_client: no %s\n", #name); \
+    ++failures;                                           \
+  }
+  ENTRIES(BIND)
+  if (failures != 0) {
+    reachedEnd = 1;
+    return 1;
+  }
+
+  /* Whatever the library writes lands in two scratch files. */
+  fflush(stdout);
+  fflush(stderr);
+  savedStderr = dup(2);
+  FILE *out = tmpfile(), *err = tmpfile();
+  if (savedStderr < 0 || out == NULL || err == NULL) return 2;
+  dup2(fileno(out), 1);
+  dup2(fileno(err), 2);
+
+  LoadsAndHandles();
+  Parameters();
+  UnknownHandles();
+  NotProvided();
+
+  fflush(stdout);
+  fflush(stderr);
+  CHECK(ftell(out) == 0 && lseek(1, 0, SEEK_END) == 0);
+  CHECK(lseek(2, 0, SEEK_END) == 0);
+  reachedEnd = 1;
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,54 @@
+// problem_table.h - the problems the library holds, by handle.
+//
+// Each problem keeps its own copy of everything it was loaded with; solver
+// objects are built from it per call, so nothing here depends on a
+// solver's own lifetime. Handles are small positive numbers handed out in
+// ascending order and never reused while the library is loaded.
+#ifndef VOSKOPT_PROBLEM_TABLE_H
+#define VOSKOPT_PROBLEM_TABLE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "parameters.h"
+#include "voskopt.h"
+
+namespace voskopt {
+
+enum class ProblemKind { Linear, Nonlinear };
+
+struct Problem {
+  ProblemKind kind = ProblemKind::Linear;
+  int32_t variables = 0;    // n
+  int32_t constraints = 0;  // m
+  int32_t objectiveSense = 1;
+  std::vector<double> objective;     // n (a work array for a non-linear problem)
+  std::vector<double> rightHandSides;  // m
+  std::vector<char> senses;            // m
+  std::vector<double> coefficients;    // m x n, column order
+  std::vector<double> lowerBounds, upperBounds;  // n
+  std::vector<char> variableTypes;               // n, 'C' until loadctype
+  std::vector<double> quadratic;                 // n x n, column order; empty without loadquad
+  std::vector<double> initialValues;             // n
+  std::vector<char> objectiveNonlinearity;       // n, 'D' until loadnltype
+  std::vector<char> constraintNonlinearity;      // n x m, 'D' until loadnltype
+  VoskoptEvaluate evaluate = nullptr;
+  VoskoptJacobian jacobian = nullptr;
+  ParameterSet parameters;
+  int32_t status = VOSKOPT_STATUS_NOT_SOLVED;
+};
+
+// Adds the problem (taking it over) and answers its handle; 0 when the
+// handles are used up.
+VoskoptProblem AddProblem(Problem &&problem);
+// The problem of a handle; null for 0 and for any handle not held.
+Problem *FindProblem(VoskoptProblem handle);
+// Drops the problem; false when the handle is not held.
+bool RemoveProblem(VoskoptProblem handle);
+
+// The parameters of the null problem: the defaults of the next load.
+ParameterSet &NullProblemParameters();
+
+}  // namespace voskopt
+
+#endif
