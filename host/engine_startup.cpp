@@ -68,6 +68,7 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
 #include "runtime/uniform_random.h"
+#include "scripts/command_connections.h"
 #include "scripts/channel_services.h"
 #include "scripts/default_directories.h"
 #include "scripts/file_reference_records.h"
@@ -147,6 +148,7 @@ void ConnectEngineLayers() {
   ConnectArrayFunctions();
   ConnectPrinterLayers();
   ConnectCrossLayerServices();
+  ConnectScriptCommands();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;

@@ -53,6 +53,23 @@ struct CatalogueItem {
   X(kBadAttributeStatementTail, 1000, 41)                                            \
   X(kReservedWordCannotStart, 1000, 42)                                              \
   X(kExtraTextAfterStatement, 1000, 43)                                              \
+  /* display, save and utility commands */                                           \
+  X(kDefinedInModuleText, 1000, 12)                                                  \
+  X(kSaveWordMisplaced, 1000, 13)                                                    \
+  X(kSaveExpectsObjectName, 1000, 14)                                                \
+  X(kSaveSelectionNotModule, 1000, 15)                                               \
+  X(kObjectsWrittenLine, 1000, 16)                                                   \
+  X(kObjectsEndLine, 1000, 17)                                                       \
+  X(kMarkExpectsSystemVariable, 1000, 24)                                            \
+  X(kMarkExpectsVariable, 1000, 25)                                                  \
+  X(kMarkExpectsIdentifier, 1000, 26)                                                \
+  X(kMoveObjectPrompt, 1000, 27)                                                     \
+  X(kObjectCannotBeMoved, 1000, 28)                                                  \
+  X(kMoveNoSuchObject, 1000, 29)                                                     \
+  X(kEchoTextLead, 1000, 30)                                                         \
+  X(kCloseNamesNothing, 1000, 31)                                                    \
+  X(kSendTextNoDestination, 1000, 33)                                                \
+  X(kTranscriptModelEnd, 1000, 45)                                                   \
   /* evaluation of values */                                                         \
   X(kEvalMalformedNodeArity0, 1007, 1)                                               \
   X(kEvalMalformedNodeArity, 1007, 2)                                                \
@@ -135,6 +152,9 @@ struct CatalogueItem {
   X(kCannotReplaceMiddle, 1015, 14)                                                  \
   X(kCannotReplaceTail, 1015, 17)                                                    \
   X(kExistingObjectKept, 1015, 19)                                                   \
+  X(kOutputFilePrompt, 1015, 12)                                                     \
+  X(kSaveFilePrompt, 1015, 20)                                                       \
+  X(kSaveCopyFilePrompt, 1015, 21)                                                   \
   /* identifier lookup */                                                            \
   X(kAmbiguousNameLead, 1017, 22)                                                    \
   X(kAmbiguousNameTail, 1017, 23)                                                    \
