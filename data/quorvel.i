@@ -43,7 +43,7 @@ resource URES_TYPE_STR_LIST (1000, statementTexts)
   "No model is open",  // 22
   "Command not available",  // 23
   "Expecting a system variable for marking variables",  // 24
-  "Expecting a variable after ",  // 25
+  " is not a variable and is not marked",  // 25
   "Expecting an identifier",  // 26
   "Object to move",  // 27
   "This object cannot be moved",  // 28

@@ -30,6 +30,7 @@
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
+#include "runtime/number_format.h"
 #include "runtime/object_names.h"
 #include "runtime/oid_list.h"
 #include "runtime/output_sink.h"
@@ -48,6 +49,7 @@ constexpr int32_t kLastShownAttribute = 98;
 constexpr int32_t kResultFormatVariable = 1;
 constexpr int32_t kResultFormatOffset = 100;
 constexpr int32_t kValueLineFormat = 10;
+constexpr int32_t kNumberFormatAttribute = 63;
 constexpr int32_t kDefinitionTextOption = 1;
 constexpr int16_t kValueNameWidth = 20;
 constexpr int16_t kValueTitleWidth = 30;
@@ -255,8 +257,13 @@ void ValueCommand(ObjectId object) {
     if (!IsAborted()) {
       WriteString(" = ");
       PrintedObjectScope printed(object);
+      // A plain number prints in the object's own number format.
+      NumberFormat kept;
+      SaveCurrentNumberFormat(kept);
+      SetCurrentNumberFormat(object, kNumberFormatAttribute);
       if (TestOptionFlag(kDefinitionTextOption)) PrintValue(value, kValueLineFormat, nullptr);
       else PrintResult(object, value, kValueLineFormat);
+      RestoreCurrentNumberFormat(kept);
     }
   }
   EndOutputLine();

@@ -181,6 +181,7 @@ void MarkVariablesCommand(const CommandCall &) {
       ReportText("", MessageClass::SyntaxError);
       AppendObjectName(object, 0);
       WriteString(LoadListString(kMarkExpectsVariable));
+      EndOutputLine();
     }
   }
 }
