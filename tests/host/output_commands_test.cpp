@@ -1,0 +1,159 @@
+// output_commands_test.cpp - the save statement, log and transcript files
+// and the launch command, driven through the flat C API in a temporary
+// folder that the engine takes as its current directory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/host_api_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kCommandErrorCode = 4;
+constexpr int32_t kEvaluationErrorCode = 6;
+
+class OutputCommandsTest : public test::HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    previous_ = previous;
+    // The engine takes the process's directory as its own at start.
+    ASSERT_EQ(chdir(home_.path().c_str()), 0);
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Saved"));
+    ASSERT_TRUE(Send("Variable Sales\nDefinition: 12\nDescription: a~b~~c"));
+    Drain();
+  }
+  void TearDown() override {
+    test::HostApiTest::TearDown();
+    if (!previous_.empty()) (void)chdir(previous_.c_str());
+  }
+  bool Send(const std::string &text) { return QuorvelEngine_SendCommand(handle_, text.c_str()); }
+  std::string PathOf(const std::string &name) const { return (home_.path() / name).string(); }
+  bool Exists(const std::string &name) const { return fs::exists(home_.path() / name); }
+  std::string Read(const std::string &name) const { return home_.ReadFile(name); }
+  int32_t Error() { return QuorvelEngine_GetError(handle_); }
+
+  std::string previous_;
+};
+
+TEST_F(OutputCommandsTest, SaveAloneWritesACopyNamedAfterTheModelThatReadsBack) {
+  char before[256] = "";
+  ASSERT_TRUE(QuorvelEngine_GetAtt(handle_, "Sales", "Description", before, sizeof before));
+  EXPECT_TRUE(Send("Save"));
+  const std::string out = Drain();
+  EXPECT_NE(out.find("Save a copy as"), std::string::npos) << out;
+  EXPECT_NE(out.find("{ Objects written by the engine }"), std::string::npos) << out;
+  EXPECT_NE(out.find("{ End of objects }"), std::string::npos) << out;
+  ASSERT_TRUE(Exists("Saved"));
+  const std::string text = Read("Saved");
+  EXPECT_NE(text.find("Definition: 12\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("CLOSE Saved"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Evaluation time"), std::string::npos) << text;
+
+  // Read back into a fresh model: the objects come back as they were.
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, PathOf("Saved").c_str()));
+  Drain();
+  char buffer[256] = "";
+  ASSERT_TRUE(QuorvelEngine_GetAtt(handle_, "Sales", "Description", buffer, sizeof buffer));
+  EXPECT_STREQ(buffer, before);
+  ASSERT_TRUE(QuorvelEngine_GetAtt(handle_, "Sales", "Definition", buffer, sizeof buffer));
+  EXPECT_STREQ(buffer, "12");
+}
+
+TEST_F(OutputCommandsTest, NamedFilesAndTheModelClassWordWriteCopies) {
+  EXPECT_TRUE(Send("Save Saved In " + PathOf("listed.qel")));
+  Drain();
+  EXPECT_NE(Read("listed.qel").find("Definition: 12"), std::string::npos);
+
+  EXPECT_TRUE(Send("Save Model In " + PathOf("copy.qel")));
+  Drain();
+  ASSERT_TRUE(Exists("copy.qel"));
+  EXPECT_NE(Read("copy.qel").find("Variable Sales"), std::string::npos);
+  // A copy gives the model no file of its own: a plain save still has none.
+  char buffer[256] = "x";
+  QuorvelEngine_GetAtt(handle_, "Saved", "FileInfo", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(OutputCommandsTest, AFailedOpenIsReportedAndWritesNothing) {
+  EXPECT_FALSE(Send("Save Saved In " + PathOf("no/such/dir/x.qel")));
+  Drain();
+  EXPECT_FALSE(Exists("no"));
+}
+
+TEST_F(OutputCommandsTest, AFailureBeforeASaveInOneCallIsStillReported) {
+  EXPECT_FALSE(Send("Nosuch\nSave Saved In " + PathOf("after.qel")));
+  Drain();
+  EXPECT_TRUE(Exists("after.qel"));
+}
+
+TEST_F(OutputCommandsTest, ALogCopiesTheOutputWhileItIsNotPaused) {
+  ASSERT_TRUE(Send("WriteObjects Logging " + PathOf("session.log")));
+  EXPECT_TRUE(Send("Echo first"));
+  EXPECT_TRUE(Send("Results Logging"));
+  EXPECT_TRUE(Send("Echo hidden"));
+  EXPECT_TRUE(Send("Append Logging"));
+  EXPECT_TRUE(Send("Echo second"));
+  EXPECT_TRUE(Send("End Edit"));
+  Drain();
+  const std::string log = Read("session.log");
+  EXPECT_NE(log.find("Text: first"), std::string::npos) << log;
+  EXPECT_NE(log.find("Text: second"), std::string::npos) << log;
+  EXPECT_EQ(log.find("hidden"), std::string::npos) << log;
+
+  EXPECT_FALSE(Send("End Banner"));
+  EXPECT_EQ(Error(), kCommandErrorCode);
+  Drain();
+}
+
+TEST_F(OutputCommandsTest, ATranscriptStartsWithTheModel) {
+  ASSERT_TRUE(Send("WriteObjectsAll " + PathOf("transcript.txt")));
+  EXPECT_TRUE(Send("Echo later"));
+  EXPECT_TRUE(Send("Output"));
+  Drain();
+  const std::string text = Read("transcript.txt");
+  const size_t model = text.find("Variable Sales");
+  const size_t end = text.find("{ End of model }");
+  ASSERT_NE(model, std::string::npos) << text;
+  ASSERT_NE(end, std::string::npos) << text;
+  EXPECT_LT(model, end);
+}
+
+TEST_F(OutputCommandsTest, LaunchStartsAProgramAndReportsFailures) {
+  const std::string record = PathOf("launched.txt");
+  EXPECT_TRUE(Send(std::string("Launch '") + VOSK_LAUNCH_PROBE_PATH + "' '" + record + " x'"));
+  Drain();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Exists("launched.txt") && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(Exists("launched.txt"));
+  // The program ran in the engine's current directory.
+  EXPECT_EQ(Read("launched.txt").substr(0, home_.path().string().size()), home_.path().string());
+
+  EXPECT_FALSE(Send("Launch 5"));
+  EXPECT_EQ(Error(), kCommandErrorCode);
+  EXPECT_NE(Drain().find("Argument to Launch is not a string"), std::string::npos);
+
+  // A relative name is looked for from the engine's directory, never from
+  // PATH and never through a shell.
+  EXPECT_FALSE(Send("Launch 'sub/nothing; touch hacked' 'a'"));
+  EXPECT_EQ(Error(), kEvaluationErrorCode);
+  EXPECT_NE(Drain().find("File or path not found"), std::string::npos);
+  EXPECT_FALSE(Exists("hacked"));
+}
+
+}  // namespace
+}  // namespace vosk
