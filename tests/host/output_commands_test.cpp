@@ -9,7 +9,12 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "objects/module_services.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "support/test_names.h"
 #include "support/host_api_fixture.h"
 #include "vosk/vosk.h"
 
@@ -153,6 +158,61 @@ TEST_F(OutputCommandsTest, LaunchStartsAProgramAndReportsFailures) {
   EXPECT_EQ(Error(), kEvaluationErrorCode);
   EXPECT_NE(Drain().find("File or path not found"), std::string::npos);
   EXPECT_FALSE(Exists("hacked"));
+}
+
+}  // namespace
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+TEST_F(OutputCommandsTest, TheTimeIndexComesBackFromTextAndXmlFiles) {
+  ASSERT_TRUE(Send("Definition Time: [2020, 2021]\nTitle Time: Years\nUnits Time: yr"));
+  Drain();
+  for (const char *name : {"timed.qel", "timed.xml"}) {
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, PathOf(name).c_str())) << name;
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, PathOf(name).c_str())) << name;
+    Drain();
+    for (const auto &[attribute, expected] : {std::pair{"Definition", "[2020, 2021]"}, {"Title", "Years"},
+                                              {"Units", "yr"}}) {
+      char buffer[256] = "";
+      ASSERT_TRUE(QuorvelEngine_GetAtt(handle_, "Time", attribute, buffer, sizeof buffer));
+      EXPECT_STREQ(buffer, expected) << name << " " << attribute;
+    }
+    Drain();
+  }
+}
+
+}  // namespace
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+// The display reads the record's evaluation totals; a test sets them.
+TEST_F(OutputCommandsTest, EvaluationTimesShowOnlyWhenRecorded) {
+  ASSERT_TRUE(Send("Variable Slow\nDefinition: 1"));
+  Drain();
+  const ObjectId slow = FindObjectByName(test::Name("SLOW"));
+  ASSERT_NE(slow, 0);
+  ObjectRecord *record = TheObjectMap().Peek(slow);
+  record->selfTime = 1500;
+  record->timeWithChildren = 0;
+  EXPECT_TRUE(Send("Show Slow"));
+  EXPECT_EQ(Drain(),
+            "Variable Slow\r\nDefinition: 1\r\n"
+            "Evaluation time (w/o children): 1.500 CPU seconds\r\n\r\n");
+  record->selfTime = 0;
+  EXPECT_TRUE(Send("Show Slow"));
+  EXPECT_EQ(Drain(), "Variable Slow\r\nDefinition: 1\r\n\r\n");
+  // The object store's ShowObject with an attribute number writes that
+  // attribute alone, or nothing when it is empty.
+  ASSERT_TRUE(Send("Title Slow: Quick"));
+  Drain();
+  ShowObject(slow, 11, false);
+  ShowObject(slow, 12, false);
+  EXPECT_EQ(Drain(), "Title Slow: Quick\r\n");
 }
 
 }  // namespace
