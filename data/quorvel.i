@@ -1093,6 +1093,24 @@ resource URES_TYPE_STR_LIST (1030, fileAndMemoryTexts)
   "%"  // 15
 }};
 
+resource URES_TYPE_STR_LIST (1040, resultRecords)
+{{
+  "NN;N",  // 1
+  ";ER",  // 2
+  "C",  // 3
+  ":R",  // 4
+  "ID;PVOSK;N;E\r\n",  // 5
+  "P;PGeneral\r\n",  // 6
+  "P;P0.00\r\n",  // 7
+  "F;P0;DG0G10;M255\r\n",  // 8
+  "C;",  // 9
+  "Y",  // 10
+  "X",  // 11
+  ";",  // 12
+  "K",  // 13
+  "E"  // 14
+}};
+
 resource URES_TYPE_STR_LIST (1041, numberStyleCodes)
 {{
   "G",  // 1

@@ -366,6 +366,21 @@ struct CatalogueItem {
   X(kMemoryWarningAdvice, 1030, 13)                                                  \
   X(kMemoryStatisticsHeading, 1030, 14)                                              \
   X(kMemoryStatisticsLineEnd, 1030, 15)                                              \
+  /* records of the spreadsheet result files */                                      \
+  X(kSylkNameLead, 1040, 1)                                                          \
+  X(kSylkNameRow, 1040, 2)                                                           \
+  X(kSylkColumnLead, 1040, 3)                                                        \
+  X(kSylkNameRangeRow, 1040, 4)                                                      \
+  X(kSylkHeader1, 1040, 5)                                                           \
+  X(kSylkHeader2, 1040, 6)                                                           \
+  X(kSylkHeader3, 1040, 7)                                                           \
+  X(kSylkHeader4, 1040, 8)                                                           \
+  X(kSylkCellLead, 1040, 9)                                                          \
+  X(kSylkRowLead, 1040, 10)                                                          \
+  X(kSylkColumnField, 1040, 11)                                                      \
+  X(kSylkFieldEnd, 1040, 12)                                                         \
+  X(kSylkValueLead, 1040, 13)                                                        \
+  X(kSylkFormulaLead, 1040, 14)                                                      \
   /* parameter qualifiers turned into signature letters */                          \
   X(kQualifierLetterNote58, 1018, 56)                                                \
   X(kQualifierLetterNote59, 1018, 57)                                                \
@@ -416,6 +431,7 @@ enum class CatalogueListForm {
   X(kPathTexts, 1027, 15, Text)                                                     \
   X(kStartupTexts, 1028, 2, Text)                                                   \
   X(kFileAndMemoryTexts, 1030, 15, Text)                                            \
+  X(kResultRecordTexts, 1040, 14, Text)                                              \
   X(kNumberStyleCodes, 1041, 7, Code)                                               \
   X(kMathFunctionDescriptions, 2000, 11, Text)                                      \
   X(kArrayFunctionDescriptions, 2001, 23, Text)                                     \

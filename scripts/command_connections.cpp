@@ -8,7 +8,9 @@
 #include "scripts/command_table.h"
 #include "scripts/display_commands.h"
 #include "scripts/model_file_header.h"
+#include "scripts/model_document.h"
 #include "scripts/output_file_commands.h"
+#include "scripts/result_writers.h"
 #include "scripts/script_reading.h"
 #include "scripts/statement_services.h"
 #include "scripts/utility_commands.h"
@@ -18,6 +20,10 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kReadCommand = 10;
+
+ResultWriter gResultWriter;
+ResultTableWriter gResultTableWriter;
+ResultTableWriterB gResultTableWriterB;
 
 void ReadFileCommand(const CommandCall &) { ReadScriptFile(kReadCommand, FileSpec{}); }
 void MemoryStatisticsCommand(const CommandCall &) { WriteMemoryStatistics(); }
@@ -65,6 +71,11 @@ void ConnectScriptCommands() {
   statements.showObject = [](ObjectId object, int32_t mode, int32_t flag) { DisplayObject(object, mode, flag != 0); };
   statements.valueCommand = ValueCommand;
   (void)InstallStatementServices(statements);
+
+  TheModelDocument().InstallWriter(1, &gResultWriter);
+  TheModelDocument().InstallWriter(2, &gResultTableWriter);
+  TheModelDocument().InstallWriter(3, &gResultTableWriterB);
+  ResetResultTablePositions();
 }
 
 }  // namespace vosk
