@@ -100,8 +100,11 @@ Column Classify(ObjectId object, const Value &v) {
 // Attribute n of the row; for the definition column the computed value.
 Value ColumnValue(ObjectId object, int32_t n) {
   if (n != kAttrDefinitionText) return GetAttributeCopy(object, n);
+  // Reports of the evaluation go to the host, never into the file.
+  PushCommandChannels();
   Value value;
   ComputeObjectValue(object, value, false);
+  PopCommandChannels();
   return value;
 }
 

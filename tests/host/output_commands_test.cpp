@@ -10,6 +10,9 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
+#include <sstream>
+#include <algorithm>
 
 #include "objects/module_services.h"
 #include "objects/object_creation.h"
@@ -213,6 +216,114 @@ TEST_F(OutputCommandsTest, EvaluationTimesShowOnlyWhenRecorded) {
   ShowObject(slow, 11, false);
   ShowObject(slow, 12, false);
   EXPECT_EQ(Drain(), "Title Slow: Quick\r\n");
+}
+
+}  // namespace
+}  // namespace vosk
+
+namespace vosk {
+namespace {
+
+class ResultFilesTest : public OutputCommandsTest {
+ protected:
+  void SetUp() override {
+    OutputCommandsTest::SetUp();
+    ASSERT_TRUE(Send("Index I\nDefinition: [1, 2, 3]\n"
+                     "Index J\nDefinition: [5, 6]\n"
+                     "Variable S\nTitle: Scalar\nDefinition: 2.5\n"
+                     "Variable T\nDefinition: 'tab\tand text'\n"
+                     "Variable E\n"
+                     "Variable W\nDefinition: I*J\n"
+                     "Variable Z\nDefinition: I*J*[1, 2]"));
+    Drain();
+  }
+};
+
+TEST_F(ResultFilesTest, WriterOneWritesDelimitedRows) {
+  ASSERT_TRUE(Send("Save 1 Model In " + PathOf("rows.txt")));
+  Drain();
+  const std::string rows = Read("rows.txt");
+  EXPECT_EQ(rows.rfind("Class\tIdentifier\tTitle\tUnits\tDefinition\t\r\n", 0), 0u) << rows;
+  for (const char *row : {
+           // An index's own elements stay in its row.
+           "Index \tI\t\t\t1.000e+000\t2.000e+000\t3.000e+000\t\t\r\n\t\t\t\r\n",
+           "Variable \tS\tScalar\t\t2.5\t\r\n",
+           // Tabs in cells become blanks.
+           "Variable \tT\t\t\ttab and text\t\r\n",
+           // Nothing to write: empty columns, then a line of separators.
+           "Variable \tE\t\t\t\t\r\n\t\t\t\r\n",
+           // A table below the row: the innermost index across.
+           "\t\t\tW\tJ\r\n\t\t\tI\t5.000e+000\t6.000e+000\t\r\n\t\t\t1.000e+000\t5.000e+000\t6.000e+000\t\r\n",
+       })
+    EXPECT_NE(rows.find(row), std::string::npos) << row << "\n---\n" << rows;
+  // A copy: the model still has no file of its own.
+  char buffer[256] = "x";
+  QuorvelEngine_GetAtt(handle_, "Saved", "FileInfo", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "");
+}
+
+// Checks the SYLK layout: known record types, every cell addressed, names
+// within the cells written, and the end record last.
+void ExpectValidSylk(const std::string &text) {
+  std::istringstream in(text);
+  std::string line;
+  int32_t row = 0;
+  int32_t maxRow = 0;
+  int32_t maxColumn = 0;
+  bool ended = false;
+  std::vector<std::string> names;
+  ASSERT_TRUE(std::getline(in, line));
+  EXPECT_EQ(line.rfind("ID;P", 0), 0u) << line;
+  while (std::getline(in, line)) {
+    ASSERT_FALSE(ended) << "record after E: " << line;
+    ASSERT_FALSE(line.empty() || line.back() != '\r') << "line end: " << line;
+    line.pop_back();
+    const std::string type = line.substr(0, line.find(';'));
+    if (type == "P" || type == "F") continue;
+    if (type == "E") {
+      ended = true;
+      continue;
+    }
+    if (type == "NN") {
+      names.push_back(line);
+      continue;
+    }
+    ASSERT_EQ(type, "C") << line;
+    const size_t y = line.find(";Y");
+    if (y != std::string::npos) row = std::stoi(line.substr(y + 2));
+    const size_t x = line.find(";X");
+    ASSERT_NE(x, std::string::npos) << line;
+    ASSERT_NE(line.find(";K"), std::string::npos) << line;
+    ASSERT_GT(row, 0) << line;
+    maxRow = std::max(maxRow, row);
+    maxColumn = std::max(maxColumn, std::stoi(line.substr(x + 2)));
+  }
+  EXPECT_TRUE(ended);
+  for (const std::string &name : names) {
+    const size_t r = name.find(";ER");
+    ASSERT_NE(r, std::string::npos) << name;
+    const int32_t nameRow = std::stoi(name.substr(r + 3));
+    const size_t c = name.find('C', r + 3);
+    ASSERT_NE(c, std::string::npos) << name;
+    EXPECT_LE(nameRow, maxRow) << name;
+    EXPECT_LE(std::stoi(name.substr(c + 1)), maxColumn) << name;
+  }
+}
+
+TEST_F(ResultFilesTest, WritersTwoAndThreeWriteValidSylk) {
+  ASSERT_TRUE(Send("Save 2 Model In " + PathOf("first.slk")));
+  ASSERT_TRUE(Send("Save 3 Model In " + PathOf("second.slk")));
+  Drain();
+  const std::string first = Read("first.slk");
+  ExpectValidSylk(first);
+  ExpectValidSylk(Read("second.slk"));
+  for (const char *record : {"K\"Variable\"\r\nC;X2;K\"S\"\r\nC;X3;K\"Scalar\"\r\nC;X5;K\"2.5\"\r\nNN;NS;ER",
+                             "C;X7;K3.000e+000\r\nNN;NI;ER", "C;X5;K\"tab and text\"\r\n"})
+    EXPECT_NE(first.find(record), std::string::npos) << record << "\n---\n" << first;
+  // The second file starts its rows afresh, but the last record's row is
+  // remembered across files: its first cell repeats the row only because
+  // the row differs.
+  EXPECT_NE(Read("second.slk").find("C;Y1;X1;K\"Class\""), std::string::npos);
 }
 
 }  // namespace
