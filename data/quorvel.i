@@ -43,7 +43,7 @@ resource URES_TYPE_STR_LIST (1000, statementTexts)
   "No model is open",  // 22
   "Command not available",  // 23
   "Expecting a system variable for marking variables",  // 24
-  "Expecting a variable after ",  // 25
+  " is not a variable and is not marked",  // 25
   "Expecting an identifier",  // 26
   "Object to move",  // 27
   "This object cannot be moved",  // 28
@@ -1091,6 +1091,24 @@ resource URES_TYPE_STR_LIST (1030, fileAndMemoryTexts)
   "  Save your work.",  // 13
   "Memory:  total      in use     available  used",  // 14
   "%"  // 15
+}};
+
+resource URES_TYPE_STR_LIST (1040, resultRecords)
+{{
+  "NN;N",  // 1
+  ";ER",  // 2
+  "C",  // 3
+  ":R",  // 4
+  "ID;PVOSK;N;E\r\n",  // 5
+  "P;PGeneral\r\n",  // 6
+  "P;P0.00\r\n",  // 7
+  "F;P0;DG0G10;M255\r\n",  // 8
+  "C;",  // 9
+  "Y",  // 10
+  "X",  // 11
+  ";",  // 12
+  "K",  // 13
+  "E"  // 14
 }};
 
 resource URES_TYPE_STR_LIST (1041, numberStyleCodes)

@@ -71,6 +71,7 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
 #include "runtime/uniform_random.h"
+#include "scripts/command_connections.h"
 #include "scripts/channel_services.h"
 #include "scripts/default_directories.h"
 #include "scripts/file_reference_records.h"
@@ -153,6 +154,7 @@ void ConnectEngineLayers() {
   ConnectCrossLayerServices();
   ConnectAutomationServer();
   ConnectOptimizerBinding();
+  ConnectScriptCommands();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;

@@ -26,6 +26,7 @@
 #include "runtime/paths.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
+#include "scripts/display_commands.h"
 #include "scripts/default_directories.h"
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
@@ -279,6 +280,7 @@ void OpenModel(const FileSpec &given) {
     ClearReadFileLists();
   } else {
     EndOutputLine();
+    ShowObjectFully(openModel);
     CurrentUserName(rememberedName);
     WriteString(LoadListString(kModelOpenedText));
     EndOutputLine();

@@ -14,38 +14,6 @@ namespace vosk {
 namespace {
 
 const WaitingSlot kWaiting[] = {
-    // Display, save, output-file and utility commands.
-    {"CommandHandlers", "quit", "the Quit command"},
-    {"CommandHandlers", "writeObjects", "the commands that write listed objects to a file"},
-    {"CommandHandlers", "readFile", "the Read command"},
-    {"CommandHandlers", "listObjects", "the List command"},
-    {"CommandHandlers", "show", "the Show command"},
-    {"CommandHandlers", "printObjectText", "the command that prints an object's text"},
-    {"CommandHandlers", "value", "the Value command"},
-    {"CommandHandlers", "related", "the Related command"},
-    {"CommandHandlers", "select", "the Select command"},
-    {"CommandHandlers", "memoryStatistics", "the memory statistics command"},
-    {"CommandHandlers", "tree", "the Tree command"},
-    {"CommandHandlers", "evaluationTimes", "the evaluation times command"},
-    {"CommandHandlers", "sendText", "the send-text command"},
-    {"CommandHandlers", "channel", "the output-file (log and transcript) commands"},
-    {"CommandHandlers", "save", "the Save command"},
-    {"CommandHandlers", "allRelated", "the AllRelated command"},
-    {"CommandHandlers", "banner", "the Banner command"},
-    {"CommandHandlers", "open", "the Open command"},
-    {"CommandHandlers", "hook45", "the window command 45"},
-    {"CommandHandlers", "move", "the Move command"},
-    {"CommandHandlers", "markVariables", "the command that marks variables"},
-    {"CommandHandlers", "hook50", "the window commands 50 and 51"},
-    {"CommandHandlers", "echoText", "the echo commands"},
-    {"CommandHandlers", "close", "the Close command"},
-    {"CommandHandlers", "launch", "the Launch command"},
-    {"CommandHandlers", "browseMode", "the browse-mode command"},
-    {"ModuleServices", "showObject", "ShowObject of the display commands"},
-    {"ModuleServices", "quitCommand", "the Quit command"},
-    {"StatementServices", "showObject", "ShowObject of the display commands"},
-    {"StatementServices", "valueCommand", "ValueCommand of the display commands"},
-
     // Built-in families of array and probability functions still to build.
     {"BuiltinFamily", "kMatrixFunction", "the matrix functions (built-ins 75-78)"},
     {"BuiltinFamily", "kChanceDistGroup", "ChanceDist and the probability tables"},

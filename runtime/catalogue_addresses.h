@@ -53,6 +53,23 @@ struct CatalogueItem {
   X(kBadAttributeStatementTail, 1000, 41)                                            \
   X(kReservedWordCannotStart, 1000, 42)                                              \
   X(kExtraTextAfterStatement, 1000, 43)                                              \
+  /* display, save and utility commands */                                           \
+  X(kDefinedInModuleText, 1000, 12)                                                  \
+  X(kSaveWordMisplaced, 1000, 13)                                                    \
+  X(kSaveExpectsObjectName, 1000, 14)                                                \
+  X(kSaveSelectionNotModule, 1000, 15)                                               \
+  X(kObjectsWrittenLine, 1000, 16)                                                   \
+  X(kObjectsEndLine, 1000, 17)                                                       \
+  X(kMarkExpectsSystemVariable, 1000, 24)                                            \
+  X(kMarkExpectsVariable, 1000, 25)                                                  \
+  X(kMarkExpectsIdentifier, 1000, 26)                                                \
+  X(kMoveObjectPrompt, 1000, 27)                                                     \
+  X(kObjectCannotBeMoved, 1000, 28)                                                  \
+  X(kMoveNoSuchObject, 1000, 29)                                                     \
+  X(kEchoTextLead, 1000, 30)                                                         \
+  X(kCloseNamesNothing, 1000, 31)                                                    \
+  X(kSendTextNoDestination, 1000, 33)                                                \
+  X(kTranscriptModelEnd, 1000, 45)                                                   \
   /* evaluation of values */                                                         \
   X(kEvalMalformedNodeArity0, 1007, 1)                                               \
   X(kEvalMalformedNodeArity, 1007, 2)                                                \
@@ -137,6 +154,9 @@ struct CatalogueItem {
   X(kCannotReplaceMiddle, 1015, 14)                                                  \
   X(kCannotReplaceTail, 1015, 17)                                                    \
   X(kExistingObjectKept, 1015, 19)                                                   \
+  X(kOutputFilePrompt, 1015, 12)                                                     \
+  X(kSaveFilePrompt, 1015, 20)                                                       \
+  X(kSaveCopyFilePrompt, 1015, 21)                                                   \
   /* identifier lookup */                                                            \
   X(kAmbiguousNameLead, 1017, 22)                                                    \
   X(kAmbiguousNameTail, 1017, 23)                                                    \
@@ -350,6 +370,21 @@ struct CatalogueItem {
   X(kMemoryWarningAdvice, 1030, 13)                                                  \
   X(kMemoryStatisticsHeading, 1030, 14)                                              \
   X(kMemoryStatisticsLineEnd, 1030, 15)                                              \
+  /* records of the spreadsheet result files */                                      \
+  X(kSylkNameLead, 1040, 1)                                                          \
+  X(kSylkNameRow, 1040, 2)                                                           \
+  X(kSylkColumnLead, 1040, 3)                                                        \
+  X(kSylkNameRangeRow, 1040, 4)                                                      \
+  X(kSylkHeader1, 1040, 5)                                                           \
+  X(kSylkHeader2, 1040, 6)                                                           \
+  X(kSylkHeader3, 1040, 7)                                                           \
+  X(kSylkHeader4, 1040, 8)                                                           \
+  X(kSylkCellLead, 1040, 9)                                                          \
+  X(kSylkRowLead, 1040, 10)                                                          \
+  X(kSylkColumnField, 1040, 11)                                                      \
+  X(kSylkFieldEnd, 1040, 12)                                                         \
+  X(kSylkValueLead, 1040, 13)                                                        \
+  X(kSylkFormulaLead, 1040, 14)                                                      \
   /* parameter qualifiers turned into signature letters */                          \
   X(kQualifierLetterNote58, 1018, 56)                                                \
   X(kQualifierLetterNote59, 1018, 57)                                                \
@@ -400,6 +435,7 @@ enum class CatalogueListForm {
   X(kPathTexts, 1027, 15, Text)                                                     \
   X(kStartupTexts, 1028, 2, Text)                                                   \
   X(kFileAndMemoryTexts, 1030, 15, Text)                                            \
+  X(kResultRecordTexts, 1040, 14, Text)                                              \
   X(kNumberStyleCodes, 1041, 7, Code)                                               \
   X(kMathFunctionDescriptions, 2000, 11, Text)                                      \
   X(kArrayFunctionDescriptions, 2001, 23, Text)                                     \

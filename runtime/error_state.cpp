@@ -83,6 +83,8 @@ void KeepErrorClasses() { g_state.hostCallClasses |= g_state.classBits; }
 
 uint16_t HostCallClasses() { return g_state.hostCallClasses; }
 
+void RestoreHostCallClasses(uint16_t classes) { g_state.hostCallClasses |= classes; }
+
 bool HostCallHadAbortingClass() {
   for (int n = 0; n < kMessageClassCount; ++n) {
     MessageClass c = static_cast<MessageClass>(n);

@@ -101,6 +101,9 @@ void BeginHostCall();
 void KeepErrorClasses();
 // The recorded classes as a bit set.
 uint16_t HostCallClasses();
+// Adds classes to the record: a step that must reset every error (a save)
+// puts back what earlier statements of the same host call recorded.
+void RestoreHostCallClasses(uint16_t classes);
 // True when the record holds an aborting class.
 bool HostCallHadAbortingClass();
 

@@ -97,6 +97,8 @@ void ReadOidListFromInput(OidList &list, uint32_t classMask) {
 
 namespace {
 
+constexpr int32_t kDefinitionListing = 14;
+
 struct ListedObjectWriter {
   void *writer;
   bool flagA;
@@ -114,7 +116,12 @@ void WriteOneListedObject(ObjectId id, void *context) {
     gServices.writeObjectText(id, w->writer, w->flagA, w->flagB);
     return;
   }
-  gServices.showObject(id, (w->flagA || w->flagB) ? 1 : 0);
+  // The writer word carries the listing mode. A listing of definitions (a
+  // model file) writes every object's definition: showing a computed value
+  // there would save results in place of the model.
+  const int32_t mode = static_cast<int32_t>(reinterpret_cast<intptr_t>(w->writer));
+  if (mode == kDefinitionListing) gServices.showObject(id, mode);
+  else gServices.showObject(id, (w->flagA || w->flagB) ? 1 : 0);
 }
 
 }  // namespace

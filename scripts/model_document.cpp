@@ -178,11 +178,11 @@ bool ModelDocument::EveryChangedFileHasTarget(ObjectId module) {
   return ModuleFileSpec(module, false, false, target);  // reports a module without one
 }
 
-void ModelDocument::SaveModule(ObjectId module, bool ask, bool copy) {
+void ModelDocument::SaveModule(ObjectId module, bool ask, bool copy, const FileSpec *target) {
   BeforeSave();
   {
     SaveModeScope mode(current_->SaveMode());
-    WriteModuleFile(module, ask, copy);
+    WriteModuleFile(module, ask, copy, target);
   }
   OnModelStateChanged();
 }
@@ -232,11 +232,16 @@ void ModelDocument::SaveModelFiles(ObjectId module) {
   if (ClassInCategory(ObjectClass(module), kFileHoldingCategory)) WriteModuleFile(module, false, false);
 }
 
-bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy) {
+bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy, const FileSpec *named) {
   BeforeWriteModuleFile(module, ask, copy);
-  if (!OidListContains(module, changed_) && !ask && !copy) return true;
+  // A named file is a copy: the stamps below go into it, not into the
+  // module's changed mark.
+  const bool wasChanged = OidListContains(module, changed_);
+  if (named != nullptr) copy = true;
+  if (!wasChanged && !ask && !copy) return true;
   FileSpec target;
-  if (!ModuleFileSpec(module, ask, copy, target)) {
+  if (named != nullptr) target = *named;
+  else if (!ModuleFileSpec(module, ask, copy, target)) {
     saveFailed_ = true;
     return false;
   }
@@ -252,6 +257,7 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy) {
   CurrentDateTimeText(now);
   SetTextAttribute(module, kAttrSavedAt, TexFromCString(std::string(now.View()).c_str()));
   NoteFileAttributesChanged(module);
+  if (named != nullptr && !wasChanged) OidListRemove(module, changed_);
   BeginLongOperation(2);
   const bool holding = FileReplacementsHeld();
   bool existed = false;

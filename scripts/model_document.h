@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/file_spec.h"
 #include "runtime/oid_list.h"
 #include "vosk/shared_records.h"
 
@@ -57,7 +58,9 @@ class ModelDocument {
   // a failure leaves every file on disk as it was.
   virtual void SaveModel();
   // Writes one module's file; with ask or copy set nothing is written.
-  virtual void SaveModule(ObjectId module, bool ask, bool copy);
+  // A target names the file outright: the module is written there as a
+  // copy, and its own file, record and changed mark stay as they were.
+  virtual void SaveModule(ObjectId module, bool ask, bool copy, const FileSpec *target = nullptr);
   virtual void NoteChange(ObjectId object);
   // Marks the module itself changed (not its holder), so a save of it as a
   // file of its own writes it.
@@ -74,7 +77,7 @@ class ModelDocument {
   virtual void BeforeWriteModuleFile(ObjectId, bool, bool) {}
   // False when no target file could be found (reported); true otherwise,
   // also when the file would not open (the channel layer reported that).
-  virtual bool WriteModuleFile(ObjectId module, bool ask, bool copy);
+  virtual bool WriteModuleFile(ObjectId module, bool ask, bool copy, const FileSpec *named = nullptr);
   virtual void NoteFileAttributesChanged(ObjectId module);
   virtual void MarkSaved(ObjectId module);
 

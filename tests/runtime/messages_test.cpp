@@ -181,6 +181,20 @@ TEST_F(ErrorStateTest, PerCallRecordKeepsWhatTheStatementsEndedWith) {
   EXPECT_EQ(EngineErrorState().classBits, 0);
 }
 
+TEST_F(ErrorStateTest, RestoredClassesJoinTheRecordAfterAFullReset) {
+  BeginHostCall();
+  ReportText("bad", MessageClass::SyntaxError);
+  const uint16_t recorded = HostCallClasses();
+  ResetAllErrors();
+  RestoreHostCallClasses(recorded);
+  EXPECT_EQ(EngineErrorState().classBits, 0);
+  EXPECT_TRUE(HostCallHadAbortingClass());
+  ReportText("note", MessageClass::Warning);
+  KeepErrorClasses();
+  EXPECT_EQ(HostCallClasses(), ClassBit(MessageClass::SyntaxError) | ClassBit(MessageClass::Warning));
+  ResetAllErrors();
+}
+
 TEST_F(ErrorStateTest, IsAbortedPollsForAUserBreak) {
   bool breakRequested = false;
   InstalledMessageServices().userBreakRequested = [&] { return breakRequested; };

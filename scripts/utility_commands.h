@@ -1,0 +1,27 @@
+// utility_commands.h - quit, banner, marking variables, moving objects,
+// echoing and handing texts to the host, starting programs, and the window
+// commands that only call host hooks.
+#ifndef VOSK_SCRIPTS_UTILITY_COMMANDS_H
+#define VOSK_SCRIPTS_UTILITY_COMMANDS_H
+
+#include "scripts/command_table.h"
+
+namespace vosk {
+
+// Asks to proceed (or to save the model), sets the quit flag from the
+// answer and, on yes, closes the engine's model state. Clears the errors.
+bool RunQuitCommand();
+
+void QuitCommandHandler(const CommandCall &call);
+void BannerCommand(const CommandCall &call);
+void MarkVariablesCommand(const CommandCall &call);
+void MoveCommand(const CommandCall &call);
+void EchoTextCommand(const CommandCall &call);
+void SendTextCommand(const CommandCall &call);
+void LaunchCommand(const CommandCall &call);
+void HookCommand45(const CommandCall &call);
+void HookCommand50(const CommandCall &call);
+
+}  // namespace vosk
+
+#endif
