@@ -1,6 +1,9 @@
-// process_launch.cpp - argument splitting, program lookup and detached
-// starts with posix_spawn.
+// process_launch.cpp - detached starts with posix_spawn, over the shared
+// command-line splitting and program lookup.
 #include "platform/process_launch.h"
+
+#include "platform/command_line_words.h"
+#include "platform/program_search.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,58 +19,6 @@ namespace vosk {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-size_t SkipBlanks(std::string_view text, size_t i) {
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  return i;
-}
-
-// One word after the first. A quote opens a word even when nothing else
-// follows, so "" gives an empty argument.
-std::string NextArgument(std::string_view text, size_t &i) {
-  std::string word;
-  bool quoted = false;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (!quoted && IsBlank(c)) break;
-    if (c == '\\') {
-      size_t slashes = 0;
-      while (i < text.size() && text[i] == '\\') {
-        ++slashes;
-        ++i;
-      }
-      if (i < text.size() && text[i] == '"') {
-        word.append(slashes / 2, '\\');
-        if (slashes % 2 == 1) {
-          word += '"';
-          ++i;
-        }
-      } else {
-        word.append(slashes, '\\');
-      }
-      continue;
-    }
-    if (c == '"') {
-      if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
-        word += '"';
-        i += 2;
-        continue;
-      }
-      quoted = !quoted;
-      ++i;
-      continue;
-    }
-    word += c;
-    ++i;
-  }
-  return word;
-}
-
-void AppendArguments(std::string_view text, size_t i, std::vector<std::string> &argv) {
-  for (i = SkipBlanks(text, i); i < text.size(); i = SkipBlanks(text, i)) argv.push_back(NextArgument(text, i));
-}
-
 bool IsRegularFile(const std::string &path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -76,60 +27,27 @@ bool IsRegularFile(const std::string &path) {
 }  // namespace
 
 std::vector<std::string> SplitLaunchArguments(std::string_view program, std::string_view arguments) {
-  std::vector<std::string> argv{std::string(program)};
-  AppendArguments(arguments, 0, argv);
-  return argv;
+  return platform::SplitProgramArguments(program, arguments);
 }
 
 std::vector<std::string> SplitCommandLine(std::string_view commandLine, std::string_view program) {
-  size_t i = SkipBlanks(commandLine, 0);
-  if (i == commandLine.size()) return {std::string(program)};
-  std::string first;
-  bool quoted = false;
-  for (; i < commandLine.size(); ++i) {
-    const char c = commandLine[i];
-    if (!quoted && IsBlank(c)) break;
-    if (c == '"') quoted = !quoted;
-    else first += c;
-  }
-  std::vector<std::string> argv{first};
-  AppendArguments(commandLine, i, argv);
+  std::vector<std::string> argv = platform::SplitCommandLine(commandLine);
+  if (argv.empty()) argv.emplace_back(program);
   return argv;
 }
 
 bool FindProgramFile(const std::string &name, std::string &path, LaunchFailure &failure) {
   failure = {};
-  if (name.empty()) {
-    failure.error = ENOENT;
-    return false;
-  }
+  // A name with a directory part is started as it stands, from the
+  // program's working directory; only bare names are searched for.
   if (name.find('/') != std::string::npos) {
     path = name;
     return true;
   }
-  const char *variable = std::getenv("PATH");
-  const std::string_view list = variable != nullptr ? variable : "/bin:/usr/bin";
-  bool foundWithoutPermission = false;
-  size_t start = 0;
-  while (start <= list.size()) {
-    size_t end = list.find(':', start);
-    if (end == std::string_view::npos) end = list.size();
-    const std::string_view directory = list.substr(start, end - start);
-    start = end + 1;
-    // Empty and relative entries would mean the current directory.
-    if (directory.empty() || directory.front() != '/') continue;
-    std::string candidate(directory);
-    candidate += '/';
-    candidate += name;
-    if (!IsRegularFile(candidate)) continue;
-    if (access(candidate.c_str(), X_OK) == 0) {
-      path = candidate;
-      return true;
-    }
-    foundWithoutPermission = true;
-  }
-  failure.error = foundWithoutPermission ? EACCES : ENOENT;
-  failure.notExecutableFile = foundWithoutPermission;
+  const int error = platform::FindProgram(name, "", std::getenv("PATH"), path);
+  if (error == 0) return true;
+  failure.error = error;
+  failure.notExecutableFile = error == EACCES;
   return false;
 }
 
