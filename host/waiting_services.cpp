@@ -53,8 +53,6 @@ const WaitingSlot kWaiting[] = {
     {"BuiltinFamily", "kDistributionGroup", "Beta, Triangular and Bernoulli (built-ins 21, 73, 74)"},
     {"BuiltinFamily", "kSampler", "the continuous and discrete distributions (built-ins 97-106)"},
     {"EvaluationCollaborators", "assignAttributeOf", "AssignAttributeOf of the attribute functions"},
-    {"ArrayBlockServices", "densityCurveKernel", "DensityCurveKernel (table-distribution kernel 60)"},
-    {"ArrayBlockServices", "cumulativeCurveKernel", "CumulativeCurveKernel (table-distribution kernel 61)"},
 
     // Plug-ins, the optimizer, console processes and the automation server.
     {"StartupHooks", "loadRegisteredPlugins", "the plug-in manager"},
