@@ -14,6 +14,7 @@
 #include "runtime/array.h"
 #include "runtime/numeric_kernel.h"
 #include "support/array_blocks_fixture.h"
+#include "support/density_reference.h"
 #include "support/evaluator_values.h"
 #include "support/value_fixtures.h"
 
@@ -171,24 +172,6 @@ TEST(InterpolationReferences, SplineMatchesATridiagonalSolve) {
   }
 }
 
-// The quantile of the piecewise linear density through (u, f) at level p:
-// trapezoid areas, then the closed-form root of the quadratic on the
-// bracketing segment.
-double DensityQuantile(const std::vector<double> &u, const std::vector<double> &f, double p) {
-  std::vector<double> w(u.size(), 0.0);
-  for (size_t i = 1; i < u.size(); ++i) w[i] = w[i - 1] + (f[i - 1] + f[i]) / 2 * (u[i] - u[i - 1]);
-  const double total = w.back();
-  const double target = p * total;
-  size_t k = 0;
-  while (k + 2 < u.size() && w[k + 1] <= target) ++k;
-  const double h = u[k + 1] - u[k];
-  const double slope = (f[k + 1] - f[k]) / h;
-  const double rest = target - w[k];
-  // f[k] t + slope / 2 t^2 = rest
-  if (std::fabs(slope) < 1e-300) return u[k] + rest / f[k];
-  return u[k] + (-f[k] + std::sqrt(f[k] * f[k] + 2 * slope * rest)) / slope;
-}
-
 TEST_F(InterpolationTest, QuadraticInvertsTheCumulativeOfALinearDensity) {
   std::mt19937 random(58);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -212,7 +195,7 @@ TEST_F(InterpolationTest, QuadraticInvertsTheCumulativeOfALinearDensity) {
       const double p = (j - 0.5) / 20;
       Value ordinates = Level(0, us), r;
       EvalInterpolation(kInterpolateQuadratic, Level(0, w), ordinates, Number(p * area), r);
-      EXPECT_NEAR(NumberIn(r), DensityQuantile(u, f, p), 1e-9) << table << " " << p;
+      EXPECT_NEAR(NumberIn(r), test::DensityQuantile(u, f, p), 1e-9) << table << " " << p;
     }
   }
 }
