@@ -38,7 +38,8 @@ void EvalInterpolation(int32_t code, const Value &A, Value &B, const Value &x, V
 
 /* Element i (1-based; a constant array answers its one element) as a
 ** number: NaN for a non-Number or a position beyond the array. Throws
-** xTypeMismatch for a non-array. */
+** xTypeMismatch for a non-array. Every reader of numbers out of an array
+** value (the matrix functions too) goes through this one. */
 double ElementAsNumber(const Value &array, int32_t i);
 
 /* Over 0-based spans. lo and hi are 1-based: lo is the last position whose

@@ -135,11 +135,17 @@ void InterpolateAlongIndex(int32_t code, const Value &X, const Value &Y, const V
   MoveIndexOutermost(X, walked, movedX);
   MoveIndexOutermost(Y, walked, movedY);
   MoveIndexOutermost(x, walked, movedx);
-  Value sliceX, sliceY, slicex;
+  /* A value that does not run along the walked index is the same in
+  ** every slice. */
+  uint8_t position = 0;
+  const bool cutX = DimensionPosition(movedX, walked, position);
+  const bool cutY = DimensionPosition(movedY, walked, position);
+  const bool cutx = DimensionPosition(movedx, walked, position);
+  Value sliceX = movedX, sliceY = movedY, slicex = movedx;
   for (int32_t k = 1; k <= n; ++k) {
-    SliceAlongIndex(sliceX, movedX, walked, k);
-    SliceAlongIndex(sliceY, movedY, walked, k);
-    SliceAlongIndex(slicex, movedx, walked, k);
+    if (cutX) SliceAlongIndex(sliceX, movedX, walked, k);
+    if (cutY) SliceAlongIndex(sliceY, movedY, walked, k);
+    if (cutx) SliceAlongIndex(slicex, movedx, walked, k);
     InterpolateAlongIndex(code, sliceX, sliceY, slicex, index, level.Body()->Element(k));
     if (IsAborted()) return;
   }
