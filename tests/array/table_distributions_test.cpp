@@ -196,5 +196,20 @@ TEST_F(TableDistributions, TablesOverRunAreReadSampleBySample) {
   for (size_t s = 0; s < plain.size(); ++s) EXPECT_NEAR(perSample[s], plain[s], 1e-12) << s;
 }
 
+TEST_F(TableDistributions, DensityValuesOverRunAreReadSampleBySample) {
+  // U over J and Run, the same values in every sample: the ends are built
+  // from the first sample, the sample is the plain table's.
+  const Value u = Level(j_, {ConstantLevel(kRunIndexOid, kSamples, Number(0)),
+                             ConstantLevel(kRunIndexOid, kSamples, Number(1)),
+                             ConstantLevel(kRunIndexOid, kSamples, Number(3))});
+  Value r;
+  DensityCurveKernel(Over({0, 1, 0}), u, r, 1);
+  ASSERT_EQ(r.kind, kArray) << TakeOutput();
+  const std::vector<double> plain = Sorted(Apply(kKernelDensityCurve, {0, 1, 0}, {0, 1, 3}, true));
+  const std::vector<double> perSample = Sorted(r);
+  ASSERT_EQ(perSample.size(), plain.size());
+  for (size_t s = 0; s < plain.size(); ++s) EXPECT_NEAR(perSample[s], plain[s], 1e-12) << s;
+}
+
 }  // namespace
 }  // namespace vosk
