@@ -158,6 +158,7 @@ void CumulativeCurveKernel(const Value &P, const Value &U, Value &result, uint8_
   Value probabilities = P;
   Value values = U;
   if (probabilities.kind != kArray || values.kind != kArray) throw xTypeMismatch();
+  if (!HasBody(probabilities) || !HasBody(values)) return;  // the NullArray's length is a fiction
   if (!IsMonotonic(probabilities, kTestNonDecreasing, false)) {
     ReportFunctionError(kBuiltinCumulativeCurve, kCumulativeProbabilitiesDecrease.item);
     return;
@@ -215,6 +216,7 @@ void DensityCurveKernel(const Value &A, const Value &U, Value &result, uint8_t s
   result.Clear();
   if (IsAborted()) return;
   if (A.kind != kArray || U.kind != kArray) throw xTypeMismatch();
+  if (!HasBody(A) || !HasBody(U)) return;
   Value values;
   DeepCopyValue(U, values);
   if (!IsMonotonic(values, kTestNonDecreasing, true)) {

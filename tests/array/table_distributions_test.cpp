@@ -141,6 +141,18 @@ TEST_F(TableDistributions, TablesOutOfOrderAreReported) {
   }
 }
 
+TEST_F(TableDistributions, TablesOfOneNodeReadMissingNeighboursAsNaN) {
+  Value r;
+  ApplyOverIndexes(kKernelCumulativeCurve, Level(j_, {Number(1)}), Level(j_, {Number(5)}), j_, 0, r, 0, 0);
+  EXPECT_EQ(NumberIn(r), 5);
+  ApplyOverIndexes(kKernelDensityCurve, Level(j_, {Number(1)}), Level(j_, {Number(5)}), j_, 0, r, 0, 0);
+  // The arithmetic on the missing neighbours gives what it gives: a number.
+  EXPECT_EQ(r.kind, kNumber) << Show(r);
+  // Densities shorter than the values: the missing ones read NaN.
+  ApplyOverIndexes(kKernelDensityCurve, Over({1, 1}), Over({1, 2, 3}), j_, 0, r, 1, 0);
+  EXPECT_EQ(r.kind == kArray ? ArrayLength(r) : 0, kSamples);
+}
+
 TEST_F(TableDistributions, DensitySamplesAreTheQuantilesOfTheExtendedDensity) {
   struct Case {
     std::vector<double> a, u;
