@@ -213,7 +213,7 @@ resource URES_TYPE_STR_LIST (1003, builtinNames)
   "Dydx",  // 29
   "Elasticity",  // 30
   "Slice",  // 31
-  "Choice",  // 32
+  "Array",  // 32
   "Subscript",  // 33
   "Reindex",  // 34
   "IsPositive",  // 35
@@ -223,7 +223,7 @@ resource URES_TYPE_STR_LIST (1003, builtinNames)
   "RankCorrelation",  // 39
   "Correlation",  // 40
   "Rank",  // 41
-  "SelectIf",  // 42
+  "LinearInterp",  // 42
   "Cumulate",  // 43
   "Uncumulate",  // 44
   "Unused45",  // 45
@@ -234,13 +234,13 @@ resource URES_TYPE_STR_LIST (1003, builtinNames)
   "Pause",  // 50
   "Logten",  // 51
   "WhatIf",  // 52
-  "Array",  // 53
+  "SortIndex",  // 53
   "AttribGet",  // 54
   "CumFromDensity",  // 55
   "AreaBetween",  // 56
   "Factorial",  // 57
-  "LinearInterp",  // 58
-  "StepInterp",  // 59
+  "QuadraticInterp",  // 58
+  "CubicInterp",  // 59
   "DensityCurveDist",  // 60
   "CumulativeCurveDist",  // 61
   "NormalizeDensity",  // 62
@@ -253,7 +253,7 @@ resource URES_TYPE_STR_LIST (1003, builtinNames)
   "TruncateBelow",  // 69
   "Unused70",  // 70
   "Unused71",  // 71
-  "CubicInterp",  // 72
+  "StepInterp",  // 72
   "Triangular",  // 73
   "Bernoulli",  // 74
   "MatrixMultiply",  // 75
@@ -738,7 +738,7 @@ resource URES_TYPE_STR_LIST (1018, parserMessages)
   "Unexpected end of expression",  // 15
   "Unexpected symbol in expression",  // 16
   "Unexpected symbol",  // 17
-  "The old conditional form is read as SelectIf",  // 18
+  "The old conditional form is read as LinearInterp",  // 18
   " cannot be used here",  // 19
   " is expected here",  // 20
   "Empty",  // 21
@@ -792,9 +792,9 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "The median must be greater than zero",  // 7
   "The geometric standard deviation must be at least 1",  // 8
   "Invalid argument (9)",  // 9
-  "Invalid argument (10)",  // 10
-  "Invalid argument (11)",  // 11
-  "Invalid argument (12)",  // 12
+  "The index argument is not an index object",  // 10
+  "The index argument is not a list indexed by itself",  // 11
+  "The same index is given twice",  // 12
   "Invalid argument (13)",  // 13
   "Too many dimensions; limit #",  // 14
   "The order of dimensions names an index the value does not have",  // 15
@@ -817,7 +817,7 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Invalid argument (32)",  // 32
   "Invalid argument (33)",  // 33
   "Invalid argument (34)",  // 34
-  "Invalid argument (35)",  // 35
+  "The two tables do not have the same length along an index",  // 35
   "The position must be a number",  // 36
   "The step must be a number",  // 37
   "The index argument is not an index",  // 38
@@ -837,10 +837,12 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "The step must be greater than zero",  // 52
   "No index common to the tables can be found",  // 53
   "The index is not a dimension of the tables",  // 54
-  "Invalid argument (55)",  // 55
+  "The cumulative probabilities must not decrease",  // 55
   "Invalid argument (56)",  // 56
   "Invalid argument (57)",  // 57
-  "The array must be indexed by a named index"  // 58
+  "The array must be indexed by a named index",  // 58
+  "Invalid argument (59)",  // 59
+  "The values must not decrease"  // 60
 }};
 
 resource URES_TYPE_STR_LIST (1020, fileTypeCodes)

@@ -19,8 +19,6 @@ const WaitingSlot kWaiting[] = {
     {"BuiltinFamily", "kChanceDistGroup", "ChanceDist and the probability tables"},
     {"BuiltinFamily", "kDistributionGroup", "Beta, Triangular and Bernoulli (built-ins 21, 73, 74)"},
     {"BuiltinFamily", "kSampler", "the continuous and discrete distributions (built-ins 97-106)"},
-    {"ArrayBlockServices", "densityCurveKernel", "DensityCurveKernel (table-distribution kernel 60)"},
-    {"ArrayBlockServices", "cumulativeCurveKernel", "CumulativeCurveKernel (table-distribution kernel 61)"},
 
     // Plug-ins, the optimizer and console processes.
     {"StartupHooks", "loadRegisteredPlugins", "the plug-in manager"},

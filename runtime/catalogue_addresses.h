@@ -228,6 +228,9 @@ struct CatalogueItem {
   X(kIndexNotAmongDimensions, 1019, 1)                                               \
   X(kNoDimensionsToMove, 1019, 2)                                                    \
   X(kElementsCannotCombine, 1019, 3)                                                 \
+  X(kArrayIndexNotObject, 1019, 10)                                                  \
+  X(kArrayIndexNotList, 1019, 11)                                                    \
+  X(kArrayIndexRepeated, 1019, 12)                                                   \
   X(kDimensionLimitLead, 1019, 14)                                                   \
   X(kOrderNamesMissingIndex, 1019, 15)                                               \
   X(kReorderListLength, 1019, 29)                                                    \
@@ -240,7 +243,10 @@ struct CatalogueItem {
   X(kSlicePositionNotNumber, 1019, 36)                                               \
   X(kSequenceStepNotNumber, 1019, 37)                                                \
   X(kSequenceStepNotPositive, 1019, 52)                                              \
+  X(kTablesDoNotAlign, 1019, 35)                                                     \
+  X(kCumulativeProbabilitiesDecrease, 1019, 55)                                      \
   X(kSelectionNeedsNamedIndex, 1019, 58)                                             \
+  X(kCurveValuesDecrease, 1019, 60)                                                  \
   /* channels and input lines */                                                     \
   X(kHeaderCommentOpen, 1021, 1)                                                     \
   X(kHeaderCommentClose, 1021, 2)                                                    \
@@ -425,7 +431,7 @@ enum class CatalogueListForm {
   X(kPromptTexts, 1015, 23, Text)                                                   \
   X(kArgumentTexts, 1017, 32, Text)                                                  \
   X(kParserMessages, 1018, 58, Text)                                                \
-  X(kFunctionErrorList, 1019, 58, Text)                                             \
+  X(kFunctionErrorList, 1019, 60, Text)                                             \
   X(kChannelNames, 1020, 31, Text)                                                  \
   X(kInputOutputTexts, 1021, 31, Text)                                              \
   X(kDefinitionTexts, 1022, 54, Text)                                               \

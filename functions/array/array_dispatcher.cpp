@@ -15,7 +15,9 @@
 #include "functions/array/apply_over_indexes.h"
 #include "functions/array/array_block_services.h"
 #include "functions/array/array_building.h"
+#include "functions/array/array_reindexing.h"
 #include "functions/array/integer_sequences.h"
+#include "functions/array/interpolation_over_index.h"
 #include "functions/array/ranking.h"
 #include "functions/array/reorder_dimensions.h"
 #include "functions/array/subscript_slice.h"
@@ -140,6 +142,10 @@ void LargestAt(Call &c) { Builtin63Entry(ValueAsArrayRef(c.arguments), c.index, 
 
 void SelectTrue(Call &c) { EvalSelectTrue(c.arguments, c.result); }
 
+void ArrayOfIndexes(Call &c) { EvalArrayFunction(c.arguments, c.mode, c.result); }
+
+void Interpolate(Call &c) { EvalInterpolationOverIndex(c.code, c.arguments, c.result); }
+
 void NoResult(Call &c) { c.result.Clear(); }
 
 /* Functions whose workers are not built yet. */
@@ -164,22 +170,22 @@ constexpr Row kArrayBuiltins[] = {
     {30, Derivative},        // Derivative(expression as written, variable)
     {31, Elasticity},        // Elasticity(expression as written, variable)
     {32, SubscriptOrSlice},  // Slice(array, index, position)
-    {33, Unhandled},         // Array
+    {33, ArrayOfIndexes},    // Array(indexes..., data)
     {34, SubscriptOrSlice},  // Subscript(array, index, value)
     {35, Unhandled},         // Concat
     {40, Rank},              // ranking along an index
-    {41, Unhandled},         // interpolation
-    {46, Unhandled},         // the edit-table form of Array
+    {41, Interpolate},       // LinearInterp(x values, y values, x, index)
+    {46, ArrayOfIndexes},    // the edit-table form of Array
     {47, NoResult},
     {51, Unhandled},         // WhatIf
     {52, MatchIndexElement}, // MatchIndexElement(array, value, index)
     {53, Unhandled},         // SortIndex
-    {58, Unhandled},         // interpolation
-    {59, Unhandled},         // interpolation
+    {58, Interpolate},       // QuadraticInterp
+    {59, Interpolate},       // CubicInterp
     {63, LargestAt},         // index element at which a value is largest
     {70, NoResult},
     {71, NoResult},
-    {72, Unhandled},         // interpolation
+    {72, Interpolate},       // StepInterp
     {89, SelectTrue},        // SelectTrue(array)
 };
 

@@ -10,11 +10,13 @@
 #include "evaluator/time_offsets.h"
 #include "evaluator/call_services.h"
 #include "evaluator/evaluation_collaborators.h"
+#include "functions/array/array_block_services.h"
 #include "functions/array/array_dispatcher.h"
 #include "functions/array/dimension_queries.h"
 #include "functions/array/dot_product.h"
 #include "functions/array/numeric_checks.h"
 #include "functions/array/subscript_slice.h"
+#include "functions/array/table_distributions.h"
 #include "objects/value_compute_services.h"
 
 namespace vosk {
@@ -67,6 +69,10 @@ void ConnectArrayFunctions() {
   (void)InstallArrayFunctionHooks(hooks);
   (void)InstallSameArrayShape(SameArrayShape);
   (void)InstallTimeSliceAtPosition(SliceForEvaluator);
+  ArrayBlockServices blocks = BlockServices();
+  blocks.densityCurveKernel = DensityCurveKernel;
+  blocks.cumulativeCurveKernel = CumulativeCurveKernel;
+  (void)InstallArrayBlockServices(blocks);
 }
 
 }  // namespace vosk

@@ -1,0 +1,261 @@
+/*
+** table_distributions.cpp - the cumulative-curve and density-curve kernels
+** and the monotonicity test that guards them.
+*/
+#include "functions/array/table_distributions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "evaluator/binary_operators.h"
+#include "evaluator/deep_copy.h"
+#include "evaluator/reductions.h"
+#include "functions/array/dimensions.h"
+#include "functions/array/index_cutting.h"
+#include "functions/array/interpolation.h"
+#include "functions/array/reorder_dimensions.h"
+#include "functions/probability/density_tables.h"
+#include "functions/probability/sampler_services.h"
+#include "functions/probability/sampling_dispatch.h"
+#include "language/lexer.h"
+#include "objects/builtin_objects.h"
+#include "runtime/array.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/exceptions.h"
+#include "runtime/messages.h"
+#include "runtime/numeric_kernel.h"
+#include "runtime/value.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kUniformCode = 20;
+constexpr double kMedian = 0.5;
+
+bool HasBody(const Value &v) { return v.kind == kArray && v.Pointer() != nullptr; }
+
+bool VariesAlongRun(const Value &v) {
+  uint8_t position = 0;
+  return DimensionPosition(v, kRunObjectId, position);
+}
+
+/* The spread of a run of equal values d: the next larger value from
+** position from on, else the value before the run; 0 when neither exists. */
+double RunGap(const Value &list, int32_t from, double d, double before) {
+  const int32_t n = ArrayLength(list);
+  for (int32_t i = from; i <= n; ++i) {
+    const double e = ElementAsNumber(list, i);
+    if (e > d) return e - d;
+  }
+  return std::isnan(before) ? 0 : d - before;
+}
+
+bool TestOneLevel(Value &list, int32_t test, bool adjust) {
+  ArrayBody *body = ValueAsArray(list);
+  if (body == nullptr || body->count < 2) return true;
+  const int32_t n = body->count;
+  double prev = ElementAsNumber(list, 1);
+  if (test == kTestIncreasing) {
+    for (int32_t i = 2; i <= n; ++i) {
+      const double d = ElementAsNumber(list, i);
+      if (d <= prev) return false;  // a NaN on either side passes
+      prev = d;
+    }
+    return true;
+  }
+  double before = EngineNaN();  // the value before the current run
+  int32_t repeats = 0;
+  double gap = 0;
+  for (int32_t i = 2; i <= n; ++i) {
+    const double d = ElementAsNumber(list, i);
+    if (d < prev) return false;
+    if (d > prev) {
+      before = prev;
+      repeats = 0;
+      prev = d;
+      continue;
+    }
+    /* Equal, or unordered with a NaN: a tie. */
+    if (!adjust) {
+      prev = d;
+      continue;
+    }
+    if (std::isnan(d) || std::isnan(prev)) continue;  // prev stays; a NaN stays NaN
+    if (repeats == 0) gap = RunGap(list, i + 1, d, before);
+    ++repeats;
+    Value moved;
+    moved.SetNumber(d + repeats * gap * kTieSpread);
+    body->SetElement(i, moved);  // expands a constant body first
+  }
+  return true;
+}
+
+/* The kernel's own copy of a table, spread at its ties. */
+void SpreadTies(const Value &table, Value &own) {
+  DeepCopyValue(table, own);
+  if (own.kind == kArray) (void)IsMonotonic(own, kTestNonDecreasing, true);
+}
+
+Value NumberValue(double x) {
+  Value v;
+  v.SetNumber(x);
+  return v;
+}
+
+/* A constant array over Run of the sample size holding x. */
+Value ConstantOverRun(double x) {
+  ArrayRef run = MakeArray(SampleSize(), true);
+  Value out;
+  if (run.IsNull()) return out;
+  run.SetIndexOid(kRunObjectId);
+  run.Body()->Element(1).SetNumber(x);
+  ValueFromArrayRef(out, run);
+  return out;
+}
+
+Value ElementOf(const Value &array, int32_t i) {
+  Value out;
+  ValueAsArrayRef(array).GetElement(i, out);
+  return out;
+}
+
+/* Element i of a list of numbers or of lists over Run, read as a number:
+** the first sample of a list. */
+double FirstNumber(const Value &list, int32_t i) {
+  const Value e = ElementOf(list, i);
+  if (e.kind == kArray) return ElementAsNumber(e, 1);
+  return e.kind == kNumber ? e.payload.number : EngineNaN();
+}
+
+}  // namespace
+
+bool IsMonotonic(Value &list, int32_t test, bool adjust) {
+  if (list.kind != kArray) throw xTypeMismatch();
+  if (!HasBody(list)) return true;
+  if (ElementOf(list, 1).kind != kArray) return TestOneLevel(list, test, adjust);
+  if (!VariesAlongRun(list)) return true;
+  Value moved;
+  MoveDimension(list, ArrayIndexOid(list), moved, kMoveInnermost);
+  if (!HasBody(moved)) return true;
+  ArrayBody *samples = ValueAsArray(moved);
+  const int32_t m = std::min(SampleSize(), samples->count);
+  bool answer = true;
+  for (int32_t s = 1; s <= m && answer; ++s) {
+    Value own;
+    DeepCopyValue(samples->Element(s), own);
+    if (own.kind == kArray) answer = TestOneLevel(own, test, adjust);
+    if (adjust) samples->SetElement(s, own);
+  }
+  if (adjust) MoveDimension(moved, kRunObjectId, list, kMoveInnermost);
+  return answer;
+}
+
+void CumulativeCurveKernel(const Value &P, const Value &U, Value &result, uint8_t sampleMode, int32_t code) {
+  result.Clear();
+  Value probabilities = P;
+  Value values = U;
+  if (probabilities.kind != kArray || values.kind != kArray) throw xTypeMismatch();
+  if (!HasBody(probabilities) || !HasBody(values)) return;  // the NullArray's length is a fiction
+  if (!IsMonotonic(probabilities, kTestNonDecreasing, false)) {
+    ReportFunctionError(kBuiltinCumulativeCurve, kCumulativeProbabilitiesDecrease.item);
+    return;
+  }
+  if (!IsMonotonic(values, kTestNonDecreasing, false)) {
+    ReportFunctionError(kBuiltinCumulativeCurve, kCurveValuesDecrease.item);
+    return;
+  }
+  /* A repeated value is a step of the curve: spread apart, the secants
+  ** around it stay finite. */
+  Value spread;
+  SpreadTies(values, spread);
+  if (sampleMode == 0) {
+    EvalInterpolation(code, probabilities, spread, NumberValue(kMedian), result);
+    return;
+  }
+  const ArrayRef uniform =
+      CheckedSample(kUniformCode, MakeParameterPair(NumberValue(0), NumberValue(1)));
+  if (IsAborted() || uniform.IsNull()) return;
+  Value deviates;
+  ValueFromArrayRef(deviates, uniform);
+  const bool runP = VariesAlongRun(probabilities);
+  const bool runU = VariesAlongRun(spread);
+  if (!runP && !runU) {
+    EvalInterpolation(code, probabilities, spread, deviates, result);
+    return;
+  }
+  const int32_t m = SampleSize();
+  ArrayRef sample = MakeArray(m, false);
+  if (sample.IsNull()) return;
+  sample.SetIndexOid(kRunObjectId);
+  Value ps, us, r;
+  for (int32_t s = 1; s <= m; ++s) {
+    if (IsAborted()) return;
+    const double v = ElementAsNumber(deviates, s);
+    /* Sample s of a table over Run is its slice there; the slice shares
+    ** the table's elements and is never changed. */
+    if (runP) {
+      SliceAlongIndex(ps, probabilities, kRunObjectId, s);
+    } else {
+      ps = probabilities;
+    }
+    if (runU) {
+      SliceAlongIndex(us, spread, kRunObjectId, s);
+    } else {
+      us = spread;
+    }
+    EvalInterpolation(code, ps, us, NumberValue(v), r);
+    sample.Body()->Element(s).SetNumber(r.kind == kNumber ? r.payload.number : 0);
+  }
+  ValueFromArrayRef(result, sample);
+}
+
+void DensityCurveKernel(const Value &A, const Value &U, Value &result, uint8_t sampleMode) {
+  result.Clear();
+  if (IsAborted()) return;
+  if (A.kind != kArray || U.kind != kArray) throw xTypeMismatch();
+  if (!HasBody(A) || !HasBody(U)) return;
+  Value values;
+  DeepCopyValue(U, values);
+  if (!IsMonotonic(values, kTestNonDecreasing, true)) {
+    ReportFunctionError(kBuiltinDensityCurve, kCurveValuesDecrease.item);
+    return;
+  }
+  const int32_t n = ArrayLength(values);
+  const ObjectId J = ArrayIndexOid(values);
+  ArrayRef extendedU = MakeArray(n + 2, false);
+  ArrayRef extendedA = MakeArray(n + 2, false);
+  if (extendedU.IsNull() || extendedA.IsNull()) return;
+  extendedU.SetIndexOid(J);
+  extendedA.SetIndexOid(J);
+  /* One step beyond each end, where the density is 0. Values that vary
+  ** along Run take their ends from the first sample. */
+  const bool runU = ElementOf(values, 1).kind == kArray;
+  const double low = 2 * FirstNumber(values, 1) - FirstNumber(values, 2);
+  const double high = 2 * FirstNumber(values, n) - FirstNumber(values, n - 1);
+  extendedU.Body()->Element(1) = runU ? ConstantOverRun(low) : NumberValue(low);
+  extendedU.Body()->Element(n + 2) = runU ? ConstantOverRun(high) : NumberValue(high);
+  const Value zero = ElementOf(A, 1).kind == kArray ? ConstantOverRun(0) : NumberValue(0);
+  extendedA.Body()->Element(1) = zero;
+  extendedA.Body()->Element(n + 2) = zero;
+  for (int32_t i = 1; i <= n; ++i) {
+    extendedU.Body()->Element(i + 1) = ElementOf(values, i);
+    Value density = ElementOf(A, i);
+    if (i > ArrayLength(A)) density.SetNumber(EngineNaN());  // a short table reads NaN
+    extendedA.Body()->Element(i + 1) = density;
+  }
+  if (IsAborted()) return;
+  Value u, a, w, top, normalized;
+  ValueFromArrayRef(u, extendedU);
+  ValueFromArrayRef(a, extendedA);
+  const int32_t mode = sampleMode != 0 ? 1 : 0;
+  CumulativeTable(a, u, J, w, mode);
+  ReduceOverIndex(w, J, kBuiltinMaximum, mode, top);
+  EvaluateBinaryOperator(kTokenDivide, w, top, normalized);
+  if (IsAborted()) return;
+  CumulativeCurveKernel(normalized, u, result, sampleMode, kInterpolateQuadratic);
+}
+
+}  // namespace vosk
