@@ -50,8 +50,6 @@ const WaitingSlot kWaiting[] = {
     {"BuiltinFamily", "kMatrixFunction", "the matrix functions (built-ins 75-78)"},
     {"BuiltinFamily", "kCumulateGroup", "the cumulate group (built-ins 42, 43, 88)"},
     {"BuiltinFamily", "kChanceDistGroup", "ChanceDist and the probability tables"},
-    {"BuiltinFamily", "kDistributionGroup", "Beta, Triangular and Bernoulli (built-ins 21, 73, 74)"},
-    {"BuiltinFamily", "kSampler", "the continuous and discrete distributions (built-ins 97-106)"},
     {"EvaluationCollaborators", "assignAttributeOf", "AssignAttributeOf of the attribute functions"},
     {"ArrayBlockServices", "densityCurveKernel", "DensityCurveKernel (table-distribution kernel 60)"},
     {"ArrayBlockServices", "cumulativeCurveKernel", "CumulativeCurveKernel (table-distribution kernel 61)"},
