@@ -22,6 +22,7 @@
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
+#include "runtime/memory_headroom.h"
 #include "runtime/numeric_kernel.h"
 
 namespace vosk {
@@ -241,7 +242,13 @@ void DispatchDistributionGroup(int32_t id, const Value &call, const Value &args,
   if (IsAborted()) return;
   switch (id) {
     case kBetaBuiltin:
-      EvalBeta(kept, result, sampleMode);
+      try {
+        EvalBeta(kept, result, sampleMode);
+      } catch (const xInsufficientMemory &) {
+        /* The cache of inverted points could not be allocated. */
+        ReportOutOfMemory();
+        result.Clear();
+      }
       break;
     case kTriangularBuiltin:
       if (kept.kind == kArray && ValueAsArray(kept) != nullptr && ArrayLength(kept) == 3) {

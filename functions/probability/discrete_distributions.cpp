@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "functions/probability/value_helpers.h"
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
+#include "runtime/memory_headroom.h"
 #include "runtime/messages.h"
 #include "runtime/numeric_kernel.h"
 
@@ -35,9 +37,9 @@ constexpr int32_t kTermPollInterval = 1024;
 constexpr int32_t kBinomialStepLimit = 10000;
 constexpr int32_t kDeviatePollInterval = 1024;
 constexpr int32_t kHypergeometricDeviatePoll = 200;
-/* Tables above this many doubles count as out of memory: a population that
-** large cannot be summed term by term in any useful time anyway. */
-constexpr double kLargestTable = 134217728.0;
+/* Counts are whole numbers held exactly in 64 bits. */
+constexpr double kLargestCount = 9007199254740992.0;  // 2^53
+constexpr int64_t kFactorialPollInterval = 65536;
 
 constexpr double kErfTailThreshold = 0.99997790950336;
 constexpr int kErfHalvings = 20;
@@ -167,25 +169,61 @@ double RequiredNumber(const Value &v) {
   return v.payload.number;
 }
 
-Value ElementOrSelf(const Value &v, bool walked, int32_t i) { return walked ? ElementAt(v, i) : v; }
-
-/* ln j! for j = 0..n as running sums of logarithms; empty when n is too
-** large to tabulate (the caller reports it). */
-bool LogFactorials(int64_t n, std::vector<double> &out) {
-  if (static_cast<double>(n) + 1.0 > kLargestTable) return false;
-  try {
-    out.resize(static_cast<size_t>(n) + 1);
-  } catch (const std::bad_alloc &) {
-    return false;
-  }
-  double sum = 0.0;
-  out[0] = 0.0;
-  for (int64_t j = 1; j <= n; ++j) {
-    sum += std::log(static_cast<double>(j));
-    out[static_cast<size_t>(j)] = sum;
-  }
-  return true;
+/* Element i of a walked parameter (NaN past the end of a shorter one), or
+** the unwalked parameter itself. */
+Value ElementOrSelf(const Value &v, bool walked, int32_t i) {
+  if (!walked) return v;
+  return i <= ArrayLength(v) ? ElementAt(v, i) : NumberValue(kNaN);
 }
+
+/* ln j! (sums of logarithms) over the four runs of j that the terms of
+** one hypergeometric table read, plus single values; one pass from 0 to
+** the largest j, keeping only those. */
+class LogFactorialRuns {
+ public:
+  static constexpr int kRuns = 4;
+
+  /* Each run starts at from[r] and is `length` long. Throws
+  ** xInsufficientMemory when the runs do not fit in memory. */
+  LogFactorialRuns(const int64_t (&from)[kRuns], int64_t length) {
+    const double bytes = static_cast<double>(length) * sizeof(double) * (kRuns + 1);
+    if (bytes > static_cast<double>(EngineMemoryHeadroom().QueryStatus().available)) throw xInsufficientMemory();
+    try {
+      for (int r = 0; r < kRuns; ++r) {
+        from_[r] = from[r];
+        runs_[r].resize(static_cast<size_t>(length));
+      }
+    } catch (const std::bad_alloc &) {
+      throw xInsufficientMemory();
+    }
+  }
+
+  /* Runs the pass up to last, storing the runs and the values at the
+  ** points asked for; false when aborted. */
+  bool Fill(int64_t last, const int64_t *points, double *values, int count) {
+    double sum = 0.0;
+    for (int64_t j = 0; j <= last; ++j) {
+      if (j > 0) {
+        if (j % kFactorialPollInterval == 0 && IsAborted()) return false;
+        sum += std::log(static_cast<double>(j));
+      }
+      for (int r = 0; r < kRuns; ++r) {
+        const int64_t at = j - from_[r];
+        if (at >= 0 && at < static_cast<int64_t>(runs_[r].size())) runs_[r][static_cast<size_t>(at)] = sum;
+      }
+      for (int i = 0; i < count; ++i) {
+        if (points[i] == j) values[i] = sum;
+      }
+    }
+    return true;
+  }
+
+  double At(int r, int64_t j) const { return runs_[r][static_cast<size_t>(j - from_[r])]; }
+
+ private:
+  int64_t from_[kRuns] = {};
+  std::vector<double> runs_[kRuns];
+};
 
 }  // namespace
 
@@ -399,27 +437,31 @@ void HypergeometricKernel(double trials, double positives, double size, Value &r
   const double sr = RoundHalfAway(size);
   /* Counts that are not whole non-negative numbers give no distribution;
   ** those too large to tabulate are out of memory. */
-  if (!(nr >= 0.0 && kr >= 0.0 && sr >= 0.0) || !std::isfinite(sr)) return;
-  if (sr + 1.0 > kLargestTable) throw xInsufficientMemory();
+  if (!(nr >= 0.0 && kr >= 0.0 && sr >= 0.0) || !(sr < kLargestCount)) return;
   const int64_t n = static_cast<int64_t>(nr);
   const int64_t k = static_cast<int64_t>(kr);
   const int64_t total = static_cast<int64_t>(sr);
-  std::vector<double> lnFact;
-  if (!LogFactorials(total, lnFact)) throw xInsufficientMemory();
-  const auto lf = [&lnFact](int64_t j) { return lnFact[static_cast<size_t>(j)]; };
-  const double lnC = lf(k) + lf(total - k) + lf(n) + lf(total - n) - lf(total);
   const int64_t kmax = std::min(n, k);
   const int64_t kmin = total < n + k ? n + k - total : 0;
+  const int64_t length = kmax - kmin + 1;
+  /* Term j reads ln j!, ln (K - j)!, ln (N - K - n + j)! and ln (n - j)!:
+  ** four runs of the table's length. */
+  const int64_t from[LogFactorialRuns::kRuns] = {kmin, k - kmax, total - k - n + kmin, n - kmax};
+  LogFactorialRuns lf(from, length);
+  const int64_t points[] = {k, total - k, n, total - n, total};
+  double at[std::size(points)] = {};
+  if (!lf.Fill(total, points, at, static_cast<int>(std::size(points)))) return;
+  const double lnC = at[0] + at[1] + at[2] + at[3] - at[4];
   std::vector<double> table;
   try {
-    table.resize(static_cast<size_t>(kmax - kmin + 1));
+    table.resize(static_cast<size_t>(length));
   } catch (const std::bad_alloc &) {
     throw xInsufficientMemory();
   }
   double sum = 0.0;
   for (int64_t j = kmin; j <= kmax; ++j) {
     if (j % kTermPollInterval == 0 && j > 0 && IsAborted()) return;
-    sum += std::exp(lnC - lf(j) - lf(k - j) - lf(total - k - n + j) - lf(n - j));
+    sum += std::exp(lnC - lf.At(0, j) - lf.At(1, k - j) - lf.At(2, total - k - n + j) - lf.At(3, n - j));
     table[static_cast<size_t>(j - kmin)] = sum;
   }
   const auto quantile = [&](double e) {

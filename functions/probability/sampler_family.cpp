@@ -6,6 +6,8 @@
 #include "evaluator/builtin_families.h"
 #include "functions/probability/continuous_distributions.h"
 #include "functions/probability/discrete_distributions.h"
+#include "runtime/exceptions.h"
+#include "runtime/memory_headroom.h"
 
 namespace vosk {
 
@@ -31,7 +33,13 @@ void EvalSamplerFamily(int32_t id, const Value &call, const Value &args, Value &
   for (const SamplerEntry &entry : kSamplers) {
     if (entry.id == id) {
       const Value kept = args;
-      entry.kernel(kept, result, mode != 0);
+      try {
+        entry.kernel(kept, result, mode != 0);
+      } catch (const xInsufficientMemory &) {
+        /* A table or cache too large for memory: reported, no result. */
+        ReportOutOfMemory();
+        result.Clear();
+      }
       return;
     }
   }

@@ -291,6 +291,10 @@ TEST_F(SampledDistributions, ParameterMessagesAndTheirResults) {
     ClearErrorState();
   }
 
+  // A table too large for memory is out of memory, not a crash.
+  EXPECT_EQ(Call(100, Tuple({5e11, 5e11, 1e12}), false).kind, kEmpty);
+  ResetAllErrors();
+
   // Warnings that let the evaluation go on: math messages 6 and 4.
   EXPECT_EQ(Call(21, Tuple({0, 1}), false).kind, kNumber);
   EXPECT_NE(TakeOutput().find("Negative parameter"), std::string::npos);
@@ -377,6 +381,13 @@ TEST_F(SampledDistributions, ArrayParameters) {
   const std::vector<double> high = Sorted(At(draws, 2));
   EXPECT_EQ(std::count(low.begin(), low.end(), 1.0), 20);
   EXPECT_EQ(std::count(high.begin(), high.end(), 1.0), 80);
+
+  // Parameters over one index of different lengths: the missing element
+  // reads as NaN (here a p clamped to 0 with a warning), never past the end.
+  const Value counts = Call(98, Level(0, {Numbers(i_, {10, 10, 10}), Level(i_, {Num(0.5)})}), false);
+  EXPECT_EQ(Show(counts), "I(5,0,0)");
+  ClearErrorState();
+  TakeOutput();
 
   // Shape arrays of different lengths over one index: the missing shape
   // reads as NaN (a warning), never past the end.
