@@ -59,10 +59,15 @@ Value UniformOverRun(bool sampleMode) {
   return u;
 }
 
+/* A kernel that, given a position kept (from 1), may give only that
+** deviate of its sample as a Number; 0 asks for the whole sample. */
+using KeepingKernel = void (*)(const Value &x, Value &result, bool sampleMode, int32_t keep);
+
 /* Applies eval to each element of the array x; where x runs over Run each
-** element's own sample is cut to the element's position. Empty on abort. */
-void ApplyToEachElement(void (*eval)(const Value &, Value &, bool), const Value &x, Value &result,
-                        bool sampleMode) {
+** element's own sample is cut to the element's position (the kernel draws
+** the whole uniform sample, as the stream requires, but inverts only the
+** deviate kept). Empty on abort. */
+void ApplyToEachElement(KeepingKernel eval, const Value &x, Value &result, bool sampleMode) {
   const ObjectId index = ArrayIndexOid(x);
   const int32_t n = ArrayLength(x);
   Value built;
@@ -70,8 +75,9 @@ void ApplyToEachElement(void (*eval)(const Value &, Value &, bool), const Value 
   for (int32_t i = 1; i <= n; ++i) {
     if (IsAborted()) return;
     Value element;
-    eval(ElementAt(x, i), element, sampleMode);
-    if (index == kRunIndexOid) {
+    const bool overRun = index == kRunIndexOid;
+    eval(ElementAt(x, i), element, sampleMode, overRun && sampleMode ? i : 0);
+    if (overRun && element.kind == kArray) {
       Value kept;
       bool outOfRange = false;
       SliceAtPosition(element, kRunIndexOid, i, kept, outOfRange);
@@ -124,18 +130,39 @@ double PoissonNormalApproximation(double e, double mean) {
   return RoundHalfAway(std::sqrt(2.0) * InverseErf(2.0 * e - 1.0) * std::sqrt(mean) + mean);
 }
 
-void PoissonSample(double mean, Value &result) {
+/* The positions of a sample of m to invert: all, or only keep. */
+struct DeviateRange {
+  int32_t first;
+  int32_t last;
+  bool single;
+};
+DeviateRange RangeFor(int32_t m, int32_t keep) {
+  if (keep >= 1 && keep <= m) return {keep, keep, true};
+  return {1, m, false};
+}
+
+/* Stores x at position j of out, or as the one Number of a kept position. */
+void StoreDeviate(Value &out, const DeviateRange &range, int32_t j, double x) {
+  if (range.single) {
+    out.SetNumber(x);
+  } else {
+    SetArrayElementNumber(out, j, x);
+  }
+}
+
+void PoissonSample(double mean, Value &result, int32_t keep) {
   PoissonSums sums(mean);
   double table[kPoissonTableSize];
   for (double &c : table) c = sums.AddNext();
   const Value u = UniformOverRun(true);
   if (IsAbortFlagSet() || u.kind != kArray) return;
   const int32_t m = ArrayLength(u);
+  const DeviateRange range = RangeFor(m, keep);
   Value out;
-  if (!NewArrayOver(ArrayIndexOid(u), m, out)) return;
+  if (!range.single && !NewArrayOver(ArrayIndexOid(u), m, out)) return;
   std::vector<double> more;  // the sums of k = 100, 101, ...
   try {
-    for (int32_t j = 1; j <= m; ++j) {
+    for (int32_t j = range.first; j <= range.last; ++j) {
       if (j % kPoissonDeviatePoll == 0 && IsAborted()) return;
       const double e = ElementNumber(u, j);
       double k;
@@ -152,7 +179,7 @@ void PoissonSample(double mean, Value &result) {
           k = PoissonNormalApproximation(e, mean);
         }
       }
-      SetArrayElementNumber(out, j, k);
+      StoreDeviate(out, range, j, k);
     }
   } catch (const std::bad_alloc &) {
     throw xInsufficientMemory();
@@ -225,6 +252,74 @@ class LogFactorialRuns {
   std::vector<double> runs_[kRuns];
 };
 
+void PoissonKeeping(const Value &mean, Value &result, bool sampleMode, int32_t keep) {
+  const Value lambda = mean;
+  result.Clear();
+  if (lambda.kind == kArray) {
+    ApplyToEachElement(PoissonKeeping, lambda, result, sampleMode);
+    return;
+  }
+  if (lambda.kind != kNumber || !(lambda.payload.number > 0.0)) {
+    ReportText(kPoissonParameterText, MessageClass::EvaluationError);
+    return;
+  }
+  if (sampleMode) {
+    PoissonSample(lambda.payload.number, result, keep);
+  } else {
+    PoissonMid(lambda.payload.number, result);
+  }
+}
+
+void GeometricKeeping(const Value &p, Value &result, bool sampleMode, int32_t keep) {
+  const Value pv = p;
+  result.Clear();
+  if (pv.kind == kArray) {
+    ApplyToEachElement(GeometricKeeping, pv, result, sampleMode);
+    return;
+  }
+  double prob = RequiredNumber(pv);
+  if (!(prob >= 0.0)) {
+    ReportMessage(kMessageGeometricProbability, MessageClass::Warning);
+    prob = 0.0;
+  } else if (prob > 1.0) {
+    ReportMessage(kMessageGeometricProbability, MessageClass::Warning);
+    prob = 1.0;
+  }
+  const double q = 1.0 - prob;
+  if (IsAbortFlagSet()) return;
+  if (!sampleMode) {
+    if (q > 0.0 && prob > 0.0) {
+      result.SetNumber(std::ceil(-std::log(2.0) / std::log(q)));
+    } else if (q > 0.0) {
+      result.SetNumber(PositiveInfinity());
+    } else {
+      result = NumberOne();
+    }
+    return;
+  }
+  const Value u = UniformOverRun(true);
+  if (IsAbortFlagSet() || u.kind != kArray) return;
+  const int32_t m = ArrayLength(u);
+  const DeviateRange range = RangeFor(m, keep);
+  Value out;
+  if (!range.single && !NewArrayOver(ArrayIndexOid(u), m, out)) return;
+  const double lnQ = std::log(q);
+  for (int32_t i = range.first; i <= range.last; ++i) {
+    if (i % kDeviatePollInterval == 0 && IsAborted()) return;
+    double x;
+    if (prob > 0.0 && q > 0.0) {
+      x = std::ceil(std::log(1.0 - ElementNumber(u, i)) / lnQ);
+    } else if (prob > 0.0) {
+      x = 1.0;
+    } else {
+      x = PositiveInfinity();
+    }
+    if (x < 1.0 || std::isnan(x)) x = 1.0;
+    StoreDeviate(out, range, i, x);
+  }
+  result = out;
+}
+
 }  // namespace
 
 double InverseErf(double y) {
@@ -244,23 +339,9 @@ double InverseErf(double y) {
   return (lo + hi) / 2.0;
 }
 
-void EvalPoisson(const Value &mean, Value &result, bool sampleMode) {
-  const Value lambda = mean;
-  result.Clear();
-  if (lambda.kind == kArray) {
-    ApplyToEachElement(EvalPoisson, lambda, result, sampleMode);
-    return;
-  }
-  if (lambda.kind != kNumber || !(lambda.payload.number > 0.0)) {
-    ReportText(kPoissonParameterText, MessageClass::EvaluationError);
-    return;
-  }
-  if (sampleMode) {
-    PoissonSample(lambda.payload.number, result);
-  } else {
-    PoissonMid(lambda.payload.number, result);
-  }
-}
+void EvalPoisson(const Value &mean, Value &result, bool sampleMode) { PoissonKeeping(mean, result, sampleMode, 0); }
+
+void EvalGeometric(const Value &p, Value &result, bool sampleMode) { GeometricKeeping(p, result, sampleMode, 0); }
 
 void EvalBinomial(const Value &args, Value &result, bool sampleMode) {
   BinomialOver(ElementAt(args, 1), ElementAt(args, 2), result, sampleMode);
@@ -364,55 +445,6 @@ void BinomialKernel(double n, double p, Value &result, bool sampleMode, const Va
     } else {
       out.SetNumber(x);
     }
-  }
-  result = out;
-}
-
-void EvalGeometric(const Value &p, Value &result, bool sampleMode) {
-  const Value pv = p;
-  result.Clear();
-  if (pv.kind == kArray) {
-    ApplyToEachElement(EvalGeometric, pv, result, sampleMode);
-    return;
-  }
-  double prob = RequiredNumber(pv);
-  if (!(prob >= 0.0)) {
-    ReportMessage(kMessageGeometricProbability, MessageClass::Warning);
-    prob = 0.0;
-  } else if (prob > 1.0) {
-    ReportMessage(kMessageGeometricProbability, MessageClass::Warning);
-    prob = 1.0;
-  }
-  const double q = 1.0 - prob;
-  if (IsAbortFlagSet()) return;
-  if (!sampleMode) {
-    if (q > 0.0 && prob > 0.0) {
-      result.SetNumber(std::ceil(-std::log(2.0) / std::log(q)));
-    } else if (q > 0.0) {
-      result.SetNumber(PositiveInfinity());
-    } else {
-      result = NumberOne();
-    }
-    return;
-  }
-  const Value u = UniformOverRun(true);
-  if (IsAbortFlagSet() || u.kind != kArray) return;
-  const int32_t m = ArrayLength(u);
-  Value out;
-  if (!NewArrayOver(ArrayIndexOid(u), m, out)) return;
-  const double lnQ = std::log(q);
-  for (int32_t i = 1; i <= m; ++i) {
-    if (i % kDeviatePollInterval == 0 && IsAborted()) return;
-    double x;
-    if (prob > 0.0 && q > 0.0) {
-      x = std::ceil(std::log(1.0 - ElementNumber(u, i)) / lnQ);
-    } else if (prob > 0.0) {
-      x = 1.0;
-    } else {
-      x = PositiveInfinity();
-    }
-    if (x < 1.0 || std::isnan(x)) x = 1.0;
-    SetArrayElementNumber(out, i, x);
   }
   result = out;
 }

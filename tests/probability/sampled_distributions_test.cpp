@@ -374,6 +374,25 @@ TEST_F(SampledDistributions, ArrayParameters) {
   }
   EXPECT_EQ(shared, expected);
 
+  // An uncertain mean over Run: element i is position i of the sample the
+  // element's own mean would give, the stream drawn just as often.
+  Use(2, 20);
+  Value means = Call(103, Num(2), true);
+  for (int32_t k = 1; k <= 20; ++k) SetArrayValueElement(means, k, Num(k * 10.0));
+  for (int32_t id : {97, 99}) {
+    if (id == 99) {
+      for (int32_t k = 1; k <= 20; ++k) SetArrayValueElement(means, k, Num(k / 21.0));
+    }
+    SetSystemVariableNumber(kRandomSeedVariable, 77);
+    const Value kept = Call(id, means, true);
+    SetSystemVariableNumber(kRandomSeedVariable, 77);
+    for (int32_t k = 1; k <= 20; ++k) {
+      const Value whole = Call(id, At(means, k), true);
+      EXPECT_EQ(NumberIn(At(kept, k)), NumberIn(At(whole, k))) << id << " " << k;
+    }
+  }
+  Use(0, 100);
+
   // Bernoulli over an unnamed list draws per element.
   const Value draws = Call(74, Level(0, {Num(0.2), Num(0.8)}), true);
   ASSERT_EQ(ArrayLength(draws), 2);
