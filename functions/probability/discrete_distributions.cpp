@@ -252,13 +252,18 @@ class LogFactorialRuns {
   std::vector<double> runs_[kRuns];
 };
 
+/* Clears result and, for an array x, applies the kernel to each element;
+** true when it did. */
+bool AppliedToElements(KeepingKernel self, const Value &x, Value &result, bool sampleMode) {
+  result.Clear();
+  if (x.kind != kArray) return false;
+  ApplyToEachElement(self, x, result, sampleMode);
+  return true;
+}
+
 void PoissonKeeping(const Value &mean, Value &result, bool sampleMode, int32_t keep) {
   const Value lambda = mean;
-  result.Clear();
-  if (lambda.kind == kArray) {
-    ApplyToEachElement(PoissonKeeping, lambda, result, sampleMode);
-    return;
-  }
+  if (AppliedToElements(PoissonKeeping, lambda, result, sampleMode)) return;
   if (lambda.kind != kNumber || !(lambda.payload.number > 0.0)) {
     ReportText(kPoissonParameterText, MessageClass::EvaluationError);
     return;
@@ -272,11 +277,7 @@ void PoissonKeeping(const Value &mean, Value &result, bool sampleMode, int32_t k
 
 void GeometricKeeping(const Value &p, Value &result, bool sampleMode, int32_t keep) {
   const Value pv = p;
-  result.Clear();
-  if (pv.kind == kArray) {
-    ApplyToEachElement(GeometricKeeping, pv, result, sampleMode);
-    return;
-  }
+  if (AppliedToElements(GeometricKeeping, pv, result, sampleMode)) return;
   double prob = RequiredNumber(pv);
   if (!(prob >= 0.0)) {
     ReportMessage(kMessageGeometricProbability, MessageClass::Warning);
