@@ -92,9 +92,23 @@ void BernoulliDraw(const Value &p, Value &result, bool sampleMode) {
   result = ApplyOperator(kOpLess, u, p);
 }
 
+/* I_x(a, b) with the log-gamma part given; the same operations in the same
+** order as computing it in place. */
+double IncompleteBetaWith(double x, double a, double b, double lnGammaRatio) {
+  if (x <= 0.0) return 0.0;
+  if (x >= 1.0) return 1.0;
+  const double bt = std::exp(lnGammaRatio + a * std::log(x) + b * std::log(1.0 - x));
+  if (x < (a + 1.0) / (a + b + 2.0)) return bt * BetaFraction(a, b, x) / a;
+  return 1.0 - bt * BetaFraction(b, a, 1.0 - x) / b;
+}
+
+double LnGammaRatio(double a, double b) { return LnGamma(a + b) - LnGamma(a) - LnGamma(b); }
+
 }  // namespace
 
-double UnitIntervalCurve::Cdf(double x) const { return IncompleteBeta(x, a_, b_); }
+UnitIntervalCurve::UnitIntervalCurve(double a, double b) : a_(a), b_(b), lnGammaRatio_(LnGammaRatio(a, b)) {}
+
+double UnitIntervalCurve::Cdf(double x) const { return IncompleteBetaWith(x, a_, b_, lnGammaRatio_); }
 
 double BetaFraction(double a, double b, double x) {
   const double qab = a + b;
@@ -119,14 +133,7 @@ double BetaFraction(double a, double b, double x) {
   return h;
 }
 
-double IncompleteBeta(double x, double a, double b) {
-  if (x <= 0.0) return 0.0;
-  if (x >= 1.0) return 1.0;
-  const double bt =
-      std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) + a * std::log(x) + b * std::log(1.0 - x));
-  if (x < (a + 1.0) / (a + b + 2.0)) return bt * BetaFraction(a, b, x) / a;
-  return 1.0 - bt * BetaFraction(b, a, 1.0 - x) / b;
-}
+double IncompleteBeta(double x, double a, double b) { return IncompleteBetaWith(x, a, b, LnGammaRatio(a, b)); }
 
 void BetaKernel(double a, double b, Value &result, bool sampleMode) {
   if (!(a > 0.0) || !(b > 0.0)) ReportMathMessage(kMathNegativeParameter.item);

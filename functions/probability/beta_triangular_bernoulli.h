@@ -27,7 +27,7 @@ inline constexpr int32_t kBernoulliBuiltin = 74;
 /* The beta distribution's cumulative curve on [0, 1]. */
 class UnitIntervalCurve final : public CumulativeCurve {
  public:
-  UnitIntervalCurve(double a, double b) : a_(a), b_(b) {}
+  UnitIntervalCurve(double a, double b);
   double Cdf(double x) const override;
   double LowerLimit() const override { return 0.0; }
   double UpperLimit() const override { return 1.0; }
@@ -36,6 +36,7 @@ class UnitIntervalCurve final : public CumulativeCurve {
  private:
   double a_;
   double b_;
+  double lnGammaRatio_;  // ln Gamma(a + b) - ln Gamma(a) - ln Gamma(b), once per curve
 };
 
 /* I_x(a, b): 0 at and below 0, 1 at and above 1. */
