@@ -622,7 +622,7 @@ resource URES_TYPE_STR_LIST (1013, mathMessages)
   "Probability outside 0 to 1",  // 4
   "Too many iterations",  // 5
   "Negative parameter",  // 6
-  "Parameter must be positive",  // 7
+  "The mode must lie between the minimum and the maximum",  // 7
   "No sample value lies at or above the threshold; the largest sample value is used",  // 8
   "The distribution cannot be sampled with these parameters",  // 9
   "Lower bound above upper bound",  // 10

@@ -17,8 +17,6 @@ const WaitingSlot kWaiting[] = {
     // Built-in families of array and probability functions still to build.
     {"BuiltinFamily", "kMatrixFunction", "the matrix functions (built-ins 75-78)"},
     {"BuiltinFamily", "kChanceDistGroup", "ChanceDist and the probability tables"},
-    {"BuiltinFamily", "kDistributionGroup", "Beta, Triangular and Bernoulli (built-ins 21, 73, 74)"},
-    {"BuiltinFamily", "kSampler", "the continuous and discrete distributions (built-ins 97-106)"},
 
     // Plug-ins, the optimizer and console processes.
     {"StartupHooks", "loadRegisteredPlugins", "the plug-in manager"},

@@ -395,7 +395,15 @@ struct CatalogueItem {
   X(kQualifierLetterNote58, 1018, 56)                                                \
   X(kQualifierLetterNote59, 1018, 57)                                                \
   /* calls */                                                                        \
-  X(kParseFunctionWithoutParameters, 1018, 55)
+  X(kParseFunctionWithoutParameters, 1018, 55)                                       \
+  /* math messages of the sampled distributions */                                  \
+  X(kMathProbabilityOutsideRange, 1013, 4)                                           \
+  X(kMathNegativeParameter, 1013, 6)                                                 \
+  X(kMathModeOutsideBounds, 1013, 7)                                                 \
+  /* names of the Beta, Triangular and Bernoulli built-ins */                        \
+  X(kBetaName, 1003, 22)                                                             \
+  X(kTriangularName, 1003, 73)                                                       \
+  X(kBernoulliName, 1003, 74)
 
 #define VOSK_DECLARE_CATALOGUE_ITEM(name, list, item) \
   inline constexpr CatalogueItem name{list, item};

@@ -8,11 +8,13 @@
 #include "functions/array/array_block_services.h"
 #include "functions/probability/attribute_assignment.h"
 #include "functions/probability/cumulate_group.h"
+#include "functions/probability/beta_triangular_bernoulli.h"
 #include "functions/probability/current_object_result.h"
 #include "functions/probability/discreteness_info.h"
 #include "functions/probability/distribution_builtins.h"
 #include "functions/probability/sample_fractile_kernels.h"
 #include "functions/probability/sample_table_dispatch.h"
+#include "functions/probability/sampler_family.h"
 #include "functions/probability/sampler_services.h"
 #include "functions/probability/sampling_dispatch.h"
 #include "functions/probability/statistics_over_run.h"
@@ -45,6 +47,8 @@ void ConnectProbabilityFunctions() {
   EvaluationCollaborators collaborators = Collaborators();
   collaborators.assignAttributeOf = AssignAttributeOf;
   (void)InstallEvaluationCollaborators(collaborators);
+  InstallBuiltinFamily(BuiltinFamily::kDistributionGroup, DispatchDistributionGroup);
+  InstallBuiltinFamily(BuiltinFamily::kSampler, EvalSamplerFamily);
 
   ArrayBlockServices blocks = BlockServices();
   blocks.twoParameterDistribution = TwoParameterKernel;

@@ -1,0 +1,294 @@
+/*
+** continuous_distributions.cpp - the gamma family and the closed-form
+** continuous distributions.
+*/
+#include "functions/probability/continuous_distributions.h"
+
+#include <cmath>
+
+#include "evaluator/elementary_functions.h"
+#include "functions/array/dimensions.h"
+#include "functions/probability/distribution_builtins.h"
+#include "functions/probability/distribution_values.h"
+#include "functions/probability/normal_cdf.h"
+#include "functions/probability/sampler_services.h"
+#include "functions/probability/sampler_state.h"
+#include "functions/probability/sampling_dispatch.h"
+#include "functions/probability/value_helpers.h"
+#include "runtime/error_state.h"
+#include "runtime/exceptions.h"
+#include "runtime/numeric_kernel.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr double kQuantileTolerance = 3e-7;
+constexpr int kBracketTries = 30;
+constexpr int kHalvings = 30;
+constexpr int32_t kGammaPollInterval = 1024;
+
+/* P(a, x) with ln Gamma(a) computed once per shape: the same branches and
+** arithmetic as GammaP, so every quantile is the one GammaP would give. */
+class GammaCurve {
+ public:
+  explicit GammaCurve(double a) : a_(a), lnGammaA_(LnGamma(a)) {}
+  double P(double x) const {
+    if (x < a_ + 1.0) return GammaPSeries(a_, x, lnGammaA_);
+    return 1.0 - GammaQFraction(a_, x, lnGammaA_);
+  }
+  double Shape() const { return a_; }
+
+ private:
+  double a_;
+  double lnGammaA_;
+};
+
+double QuantileOnCurve(const GammaCurve &curve, double p) {
+  if (!(p < 1.0)) return PositiveInfinity();
+  const double a = curve.Shape();
+  const double step = std::sqrt(a);
+  double hi = a;
+  bool bracketed = false;
+  for (int i = 0; i < kBracketTries; ++i) {
+    if (curve.P(hi) >= p) {
+      bracketed = true;
+      break;
+    }
+    hi += step;
+  }
+  if (!bracketed) return PositiveInfinity();
+  double lo = 0.0;
+  for (int i = 0; i < kHalvings; ++i) {
+    const double mid = (lo + hi) / 2.0;
+    const double pm = curve.P(mid);
+    if (std::fabs(pm - p) <= kQuantileTolerance) return mid;
+    if (pm >= p) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return (lo + hi) / 2.0;
+}
+
+/* One curve kept across deviates while the shape stays the same. */
+class GammaQuantiles {
+ public:
+  double At(double a, double p) {
+    if (!valid_ || !(a == curve_.Shape())) {
+      curve_ = GammaCurve(a);
+      valid_ = true;
+    }
+    return QuantileOnCurve(curve_, p);
+  }
+
+ private:
+  GammaCurve curve_{1.0};
+  bool valid_ = false;
+};
+
+bool Aborted() { return IsAbortFlagSet(); }
+
+double ScalarNumber(const Value &v) {
+  if (v.kind != kNumber) throw xTypeMismatch();
+  return v.payload.number;
+}
+
+double ArgumentNumber(const Value &v, int32_t i) {
+  return v.kind == kArray ? ElementNumber(v, i) : NumberOrNaN(v);
+}
+
+/* A degrees-of-freedom array over an index other than Run applies the
+** distribution element by element, as a declared parameter would; the
+** result keeps the index. True when it did so. */
+bool ApplyPerElementUnlessRun(void (*eval)(const Value &, Value &, bool), const Value &dof, Value &result,
+                              bool sampleMode) {
+  if (dof.kind != kArray || ArrayIndexOid(dof) == kRunIndexOid) return false;
+  const int32_t n = ArrayLength(dof);
+  Value built;
+  if (!NewArrayOver(ArrayIndexOid(dof), n, built)) return true;
+  for (int32_t i = 1; i <= n; ++i) {
+    Value element;
+    eval(ElementAt(dof, i), element, sampleMode);
+    if (Aborted()) return true;
+    SetArrayValueElement(built, i, element);
+  }
+  result = built;
+  return true;
+}
+
+/* The merged dimensions of two values, sorted. */
+IndexIdSet MergedDimensions(const Value &a, const Value &b) {
+  IndexIdSet la{};
+  IndexIdSet lb{};
+  DimensionList(a, la);
+  DimensionList(b, lb);
+  IndexIdSet merged{};
+  IndexIdSet::InsertAll(&la, &merged);
+  IndexIdSet::InsertAll(&lb, &merged);
+  return merged;
+}
+
+Value UniformOver(const IndexIdSet &dims, bool sampleMode) {
+  Value u;
+  UniformSampleOver(dims, u, sampleMode);
+  return u;
+}
+
+Value TupleElement(const Value &args, int32_t i) {
+  if (args.kind != kArray) return i == 1 ? args : Value();
+  return ElementAt(args, i);
+}
+
+bool HasElement(const Value &args, int32_t i) { return args.kind == kArray && ArrayLength(args) >= i; }
+
+}  // namespace
+
+double GammaQuantile(double a, double p) {
+  const GammaCurve curve(a);
+  return QuantileOnCurve(curve, p);
+}
+
+void GammaSampleOver(const Value &shape, const Value &scale, Value &result, bool sampleMode) {
+  const Value s = shape;
+  const Value k = scale;
+  Value u;
+  UniformSampleOver(IndexIdSet{}, u, sampleMode);
+  if (Aborted()) return;
+  GammaQuantiles quantiles;
+  if (s.kind != kArray && k.kind != kArray && u.kind != kArray) {
+    const double a = ScalarNumber(s);
+    const double b = ScalarNumber(k);
+    const double p = ScalarNumber(u);
+    Value number;
+    number.SetNumber(quantiles.At(a, p) * b);
+    result = number;
+    return;
+  }
+  const int32_t n = SampleSize();
+  if (s.kind != kArray) ScalarNumber(s);
+  if (k.kind != kArray) ScalarNumber(k);
+  if (u.kind != kArray) ScalarNumber(u);
+  Value out;
+  if (u.kind == kArray) {
+    out = u;  // the fresh uniform sample is overwritten in place
+  } else if (!NewArrayOver(0, n, out)) {
+    return;
+  }
+  for (int32_t i = 1; i <= n; ++i) {
+    if (i % kGammaPollInterval == 0 && IsAborted()) return;
+    const double a = ArgumentNumber(s, i);
+    const double b = ArgumentNumber(k, i);
+    const double p = ArgumentNumber(u, i);
+    SetArrayElementNumber(out, i, quantiles.At(a, p) * b);
+  }
+  result = out;
+}
+
+void EvalGamma(const Value &args, Value &result, bool sampleMode) {
+  const Value alpha = TupleElement(args, 1);
+  const Value given = TupleElement(args, 2);
+  const Value beta = given.kind == kEmpty ? NumberOne() : given;
+  GammaSampleOver(alpha, beta, result, sampleMode);
+}
+
+void EvalChiSquared(const Value &dof, Value &result, bool sampleMode) {
+  if (ApplyPerElementUnlessRun(EvalChiSquared, dof, result, sampleMode)) return;
+  Value two;
+  two.SetNumber(2.0);
+  const Value half = ApplyOperator(kOpDivide, dof, two);
+  if (Aborted()) return;
+  GammaSampleOver(half, two, result, sampleMode);
+}
+
+void EvalStudentT(const Value &dof, Value &result, bool sampleMode) {
+  const Value nu = dof;
+  result.Clear();
+  if (ApplyPerElementUnlessRun(EvalStudentT, nu, result, sampleMode)) return;
+  if (!sampleMode) {
+    result = NumberZero();
+    return;
+  }
+  Value zero;
+  zero.SetNumber(0.0);
+  const ArrayRef z = CheckedSample(kNormalCode, MakeParameterPair(zero, NumberOne()));
+  if (z.IsNull() || Aborted()) return;
+  Value normal;
+  ValueFromArrayRef(normal, z);
+  Value c;
+  EvalChiSquared(nu, c, true);
+  if (Aborted()) return;
+  c = ApplyOperator(kOpDivide, c, nu);
+  if (Aborted()) return;
+  c = ApplyElementary(kBuiltinSqrt, c);
+  if (Aborted()) return;
+  Value t = ApplyOperator(kOpDivide, normal, c);
+  if (Aborted()) return;
+  result = t;
+}
+
+void EvalWeibull(const Value &args, Value &result, bool sampleMode) {
+  const Value shape = TupleElement(args, 1);
+  const Value scale = HasElement(args, 2) ? TupleElement(args, 2) : NumberOne();
+  result.Clear();
+  const Value r = ApplyOperator(kOpDivide, NumberOne(), shape);
+  if (Aborted()) return;
+  Value base;
+  if (!sampleMode) {
+    base = NumberLn2();
+  } else {
+    const Value u = UniformOver(MergedDimensions(scale, shape), true);
+    if (Aborted()) return;
+    const Value lnU = ApplyElementary(kBuiltinLn, u);
+    if (Aborted()) return;
+    base = ApplyOperator(kOpMinus, NumberZero(), lnU);
+    if (Aborted()) return;
+  }
+  const Value powered = ApplyOperator(kOpPower, base, r);
+  if (Aborted()) return;
+  Value x = ApplyOperator(kOpTimes, scale, powered);
+  if (Aborted()) return;
+  result = x;
+}
+
+void EvalExponential(const Value &rate, Value &result, bool sampleMode) {
+  const Value r = rate;
+  result.Clear();
+  const Value m = ApplyOperator(kOpMinus, NumberZero(), r);
+  if (Aborted()) return;
+  IndexIdSet dims{};
+  DimensionList(m, dims);
+  IndexIdSet sorted{};
+  IndexIdSet::InsertAll(&dims, &sorted);
+  const Value u = UniformOver(sorted, sampleMode);
+  if (Aborted()) return;
+  const Value lnU = ApplyElementary(kBuiltinLn, u);
+  if (Aborted()) return;
+  Value x = ApplyOperator(kOpDivide, lnU, m);
+  if (Aborted()) return;
+  result = x;
+}
+
+void EvalLogistic(const Value &args, Value &result, bool sampleMode) {
+  const Value mean = TupleElement(args, 1);
+  const Value scale = HasElement(args, 2) ? TupleElement(args, 2) : NumberOne();
+  result.Clear();
+  const Value u = UniformOver(MergedDimensions(mean, scale), sampleMode);
+  if (Aborted()) return;
+  const Value rest = ApplyOperator(kOpMinus, NumberOne(), u);
+  if (Aborted()) return;
+  const Value odds = ApplyOperator(kOpDivide, u, rest);
+  if (Aborted()) return;
+  const Value logOdds = ApplyElementary(kBuiltinLn, odds);
+  if (Aborted()) return;
+  const Value width = ApplyElementary(kBuiltinAbs, scale);
+  if (Aborted()) return;
+  const Value spread = ApplyOperator(kOpTimes, width, logOdds);
+  if (Aborted()) return;
+  Value x = ApplyOperator(kOpPlus, spread, mean);
+  if (Aborted()) return;
+  result = x;
+}
+
+}  // namespace vosk

@@ -1,0 +1,522 @@
+/*
+** discrete_distributions.cpp - the discrete distributions and the inverse
+** error function of their normal approximations.
+*/
+#include "functions/probability/discrete_distributions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "functions/array/subscript_slice.h"
+#include "functions/probability/distribution_builtins.h"
+#include "functions/probability/distribution_values.h"
+#include "functions/probability/normal_cdf.h"
+#include "functions/probability/sampler_state.h"
+#include "functions/probability/value_helpers.h"
+#include "runtime/error_state.h"
+#include "runtime/exceptions.h"
+#include "runtime/memory_headroom.h"
+#include "runtime/messages.h"
+#include "runtime/numeric_kernel.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr char kPoissonParameterText[] = "Parameter to Poisson must be numeric and positive";
+
+constexpr int32_t kPoissonTableSize = 100;
+constexpr int32_t kPoissonTermLimit = 1000000;
+constexpr int32_t kPoissonDeviatePoll = 200;
+constexpr int32_t kTermPollInterval = 1024;
+constexpr int32_t kBinomialStepLimit = 10000;
+constexpr int32_t kDeviatePollInterval = 1024;
+constexpr int32_t kHypergeometricDeviatePoll = 200;
+/* Counts are whole numbers held exactly in 64 bits. */
+constexpr double kLargestCount = 9007199254740992.0;  // 2^53
+constexpr int64_t kFactorialPollInterval = 65536;
+
+constexpr double kErfTailThreshold = 0.99997790950336;
+constexpr int kErfHalvings = 20;
+constexpr double kErfWidth = 1e-8;
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+Value NumberValue(double x) {
+  Value v;
+  v.SetNumber(x);
+  return v;
+}
+
+Value UniformOverRun(bool sampleMode) {
+  Value u;
+  UniformSampleOver(IndexIdSet{}, u, sampleMode);
+  return u;
+}
+
+/* A kernel that, given a position kept (from 1), may give only that
+** deviate of its sample as a Number; 0 asks for the whole sample. */
+using KeepingKernel = void (*)(const Value &x, Value &result, bool sampleMode, int32_t keep);
+
+/* Applies eval to each element of the array x; where x runs over Run each
+** element's own sample is cut to the element's position (the kernel draws
+** the whole uniform sample, as the stream requires, but inverts only the
+** deviate kept). Empty on abort. */
+void ApplyToEachElement(KeepingKernel eval, const Value &x, Value &result, bool sampleMode) {
+  const ObjectId index = ArrayIndexOid(x);
+  const int32_t n = ArrayLength(x);
+  Value built;
+  if (!NewArrayOver(index, n, built)) return;
+  for (int32_t i = 1; i <= n; ++i) {
+    if (IsAborted()) return;
+    Value element;
+    const bool overRun = index == kRunIndexOid;
+    eval(ElementAt(x, i), element, sampleMode, overRun && sampleMode ? i : 0);
+    if (overRun && element.kind == kArray) {
+      Value kept;
+      bool outOfRange = false;
+      SliceAtPosition(element, kRunIndexOid, i, kept, outOfRange);
+      element = kept;
+    }
+    SetArrayValueElement(built, i, element);
+  }
+  if (IsAbortFlagSet()) return;
+  result = built;
+}
+
+/* The running cumulative sums of the Poisson terms: k ln m - m - ln k!,
+** with ln k! kept as a sum of logarithms. The sums past the first hundred
+** are shared by every deviate of one call, so each is added once and in
+** the same order whichever deviate needs it first. */
+class PoissonSums {
+ public:
+  explicit PoissonSums(double mean) : lnMean_(std::log(mean)), mean_(mean) {}
+
+  /* Adds term k (k = the next one) to the running sum and answers it. */
+  double AddNext() {
+    if (k_ > 0) lnFactorial_ += std::log(static_cast<double>(k_));
+    sum_ += std::exp(k_ * lnMean_ - mean_ - lnFactorial_);
+    ++k_;
+    return sum_;
+  }
+  int32_t NextK() const { return k_; }
+
+ private:
+  double lnMean_;
+  double mean_;
+  double lnFactorial_ = 0.0;
+  double sum_ = 0.0;
+  int32_t k_ = 0;
+};
+
+void PoissonMid(double mean, Value &result) {
+  PoissonSums sums(mean);
+  for (int32_t k = 0; k < kPoissonTermLimit; ++k) {
+    if (k % kTermPollInterval == 0 && k > 0 && IsAborted()) return;
+    if (sums.AddNext() >= 0.5) {
+      result.SetNumber(k);
+      return;
+    }
+  }
+  result.SetNumber(mean);
+}
+
+double PoissonNormalApproximation(double e, double mean) {
+  return RoundHalfAway(std::sqrt(2.0) * InverseErf(2.0 * e - 1.0) * std::sqrt(mean) + mean);
+}
+
+/* The positions of a sample of m to invert: all, or only keep. */
+struct DeviateRange {
+  int32_t first;
+  int32_t last;
+  bool single;
+};
+DeviateRange RangeFor(int32_t m, int32_t keep) {
+  if (keep >= 1 && keep <= m) return {keep, keep, true};
+  return {1, m, false};
+}
+
+/* Stores x at position j of out, or as the one Number of a kept position. */
+void StoreDeviate(Value &out, const DeviateRange &range, int32_t j, double x) {
+  if (range.single) {
+    out.SetNumber(x);
+  } else {
+    SetArrayElementNumber(out, j, x);
+  }
+}
+
+void PoissonSample(double mean, Value &result, int32_t keep) {
+  PoissonSums sums(mean);
+  double table[kPoissonTableSize];
+  for (double &c : table) c = sums.AddNext();
+  const Value u = UniformOverRun(true);
+  if (IsAbortFlagSet() || u.kind != kArray) return;
+  const int32_t m = ArrayLength(u);
+  const DeviateRange range = RangeFor(m, keep);
+  Value out;
+  if (!range.single && !NewArrayOver(ArrayIndexOid(u), m, out)) return;
+  std::vector<double> more;  // the sums of k = 100, 101, ...
+  try {
+    for (int32_t j = range.first; j <= range.last; ++j) {
+      if (j % kPoissonDeviatePoll == 0 && IsAborted()) return;
+      const double e = ElementNumber(u, j);
+      double k;
+      if (e <= table[kPoissonTableSize - 1]) {
+        k = static_cast<double>(std::lower_bound(table, table + kPoissonTableSize, e) - table);
+      } else {
+        while ((more.empty() || !(more.back() >= e)) && sums.NextK() < kPoissonTermLimit) {
+          if (sums.NextK() % kTermPollInterval == 0 && IsAborted()) return;
+          more.push_back(sums.AddNext());
+        }
+        if (!more.empty() && more.back() >= e) {
+          k = kPoissonTableSize + static_cast<double>(std::lower_bound(more.begin(), more.end(), e) - more.begin());
+        } else {
+          k = PoissonNormalApproximation(e, mean);
+        }
+      }
+      StoreDeviate(out, range, j, k);
+    }
+  } catch (const std::bad_alloc &) {
+    throw xInsufficientMemory();
+  }
+  result = out;
+}
+
+void BinomialWarning() { ReportMessage(kMessageBinomialProbability, MessageClass::Warning); }
+
+bool ScalarPair(const Value &n, const Value &p) { return n.kind != kArray && p.kind != kArray; }
+
+double RequiredNumber(const Value &v) {
+  if (v.kind != kNumber) throw xTypeMismatch();
+  return v.payload.number;
+}
+
+/* Element i of a walked parameter (NaN past the end of a shorter one), or
+** the unwalked parameter itself. */
+Value ElementOrSelf(const Value &v, bool walked, int32_t i) {
+  if (!walked) return v;
+  return i <= ArrayLength(v) ? ElementAt(v, i) : NumberValue(kNaN);
+}
+
+/* ln j! (sums of logarithms) over the four runs of j that the terms of
+** one hypergeometric table read, plus single values; one pass from 0 to
+** the largest j, keeping only those. */
+class LogFactorialRuns {
+ public:
+  static constexpr int kRuns = 4;
+
+  /* Each run starts at from[r] and is `length` long. Throws
+  ** xInsufficientMemory when the runs do not fit in memory. */
+  LogFactorialRuns(const int64_t (&from)[kRuns], int64_t length) {
+    const double bytes = static_cast<double>(length) * sizeof(double) * (kRuns + 1);
+    if (bytes > static_cast<double>(EngineMemoryHeadroom().QueryStatus().available)) throw xInsufficientMemory();
+    try {
+      for (int r = 0; r < kRuns; ++r) {
+        from_[r] = from[r];
+        runs_[r].resize(static_cast<size_t>(length));
+      }
+    } catch (const std::bad_alloc &) {
+      throw xInsufficientMemory();
+    }
+  }
+
+  /* Runs the pass up to last, storing the runs and the values at the
+  ** points asked for; false when aborted. */
+  bool Fill(int64_t last, const int64_t *points, double *values, int count) {
+    double sum = 0.0;
+    for (int64_t j = 0; j <= last; ++j) {
+      if (j > 0) {
+        if (j % kFactorialPollInterval == 0 && IsAborted()) return false;
+        sum += std::log(static_cast<double>(j));
+      }
+      for (int r = 0; r < kRuns; ++r) {
+        const int64_t at = j - from_[r];
+        if (at >= 0 && at < static_cast<int64_t>(runs_[r].size())) runs_[r][static_cast<size_t>(at)] = sum;
+      }
+      for (int i = 0; i < count; ++i) {
+        if (points[i] == j) values[i] = sum;
+      }
+    }
+    return true;
+  }
+
+  double At(int r, int64_t j) const { return runs_[r][static_cast<size_t>(j - from_[r])]; }
+
+ private:
+  int64_t from_[kRuns] = {};
+  std::vector<double> runs_[kRuns];
+};
+
+/* Clears result and, for an array x, applies the kernel to each element;
+** true when it did. */
+bool AppliedToElements(KeepingKernel self, const Value &x, Value &result, bool sampleMode) {
+  result.Clear();
+  if (x.kind != kArray) return false;
+  ApplyToEachElement(self, x, result, sampleMode);
+  return true;
+}
+
+void PoissonKeeping(const Value &mean, Value &result, bool sampleMode, int32_t keep) {
+  const Value lambda = mean;
+  if (AppliedToElements(PoissonKeeping, lambda, result, sampleMode)) return;
+  if (lambda.kind != kNumber || !(lambda.payload.number > 0.0)) {
+    ReportText(kPoissonParameterText, MessageClass::EvaluationError);
+    return;
+  }
+  if (sampleMode) {
+    PoissonSample(lambda.payload.number, result, keep);
+  } else {
+    PoissonMid(lambda.payload.number, result);
+  }
+}
+
+void GeometricKeeping(const Value &p, Value &result, bool sampleMode, int32_t keep) {
+  const Value pv = p;
+  if (AppliedToElements(GeometricKeeping, pv, result, sampleMode)) return;
+  double prob = RequiredNumber(pv);
+  if (!(prob >= 0.0)) {
+    ReportMessage(kMessageGeometricProbability, MessageClass::Warning);
+    prob = 0.0;
+  } else if (prob > 1.0) {
+    ReportMessage(kMessageGeometricProbability, MessageClass::Warning);
+    prob = 1.0;
+  }
+  const double q = 1.0 - prob;
+  if (IsAbortFlagSet()) return;
+  if (!sampleMode) {
+    if (q > 0.0 && prob > 0.0) {
+      result.SetNumber(std::ceil(-std::log(2.0) / std::log(q)));
+    } else if (q > 0.0) {
+      result.SetNumber(PositiveInfinity());
+    } else {
+      result = NumberOne();
+    }
+    return;
+  }
+  const Value u = UniformOverRun(true);
+  if (IsAbortFlagSet() || u.kind != kArray) return;
+  const int32_t m = ArrayLength(u);
+  const DeviateRange range = RangeFor(m, keep);
+  Value out;
+  if (!range.single && !NewArrayOver(ArrayIndexOid(u), m, out)) return;
+  const double lnQ = std::log(q);
+  for (int32_t i = range.first; i <= range.last; ++i) {
+    if (i % kDeviatePollInterval == 0 && IsAborted()) return;
+    double x;
+    if (prob > 0.0 && q > 0.0) {
+      x = std::ceil(std::log(1.0 - ElementNumber(u, i)) / lnQ);
+    } else if (prob > 0.0) {
+      x = 1.0;
+    } else {
+      x = PositiveInfinity();
+    }
+    if (x < 1.0 || std::isnan(x)) x = 1.0;
+    StoreDeviate(out, range, i, x);
+  }
+  result = out;
+}
+
+}  // namespace
+
+double InverseErf(double y) {
+  if (!(y > -1.0 && y < 1.0)) return kNaN;
+  double lo = y <= -kErfTailThreshold ? -5.0 : (y < 0.0 ? -3.0 : 0.0);
+  double hi = y >= kErfTailThreshold ? 5.0 : (y > 0.0 ? 3.0 : 0.0);
+  for (int i = 0; i < kErfHalvings && !(hi - lo < kErfWidth); ++i) {
+    const double mid = (lo + hi) / 2.0;
+    const double g = GammaP(0.5, mid * mid);
+    const double erf = mid >= 0.0 ? g : -g;
+    if (y <= erf) {
+      hi = mid;
+    } else {
+      lo = mid;
+    }
+  }
+  return (lo + hi) / 2.0;
+}
+
+void EvalPoisson(const Value &mean, Value &result, bool sampleMode) { PoissonKeeping(mean, result, sampleMode, 0); }
+
+void EvalGeometric(const Value &p, Value &result, bool sampleMode) { GeometricKeeping(p, result, sampleMode, 0); }
+
+void EvalBinomial(const Value &args, Value &result, bool sampleMode) {
+  BinomialOver(ElementAt(args, 1), ElementAt(args, 2), result, sampleMode);
+}
+
+void BinomialOver(const Value &n, const Value &p, Value &result, bool sampleMode) {
+  const Value nv = n;
+  const Value pv = p;
+  result.Clear();
+  if (IsAborted()) return;
+  if (ScalarPair(nv, pv)) {
+    const double count = RequiredNumber(nv);
+    const double probability = RequiredNumber(pv);
+    BinomialKernel(count, probability, result, sampleMode, UniformOverRun(sampleMode));
+    return;
+  }
+  const ObjectId nId = OuterLevelId(nv);
+  const ObjectId pId = OuterLevelId(pv);
+  const bool walkN = nv.kind == kArray && (pv.kind != kArray || nId <= pId);
+  const bool walkP = pv.kind == kArray && (nv.kind != kArray || pId <= nId);
+  const Value &walked = walkN ? nv : pv;
+  const ObjectId index = ArrayIndexOid(walked);
+  const int32_t length = ArrayLength(walked);
+  Value built;
+  if (!NewArrayOver(index, length, built)) return;
+  if (index == kRunIndexOid && sampleMode) {
+    const Value u = UniformOverRun(true);
+    for (int32_t i = 1; i <= length && !IsAbortFlagSet(); ++i) {
+      const double count = RequiredNumber(ElementOrSelf(nv, walkN, i));
+      const double probability = RequiredNumber(ElementOrSelf(pv, walkP, i));
+      Value x;
+      BinomialKernel(count, probability, x, true, NumberValue(ElementNumber(u, i)));
+      SetArrayValueElement(built, i, x);
+    }
+  } else {
+    for (int32_t i = 1; i <= length && !IsAbortFlagSet(); ++i) {
+      Value x;
+      BinomialOver(ElementOrSelf(nv, walkN, i), ElementOrSelf(pv, walkP, i), x, sampleMode);
+      SetArrayValueElement(built, i, x);
+    }
+  }
+  if (IsAbortFlagSet()) return;
+  result = built;
+}
+
+void BinomialKernel(double n, double p, Value &result, bool sampleMode, const Value &u) {
+  const Value deviates = u;
+  result.Clear();
+  if (!(p >= 0.0)) {
+    BinomialWarning();
+    p = 0.0;
+  } else if (p > 1.0) {
+    BinomialWarning();
+    p = 1.0;
+  }
+  if (IsAbortFlagSet()) return;
+  if (!sampleMode) {
+    result.SetNumber(RoundHalfAway(p * n));
+    return;
+  }
+  const bool isArray = deviates.kind == kArray;
+  if (!isArray && deviates.kind != kNumber) throw xTypeMismatch();
+  const int32_t m = isArray ? ArrayLength(deviates) : 1;
+  const bool mirrored = p > 0.5;
+  const double pp = mirrored ? 1.0 - p : p;
+  const double q = 1.0 - pp;
+  const double r = pp / q;
+  const double a = r * (n + 1.0);
+  const double p0 = std::pow(q, n);
+  Value out;
+  if (isArray && !NewArrayOver(ArrayIndexOid(deviates), m, out)) return;
+  int64_t stepCount = 1;
+  for (int32_t j = 1; j <= m; ++j) {
+    if (stepCount % kDeviatePollInterval == 0 && IsAborted()) return;
+    const double e = isArray ? ElementNumber(deviates, j) : deviates.payload.number;
+    double x = 0.0;
+    int32_t steps = 0;
+    if (!(e <= p0)) {
+      double remaining = e;
+      double w = p0;
+      while (steps < kBinomialStepLimit && remaining > w) {
+        if (w == 0.0) {
+          /* Nothing more is ever subtracted: the remaining steps would
+          ** only count up to the limit. */
+          steps = kBinomialStepLimit;
+          break;
+        }
+        remaining -= w;
+        x += 1.0;
+        w *= a / x - r;
+        ++steps;
+      }
+      if (steps == kBinomialStepLimit) {
+        x = RoundHalfAway(std::sqrt(2.0) * InverseErf(2.0 * e - 1.0) * std::sqrt(n * q * pp) + n * pp);
+      }
+    }
+    stepCount += steps;
+    if (mirrored) x = n - x;
+    if (isArray) {
+      SetArrayElementNumber(out, j, x);
+    } else {
+      out.SetNumber(x);
+    }
+  }
+  result = out;
+}
+
+void EvalHypergeometric(const Value &args, Value &result, bool sampleMode) {
+  HypergeometricKernel(ElementNumber(args, 1), ElementNumber(args, 2), ElementNumber(args, 3), result,
+                       sampleMode);
+}
+
+void HypergeometricKernel(double trials, double positives, double size, Value &result, bool sampleMode) {
+  result.Clear();
+  if (trials > size) {
+    ReportMessage(kMessageHypergeometricTrials, MessageClass::EvaluationError);
+    return;
+  }
+  if (positives > size) {
+    ReportMessage(kMessageHypergeometricPositives, MessageClass::EvaluationError);
+    return;
+  }
+  const double nr = RoundHalfAway(trials);
+  const double kr = RoundHalfAway(positives);
+  const double sr = RoundHalfAway(size);
+  /* Counts that are not whole non-negative numbers give no distribution;
+  ** those too large to tabulate are out of memory. */
+  if (!(nr >= 0.0 && kr >= 0.0 && sr >= 0.0) || !(sr < kLargestCount)) return;
+  const int64_t n = static_cast<int64_t>(nr);
+  const int64_t k = static_cast<int64_t>(kr);
+  const int64_t total = static_cast<int64_t>(sr);
+  const int64_t kmax = std::min(n, k);
+  const int64_t kmin = total < n + k ? n + k - total : 0;
+  const int64_t length = kmax - kmin + 1;
+  /* Term j reads ln j!, ln (K - j)!, ln (N - K - n + j)! and ln (n - j)!:
+  ** four runs of the table's length. */
+  const int64_t from[LogFactorialRuns::kRuns] = {kmin, k - kmax, total - k - n + kmin, n - kmax};
+  LogFactorialRuns lf(from, length);
+  const int64_t points[] = {k, total - k, n, total - n, total};
+  double at[std::size(points)] = {};
+  if (!lf.Fill(total, points, at, static_cast<int>(std::size(points)))) return;
+  const double lnC = at[0] + at[1] + at[2] + at[3] - at[4];
+  std::vector<double> table;
+  try {
+    table.resize(static_cast<size_t>(length));
+  } catch (const std::bad_alloc &) {
+    throw xInsufficientMemory();
+  }
+  double sum = 0.0;
+  for (int64_t j = kmin; j <= kmax; ++j) {
+    if (j % kTermPollInterval == 0 && j > 0 && IsAborted()) return;
+    sum += std::exp(lnC - lf.At(0, j) - lf.At(1, k - j) - lf.At(2, total - k - n + j) - lf.At(3, n - j));
+    table[static_cast<size_t>(j - kmin)] = sum;
+  }
+  const auto quantile = [&](double e) {
+    const auto at = std::lower_bound(table.begin(), table.end(), e);
+    if (at == table.end()) return static_cast<double>(kmax);
+    return static_cast<double>(kmin + (at - table.begin()));
+  };
+  if (!sampleMode) {
+    result.SetNumber(quantile(0.5));
+    return;
+  }
+  const Value u = UniformOverRun(true);
+  if (IsAbortFlagSet() || u.kind != kArray) return;
+  const int32_t m = ArrayLength(u);
+  Value out;
+  if (!NewArrayOver(ArrayIndexOid(u), m, out)) return;
+  for (int32_t c = 1; c <= m; ++c) {
+    if (c % kHypergeometricDeviatePoll == 0 && IsAborted()) return;
+    const Value e = ElementAt(u, c);
+    SetArrayElementNumber(out, c, quantile(RequiredNumber(e)));
+  }
+  result = out;
+}
+
+}  // namespace vosk
