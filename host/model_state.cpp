@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/engine_startup.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
@@ -155,6 +156,7 @@ bool IsUntitledModel(ObjectId object) {
 
 void CloseModel() {
   if (openModel == 0) return;
+  TheStartupHooks().notifyModelClosing();
   engineState = kNoModel;
   OnModelClosing();
   SetQuietMode(1);
@@ -192,6 +194,7 @@ void CreateModelObject(const NameText &name) {
   SetQuietMode(1);
   EndOutputLine();
   InitDataDirectory();
+  TheStartupHooks().notifyNewModel();
 }
 
 void NewModel(std::string_view hostName) {
@@ -221,6 +224,8 @@ void NewModel(std::string_view hostName) {
 }
 
 void OpenModel(const FileSpec &given) {
+  // The model read next replaces the one open now, whose plug-ins hear so.
+  if (openModel != 0 && !IsStartModule(openModel)) TheStartupHooks().notifyModelClosing();
   engineState = kOpenedModelState;
   DocumentClearChanges();
   // A relative path names a file in the directory current now: fixed before
@@ -238,6 +243,7 @@ void OpenModel(const FileSpec &given) {
   }
   ForgetMalformedXmlRead();
   AddModuleFile(spec);
+  bool opened = false;
   if (HasErrorClass(MessageClass::ResourceError)) {
     ResetAllErrors();
     OnUserMessage();
@@ -261,6 +267,7 @@ void OpenModel(const FileSpec &given) {
     EndOutputLine();
     ResetScanner();
     EnterOpenModel();
+    opened = true;
   }
   // A model read from a file it does not name yet remembers that file.
   if (openModel != 0 && GetTextAttribute(openModel, kAttrFileReference).IsEmpty()) {
@@ -268,6 +275,7 @@ void OpenModel(const FileSpec &given) {
     RelativeFileReference(0, ObjectClassAndName(openModel), spec, record);
     SetTextAttribute(openModel, kAttrFileReference, record);
   }
+  if (opened && openModel != 0) TheStartupHooks().notifyModelOpened(std::string(modelFile.path.View()).c_str());
 }
 
 void ResetModelLifecycle() {

@@ -57,15 +57,10 @@ const WaitingSlot kWaiting[] = {
     {"ArrayBlockServices", "cumulativeCurveKernel", "CumulativeCurveKernel (table-distribution kernel 61)"},
 
     // Plug-ins, the optimizer, console processes and the automation server.
-    {"StartupHooks", "loadRegisteredPlugins", "the plug-in manager"},
-    {"StartupHooks", "unloadPlugins", "the plug-in manager"},
     {"StartupHooks", "loadSolverLibrary", "the optimizer binding"},
     {"CallServices", "callPluginFunction", "calls of plug-in functions"},
     {"CallServices", "optimizerFunction", "the optimization built-ins"},
     {"CallServices", "runConsoleProcess", "the console-process built-in"},
-    {"IndexElementHooks", "functionListFlag", "PluginFunctionListFlag of the plug-in host"},
-    {"ObjectStoreHooks", "notifyObjectRemoved", "the plug-in host's object notifications"},
-    {"ObjectStoreHooks", "notifyObjectRenamed", "the plug-in host's object notifications"},
     {"MessageServices", "automationCaptureOn", "the automation server's capture switch"},
     {"MessageServices", "captureEngineErrorOnce", "the automation server's error capture"},
 };
