@@ -167,6 +167,8 @@ void UnloadPlugins() {
     PluginRecord *record = head;
     if (auto unload = reinterpret_cast<PluginUnloadEntry>(platform::FindModuleSymbol(record->module, "PluginUnload")))
       unload();
+    // What the plug-in left registered would point into code let go of.
+    DeletePluginFunctionsOf(record->host);
     platform::FreeModule(record->module);
     const SettingsKeyHandle key = record->host->PluginRegistryKey();
     DropHead();

@@ -82,9 +82,13 @@ TEST_F(PluginManagerTest, NewestFirstForRecordsEventsAndUnloading) {
   ASSERT_EQ(LoadedCount(), 2);
   EXPECT_EQ(FirstPluginRecord()->module.base, LibraryBase("b"));
   ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  const std::string model = std::to_string(FindObjectByName(NameOf("M")));
+  const std::string function = std::to_string(FindObjectByName(NameOf("PlugTwice")));
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
   ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
-  EXPECT_EQ(SharedLog(), "A:init;module;B:init;module;B:new;A:new;B:closing;A:closing;B:unload;A:unload;");
+  // A deletes its function while unloading and still hears of it.
+  EXPECT_EQ(SharedLog(), "A:init;module;B:init;module;B:new;A:new;B:closing;A:closing;B:removed:" + model +
+                             ";A:removed:" + model + ";B:unload;A:unload;A:removed:" + function + ";");
   EXPECT_EQ(LoadedCount(), 0);
 }
 
@@ -135,8 +139,9 @@ TEST_F(PluginManagerTest, ModelAndObjectEventsReachThePlugin) {
 TEST_F(PluginManagerTest, ASecondStartLoadsThePluginAfresh) {
   ListPlugin("A", PluginPath("a"));
   ASSERT_TRUE(Start());
+  const std::string function = std::to_string(FindObjectByName(NameOf("PlugTwice")));
   ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
-  EXPECT_EQ(PluginLog("a"), "A:init;module;A:unload;");
+  EXPECT_EQ(PluginLog("a"), "A:init;module;A:unload;A:removed:" + function + ";");
   ASSERT_TRUE(Start());
   EXPECT_EQ(PluginLog("a"), "A:init;module;");
   EXPECT_NE(FindObjectByName(NameOf("PlugTwice")), 0);

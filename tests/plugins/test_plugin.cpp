@@ -63,6 +63,7 @@ struct IndexDescriptor {
 namespace {
 PluginHostInterface *host = nullptr;
 std::string eventLog;
+ObjectId twice = 0;  // the function this plug-in defined
 
 void FreeThroughHost(void *block) {
   if (host != nullptr) host->Free(block);  // after unloading nothing is freed here
@@ -165,7 +166,7 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
   host->OnObjectRemoved(me, OnRemoved);
   host->OnObjectRenamed(me, OnRenamed);
 #if VOSK_TEST_PLUGIN_VARIANT == 1
-  host->DefineFunction("PlugTwice", "N", Twice, "Doubles a number");
+  twice = host->DefineFunction("PlugTwice", "N", Twice, "Doubles a number");
   host->RegisterCustomType("PositiveNum", IsPositiveNumber);
 #endif
   return 1;
@@ -179,6 +180,8 @@ VOSK_EXPORT void PluginInfo() {}
 
 VOSK_EXPORT void PluginUnload() {
   Log(std::string(Name()) + ":unload");
+  if (twice != 0) host->DeleteFunction(twice);
+  twice = 0;
   host = nullptr;
 }
 
