@@ -179,7 +179,9 @@ using PluginObjectRenamedCallback = void (*)(ObjectId id, ObjectId newId, Plugin
 /* The version of the table; plug-ins refuse to load below what they need. */
 constexpr int32_t kPluginInterfaceVersion = 26;
 
-class PluginHostInterface {
+/* Default visibility, like the exceptions: each side's type information of
+** the interface then matches the other's by name. */
+class VOSK_SHARED PluginHostInterface {
  public:
   virtual ~PluginHostInterface() = default;  /* 0: only the engine destroys a host */
   virtual int32_t InterfaceVersion() = 0;   /* 1 */
