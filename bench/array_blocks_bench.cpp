@@ -57,10 +57,8 @@ BENCHMARK(BM_SortValues)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 void BM_Ranks(benchmark::State &state) {
   const vosk::Value values = ListOf(Numbers(static_cast<int>(state.range(0))));
   for (auto _ : state) {
-    vosk::Value permutation;
     vosk::Value ranks;
-    vosk::SortPermutation(values, permutation);
-    vosk::RanksFromPermutation(values, permutation, ranks);
+    vosk::RanksOfList(values, ranks);
     benchmark::DoNotOptimize(ranks);
   }
   state.SetItemsProcessed(state.iterations() * kCount);

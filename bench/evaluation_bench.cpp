@@ -4,10 +4,15 @@
 // array additions into an aliased accumulator over I; 1000 scalar folds of
 // 1000 elements over J). The floor is a plain loop over a vector of
 // 1,000,000 doubles (one add loop, one sum loop); every case reports its
-// time per element and its ratio to the floor.
+// time per element and its ratio to the floor. A + B also reports the peak
+// resident memory it added (peak_mb) beside the size of one result
+// (result_mb): at most one result may be held beyond the two operands.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "evaluator/array_function_hooks.h"
@@ -59,26 +64,31 @@ void SumLoop(const std::vector<double> &a) {
   benchmark::DoNotOptimize(s);
 }
 
-// Nanoseconds per element of the plain loops, measured once.
+// Nanoseconds per element of the plain loops, measured once: the median
+// of several rounds after a warm-up, so that neither the first faults on
+// fresh memory nor a moment of load on a shared machine set the floor.
+template <class Loop>
+double MedianRound(Loop loop) {
+  constexpr int kRounds = 21;
+  loop();
+  std::vector<double> rounds;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    loop();
+    rounds.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::nth_element(rounds.begin(), rounds.begin() + kRounds / 2, rounds.end());
+  return rounds[kRounds / 2] / kElements;
+}
+
 double FloorNanoseconds(bool sum) {
-  constexpr int kRounds = 20;
   static const double kFloor[2] = {[] {
                                      std::vector<double> a(kElements, 1.0), b(kElements, 2.0), c(kElements);
-                                     const auto start = std::chrono::steady_clock::now();
-                                     for (int round = 0; round < kRounds; ++round) AddLoop(a, b, c);
-                                     return std::chrono::duration<double, std::nano>(
-                                                std::chrono::steady_clock::now() - start)
-                                                .count() /
-                                            (kRounds * kElements);
+                                     return MedianRound([&] { AddLoop(a, b, c); });
                                    }(),
                                    [] {
                                      std::vector<double> a(kElements, 1.0);
-                                     const auto start = std::chrono::steady_clock::now();
-                                     for (int round = 0; round < kRounds; ++round) SumLoop(a);
-                                     return std::chrono::duration<double, std::nano>(
-                                                std::chrono::steady_clock::now() - start)
-                                                .count() /
-                                            (kRounds * kElements);
+                                     return MedianRound([&] { SumLoop(a); });
                                    }()};
   return kFloor[sum ? 1 : 0];
 }
@@ -117,8 +127,24 @@ void BM_FloorSumLoop(benchmark::State &state) {
 }
 BENCHMARK(BM_FloorSumLoop)->Unit(benchmark::kMillisecond);
 
+// A field of /proc/self/status in kilobytes (VmRSS:, VmHWM:); 0 when
+// the system has none.
+double StatusKilobytes(const std::string &field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, field.size(), field) == 0) return std::stod(line.substr(field.size()));
+  }
+  return 0.0;
+}
+
+// Sets the peak resident size back to the current one (Linux 4.0 on).
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 // result := a + b, timed per element of the grid.
 void AddOnce(benchmark::State &state, const Value &a, const Value &b) {
+  ResetPeakResident();
+  const double before = StatusKilobytes("VmRSS:");
   const LoopClock clock;
   for (auto _ : state) {
     Value result;
@@ -126,6 +152,9 @@ void AddOnce(benchmark::State &state, const Value &a, const Value &b) {
     benchmark::DoNotOptimize(result);
   }
   Report(state, false, clock);
+  // A Value is 12 bytes; the outer level adds kSide more.
+  state.counters["result_mb"] = (kElements + kSide) * 12.0 / (1024 * 1024);
+  state.counters["peak_mb"] = (StatusKilobytes("VmHWM:") - before) / 1024;
 }
 
 void BM_AddGrids(benchmark::State &state) { AddOnce(state, Grid(), Grid()); }

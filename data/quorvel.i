@@ -623,7 +623,7 @@ resource URES_TYPE_STR_LIST (1013, mathMessages)
   "Too many iterations",  // 5
   "Negative parameter",  // 6
   "Parameter must be positive",  // 7
-  "Parameter must be an integer",  // 8
+  "No sample value lies at or above the threshold; the largest sample value is used",  // 8
   "The distribution cannot be sampled with these parameters",  // 9
   "Lower bound above upper bound",  // 10
   "Unknown elementary function"  // 11
@@ -811,8 +811,8 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "The two tables must have the same length",  // 26
   "The density table needs an index to run along",  // 27
   "Invalid argument (28)",  // 28
-  "Invalid argument (29)",  // 29
-  "Invalid argument (30)",  // 30
+  "The list of indexes must name as many indexes as the array has dimensions",  // 29
+  "The list of indexes does not name every index of the array",  // 30
   "Invalid argument (31)",  // 31
   "Invalid argument (32)",  // 32
   "Invalid argument (33)",  // 33

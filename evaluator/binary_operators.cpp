@@ -139,6 +139,58 @@ void CombineNumberRows(const Value *a, const Value *b, Value *out, int32_t count
   }
 }
 
+/* CombineNumberRows that checks the kinds as it goes, for rows not scanned
+** before: false at the first element of either row that is no Number (out
+** then holds Numbers up to it and Empty after it, as it was made). */
+template <double (*Kernel)(double, double)>
+bool CombineCheckedRows(const Value *a, const Value *b, Value *out, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (a[i].kind != kNumber || b[i].kind != kNumber) return false;
+    const double x = a[i].payload.number;
+    const double y = b[i].payload.number;
+    out[i].kind = kNumber;
+    out[i].payload.number = Kernel(x, y);
+  }
+  return true;
+}
+
+/* Two stepping levels of one index and one length added (or subtracted,
+** multiplied, divided) into a new level in a single pass that also checks
+** that both hold only Numbers, instead of a scan of each followed by the
+** loop. False, with result untouched, when the pair does not qualify or an
+** element is no Number: the caller goes on as if this had not been tried.
+** A level that cannot be allocated clears result and answers true. */
+bool TryCheckedRowPair(NumberKernel kernel, const Value &a, const Value &b, Value &result) {
+  bool (*combine)(const Value *, const Value *, Value *, int32_t);
+  if (kernel == AddKernel) combine = CombineCheckedRows<AddKernel>;
+  else if (kernel == SubtractKernel) combine = CombineCheckedRows<SubtractKernel>;
+  else if (kernel == MultiplyKernel) combine = CombineCheckedRows<MultiplyKernel>;
+  else if (kernel == DivideKernel) combine = CombineCheckedRows<DivideKernel>;
+  else return false;
+  if (a.kind != kArray || b.kind != kArray) return false;
+  const ArrayBody *aBody = BodyOf(a);
+  const ArrayBody *bBody = BodyOf(b);
+  if (aBody == nullptr || bBody == nullptr || aBody->descriptorKind != kByIndex ||
+      bBody->descriptorKind != kByIndex || aBody->IsConstant() || bBody->IsConstant()) {
+    return false;
+  }
+  const int32_t count = aBody->count;
+  if (OuterId(a) != OuterId(b) || OuterId(a) == 0 || bBody->count != count || count <= 0) return false;
+  // Writing in place into an operand is left to the scanned path: a row
+  // that fails half way must leave the operand as it was.
+  if ((&result == &a || &result == &b) && ReusableBody(result, result, count, false)) return false;
+  Value fresh;
+  ArrayBody *target = NewLevel(OuterId(a), count, false, fresh);
+  if (target == nullptr) {
+    // Every path needs a level of this length: the failure is the answer.
+    result.Clear();
+    return true;
+  }
+  if (!combine(aBody->elements, bBody->elements, target->elements, count)) return false;  // fresh is freed
+  result = fresh;
+  return true;
+}
+
 /* The inline loop for the kernel; false when it has none. */
 bool CombineNumberRowsInline(NumberKernel kernel, const Value *a, const Value *b, Value *out, int32_t count) {
   if (kernel == AddKernel) CombineNumberRows<AddKernel>(a, b, out, count);
@@ -155,6 +207,7 @@ bool TryNumberFastPath(int32_t op, const Value &a, const Value &b, Value &result
   if (!g_fastPaths) return false;
   NumberKernel kernel = nullptr;
   if (!FastOperator(op, kernel)) return false;
+  if (kernel != nullptr && TryCheckedRowPair(kernel, a, b, result)) return true;
   const bool aLevel = IsNumberLevel(a);
   const bool bLevel = IsNumberLevel(b);
   const ArrayBody *shape;

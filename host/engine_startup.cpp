@@ -27,6 +27,7 @@
 #include "evaluator/local_connections.h"
 #include "functions/array/array_block_connections.h"
 #include "functions/array/array_function_connections.h"
+#include "functions/probability/console_process_builtin.h"
 #include "functions/probability/probability_connections.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
@@ -148,6 +149,7 @@ void ConnectEngineLayers() {
   InstallLocalEvaluation();
   ConnectArrayFunctions();
   ConnectPrinterLayers();
+  ConnectConsoleProcess();
   ConnectCrossLayerServices();
   ConnectPluginHost();
 

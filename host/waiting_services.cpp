@@ -48,11 +48,9 @@ const WaitingSlot kWaiting[] = {
 
     // Built-in families of array and probability functions still to build.
     {"BuiltinFamily", "kMatrixFunction", "the matrix functions (built-ins 75-78)"},
-    {"BuiltinFamily", "kCumulateGroup", "the cumulate group (built-ins 42, 43, 88)"},
     {"BuiltinFamily", "kChanceDistGroup", "ChanceDist and the probability tables"},
     {"BuiltinFamily", "kDistributionGroup", "Beta, Triangular and Bernoulli (built-ins 21, 73, 74)"},
     {"BuiltinFamily", "kSampler", "the continuous and discrete distributions (built-ins 97-106)"},
-    {"EvaluationCollaborators", "assignAttributeOf", "AssignAttributeOf of the attribute functions"},
     {"ArrayBlockServices", "densityCurveKernel", "DensityCurveKernel (table-distribution kernel 60)"},
     {"ArrayBlockServices", "cumulativeCurveKernel", "CumulativeCurveKernel (table-distribution kernel 61)"},
 
@@ -60,7 +58,6 @@ const WaitingSlot kWaiting[] = {
     {"StartupHooks", "loadSolverLibrary", "the optimizer binding"},
     {"CallServices", "callPluginFunction", "calls of plug-in functions"},
     {"CallServices", "optimizerFunction", "the optimization built-ins"},
-    {"CallServices", "runConsoleProcess", "the console-process built-in"},
     {"MessageServices", "automationCaptureOn", "the automation server's capture switch"},
     {"MessageServices", "captureEngineErrorOnce", "the automation server's error capture"},
 };

@@ -107,6 +107,8 @@ struct CatalogueItem {
   X(kModelOpenedText, 1012, 17)                                                      \
   X(kNoModelCreated, 1012, 23)                                                       \
   X(kModelOutOfMemory, 1012, 24)                                                     \
+  /* math messages */                                                                 \
+  X(kMathCutAtOrAboveAll, 1013, 8)                                                   \
   /* modules and object moves */                                                     \
   X(kDetachNoParent, 1014, 1)                                                        \
   X(kDeleteTopModule, 1014, 2)                                                       \
@@ -208,6 +210,8 @@ struct CatalogueItem {
   X(kElementsCannotCombine, 1019, 3)                                                 \
   X(kDimensionLimitLead, 1019, 14)                                                   \
   X(kOrderNamesMissingIndex, 1019, 15)                                               \
+  X(kReorderListLength, 1019, 29)                                                    \
+  X(kReorderIndexNotListed, 1019, 30)                                                \
   X(kIndexArgumentNotIndex, 1019, 38)                                                \
   X(kNoGroupDescription, 1019, 45)                                                   \
   X(kArrayServiceMissing, 1019, 46)                                                  \

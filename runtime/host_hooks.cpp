@@ -55,7 +55,12 @@ static_assert(std::atomic<int>::is_always_lock_free, "a signal handler stores th
 void RequestUserBreak() { gBreakRequested.store(1, std::memory_order_relaxed); }
 
 void PollUserBreak(bool &breakRequested) {
-  if (gBreakRequested.exchange(0, std::memory_order_relaxed) != 0) breakRequested = true;
+  // Polled in every evaluation loop: a plain load, and the locked exchange
+  // only once a request is there to take.
+  if (gBreakRequested.load(std::memory_order_relaxed) != 0 &&
+      gBreakRequested.exchange(0, std::memory_order_relaxed) != 0) {
+    breakRequested = true;
+  }
   if (TestHooks().pollUserBreak != nullptr) TestHooks().pollUserBreak(breakRequested);
 }
 

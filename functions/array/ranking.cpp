@@ -46,16 +46,50 @@ double NumberOrNaN(const Value &v) { return v.kind == kNumber ? v.payload.number
 /* A list of numbers sorted (over the unnamed dimension) or ranked (over its
 ** own index). */
 void SortOrRankList(const Value &list, bool sort, Value &out) {
+  if (!sort) {
+    RanksOfList(list, out);
+    return;
+  }
   Value permutation;
   SortPermutation(list, permutation);
-  if (sort) {
-    PermuteValues(list, permutation, out);
-  } else {
-    RanksFromPermutation(list, permutation, out);
-  }
+  PermuteValues(list, permutation, out);
 }
 
 }  // namespace
+
+void RanksOfList(const Value &values, Value &result) {
+  std::vector<SortKey> keys;
+  if (!SortedKeys(values, keys)) {
+    result.Clear();
+    return;
+  }
+  const ArrayRef source = ValueAsArrayRef(values);
+  const int32_t n = source.Length();
+  ArrayRef ranks(n, false);
+  if (ranks.IsNull()) {
+    result.Clear();
+    return;
+  }
+  ranks.SetIndexOid(source.IndexOid());
+  /* The sorted keys carry each element's number, so the walk reads no
+  ** element of values again: NaN ranks NaN, a number equal to the one
+  ** before it shares the first rank of its group, any other takes its
+  ** place in the order. */
+  ArrayBody *out = ranks.Body();
+  double previous = EngineNaN();
+  double groupRank = 0.0;
+  for (int32_t j = 1; j <= n; ++j) {
+    const SortKey &key = keys[static_cast<size_t>(j - 1)];
+    if (std::isnan(key.number)) {
+      out->Element(key.position).SetNumber(EngineNaN());
+    } else {
+      if (!(key.number == previous)) groupRank = j;
+      out->Element(key.position).SetNumber(groupRank);
+    }
+    previous = key.number;
+  }
+  ValueFromArrayRef(result, ranks);
+}
 
 void RanksFromPermutation(const Value &values, const Value &permutation, Value &result) {
   if (!IsArrayWithBody(values)) {

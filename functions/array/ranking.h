@@ -15,6 +15,11 @@ namespace vosk {
 inline constexpr int32_t kBuiltinRank = 40;
 inline constexpr int32_t kBuiltinArgMax = 63;
 
+/* result := the ranks of values (Numbers) over values' own index: what
+** RanksFromPermutation gives with SortPermutation's order, found from the
+** sorted keys in one walk. Empty when aborted or values is no array. */
+void RanksOfList(const Value &values, Value &result);
+
 /* result := the rank of every value over the values' own index: exact
 ** comparison, ties share the first rank, NaN ranks NaN. */
 void RanksFromPermutation(const Value &values, const Value &permutation, Value &result);

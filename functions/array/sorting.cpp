@@ -26,13 +26,8 @@ namespace {
 /* Elements between abort polls in long loops. */
 constexpr int32_t kPollInterval = 32768;
 
-struct SortKey {
-  double number;  /* NaN for a non-number */
-  int32_t position;
-};
-
 /* Numbers only: by value, then position (-0 equals 0). */
-bool KeyLess(const SortKey &a, const SortKey &b) {
+inline bool KeyLess(const SortKey &a, const SortKey &b) {
   if (a.number != b.number) return a.number < b.number;
   return a.position < b.position;
 }
@@ -41,37 +36,50 @@ bool IsArrayWithBody(const Value &v) { return v.kind == kArray && ValueAsArray(v
 
 }  // namespace
 
-void SortPermutation(const Value &values, Value &permutation) {
-  if (!IsArrayWithBody(values) || IsAborted()) {
-    permutation.Clear();
-    return;
-  }
+bool SortedKeys(const Value &values, std::vector<SortKey> &keys) {
+  keys.clear();
+  if (!IsArrayWithBody(values) || IsAborted()) return false;
   ArrayBody *body = ValueAsArray(values);
   const int32_t n = body->count;
-  if (n <= 0) {
-    permutation = values;  // the empty list is its own order
-    return;
-  }
-  /* NaN and non-numbers go first in input order; only numbers are sorted. */
-  std::vector<SortKey> keys(static_cast<size_t>(n));
-  size_t nans = 0;
+  if (n <= 0) return true;
+  /* One pass: numbers in input order, NaN and non-numbers aside (reserve,
+  ** not resize, so the keys are written once, never zeroed first). */
+  keys.reserve(static_cast<size_t>(n));
+  std::vector<SortKey> aside;
   for (int32_t i = 1; i <= n; ++i) {
     const Value &e = body->Element(i);
-    if (e.kind == kNumber && !std::isnan(e.payload.number)) continue;
-    keys[nans++] = {EngineNaN(), i};
-  }
-  size_t next = nans;
-  for (int32_t i = 1; i <= n; ++i) {
-    const Value &e = body->Element(i);
-    if (e.kind == kNumber && !std::isnan(e.payload.number)) keys[next++] = {e.payload.number, i};
+    if (e.kind == kNumber && !std::isnan(e.payload.number)) {
+      keys.push_back({e.payload.number, i});
+    } else {
+      aside.push_back({EngineNaN(), i});
+    }
     if (i % kPollInterval == 0 && IsAborted()) {
-      permutation.Clear();
-      return;
+      keys.clear();
+      return false;
     }
   }
-  std::sort(keys.begin() + static_cast<std::ptrdiff_t>(nans), keys.end(), KeyLess);
+  /* NaN and non-numbers go first in input order; only numbers are sorted. */
+  const size_t nans = aside.size();
+  if (nans > 0) keys.insert(keys.begin(), aside.begin(), aside.end());
+  // A lambda, not the function's address, so the comparison is inlined.
+  std::sort(keys.begin() + static_cast<std::ptrdiff_t>(nans), keys.end(),
+            [](const SortKey &a, const SortKey &b) { return KeyLess(a, b); });
   if (IsAborted()) {
+    keys.clear();
+    return false;
+  }
+  return true;
+}
+
+void SortPermutation(const Value &values, Value &permutation) {
+  std::vector<SortKey> keys;
+  if (!SortedKeys(values, keys)) {
     permutation.Clear();
+    return;
+  }
+  const int32_t n = static_cast<int32_t>(keys.size());
+  if (n == 0) {
+    permutation = values;  // the empty list is its own order
     return;
   }
   Value result;

@@ -7,9 +7,24 @@
 #ifndef VOSK_FUNCTIONS_ARRAY_SORTING_H
 #define VOSK_FUNCTIONS_ARRAY_SORTING_H
 
+#include <cstdint>
+#include <vector>
+
 #include "vosk/shared_records.h"
 
 namespace vosk {
+
+/* One element in the sort: its number (NaN for a NaN or a non-number) and
+** its position (from 1). */
+struct SortKey {
+  double number;
+  int32_t position;
+};
+
+/* keys := the elements of values in the sort's order, the NaN and
+** non-numbers first. False, with keys empty, when the evaluation is
+** aborted or values is not an array. */
+bool SortedKeys(const Value &values, std::vector<SortKey> &keys);
 
 /* permutation := positions 1..n of values (Numbers over the unnamed
 ** dimension) in ascending order of their values; Empty when the

@@ -4,7 +4,10 @@
 #include "functions/probability/probability_connections.h"
 
 #include "evaluator/builtin_families.h"
+#include "evaluator/evaluation_collaborators.h"
 #include "functions/array/array_block_services.h"
+#include "functions/probability/attribute_assignment.h"
+#include "functions/probability/cumulate_group.h"
 #include "functions/probability/current_object_result.h"
 #include "functions/probability/discreteness_info.h"
 #include "functions/probability/distribution_builtins.h"
@@ -37,6 +40,11 @@ void ConnectProbabilityFunctions() {
   InstallBuiltinFamily(BuiltinFamily::kStatOverRun, EvalStatisticsFamily);
   InstallBuiltinFamily(BuiltinFamily::kSampleTableGroup, DispatchSampleTableGroup);
   InstallBuiltinFamily(BuiltinFamily::kSystemBuiltins, DispatchSystemBuiltins);
+  InstallBuiltinFamily(BuiltinFamily::kCumulateGroup, DispatchCumulateGroup);
+
+  EvaluationCollaborators collaborators = Collaborators();
+  collaborators.assignAttributeOf = AssignAttributeOf;
+  (void)InstallEvaluationCollaborators(collaborators);
 
   ArrayBlockServices blocks = BlockServices();
   blocks.twoParameterDistribution = TwoParameterKernel;

@@ -4,7 +4,9 @@
 **
 ** Installs the real system variables and the first-computation test in the
 ** sampler's services, the distribution, statistics, sample-table and
-** system built-in evaluators in the built-in dispatcher's family slots, and
+** system built-in and cumulate-group evaluators in the built-in
+** dispatcher's family slots, the "attribute Of object" assignment in the
+** evaluator's collaborators, and
 ** the distribution and fractile kernels and the discreteness test in the
 ** array building blocks' services.
 */

@@ -195,6 +195,13 @@ void Builtin15Kernel(const Value &sample, const Value &p, Value &out) {
     out = sample;
     return;
   }
+  // One probability over a sample of the sample size reads at most two
+  // places of the sorted sample: a selection finds them without the sort.
+  if (p.kind == kNumber && IsRunArray(sample) && ValueAsArrayRef(sample).Length() == SampleSize() &&
+      IsArrayOfNumbers(sample)) {
+    out.SetNumber(SelectedFractile(sample, p.payload.number));
+    return;
+  }
   const ArrayRef sorted = SortedNumericSample(sample);
   if (!sorted.IsNull()) {
     FractilesOfSortedSample(sorted, p, out);

@@ -59,17 +59,59 @@ double ExtendedFractile(const ArrayRef &sorted, double p) {
   return (1.0 - fr) * v + fr * next;
 }
 
+namespace {
+
+// NaN sorts last, so the numbers keep one order whatever they hold.
+bool SampleLess(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; }
+
+std::vector<double> NumbersOf(const ArrayRef &source, int32_t length) {
+  std::vector<double> numbers;
+  numbers.reserve(length);
+  for (int32_t i = 1; i <= length; ++i) numbers.push_back(NumberAt(source, i));
+  return numbers;
+}
+
+}  // namespace
+
+double SelectedFractile(const Value &list, double p) {
+  if (list.kind != kArray) return EngineNaN();
+  const ArrayRef source = ValueAsArrayRef(list);
+  const int32_t n = source.IsNull() ? 0 : source.Length();
+  if (n <= 0) return EngineNaN();
+  std::vector<double> numbers = NumbersOf(source, n);
+  // The places SampleFractile reads, 1-based: k, and k + 1 when the
+  // probability falls between two places.
+  int32_t k = 0;
+  double fr = 0.0;
+  if (p <= 0.0) {
+    k = 1;
+  } else if (p >= 1.0) {
+    k = n;
+  } else if (std::isnan(p)) {
+    return EngineNaN();
+  } else {
+    const double f = (n - 1) * p + 1.0;
+    k = static_cast<int32_t>(f);
+    fr = f - k;
+  }
+  const auto kth = numbers.begin() + (k - 1);
+  std::nth_element(numbers.begin(), kth, numbers.end(), SampleLess);
+  double v = *kth;
+  if (fr > kInterpolationFloor) {
+    // Everything after the k-th place is at or above it: the next place
+    // holds the least of them.
+    const double next = *std::min_element(kth + 1, numbers.end(), SampleLess);
+    v = (1.0 - fr) * v + fr * next;
+  }
+  return v;
+}
+
 ArrayRef SortAndResample(const Value &list, uint32_t m) {
   if (list.kind != kArray) return ArrayRef();
   const ArrayRef source = ValueAsArrayRef(list);
   const int32_t length = source.IsNull() ? 0 : source.Length();
-  std::vector<double> numbers;
-  numbers.reserve(length);
-  for (int32_t i = 1; i <= length; ++i) numbers.push_back(NumberAt(source, i));
-  // NaN sorts last, so the numbers keep one order whatever they hold.
-  std::sort(numbers.begin(), numbers.end(), [](double a, double b) {
-    return std::isnan(b) ? !std::isnan(a) : a < b;
-  });
+  std::vector<double> numbers = NumbersOf(source, length);
+  std::sort(numbers.begin(), numbers.end(), SampleLess);
   if (IsAborted()) return ArrayRef();
 
   ArrayRef sorted(length, false);

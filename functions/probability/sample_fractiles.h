@@ -31,6 +31,12 @@ double ExtendedFractile(const ArrayRef &sorted, double p);
 ** sort, or when list is not an array. */
 ArrayRef SortAndResample(const Value &list, uint32_t m);
 
+/* SampleFractile(SortAndResample(list, 0), p) for one probability, found by
+** selection in linear time instead of a sort: the same number, since a
+** fractile reads at most two neighbouring places of the sorted list. NaN
+** when list is no array. */
+double SelectedFractile(const Value &list, double p);
+
 /* An array ByIndex over Run. */
 bool IsRunArray(const Value &v);
 

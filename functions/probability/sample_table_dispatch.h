@@ -19,8 +19,10 @@ namespace vosk {
 /* 15 GetFractile, 55 CumulativeFromDensity, 56 AreaBetween, 62
 ** NormalizeDensity; every other id unhandled. */
 void DispatchSampleTableGroup(int32_t id, const Value &call, const Value &args, Value &result, int32_t mode);
-/* 64 FractileTable, 65 StatisticsTable, 90 Probability; every other id
-** unhandled. */
+/* 39 Correlation, 44 RankCorrelation, 45 ReorderIndexes, 54 AttribGet, 64
+** FractileTable, 65 StatisticsTable, 67 IndexElement, 69 TruncateBelow, 81
+** the frequency count over an index, 85 the argument itself, 90
+** Probability; every other id unhandled. */
 void DispatchSystemBuiltins(int32_t id, const Value &call, const Value &args, Value &result, int32_t mode);
 
 }  // namespace vosk

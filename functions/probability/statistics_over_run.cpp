@@ -3,7 +3,9 @@
 */
 #include "functions/probability/statistics_over_run.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "functions/array/dimensions.h"
@@ -79,6 +81,44 @@ void TextStatistic(int32_t code, const Value &text, Value &out) {
   }
 }
 
+/* Running sums of the mean kernel. The block adders are calls of their own:
+** no register survives the abort check between blocks, so a sum held across
+** it would be added in memory element by element. */
+struct MeanSums {
+  double sum = 0.0;
+  int64_t count = 0;  // whole, so it stays apart from the sum in registers
+};
+
+[[gnu::noinline]] MeanSums AddMeanBlock(const Value *e, int32_t n, ptrdiff_t step, MeanSums sums) {
+  double sum = sums.sum;
+  int64_t count = sums.count;
+  for (int32_t i = 0; i < n; ++i, e += step) {
+    if (e->kind == kNumber) {
+      sum += e->payload.number;
+      ++count;
+    }
+  }
+  return MeanSums{sum, count};
+}
+
+/* Probability: a Number is true when it is neither 0 nor NaN, anything else
+** when it is neither Empty nor Null; every element counts towards the
+** total. */
+[[gnu::noinline]] MeanSums AddProbabilityBlock(const Value *e, int32_t n, ptrdiff_t step, MeanSums sums) {
+  double sum = sums.sum;
+  int64_t count = sums.count;
+  for (int32_t i = 0; i < n; ++i, e += step) {
+    if (e->kind == kNumber) {
+      const double x = e->payload.number;
+      sum += x != 0.0 && !std::isnan(x) ? 1.0 : 0.0;
+    } else if (e->kind != kEmpty && e->kind != kNull) {
+      sum += 1.0;
+    }
+    ++count;
+  }
+  return MeanSums{sum, count};
+}
+
 bool IsSampleOverRun(const Value &x) {
   if (x.kind != kArray) return false;
   const ArrayRef array = ValueAsArrayRef(x);
@@ -87,10 +127,13 @@ bool IsSampleOverRun(const Value &x) {
 
 void SampleStatistic(int32_t code, const Value &x, Value &out) {
   out.Clear();
+  if (code == kMeanCode || code == kProbabilityCode) {
+    // The mean kernel passes over what is no Number itself.
+    SampleMeanKernel(code, x, out);
+    return;
+  }
   const bool numbers = IsArrayOfNumbers(x);
   switch (code) {
-    case kMeanCode:
-    case kProbabilityCode: SampleMeanKernel(code, x, out); break;
     case kVarianceCode:
     case kStdDeviationCode:
       if (!numbers) break;
@@ -112,21 +155,21 @@ void SampleStatistic(int32_t code, const Value &x, Value &out) {
 void SampleMeanKernel(int32_t code, const Value &sample, Value &out) {
   out.Clear();
   const SampleView s(sample);
-  double sum = 0.0;
-  double count = 0.0;
-  for (int32_t i = 1; i <= s.n; ++i) {
-    if (i % kMeanPollInterval == 0 && IsAborted()) return;
-    const Value &e = s.At(i);
-    if (e.kind == kNumber) {
-      const double x = e.payload.number;
-      sum += code == kProbabilityCode ? (x != 0.0 && !std::isnan(x) ? 1.0 : 0.0) : x;
-      count += 1.0;
-    } else if (code == kProbabilityCode) {
-      if (e.kind != kEmpty && e.kind != kNull) sum += 1.0;
-      count += 1.0;
+  MeanSums sums;
+  const Value *stored = s.n > 0 ? &s.At(1) : nullptr;
+  const ptrdiff_t step = s.constant ? 0 : 1;
+  // Blocks of kMeanPollInterval elements between looks at the abort flag;
+  // within a block the Numbers add in element order, as a plain loop does.
+  for (int32_t start = 0; start < s.n; start += kMeanPollInterval) {
+    if (start > 0 && IsAborted()) return;
+    const int32_t end = std::min(s.n, start + kMeanPollInterval);
+    if (code == kProbabilityCode) {
+      sums = AddProbabilityBlock(stored + start * step, end - start, step, sums);
+    } else {
+      sums = AddMeanBlock(stored + start * step, end - start, step, sums);
     }
   }
-  out.SetNumber(sum / count);
+  out.SetNumber(sums.sum / static_cast<double>(sums.count));
 }
 
 void SampleVarianceKernel(const Value &sample, Value &out) {

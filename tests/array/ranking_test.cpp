@@ -9,6 +9,7 @@
 #include "functions/array/array_block_services.h"
 #include "functions/array/dimensions.h"
 #include "functions/array/reorder_dimensions.h"
+#include "functions/array/sorting.h"
 #include "objects/attribute_store.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
@@ -92,6 +93,33 @@ TEST_F(RankingTest, Builtin40RanksOrSortsFlatListsAndInnerListsAlongTheIndex) {
     EXPECT_EQ(Show(result), c.expected) << c.what << "\n" << TakeOutput();
     EXPECT_EQ(x.kind, kEmpty) << c.what;  // the argument is consumed
   }
+}
+
+// Ranks straight from the sorted keys equal the ranks read through the sort
+// permutation: ties, NaN and texts first, -0 beside 0, the empty list.
+TEST_F(RankingTest, RanksOfAListMatchTheRanksThroughThePermutation) {
+  const double nan = std::nan("");
+  const Value lists[] = {
+      Numbers(i_, {10, 20, 5}),
+      Numbers(i_, {3, 3, 3}),
+      Numbers(i_, {nan, 2, nan}),
+      Level(i_, {Number(2), TextOf("t"), Number(2)}),
+      Numbers(j_, {-0.0, 0.0}),
+      Numbers(0, {4, 1, 4, 1, nan, 4, 2}),
+      Numbers(0, {}),
+  };
+  for (const Value &list : lists) {
+    Value permutation;
+    Value expected;
+    SortPermutation(list, permutation);
+    RanksFromPermutation(list, permutation, expected);
+    Value ranks;
+    RanksOfList(list, ranks);
+    EXPECT_EQ(Show(ranks), Show(expected)) << Show(list);
+  }
+  Value none;
+  RanksOfList(Number(3), none);
+  EXPECT_EQ(none.kind, kEmpty);
 }
 
 TEST_F(RankingTest, Builtin40RefusesAnIndexThatIsNotAnIndex) {

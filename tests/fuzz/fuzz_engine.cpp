@@ -29,11 +29,14 @@ void *Engine() {
   return handle;
 }
 
-void DrainOutput() {
-  std::vector<char> buffer(4096);
-  while (QuorvelEngine_GetOutput(Engine(), buffer.data(), static_cast<int32_t>(buffer.size())) ==
-         static_cast<int32_t>(buffer.size())) {
-  }
+void DrainOutput() { (void)TakeOutput(); }
+
+std::string TakeOutput() {
+  const int32_t size = QuorvelEngine_GetOutputSize(Engine());
+  if (size <= 1) return {};
+  std::vector<char> buffer(static_cast<size_t>(size));
+  QuorvelEngine_GetOutput(Engine(), buffer.data(), size);
+  return std::string(buffer.data());
 }
 
 std::string TextOf(const uint8_t *data, size_t size) {

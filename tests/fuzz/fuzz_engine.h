@@ -17,6 +17,8 @@ namespace vosk::fuzz {
 void *Engine();
 // Discards the engine's output so far.
 void DrainOutput();
+// The engine's output so far, taken out of it.
+std::string TakeOutput();
 // The input as one line of text: NULs dropped (a C string ends at them).
 std::string TextOf(const uint8_t *data, size_t size);
 // Writes the bytes to `name` in the scratch folder, opens it as the model

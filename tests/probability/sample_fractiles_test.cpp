@@ -55,6 +55,42 @@ TEST(SampleFractiles, SortAndResample) {
   EXPECT_TRUE(SortAndResample(number, 2).IsNull());
 }
 
+// The selection reads the same places as the sort, whatever the order, ties
+// and NaN of the list: compared bit for bit over a table of probabilities.
+TEST(SampleFractiles, SelectionGivesTheSortedListsFractile) {
+  const double nan = std::nan("");
+  const std::vector<std::vector<double>> lists = {
+      {5}, {2, 1}, {3, 1, 2, 2, 3, 1, 0}, {4, nan, 1, nan, 2}, {nan, nan}, {1e300, -1e300, 0, 7.5, 7.5, -2}};
+  std::vector<double> longer;
+  uint32_t state = 7;
+  for (int i = 0; i < 1001; ++i) {
+    state = state * 1664525u + 1013904223u;
+    longer.push_back(static_cast<double>(state >> 22));  // many ties
+  }
+  std::vector<std::vector<double>> all = lists;
+  all.push_back(longer);
+  for (const std::vector<double> &numbers : all) {
+    Value list;
+    list.SetArray(ArrayOf(numbers));
+    const ArrayRef sorted = SortAndResample(list, 0);
+    for (const double p : {-1.0, 0.0, 1e-9, 0.1, 0.25, 0.5, 0.5 + 4e-7, 0.75, 0.999, 1.0, 2.0, nan}) {
+      const double expected = SampleFractile(sorted, p);
+      const double got = SelectedFractile(list, p);
+      if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(got)) << numbers.size() << " " << p;
+      } else {
+        EXPECT_EQ(got, expected) << numbers.size() << " " << p;
+      }
+    }
+  }
+  Value number;
+  number.SetNumber(1);
+  EXPECT_TRUE(std::isnan(SelectedFractile(number, 0.5)));
+  Value empty;
+  empty.SetArray(ArrayOf({}));
+  EXPECT_TRUE(std::isnan(SelectedFractile(empty, 0.5)));
+}
+
 TEST(SampleFractiles, IsIntegerValueHasARelativeTolerance) {
   struct Case {
     double x;

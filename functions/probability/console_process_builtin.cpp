@@ -1,0 +1,199 @@
+/*
+** console_process_builtin.cpp - EvalRunConsoleProcess and its connection.
+**
+** The four texts are read as zero-terminated texts (trailing blanks, TABs
+** and NULs dropped; a NUL inside ends them), as the program's start takes
+** them. Program names and directories use the file layer's '\' to '/'
+** mapping; a relative name with a directory part, and a relative curDir,
+** are taken from the data directory.
+*/
+#include "functions/probability/console_process_builtin.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "evaluator/call_services.h"
+#include "language/argument_accessors.h"
+#include "platform/command_line_words.h"
+#include "platform/console_process.h"
+#include "platform/program_search.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
+#include "runtime/paths.h"
+#include "runtime/tex.h"
+#include "runtime/value.h"
+#include "scripts/default_directories.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kMessageBadShowErr = 40333;   // %1% = the value, as an integer
+constexpr int32_t kMessageErrorOutput = 40334;  // %1% = the program, %2% = its error text
+constexpr int32_t kMessageCannotLaunch = 40335;  // %1% = the system's reason
+
+/* Argument positions in the call tuple (the declaration's order). */
+constexpr int32_t kArgProgram = 1;
+constexpr int32_t kArgCommandLine = 2;
+constexpr int32_t kArgInput = 3;
+constexpr int32_t kArgBlock = 4;
+constexpr int32_t kArgDirectory = 5;
+constexpr int32_t kArgPriority = 6;
+constexpr int32_t kArgShowErr = 7;
+
+/* What the program's error output becomes. */
+enum ShowErr : int32_t { kIgnoreErrors = 0, kErrorsAsError = 1, kErrorsAsWarning = 2 };
+
+/* Argument i as a zero-terminated text; empty when absent. */
+std::string ArgumentCText(const ArrayRef &arguments, int32_t i) {
+  if (!ArgumentPresent(&arguments, i)) return {};
+  Value v;
+  arguments.GetElement(i, v);
+  const int32_t length = TextValueLength(v);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  TextValueToCString(v, text.data(), length);
+  text.resize(std::strlen(text.c_str()));
+  return text;
+}
+
+/* The number truncated toward zero as a 32-bit integer. NaN and numbers
+** out of range give INT32_MIN, the answer of the processor's own
+** conversion, so they stay illegal values instead of undefined behaviour. */
+int32_t TruncatedInteger(double x) {
+  if (!(x > -2147483649.0 && x < 2147483648.0)) return INT32_MIN;
+  return static_cast<int32_t>(std::trunc(x));
+}
+
+std::string MappedPath(std::string_view path) {
+  std::string mapped(path);
+  for (char &c : mapped)
+    if (c == '\\') c = '/';
+  return mapped;
+}
+
+bool IsDirectory(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+/* The data directory as a full path, or the engine's current directory when
+** the data directory names none: where the process's current directory
+** would have been made. */
+std::string DataBaseDirectory() {
+  std::string data = DataDirectory();
+  if (data == kMyDocumentsWord) data = DocumentsFolder();
+  if (!data.empty()) {
+    std::string full = OsPath(data);
+    if (IsDirectory(full)) return full;
+  }
+  return EngineCurrentDirectory();
+}
+
+std::string AgainstBase(const std::string &base, const std::string &path) {
+  if (!path.empty() && path.front() == '/') return path;
+  return base + '/' + path;
+}
+
+void ReportLaunchFailure(int error) {
+  char buffer[256];
+  ReportMessage1(kMessageCannotLaunch, strerror_r(error, buffer, sizeof buffer), MessageClass::EvaluationError);
+}
+
+/* Message 40334 with as much of the error text as the message buffer
+** holds: a text too long for it would otherwise leave the placeholder
+** unfilled. */
+void ReportErrorOutput(const std::string &program, std::string_view errorText, MessageClass c) {
+  std::string message = LoadMessage(kMessageErrorOutput);
+  ReplacePlaceholder(message, "%1%", program);
+  const size_t at = message.find("%2%");
+  if (at != std::string::npos && at + errorText.size() > kMessageBufferSize)
+    errorText = errorText.substr(0, kMessageBufferSize - at);
+  ReplacePlaceholder(message, "%2%", errorText);
+  ReportText(message, c);
+}
+
+/* The text up to its first NUL, as the zero-terminated texts the program's
+** output is joined into end there. */
+std::string_view UpToNul(const std::string &text) {
+  return std::string_view(text.data(), std::strlen(text.c_str()));
+}
+
+void RunConsoleProcess(Value &result, const std::string &program, const std::string &commandLine, bool block,
+                       const std::string &input, const std::string &directory, int32_t showErr) {
+  platform::ConsoleProgram child;
+  const std::string base = DataBaseDirectory();
+  const int error = platform::FindProgram(MappedPath(program), base, std::getenv("PATH"), child.path);
+  if (error != 0) {
+    ReportLaunchFailure(error);
+    return;
+  }
+  child.argv = platform::SplitCommandLine(commandLine);
+  if (child.argv.empty()) child.argv.push_back(program);
+  child.directory = directory.empty() ? base : AgainstBase(base, MappedPath(directory));
+
+  if (!block) {
+    const int startError = platform::StartDetachedConsoleProgram(child, input);
+    if (startError != 0) {
+      ReportLaunchFailure(startError);
+      return;
+    }
+    result.SetText(Tex());
+    return;
+  }
+  platform::ConsoleRun run = platform::RunConsoleProgram(child, input, static_cast<size_t>(kTexMaxLength),
+                                                         [] { return IsAborted(); });
+  switch (run.outcome) {
+    case platform::ConsoleRun::Outcome::kStopped: return;
+    case platform::ConsoleRun::Outcome::kNotStarted: ReportLaunchFailure(run.error); return;
+    case platform::ConsoleRun::Outcome::kFinished: break;
+  }
+  const std::string_view errorText = UpToNul(run.errorOutput);
+  if (showErr != kIgnoreErrors && !errorText.empty()) {
+    ReportErrorOutput(program, errorText,
+                      showErr == kErrorsAsError ? MessageClass::EvaluationError : MessageClass::Warning);
+    if (showErr == kErrorsAsError) return;
+  }
+  const std::string_view output = UpToNul(run.output);
+  result.SetText(TexFromChars(output.data(), static_cast<int32_t>(output.size())));
+}
+
+}  // namespace
+
+void EvalRunConsoleProcess(const ArrayRef &arguments, Value &result) {
+  result.Clear();
+  const std::string program = ArgumentCText(arguments, kArgProgram);
+  const std::string commandLine = ArgumentCText(arguments, kArgCommandLine);
+  const std::string input = ArgumentCText(arguments, kArgInput);
+  const std::string directory = ArgumentCText(arguments, kArgDirectory);
+  bool block = true;
+  if (ArgumentPresent(&arguments, kArgBlock)) {
+    Value v;
+    arguments.GetElement(kArgBlock, v);
+    block = v.kind == kNumber && ValueAsNumber(v) != 0;
+  }
+  // The priority is read but selects nothing: every child runs at the
+  // normal priority.
+  if (ArgumentPresent(&arguments, kArgPriority)) (void)TruncatedInteger(ArgumentNumber(&arguments, kArgPriority));
+  const int32_t showErr =
+      ArgumentPresent(&arguments, kArgShowErr) ? TruncatedInteger(ArgumentNumber(&arguments, kArgShowErr)) : 1;
+  if (showErr < kIgnoreErrors || showErr > kErrorsAsWarning) {
+    ReportMessage1(kMessageBadShowErr, std::to_string(showErr).c_str(), MessageClass::EvaluationError);
+    return;
+  }
+  RunConsoleProcess(result, program, commandLine, block, input, directory, showErr);
+}
+
+void ConnectConsoleProcess() {
+  CallServices services = TheCallServices();
+  services.runConsoleProcess = EvalRunConsoleProcess;
+  (void)InstallCallServices(services);
+}
+
+}  // namespace vosk
