@@ -154,7 +154,15 @@ void LoadPlugin(const std::string &path, const std::string &key) {
   record->host = host;
   record->next = head;
   head = record;
-  if (initialize(host) != 0) return;
+  // A plug-in whose initialisation throws (say, an uncaught xPluginError of
+  // a misused registration) refused to load; engine start goes on.
+  int32_t kept = 0;
+  try {
+    kept = initialize(host);
+  } catch (...) {
+    kept = 0;
+  }
+  if (kept != 0) return;
   // Refused: no function may point into a library the engine lets go of.
   DeletePluginFunctionsOf(host);
   platform::FreeModule(record->module);
@@ -166,7 +174,11 @@ void UnloadPlugins() {
   while (head != nullptr) {
     PluginRecord *record = head;
     if (auto unload = reinterpret_cast<PluginUnloadEntry>(platform::FindModuleSymbol(record->module, "PluginUnload")))
-      unload();
+      try {
+        unload();
+      } catch (...) {
+        // Unloading goes on: the library is let go of all the same.
+      }
     // What the plug-in left registered would point into code let go of.
     DeletePluginFunctionsOf(record->host);
     platform::FreeModule(record->module);

@@ -97,6 +97,7 @@ TEST_F(PluginManagerTest, RefusedAndBrokenLibrariesLeaveNothingAndStartGoesOn) {
   const platform::MessageBoxHook previous = platform::SetMessageBoxHook(
       [&](const std::string &, const std::string &text) { shown.push_back(text); });
   ListPlugin("Refusing", PluginPath("refusing"));
+  ListPlugin("Throwing", PluginPath("throwing"));
   ListPlugin("NoInfo", PluginPath("noinfo"));
   ListPlugin("NoInit", PluginPath("noinit"));
   ListPlugin("Missing", (home_.path() / "missing.so").string());
@@ -108,6 +109,7 @@ TEST_F(PluginManagerTest, RefusedAndBrokenLibrariesLeaveNothingAndStartGoesOn) {
   EXPECT_EQ(FirstPluginRecord()->module.base, LibraryBase("a"));
   // The refused plug-in's function went with it.
   EXPECT_EQ(FindObjectByName(NameOf("RefusedFn")), 0);
+  EXPECT_EQ(FindObjectByName(NameOf("ThrowingFn")), 0);
   EXPECT_NE(FindObjectByName(NameOf("PlugTwice")), 0);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0], "Error: The " + PluginPath("noinfo") +

@@ -8,6 +8,7 @@
 //   3  defines a function, then refuses to load
 //   4  no PluginInfo export
 //   5  no PluginInitialize export
+//   6  defines a function, then throws from PluginInitialize
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -158,6 +159,10 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
 #if VOSK_TEST_PLUGIN_VARIANT == 3
   host->DefineFunction("RefusedFn", "N", Twice, nullptr);
   return 0;
+#elif VOSK_TEST_PLUGIN_VARIANT == 6
+  host->DefineFunction("ThrowingFn", "N", Twice, nullptr);
+  host->NewPluginLibrary(nullptr, "NoTitle", nullptr);  // throws xPluginError
+  return 1;
 #else
   const ModuleHandle me = host->PluginModule();
   host->OnNewModel(me, OnNew);
