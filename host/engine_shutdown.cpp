@@ -4,6 +4,7 @@
 #include "evaluator/builtin_table.h"
 #include "functions/probability/sampler_state.h"
 #include "host/command_channel.h"
+#include "host/engine_startup.h"
 #include "host/model_state.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
@@ -40,6 +41,9 @@ void EngineTerminate() {
 }
 
 void DismantleEngine() {
+  // A start that failed after loading plug-ins never reached Terminate:
+  // they go first, while the objects they made still exist.
+  TheStartupHooks().unloadPlugins();
   // The table's reset frees records, not their attributes; values held
   // there may keep records alive by id, so the attributes go first.
   TheObjectMap().VisitAll([](const ObjRef &r) { FreeAttributeList(r->id); });

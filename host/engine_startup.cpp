@@ -55,6 +55,7 @@
 #include "objects/system_objects.h"
 #include "objects/system_variables.h"
 #include "plugins/host/optimizer_binding.h"
+#include "plugins/host/plugin_connections.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/file_services.h"
@@ -97,8 +98,9 @@ int32_t initializedFlag = 0;
 uint8_t started = 0;
 
 void NoStep() {}
+void NoPath(const char *) {}
 
-StartupHooks hooks{NoStep, NoStep, NoStep};
+StartupHooks hooks{NoStep, NoStep, NoStep, NoStep, NoPath, NoStep};
 
 // --- the services this layer owns, installed in the seams that call them ---
 void ReadScriptFileService(int mode, const FileSpec &spec) { ReadScriptFile(mode, spec); }
@@ -155,6 +157,7 @@ void ConnectEngineLayers() {
   ConnectAutomationServer();
   ConnectOptimizerBinding();
   ConnectScriptCommands();
+  ConnectPluginHost();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;
@@ -292,13 +295,16 @@ bool EngineInitialize() {
 namespace vosk {
 namespace {
 // Listed so that a slot left on its stand-in after start can be named.
-const StartupHooks kRegisteredDefaults = StartupHooks{NoStep, NoStep, NoStep};
+const StartupHooks kRegisteredDefaults = StartupHooks{NoStep, NoStep, NoStep, NoStep, NoPath, NoStep};
 const bool kListed = RegisterServiceTable(
     "StartupHooks", &hooks, &kRegisteredDefaults, sizeof(StartupHooks),
     {
      VOSK_SERVICE_SLOT(StartupHooks, loadRegisteredPlugins),
      VOSK_SERVICE_SLOT(StartupHooks, loadSolverLibrary),
      VOSK_SERVICE_SLOT(StartupHooks, unloadPlugins),
+     VOSK_SERVICE_SLOT(StartupHooks, notifyNewModel),
+     VOSK_SERVICE_SLOT(StartupHooks, notifyModelOpened),
+     VOSK_SERVICE_SLOT(StartupHooks, notifyModelClosing),
     });
 }  // namespace
 }  // namespace vosk

@@ -21,11 +21,15 @@ uint8_t EngineStarted();
 int32_t &EngineInitializedFlag();
 
 // Hooks of later layers that the start calls, each a no-op until its owner
-// exists: the plug-ins and the optimizer library.
+// exists: the plug-ins and the optimizer library. The model events reach
+// the plug-ins through the last three (the model state calls them).
 struct StartupHooks {
   void (*loadRegisteredPlugins)();
   void (*loadSolverLibrary)();
   void (*unloadPlugins)();
+  void (*notifyNewModel)();
+  void (*notifyModelOpened)(const char *path);
+  void (*notifyModelClosing)();
 };
 StartupHooks &TheStartupHooks();
 

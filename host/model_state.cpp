@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/engine_startup.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_table.h"
@@ -177,6 +178,7 @@ void ResetSettingsToDefaults() {
 
 void CloseModel() {
   if (openModel == 0) return;
+  TheStartupHooks().notifyModelClosing();
   engineState = kNoModel;
   OnModelClosing();
   SetQuietMode(1);
@@ -216,6 +218,7 @@ void CreateModelObject(const NameText &name) {
   SetQuietMode(1);
   EndOutputLine();
   InitDataDirectory();
+  TheStartupHooks().notifyNewModel();
 }
 
 void NewModel(std::string_view hostName) {
@@ -245,6 +248,8 @@ void NewModel(std::string_view hostName) {
 }
 
 void OpenModel(const FileSpec &given) {
+  // The model read next replaces the one open now, whose plug-ins hear so.
+  if (openModel != 0 && !IsStartModule(openModel)) TheStartupHooks().notifyModelClosing();
   engineState = kOpenedModelState;
   DocumentClearChanges();
   // A relative path names a file in the directory current now: fixed before
@@ -262,6 +267,7 @@ void OpenModel(const FileSpec &given) {
   }
   ForgetMalformedXmlRead();
   AddModuleFile(spec);
+  bool opened = false;
   if (HasErrorClass(MessageClass::ResourceError)) {
     ResetAllErrors();
     OnUserMessage();
@@ -286,6 +292,7 @@ void OpenModel(const FileSpec &given) {
     EndOutputLine();
     ResetScanner();
     EnterOpenModel();
+    opened = true;
   }
   // A model read from a file it does not name yet remembers that file.
   if (openModel != 0 && GetTextAttribute(openModel, kAttrFileReference).IsEmpty()) {
@@ -293,6 +300,7 @@ void OpenModel(const FileSpec &given) {
     RelativeFileReference(0, ObjectClassAndName(openModel), spec, record);
     SetTextAttribute(openModel, kAttrFileReference, record);
   }
+  if (opened && openModel != 0) TheStartupHooks().notifyModelOpened(std::string(modelFile.path.View()).c_str());
 }
 
 void ResetModelLifecycle() {

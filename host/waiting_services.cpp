@@ -18,14 +18,9 @@ const WaitingSlot kWaiting[] = {
     {"BuiltinFamily", "kMatrixFunction", "the matrix functions (built-ins 75-78)"},
     {"BuiltinFamily", "kChanceDistGroup", "ChanceDist and the probability tables"},
 
-    // Plug-ins, the optimizer and console processes.
-    {"StartupHooks", "loadRegisteredPlugins", "the plug-in manager"},
-    {"StartupHooks", "unloadPlugins", "the plug-in manager"},
+    // Plug-in function calls and the optimizer's built-ins.
     {"CallServices", "callPluginFunction", "calls of plug-in functions"},
     {"CallServices", "optimizerFunction", "the optimization built-ins"},
-    {"IndexElementHooks", "functionListFlag", "PluginFunctionListFlag of the plug-in host"},
-    {"ObjectStoreHooks", "notifyObjectRemoved", "the plug-in host's object notifications"},
-    {"ObjectStoreHooks", "notifyObjectRenamed", "the plug-in host's object notifications"},
 };
 
 }  // namespace

@@ -1,0 +1,65 @@
+// plugin_manager.h - the plug-in libraries the settings list: loading them
+// at start, one host and one record per plug-in, the model and object
+// events they hear of, and unloading them newest first.
+//
+// Records form a list whose head is the plug-in loaded last; every walk
+// (events, unloading) starts at the head. A record is at the head before
+// its PluginInitialize runs, so callbacks registered during it take effect.
+#ifndef VOSK_PLUGINS_HOST_PLUGIN_MANAGER_H
+#define VOSK_PLUGINS_HOST_PLUGIN_MANAGER_H
+
+#include <string>
+
+#include "platform/module_loader.h"
+#include "runtime/name_text.h"
+#include "vosk/plugin_host.h"
+
+namespace vosk {
+
+class PluginHost;
+
+// Numbered callbacks a plug-in may store (SetIndexedCallback): 0 to 98.
+constexpr int32_t kPluginIndexedCallbacks = 99;
+
+struct PluginRecord {
+  PluginRecord *next = nullptr;  // the plug-in loaded before this one
+  platform::LoadedModule module;  // module.base is the plug-in's module handle
+  PluginHost *host = nullptr;     // owned; destroyed after the library is closed
+  PluginEventCallback newModel = nullptr;
+  PluginModelOpenedCallback modelOpened = nullptr;
+  PluginEventCallback modelClosing = nullptr;
+  PluginEventCallback spare[3] = {};  // stored only; no event runs them
+  PluginObjectRemovedCallback objectRemoved = nullptr;
+  PluginObjectRenamedCallback objectRenamed = nullptr;
+  PluginEventCallback indexed[kPluginIndexedCallbacks] = {};  // stored only
+};
+
+// Reads the plug-in list of the settings and loads each plug-in whose
+// Autoload says so. Failures are shown as messages, never as error state.
+void LoadRegisteredPlugins();
+// Loads one library; `key` is the settings key of its entry, which its host
+// hands out. No result: a refused or broken library leaves nothing behind.
+void LoadPlugin(const std::string &path, const std::string &key);
+// Unloads every plug-in, newest first: PluginUnload, the library closed,
+// the host destroyed, the record freed.
+void UnloadPlugins();
+
+void NotifyNewModel();
+void NotifyModelOpened(const char *path);
+void NotifyModelClosing();
+void NotifyPluginsObjectRemoved(ObjectId id);
+void NotifyPluginsObjectRenamed(ObjectId id, ObjectId newId, const NameText &newName);
+
+// The record whose module handle is `module`, or null.
+PluginRecord *FindPluginRecord(ModuleHandle module);
+// The head of the record list (the plug-in loaded last), or null.
+PluginRecord *FirstPluginRecord();
+
+// The open key of the engine's versioned root (null before loading).
+SettingsKeyHandle EngineSettingsKey();
+// The engine library's module handle.
+ModuleHandle EngineModuleHandle();
+
+}  // namespace vosk
+
+#endif

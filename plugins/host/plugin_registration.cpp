@@ -1,0 +1,198 @@
+// plugin_registration.cpp - the host operations by which a plug-in
+// registers what it brings: functions (slots 8, 9, 96, 106), function
+// libraries (54 to 56), indexes (98), parameter types (107) and its record
+// of plug-in objects (91).
+//
+// A plug-in function is an object of class 5 at a free id with its
+// signature as attribute 7 and its parameter count; the node of the
+// function list remembers its callback, its flags and the host that made it.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+#include "language/call_binding.h"
+#include "language/parameter_declarations.h"
+#include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/definition_changes.h"
+#include "objects/object_map.h"
+#include "objects/object_queries.h"
+#include "objects/record_accessors.h"
+#include "plugins/host/plugin_functions.h"
+#include "plugins/host/plugin_host.h"
+#include "runtime/error_state.h"
+#include "runtime/name_text.h"
+#include "scripts/object_statements.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr int32_t kFunctionClass = 5;
+constexpr int32_t kLibraryClass = 29;
+constexpr int32_t kIndexClass = 21;
+constexpr int32_t kAttrParameters = 7;
+constexpr int32_t kAttrName = 11;
+constexpr int32_t kAttrDescription = 13;
+constexpr int32_t kAttrDefinitionText = 14;
+constexpr int32_t kAttrParameterNames = 53;
+constexpr size_t kPStrMax = 255;
+
+constexpr const char *kTitleRequired =
+    "Bad API usage inside plugin module: Title required to NewPluginLibrary(title,...).";
+
+NameText UpperName(const char *text) {
+  NameText name;
+  name.Assign(text);
+  return UppercaseNameText(name);
+}
+
+// At most the first 255 characters, as the length-prefixed strings of the
+// original kept them.
+Value CutText(const char *text) {
+  const std::string_view view(text != nullptr ? text : "");
+  return TextValue(TexFromCString(std::string(view.substr(0, kPStrMax)).c_str()));
+}
+
+/* Custom parameter types of plug-ins. The engine's type table stores a plain
+** function taking the value by pointer; a plug-in's predicate takes it by
+** value. Each registered predicate gets one of a fixed set of forwarders. */
+constexpr int kPluginTypeSlots = 32;
+PluginTypePredicate typePredicates[kPluginTypeSlots] = {};
+
+template <int N>
+bool ForwardTypeTest(const Value *value) {
+  return typePredicates[N](value != nullptr ? *value : Value()) != 0;
+}
+
+template <int... N>
+constexpr std::array<CustomTypePredicate, sizeof...(N)> Forwarders(std::integer_sequence<int, N...>) {
+  return {ForwardTypeTest<N>...};
+}
+constexpr auto kForwarders = Forwarders(std::make_integer_sequence<int, kPluginTypeSlots>());
+
+// The forwarder of the predicate, taking a free slot for a new one; null
+// when every slot is taken by another predicate.
+CustomTypePredicate ForwarderOf(PluginTypePredicate predicate) {
+  for (int i = 0; i < kPluginTypeSlots; ++i) {
+    if (typePredicates[i] == nullptr) typePredicates[i] = predicate;
+    if (typePredicates[i] == predicate) return kForwarders[i];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ObjectId PluginHost::DefineFunction(const char *name, const char *signature, PluginFunction callback,
+                                    const char *description) {
+  const char *letters = signature != nullptr ? signature : "";
+  const bool takesList = letters[0] == '!';
+  const bool abstraction = letters[0] == '@';
+  if (takesList || abstraction) ++letters;
+  const size_t count = std::min(std::string_view(letters).size(), kPStrMax);
+  ObjectId id = 0;
+  try {
+    id = CreateBuiltinObject(UpperName(name), kFunctionClass, 0);
+  } catch (const xQuorvelException &) {
+    id = 0;  // the object store has reported why
+  }
+  if (id == 0) return 0;
+  SetAttribute(id, kAttrName, CutText(name));
+  SetAttribute(id, kAttrParameters, CutText(letters));
+  SetParameterCount(id, static_cast<int16_t>(count));
+  if (description != nullptr) SetAttribute(id, kAttrDescription, CutText(description));
+  // A node that cannot be allocated leaves a function without a callback;
+  // calling it then reports that.
+  (void)AddPluginFunctionNode(id, callback, takesList, abstraction, this);
+  return id;
+}
+
+ObjectId PluginHost::DefineFunctionByDeclaration(const char *name, const char *declaration, PluginFunction callback,
+                                                 const char *description) {
+  const ObjectId id = DefineFunction(name, "", callback, description);
+  if (id == 0) return 0;
+  ParameterList list;
+  try {
+    list.FromDeclaration(TexFromCString(declaration != nullptr ? declaration : ""), id);
+  } catch (const xParameterParseErr &) {
+    DeleteFunction(id);
+    ClearErrorState();
+    return 0;
+  }
+  Value parameters;
+  parameters.SetArray(list.AsArray());
+  SetAttribute(id, kAttrParameters, parameters);
+  SetAttribute(id, kAttrParameterNames, TextValue(list.DeclarationText()));
+  SetParameterCount(id, static_cast<int16_t>(list.Count()));
+  return id;
+}
+
+void PluginHost::DeleteFunction(ObjectId id) {
+  if (id != 0 && ObjectClass(id) == kFunctionClass) {
+    TheObjectMap().Remove(id);
+    RemovePluginFunctionNode(id);
+  }
+  ErasePluginObject(id);
+}
+
+void PluginHost::SetFunctionListFlag(ObjectId function) {
+  if (PluginFunctionNode *node = FindPluginFunctionNode(function)) node->listFlag = 1;
+}
+
+void PluginHost::RegisterPluginObject(ObjectId id, int16_t tag) { SetPluginObjectTag(id, tag); }
+
+// Plug-ins name a built-in library or their own; the engine keeps no
+// library membership for plug-in functions.
+void PluginHost::AssignBuiltinLibrary(ObjectId, int32_t) {}
+void PluginHost::AddToLibrary(ObjectId, ObjectId) {}
+
+ObjectId PluginHost::NewPluginLibrary(const char *title, const char *identifier, const char *description) {
+  if (title == nullptr) throw xPluginError(kTitleRequired);
+  ObjectId id = 0;
+  try {
+    id = CreateObjectInModule(UpperName(identifier != nullptr ? identifier : title), kLibraryClass);
+  } catch (const xQuorvelException &) {
+    id = 0;
+  }
+  SetAttributeText(id, kAttrName, title);
+  if (description != nullptr) SetAttributeText(id, kAttrDescription, description);
+  return id;
+}
+
+ObjectId PluginHost::DefineIndex(const char *name, const char *definition) {
+  const char *given = name != nullptr ? name : "";
+  ObjectId id = 0;
+  try {
+    if (given[0] == '.') {
+      // A local index: in no module and no name index, kept alive by one
+      // reference beyond the creation's own.
+      ObjRef made = TheObjectMap().Create(UpperName(given + 1), kIndexClass, true);
+      if (!made.IsNull()) {
+        id = made->id;
+        TheObjectMap().AddReference(id);
+      }
+    } else {
+      NewObject(kIndexClass, UpperName(given));
+      id = CurrentObject();
+    }
+  } catch (const xQuorvelException &) {
+    return 0;
+  }
+  if (id == 0) return 0;
+  SetAttribute(id, kAttrDefinitionText, TextValue(TexFromCString(definition != nullptr ? definition : "")));
+  ChangeDefinition(id);
+  return id;
+}
+
+void PluginHost::RegisterCustomType(const char *typeName, PluginTypePredicate predicate) {
+  if (predicate == nullptr) return;
+  const CustomTypePredicate forwarder = ForwarderOf(predicate);
+  if (forwarder == nullptr) {
+    ReportPendingHostOperation();  // no room for another predicate
+    return;
+  }
+  vosk::RegisterCustomType(TexFromCString(typeName != nullptr ? typeName : ""), forwarder);
+}
+
+}  // namespace vosk

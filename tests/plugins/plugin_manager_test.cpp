@@ -1,0 +1,165 @@
+// plugin_manager_test.cpp - plug-ins listed in the settings, loaded by the
+// real engine start through the flat C API: which entries load, the order
+// of records, events and unloading, refused and broken libraries.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "objects/object_creation.h"
+#include "platform/message_box.h"
+#include "platform/settings_store.h"
+#include "plugins/host/plugin_manager.h"
+#include "runtime/settings.h"
+#include "support/host_api_fixture.h"
+#include "support/plugin_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk::test {
+namespace {
+
+using platform::SettingsScope;
+
+int LoadedCount() {
+  int n = 0;
+  for (PluginRecord *r = FirstPluginRecord(); r != nullptr; r = r->next) ++n;
+  return n;
+}
+
+class PluginManagerTest : public PluginApiTest {};
+
+// One entry of plug-in A under a given Autoload; loaded or not.
+TEST_F(PluginManagerTest, AutoloadDecidesWhetherAnEntryLoads) {
+  struct Row {
+    const char *label;
+    std::optional<std::string> text;  // a string Autoload, or none
+    bool number;                      // a number Autoload instead
+    bool loads;
+  };
+  const Row rows[] = {
+      {"True", "True", false, true},      {"true", "true", false, true},   {"1", "1", false, true},
+      {"empty", "", false, true},         {"False", "False", false, false}, {"0", "0", false, false},
+      {"blank", " ", false, false},       {"number", std::nullopt, true, false},
+      {"missing", std::nullopt, false, false}, {"ten characters", "TTTTTTTTTT", false, false},
+      {"nine characters", "TTTTTTTTT", false, true},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.label);
+    ClearPluginList();
+    const std::string key = PluginKey("A");
+    platform::WriteSettingString(SettingsScope::Machine, key, "Filename", PluginPath("a"));
+    if (row.text) platform::WriteSettingString(SettingsScope::Machine, key, "Autoload", *row.text);
+    if (row.number) platform::WriteSettingNumber(SettingsScope::Machine, key, "Autoload", 1);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(LoadedCount(), row.loads ? 1 : 0);
+    QuorvelEngine_Terminate(&handle_);
+    EXPECT_EQ(LoadedCount(), 0);
+  }
+}
+
+TEST_F(PluginManagerTest, OverlongNamesAndPathsAreSkippedAndTheListGoesOn) {
+  ListPlugin(std::string(50, 'N'), PluginPath("b"));
+  ListPlugin("LongPath", "/" + std::string(259, 'p'));
+  ListPlugin("A", PluginPath("a"));
+  ListPlugin(std::string(49, 'M'), PluginPath("b"));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(LoadedCount(), 2);
+}
+
+TEST_F(PluginManagerTest, TheKeyNameIgnoresCase) {
+  const std::string key = MachineVersionRoot() + "\\Plugins\\A";
+  platform::WriteSettingString(SettingsScope::Machine, key, "Filename", PluginPath("a"));
+  platform::WriteSettingString(SettingsScope::Machine, key, "Autoload", "True");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(LoadedCount(), 1);
+}
+
+TEST_F(PluginManagerTest, NewestFirstForRecordsEventsAndUnloading) {
+  ListPlugin("A", PluginPath("a"));
+  ListPlugin("B", PluginPath("b"));
+  ASSERT_TRUE(Start());
+  ASSERT_EQ(LoadedCount(), 2);
+  EXPECT_EQ(FirstPluginRecord()->module.base, LibraryBase("b"));
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  const std::string model = std::to_string(FindObjectByName(NameOf("M")));
+  const std::string function = std::to_string(FindObjectByName(NameOf("PlugTwice")));
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
+  // A deletes its function while unloading and still hears of it.
+  EXPECT_EQ(SharedLog(), "A:init;module;B:init;module;B:new;A:new;B:closing;A:closing;B:removed:" + model +
+                             ";A:removed:" + model + ";B:unload;A:unload;A:removed:" + function + ";");
+  EXPECT_EQ(LoadedCount(), 0);
+}
+
+TEST_F(PluginManagerTest, RefusedAndBrokenLibrariesLeaveNothingAndStartGoesOn) {
+  std::vector<std::string> shown;
+  const platform::MessageBoxHook previous = platform::SetMessageBoxHook(
+      [&](const std::string &, const std::string &text) { shown.push_back(text); });
+  ListPlugin("Refusing", PluginPath("refusing"));
+  ListPlugin("Throwing", PluginPath("throwing"));
+  ListPlugin("NoInfo", PluginPath("noinfo"));
+  ListPlugin("NoInit", PluginPath("noinit"));
+  ListPlugin("Missing", (home_.path() / "missing.so").string());
+  ListPlugin("A", PluginPath("a"));
+  const bool started = Start();
+  platform::SetMessageBoxHook(previous);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(LoadedCount(), 1);
+  EXPECT_EQ(FirstPluginRecord()->module.base, LibraryBase("a"));
+  // The refused plug-in's function went with it.
+  EXPECT_EQ(FindObjectByName(NameOf("RefusedFn")), 0);
+  EXPECT_EQ(FindObjectByName(NameOf("ThrowingFn")), 0);
+  EXPECT_NE(FindObjectByName(NameOf("PlugTwice")), 0);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "Error: The " + PluginPath("noinfo") +
+                          " plugin module is incompatible with the current version of Quorvel and must be upgraded");
+  EXPECT_EQ(shown[1], "Error: " + PluginPath("noinit") + " is not a valid Quorvel plugin module.");
+  EXPECT_NE(shown[2].find("missing.so"), std::string::npos);
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+}
+
+TEST_F(PluginManagerTest, ModelAndObjectEventsReachThePlugin) {
+  ListPlugin("A", PluginPath("a"));
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "M", "variable", "X"));
+  const ObjectId x = FindObjectByName(NameOf("X"));
+  const ObjectId model = FindObjectByName(NameOf("M"));
+  ASSERT_TRUE(QuorvelEngine_RenameObject(handle_, "X", "Yvar"));
+  ASSERT_TRUE(QuorvelEngine_DeleteObject(handle_, "Yvar"));
+  const std::string file = (home_.path() / "m.ana").string();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, file.c_str()));
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, file.c_str()));
+  const std::string id = std::to_string(x);
+  const std::string expected = "A:init;module;A:new;A:renamed:" + id + "," + id + ",4[YVAR                ];A:removed:" +
+                               id + ";A:closing;A:removed:" + std::to_string(model) + ";A:opened:" + file + ";";
+  EXPECT_EQ(PluginLog("a").substr(0, expected.size()), expected) << PluginLog("a");
+}
+
+TEST_F(PluginManagerTest, ASecondStartLoadsThePluginAfresh) {
+  ListPlugin("A", PluginPath("a"));
+  ASSERT_TRUE(Start());
+  const std::string function = std::to_string(FindObjectByName(NameOf("PlugTwice")));
+  ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
+  EXPECT_EQ(PluginLog("a"), "A:init;module;A:unload;A:removed:" + function + ";");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(PluginLog("a"), "A:init;module;");
+  EXPECT_NE(FindObjectByName(NameOf("PlugTwice")), 0);
+  EXPECT_NE(PluginHostOf("a"), nullptr);
+}
+
+TEST_F(PluginManagerTest, AWarningMadeByAPluginOutlivesItsUnloading) {
+  ListPlugin("A", PluginPath("a"));
+  ASSERT_TRUE(Start());
+  Value warning;
+  Symbol<void (*)(Value *)>("a", "TestPluginMakeWarning")(&warning);
+  ASSERT_EQ(warning.kind, kWarning);
+  ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
+  warning.Clear();  // runs the plug-in's destructor, still mapped
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace vosk::test
