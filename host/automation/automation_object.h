@@ -122,6 +122,19 @@ void WriteI2Result(com::VARIANT *result, int16_t value);
 void WriteI4Result(com::VARIANT *result, int32_t value);
 void WriteBoolResult(com::VARIANT *result, int16_t value);
 void WriteDispatchResult(com::VARIANT *result, com::IDispatch *object);
+// A member's VARIANT moved into Invoke's result (freed without one).
+void MoveVariantResult(com::VARIANT *result, com::VARIANT &value);
+// The array of VT_ARRAY, VT_ARRAY by reference (the VARIANT by reference
+// already followed); false for anything else or a null array.
+bool ArrayArgument(const com::VARIANT &v, com::SAFEARRAY **array);
+// The VARIANT a VT_VARIANT by reference refers to (one level), else v.
+const com::VARIANT &FollowedVariant(const com::VARIANT &v);
+// Not an array, and of a number, currency, date, text, error or boolean
+// type (by reference or not, through one VARIANT by reference).
+bool IsScalarVariant(const com::VARIANT &v);
+// As IsScalarVariant, but a text only when its leading integer (atoi) is
+// above 0.
+bool IsNumericVariant(const com::VARIANT &v);
 
 }  // namespace vosk
 

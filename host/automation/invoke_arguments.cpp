@@ -1,6 +1,8 @@
 // invoke_arguments.cpp - reading Invoke's arguments and writing its results.
 #include "host/automation/automation_object.h"
 
+#include <cstdlib>
+
 namespace vosk {
 
 const com::VARIANT &InvokeArgument(const com::DISPPARAMS *params, uint32_t i) {
@@ -55,6 +57,46 @@ void WriteDispatchResult(com::VARIANT *result, com::IDispatch *object) {
   }
   result->vt = com::VT_DISPATCH;
   result->pdispVal = object;
+}
+
+void MoveVariantResult(com::VARIANT *result, com::VARIANT &value) {
+  if (result == nullptr) {
+    com::VariantClear(&value);
+    return;
+  }
+  *result = value;
+  com::VariantInit(&value);
+}
+
+bool ArrayArgument(const com::VARIANT &v, com::SAFEARRAY **array) {
+  if ((v.vt & com::VT_ARRAY) == 0) return false;
+  *array = (v.vt & com::VT_BYREF) != 0 ? (v.pparray != nullptr ? *v.pparray : nullptr) : v.parray;
+  return *array != nullptr;
+}
+
+const com::VARIANT &FollowedVariant(const com::VARIANT &v) {
+  if (v.vt == (com::VT_VARIANT | com::VT_BYREF) && v.pvarVal != nullptr) return *v.pvarVal;
+  return v;
+}
+
+bool IsScalarVariant(const com::VARIANT &given) {
+  const com::VARIANT &v = FollowedVariant(given);
+  if ((v.vt & com::VT_ARRAY) != 0) return false;
+  switch (v.vt & ~com::VT_BYREF) {
+    case com::VT_I2: case com::VT_I4: case com::VT_R4: case com::VT_R8: case com::VT_CY:
+    case com::VT_DATE: case com::VT_BSTR: case com::VT_ERROR: case com::VT_BOOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsNumericVariant(const com::VARIANT &given) {
+  if (!IsScalarVariant(given)) return false;
+  const com::VARIANT &v = FollowedVariant(given);
+  if ((v.vt & ~com::VT_BYREF) != com::VT_BSTR) return true;
+  const com::BSTR text = (v.vt & com::VT_BYREF) != 0 ? (v.pbstrVal != nullptr ? *v.pbstrVal : nullptr) : v.bstrVal;
+  return std::atoi(com::AnsiFromBstr(text).c_str()) > 0;
 }
 
 }  // namespace vosk
