@@ -61,6 +61,10 @@ class QVTable : public AutomationObject<com::QVTable> {
   // The cell value a write stores for a VARIANT; false when it has none.
   bool CellFromVariant(const com::VARIANT &v, Value &cell);
   com::VARIANT CellToVariant(const Value &cell) const;
+  // Stores cell at the positions of the levels, outermost first, unsharing
+  // every array on the path; false (code 29 for a position out of range)
+  // when the path does not lead to a cell.
+  bool WriteCell(const std::vector<int32_t> &positions, const Value &cell);
   // The element counts of the host's dimensions, in index order; false
   // with code 39 when a dimension's index cannot be found.
   bool DimensionSizes(std::vector<int32_t> &sizes);

@@ -205,6 +205,34 @@ bool QVTable::CellFromVariant(const com::VARIANT &given, Value &cell) {
   return true;
 }
 
+bool QVTable::WriteCell(const std::vector<int32_t> &positions, const Value &cell) {
+  Unshare(tableValue_);
+  Value *r = &tableValue_;
+  const size_t m = positions.size();
+  for (size_t level = 0; level < m; ++level) {
+    const int32_t p = positions[level];
+    if (r->kind != kArray) return false;
+    if (p < 1 || p > ArrayLength(*r)) {
+      TheAutomationState().errorCode = kAutoPositionOutOfRange;
+      return false;
+    }
+    if (level == m - 1) {
+      SetArrayValueElement(*r, p, cell);
+      return true;
+    }
+    // A constant level is expanded, and a shared row made its own, before
+    // the path goes through it.
+    {
+      const Value row = *ArrayValueElement(*r, p);
+      SetArrayValueElement(*r, p, row);
+    }
+    Value *next = ArrayValueElement(*r, p);
+    Unshare(*next);
+    r = next;
+  }
+  return true;
+}
+
 com::HRESULT QVTable::GetDataByElements(com::VARIANT *indexPtrs, com::VARIANT *result) {
   if (result == nullptr) return com::E_POINTER;
   return Guarded([&] {
@@ -292,27 +320,7 @@ com::HRESULT QVTable::SetDataByElements(com::VARIANT *element, com::VARIANT *ind
       code = kAutoBadParameter;
       return com::S_OK;
     }
-    Unshare(tableValue_);
-    Value *r = &tableValue_;
-    for (int32_t level = 0; level < m; ++level) {
-      const int32_t p = positions[static_cast<size_t>(level)];
-      if (r->kind != kArray) return com::S_OK;
-      if (p < 1 || p > ArrayLength(*r)) {
-        code = kAutoPositionOutOfRange;
-        return com::S_OK;
-      }
-      if (level == m - 1) {
-        SetArrayValueElement(*r, p, cell);
-        break;
-      }
-      // A constant level is expanded, and a shared row made its own,
-      // before the path goes through it.
-      Value row = *ArrayValueElement(*r, p);
-      SetArrayValueElement(*r, p, row);
-      Value *next = ArrayValueElement(*r, p);
-      Unshare(*next);
-      r = next;
-    }
+    if (!WriteCell(positions, cell)) return com::S_OK;
     *result = 1;
     return com::S_OK;
   });
@@ -353,20 +361,7 @@ com::HRESULT QVTable::SetDataByLabels(com::VARIANT *elementValue, com::VARIANT *
       return com::S_OK;
     }
     q.Clear();
-    Unshare(tableValue_);
-    Value *r = &tableValue_;
-    for (int32_t level = 0; level < m; ++level) {
-      const int32_t p = positions[static_cast<size_t>(level)];
-      if (level == m - 1) {
-        SetArrayValueElement(*r, p, cell);
-        break;
-      }
-      Value row = *ArrayValueElement(*r, p);
-      SetArrayValueElement(*r, p, row);
-      Value *next = ArrayValueElement(*r, p);
-      Unshare(*next);
-      r = next;
-    }
+    if (!WriteCell(positions, cell)) return com::S_OK;
     *result = 1;
     return com::S_OK;
   });

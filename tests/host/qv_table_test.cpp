@@ -269,6 +269,22 @@ TEST_F(QVTableTest, IndexNamesAndOrder) {
   r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg("J"), TextArg("I")}))}, nullptr, table);
   EXPECT_EQ(Cell(table, {R8Arg(3), R8Arg(2)}), "R8:7");
 
+  // Index objects follow the nesting levels, not the order.
+  BSTR j = BstrFromAnsi("j");
+  com::QVIndex *index = nullptr;
+  table->GetIndexObject(&j, &index);
+  ASSERT_NE(index, nullptr);
+  int32_t count = 0;
+  index->get_IndexElements(&count);
+  EXPECT_EQ(count, 3);
+  index->Release();
+  SysFreeString(j);
+  j = BstrFromAnsi(".J");
+  table->GetIndexObject(&j, &index);
+  SysFreeString(j);
+  EXPECT_EQ(index, nullptr);
+  EXPECT_EQ(Code(), kAutoNoDimensionIndex);
+
   SAFEARRAYBOUND none{0, 0};
   SAFEARRAY *empty = SafeArrayCreate(VT_VARIANT, 1, &none);
   VARIANT_BOOL ordered = 1;
@@ -317,6 +333,10 @@ TEST_F(QVTableTest, CellsByPositionsAndLabels) {
   EXPECT_EQ(SetCell(table, R8Arg(9), {TextArg("a"), TextArg("3")}, 0x6003000f), 1);
   EXPECT_EQ(SetCell(table, R8Arg(1), {}), 0);
   EXPECT_EQ(Code(), kAutoEmptyArray);
+
+  r = Call(0, DISPATCH_METHOD, {}, nullptr, table);
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal), "[QVTable for T]");
+  VariantClear(&r);
 
   // The definition changes only on Update.
   com::QVObject *t = Object("T");
