@@ -122,33 +122,6 @@ com::HRESULT QVObject::get_Name(com::BSTR *result) {
   });
 }
 
-namespace {
-
-// The index names of CreateDefTable: a leading Empty of a VARIANT array is
-// skipped; false when an element does not convert to a text.
-bool IndexNamesOf(com::SAFEARRAY *array, int32_t count, std::vector<NameText> &names) {
-  const bool variants = array->vt == com::VT_VARIANT;
-  int32_t first = 0;
-  if (variants && count > 0 && static_cast<com::VARIANT *>(array->pvData)[0].vt == com::VT_EMPTY) first = 1;
-  for (int32_t i = first; i < count; ++i) {
-    if (!variants) {
-      names.push_back(BstrToNameText(static_cast<com::BSTR *>(array->pvData)[i]));
-      continue;
-    }
-    com::VARIANT text;
-    com::VariantInit(&text);
-    if (com::VariantChangeType(&text, &static_cast<com::VARIANT *>(array->pvData)[i], 0, com::VT_BSTR) != com::S_OK) {
-      com::VariantClear(&text);
-      return false;
-    }
-    names.push_back(BstrToNameText(text.bstrVal));
-    com::VariantClear(&text);
-  }
-  return true;
-}
-
-}  // namespace
-
 com::HRESULT QVObject::CreateDefTable(com::SAFEARRAY **indexArray, com::VARIANT_BOOL *result) {
   if (result == nullptr) return com::E_POINTER;
   return Guarded([&] {
@@ -157,43 +130,16 @@ com::HRESULT QVObject::CreateDefTable(com::SAFEARRAY **indexArray, com::VARIANT_
     // what Invoke saw.
     arrayHoldsVariants_ = 0;
     *result = 0;
-    com::SAFEARRAY *array = indexArray != nullptr ? *indexArray : nullptr;
     AutomationState &state = TheAutomationState();
-    void *data = nullptr;
-    int32_t lower = 0, upper = 0;
-    if (array == nullptr || com::SafeArrayAccessData(array, &data) != com::S_OK) {
-      state.errorCode = kAutoNoArrayAccess;
-      return com::S_OK;
-    }
-    struct Access {
-      com::SAFEARRAY *a;
-      ~Access() { com::SafeArrayUnaccessData(a); }
-    } access{array};
-    if (com::SafeArrayGetLBound(array, 1, &lower) != com::S_OK) {
-      state.errorCode = kAutoNoArrayAccess;
-      return com::S_OK;
-    }
-    if (com::SafeArrayGetUBound(array, 1, &upper) != com::S_OK) {
-      state.errorCode = kAutoNoUpperBound;
-      return com::S_OK;
-    }
-    const int32_t n = upper - lower + 1;
-    if (n <= 0) {
-      state.errorCode = kAutoEmptyArray;
-      return com::S_OK;
-    }
-    if (com::SafeArrayGetDim(array) != 1) {
-      state.errorCode = kAutoWrongDimensions;
-      return com::S_OK;
-    }
-    if (array->vt != com::VT_VARIANT && array->vt != com::VT_BSTR) {
-      state.errorCode = kAutoWrongArrayType;
-      return com::S_OK;
-    }
+    std::vector<std::u16string> texts;
+    state.errorCode = ReadNameArray(indexArray != nullptr ? *indexArray : nullptr, kAutoWrongDimensions, texts);
+    if (state.errorCode == 0 && texts.size() > static_cast<size_t>(kMaxDimensions)) state.errorCode = kAutoBadParameter;
+    if (state.errorCode != 0) return com::S_OK;
     std::vector<NameText> names;
-    if (!IndexNamesOf(array, n, names) || names.size() > static_cast<size_t>(kMaxDimensions)) {
-      state.errorCode = kAutoBadParameter;
-      return com::S_OK;
+    for (const std::u16string &text : texts) {
+      com::BSTR b = NewBstr(text);
+      names.push_back(BstrToNameText(b));
+      com::SysFreeString(b);
     }
     Value zero;
     zero.SetNumber(0);

@@ -153,56 +153,14 @@ com::HRESULT QVTable::SetIndexOrder(com::SAFEARRAY **indexArray, com::VARIANT_BO
     arrayHoldsVariants_ = 0;
     *result = 0;
     AutomationState &state = TheAutomationState();
-    com::SAFEARRAY *array = indexArray != nullptr ? *indexArray : nullptr;
-    void *data = nullptr;
-    if (array == nullptr || com::SafeArrayAccessData(array, &data) != com::S_OK) {
-      state.errorCode = kAutoNoArrayAccess;
-      return com::S_OK;
-    }
-    struct Access {
-      com::SAFEARRAY *a;
-      ~Access() { com::SafeArrayUnaccessData(a); }
-    } access{array};
-    int32_t lower = 0, upper = 0;
-    if (com::SafeArrayGetLBound(array, 1, &lower) != com::S_OK) {
-      state.errorCode = kAutoNoArrayAccess;
-      return com::S_OK;
-    }
-    if (com::SafeArrayGetUBound(array, 1, &upper) != com::S_OK) {
-      state.errorCode = kAutoNoUpperBound;
-      return com::S_OK;
-    }
-    int32_t n = upper - lower + 1;
-    if (n <= 0) {
-      state.errorCode = kAutoEmptyArray;
-      return com::S_OK;
-    }
-    if (com::SafeArrayGetDim(array) != 1) {
-      state.errorCode = kAutoWrongShape;
-      return com::S_OK;
-    }
-    if (array->vt != com::VT_VARIANT && array->vt != com::VT_BSTR) {
-      state.errorCode = kAutoWrongArrayType;
+    std::vector<std::u16string> texts;
+    const int16_t code = ReadNameArray(indexArray != nullptr ? *indexArray : nullptr, kAutoWrongShape, texts);
+    if (code != 0) {
+      state.errorCode = code;
       return com::S_OK;
     }
     std::vector<std::string> names;
-    for (int32_t i = 0; i < n; ++i) {
-      if (array->vt == com::VT_BSTR) {
-        names.push_back(com::AnsiFromBstr(static_cast<com::BSTR *>(data)[i]));
-        continue;
-      }
-      const com::VARIANT &element = static_cast<com::VARIANT *>(data)[i];
-      if (i == 0 && element.vt == com::VT_EMPTY) continue;
-      com::VARIANT text;
-      com::VariantInit(&text);
-      if (com::VariantChangeType(&text, &element, 0, com::VT_BSTR) != com::S_OK) {
-        com::VariantClear(&text);
-        state.errorCode = kAutoBadParameter;
-        return com::S_OK;
-      }
-      names.push_back(com::AnsiFromBstr(text.bstrVal));
-      com::VariantClear(&text);
-    }
+    for (const std::u16string &text : texts) names.push_back(com::WideToAnsi(text));
     IndexIdSet dims{};
     DimensionList(tableValue_, dims);
     const int32_t count = dims.count;

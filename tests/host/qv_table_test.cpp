@@ -15,15 +15,8 @@ namespace {
 using namespace com;
 using test::AutomationTest;
 using test::I4Arg;
+using test::R8Arg;
 using test::TextArg;
-
-VARIANT R8Arg(double x) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_R8;
-  v.dblVal = x;
-  return v;
-}
 
 // A one-dimensional VARIANT array of the given values (owned by the caller).
 SAFEARRAY *VariantArray(const std::vector<VARIANT> &items, int32_t lower = 1) {
@@ -212,6 +205,14 @@ TEST_F(QVTableTest, AttributesAndResults) {
   EXPECT_NE(printed.find("a1"), std::string::npos) << printed;
   EXPECT_EQ(Output(), printed);
 
+  ASSERT_TRUE(SendText("Chance C\rC: Uniform(2, 4)\r")) << Output();
+  com::QVObject *c = Object("C");
+  int16_t mean = 1;
+  c->put_ResultType(&mean);
+  r = Call(0x68030002, DISPATCH_PROPERTYGET, {}, nullptr, c);
+  ASSERT_EQ(r.vt, VT_R8) << Output();
+  EXPECT_NEAR(r.dblVal, 3.0, 0.1);
+
   com::QVObject *five = Object("Five");
   int16_t type = 3;
   five->put_ResultType(&type);
@@ -366,6 +367,14 @@ TEST_F(QVTableTest, ResultTableWritesNeverReachTheModel) {
   grid->get_ResultTable(&fresh);
   ASSERT_NE(Hold(fresh), nullptr);
   EXPECT_EQ(Cell(fresh, {R8Arg(1), R8Arg(1)}), cell);
+
+  // Fewer addresses than dimensions: a result table's row reads Empty, and
+  // a cell value that is an array is refused before the member.
+  EXPECT_EQ(Cell(table, {R8Arg(1)}), "vt0");
+  SAFEARRAYBOUND one{1, 0};
+  VARIANT rows = ArrayArg(SafeArrayCreate(VT_VARIANT, 1, &one));
+  EXPECT_EQ(SetCell(table, rows, {R8Arg(1), R8Arg(1)}), 0);
+  EXPECT_EQ(Code(), kAutoBadParameter);
 
   // After a definition that drops a dimension, Update keeps every read in
   // bounds.
