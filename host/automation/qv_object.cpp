@@ -463,6 +463,7 @@ com::HRESULT QVObject::InvokeMember(const AutomationMember &member, com::DISPPAR
       return com::TYPE_E_WRONGTYPEKIND;
     }
     com::VARIANT value;
+    com::VariantInit(&value);
     hr = GetAttribute(&text.bstrVal, &value);
     com::VariantClear(&text);
     MoveVariantResult(result, value);
@@ -480,6 +481,7 @@ com::HRESULT QVObject::InvokeMember(const AutomationMember &member, com::DISPPAR
     WriteI2Result(result, flag);
   } else if (name == "Result") {
     com::VARIANT value;
+    com::VariantInit(&value);
     hr = get_Result(&value);
     MoveVariantResult(result, value);
   } else if (name == "ResultType" && put) {

@@ -35,6 +35,7 @@ com::HRESULT QVTable::InvokeMember(const AutomationMember &member, com::DISPPARA
   if (name == "GetDataByElements" || name == "GetDataByLabels") {
     com::VARIANT address = InvokeArgument(params, 0);
     com::VARIANT value;
+    com::VariantInit(&value);
     hr = name == "GetDataByElements" ? GetDataByElements(&address, &value) : GetDataByLabels(&address, &value);
     MoveVariantResult(result, value);
   } else if (name == "SetDataByElements" || name == "SetDataByLabels") {
@@ -102,6 +103,7 @@ com::HRESULT QVTable::InvokeMember(const AutomationMember &member, com::DISPPARA
     WriteI2Result(result, flag);
   } else if (name == "GetSafeArray") {
     com::VARIANT value;
+    com::VariantInit(&value);
     hr = GetSafeArray(&value);
     MoveVariantResult(result, value);
   } else if (name == "PutSafeArray") {

@@ -7,6 +7,7 @@
 
 #include "host/automation/automation_state.h"
 #include "host/automation/qv_object.h"
+#include "host/automation/qv_table.h"
 #include "support/automation_fixture.h"
 
 namespace vosk {
@@ -389,6 +390,50 @@ TEST_F(QVTableTest, ResultTableWritesNeverReachTheModel) {
   EXPECT_EQ(dims, 1);
   EXPECT_EQ(IndexName(table, 1), "J");
   EXPECT_EQ(Cell(table, {R8Arg(3)}), "R8:4");
+}
+
+TEST_F(QVTableTest, InvokeRefusesArgumentsOfTheWrongForm) {
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  SAFEARRAYBOUND two{2, 1};
+  VARIANT numbers;
+  VariantInit(&numbers);
+  numbers.vt = VT_ARRAY | VT_R8;
+  numbers.parray = SafeArrayCreate(VT_R8, 1, &two);
+  VARIANT again;
+  VariantCopy(&again, &numbers);
+  struct Case {
+    DISPID id;
+    uint16_t flags;
+    std::vector<VARIANT> arguments;
+    VARTYPE tag;
+    int16_t code;
+  } cases[] = {
+      {0x68030005, DISPATCH_PROPERTYPUT, {R8Arg(1)}, VT_EMPTY, kAutoWrongArrayType},
+      {0x60030022, DISPATCH_METHOD, {numbers}, VT_EMPTY, kAutoWrongArrayType},
+      {0x60030009, DISPATCH_METHOD, {again}, VT_R8, kAutoWrongArrayType},
+      {0x60030009, DISPATCH_METHOD, {Empty()}, VT_R8, kAutoWrongArrayType},
+      {0x60030010, DISPATCH_METHOD, {}, VT_I2, 0},
+  };
+  for (Case &c : cases) {
+    HRESULT hr = E_FAIL;
+    VARIANT r = Call(c.id, c.flags, c.arguments, &hr, table);
+    EXPECT_EQ(hr, S_OK) << std::hex << c.id;
+    EXPECT_EQ(r.vt, c.tag) << std::hex << c.id;
+    EXPECT_EQ(Code(), c.code) << std::hex << c.id;
+    VariantClear(&r);
+  }
+  // A result table over a scalar has no dimensions: false, no code.
+  auto *scalar = new vosk::QVTable(vosk::QVObject::FromInterface(Object("Five"))->Id());
+  scalar->AddRef();
+  held_.push_back(scalar);
+  BSTR kind = BstrFromAnsi("v");
+  scalar->put_TableType(&kind);
+  SysFreeString(kind);
+  VARIANT_BOOL obtained = 1;
+  scalar->ObtainTable(&obtained);
+  EXPECT_EQ(obtained, 0);
+  EXPECT_EQ(Code(), 0);
 }
 
 TEST_F(QVTableTest, SafeArrays) {
