@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "host/automation/automation_members.h"
 #include "runtime/caught_exceptions.h"
@@ -122,6 +124,25 @@ void WriteI2Result(com::VARIANT *result, int16_t value);
 void WriteI4Result(com::VARIANT *result, int32_t value);
 void WriteBoolResult(com::VARIANT *result, int16_t value);
 void WriteDispatchResult(com::VARIANT *result, com::IDispatch *object);
+// A member's VARIANT moved into Invoke's result (freed without one).
+void MoveVariantResult(com::VARIANT *result, com::VARIANT &value);
+// The array of VT_ARRAY, VT_ARRAY by reference (the VARIANT by reference
+// already followed); false for anything else or a null array.
+bool ArrayArgument(const com::VARIANT &v, com::SAFEARRAY **array);
+// The names of a one-dimensional array of texts or VARIANTs (a leading
+// Empty VARIANT skipped, the others converted to texts). 0, or the code of
+// the first failure: 26 no access or lower bound, 27 upper bound, 28 no
+// element, wrongDimensions, 24 another element type, 21 an element with
+// no text. The array is never left accessed.
+int16_t ReadNameArray(com::SAFEARRAY *array, int16_t wrongDimensions, std::vector<std::u16string> &names);
+// The VARIANT a VT_VARIANT by reference refers to (one level), else v.
+const com::VARIANT &FollowedVariant(const com::VARIANT &v);
+// Not an array, and of a number, currency, date, text, error or boolean
+// type (by reference or not, through one VARIANT by reference).
+bool IsScalarVariant(const com::VARIANT &v);
+// As IsScalarVariant, but a text only when its leading integer (atoi) is
+// above 0.
+bool IsNumericVariant(const com::VARIANT &v);
 
 }  // namespace vosk
 

@@ -117,9 +117,9 @@ std::string EngineOutputForHost(std::string_view raw) {
 }
 
 // Leading codes 1 to 32 skipped; only a lone LF widened (a lone CR stays).
-std::string MemberOutputForHost(std::string_view raw) {
+std::string MemberOutputForHost(std::string_view raw, bool keepLeading) {
   size_t start = 0;
-  while (start < raw.size() && static_cast<unsigned char>(raw[start]) >= 1 &&
+  while (!keepLeading && start < raw.size() && static_cast<unsigned char>(raw[start]) >= 1 &&
          static_cast<unsigned char>(raw[start]) <= 32)
     ++start;
   std::string out;
@@ -136,7 +136,7 @@ std::string MemberOutputForHost(std::string_view raw) {
   return out;
 }
 
-void CaptureMemberOutput(bool skipCode) {
+void CaptureMemberOutput(bool skipCode, bool keepLeading) {
   g_state.errorCode = skipCode ? 0 : static_cast<int16_t>(QuorvelEngine_GetError(g_state.engineHandle));
   int32_t size = QuorvelEngine_GetOutputSize(g_state.engineHandle);
   std::string raw;
@@ -146,7 +146,7 @@ void CaptureMemberOutput(bool skipCode) {
     QuorvelEngine_GetOutput(g_state.engineHandle, buffer.data(), size + 1);
     raw = buffer.data();
   }
-  g_state.outputText = MemberOutputForHost(raw);
+  g_state.outputText = MemberOutputForHost(raw, keepLeading);
 }
 
 NameText BstrToNameText(com::BSTR text) {

@@ -41,8 +41,24 @@ enum AutomationCode : int16_t {
   kAutoBadParameter = 21,
   kAutoValueNotInIndex = 22,
   kAutoIllegalIndexPosition = 23,
+  kAutoWrongArrayType = 24,
+  kAutoNoArrayData = 25,
+  kAutoNoArrayAccess = 26,
+  kAutoNoUpperBound = 27,
+  kAutoEmptyArray = 28,
+  kAutoPositionOutOfRange = 29,
+  kAutoBadAddress = 30,
+  kAutoWrongDimensions = 31,
+  kAutoAborted = 32,
+  kAutoNoDimensionIndex = 32,
+  kAutoBadDimensionNumber = 33,
+  kAutoNoDefinitionTable = 34,
+  kAutoNoAttribute = 35,
+  kAutoNoAttributeToSet = 36,
   kAutoNoResult = 37,
+  kAutoNoResultTable = 38,
   kAutoNotFound = 39,
+  kAutoNoArrayMade = 40,
   kAutoInvalidName = 41,
   kAutoNameInUse = 42,
   kAutoNoCurrentModule = 43,
@@ -52,6 +68,10 @@ enum AutomationCode : int16_t {
   kAutoIllegalCommand = 47,
   kAutoInvalidClass = 48,
   kAutoNoModelToSave = 49,
+  kAutoWrongShape = 50,
+  kAutoBadPosition = 51,
+  kAutoNotADimension = 52,
+  kAutoNoMemory = 53,
 };
 
 // The text of an error code 0 to 53 (empty for the codes without one and
@@ -65,12 +85,13 @@ void ClearAutomationState();
 // The end-call step of QVObject and QVTable members: the engine's code
 // (0 when skipCode), then the whole output in one piece, leading blanks
 // and control characters skipped, lone LF widened, "~" as blanks and
-// trailing white space removed, into OutputText.
-void CaptureMemberOutput(bool skipCode);
+// trailing white space removed, into OutputText. Tables keep the leading
+// characters.
+void CaptureMemberOutput(bool skipCode, bool keepLeading = false);
 
 // The normalisations of the two captures, on their own.
 std::string EngineOutputForHost(std::string_view raw);
-std::string MemberOutputForHost(std::string_view raw);
+std::string MemberOutputForHost(std::string_view raw, bool keepLeading = false);
 
 // Text conversions between automation texts and engine texts.
 // The identifier form: trailing blanks, TABs and NULs dropped, at most 20

@@ -1,12 +1,39 @@
-// qv_object.cpp - QVObject's head, Name and ClassType.
+// qv_object.cpp - the members of QVObject and its Invoke.
 #include "host/automation/qv_object.h"
 
 #include <strings.h>
 
+#include <vector>
+
+#include "evaluator/deep_copy.h"
+#include "functions/array/array_building.h"
+#include "functions/array/dimensions.h"
+#include "functions/probability/statistics_over_run.h"
 #include "host/automation/automation_state.h"
+#include "host/automation/qv_table.h"
+#include "language/printer.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_output.h"
+#include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/dependency_lists.h"
+#include "objects/identifier_lookup.h"
 #include "objects/object_creation.h"
+#include "objects/object_name_output.h"
+#include "objects/object_store_hooks.h"
+#include "objects/object_value.h"
 #include "objects/record_accessors.h"
+#include "objects/system_variables.h"
+#include "objects/value_text_attribute.h"
+#include "runtime/array.h"
+#include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/tex.h"
+#include "runtime/value.h"
+#include "scripts/object_statements.h"
 
 namespace vosk {
 
@@ -21,6 +48,11 @@ const ClassTypeWord kClassTypeWords[] = {
     {u"Decision", 18}, {u"Chance", 19},    {u"Constant", 22}, {u"Index", 21},
     {u"Module", 11},   {u"Objective", 20}, {u"Variable", 17},
 };
+
+// System variables the printing members read: the number format of
+// attribute output and the array layout of a printed result.
+constexpr int32_t kNumberFormatVariable = 1;
+constexpr int32_t kArrayLayoutVariable = 43;
 
 }  // namespace
 
@@ -90,15 +122,292 @@ com::HRESULT QVObject::get_Name(com::BSTR *result) {
   });
 }
 
-// Built with the table and attribute members.
-com::HRESULT QVObject::CreateDefTable(com::SAFEARRAY **, com::VARIANT_BOOL *) { return com::E_NOTIMPL; }
-com::HRESULT QVObject::get_DefTable(com::QVTable **) { return com::E_NOTIMPL; }
-com::HRESULT QVObject::GetAttribute(com::BSTR *, com::VARIANT *) { return com::E_NOTIMPL; }
-com::HRESULT QVObject::SetAttribute(com::BSTR *, com::VARIANT *, com::VARIANT_BOOL *) { return com::E_NOTIMPL; }
-com::HRESULT QVObject::get_Result(com::VARIANT *) { return com::E_NOTIMPL; }
-com::HRESULT QVObject::get_ResultTable(com::QVTable **) { return com::E_NOTIMPL; }
-com::HRESULT QVObject::put_ResultType(int16_t *) { return com::E_NOTIMPL; }
-com::HRESULT QVObject::get_ResultType(int16_t *) { return com::E_NOTIMPL; }
+com::HRESULT QVObject::CreateDefTable(com::SAFEARRAY **indexArray, com::VARIANT_BOOL *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    ClearAutomationState();
+    // The element type is read from the array itself; the flag only says
+    // what Invoke saw.
+    arrayHoldsVariants_ = 0;
+    *result = 0;
+    AutomationState &state = TheAutomationState();
+    std::vector<std::u16string> texts;
+    state.errorCode = ReadNameArray(indexArray != nullptr ? *indexArray : nullptr, kAutoWrongDimensions, texts);
+    if (state.errorCode == 0 && texts.size() > static_cast<size_t>(kMaxDimensions)) state.errorCode = kAutoBadParameter;
+    if (state.errorCode != 0) return com::S_OK;
+    std::vector<NameText> names;
+    for (const std::u16string &text : texts) {
+      com::BSTR b = NewBstr(text);
+      names.push_back(BstrToNameText(b));
+      com::SysFreeString(b);
+    }
+    Value zero;
+    zero.SetNumber(0);
+    if (!names.empty()) {
+      Value list;
+      list.SetArray(MakeArray(static_cast<int32_t>(names.size()), false));
+      for (size_t i = 0; i < names.size(); ++i) {
+        Value id;
+        id.SetObjectId(FindObjectByName(names[i]));
+        SetArrayValueElement(list, static_cast<int32_t>(i) + 1, id);
+      }
+      if (!IsAborted()) MakeZeroArrayOverIndexes(zero, static_cast<int32_t>(names.size()), list, Value());
+    }
+    if (!IsAborted()) {
+      SetAttributeValueText(objectId_, kAttrDefinitionText, zero);
+      Value copy;
+      DeepCopyValue(zero, copy);
+      vosk::SetAttribute(objectId_, kAttrDefinition, copy);
+    }
+    const bool aborted = IsAborted();
+    CaptureMemberOutput(aborted);
+    if (aborted && state.errorCode == 0) state.errorCode = kAutoAborted;
+    *result = aborted ? 0 : 1;
+    return com::S_OK;
+  });
+}
+
+com::QVTable *QVObject::MakeTable(const char16_t *kind, com::QVTable *&slot) {
+  auto *table = new vosk::QVTable(objectId_);
+  slot = table;
+  com::BSTR kindText = NewBstr(kind);
+  table->put_TableType(&kindText);
+  com::SysFreeString(kindText);
+  int16_t type = resultType_;
+  table->put_ResultType(&type);
+  table->AddRef();
+  com::VARIANT_BOOL obtained = 0;
+  table->ObtainTable(&obtained);
+  if (obtained != 0) return table;
+  table->Release();
+  slot = nullptr;
+  return nullptr;
+}
+
+com::HRESULT QVObject::get_DefTable(com::QVTable **result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    *result = MakeTable(u"D", definitionTable_);
+    if (*result == nullptr) TheAutomationState().errorCode = kAutoNoDefinitionTable;
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVObject::get_ResultTable(com::QVTable **result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    ClearAutomationState();
+    *result = MakeTable(u"V", resultTable_);
+    if (*result == nullptr && TheAutomationState().errorCode == 0)
+      TheAutomationState().errorCode = kAutoNoResultTable;
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVObject::GetAttribute(com::BSTR *attName, com::VARIANT *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    com::VariantInit(result);
+    result->vt = com::VT_BSTR;
+    result->bstrVal = nullptr;
+    ClearAutomationState();
+    AutomationState &state = TheAutomationState();
+    const ObjectId attribute =
+        LookupIdentifier(BstrToNameText(attName != nullptr ? *attName : nullptr), kLookupExact, kLookupAnyClass);
+    if (IsAborted()) {
+      CaptureMemberOutput(true);
+      return com::S_OK;
+    }
+    if (attribute == 0) {
+      state.errorCode = kAutoNoAttribute;
+      return com::S_OK;
+    }
+    const int32_t m = AttributeNumberOf(attribute);
+    SelectObject(objectId_);
+    if (IsAborted()) {
+      CaptureMemberOutput(true);
+      return com::S_OK;
+    }
+    const int32_t format = GetSystemVariable(kNumberFormatVariable);
+    if (m == kAttrResult || m == kAttrProbResult) {
+      if (ObjectClass(objectId_) == kClassUserFunction) {
+        ReportText(LoadListString(kFunctionHasNoValue), MessageClass::EvaluationError);
+      } else {
+        Value value;
+        ComputeObjectValue(objectId_, value, m == kAttrProbResult);
+        PrintAttribute(objectId_, m, format);
+      }
+    } else if (m == kAttrClass) {
+      WriteClassName(objectId_);
+    } else if (m == kAttrIdentifier) {
+      AppendObjectName(objectId_, 0);
+    } else if (m == kAttrContents) {
+      ModuleRelationList(objectId_);
+      PrintAttribute(objectId_, m, format);
+    } else {
+      PrintAttribute(objectId_, m, format);
+    }
+    const bool aborted = IsAborted();
+    CaptureMemberOutput(aborted);
+    if (aborted) {
+      state.errorCode = kAutoNoAttribute;
+      return com::S_OK;
+    }
+    // The empty text prints as two apostrophes.
+    if (state.outputText == "''") {
+      state.outputText.clear();
+      return com::S_OK;
+    }
+    result->bstrVal = com::BstrFromAnsi(state.outputText);
+    if (result->bstrVal == nullptr && !state.outputText.empty()) state.errorCode = kAutoNoMemory;
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVObject::SetAttribute(com::BSTR *attName, com::VARIANT *attValue, com::VARIANT_BOOL *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    *result = 0;
+    com::VARIANT text;
+    com::VariantInit(&text);
+    struct TextGuard {
+      com::VARIANT &v;
+      ~TextGuard() { com::VariantClear(&v); }
+    } guard{text};
+    const bool converted =
+        attValue != nullptr && com::VariantChangeType(&text, attValue, 0, com::VT_BSTR) == com::S_OK;
+    ClearAutomationState();
+    AutomationState &state = TheAutomationState();
+    if (!converted) {
+      state.errorCode = kAutoBadParameter;
+      return com::S_OK;
+    }
+    const ObjectId attribute =
+        LookupIdentifier(BstrToNameText(attName != nullptr ? *attName : nullptr), kLookupPrefix, kLookupAnyClass);
+    if (IsAborted() || attribute == 0) {
+      CaptureMemberOutput(true);
+      state.errorCode = kAutoNoAttributeToSet;
+      return com::S_OK;
+    }
+    const int32_t m = AttributeNumberOf(attribute);
+    SelectObject(objectId_);
+    if (IsAborted()) {
+      CaptureMemberOutput(true);
+      if (state.errorCode == 0) state.errorCode = kAutoNoAttributeToSet;
+      return com::S_OK;
+    }
+    SetObjectAttribute(&objectId_, m, BstrToTex(text.bstrVal));
+    const bool aborted = IsAborted();
+    CaptureMemberOutput(aborted);
+    if (aborted) {
+      if (state.errorCode == 0) state.errorCode = kAutoNoAttributeToSet;
+      return com::S_OK;
+    }
+    *result = 1;
+    return com::S_OK;
+  });
+}
+
+namespace {
+
+// The names Result looks up, by result type.
+const char *const kResultAttributeNames[] = {"value", "mean", "probvalue"};
+
+NameText NameOf(const char *text) {
+  NameText name;
+  name.Assign(text);
+  return UppercaseNameText(name);
+}
+
+}  // namespace
+
+void ComputeResultValue(ObjectId object, int32_t resultType, Value &value) {
+  if (resultType == 1) {
+    Value sample;
+    ComputeObjectValueChecked(object, sample, true);
+    StatOverRun(kMeanCode, sample, value);
+  } else {
+    ComputeObjectValueChecked(object, value, resultType == 2);
+  }
+}
+
+com::HRESULT QVObject::get_Result(com::VARIANT *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    com::VariantInit(result);
+    result->vt = com::VT_BSTR;
+    result->bstrVal = nullptr;
+    ClearAutomationState();
+    AutomationState &state = TheAutomationState();
+    auto fail = [&](bool capture) {
+      if (capture) CaptureMemberOutput(true);
+      if (state.errorCode == 0) state.errorCode = kAutoNoResult;
+      return com::S_OK;
+    };
+    const ObjectId attribute = LookupIdentifier(NameOf(kResultAttributeNames[resultType_]), kLookupPrefix,
+                                                kLookupAnyClass);
+    if (IsAborted() || attribute == 0) return fail(true);
+    const int32_t m = AttributeNumberOf(attribute);
+    SelectObject(objectId_);
+    if (IsAborted()) return fail(true);
+    if (ObjectClass(objectId_) == kClassUserFunction) {
+      ReportText(LoadListString(kFunctionHasNoValue), MessageClass::EvaluationError);
+      return fail(true);
+    }
+    Value v;
+    ComputeResultValue(objectId_, resultType_, v);
+    PrintAttribute(objectId_, m, GetSystemVariable(kNumberFormatVariable));
+    const bool aborted = IsAborted();
+    CaptureMemberOutput(aborted);
+    if (aborted) return fail(false);
+    switch (v.kind) {
+      case kNumber:
+        result->vt = com::VT_R8;
+        result->dblVal = ValueAsNumber(v);
+        break;
+      case kObjectId:
+        result->vt = com::VT_I2;
+        result->iVal = ValueAsObjectId(v);
+        break;
+      case kText: {
+        std::string text(ValueAsText(v).View());
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        result->bstrVal = NewBstrFromAnsi(text);
+        break;
+      }
+      case kArray: {
+        Tex printed;
+        {
+          OutputCapture capture(printed);
+          PrintValue(v, GetSystemVariable(kArrayLayoutVariable), nullptr);
+        }
+        state.outputText = std::string(printed.View());
+        result->bstrVal = NewBstrFromAnsi(state.outputText);
+        break;
+      }
+      default:
+        return fail(false);
+    }
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVObject::put_ResultType(int16_t *type) {
+  return Guarded([&] {
+    ClearAutomationState();
+    if (type != nullptr && *type >= 0 && *type <= 2) resultType_ = *type;
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVObject::get_ResultType(int16_t *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    ClearAutomationState();
+    *result = resultType_;
+    return com::S_OK;
+  });
+}
 
 com::HRESULT QVObject::InvokeValue(com::VARIANT *result) {
   com::BSTR name = nullptr;
@@ -128,7 +437,64 @@ com::HRESULT QVObject::InvokeMember(const AutomationMember &member, com::DISPPAR
     if (com::Succeeded(hr)) WriteBstrResult(result, text);
     return hr;
   }
-  return com::DISP_E_MEMBERNOTFOUND;
+  const std::string_view name = member.name;
+  com::HRESULT hr = com::S_OK;
+  com::VARIANT_BOOL flag = 0;
+  if (name == "CreateDefTable") {
+    com::SAFEARRAY *array = nullptr;
+    if (!ArrayArgument(InvokeArgument(params, 0), &array)) {
+      ClearAutomationState();
+      TheAutomationState().errorCode = kAutoWrongArrayType;
+      WriteI2Result(result, 0);
+      return com::S_OK;
+    }
+    arrayHoldsVariants_ = array->vt == com::VT_VARIANT ? 1 : 0;
+    hr = CreateDefTable(&array, &flag);
+    WriteI2Result(result, flag);
+  } else if (name == "DefTable" || name == "ResultTable") {
+    com::QVTable *table = nullptr;
+    hr = name == "DefTable" ? get_DefTable(&table) : get_ResultTable(&table);
+    WriteDispatchResult(result, table);
+  } else if (name == "GetAttribute") {
+    com::VARIANT text;
+    com::VariantInit(&text);
+    if (com::VariantChangeType(&text, &InvokeArgument(params, 0), 0, com::VT_BSTR) != com::S_OK) {
+      com::VariantClear(&text);
+      return com::TYPE_E_WRONGTYPEKIND;
+    }
+    com::VARIANT value;
+    com::VariantInit(&value);
+    hr = GetAttribute(&text.bstrVal, &value);
+    com::VariantClear(&text);
+    MoveVariantResult(result, value);
+  } else if (name == "SetAttribute") {
+    com::BSTR attName = nullptr;
+    if (!TextArgument(InvokeArgument(params, 0), &attName)) return com::DISP_E_BADVARTYPE;
+    com::VARIANT value;
+    com::VariantInit(&value);
+    if (com::VariantChangeType(&value, &InvokeArgument(params, 1), 0, com::VT_BSTR) != com::S_OK) {
+      com::VariantClear(&value);
+      return com::TYPE_E_WRONGTYPEKIND;
+    }
+    hr = SetAttribute(&attName, &value, &flag);
+    com::VariantClear(&value);
+    WriteI2Result(result, flag);
+  } else if (name == "Result") {
+    com::VARIANT value;
+    com::VariantInit(&value);
+    hr = get_Result(&value);
+    MoveVariantResult(result, value);
+  } else if (name == "ResultType" && put) {
+    int16_t type = InvokeArgument(params, 0).iVal;
+    hr = put_ResultType(&type);
+  } else if (name == "ResultType") {
+    int16_t type = 0;
+    hr = get_ResultType(&type);
+    WriteI2Result(result, type);
+  } else {
+    return com::DISP_E_MEMBERNOTFOUND;
+  }
+  return hr == com::E_OUTOFMEMORY ? hr : com::S_OK;
 }
 
 void QVObject::CaptureAfterFault() { CaptureMemberOutput(false); }

@@ -3,10 +3,9 @@
 //
 // QVEngine hands these out (CreateObject, GetObjectByName, Get,
 // CurrentModule) after assigning Name and ClassType; the first ClassType
-// assignment only records the word. Built here: the head, Name,
-// ClassType and the end-call capture; the attribute, result and table
-// members answer E_NOTIMPL (Invoke: DISP_E_MEMBERNOTFOUND) until they are
-// built.
+// assignment only records the word. The attribute members print through
+// the engine and capture its output; the table members hand out QVTable
+// objects that refer to the same object id.
 #ifndef VOSK_HOST_AUTOMATION_QV_OBJECT_H
 #define VOSK_HOST_AUTOMATION_QV_OBJECT_H
 
@@ -16,6 +15,10 @@
 #include "vosk/shared_records.h"
 
 namespace vosk {
+
+// The value a result reads by result type: 0 the mid value, 1 the mean
+// over the sample, 2 the whole sample.
+void ComputeResultValue(ObjectId object, int32_t resultType, Value &value);
 
 class QVObject : public AutomationObject<com::QVObject> {
  public:
@@ -47,6 +50,10 @@ class QVObject : public AutomationObject<com::QVObject> {
   void CaptureAfterFault() override;
 
  private:
+  // A new table of this object for DefTable ("D") or ResultTable ("V"),
+  // obtained, with the caller's reference; null when it has no dimensions.
+  com::QVTable *MakeTable(const char16_t *kind, com::QVTable *&slot);
+
   std::u16string classWord_;                // recorded by the first ClassType assignment
   int16_t resultType_ = 0;                  // 0 mid value, 1 mean, 2 sample
   com::QVTable *definitionTable_ = nullptr;  // not owned

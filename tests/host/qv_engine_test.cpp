@@ -163,8 +163,11 @@ TEST_F(QVEngineTest, ObjectsChangeClassAndNameAfterTheFirstAssignment) {
   VARIANT r = Call(0, DISPATCH_METHOD, {}, &hr, object);
   EXPECT_EQ(AnsiFromBstr(r.bstrVal), "[QVObject KIND]");
   VariantClear(&r);
+  VariantClear(&r);
   r = Call(0x6003000b, DISPATCH_METHOD, {TextArg("Title")}, &hr, object);
-  EXPECT_EQ(hr, DISP_E_MEMBERNOTFOUND) << "not built yet";
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(r.vt, VT_BSTR);
+  VariantClear(&r);
   r = Call(0x68030003, DISPATCH_PROPERTYPUT, {test::I4Arg(1)}, &hr, object);
   EXPECT_EQ(hr, DISP_E_BADVARTYPE);
   object->Release();

@@ -23,6 +23,14 @@ VARIANT I4Arg(int32_t n) {
   return v;
 }
 
+VARIANT R8Arg(double x) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_R8;
+  v.dblVal = x;
+  return v;
+}
+
 void AutomationTest::SetUp() {
   ShipHome();
   IClassFactory *factory = nullptr;

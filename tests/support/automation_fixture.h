@@ -15,6 +15,7 @@ namespace vosk::test {
 // A VARIANT holding a text (owned), and others for tables of arguments.
 com::VARIANT TextArg(const std::string &text);
 com::VARIANT I4Arg(int32_t n);
+com::VARIANT R8Arg(double x);
 
 class AutomationTest : public HostApiTest {
  protected:

@@ -57,6 +57,67 @@ VARIANT Call(IDispatch *object, const char *name, uint16_t flags, std::vector<VA
 
 VARIANT Get(IDispatch *object, const char *name) { return Call(object, name, DISPATCH_PROPERTYGET); }
 
+VARIANT Number(double x) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_R8;
+  v.dblVal = x;
+  return v;
+}
+
+// A VARIANT holding a one-dimensional VARIANT array of the items (owned).
+VARIANT List(std::vector<VARIANT> items) {
+  SAFEARRAYBOUND bound{static_cast<uint32_t>(items.size()), 1};
+  SAFEARRAY *a = SafeArrayCreate(VT_VARIANT, 1, &bound);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const int32_t at = 1 + static_cast<int32_t>(i);
+    SafeArrayPutElement(a, &at, &items[i]);
+    VariantClear(&items[i]);
+  }
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ARRAY | VT_VARIANT;
+  v.parray = a;
+  return v;
+}
+
+// An object's definition table: made as zeros over I and J, one cell
+// written, stored back, and read again by labels and as the object's text.
+void CheckTables(IDispatch *engine) {
+  Call(engine, "Command", DISPATCH_PROPERTYPUT,
+       {Text("Index I\rI: ['a', 'b']\rIndex J\rJ: [1, 2, 3]\rVariable T\r")});
+  VARIANT r = Call(engine, "Send", DISPATCH_METHOD);
+  VARIANT object = Call(engine, "GetObjectByName", DISPATCH_METHOD, {Text("T")});
+  if (object.vt != VT_DISPATCH || object.pdispVal == nullptr) {
+    Check(false, "GetObjectByName T");
+    return;
+  }
+  IDispatch *t = object.pdispVal;
+  VARIANT empty;
+  VariantInit(&empty);
+  r = Call(t, "CreateDefTable", DISPATCH_METHOD, {List({empty, Text("I"), Text("J")})});
+  Check(r.vt == VT_I2 && r.iVal == 1, "CreateDefTable answers VT_I2 1");
+  VARIANT table = Get(t, "DefTable");
+  Check(table.vt == VT_DISPATCH && table.pdispVal != nullptr, "DefTable gives a table");
+  if (table.vt == VT_DISPATCH && table.pdispVal != nullptr) {
+    IDispatch *d = table.pdispVal;
+    r = Call(d, "SetDataByElements", DISPATCH_METHOD, {Number(6), List({Number(2), Number(3)})});
+    Check(r.vt == VT_I2 && r.iVal == 1, "SetDataByElements answers 1");
+    r = Call(d, "Update", DISPATCH_METHOD);
+    Check(r.vt == VT_I2 && r.iVal == 1, "Update answers 1");
+    r = Call(d, "GetDataByLabels", DISPATCH_METHOD, {List({Text("B"), Text("3")})});
+    Check(r.vt == VT_R8 && r.dblVal == 6, "GetDataByLabels reads the written cell");
+    r = Call(d, "GetSafeArray", DISPATCH_METHOD);
+    Check(r.vt == (VT_ARRAY | VT_VARIANT) && SafeArrayGetDim(r.parray) == 2, "GetSafeArray gives a 2-D array");
+    VariantClear(&r);
+  }
+  VariantClear(&table);
+  r = Call(t, "GetAttribute", DISPATCH_METHOD, {Text("Definition")});
+  Check(AnsiOf(r).find("'b' [ 0, 0, 6]") != std::string::npos, "the definition holds the cell: " + AnsiOf(r));
+  VariantClear(&r);
+  VariantClear(&object);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -112,6 +173,8 @@ int main(int argc, char **argv) {
   r = Get(engine, "ErrorText");
   Check(AnsiOf(r) == "Invalid object class", "ErrorText: " + AnsiOf(r));
   VariantClear(&r);
+
+  CheckTables(engine);
 
   const std::string saved = work + "/client model.qel";
   r = Call(engine, "SaveModel", DISPATCH_METHOD, {Text(saved)});

@@ -1,0 +1,317 @@
+// qv_table.cpp - QVTable: obtaining and storing the value, the index
+// order, the dimensions' names and index objects, the small properties and
+// Invoke. The cell members are in qv_table_cells.cpp.
+#include "host/automation/qv_table.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "evaluator/deep_copy.h"
+#include "evaluator/shape_predicates.h"
+#include "functions/array/dimensions.h"
+#include "functions/array/integer_sequences.h"
+#include "host/automation/automation_state.h"
+#include "host/automation/qv_index.h"
+#include "host/automation/qv_object.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/definition_changes.h"
+#include "objects/identifier_lookup.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "objects/object_store_hooks.h"
+#include "objects/record_accessors.h"
+#include "objects/value_compute_services.h"
+#include "objects/value_text_attribute.h"
+#include "runtime/array.h"
+#include "runtime/caught_exceptions.h"
+#include "runtime/error_state.h"
+#include "runtime/exceptions.h"
+#include "runtime/value.h"
+
+namespace vosk {
+
+namespace {
+
+// The attribute names a result table looks up (only to see an abort).
+const char *const kTableResultNames[] = {"mid", "mean", "probvalue"};
+
+bool IsTemporaryIndex(ObjectId id) {
+  const ObjectRecord *record = TheObjectMap().Peek(id);
+  return record != nullptr && record->temporary != 0;
+}
+
+// The identifier of a dimension's index as the host names it: a temporary
+// index with a leading ".".
+std::string IndexNameText(ObjectId id) {
+  std::string name(ObjectName(id).View());
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return IsTemporaryIndex(id) ? "." + name : name;
+}
+
+std::string UpperAnsi(std::string text) {
+  for (char &c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+QVTable::QVTable(ObjectId id) : AutomationObject(com::IID_QVTable), objectId_(id) {}
+
+QVTable::~QVTable() = default;
+
+int32_t QVTable::LevelOfPlace(int32_t place) const {
+  if (place < 0 || place >= static_cast<int32_t>(indexOrder_.size())) return place;
+  return indexOrder_[static_cast<size_t>(place)];
+}
+
+int32_t QVTable::PlaceOfLevel(int32_t level, int32_t m) const {
+  const int32_t limit = std::min<int32_t>(m, static_cast<int32_t>(indexOrder_.size()));
+  for (int32_t k = limit - 1; k >= 0; --k)
+    if (indexOrder_[static_cast<size_t>(k)] == level) return k;
+  return 0;
+}
+
+com::HRESULT QVTable::ObtainTable(com::VARIANT_BOOL *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    ClearAutomationState();
+    *result = 0;
+    if (IsInputTable()) {
+      Value d;
+      GetAttribute(objectId_, kAttrDefinition, d);
+      if (tableValue_.kind == kEmpty) {
+        ChangeDefinition(objectId_);
+        GetAttribute(objectId_, kAttrDefinition, d);
+      }
+      Value copy;
+      DeepCopyValue(d, copy);
+      tableValue_ = copy;
+      if (IsTableCall(d)) {
+        TableListToArray(tableValue_, objectId_);
+        if (IsAborted()) {
+          tableValue_.Clear();
+        } else {
+          if (tableValue_.kind != kArray) throw xTypeMismatch();
+          Value last;
+          if (ArrayLength(tableValue_) > 0) last = *ArrayValueElement(tableValue_, ArrayLength(tableValue_));
+          tableValue_ = last;
+        }
+      }
+    } else {
+      NameText name;
+      name.Assign(kTableResultNames[resultType_ >= 0 && resultType_ <= 2 ? resultType_ : 0]);
+      LookupIdentifier(UppercaseNameText(name), kLookupPrefix, kLookupAnyClass);
+      if (IsAborted()) {
+        CaptureMemberOutput(true, true);
+        return com::S_OK;
+      }
+      SelectObject(objectId_);
+      Value v;
+      ComputeResultValue(objectId_, resultType_, v);
+      tableValue_ = v;
+    }
+    const int32_t k = DimensionCount(tableValue_);
+    if (!IsAborted() && (!hasIndexOrder_ || static_cast<int32_t>(indexOrder_.size()) != k)) {
+      indexOrder_.resize(static_cast<size_t>(k));
+      for (int32_t i = 0; i < k; ++i) indexOrder_[static_cast<size_t>(i)] = i;
+      hasIndexOrder_ = true;
+    }
+    if (k == 0) return com::S_OK;
+    CaptureMemberOutput(IsAborted(), true);
+    *result = TheAutomationState().errorCode == 0 ? 1 : 0;
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::Update(com::VARIANT_BOOL *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    ClearAutomationState();
+    *result = 1;
+    if (IsInputTable()) {
+      WriteValueTextToAttribute(objectId_, kAttrDefinitionText, tableValue_);
+      Value copy;
+      DeepCopyValue(tableValue_, copy);
+      SetAttribute(objectId_, kAttrDefinition, copy);
+    } else {
+      tableValue_.Clear();
+      ObtainTable(result);
+    }
+    if (IsAborted()) {
+      *result = 0;
+      CaptureMemberOutput(true, true);
+    }
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::SetIndexOrder(com::SAFEARRAY **indexArray, com::VARIANT_BOOL *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    // No begin-call reset: an earlier code stays unless a step sets one.
+    arrayHoldsVariants_ = 0;
+    *result = 0;
+    AutomationState &state = TheAutomationState();
+    std::vector<std::u16string> texts;
+    const int16_t code = ReadNameArray(indexArray != nullptr ? *indexArray : nullptr, kAutoWrongShape, texts);
+    if (code != 0) {
+      state.errorCode = code;
+      return com::S_OK;
+    }
+    std::vector<std::string> names;
+    for (const std::u16string &text : texts) names.push_back(com::WideToAnsi(text));
+    IndexIdSet dims{};
+    DimensionList(tableValue_, dims);
+    const int32_t count = dims.count;
+    if (static_cast<int32_t>(names.size()) != count || static_cast<int32_t>(indexOrder_.size()) != count) {
+      state.errorCode = kAutoWrongDimensions;
+      return com::S_OK;
+    }
+    std::vector<int32_t> order(names.size());
+    for (size_t p = 0; p < names.size(); ++p) {
+      const std::string wanted = UpperAnsi(names[p]);
+      int32_t found = -1;
+      for (int32_t j = 0; j < count && found < 0; ++j) {
+        const int32_t level = indexOrder_[static_cast<size_t>(j)];
+        if (UpperAnsi(IndexNameText(dims.ids[level])) == wanted) found = level;
+      }
+      if (found < 0) {
+        state.errorCode = kAutoNotADimension;
+        return com::S_OK;
+      }
+      order[p] = found;
+    }
+    indexOrder_ = std::move(order);
+    *result = 1;
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::get_IndexNames(int16_t *indexNo, com::BSTR *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    ClearAutomationState();
+    *result = nullptr;
+    IndexIdSet dims{};
+    DimensionList(tableValue_, dims);
+    const int32_t i = indexNo != nullptr ? *indexNo : 0;
+    const int32_t level = LevelOfPlace(i - 1);
+    if (i < 1 || i > dims.count || level < 0 || level >= dims.count) {
+      TheAutomationState().errorCode = kAutoBadDimensionNumber;
+      return com::S_OK;
+    }
+    *result = NewBstrFromAnsi(IndexNameText(dims.ids[level]));
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::GetIndexObject(com::BSTR *iName, com::QVIndex **result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    ClearAutomationState();
+    *result = nullptr;
+    std::u16string_view given = com::BstrView(iName != nullptr ? *iName : nullptr);
+    const bool temporaryOnly = !given.empty() && given.front() == u'.';
+    if (temporaryOnly) given.remove_prefix(1);
+    com::BSTR stripped = NewBstr(given);
+    const NameText name = BstrToNameText(stripped);
+    com::SysFreeString(stripped);
+    IndexIdSet dims{};
+    DimensionList(tableValue_, dims);
+    for (int32_t level = 0; level < dims.count; ++level) {
+      const ObjectId id = dims.ids[level];
+      if (temporaryOnly && !IsTemporaryIndex(id)) continue;
+      if (ObjectName(id).View() != name.View()) continue;
+      if (id == 0) break;
+      auto *index = new vosk::QVIndex(id);
+      index->AddRef();
+      *result = index;
+      return com::S_OK;
+    }
+    TheAutomationState().errorCode = kAutoNoDimensionIndex;
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::put_Name(com::BSTR *name) {
+  return Guarded([&] {
+    ClearAutomationState();
+    com::BSTR w = name != nullptr ? *name : nullptr;
+    com::BSTR current = NameTextToBstr(ObjectName(objectId_));
+    const bool same = com::BstrView(w) == com::BstrView(current);
+    com::SysFreeString(current);
+    if (same) return com::S_OK;
+    RenameObject(objectId_, BstrToTex(w));
+    CaptureMemberOutput(IsAborted(), true);
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::get_Name(com::BSTR *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    ClearAutomationState();
+    *result = NameTextToBstr(ObjectName(objectId_));
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::get_NumDims(int16_t *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    ClearAutomationState();
+    *result = static_cast<int16_t>(DimensionCount(tableValue_));
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::get_TableType(com::BSTR *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    ClearAutomationState();
+    *result = NewBstr(IsInputTable() ? u"D" : u"V");
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::put_TableType(com::BSTR *type) {
+  return Guarded([&] {
+    const std::u16string_view t = com::BstrView(type != nullptr ? *type : nullptr);
+    tableKind_ = (t == u"D" || t == u"d") ? 'D' : 'V';
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::put_ResultType(int16_t *type) {
+  return Guarded([&] {
+    ClearAutomationState();
+    if (type != nullptr && *type >= 0 && *type <= 2) resultType_ = *type;
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::get_ResultType(int16_t *result) {
+  if (result == nullptr) return com::E_POINTER;
+  return Guarded([&] {
+    ClearAutomationState();
+    *result = static_cast<int16_t>(resultType_);
+    return com::S_OK;
+  });
+}
+
+com::HRESULT QVTable::InvokeValue(com::VARIANT *result) {
+  com::BSTR name = nullptr;
+  com::HRESULT hr = get_Name(&name);
+  if (!com::Succeeded(hr)) return hr;
+  std::u16string text = u"[QVTable for ";
+  text += com::BstrView(name);
+  text += u"]";
+  com::SysFreeString(name);
+  WriteBstrResult(result, NewBstr(text));
+  return com::S_OK;
+}
+
+void QVTable::CaptureAfterFault() { CaptureMemberOutput(false, true); }
+
+}  // namespace vosk

@@ -1,0 +1,491 @@
+// qv_table_test.cpp - QVObject's attribute, result and table members and
+// QVTable over a model with indexes I (2 elements) and J (3 elements).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/automation/automation_state.h"
+#include "host/automation/qv_object.h"
+#include "host/automation/qv_table.h"
+#include "support/automation_fixture.h"
+
+namespace vosk {
+namespace {
+
+using namespace com;
+using test::AutomationTest;
+using test::I4Arg;
+using test::R8Arg;
+using test::TextArg;
+
+// A one-dimensional VARIANT array of the given values (owned by the caller).
+SAFEARRAY *VariantArray(const std::vector<VARIANT> &items, int32_t lower = 1) {
+  SAFEARRAYBOUND bound{static_cast<uint32_t>(items.size()), lower};
+  SAFEARRAY *a = SafeArrayCreate(VT_VARIANT, 1, &bound);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const int32_t at = lower + static_cast<int32_t>(i);
+    SafeArrayPutElement(a, &at, &items[i]);
+    VARIANT copy = items[i];
+    VariantClear(&copy);
+  }
+  return a;
+}
+
+VARIANT ArrayArg(SAFEARRAY *a) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_ARRAY | VT_VARIANT;
+  v.parray = a;
+  return v;
+}
+
+VARIANT Empty() {
+  VARIANT v;
+  VariantInit(&v);
+  return v;
+}
+
+class QVTableTest : public AutomationTest {
+ protected:
+  void SetUp() override {
+    AutomationTest::SetUp();
+    BSTR name = BstrFromAnsi("M");
+    VARIANT_BOOL made = 0;
+    engine_->CreateModel(&name, &made);
+    SysFreeString(name);
+    ASSERT_EQ(made, 1);
+    ASSERT_TRUE(SendText("Index I\rI: ['a', 'b']\rIndex J\rJ: [1, 2, 3]\rVariable Five\rFive: 5\r"
+                         "Variable Word\rWord: 'hello'\rVariable Grid\rGrid: I & J\r"
+                         "Variable T\rVariable X\rX: 1\r"))
+        << Output();
+  }
+  void TearDown() override {
+    for (IUnknown *object : held_) object->Release();
+    AutomationTest::TearDown();
+  }
+  com::QVObject *Object(const std::string &name) {
+    BSTR n = BstrFromAnsi(name);
+    com::QVObject *object = nullptr;
+    EXPECT_EQ(engine_->GetObjectByName(&n, &object), S_OK);
+    SysFreeString(n);
+    if (object != nullptr) held_.push_back(object);
+    return object;
+  }
+  com::QVTable *Hold(com::QVTable *table) {
+    if (table != nullptr) held_.push_back(table);
+    return table;
+  }
+  // T defined as a zero table over I and J, and its definition table.
+  com::QVTable *ZeroTable() {
+    com::QVObject *t = Object("T");
+    VARIANT r = Call(0x6003000a, DISPATCH_METHOD,
+                     {ArrayArg(VariantArray({Empty(), TextArg("I"), TextArg("J")}))}, nullptr, t);
+    EXPECT_EQ(r.vt, VT_I2);
+    EXPECT_EQ(r.iVal, 1) << Output();
+    com::QVTable *table = nullptr;
+    t->get_DefTable(&table);
+    return Hold(table);
+  }
+  std::string Attribute(com::QVObject *object, const std::string &name) {
+    BSTR n = BstrFromAnsi(name);
+    VARIANT r;
+    object->GetAttribute(&n, &r);
+    SysFreeString(n);
+    std::string text = AnsiFromBstr(r.bstrVal);
+    VariantClear(&r);
+    return text;
+  }
+  std::string IndexName(com::QVTable *table, int16_t i) {
+    BSTR name = nullptr;
+    table->get_IndexNames(&i, &name);
+    return Take(name);
+  }
+  // A cell read by positions, as text ("R8:0" style for numbers).
+  std::string Cell(com::QVTable *table, std::vector<VARIANT> address, DISPID id = 0x60030009) {
+    VARIANT r = Call(id, DISPATCH_METHOD, {ArrayArg(VariantArray(address))}, nullptr, table);
+    std::string shown;
+    if (r.vt == VT_R8) shown = "R8:" + std::to_string(static_cast<int>(r.dblVal));
+    else if (r.vt == VT_BSTR) shown = "S:" + AnsiFromBstr(r.bstrVal);
+    else shown = "vt" + std::to_string(r.vt);
+    VariantClear(&r);
+    return shown;
+  }
+  int16_t SetCell(com::QVTable *table, VARIANT value, std::vector<VARIANT> address, DISPID id = 0x6003000e) {
+    VARIANT r = Call(id, DISPATCH_METHOD, {value, ArrayArg(VariantArray(address))}, nullptr, table);
+    return r.vt == VT_I2 ? r.iVal : -1;
+  }
+
+  std::vector<IUnknown *> held_;
+};
+
+TEST_F(QVTableTest, CreateDefTableInstallsAZeroTable) {
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  com::QVObject *t = Object("T");
+  // Printed with J across and I down.
+  EXPECT_EQ(Attribute(t, "Definition").substr(0, 1), "J") << Attribute(t, "Definition");
+  EXPECT_NE(Attribute(t, "Definition").find("'b' [ 0, 0, 0]"), std::string::npos) << Attribute(t, "Definition");
+  int16_t dims = 0;
+  table->get_NumDims(&dims);
+  EXPECT_EQ(dims, 2);
+
+  // Texts through the vtable; then the refusals, each leaving the array
+  // unlocked.
+  SAFEARRAYBOUND two{2, 0};
+  SAFEARRAY *names = SafeArrayCreate(VT_BSTR, 1, &two);
+  int32_t at = 0;
+  SafeArrayPutElement(names, &at, BstrFromAnsi("J"));
+  at = 1;
+  SafeArrayPutElement(names, &at, BstrFromAnsi("I"));
+  VARIANT_BOOL made = 0;
+  t->CreateDefTable(&names, &made);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(SafeArrayDestroy(names), S_OK);
+
+  SAFEARRAYBOUND none{0, 0};
+  SAFEARRAYBOUND square[2] = {{2, 0}, {2, 0}};
+  SAFEARRAYBOUND many{16, 0};
+  struct Case {
+    SAFEARRAY *array;
+    int16_t code;
+  } cases[] = {
+      {SafeArrayCreate(VT_VARIANT, 1, &none), kAutoEmptyArray},
+      {SafeArrayCreate(VT_VARIANT, 2, square), kAutoWrongDimensions},
+      {SafeArrayCreate(VT_BSTR, 1, &many), kAutoBadParameter},
+      {SafeArrayCreate(VT_R8, 1, &two), kAutoWrongArrayType},
+  };
+  for (Case &c : cases) {
+    made = 1;
+    t->CreateDefTable(&c.array, &made);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(Code(), c.code);
+    EXPECT_EQ(SafeArrayDestroy(c.array), S_OK) << c.code;
+  }
+  // The definition is still the table over J and I.
+  EXPECT_EQ(Attribute(t, "Definition").substr(0, 1), "I") << Attribute(t, "Definition");
+}
+
+TEST_F(QVTableTest, AttributesAndResults) {
+  com::QVObject *t = Object("T");
+  BSTR name = BstrFromAnsi("Title");
+  VARIANT value = TextArg("My title");
+  VARIANT_BOOL set = 0;
+  t->SetAttribute(&name, &value, &set);
+  VariantClear(&value);
+  SysFreeString(name);
+  EXPECT_EQ(set, 1);
+  EXPECT_EQ(Attribute(t, "Title"), "My title");
+  EXPECT_EQ(Attribute(t, "NoSuchAttribute"), "");
+  EXPECT_EQ(Code(), kAutoNoAttribute);
+  EXPECT_EQ(Attribute(t, "Units"), "");
+  EXPECT_EQ(Code(), 0);
+
+  // Renaming through the identifier attribute: the object follows.
+  VARIANT r = Call(0x6003000c, DISPATCH_METHOD, {TextArg("Identifier"), TextArg("T2")}, nullptr, t);
+  EXPECT_EQ(r.iVal, 1);
+  BSTR shown = nullptr;
+  t->get_Name(&shown);
+  EXPECT_EQ(Take(shown), "T2");
+  HRESULT hr = S_OK;
+  Call(0x6003000c, DISPATCH_METHOD, {I4Arg(1), TextArg("x")}, &hr, t);
+  EXPECT_EQ(hr, DISP_E_BADVARTYPE);
+  Call(0x6003000c, DISPATCH_METHOD, {TextArg("Title")}, &hr, t);
+  EXPECT_EQ(hr, DISP_E_BADPARAMCOUNT);
+
+  r = Call(0x68030002, DISPATCH_PROPERTYGET, {}, nullptr, Object("Five"));
+  EXPECT_EQ(r.vt, VT_R8);
+  EXPECT_EQ(r.dblVal, 5.0);
+  r = Call(0x68030002, DISPATCH_PROPERTYGET, {}, nullptr, Object("Word"));
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal), "hello");
+  VariantClear(&r);
+  r = Call(0x68030002, DISPATCH_PROPERTYGET, {}, nullptr, Object("Grid"));
+  ASSERT_EQ(r.vt, VT_BSTR);
+  const std::string printed = AnsiFromBstr(r.bstrVal);
+  VariantClear(&r);
+  EXPECT_NE(printed.find("a1"), std::string::npos) << printed;
+  EXPECT_EQ(Output(), printed);
+
+  ASSERT_TRUE(SendText("Chance C\rC: Uniform(2, 4)\r")) << Output();
+  com::QVObject *c = Object("C");
+  int16_t mean = 1;
+  c->put_ResultType(&mean);
+  r = Call(0x68030002, DISPATCH_PROPERTYGET, {}, nullptr, c);
+  ASSERT_EQ(r.vt, VT_R8) << Output();
+  EXPECT_NEAR(r.dblVal, 3.0, 0.1);
+
+  com::QVObject *five = Object("Five");
+  int16_t type = 3;
+  five->put_ResultType(&type);
+  five->get_ResultType(&type);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(Code(), 0);
+  com::QVTable *table = reinterpret_cast<com::QVTable *>(1);
+  five->get_DefTable(&table);
+  EXPECT_EQ(table, nullptr);
+  EXPECT_EQ(Code(), kAutoNoDefinitionTable);
+  five->get_ResultTable(&table);
+  EXPECT_EQ(table, nullptr);
+  EXPECT_EQ(Code(), kAutoNoResultTable);
+}
+
+TEST_F(QVTableTest, IndexNamesAndOrder) {
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(IndexName(table, 1), "I");
+  EXPECT_EQ(IndexName(table, 2), "J");
+  for (int16_t bad : {0, 3}) {
+    EXPECT_EQ(IndexName(table, bad), "");
+    EXPECT_EQ(Code(), kAutoBadDimensionNumber);
+  }
+  VARIANT r = Call(0x68030004, DISPATCH_PROPERTYGET, {TextArg("abc")}, nullptr, table);
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal), "");
+  EXPECT_EQ(Code(), kAutoBadDimensionNumber);
+  VariantClear(&r);
+  r = Call(0x68030004, DISPATCH_PROPERTYGET, {TextArg("2")}, nullptr, table);
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal), "J");
+  VariantClear(&r);
+
+  ASSERT_EQ(SetCell(table, R8Arg(7), {R8Arg(2), R8Arg(3)}), 1);
+  struct Case {
+    std::vector<std::string> names;
+    int16_t result;
+    int16_t code;
+    const char *first;
+  } cases[] = {
+      {{"j", "i"}, 1, 0, "J"},
+      {{"J"}, 0, kAutoWrongDimensions, "J"},
+      {{"I", "K"}, 0, kAutoNotADimension, "J"},
+      {{"I", "J"}, 1, 0, "I"},
+  };
+  for (Case &c : cases) {
+    std::vector<VARIANT> items;
+    for (const std::string &n : c.names) items.push_back(TextArg(n));
+    ClearAutomationState();
+    r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray(items))}, nullptr, table);
+    EXPECT_EQ(r.iVal, c.result) << c.names[0];
+    EXPECT_EQ(Code(), c.code) << c.names[0];
+    EXPECT_EQ(IndexName(table, 1), c.first);
+  }
+  EXPECT_EQ(Cell(table, {R8Arg(2), R8Arg(3)}), "R8:7");
+  r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg("J"), TextArg("I")}))}, nullptr, table);
+  EXPECT_EQ(Cell(table, {R8Arg(3), R8Arg(2)}), "R8:7");
+
+  // Index objects follow the nesting levels, not the order.
+  BSTR j = BstrFromAnsi("j");
+  com::QVIndex *index = nullptr;
+  table->GetIndexObject(&j, &index);
+  ASSERT_NE(index, nullptr);
+  int32_t count = 0;
+  index->get_IndexElements(&count);
+  EXPECT_EQ(count, 3);
+  index->Release();
+  SysFreeString(j);
+  j = BstrFromAnsi(".J");
+  table->GetIndexObject(&j, &index);
+  SysFreeString(j);
+  EXPECT_EQ(index, nullptr);
+  EXPECT_EQ(Code(), kAutoNoDimensionIndex);
+
+  SAFEARRAYBOUND none{0, 0};
+  SAFEARRAY *empty = SafeArrayCreate(VT_VARIANT, 1, &none);
+  VARIANT_BOOL ordered = 1;
+  table->SetIndexOrder(&empty, &ordered);
+  EXPECT_EQ(ordered, 0);
+  EXPECT_EQ(Code(), kAutoEmptyArray);
+  EXPECT_EQ(SafeArrayDestroy(empty), S_OK);
+}
+
+TEST_F(QVTableTest, CellsByPositionsAndLabels) {
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(SetCell(table, R8Arg(6), {R8Arg(2), R8Arg(3)}), 1);
+  ASSERT_EQ(SetCell(table, TextArg("X"), {R8Arg(1), R8Arg(1)}), 1);
+  ASSERT_EQ(SetCell(table, TextArg("7"), {R8Arg(1), R8Arg(2)}), 1);
+  struct Case {
+    std::vector<VARIANT> address;
+    DISPID id;
+    const char *shown;
+    int16_t code;
+  } cases[] = {
+      {{R8Arg(2), R8Arg(3)}, 0x60030009, "R8:6", 0},
+      {{Empty(), R8Arg(2), R8Arg(3)}, 0x60030009, "R8:6", 0},
+      {{R8Arg(1), R8Arg(1)}, 0x60030009, "S:X", 0},
+      {{R8Arg(1), R8Arg(2)}, 0x60030009, "R8:7", 0},
+      {{R8Arg(2), R8Arg(4)}, 0x60030009, "R8:0", kAutoPositionOutOfRange},
+      {{TextArg("x"), R8Arg(1)}, 0x60030009, "R8:0", kAutoBadAddress},
+      {{R8Arg(1), R8Arg(1), R8Arg(1)}, 0x60030009, "R8:0", kAutoBadAddress},
+      {{TextArg("B"), TextArg("3")}, 0x6003000a, "R8:6", 0},
+      {{TextArg("b"), TextArg("3.0")}, 0x6003000a, "R8:6", 0},
+      {{TextArg("c"), TextArg("3")}, 0x6003000a, "R8:0", kAutoBadAddress},
+      {{TextArg("b")}, 0x6003000a, "R8:0", kAutoEmptyArray},
+  };
+  for (Case &c : cases) {
+    EXPECT_EQ(Cell(table, c.address, c.id), c.shown) << std::hex << c.id;
+    EXPECT_EQ(Code(), c.code) << c.shown;
+  }
+  // The scalar address 2: the row, printed.
+  VARIANT r = Call(0x60030009, DISPATCH_METHOD, {I4Arg(2)}, nullptr, table);
+  EXPECT_EQ(r.vt, VT_BSTR);
+  VariantClear(&r);
+
+  // Labels that write: case matters.
+  EXPECT_EQ(SetCell(table, R8Arg(9), {TextArg("B"), TextArg("1")}, 0x6003000f), 0);
+  EXPECT_EQ(Code(), kAutoWrongDimensions);
+  EXPECT_EQ(SetCell(table, R8Arg(9), {TextArg("a"), TextArg("3")}, 0x6003000f), 1);
+  EXPECT_EQ(SetCell(table, R8Arg(1), {}), 0);
+  EXPECT_EQ(Code(), kAutoEmptyArray);
+
+  r = Call(0, DISPATCH_METHOD, {}, nullptr, table);
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal), "[QVTable for T]");
+  VariantClear(&r);
+
+  // The definition changes only on Update.
+  com::QVObject *t = Object("T");
+  const std::string before = Attribute(t, "Definition");
+  EXPECT_EQ(before.find("9"), std::string::npos);
+  VARIANT_BOOL updated = 0;
+  table->Update(&updated);
+  EXPECT_EQ(updated, 1);
+  const std::string after = Attribute(t, "Definition");
+  EXPECT_NE(after.find("9"), std::string::npos) << after;
+  EXPECT_NE(after.find("X"), std::string::npos) << after;
+}
+
+TEST_F(QVTableTest, ResultTableWritesNeverReachTheModel) {
+  com::QVObject *grid = Object("Grid");
+  com::QVTable *table = nullptr;
+  grid->get_ResultTable(&table);
+  ASSERT_NE(Hold(table), nullptr) << Code();
+  const std::string cell = Cell(table, {R8Arg(1), R8Arg(1)});
+  EXPECT_EQ(cell, "S:a1");
+  EXPECT_EQ(SetCell(table, TextArg("X"), {R8Arg(1), R8Arg(1)}), 1);
+  EXPECT_EQ(Cell(table, {R8Arg(1), R8Arg(1)}), "S:X");
+  VARIANT r = Call(0x68030002, DISPATCH_PROPERTYGET, {}, nullptr, grid);
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal).find("X"), std::string::npos);
+  VariantClear(&r);
+  com::QVTable *fresh = nullptr;
+  grid->get_ResultTable(&fresh);
+  ASSERT_NE(Hold(fresh), nullptr);
+  EXPECT_EQ(Cell(fresh, {R8Arg(1), R8Arg(1)}), cell);
+
+  // Fewer addresses than dimensions: a result table's row reads Empty, and
+  // a cell value that is an array is refused before the member.
+  EXPECT_EQ(Cell(table, {R8Arg(1)}), "vt0");
+  SAFEARRAYBOUND one{1, 0};
+  VARIANT rows = ArrayArg(SafeArrayCreate(VT_VARIANT, 1, &one));
+  EXPECT_EQ(SetCell(table, rows, {R8Arg(1), R8Arg(1)}), 0);
+  EXPECT_EQ(Code(), kAutoBadParameter);
+
+  // After a definition that drops a dimension, Update keeps every read in
+  // bounds.
+  r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg("J"), TextArg("I")}))}, nullptr, table);
+  EXPECT_EQ(r.iVal, 1);
+  ASSERT_TRUE(SendText("Grid: J + 1\r")) << Output();
+  VARIANT_BOOL updated = 0;
+  table->Update(&updated);
+  EXPECT_EQ(updated, 1);
+  int16_t dims = 0;
+  table->get_NumDims(&dims);
+  EXPECT_EQ(dims, 1);
+  EXPECT_EQ(IndexName(table, 1), "J");
+  EXPECT_EQ(Cell(table, {R8Arg(3)}), "R8:4");
+}
+
+TEST_F(QVTableTest, InvokeRefusesArgumentsOfTheWrongForm) {
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  SAFEARRAYBOUND two{2, 1};
+  VARIANT numbers;
+  VariantInit(&numbers);
+  numbers.vt = VT_ARRAY | VT_R8;
+  numbers.parray = SafeArrayCreate(VT_R8, 1, &two);
+  VARIANT again;
+  VariantCopy(&again, &numbers);
+  struct Case {
+    DISPID id;
+    uint16_t flags;
+    std::vector<VARIANT> arguments;
+    VARTYPE tag;
+    int16_t code;
+  } cases[] = {
+      {0x68030005, DISPATCH_PROPERTYPUT, {R8Arg(1)}, VT_EMPTY, kAutoWrongArrayType},
+      {0x60030022, DISPATCH_METHOD, {numbers}, VT_EMPTY, kAutoWrongArrayType},
+      {0x60030009, DISPATCH_METHOD, {again}, VT_R8, kAutoWrongArrayType},
+      {0x60030009, DISPATCH_METHOD, {Empty()}, VT_R8, kAutoWrongArrayType},
+      {0x60030010, DISPATCH_METHOD, {}, VT_I2, 0},
+  };
+  for (Case &c : cases) {
+    HRESULT hr = E_FAIL;
+    VARIANT r = Call(c.id, c.flags, c.arguments, &hr, table);
+    EXPECT_EQ(hr, S_OK) << std::hex << c.id;
+    EXPECT_EQ(r.vt, c.tag) << std::hex << c.id;
+    EXPECT_EQ(Code(), c.code) << std::hex << c.id;
+    VariantClear(&r);
+  }
+  // A result table over a scalar has no dimensions: false, no code.
+  auto *scalar = new vosk::QVTable(vosk::QVObject::FromInterface(Object("Five"))->Id());
+  scalar->AddRef();
+  held_.push_back(scalar);
+  BSTR kind = BstrFromAnsi("v");
+  scalar->put_TableType(&kind);
+  SysFreeString(kind);
+  VARIANT_BOOL obtained = 1;
+  scalar->ObtainTable(&obtained);
+  EXPECT_EQ(obtained, 0);
+  EXPECT_EQ(Code(), 0);
+}
+
+TEST_F(QVTableTest, SafeArrays) {
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(SetCell(table, R8Arg(6), {R8Arg(2), R8Arg(3)}), 1);
+  VARIANT whole = Call(0x60030021, DISPATCH_METHOD, {}, nullptr, table);
+  ASSERT_EQ(whole.vt, VT_ARRAY | VT_VARIANT) << Code();
+  int32_t lower = 0, upper = 0;
+  SafeArrayGetLBound(whole.parray, 2, &lower);
+  SafeArrayGetUBound(whole.parray, 2, &upper);
+  EXPECT_EQ(lower, 1);
+  EXPECT_EQ(upper, 3);
+  int32_t at[2] = {2, 3};
+  VARIANT e;
+  SafeArrayGetElement(whole.parray, at, &e);
+  EXPECT_EQ(e.dblVal, 6.0);
+  // Changed and written back: an Empty hole keeps its cell.
+  VARIANT hole = Empty();
+  SafeArrayPutElement(whole.parray, at, &hole);
+  VARIANT eight = R8Arg(8);
+  at[1] = 1;
+  SafeArrayPutElement(whole.parray, at, &eight);
+  VARIANT_BOOL put = 0;
+  table->PutSafeArray(&whole, &put);
+  EXPECT_EQ(put, 1);
+  EXPECT_EQ(Cell(table, {R8Arg(2), R8Arg(3)}), "R8:6");
+  EXPECT_EQ(Cell(table, {R8Arg(2), R8Arg(1)}), "R8:8");
+  VariantClear(&whole);
+
+  struct Case {
+    SAFEARRAYBOUND bounds[2];
+    int16_t result;
+    int16_t code;
+  } cases[] = {
+      {{{3, 0}, {4, 0}}, 1, 0},
+      {{{3, 1}, {3, 1}}, 0, kAutoWrongShape},
+  };
+  for (Case &c : cases) {
+    SAFEARRAY *a = SafeArrayCreate(VT_VARIANT, 2, c.bounds);
+    int32_t first[2] = {1, 1};
+    VARIANT five = R8Arg(5);
+    SafeArrayPutElement(a, first, &five);
+    VARIANT v = ArrayArg(a);
+    put = 9;
+    table->PutSafeArray(&v, &put);
+    EXPECT_EQ(put, c.result);
+    EXPECT_EQ(Code(), c.code);
+    EXPECT_EQ(SafeArrayDestroy(a), S_OK);
+  }
+  EXPECT_EQ(Cell(table, {R8Arg(1), R8Arg(1)}), "R8:5");
+}
+
+}  // namespace
+}  // namespace vosk
