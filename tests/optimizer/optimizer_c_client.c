@@ -196,6 +196,62 @@ static void NotProvided(void) {
   CHECK(k == -1 && d == -1 && c == '?' && progress == NULL);
 }
 
+/* Solves maximize 3x + 2y, x + y <= 4, x + 3y <= 6, x, y >= 0 (vertex (4, 0))
+** and checks the sign conventions: a shadow price is the objective's change
+** per unit of right-hand side, a reduced cost c_j - pi'A_j, a slack rhs -
+** lhs for L and lhs - rhs for G. Then the same as an integer program, and
+** infeasible, unbounded and bound-conflict problems. */
+static int Near(double a, double b) { return fabs(a - b) <= 1e-9; }
+
+static void Solves(void) {
+  const double c[2] = {3, 2}, rhs[2] = {4, 6}, a[4] = {1, 1, 1, 3};
+  VoskoptProblem p = p_loadlp("lp", 2, 2, -1, c, rhs, "LL", NULL, NULL, NULL, a, kLower, kUpper, NULL, 2, 2, 4);
+  int32_t status = -1;
+  double objective = 0, x[2], pi[2], slack[2], dj[2];
+  CHECK(p_optimize(p) == VOSKOPT_OK);
+  CHECK(p_solution(p, &status, &objective, x, pi, slack, dj) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_OPTIMAL && Near(objective, 12) && Near(x[0], 4) && Near(x[1], 0));
+  CHECK(Near(pi[0], 3) && Near(pi[1], 0) && Near(slack[0], 0) && Near(slack[1], 2));
+  CHECK(Near(dj[0], 0) && Near(dj[1], -1));
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+
+  /* Minimize 2x + 3y, x + y >= 4, x - y = 0: (2, 2), 10, duals 2.5 and -0.5. */
+  const double c2[2] = {2, 3}, rhs2[2] = {4, 0}, a2[4] = {1, 1, 1, -1};
+  p = p_loadlp("ge", 2, 2, 1, c2, rhs2, "GE", NULL, NULL, NULL, a2, kLower, kUpper, NULL, 2, 2, 4);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, &objective, x, pi, slack, dj) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_OPTIMAL && Near(objective, 10) && Near(x[0], 2) && Near(x[1], 2));
+  CHECK(Near(pi[0], 2.5) && Near(pi[1], -0.5) && Near(slack[0], 0) && Near(slack[1], 0));
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+
+  /* Maximize 5x + 4y, 6x + 4y <= 24, x + 2y <= 6: integer (4, 0), 20;
+  ** continuous (3, 1.5), 21. */
+  const double c3[2] = {5, 4}, rhs3[2] = {24, 6}, a3[4] = {6, 1, 4, 2};
+  p = p_loadlp("mip", 2, 2, -1, c3, rhs3, "LL", NULL, NULL, NULL, a3, kLower, kUpper, NULL, 2, 2, 4);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, &objective, x, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_OPTIMAL && Near(objective, 21) && Near(x[0], 3) && Near(x[1], 1.5));
+  CHECK(p_loadctype(p, "II") == VOSKOPT_OK && p_mipoptimize(p) == VOSKOPT_OK);
+  CHECK(p_solution(p, &status, &objective, x, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_MIP_OPTIMAL && Near(objective, 20) && Near(x[0], 4) && Near(x[1], 0));
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+
+  /* x + y <= 1 with x + y >= 2; maximize x with x - y <= 1; lb > ub. */
+  const double one[2] = {1, 1}, rhs4[2] = {1, 2}, a4[4] = {1, 1, 1, 1};
+  p = p_loadlp("inf", 2, 2, 1, one, rhs4, "LG", NULL, NULL, NULL, a4, kLower, kUpper, NULL, 2, 2, 4);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_INFEASIBLE);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+  const double cx[2] = {1, 0}, rhs5[1] = {1}, a5[2] = {1, -1};
+  p = p_loadlp("unb", 2, 1, -1, cx, rhs5, "L", NULL, NULL, NULL, a5, kLower, kUpper, NULL, 2, 1, 2);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_UNBOUNDED);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+  const double lb[2] = {2, 0}, ub[2] = {1, 1};
+  p = p_loadlp("bnd", 2, 1, -1, cx, rhs5, "L", NULL, NULL, NULL, a5, lb, ub, NULL, 2, 1, 2);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_BOUNDS_CONFLICT);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+}
+
 int main(int argc, char **argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: vosk_optimizer_c_client LIBRARY\n");
@@ -233,6 +289,7 @@ int main(int argc, char **argv) {
   Parameters();
   UnknownHandles();
   NotProvided();
+  Solves();
 
   fflush(stdout);
   fflush(stderr);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "linear_solver.h"
 #include "problem_table.h"
 #include "voskopt.h"
 
@@ -82,6 +83,21 @@ int32_t SetParameter(VoskoptProblem lp, bool (*set)(ParameterSet &, int32_t, Val
     return set(p != nullptr ? p->parameters : NullProblemParameters(), id, value) ? VOSKOPT_OK
                                                                                    : VOSKOPT_BAD_ARGUMENT;
   } catch (const std::bad_alloc &) {
+    return VOSKOPT_NO_MEMORY;
+  }
+}
+
+// Solves a linear or integer problem as loaded; a quadratic or non-linear
+// one is not solved by this version.
+int32_t Solve(VoskoptProblem lp) {
+  Problem *p = FindProblem(lp);
+  if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
+  if (p->kind != ProblemKind::Linear || !p->quadratic.empty()) return VOSKOPT_NOT_SUPPORTED;
+  try {
+    SolveLinearProblem(*p);
+    return VOSKOPT_OK;
+  } catch (const std::bad_alloc &) {
+    p->status = VOSKOPT_STATUS_NO_MEMORY;
     return VOSKOPT_NO_MEMORY;
   }
 }
@@ -176,22 +192,23 @@ int32_t loadnltype(VoskoptProblem lp, const char *objtype, const char *matvaltyp
   }
 }
 
-int32_t optimize(VoskoptProblem lp) { return NotYetOn(lp); }
-int32_t mipoptimize(VoskoptProblem lp) { return NotYetOn(lp); }
+int32_t optimize(VoskoptProblem lp) { return Solve(lp); }
+int32_t mipoptimize(VoskoptProblem lp) { return Solve(lp); }
 
 int32_t solution(VoskoptProblem lp, int32_t *stat, double *objval, double *x, double *piout, double *slack,
                  double *dj) {
   const Problem *p = FindProblem(lp);
   if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
+  const bool solved = p->status != VOSKOPT_STATUS_NOT_SOLVED;
   if (stat != nullptr) *stat = p->status;
-  if (objval != nullptr) *objval = 0;
+  if (objval != nullptr) *objval = solved ? p->objectiveValue : 0;
   for (int32_t i = 0; i < p->variables; ++i) {
-    if (x != nullptr) x[i] = 0;
-    if (dj != nullptr) dj[i] = 0;
+    if (x != nullptr) x[i] = solved ? p->values[i] : 0;
+    if (dj != nullptr) dj[i] = solved ? p->reducedCosts[i] : 0;
   }
   for (int32_t j = 0; j < p->constraints; ++j) {
-    if (piout != nullptr) piout[j] = 0;
-    if (slack != nullptr) slack[j] = 0;
+    if (piout != nullptr) piout[j] = solved ? p->duals[j] : 0;
+    if (slack != nullptr) slack[j] = solved ? p->slacks[j] : 0;
   }
   return VOSKOPT_OK;
 }

@@ -36,6 +36,10 @@ struct Problem {
   VoskoptJacobian jacobian = nullptr;
   ParameterSet parameters;
   int32_t status = VOSKOPT_STATUS_NOT_SOLVED;
+  // The outcome of the last solve (empty before it).
+  double objectiveValue = 0;
+  std::vector<double> values, reducedCosts;  // n
+  std::vector<double> duals, slacks;         // m
 };
 
 // Adds the problem (taking it over) and answers its handle; 0 when the

@@ -34,11 +34,29 @@
 ** "Not provided" entry points exist so that a binding finds every name;
 ** they touch no argument and answer VOSKOPT_NOT_SUPPORTED.
 **
-** Solving, sensitivity, infeasibility analysis and problem files are not
-** in this version: optimize, mipoptimize, objsa, rhssa, findiis, getiis,
-** lpread, lpwrite and iiswrite check their problem (VOSKOPT_BAD_ARGUMENT
-** for an unknown one) and answer VOSKOPT_NOT_SUPPORTED; solution answers
-** the status VOSKOPT_STATUS_NOT_SOLVED with zeros.
+** Solving. optimize and mipoptimize both solve the problem as loaded,
+** integer columns honoured, with GLPK (simplex, then branch-and-cut for
+** integer columns); a problem with a quadratic part or a non-linear one
+** answers VOSKOPT_NOT_SUPPORTED in this version. The outcome, read by
+** solution, follows these conventions whatever the objective sense:
+**   shadow price (piout)  the change of the optimal objective per unit
+**                         increase of the constraint's right-hand side
+**   reduced cost (dj)     c_j minus the duals times column j
+**   slack                 rhs - lhs for 'L', 'E' and 'R'; lhs - rhs for 'G'
+** For an integer solution the duals, slacks and reduced costs are those of
+** the linear program with the integer columns fixed at the solution.
+** Statuses: 1, 2, 3; 5/6 iteration limit (1020) by primal feasibility, 7/8
+** time limit (1038, seconds); integer programs 101, 102 (relative gap 2007
+** reached), 103, 104 (2015 integer solutions found), 105/106 (2017 nodes),
+** 107/108 (time); 73 when some lower bound exceeds its upper bound; 201 for
+** a NaN among the coefficients, right-hand sides or bounds; 203 for any
+** other solver failure.
+**
+** Sensitivity, infeasibility analysis and problem files are not in this
+** version: objsa, rhssa, findiis, getiis, lpread, lpwrite and iiswrite
+** check their problem (VOSKOPT_BAD_ARGUMENT for an unknown one) and answer
+** VOSKOPT_NOT_SUPPORTED; solution answers VOSKOPT_STATUS_NOT_SOLVED with
+** zeros before the first solve.
 **
 ** Threads: one caller at a time (the engine calls from one thread).
 **
