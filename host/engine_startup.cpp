@@ -53,6 +53,7 @@
 #include "objects/system_objects.h"
 #include "objects/system_variables.h"
 #include "plugins/host/optimizer_binding.h"
+#include "plugins/host/optimizer_functions.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/file_services.h"
@@ -149,6 +150,7 @@ void ConnectEngineLayers() {
   ConnectPrinterLayers();
   ConnectCrossLayerServices();
   ConnectOptimizerBinding();
+  ConnectOptimizerFunctions();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;

@@ -60,7 +60,6 @@ const WaitingSlot kWaiting[] = {
     {"StartupHooks", "loadRegisteredPlugins", "the plug-in manager"},
     {"StartupHooks", "unloadPlugins", "the plug-in manager"},
     {"CallServices", "callPluginFunction", "calls of plug-in functions"},
-    {"CallServices", "optimizerFunction", "the optimization built-ins"},
     {"CallServices", "runConsoleProcess", "the console-process built-in"},
     {"IndexElementHooks", "functionListFlag", "PluginFunctionListFlag of the plug-in host"},
     {"ObjectStoreHooks", "notifyObjectRemoved", "the plug-in host's object notifications"},
