@@ -213,6 +213,16 @@ static void Solves(void) {
   CHECK(status == VOSKOPT_STATUS_OPTIMAL && Near(objective, 12) && Near(x[0], 4) && Near(x[1], 0));
   CHECK(Near(pi[0], 3) && Near(pi[1], 0) && Near(slack[0], 0) && Near(slack[1], 2));
   CHECK(Near(dj[0], 0) && Near(dj[1], -1));
+  /* Ranges of the optimal basis: c_x in [2, inf), c_y in (-inf, 3]; the
+  ** binding c1 keeps its basis for rhs in [0, 6], the slack c2 down to its
+  ** activity 4. */
+  double lo[2] = {0, 0}, hi[2] = {0, 0};
+  CHECK(p_objsa(p, 0, 1, lo, hi) == VOSKOPT_OK);
+  CHECK(Near(lo[0], 2) && hi[0] == VOSKOPT_INFINITY && lo[1] == -VOSKOPT_INFINITY && Near(hi[1], 3));
+  CHECK(p_rhssa(p, 0, 1, lo, hi) == VOSKOPT_OK);
+  CHECK(Near(lo[0], 0) && Near(hi[0], 6) && Near(lo[1], 4) && hi[1] == VOSKOPT_INFINITY);
+  CHECK(p_rhssa(p, 1, 1, lo, hi) == VOSKOPT_OK && Near(lo[0], 4));
+  CHECK(p_objsa(p, 1, 2, lo, hi) == VOSKOPT_BAD_ARGUMENT);
   CHECK(p_unloadprob(&p) == VOSKOPT_OK);
 
   /* Minimize 2x + 3y, x + y >= 4, x - y = 0: (2, 2), 10, duals 2.5 and -0.5. */

@@ -4,6 +4,7 @@
 // is answered with a code, never with a crash or a partly loaded problem.
 // No exception leaves an export (a failed allocation answers
 // VOSKOPT_NO_MEMORY, or the handle 0 from the loads).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -100,6 +101,20 @@ int32_t Solve(VoskoptProblem lp) {
     p->status = VOSKOPT_STATUS_NO_MEMORY;
     return VOSKOPT_NO_MEMORY;
   }
+}
+
+// Entries begidx..endidx of a problem's ranges; NaN before a solve that
+// found them (and for problems this version does not range).
+int32_t CopyRanges(const std::vector<double> &lows, const std::vector<double> &highs, int32_t count,
+                   int32_t begidx, int32_t endidx, double *lower, double *upper) {
+  if (begidx < 0 || endidx >= count || begidx > endidx || lower == nullptr || upper == nullptr)
+    return VOSKOPT_BAD_ARGUMENT;
+  for (int32_t k = begidx; k <= endidx; ++k) {
+    const bool known = static_cast<size_t>(k) < lows.size();
+    lower[k - begidx] = known ? lows[k] : std::nan("");
+    upper[k - begidx] = known ? highs[k] : std::nan("");
+  }
+  return VOSKOPT_OK;
 }
 
 }  // namespace
@@ -213,8 +228,17 @@ int32_t solution(VoskoptProblem lp, int32_t *stat, double *objval, double *x, do
   return VOSKOPT_OK;
 }
 
-int32_t objsa(VoskoptProblem lp, int32_t, int32_t, double *, double *) { return NotYetOn(lp); }
-int32_t rhssa(VoskoptProblem lp, int32_t, int32_t, double *, double *) { return NotYetOn(lp); }
+int32_t objsa(VoskoptProblem lp, int32_t begidx, int32_t endidx, double *lower, double *upper) {
+  const Problem *p = FindProblem(lp);
+  if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
+  return CopyRanges(p->objectiveLower, p->objectiveUpper, p->variables, begidx, endidx, lower, upper);
+}
+
+int32_t rhssa(VoskoptProblem lp, int32_t begidx, int32_t endidx, double *lower, double *upper) {
+  const Problem *p = FindProblem(lp);
+  if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
+  return CopyRanges(p->rhsLower, p->rhsUpper, p->constraints, begidx, endidx, lower, upper);
+}
 int32_t findiis(VoskoptProblem lp, int32_t *, int32_t *) { return NotYetOn(lp); }
 int32_t getiis(VoskoptProblem lp, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *) {
   return NotYetOn(lp);

@@ -13,6 +13,7 @@
 
 #include <glpk.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -197,6 +198,62 @@ void ReadLp(Problem &p, glp_prob *lp) {
   }
 }
 
+double Limit(double v) {
+  if (v >= VOSKOPT_INFINITY) return VOSKOPT_INFINITY;
+  if (v <= -VOSKOPT_INFINITY) return -VOSKOPT_INFINITY;
+  return v;
+}
+
+// Ranges of the optimal basis. GLPK ranges the objective coefficients of
+// basic columns and the right-hand sides of non-basic rows; the other two
+// follow from the basis: a basic row's right-hand side may move to its
+// activity (and on without limit on its slack side), a non-basic column's
+// coefficient until its reduced cost changes sign.
+void ReadRanges(Problem &p, glp_prob *lp) {
+  const double nan = std::nan("");
+  p.objectiveLower.assign(p.variables, nan);
+  p.objectiveUpper.assign(p.variables, nan);
+  p.rhsLower.assign(p.constraints, nan);
+  p.rhsUpper.assign(p.constraints, nan);
+  if (glp_get_status(lp) != GLP_OPT || !glp_bf_exists(lp)) return;
+  const int m = p.constraints;
+  const bool maximize = p.objectiveSense == -1;
+  for (int i = 0; i < p.variables; ++i) {
+    const int stat = glp_get_col_stat(lp, i + 1);
+    const double c = glp_get_obj_coef(lp, i + 1);
+    double lower = -VOSKOPT_INFINITY, upper = VOSKOPT_INFINITY;
+    if (stat == GLP_BS) {
+      double value1, value2;
+      int var1, var2;
+      glp_analyze_coef(lp, m + i + 1, &lower, &var1, &value1, &upper, &var2, &value2);
+    } else if (stat == GLP_NL || stat == GLP_NU) {
+      // At the lower bound a minimization keeps the column out while the
+      // reduced cost stays >= 0, so the coefficient may rise without limit.
+      const double limit = c - glp_get_col_dual(lp, i + 1);
+      if ((stat == GLP_NL) != maximize) lower = limit;
+      else upper = limit;
+    } else if (stat == GLP_NF) {
+      lower = upper = c;
+    }
+    p.objectiveLower[i] = Limit(lower);
+    p.objectiveUpper[i] = Limit(upper);
+  }
+  for (int j = 0; j < m; ++j) {
+    double lower = -VOSKOPT_INFINITY, upper = VOSKOPT_INFINITY;
+    if (glp_get_row_stat(lp, j + 1) != GLP_BS) {
+      int var1, var2;
+      glp_analyze_bound(lp, j + 1, &lower, &var1, &upper, &var2);
+    } else {
+      const double activity = glp_get_row_prim(lp, j + 1);
+      if (p.senses[j] == 'L') lower = activity;
+      else if (p.senses[j] == 'G') upper = activity;
+      else lower = upper = activity;
+    }
+    p.rhsLower[j] = Limit(lower);
+    p.rhsUpper[j] = Limit(upper);
+  }
+}
+
 bool HasIntegerColumns(const Problem &p) {
   for (char type : p.variableTypes)
     if (type != 'C') return true;
@@ -211,6 +268,11 @@ void SolveLinearProblem(Problem &p) {
   p.duals.assign(p.constraints, 0.0);
   p.slacks.assign(p.constraints, 0.0);
   p.objectiveValue = 0;
+  const double nan = std::nan("");
+  p.objectiveLower.assign(p.variables, nan);
+  p.objectiveUpper.assign(p.variables, nan);
+  p.rhsLower.assign(p.constraints, nan);
+  p.rhsUpper.assign(p.constraints, nan);
   if (HasNaN(p.objective) || HasNaN(p.rightHandSides) || HasNaN(p.coefficients) || HasNaN(p.lowerBounds) ||
       HasNaN(p.upperBounds)) {
     p.status = 201;
@@ -230,6 +292,7 @@ void SolveLinearProblem(Problem &p) {
   if (!HasIntegerColumns(work)) {
     p.status = status;
     ReadLp(p, glpk.lp);
+    ReadRanges(p, glpk.lp);
     return;
   }
   if (status != VOSKOPT_STATUS_OPTIMAL) {
@@ -254,6 +317,7 @@ void SolveLinearProblem(Problem &p) {
     }
   (void)Simplex(work, glpk.lp);
   ReadLp(p, glpk.lp);
+  ReadRanges(p, glpk.lp);
   p.values = incumbent;
   p.objectiveValue = objective;
 }

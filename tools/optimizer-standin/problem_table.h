@@ -40,6 +40,9 @@ struct Problem {
   double objectiveValue = 0;
   std::vector<double> values, reducedCosts;  // n
   std::vector<double> duals, slacks;         // m
+  // Ranges of the final basis (NaN where none was found; +-1e30 unbounded).
+  std::vector<double> objectiveLower, objectiveUpper;  // n
+  std::vector<double> rhsLower, rhsUpper;              // m
 };
 
 // Adds the problem (taking it over) and answers its handle; 0 when the

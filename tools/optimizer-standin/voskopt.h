@@ -52,8 +52,18 @@
 ** a NaN among the coefficients, right-hand sides or bounds; 203 for any
 ** other solver failure.
 **
-** Sensitivity, infeasibility analysis and problem files are not in this
-** version: objsa, rhssa, findiis, getiis, lpread, lpwrite and iiswrite
+** Ranging (objsa, rhssa) reads the final basis of the last solve: how far
+** each objective coefficient, or right-hand side, may move with the basis
+** staying optimal. GLPK ranges the coefficients of basic columns and the
+** right-hand sides of non-basic rows; a basic row's right-hand side may move
+** to its activity (and without limit on its slack side), a non-basic
+** column's coefficient until its reduced cost changes sign. An integer
+** solution is ranged on its LP with the integer columns fixed at it. +-1e30
+** means unbounded; NaN where no range exists (not solved, not optimal, or a
+** quadratic or non-linear problem).
+**
+** Infeasibility analysis and problem files are not in this
+** version: findiis, getiis, lpread, lpwrite and iiswrite
 ** check their problem (VOSKOPT_BAD_ARGUMENT for an unknown one) and answer
 ** VOSKOPT_NOT_SUPPORTED; solution answers VOSKOPT_STATUS_NOT_SOLVED with
 ** zeros before the first solve.
