@@ -12,6 +12,7 @@
 #include "platform/directories.h"
 #include "plugins/host/optimizer_problems.h"
 #include "plugins/host/problem_definition.h"
+#include "plugins/host/sensitivity_queries.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/string_list_catalogue.h"
@@ -179,7 +180,8 @@ TEST_F(ShippedCatalogueTest, TextsTheReadersRelyOn) {
 TEST(ShippedMessagesTest, NamedMessagesArePresent) {
   for (int32_t id : {kMessageUserRoot, kMessageVersion, kMessageReleaseDate, kMessageMachineRoot,
                      kMessageNanComparison, kMessageCatalogueMissing, kMessageLpNotDefined, kMessageBadSense,
-                     kMessageBadCType, kMessageLpNotLoaded, kMessageQpIndexLengths, kMessageQpIndefinite}) {
+                     kMessageBadCType, kMessageLpNotLoaded, kMessageQpIndexLengths, kMessageQpIndefinite,
+                     kMessageObjSaNotLinear, kMessageObjSaUnknownVariable, kMessageRhsSaUnknownConstraint}) {
     EXPECT_TRUE(MessageResource(id).has_value()) << id;
   }
   EXPECT_LE(MessageResource(kMessageReleaseDate)->size(), 19u);
