@@ -95,7 +95,7 @@ static void LoadsAndHandles(void) {
   double objective = -1, x[2] = {-1, -1}, pi[1] = {-1}, slack[1] = {-1}, dj[2] = {-1, -1};
   CHECK(p_solution(a, &status, &objective, x, pi, slack, dj) == VOSKOPT_OK);
   CHECK(status == VOSKOPT_STATUS_NOT_SOLVED && x[1] == 0 && slack[0] == 0 && dj[1] == 0);
-  CHECK(p_optimize(a) == VOSKOPT_NOT_SUPPORTED);
+  CHECK(p_optimize(a) == VOSKOPT_OK);
 
   /* Non-linear loads need the evaluation callback. */
   double var[2] = {0, 0};
@@ -242,6 +242,22 @@ static void Solves(void) {
   CHECK(p_loadctype(p, "II") == VOSKOPT_OK && p_mipoptimize(p) == VOSKOPT_OK);
   CHECK(p_solution(p, &status, &objective, x, NULL, NULL, NULL) == VOSKOPT_OK);
   CHECK(status == VOSKOPT_STATUS_MIP_OPTIMAL && Near(objective, 20) && Near(x[0], 4) && Near(x[1], 0));
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+
+  /* Minimize x'x - 2x - 5y with x + y <= 2: the projection of (1, 2.5) on
+  ** the half-plane, (0.25, 1.75), objective -6.125, shadow price -1.5; as
+  ** an integer program (0, 2) and -6. An indefinite Q loads with code 5. */
+  const double cq[2] = {-2, -5}, rq[1] = {2}, aq[2] = {1, 1}, identity[4] = {1, 0, 0, 1}, saddle[4] = {1, 0, 0, -1};
+  const double lq[2] = {-VOSKOPT_INFINITY, -VOSKOPT_INFINITY};
+  p = p_loadlp("qp", 2, 1, 1, cq, rq, "L", NULL, NULL, NULL, aq, lq, kUpper, NULL, 2, 1, 2);
+  CHECK(p_loadquad(p, NULL, NULL, NULL, identity, 4, NULL) == VOSKOPT_OK);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, &objective, x, pi, slack, dj) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_OPTIMAL && fabs(objective + 6.125) < 1e-6 && fabs(x[0] - 0.25) < 1e-6);
+  CHECK(fabs(x[1] - 1.75) < 1e-6 && fabs(pi[0] + 1.5) < 1e-6 && fabs(slack[0]) < 1e-6);
+  CHECK(p_loadctype(p, "II") == VOSKOPT_OK && p_mipoptimize(p) == VOSKOPT_OK);
+  CHECK(p_solution(p, &status, &objective, x, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_MIP_OPTIMAL && fabs(objective + 6) < 1e-6 && fabs(x[0]) < 1e-6 && fabs(x[1] - 2) < 1e-6);
+  CHECK(p_loadquad(p, NULL, NULL, NULL, saddle, 4, NULL) == VOSKOPT_INDEFINITE);
   CHECK(p_unloadprob(&p) == VOSKOPT_OK);
 
   /* x + y <= 1 with x + y >= 2; maximize x with x - y <= 1; lb > ub. */

@@ -14,6 +14,7 @@
 
 #include "linear_solver.h"
 #include "problem_table.h"
+#include "quadratic_solver.h"
 #include "voskopt.h"
 
 using namespace voskopt;
@@ -88,14 +89,15 @@ int32_t SetParameter(VoskoptProblem lp, bool (*set)(ParameterSet &, int32_t, Val
   }
 }
 
-// Solves a linear or integer problem as loaded; a quadratic or non-linear
+// Solves a linear, integer or quadratic problem as loaded; a non-linear
 // one is not solved by this version.
 int32_t Solve(VoskoptProblem lp) {
   Problem *p = FindProblem(lp);
   if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
-  if (p->kind != ProblemKind::Linear || !p->quadratic.empty()) return VOSKOPT_NOT_SUPPORTED;
+  if (p->kind != ProblemKind::Linear) return VOSKOPT_NOT_SUPPORTED;
   try {
-    SolveLinearProblem(*p);
+    if (p->quadratic.empty()) SolveLinearProblem(*p);
+    else SolveQuadraticProblem(*p);
     return VOSKOPT_OK;
   } catch (const std::bad_alloc &) {
     p->status = VOSKOPT_STATUS_NO_MEMORY;
@@ -152,7 +154,8 @@ int32_t loadquad(VoskoptProblem lp, const int32_t *qmatbeg, const int32_t *qmatc
     if (var != nullptr) initial.assign(var, var + n);
     p->quadratic = std::move(quadratic);
     p->initialValues = std::move(initial);
-    return VOSKOPT_OK;
+    // Loaded either way: an indefinite matrix is solved to a local optimum.
+    return IsIndefinite(p->quadratic, p->variables) ? VOSKOPT_INDEFINITE : VOSKOPT_OK;
   } catch (const std::bad_alloc &) {
     return VOSKOPT_NO_MEMORY;
   }

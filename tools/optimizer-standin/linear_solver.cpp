@@ -47,12 +47,6 @@ void SetRowBounds(glp_prob *lp, int row, char sense, double rhs) {
   }
 }
 
-bool HasNaN(const std::vector<double> &values) {
-  for (double v : values)
-    if (std::isnan(v)) return true;
-  return false;
-}
-
 // Owns one GLPK problem for the length of a solve.
 struct GlpkProblem {
   glp_prob *lp = glp_create_prob();
@@ -263,18 +257,7 @@ bool HasIntegerColumns(const Problem &p) {
 }  // namespace
 
 void SolveLinearProblem(Problem &p) {
-  p.values.assign(p.variables, 0.0);
-  p.reducedCosts.assign(p.variables, 0.0);
-  p.duals.assign(p.constraints, 0.0);
-  p.slacks.assign(p.constraints, 0.0);
-  p.objectiveValue = 0;
-  const double nan = std::nan("");
-  p.objectiveLower.assign(p.variables, nan);
-  p.objectiveUpper.assign(p.variables, nan);
-  p.rhsLower.assign(p.constraints, nan);
-  p.rhsUpper.assign(p.constraints, nan);
-  if (HasNaN(p.objective) || HasNaN(p.rightHandSides) || HasNaN(p.coefficients) || HasNaN(p.lowerBounds) ||
-      HasNaN(p.upperBounds)) {
+  if (ResetOutcome(p)) {
     p.status = 201;
     return;
   }

@@ -53,6 +53,11 @@ Problem *FindProblem(VoskoptProblem handle);
 // Drops the problem; false when the handle is not held.
 bool RemoveProblem(VoskoptProblem handle);
 
+// Before a solve: the outcome zeroed and the ranges NaN. True when the
+// data hold a NaN (objective, right-hand sides, coefficients, bounds or
+// quadratic part): such a problem is not solved, its status is 201.
+bool ResetOutcome(Problem &p);
+
 // The parameters of the null problem: the defaults of the next load.
 ParameterSet &NullProblemParameters();
 

@@ -36,15 +36,27 @@
 **
 ** Solving. optimize and mipoptimize both solve the problem as loaded,
 ** integer columns honoured, with GLPK (simplex, then branch-and-cut for
-** integer columns); a problem with a quadratic part or a non-linear one
-** answers VOSKOPT_NOT_SUPPORTED in this version. The outcome, read by
+** integer columns); a problem with a quadratic part with Ipopt (exact
+** Hessian), integer columns by a depth-first branch-and-bound over its
+** relaxations (most fractional column first, pruned by the incumbent, with
+** the node, solution and time limits and the integer statuses). The
+** quadratic objective is c'x + x'Qx with Q as given: only its symmetric
+** part matters. loadquad answers VOSKOPT_INDEFINITE when that part has
+** eigenvalues of both signs (beyond 1e-12 of the largest magnitude); the
+** problem stays loaded and Ipopt returns a local optimum. Quadratic
+** statuses: success or acceptable 1, infeasible 2, diverging 3, iterations
+** 5/6, time 7/8, direction too small 65, restoration failed 66, invalid
+** number 67, memory 68, any other failure 203. A non-linear problem answers
+** VOSKOPT_NOT_SUPPORTED in this version. The outcome, read by
 ** solution, follows these conventions whatever the objective sense:
 **   shadow price (piout)  the change of the optimal objective per unit
 **                         increase of the constraint's right-hand side
 **   reduced cost (dj)     c_j minus the duals times column j
 **   slack                 rhs - lhs for 'L', 'E' and 'R'; lhs - rhs for 'G'
 ** For an integer solution the duals, slacks and reduced costs are those of
-** the linear program with the integer columns fixed at the solution.
+** the linear program with the integer columns fixed at the solution. For a
+** quadratic program the reduced cost is the bound multiplier, in the same
+** sense (the objective's gradient minus the duals times column j).
 ** Statuses: 1, 2, 3; 5/6 iteration limit (1020) by primal feasibility, 7/8
 ** time limit (1038, seconds); integer programs 101, 102 (relative gap 2007
 ** reached), 103, 104 (2015 integer solutions found), 105/106 (2017 nodes),
