@@ -80,6 +80,26 @@ void Build(const Problem &p, glp_prob *lp) {
     }
     glp_set_mat_col(lp, i + 1, count, rows.data(), values.data());
   }
+  // The objective bounds, when set, are one more row after the m
+  // constraints (nothing reads its dual or range).
+  const double low = DoubleParameter(p.parameters, VOSKOPT_PARAM_OBJECTIVE_LOWER);
+  const double high = DoubleParameter(p.parameters, VOSKOPT_PARAM_OBJECTIVE_UPPER);
+  if (IsInfinite(low) && IsInfinite(high)) return;
+  const int row = glp_add_rows(lp, 1);
+  if (IsInfinite(low)) glp_set_row_bnds(lp, row, GLP_UP, 0, high);
+  else if (IsInfinite(high)) glp_set_row_bnds(lp, row, GLP_LO, low, 0);
+  else if (low == high) glp_set_row_bnds(lp, row, GLP_FX, low, low);
+  else glp_set_row_bnds(lp, row, GLP_DB, low, high);
+  std::vector<int> columns;
+  std::vector<double> coefficients;
+  columns.push_back(0);
+  coefficients.push_back(0);
+  for (int i = 0; i < n; ++i)
+    if (p.objective[i] != 0) {
+      columns.push_back(i + 1);
+      coefficients.push_back(p.objective[i]);
+    }
+  glp_set_mat_row(lp, row, static_cast<int>(columns.size()) - 1, columns.data(), coefficients.data());
 }
 
 // A binary column keeps bounds within [0, 1] as GLPK requires.
@@ -121,6 +141,9 @@ int Simplex(const Problem &p, glp_prob *lp) {
   parm.msg_lev = GLP_MSG_OFF;
   parm.presolve = GLP_OFF;
   parm.it_lim = IntegerParameter(p.parameters, VOSKOPT_PARAM_ITERATION_LIMIT);
+  parm.tol_dj = DoubleParameter(p.parameters, VOSKOPT_PARAM_OPTIMALITY_TOLERANCE);
+  parm.tol_piv = DoubleParameter(p.parameters, VOSKOPT_PARAM_PIVOT_TOLERANCE);
+  parm.tol_bnd = DoubleParameter(p.parameters, VOSKOPT_PARAM_FEASIBILITY_TOLERANCE);
   parm.tm_lim = TimeLimitMilliseconds(p);
   int code = glp_simplex(lp, &parm);
   // A singular or ill-conditioned start basis: once more from a fresh one.

@@ -58,7 +58,7 @@
 ** quadratic program the reduced cost is the bound multiplier, in the same
 ** sense (the objective's gradient minus the duals times column j).
 ** Statuses: 1, 2, 3; 5/6 iteration limit (1020) by primal feasibility, 7/8
-** time limit (1038, seconds); integer programs 101, 102 (relative gap 2007
+** time limit (1038, seconds); integer programs 101, 102 (relative gap 2009
 ** reached), 103, 104 (2015 integer solutions found), 105/106 (2017 nodes),
 ** 107/108 (time); 73 when some lower bound exceeds its upper bound; 201 for
 ** a NaN among the coefficients, right-hand sides or bounds; 203 for any
@@ -162,13 +162,15 @@ typedef int32_t VoskoptProblem;
 **   5013 search direction: 1 quasi-Newton, 2 conjugate gradient
 **   6001 sample size of multistart search (> 0)
 **   6002 seconds without improvement before stopping (> 0)
-**   1014 double: feasibility tolerance
+**   1014 double: optimality tolerance
 **   1038 double: time limit in seconds
-**   1091 double: optimality tolerance
-**   1092 double: pivot tolerance
-**   2006 double: absolute integrality tolerance
-**   2007 double: relative optimality gap of integer solutions
-**   2009 double: incumbent cutoff
+**   1091 double: pivot tolerance
+**   1092 double: feasibility tolerance
+**   2006 double: lower bound on the objective value (a bound row; for an
+**        integer program it acts as the usual cutoff)
+**   2007 double: upper bound on the objective value (likewise)
+**   2009 double: relative gap of integer solutions (status 102 when it
+**        ends the search)
 **   5002 double: convergence tolerance of non-linear solves
 **   6010 double: bound on the variables' magnitude in multistart search */
 #define VOSKOPT_PARAM_LOAD_RETRY 990
@@ -182,13 +184,13 @@ typedef int32_t VoskoptProblem;
 #define VOSKOPT_PARAM_DIRECTION 5013
 #define VOSKOPT_PARAM_SAMPLE_SIZE 6001
 #define VOSKOPT_PARAM_NO_IMPROVEMENT_SECONDS 6002
-#define VOSKOPT_PARAM_FEASIBILITY_TOLERANCE 1014
+#define VOSKOPT_PARAM_OPTIMALITY_TOLERANCE 1014
 #define VOSKOPT_PARAM_TIME_LIMIT 1038
-#define VOSKOPT_PARAM_OPTIMALITY_TOLERANCE 1091
-#define VOSKOPT_PARAM_PIVOT_TOLERANCE 1092
-#define VOSKOPT_PARAM_INTEGRALITY_TOLERANCE 2006
-#define VOSKOPT_PARAM_MIP_GAP 2007
-#define VOSKOPT_PARAM_CUTOFF 2009
+#define VOSKOPT_PARAM_PIVOT_TOLERANCE 1091
+#define VOSKOPT_PARAM_FEASIBILITY_TOLERANCE 1092
+#define VOSKOPT_PARAM_OBJECTIVE_LOWER 2006
+#define VOSKOPT_PARAM_OBJECTIVE_UPPER 2007
+#define VOSKOPT_PARAM_MIP_GAP 2009
 #define VOSKOPT_PARAM_CONVERGENCE 5002
 #define VOSKOPT_PARAM_MULTISTART_BOUND 6010
 
