@@ -196,13 +196,40 @@ static void NotProvided(void) {
   CHECK(k == -1 && d == -1 && c == '?' && progress == NULL);
 }
 
+static int Near(double a, double b) { return fabs(a - b) <= 1e-9; }
+
+/* Maximize cx x + cy y, x + y <= r1, x + 3y <= 6, x, y >= 0: the values
+** and slacks, for checking ranges by solving again beside their limits. */
+static void SolveFirstProblem(double cx, double cy, double r1, double *x, double *slack) {
+  const double c[2] = {cx, cy}, rhs[2] = {r1, 6}, a[4] = {1, 1, 1, 3};
+  VoskoptProblem p = p_loadlp("lp", 2, 2, -1, c, rhs, "LL", NULL, NULL, NULL, a, kLower, kUpper, NULL, 2, 2, 4);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, NULL, NULL, x, NULL, slack, NULL) == VOSKOPT_OK);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+}
+
+/* Just inside a range the vertex (4, 0) and its binding c1 stay; just
+** outside they change. */
+static void RangesHoldTheBasis(void) {
+  double x[2], slack[2];
+  SolveFirstProblem(2.01, 2, 4, x, slack);
+  CHECK(Near(x[0], 4) && Near(x[1], 0));
+  SolveFirstProblem(1.99, 2, 4, x, slack);
+  CHECK(Near(x[0], 3) && Near(x[1], 1));
+  SolveFirstProblem(3, 2.99, 4, x, slack);
+  CHECK(Near(x[0], 4) && Near(x[1], 0));
+  SolveFirstProblem(3, 3.01, 4, x, slack);
+  CHECK(Near(x[0], 3) && Near(x[1], 1));
+  SolveFirstProblem(3, 2, 5.99, x, slack);
+  CHECK(Near(slack[0], 0) && Near(x[0], 5.99));
+  SolveFirstProblem(3, 2, 6.01, x, slack);
+  CHECK(slack[0] > 1e-3 && Near(x[0], 6));
+}
+
 /* Solves maximize 3x + 2y, x + y <= 4, x + 3y <= 6, x, y >= 0 (vertex (4, 0))
 ** and checks the sign conventions: a shadow price is the objective's change
 ** per unit of right-hand side, a reduced cost c_j - pi'A_j, a slack rhs -
 ** lhs for L and lhs - rhs for G. Then the same as an integer program, and
 ** infeasible, unbounded and bound-conflict problems. */
-static int Near(double a, double b) { return fabs(a - b) <= 1e-9; }
-
 static void Solves(void) {
   const double c[2] = {3, 2}, rhs[2] = {4, 6}, a[4] = {1, 1, 1, 3};
   VoskoptProblem p = p_loadlp("lp", 2, 2, -1, c, rhs, "LL", NULL, NULL, NULL, a, kLower, kUpper, NULL, 2, 2, 4);
@@ -316,6 +343,7 @@ int main(int argc, char **argv) {
   UnknownHandles();
   NotProvided();
   Solves();
+  RangesHoldTheBasis();
 
   fflush(stdout);
   fflush(stderr);
