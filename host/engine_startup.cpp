@@ -56,6 +56,7 @@
 #include "objects/system_variables.h"
 #include "plugins/host/optimizer_binding.h"
 #include "plugins/host/plugin_connections.h"
+#include "plugins/host/optimizer_functions.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/file_services.h"
@@ -158,6 +159,7 @@ void ConnectEngineLayers() {
   ConnectOptimizerBinding();
   ConnectScriptCommands();
   ConnectPluginHost();
+  ConnectOptimizerFunctions();
 
   ModuleServices modules = TheModuleServices();
   modules.engineState = EngineState;

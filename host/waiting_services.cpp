@@ -18,9 +18,8 @@ const WaitingSlot kWaiting[] = {
     {"BuiltinFamily", "kMatrixFunction", "the matrix functions (built-ins 75-78)"},
     {"BuiltinFamily", "kChanceDistGroup", "ChanceDist and the probability tables"},
 
-    // Plug-in function calls and the optimizer's built-ins.
+    // Calls of plug-in functions.
     {"CallServices", "callPluginFunction", "calls of plug-in functions"},
-    {"CallServices", "optimizerFunction", "the optimization built-ins"},
 };
 
 }  // namespace

@@ -95,7 +95,7 @@ static void LoadsAndHandles(void) {
   double objective = -1, x[2] = {-1, -1}, pi[1] = {-1}, slack[1] = {-1}, dj[2] = {-1, -1};
   CHECK(p_solution(a, &status, &objective, x, pi, slack, dj) == VOSKOPT_OK);
   CHECK(status == VOSKOPT_STATUS_NOT_SOLVED && x[1] == 0 && slack[0] == 0 && dj[1] == 0);
-  CHECK(p_optimize(a) == VOSKOPT_NOT_SUPPORTED);
+  CHECK(p_optimize(a) == VOSKOPT_OK);
 
   /* Non-linear loads need the evaluation callback. */
   double var[2] = {0, 0};
@@ -196,6 +196,115 @@ static void NotProvided(void) {
   CHECK(k == -1 && d == -1 && c == '?' && progress == NULL);
 }
 
+static int Near(double a, double b) { return fabs(a - b) <= 1e-9; }
+
+/* Maximize cx x + cy y, x + y <= r1, x + 3y <= 6, x, y >= 0: the values
+** and slacks, for checking ranges by solving again beside their limits. */
+static void SolveFirstProblem(double cx, double cy, double r1, double *x, double *slack) {
+  const double c[2] = {cx, cy}, rhs[2] = {r1, 6}, a[4] = {1, 1, 1, 3};
+  VoskoptProblem p = p_loadlp("lp", 2, 2, -1, c, rhs, "LL", NULL, NULL, NULL, a, kLower, kUpper, NULL, 2, 2, 4);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, NULL, NULL, x, NULL, slack, NULL) == VOSKOPT_OK);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+}
+
+/* Just inside a range the vertex (4, 0) and its binding c1 stay; just
+** outside they change. */
+static void RangesHoldTheBasis(void) {
+  double x[2], slack[2];
+  SolveFirstProblem(2.01, 2, 4, x, slack);
+  CHECK(Near(x[0], 4) && Near(x[1], 0));
+  SolveFirstProblem(1.99, 2, 4, x, slack);
+  CHECK(Near(x[0], 3) && Near(x[1], 1));
+  SolveFirstProblem(3, 2.99, 4, x, slack);
+  CHECK(Near(x[0], 4) && Near(x[1], 0));
+  SolveFirstProblem(3, 3.01, 4, x, slack);
+  CHECK(Near(x[0], 3) && Near(x[1], 1));
+  SolveFirstProblem(3, 2, 5.99, x, slack);
+  CHECK(Near(slack[0], 0) && Near(x[0], 5.99));
+  SolveFirstProblem(3, 2, 6.01, x, slack);
+  CHECK(slack[0] > 1e-3 && Near(x[0], 6));
+}
+
+/* Solves maximize 3x + 2y, x + y <= 4, x + 3y <= 6, x, y >= 0 (vertex (4, 0))
+** and checks the sign conventions: a shadow price is the objective's change
+** per unit of right-hand side, a reduced cost c_j - pi'A_j, a slack rhs -
+** lhs for L and lhs - rhs for G. Then the same as an integer program, and
+** infeasible, unbounded and bound-conflict problems. */
+static void Solves(void) {
+  const double c[2] = {3, 2}, rhs[2] = {4, 6}, a[4] = {1, 1, 1, 3};
+  VoskoptProblem p = p_loadlp("lp", 2, 2, -1, c, rhs, "LL", NULL, NULL, NULL, a, kLower, kUpper, NULL, 2, 2, 4);
+  int32_t status = -1;
+  double objective = 0, x[2], pi[2], slack[2], dj[2];
+  CHECK(p_optimize(p) == VOSKOPT_OK);
+  CHECK(p_solution(p, &status, &objective, x, pi, slack, dj) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_OPTIMAL && Near(objective, 12) && Near(x[0], 4) && Near(x[1], 0));
+  CHECK(Near(pi[0], 3) && Near(pi[1], 0) && Near(slack[0], 0) && Near(slack[1], 2));
+  CHECK(Near(dj[0], 0) && Near(dj[1], -1));
+  /* Ranges of the optimal basis: c_x in [2, inf), c_y in (-inf, 3]; the
+  ** binding c1 keeps its basis for rhs in [0, 6], the slack c2 down to its
+  ** activity 4. */
+  double lo[2] = {0, 0}, hi[2] = {0, 0};
+  CHECK(p_objsa(p, 0, 1, lo, hi) == VOSKOPT_OK);
+  CHECK(Near(lo[0], 2) && hi[0] == VOSKOPT_INFINITY && lo[1] == -VOSKOPT_INFINITY && Near(hi[1], 3));
+  CHECK(p_rhssa(p, 0, 1, lo, hi) == VOSKOPT_OK);
+  CHECK(Near(lo[0], 0) && Near(hi[0], 6) && Near(lo[1], 4) && hi[1] == VOSKOPT_INFINITY);
+  CHECK(p_rhssa(p, 1, 1, lo, hi) == VOSKOPT_OK && Near(lo[0], 4));
+  CHECK(p_objsa(p, 1, 2, lo, hi) == VOSKOPT_BAD_ARGUMENT);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+
+  /* Minimize 2x + 3y, x + y >= 4, x - y = 0: (2, 2), 10, duals 2.5 and -0.5. */
+  const double c2[2] = {2, 3}, rhs2[2] = {4, 0}, a2[4] = {1, 1, 1, -1};
+  p = p_loadlp("ge", 2, 2, 1, c2, rhs2, "GE", NULL, NULL, NULL, a2, kLower, kUpper, NULL, 2, 2, 4);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, &objective, x, pi, slack, dj) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_OPTIMAL && Near(objective, 10) && Near(x[0], 2) && Near(x[1], 2));
+  CHECK(Near(pi[0], 2.5) && Near(pi[1], -0.5) && Near(slack[0], 0) && Near(slack[1], 0));
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+
+  /* Maximize 5x + 4y, 6x + 4y <= 24, x + 2y <= 6: integer (4, 0), 20;
+  ** continuous (3, 1.5), 21. */
+  const double c3[2] = {5, 4}, rhs3[2] = {24, 6}, a3[4] = {6, 1, 4, 2};
+  p = p_loadlp("mip", 2, 2, -1, c3, rhs3, "LL", NULL, NULL, NULL, a3, kLower, kUpper, NULL, 2, 2, 4);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, &objective, x, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_OPTIMAL && Near(objective, 21) && Near(x[0], 3) && Near(x[1], 1.5));
+  CHECK(p_loadctype(p, "II") == VOSKOPT_OK && p_mipoptimize(p) == VOSKOPT_OK);
+  CHECK(p_solution(p, &status, &objective, x, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_MIP_OPTIMAL && Near(objective, 20) && Near(x[0], 4) && Near(x[1], 0));
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+
+  /* Minimize x'x - 2x - 5y with x + y <= 2: the projection of (1, 2.5) on
+  ** the half-plane, (0.25, 1.75), objective -6.125, shadow price -1.5; as
+  ** an integer program (0, 2) and -6. An indefinite Q loads with code 5. */
+  const double cq[2] = {-2, -5}, rq[1] = {2}, aq[2] = {1, 1}, identity[4] = {1, 0, 0, 1}, saddle[4] = {1, 0, 0, -1};
+  const double lq[2] = {-VOSKOPT_INFINITY, -VOSKOPT_INFINITY};
+  p = p_loadlp("qp", 2, 1, 1, cq, rq, "L", NULL, NULL, NULL, aq, lq, kUpper, NULL, 2, 1, 2);
+  CHECK(p_loadquad(p, NULL, NULL, NULL, identity, 4, NULL) == VOSKOPT_OK);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, &objective, x, pi, slack, dj) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_OPTIMAL && fabs(objective + 6.125) < 1e-6 && fabs(x[0] - 0.25) < 1e-6);
+  CHECK(fabs(x[1] - 1.75) < 1e-6 && fabs(pi[0] + 1.5) < 1e-6 && fabs(slack[0]) < 1e-6);
+  CHECK(p_loadctype(p, "II") == VOSKOPT_OK && p_mipoptimize(p) == VOSKOPT_OK);
+  CHECK(p_solution(p, &status, &objective, x, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_MIP_OPTIMAL && fabs(objective + 6) < 1e-6 && fabs(x[0]) < 1e-6 && fabs(x[1] - 2) < 1e-6);
+  CHECK(p_loadquad(p, NULL, NULL, NULL, saddle, 4, NULL) == VOSKOPT_INDEFINITE);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+
+  /* x + y <= 1 with x + y >= 2; maximize x with x - y <= 1; lb > ub. */
+  const double one[2] = {1, 1}, rhs4[2] = {1, 2}, a4[4] = {1, 1, 1, 1};
+  p = p_loadlp("inf", 2, 2, 1, one, rhs4, "LG", NULL, NULL, NULL, a4, kLower, kUpper, NULL, 2, 2, 4);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_INFEASIBLE);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+  const double cx[2] = {1, 0}, rhs5[1] = {1}, a5[2] = {1, -1};
+  p = p_loadlp("unb", 2, 1, -1, cx, rhs5, "L", NULL, NULL, NULL, a5, kLower, kUpper, NULL, 2, 1, 2);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_UNBOUNDED);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+  const double lb[2] = {2, 0}, ub[2] = {1, 1};
+  p = p_loadlp("bnd", 2, 1, -1, cx, rhs5, "L", NULL, NULL, NULL, a5, lb, ub, NULL, 2, 1, 2);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_BOUNDS_CONFLICT);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+}
+
 int main(int argc, char **argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: vosk_optimizer_c_client LIBRARY\n");
@@ -233,6 +342,8 @@ int main(int argc, char **argv) {
   Parameters();
   UnknownHandles();
   NotProvided();
+  Solves();
+  RangesHoldTheBasis();
 
   fflush(stdout);
   fflush(stderr);

@@ -11,6 +11,8 @@
 
 #include "platform/directories.h"
 #include "plugins/host/optimizer_problems.h"
+#include "plugins/host/problem_definition.h"
+#include "plugins/host/sensitivity_queries.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/string_list_catalogue.h"
@@ -186,7 +188,9 @@ TEST_F(ShippedCatalogueTest, TextsTheReadersRelyOn) {
 
 TEST(ShippedMessagesTest, NamedMessagesArePresent) {
   for (int32_t id : {kMessageUserRoot, kMessageVersion, kMessageReleaseDate, kMessageMachineRoot,
-                     kMessageNanComparison, kMessageCatalogueMissing, kMessageLpNotDefined}) {
+                     kMessageNanComparison, kMessageCatalogueMissing, kMessageLpNotDefined, kMessageBadSense,
+                     kMessageBadCType, kMessageLpNotLoaded, kMessageQpIndexLengths, kMessageQpIndefinite,
+                     kMessageObjSaNotLinear, kMessageObjSaUnknownVariable, kMessageRhsSaUnknownConstraint}) {
     EXPECT_TRUE(MessageResource(id).has_value()) << id;
   }
   EXPECT_LE(MessageResource(kMessageReleaseDate)->size(), 19u);

@@ -4,6 +4,7 @@
 // is answered with a code, never with a crash or a partly loaded problem.
 // No exception leaves an export (a failed allocation answers
 // VOSKOPT_NO_MEMORY, or the handle 0 from the loads).
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -11,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "linear_solver.h"
 #include "problem_table.h"
+#include "quadratic_solver.h"
 #include "voskopt.h"
 
 using namespace voskopt;
@@ -86,6 +89,36 @@ int32_t SetParameter(VoskoptProblem lp, bool (*set)(ParameterSet &, int32_t, Val
   }
 }
 
+// Solves a linear, integer or quadratic problem as loaded; a non-linear
+// one is not solved by this version.
+int32_t Solve(VoskoptProblem lp) {
+  Problem *p = FindProblem(lp);
+  if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
+  if (p->kind != ProblemKind::Linear) return VOSKOPT_NOT_SUPPORTED;
+  try {
+    if (p->quadratic.empty()) SolveLinearProblem(*p);
+    else SolveQuadraticProblem(*p);
+    return VOSKOPT_OK;
+  } catch (const std::bad_alloc &) {
+    p->status = VOSKOPT_STATUS_NO_MEMORY;
+    return VOSKOPT_NO_MEMORY;
+  }
+}
+
+// Entries begidx..endidx of a problem's ranges; NaN before a solve that
+// found them (and for problems this version does not range).
+int32_t CopyRanges(const std::vector<double> &lows, const std::vector<double> &highs, int32_t count,
+                   int32_t begidx, int32_t endidx, double *lower, double *upper) {
+  if (begidx < 0 || endidx >= count || begidx > endidx || lower == nullptr || upper == nullptr)
+    return VOSKOPT_BAD_ARGUMENT;
+  for (int32_t k = begidx; k <= endidx; ++k) {
+    const bool known = static_cast<size_t>(k) < lows.size();
+    lower[k - begidx] = known ? lows[k] : std::nan("");
+    upper[k - begidx] = known ? highs[k] : std::nan("");
+  }
+  return VOSKOPT_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -121,7 +154,8 @@ int32_t loadquad(VoskoptProblem lp, const int32_t *qmatbeg, const int32_t *qmatc
     if (var != nullptr) initial.assign(var, var + n);
     p->quadratic = std::move(quadratic);
     p->initialValues = std::move(initial);
-    return VOSKOPT_OK;
+    // Loaded either way: an indefinite matrix is solved to a local optimum.
+    return IsIndefinite(p->quadratic, p->variables) ? VOSKOPT_INDEFINITE : VOSKOPT_OK;
   } catch (const std::bad_alloc &) {
     return VOSKOPT_NO_MEMORY;
   }
@@ -176,28 +210,38 @@ int32_t loadnltype(VoskoptProblem lp, const char *objtype, const char *matvaltyp
   }
 }
 
-int32_t optimize(VoskoptProblem lp) { return NotYetOn(lp); }
-int32_t mipoptimize(VoskoptProblem lp) { return NotYetOn(lp); }
+int32_t optimize(VoskoptProblem lp) { return Solve(lp); }
+int32_t mipoptimize(VoskoptProblem lp) { return Solve(lp); }
 
 int32_t solution(VoskoptProblem lp, int32_t *stat, double *objval, double *x, double *piout, double *slack,
                  double *dj) {
   const Problem *p = FindProblem(lp);
   if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
+  const bool solved = p->status != VOSKOPT_STATUS_NOT_SOLVED;
   if (stat != nullptr) *stat = p->status;
-  if (objval != nullptr) *objval = 0;
+  if (objval != nullptr) *objval = solved ? p->objectiveValue : 0;
   for (int32_t i = 0; i < p->variables; ++i) {
-    if (x != nullptr) x[i] = 0;
-    if (dj != nullptr) dj[i] = 0;
+    if (x != nullptr) x[i] = solved ? p->values[i] : 0;
+    if (dj != nullptr) dj[i] = solved ? p->reducedCosts[i] : 0;
   }
   for (int32_t j = 0; j < p->constraints; ++j) {
-    if (piout != nullptr) piout[j] = 0;
-    if (slack != nullptr) slack[j] = 0;
+    if (piout != nullptr) piout[j] = solved ? p->duals[j] : 0;
+    if (slack != nullptr) slack[j] = solved ? p->slacks[j] : 0;
   }
   return VOSKOPT_OK;
 }
 
-int32_t objsa(VoskoptProblem lp, int32_t, int32_t, double *, double *) { return NotYetOn(lp); }
-int32_t rhssa(VoskoptProblem lp, int32_t, int32_t, double *, double *) { return NotYetOn(lp); }
+int32_t objsa(VoskoptProblem lp, int32_t begidx, int32_t endidx, double *lower, double *upper) {
+  const Problem *p = FindProblem(lp);
+  if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
+  return CopyRanges(p->objectiveLower, p->objectiveUpper, p->variables, begidx, endidx, lower, upper);
+}
+
+int32_t rhssa(VoskoptProblem lp, int32_t begidx, int32_t endidx, double *lower, double *upper) {
+  const Problem *p = FindProblem(lp);
+  if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
+  return CopyRanges(p->rhsLower, p->rhsUpper, p->constraints, begidx, endidx, lower, upper);
+}
 int32_t findiis(VoskoptProblem lp, int32_t *, int32_t *) { return NotYetOn(lp); }
 int32_t getiis(VoskoptProblem lp, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *) {
   return NotYetOn(lp);

@@ -1,6 +1,8 @@
 // problem_table.cpp - problems by handle.
 #include "problem_table.h"
 
+#include <cmath>
+
 #include <limits>
 #include <map>
 
@@ -41,5 +43,28 @@ bool RemoveProblem(VoskoptProblem handle) {
 }
 
 ParameterSet &NullProblemParameters() { return TheTable().nullProblem; }
+
+namespace {
+bool HasNaN(const std::vector<double> &values) {
+  for (double v : values)
+    if (std::isnan(v)) return true;
+  return false;
+}
+}  // namespace
+
+bool ResetOutcome(Problem &p) {
+  const double nan = std::nan("");
+  p.values.assign(p.variables, 0.0);
+  p.reducedCosts.assign(p.variables, 0.0);
+  p.duals.assign(p.constraints, 0.0);
+  p.slacks.assign(p.constraints, 0.0);
+  p.objectiveValue = 0;
+  p.objectiveLower.assign(p.variables, nan);
+  p.objectiveUpper.assign(p.variables, nan);
+  p.rhsLower.assign(p.constraints, nan);
+  p.rhsUpper.assign(p.constraints, nan);
+  return HasNaN(p.objective) || HasNaN(p.rightHandSides) || HasNaN(p.coefficients) || HasNaN(p.lowerBounds) ||
+         HasNaN(p.upperBounds) || HasNaN(p.quadratic);
+}
 
 }  // namespace voskopt

@@ -36,6 +36,13 @@ struct Problem {
   VoskoptJacobian jacobian = nullptr;
   ParameterSet parameters;
   int32_t status = VOSKOPT_STATUS_NOT_SOLVED;
+  // The outcome of the last solve (empty before it).
+  double objectiveValue = 0;
+  std::vector<double> values, reducedCosts;  // n
+  std::vector<double> duals, slacks;         // m
+  // Ranges of the final basis (NaN where none was found; +-1e30 unbounded).
+  std::vector<double> objectiveLower, objectiveUpper;  // n
+  std::vector<double> rhsLower, rhsUpper;              // m
 };
 
 // Adds the problem (taking it over) and answers its handle; 0 when the
@@ -45,6 +52,11 @@ VoskoptProblem AddProblem(Problem &&problem);
 Problem *FindProblem(VoskoptProblem handle);
 // Drops the problem; false when the handle is not held.
 bool RemoveProblem(VoskoptProblem handle);
+
+// Before a solve: the outcome zeroed and the ranges NaN. True when the
+// data hold a NaN (objective, right-hand sides, coefficients, bounds or
+// quadratic part): such a problem is not solved, its status is 201.
+bool ResetOutcome(Problem &p);
 
 // The parameters of the null problem: the defaults of the next load.
 ParameterSet &NullProblemParameters();

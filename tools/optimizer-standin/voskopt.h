@@ -34,11 +34,51 @@
 ** "Not provided" entry points exist so that a binding finds every name;
 ** they touch no argument and answer VOSKOPT_NOT_SUPPORTED.
 **
-** Solving, sensitivity, infeasibility analysis and problem files are not
-** in this version: optimize, mipoptimize, objsa, rhssa, findiis, getiis,
-** lpread, lpwrite and iiswrite check their problem (VOSKOPT_BAD_ARGUMENT
-** for an unknown one) and answer VOSKOPT_NOT_SUPPORTED; solution answers
-** the status VOSKOPT_STATUS_NOT_SOLVED with zeros.
+** Solving. optimize and mipoptimize both solve the problem as loaded,
+** integer columns honoured, with GLPK (simplex, then branch-and-cut for
+** integer columns); a problem with a quadratic part with Ipopt (exact
+** Hessian), integer columns by a depth-first branch-and-bound over its
+** relaxations (most fractional column first, pruned by the incumbent, with
+** the node, solution and time limits and the integer statuses). The
+** quadratic objective is c'x + x'Qx with Q as given: only its symmetric
+** part matters. loadquad answers VOSKOPT_INDEFINITE when that part has
+** eigenvalues of both signs (beyond 1e-12 of the largest magnitude); the
+** problem stays loaded and Ipopt returns a local optimum. Quadratic
+** statuses: success or acceptable 1, infeasible 2, diverging 3, iterations
+** 5/6, time 7/8, direction too small 65, restoration failed 66, invalid
+** number 67, memory 68, any other failure 203. A non-linear problem answers
+** VOSKOPT_NOT_SUPPORTED in this version. The outcome, read by
+** solution, follows these conventions whatever the objective sense:
+**   shadow price (piout)  the change of the optimal objective per unit
+**                         increase of the constraint's right-hand side
+**   reduced cost (dj)     c_j minus the duals times column j
+**   slack                 rhs - lhs for 'L', 'E' and 'R'; lhs - rhs for 'G'
+** For an integer solution the duals, slacks and reduced costs are those of
+** the linear program with the integer columns fixed at the solution. For a
+** quadratic program the reduced cost is the bound multiplier, in the same
+** sense (the objective's gradient minus the duals times column j).
+** Statuses: 1, 2, 3; 5/6 iteration limit (1020) by primal feasibility, 7/8
+** time limit (1038, seconds); integer programs 101, 102 (relative gap 2009
+** reached), 103, 104 (2015 integer solutions found), 105/106 (2017 nodes),
+** 107/108 (time); 73 when some lower bound exceeds its upper bound; 201 for
+** a NaN among the coefficients, right-hand sides or bounds; 203 for any
+** other solver failure.
+**
+** Ranging (objsa, rhssa) reads the final basis of the last solve: how far
+** each objective coefficient, or right-hand side, may move with the basis
+** staying optimal. GLPK ranges the coefficients of basic columns and the
+** right-hand sides of non-basic rows; a basic row's right-hand side may move
+** to its activity (and without limit on its slack side), a non-basic
+** column's coefficient until its reduced cost changes sign. An integer
+** solution is ranged on its LP with the integer columns fixed at it. +-1e30
+** means unbounded; NaN where no range exists (not solved, not optimal, or a
+** quadratic or non-linear problem).
+**
+** Infeasibility analysis and problem files are not in this
+** version: findiis, getiis, lpread, lpwrite and iiswrite
+** check their problem (VOSKOPT_BAD_ARGUMENT for an unknown one) and answer
+** VOSKOPT_NOT_SUPPORTED; solution answers VOSKOPT_STATUS_NOT_SOLVED with
+** zeros before the first solve.
 **
 ** Threads: one caller at a time (the engine calls from one thread).
 **
@@ -122,13 +162,15 @@ typedef int32_t VoskoptProblem;
 **   5013 search direction: 1 quasi-Newton, 2 conjugate gradient
 **   6001 sample size of multistart search (> 0)
 **   6002 seconds without improvement before stopping (> 0)
-**   1014 double: feasibility tolerance
+**   1014 double: optimality tolerance
 **   1038 double: time limit in seconds
-**   1091 double: optimality tolerance
-**   1092 double: pivot tolerance
-**   2006 double: absolute integrality tolerance
-**   2007 double: relative optimality gap of integer solutions
-**   2009 double: incumbent cutoff
+**   1091 double: pivot tolerance
+**   1092 double: feasibility tolerance
+**   2006 double: lower bound on the objective value (a bound row; for an
+**        integer program it acts as the usual cutoff)
+**   2007 double: upper bound on the objective value (likewise)
+**   2009 double: relative gap of integer solutions (status 102 when it
+**        ends the search)
 **   5002 double: convergence tolerance of non-linear solves
 **   6010 double: bound on the variables' magnitude in multistart search */
 #define VOSKOPT_PARAM_LOAD_RETRY 990
@@ -142,13 +184,13 @@ typedef int32_t VoskoptProblem;
 #define VOSKOPT_PARAM_DIRECTION 5013
 #define VOSKOPT_PARAM_SAMPLE_SIZE 6001
 #define VOSKOPT_PARAM_NO_IMPROVEMENT_SECONDS 6002
-#define VOSKOPT_PARAM_FEASIBILITY_TOLERANCE 1014
+#define VOSKOPT_PARAM_OPTIMALITY_TOLERANCE 1014
 #define VOSKOPT_PARAM_TIME_LIMIT 1038
-#define VOSKOPT_PARAM_OPTIMALITY_TOLERANCE 1091
-#define VOSKOPT_PARAM_PIVOT_TOLERANCE 1092
-#define VOSKOPT_PARAM_INTEGRALITY_TOLERANCE 2006
-#define VOSKOPT_PARAM_MIP_GAP 2007
-#define VOSKOPT_PARAM_CUTOFF 2009
+#define VOSKOPT_PARAM_PIVOT_TOLERANCE 1091
+#define VOSKOPT_PARAM_FEASIBILITY_TOLERANCE 1092
+#define VOSKOPT_PARAM_OBJECTIVE_LOWER 2006
+#define VOSKOPT_PARAM_OBJECTIVE_UPPER 2007
+#define VOSKOPT_PARAM_MIP_GAP 2009
 #define VOSKOPT_PARAM_CONVERGENCE 5002
 #define VOSKOPT_PARAM_MULTISTART_BOUND 6010
 

@@ -1,0 +1,331 @@
+// linear_solver.cpp - linear and mixed-integer programs on GLPK.
+//
+// A fresh GLPK problem is built from the stored copy at each solve and
+// deleted before returning, so no GLPK object outlives a call. The simplex
+// runs without presolve so that a basis, and with it the duals, exists
+// whatever the outcome. Integer columns go to branch-and-cut after the LP
+// relaxation is optimal; the duals, slacks and reduced costs of an integer
+// solution are those of the LP with the integer columns fixed at it.
+// GLPK ends the process on inconsistent input, so every bound and
+// coefficient is checked here first: NaN anywhere is status 201, a lower
+// bound above its upper one status 73, and neither reaches GLPK.
+#include "linear_solver.h"
+
+#include <glpk.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace voskopt {
+
+namespace {
+
+bool IsInfinite(double v) { return std::fabs(v) >= VOSKOPT_INFINITY; }
+
+void SetColumnBounds(glp_prob *lp, int col, double lb, double ub) {
+  const bool noLower = lb <= -VOSKOPT_INFINITY, noUpper = ub >= VOSKOPT_INFINITY;
+  int type = GLP_DB;
+  if (noLower && noUpper) type = GLP_FR;
+  else if (noLower) type = GLP_UP;
+  else if (noUpper) type = GLP_LO;
+  else if (lb == ub) type = GLP_FX;
+  glp_set_col_bnds(lp, col, type, noLower ? 0.0 : lb, noUpper ? 0.0 : ub);
+}
+
+// Rows: 'L' is rhs as upper bound, 'G' as lower bound, 'E' and 'R' (no
+// range values) an equality. An infinite right-hand side frees its side.
+void SetRowBounds(glp_prob *lp, int row, char sense, double rhs) {
+  if (sense == 'E' || sense == 'R') {
+    if (IsInfinite(rhs)) glp_set_row_bnds(lp, row, GLP_FR, 0, 0);
+    else glp_set_row_bnds(lp, row, GLP_FX, rhs, rhs);
+  } else if (IsInfinite(rhs)) {
+    glp_set_row_bnds(lp, row, GLP_FR, 0, 0);
+  } else {
+    glp_set_row_bnds(lp, row, sense == 'L' ? GLP_UP : GLP_LO, rhs, rhs);
+  }
+}
+
+// Owns one GLPK problem for the length of a solve.
+struct GlpkProblem {
+  glp_prob *lp = glp_create_prob();
+  ~GlpkProblem() { glp_delete_prob(lp); }
+  GlpkProblem() = default;
+  GlpkProblem(const GlpkProblem &) = delete;
+  GlpkProblem &operator=(const GlpkProblem &) = delete;
+};
+
+void Build(const Problem &p, glp_prob *lp) {
+  const int n = p.variables, m = p.constraints;
+  glp_set_obj_dir(lp, p.objectiveSense == -1 ? GLP_MAX : GLP_MIN);
+  if (m > 0) glp_add_rows(lp, m);
+  if (n > 0) glp_add_cols(lp, n);
+  for (int j = 0; j < m; ++j) SetRowBounds(lp, j + 1, p.senses[j], p.rightHandSides[j]);
+  std::vector<int> rows(static_cast<size_t>(m) + 1);
+  std::vector<double> values(static_cast<size_t>(m) + 1);
+  for (int i = 0; i < n; ++i) {
+    glp_set_obj_coef(lp, i + 1, p.objective[i]);
+    SetColumnBounds(lp, i + 1, p.lowerBounds[i], p.upperBounds[i]);
+    if (p.variableTypes[i] != 'C') glp_set_col_kind(lp, i + 1, p.variableTypes[i] == 'B' ? GLP_BV : GLP_IV);
+    // GLPK refuses explicit zeros in a column.
+    int count = 0;
+    for (int j = 0; j < m; ++j) {
+      const double a = p.coefficients[static_cast<size_t>(i) * m + j];
+      if (a != 0) {
+        ++count;
+        rows[count] = j + 1;
+        values[count] = a;
+      }
+    }
+    glp_set_mat_col(lp, i + 1, count, rows.data(), values.data());
+  }
+  // The objective bounds, when set, are one more row after the m
+  // constraints (nothing reads its dual or range).
+  const double low = DoubleParameter(p.parameters, VOSKOPT_PARAM_OBJECTIVE_LOWER);
+  const double high = DoubleParameter(p.parameters, VOSKOPT_PARAM_OBJECTIVE_UPPER);
+  if (IsInfinite(low) && IsInfinite(high)) return;
+  const int row = glp_add_rows(lp, 1);
+  if (IsInfinite(low)) glp_set_row_bnds(lp, row, GLP_UP, 0, high);
+  else if (IsInfinite(high)) glp_set_row_bnds(lp, row, GLP_LO, low, 0);
+  else if (low == high) glp_set_row_bnds(lp, row, GLP_FX, low, low);
+  else glp_set_row_bnds(lp, row, GLP_DB, low, high);
+  std::vector<int> columns;
+  std::vector<double> coefficients;
+  columns.push_back(0);
+  coefficients.push_back(0);
+  for (int i = 0; i < n; ++i)
+    if (p.objective[i] != 0) {
+      columns.push_back(i + 1);
+      coefficients.push_back(p.objective[i]);
+    }
+  glp_set_mat_row(lp, row, static_cast<int>(columns.size()) - 1, columns.data(), coefficients.data());
+}
+
+// A binary column keeps bounds within [0, 1] as GLPK requires.
+void ClampBinaryBounds(Problem &p) {
+  for (int i = 0; i < p.variables; ++i)
+    if (p.variableTypes[i] == 'B') {
+      if (p.lowerBounds[i] < 0) p.lowerBounds[i] = 0;
+      if (p.upperBounds[i] > 1) p.upperBounds[i] = 1;
+    }
+}
+
+int LpStatus(glp_prob *lp, int code) {
+  switch (code) {
+    case 0:
+      switch (glp_get_status(lp)) {
+        case GLP_OPT: return VOSKOPT_STATUS_OPTIMAL;
+        case GLP_NOFEAS: return VOSKOPT_STATUS_INFEASIBLE;
+        case GLP_UNBND: return VOSKOPT_STATUS_UNBOUNDED;
+        default: return 203;
+      }
+    case GLP_EITLIM:
+      return glp_get_prim_stat(lp) == GLP_FEAS ? VOSKOPT_STATUS_ITERATIONS_FEASIBLE
+                                               : VOSKOPT_STATUS_ITERATIONS_INFEASIBLE;
+    case GLP_ETMLIM:
+      return glp_get_prim_stat(lp) == GLP_FEAS ? VOSKOPT_STATUS_TIME_FEASIBLE : VOSKOPT_STATUS_TIME_INFEASIBLE;
+    default:
+      return 203;
+  }
+}
+
+int TimeLimitMilliseconds(const Problem &p) {
+  const double seconds = DoubleParameter(p.parameters, VOSKOPT_PARAM_TIME_LIMIT);
+  return seconds * 1000 >= INT_MAX ? INT_MAX : static_cast<int>(seconds * 1000);
+}
+
+int Simplex(const Problem &p, glp_prob *lp) {
+  glp_smcp parm;
+  glp_init_smcp(&parm);
+  parm.msg_lev = GLP_MSG_OFF;
+  parm.presolve = GLP_OFF;
+  parm.it_lim = IntegerParameter(p.parameters, VOSKOPT_PARAM_ITERATION_LIMIT);
+  parm.tol_dj = DoubleParameter(p.parameters, VOSKOPT_PARAM_OPTIMALITY_TOLERANCE);
+  parm.tol_piv = DoubleParameter(p.parameters, VOSKOPT_PARAM_PIVOT_TOLERANCE);
+  parm.tol_bnd = DoubleParameter(p.parameters, VOSKOPT_PARAM_FEASIBILITY_TOLERANCE);
+  parm.tm_lim = TimeLimitMilliseconds(p);
+  int code = glp_simplex(lp, &parm);
+  // A singular or ill-conditioned start basis: once more from a fresh one.
+  if (code == GLP_ESING || code == GLP_ECOND || code == GLP_EBADB) {
+    glp_std_basis(lp);
+    code = glp_simplex(lp, &parm);
+  }
+  return LpStatus(lp, code);
+}
+
+// The search limits of branch-and-cut, enforced from its callback.
+struct SearchLimits {
+  int solutions, nodes;
+  int found = 0;
+  bool solutionLimitHit = false, nodeLimitHit = false;
+};
+
+void SearchCallback(glp_tree *tree, void *info) {
+  SearchLimits &limits = *static_cast<SearchLimits *>(info);
+  if (glp_ios_reason(tree) == GLP_IBINGO && ++limits.found >= limits.solutions) {
+    limits.solutionLimitHit = true;
+    glp_ios_terminate(tree);
+    return;
+  }
+  int active = 0, current = 0, total = 0;
+  glp_ios_tree_size(tree, &active, &current, &total);
+  if (total > limits.nodes) {
+    limits.nodeLimitHit = true;
+    glp_ios_terminate(tree);
+  }
+}
+
+int BranchAndCut(const Problem &p, glp_prob *lp) {
+  SearchLimits limits{IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT),
+                      IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT)};
+  glp_iocp parm;
+  glp_init_iocp(&parm);
+  parm.msg_lev = GLP_MSG_OFF;
+  parm.tm_lim = TimeLimitMilliseconds(p);
+  parm.mip_gap = DoubleParameter(p.parameters, VOSKOPT_PARAM_MIP_GAP);
+  parm.cb_func = SearchCallback;
+  parm.cb_info = &limits;
+  const int code = glp_intopt(lp, &parm);
+  const bool feasible = glp_mip_status(lp) == GLP_OPT || glp_mip_status(lp) == GLP_FEAS;
+  switch (code) {
+    case 0: return glp_mip_status(lp) == GLP_OPT ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
+    case GLP_EMIPGAP: return 102;
+    case GLP_ETMLIM: return feasible ? VOSKOPT_STATUS_MIP_TIME_FEASIBLE : VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
+    case GLP_ENOPFS: return VOSKOPT_STATUS_MIP_INFEASIBLE;
+    case GLP_ESTOP:
+      if (limits.solutionLimitHit) return VOSKOPT_STATUS_MIP_SOLUTION_LIMIT;
+      return feasible ? VOSKOPT_STATUS_NODES_FEASIBLE : VOSKOPT_STATUS_NODES_INFEASIBLE;
+    default: return 203;
+  }
+}
+
+// Reads the LP solution: values, objective, duals, reduced costs; slacks
+// by sense (rhs - lhs for L, E and R; lhs - rhs for G).
+void ReadLp(Problem &p, glp_prob *lp) {
+  p.objectiveValue = glp_get_obj_val(lp);
+  for (int i = 0; i < p.variables; ++i) {
+    p.values[i] = glp_get_col_prim(lp, i + 1);
+    p.reducedCosts[i] = glp_get_col_dual(lp, i + 1);
+  }
+  for (int j = 0; j < p.constraints; ++j) {
+    p.duals[j] = glp_get_row_dual(lp, j + 1);
+    const double activity = glp_get_row_prim(lp, j + 1);
+    p.slacks[j] = p.senses[j] == 'G' ? activity - p.rightHandSides[j] : p.rightHandSides[j] - activity;
+  }
+}
+
+double Limit(double v) {
+  if (v >= VOSKOPT_INFINITY) return VOSKOPT_INFINITY;
+  if (v <= -VOSKOPT_INFINITY) return -VOSKOPT_INFINITY;
+  return v;
+}
+
+// Ranges of the optimal basis. GLPK ranges the objective coefficients of
+// basic columns and the right-hand sides of non-basic rows; the other two
+// follow from the basis: a basic row's right-hand side may move to its
+// activity (and on without limit on its slack side), a non-basic column's
+// coefficient until its reduced cost changes sign.
+void ReadRanges(Problem &p, glp_prob *lp) {
+  const double nan = std::nan("");
+  p.objectiveLower.assign(p.variables, nan);
+  p.objectiveUpper.assign(p.variables, nan);
+  p.rhsLower.assign(p.constraints, nan);
+  p.rhsUpper.assign(p.constraints, nan);
+  if (glp_get_status(lp) != GLP_OPT || !glp_bf_exists(lp)) return;
+  const int m = p.constraints;
+  const bool maximize = p.objectiveSense == -1;
+  for (int i = 0; i < p.variables; ++i) {
+    const int stat = glp_get_col_stat(lp, i + 1);
+    const double c = glp_get_obj_coef(lp, i + 1);
+    double lower = -VOSKOPT_INFINITY, upper = VOSKOPT_INFINITY;
+    if (stat == GLP_BS) {
+      double value1, value2;
+      int var1, var2;
+      glp_analyze_coef(lp, m + i + 1, &lower, &var1, &value1, &upper, &var2, &value2);
+    } else if (stat == GLP_NL || stat == GLP_NU) {
+      // At the lower bound a minimization keeps the column out while the
+      // reduced cost stays >= 0, so the coefficient may rise without limit.
+      const double limit = c - glp_get_col_dual(lp, i + 1);
+      if ((stat == GLP_NL) != maximize) lower = limit;
+      else upper = limit;
+    } else if (stat == GLP_NF) {
+      lower = upper = c;
+    }
+    p.objectiveLower[i] = Limit(lower);
+    p.objectiveUpper[i] = Limit(upper);
+  }
+  for (int j = 0; j < m; ++j) {
+    double lower = -VOSKOPT_INFINITY, upper = VOSKOPT_INFINITY;
+    if (glp_get_row_stat(lp, j + 1) != GLP_BS) {
+      int var1, var2;
+      glp_analyze_bound(lp, j + 1, &lower, &var1, &upper, &var2);
+    } else {
+      const double activity = glp_get_row_prim(lp, j + 1);
+      if (p.senses[j] == 'L') lower = activity;
+      else if (p.senses[j] == 'G') upper = activity;
+      else lower = upper = activity;
+    }
+    p.rhsLower[j] = Limit(lower);
+    p.rhsUpper[j] = Limit(upper);
+  }
+}
+
+bool HasIntegerColumns(const Problem &p) {
+  for (char type : p.variableTypes)
+    if (type != 'C') return true;
+  return false;
+}
+
+}  // namespace
+
+void SolveLinearProblem(Problem &p) {
+  if (ResetOutcome(p)) {
+    p.status = 201;
+    return;
+  }
+  Problem work = p;
+  ClampBinaryBounds(work);
+  for (int i = 0; i < work.variables; ++i)
+    if (work.lowerBounds[i] > work.upperBounds[i]) {
+      p.status = VOSKOPT_STATUS_BOUNDS_CONFLICT;
+      return;
+    }
+  glp_term_out(GLP_OFF);
+  GlpkProblem glpk;
+  Build(work, glpk.lp);
+  int status = Simplex(work, glpk.lp);
+  if (!HasIntegerColumns(work)) {
+    p.status = status;
+    ReadLp(p, glpk.lp);
+    ReadRanges(p, glpk.lp);
+    return;
+  }
+  if (status != VOSKOPT_STATUS_OPTIMAL) {
+    // The relaxation decides: no integer point without a feasible one.
+    p.status = status == VOSKOPT_STATUS_INFEASIBLE ? VOSKOPT_STATUS_MIP_INFEASIBLE : status;
+    ReadLp(p, glpk.lp);
+    return;
+  }
+  status = BranchAndCut(work, glpk.lp);
+  p.status = status;
+  if (glp_mip_status(glpk.lp) != GLP_OPT && glp_mip_status(glpk.lp) != GLP_FEAS) return;
+  std::vector<double> incumbent(work.variables);
+  for (int i = 0; i < work.variables; ++i) incumbent[i] = glp_mip_col_val(glpk.lp, i + 1);
+  const double objective = glp_mip_obj_val(glpk.lp);
+  // Fix the integer columns at the incumbent and solve the LP left for the
+  // duals, slacks and reduced costs.
+  for (int i = 0; i < work.variables; ++i)
+    if (work.variableTypes[i] != 'C') {
+      const double v = std::round(incumbent[i]);
+      glp_set_col_kind(glpk.lp, i + 1, GLP_CV);
+      glp_set_col_bnds(glpk.lp, i + 1, GLP_FX, v, v);
+    }
+  (void)Simplex(work, glpk.lp);
+  ReadLp(p, glpk.lp);
+  ReadRanges(p, glpk.lp);
+  p.values = incumbent;
+  p.objectiveValue = objective;
+}
+
+}  // namespace voskopt
