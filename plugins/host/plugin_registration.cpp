@@ -130,6 +130,9 @@ ObjectId PluginHost::DefineFunctionByDeclaration(const char *name, const char *d
 
 void PluginHost::DeleteFunction(ObjectId id) {
   if (id != 0 && ObjectClass(id) == kFunctionClass) {
+    // The map lets go of the record only; the attributes set when the
+    // function was defined go with it, as for any object the engine deletes.
+    FreeAttributeList(id);
     TheObjectMap().Remove(id);
     RemovePluginFunctionNode(id);
   }

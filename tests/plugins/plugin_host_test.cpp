@@ -139,6 +139,8 @@ TEST_F(PluginHostTest, LibrariesAndIndexes) {
   EXPECT_EQ(ObjectClass(local), 21);
   EXPECT_EQ(Text(local, 14), "[1,2,3]");
   EXPECT_GE(Refs(local), 2u);
+  // The extra reference is the plug-in's to give back; the test stands in for it.
+  host_->ReleaseObjectRef(local);
 
   const ObjectId selected = host_->DefineIndex("IX", "[1,2]");
   EXPECT_EQ(FindObjectByName(NameOf("IX")), selected);
