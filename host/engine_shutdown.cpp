@@ -16,6 +16,7 @@
 #include "objects/object_queries.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_variables.h"
+#include "plugins/host/sensitivity_queries.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/definition_sources.h"
 #include "runtime/error_state.h"
@@ -44,6 +45,9 @@ void DismantleEngine() {
   // A start that failed after loading plug-ins never reached Terminate:
   // they go first, while the objects they made still exist.
   TheStartupHooks().unloadPlugins();
+  // RANGE is held by id beyond the table's own reference; unless that is
+  // dropped, the record outlives the reset.
+  ReleaseRangeIndex();
   // The table's reset frees records, not their attributes; values held
   // there may keep records alive by id, so the attributes go first.
   TheObjectMap().VisitAll([](const ObjRef &r) { FreeAttributeList(r->id); });

@@ -1,9 +1,10 @@
 // sensitivity_queries.cpp - LPOBJSA, LPRHSSA and the local index RANGE.
 //
 // RANGE is one temporary index object shared by every sensitivity result;
-// the engine keeps one id reference to it for its whole life. Its id is
-// remembered here and checked on each use, since an engine started anew
-// begins with an empty object table in which the old id means nothing.
+// the engine keeps one id reference to it for its whole life and drops it
+// when the engine is dismantled. Its id is remembered here and checked on
+// each use, since an engine started anew begins with an empty object table
+// in which the old id means nothing.
 #include "plugins/host/sensitivity_queries.h"
 
 #include <cmath>
@@ -143,6 +144,11 @@ ObjectId RangeIndex() {
     gRange = MakeLocalIndex("RANGE", "['lower','upper']", ArrayOfValues(0, labels));
   }
   return gRange;
+}
+
+void ReleaseRangeIndex() noexcept {
+  if (IsRangeIndex(gRange)) (void)TheObjectMap().Release(gRange);
+  gRange = 0;
 }
 
 bool RunSensitivityQuery(int32_t id, const ArrayRef &arguments, Value &result) {

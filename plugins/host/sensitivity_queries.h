@@ -33,6 +33,10 @@ ObjectId MakeLocalIndex(const char *identifier, const char *definition, const Va
 // again after the engine is started anew).
 ObjectId RangeIndex();
 
+// Drops the reference RangeIndex keeps, at the engine's shut-down: RANGE
+// then goes the way of any temporary record once nothing else holds it.
+void ReleaseRangeIndex() noexcept;
+
 }  // namespace vosk
 
 #endif
