@@ -135,9 +135,14 @@ TEST_F(QVTableTest, CreateDefTableInstallsAZeroTable) {
   SAFEARRAYBOUND two{2, 0};
   SAFEARRAY *names = SafeArrayCreate(VT_BSTR, 1, &two);
   int32_t at = 0;
-  SafeArrayPutElement(names, &at, BstrFromAnsi("J"));
+  // The array stores copies: the texts put in are the caller's to free.
+  BSTR j = BstrFromAnsi("J");
+  BSTR i = BstrFromAnsi("I");
+  SafeArrayPutElement(names, &at, j);
   at = 1;
-  SafeArrayPutElement(names, &at, BstrFromAnsi("I"));
+  SafeArrayPutElement(names, &at, i);
+  SysFreeString(j);
+  SysFreeString(i);
   VARIANT_BOOL made = 0;
   t->CreateDefTable(&names, &made);
   EXPECT_EQ(made, 1);
