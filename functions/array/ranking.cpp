@@ -55,6 +55,13 @@ void SortOrRankList(const Value &list, bool sort, Value &out) {
   PermuteValues(list, permutation, out);
 }
 
+/* An empty list of ranks as long as source, over source's index. */
+ArrayRef RanksArrayOver(const ArrayRef &source) {
+  ArrayRef ranks(source.Length(), false);
+  if (!ranks.IsNull()) ranks.SetIndexOid(source.IndexOid());
+  return ranks;
+}
+
 }  // namespace
 
 void RanksOfList(const Value &values, Value &result) {
@@ -65,12 +72,11 @@ void RanksOfList(const Value &values, Value &result) {
   }
   const ArrayRef source = ValueAsArrayRef(values);
   const int32_t n = source.Length();
-  ArrayRef ranks(n, false);
+  ArrayRef ranks = RanksArrayOver(source);
   if (ranks.IsNull()) {
     result.Clear();
     return;
   }
-  ranks.SetIndexOid(source.IndexOid());
   /* The sorted keys carry each element's number, so the walk reads no
   ** element of values again: NaN ranks NaN, a number equal to the one
   ** before it shares the first rank of its group, any other takes its
@@ -98,12 +104,11 @@ void RanksFromPermutation(const Value &values, const Value &permutation, Value &
   }
   const ArrayRef source = ValueAsArrayRef(values);
   const int32_t n = source.Length();
-  ArrayRef ranks(n, false);
+  ArrayRef ranks = RanksArrayOver(source);
   if (ranks.IsNull()) {
     result.Clear();
     return;
   }
-  ranks.SetIndexOid(source.IndexOid());
   const ArrayRef order = IsArrayWithBody(permutation) ? ValueAsArrayRef(permutation) : ArrayRef();
   /* A position outside 1..n reads as "no element": it is skipped. */
   auto positionAt = [&](int32_t j) -> int32_t {
