@@ -171,6 +171,7 @@ void ObjectRecord::ClearLinks() noexcept {
 void ReleaseObject(ObjectRecord *x) noexcept {
   if (x->refCount > 0) --x->refCount;
   if (x->refCount == 0) {
+    TheObjectMap().ForgetRetired(x);
     delete x;
     return;
   }
@@ -209,14 +210,14 @@ ObjectRecord *ObjectMap::Peek(ObjectId id) const noexcept {
 
 ObjectId ObjectMap::FindFreeId() {
   for (int32_t id = highWater_ + 1; id <= kHighestObjectId; ++id) {
-    if (slots_[id].IsNull()) {
+    if (slots_[id].IsNull() && !IsRetired(static_cast<ObjectId>(id))) {
       highWater_ = static_cast<ObjectId>(id);
       freeSearchTop_ = highWater_;
       return highWater_;
     }
   }
   for (int32_t id = std::min(freeSearchTop_, highWater_); id >= 1; --id) {
-    if (slots_[id].IsNull()) {
+    if (slots_[id].IsNull() && !IsRetired(static_cast<ObjectId>(id))) {
       // The id may stay free (a failed CreateAt), so the search starts at it.
       freeSearchTop_ = static_cast<ObjectId>(id);
       return freeSearchTop_;
@@ -254,8 +255,16 @@ void ObjectMap::Remove(ObjectId id) {
   NotifyObjectRemoved(id);
   UnindexName(record);
   slots_[id].Release();
+  // More holders than the local reference: keep the record reachable by id.
+  if (record->id == id && record->temporary == 0 && record->refCount > 1) retired_[id] = record.Pointer();
   NoteDefinitionStructureChanged();
   freeSearchTop_ = std::max(freeSearchTop_, id);
+}
+
+void ObjectMap::ForgetRetired(const ObjectRecord *record) noexcept {
+  if (retired_.empty()) return;
+  auto at = retired_.find(record->id);
+  if (at != retired_.end() && at->second == record) retired_.erase(at);
 }
 
 void ObjectMap::Rename(const ObjRef &x, const NameText &newName) {
@@ -494,6 +503,10 @@ int32_t ObjectMap::AddReference(ObjectId id) {
 int32_t ObjectMap::Release(ObjectId id) noexcept {
   if (id == 0) return 0;
   ObjectRecord *r = Peek(id);
+  if (r == nullptr && !retired_.empty()) {
+    auto at = retired_.find(id);
+    if (at != retired_.end()) r = at->second;
+  }
   if (r == nullptr) return 0;
   const int32_t left = r->refCount > 0 ? static_cast<int32_t>(r->refCount - 1) : 0;
   ReleaseObject(r);

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "runtime/exceptions.h"
 #include "runtime/name_text.h"
@@ -226,6 +227,13 @@ class ObjectMap {
   int32_t AddReference(ObjectId id);
   int32_t Release(ObjectId id) noexcept;
 
+  /* A record removed from its slot while something still holds it: an id
+  ** reference taken before the removal (a stored table holds its indexes
+  ** that way) must still reach it, so the id stays unused until the record
+  ** is freed. ReleaseObject calls Forget as it frees a retired record. */
+  bool IsRetired(ObjectId id) const noexcept { return !retired_.empty() && retired_.count(id) != 0; }
+  void ForgetRetired(const ObjectRecord *record) noexcept;
+
   /* The id of the record at the top of the name index; 0 when the index is
   ** empty. Engine start sets it (CreateSystemObjects). */
   ObjectId NameIndexRoot() const noexcept { return root_; }
@@ -246,6 +254,7 @@ class ObjectMap {
   ObjectId freeSearchTop_ = kInitialHighWaterMark;
   int16_t count_ = 0;
   ObjectId root_ = 0;
+  std::unordered_map<ObjectId, ObjectRecord *> retired_;  /* not counted: the holders own them */
 };
 
 /* The one table; built at library load. */

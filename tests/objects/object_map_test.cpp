@@ -298,6 +298,30 @@ TEST_F(ObjectMapTest, ReferencesByIdKeepARemovedRecordReadable) {
   EXPECT_THROW(held.Get(), xNullDereference);
 }
 
+// A value that holds an object by id (a stored table holds its indexes so)
+// may outlive the object's removal: its release by id must still free the
+// record, and the id must not pass to a new object meanwhile, whose
+// reference that release would otherwise drop.
+TEST_F(ObjectMapTest, AnIdReferenceTakenBeforeRemovalIsReleasedByIdAndKeepsItsId) {
+  const int64_t before = ObjectRecord::LiveCount();
+  const ObjectId x = Make("INDEXED");
+  EXPECT_GT(map().AddReference(x), 1);
+  map().Remove(x);
+  EXPECT_FALSE(map().IsUsed(x));
+  EXPECT_TRUE(map().IsRetired(x));
+  EXPECT_EQ(ObjectRecord::LiveCount(), before + 1);
+
+  std::vector<ObjectId> made;
+  for (int i = 0; i < 3; ++i) made.push_back(Make(Numbered("NEW", i).c_str()));
+  EXPECT_EQ(std::count(made.begin(), made.end(), x), 0);
+
+  EXPECT_EQ(map().Release(x), 0);
+  EXPECT_FALSE(map().IsRetired(x));
+  EXPECT_EQ(ObjectRecord::LiveCount(), before + 3);
+  for (ObjectId id : made) map().Remove(id);
+  EXPECT_EQ(ObjectRecord::LiveCount(), before);
+}
+
 TEST_F(ObjectMapTest, RemovingEverythingFreesEveryRecordAndResetStartsAgain) {
   const int64_t before = ObjectRecord::LiveCount();
   std::vector<ObjectId> made;
