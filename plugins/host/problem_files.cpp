@@ -13,6 +13,7 @@
 // when its last Value goes, and with it when a read fails.
 #include "plugins/host/problem_files.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,8 @@ void ReadSteps(LpProblem &p, const ArrayRef &arguments) {
   p.varsIndex = TakeIndex(vars, p.variableCount, kMessageLpReadVarsLength, "varIndex");
   p.constraintsIndex = TakeIndex(constraints, p.constraintCount, kMessageLpReadConstraintsLength, "constraintIndex");
   const size_t cells = static_cast<size_t>(n) * static_cast<size_t>(m);
+  // The coefficient count travels as a 32-bit number.
+  if (cells > static_cast<size_t>(INT32_MAX)) Fail(kMessageLpReadCannotLoad);
   p.objective.assign(static_cast<size_t>(n), 0.0);
   p.rightHandSides.assign(static_cast<size_t>(m), 0.0);
   p.coefficients.assign(cells, 0.0);
