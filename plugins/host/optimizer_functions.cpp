@@ -5,6 +5,7 @@
 
 #include "evaluator/call_services.h"
 #include "plugins/host/problem_definition.h"
+#include "plugins/host/problem_files.h"
 #include "plugins/host/sensitivity_queries.h"
 #include "plugins/host/solution_queries.h"
 #include "runtime/catalogue_addresses.h"
@@ -18,7 +19,8 @@ void CallOptimizerFunction(int32_t id, const ArrayRef &arguments, Value &result)
     LpDefine(arguments, result);
   } else if (id == kQpDefineId) {
     QpDefine(arguments, result);
-  } else if (!RunSolutionQuery(id, arguments, result) && !RunSensitivityQuery(id, arguments, result)) {
+  } else if (!RunSolutionQuery(id, arguments, result) && !RunSensitivityQuery(id, arguments, result) &&
+             !RunProblemFileFunction(id, arguments, result)) {
     ReportText(LoadListString(kEvalUnevaluableTuple), MessageClass::InternalError);
   }
 }

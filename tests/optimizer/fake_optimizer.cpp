@@ -112,8 +112,14 @@ FAKE_EXPORT int32_t getproblimits(VoskoptProblem lp, int32_t type, int32_t *numc
   return Answer(kFakeGetproblimits, numcols);
 }
 FAKE_EXPORT int32_t setdblparam(VoskoptProblem, int32_t, double) { return Answer(kFakeSetdblparam); }
-FAKE_EXPORT int32_t lpread(VoskoptProblem, const char *, int32_t *objsense, int32_t *, int32_t *, int32_t *,
+// The null problem's file parses (counts untouched); loading it into a
+// problem fails, as a file that changed between the two reads would.
+FAKE_EXPORT int32_t lpread(VoskoptProblem lp, const char *, int32_t *objsense, int32_t *, int32_t *, int32_t *,
                            int32_t *, int32_t *) {
+  if (lp == 0) {
+    ++logged.calls[kFakeLpread];
+    return 0;
+  }
   return Answer(kFakeLpread, objsense);
 }
 FAKE_EXPORT int32_t lpwrite(VoskoptProblem, const char *) { return Answer(kFakeLpwrite); }

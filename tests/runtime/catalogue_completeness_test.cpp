@@ -12,6 +12,7 @@
 #include "platform/directories.h"
 #include "plugins/host/optimizer_problems.h"
 #include "plugins/host/problem_definition.h"
+#include "plugins/host/problem_files.h"
 #include "plugins/host/sensitivity_queries.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/numbered_messages.h"
@@ -190,7 +191,10 @@ TEST(ShippedMessagesTest, NamedMessagesArePresent) {
   for (int32_t id : {kMessageUserRoot, kMessageVersion, kMessageReleaseDate, kMessageMachineRoot,
                      kMessageNanComparison, kMessageCatalogueMissing, kMessageLpNotDefined, kMessageBadSense,
                      kMessageBadCType, kMessageLpNotLoaded, kMessageQpIndexLengths, kMessageQpIndefinite,
-                     kMessageObjSaNotLinear, kMessageObjSaUnknownVariable, kMessageRhsSaUnknownConstraint}) {
+                     kMessageObjSaNotLinear, kMessageObjSaUnknownVariable, kMessageRhsSaUnknownConstraint,
+                     kMessageNotLinearProblem, kMessageNoOptimizerEntry, kMessageLpWriteIoError,
+                     kMessageLpWriteBadParameter, kMessageLpReadCannotParse, kMessageLpReadVarsLength,
+                     kMessageLpReadConstraintsLength, kMessageLpReadCannotLoad}) {
     EXPECT_TRUE(MessageResource(id).has_value()) << id;
   }
   EXPECT_LE(MessageResource(kMessageReleaseDate)->size(), 19u);

@@ -1,4 +1,6 @@
-// entry_points.cpp - the 38 exports of libvoskopt.so.
+// entry_points.cpp - the exports of libvoskopt.so but those of problem
+// files (problem_files.cpp) and of infeasibility analysis
+// (infeasible_subset.cpp).
 //
 // Every argument is checked before anything is stored: a caller's mistake
 // is answered with a code, never with a crash or a partly loaded problem.
@@ -69,11 +71,6 @@ bool LoadCommon(Problem &p, int32_t n, int32_t m, int32_t objsense, const double
   p.constraintNonlinearity.assign(static_cast<size_t>(n) * m, 'D');
   p.parameters = NullProblemParameters();
   return true;
-}
-
-// The code of an entry that works on a problem and is not provided yet.
-int32_t NotYetOn(VoskoptProblem lp) {
-  return FindProblem(lp) != nullptr ? VOSKOPT_NOT_SUPPORTED : VOSKOPT_BAD_ARGUMENT;
 }
 
 // Parameters go to the problem, or to the null problem's defaults.
@@ -168,6 +165,7 @@ int32_t loadctype(VoskoptProblem lp, const char *ctype) {
     std::vector<char> types;
     if (!CopyLetters(ctype, p->variables, "CIB", types)) return VOSKOPT_BAD_ARGUMENT;
     p->variableTypes = std::move(types);
+    p->subsetFound = false;
     return VOSKOPT_OK;
   } catch (const std::bad_alloc &) {
     return VOSKOPT_NO_MEMORY;
@@ -242,10 +240,6 @@ int32_t rhssa(VoskoptProblem lp, int32_t begidx, int32_t endidx, double *lower, 
   if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
   return CopyRanges(p->rhsLower, p->rhsUpper, p->constraints, begidx, endidx, lower, upper);
 }
-int32_t findiis(VoskoptProblem lp, int32_t *, int32_t *) { return NotYetOn(lp); }
-int32_t getiis(VoskoptProblem lp, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *) {
-  return NotYetOn(lp);
-}
 
 int32_t unloadprob(VoskoptProblem *lp) {
   if (lp == nullptr || !RemoveProblem(*lp)) return VOSKOPT_BAD_ARGUMENT;
@@ -270,11 +264,6 @@ int32_t setdblparam(VoskoptProblem lp, int32_t whichparam, double newvalue) {
   return SetParameter(lp, SetDoubleParameter, whichparam, newvalue);
 }
 
-int32_t lpread(VoskoptProblem lp, const char *, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *, int32_t *) {
-  return lp == VOSKOPT_NO_PROBLEM ? VOSKOPT_NOT_SUPPORTED : NotYetOn(lp);
-}
-int32_t lpwrite(VoskoptProblem lp, const char *) { return NotYetOn(lp); }
-int32_t iiswrite(VoskoptProblem lp, const char *) { return NotYetOn(lp); }
 
 // --- entry points this library does not provide ------------------------------
 int32_t testnltype(VoskoptProblem, int32_t, const double *, int32_t *, char *, char *) {

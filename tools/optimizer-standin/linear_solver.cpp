@@ -11,11 +11,11 @@
 // bound above its upper one status 73, and neither reaches GLPK.
 #include "linear_solver.h"
 
-#include <glpk.h>
-
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <array>
+#include <cstdio>
 #include <vector>
 
 namespace voskopt {
@@ -47,39 +47,11 @@ void SetRowBounds(glp_prob *lp, int row, char sense, double rhs) {
   }
 }
 
-// Owns one GLPK problem for the length of a solve.
-struct GlpkProblem {
-  glp_prob *lp = glp_create_prob();
-  ~GlpkProblem() { glp_delete_prob(lp); }
-  GlpkProblem() = default;
-  GlpkProblem(const GlpkProblem &) = delete;
-  GlpkProblem &operator=(const GlpkProblem &) = delete;
-};
-
+// The problem with its objective and every row, and the objective-bound
+// row when the parameters ask for one.
 void Build(const Problem &p, glp_prob *lp) {
-  const int n = p.variables, m = p.constraints;
-  glp_set_obj_dir(lp, p.objectiveSense == -1 ? GLP_MAX : GLP_MIN);
-  if (m > 0) glp_add_rows(lp, m);
-  if (n > 0) glp_add_cols(lp, n);
-  for (int j = 0; j < m; ++j) SetRowBounds(lp, j + 1, p.senses[j], p.rightHandSides[j]);
-  std::vector<int> rows(static_cast<size_t>(m) + 1);
-  std::vector<double> values(static_cast<size_t>(m) + 1);
-  for (int i = 0; i < n; ++i) {
-    glp_set_obj_coef(lp, i + 1, p.objective[i]);
-    SetColumnBounds(lp, i + 1, p.lowerBounds[i], p.upperBounds[i]);
-    if (p.variableTypes[i] != 'C') glp_set_col_kind(lp, i + 1, p.variableTypes[i] == 'B' ? GLP_BV : GLP_IV);
-    // GLPK refuses explicit zeros in a column.
-    int count = 0;
-    for (int j = 0; j < m; ++j) {
-      const double a = p.coefficients[static_cast<size_t>(i) * m + j];
-      if (a != 0) {
-        ++count;
-        rows[count] = j + 1;
-        values[count] = a;
-      }
-    }
-    glp_set_mat_col(lp, i + 1, count, rows.data(), values.data());
-  }
+  LoadIntoGlpk(p, lp, nullptr, true);
+  const int n = p.variables;
   // The objective bounds, when set, are one more row after the m
   // constraints (nothing reads its dual or range).
   const double low = DoubleParameter(p.parameters, VOSKOPT_PARAM_OBJECTIVE_LOWER);
@@ -271,6 +243,13 @@ void ReadRanges(Problem &p, glp_prob *lp) {
   }
 }
 
+// "x12", "c3": the names problem files give columns and rows.
+std::array<char, 16> NumberedName(char prefix, int number) {
+  std::array<char, 16> name{};
+  std::snprintf(name.data(), name.size(), "%c%d", prefix, number);
+  return name;
+}
+
 bool HasIntegerColumns(const Problem &p) {
   for (char type : p.variableTypes)
     if (type != 'C') return true;
@@ -278,6 +257,76 @@ bool HasIntegerColumns(const Problem &p) {
 }
 
 }  // namespace
+
+void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *rows, bool withObjective) {
+  const int n = p.variables;
+  std::vector<int32_t> all;
+  if (rows == nullptr) {
+    for (int32_t j = 0; j < p.constraints; ++j) all.push_back(j);
+    rows = &all;
+  }
+  const int m = static_cast<int>(rows->size());
+  glp_set_obj_dir(lp, p.objectiveSense == -1 ? GLP_MAX : GLP_MIN);
+  if (m > 0) glp_add_rows(lp, m);
+  if (n > 0) glp_add_cols(lp, n);
+  for (int k = 0; k < m; ++k) {
+    const int32_t j = (*rows)[k];
+    SetRowBounds(lp, k + 1, p.senses[j], p.rightHandSides[j]);
+    glp_set_row_name(lp, k + 1, NumberedName('c', k + 1).data());
+  }
+  std::vector<int> places(static_cast<size_t>(m) + 1);
+  std::vector<double> values(static_cast<size_t>(m) + 1);
+  for (int i = 0; i < n; ++i) {
+    glp_set_col_name(lp, i + 1, NumberedName('x', i + 1).data());
+    if (withObjective) glp_set_obj_coef(lp, i + 1, p.objective[i]);
+    SetColumnBounds(lp, i + 1, p.lowerBounds[i], p.upperBounds[i]);
+    if (p.variableTypes[i] != 'C') glp_set_col_kind(lp, i + 1, p.variableTypes[i] == 'B' ? GLP_BV : GLP_IV);
+    // GLPK refuses explicit zeros in a column.
+    int count = 0;
+    for (int k = 0; k < m; ++k) {
+      const double a = p.coefficients[static_cast<size_t>(i) * p.constraints + (*rows)[k]];
+      if (a != 0) {
+        ++count;
+        places[count] = k + 1;
+        values[count] = a;
+      }
+    }
+    glp_set_mat_col(lp, i + 1, count, places.data(), values.data());
+  }
+}
+
+bool RowsFeasible(const Problem &p, const std::vector<int32_t> &rows) {
+  Problem work = p;
+  ClampBinaryBounds(work);
+  for (int i = 0; i < work.variables; ++i)
+    if (work.lowerBounds[i] > work.upperBounds[i]) return false;
+  glp_term_out(GLP_OFF);
+  GlpkProblem glpk;
+  LoadIntoGlpk(work, glpk.lp, &rows, false);
+  glp_smcp parm;
+  glp_init_smcp(&parm);
+  parm.msg_lev = GLP_MSG_OFF;
+  parm.presolve = GLP_OFF;
+  int code = glp_simplex(glpk.lp, &parm);
+  if (code == GLP_ESING || code == GLP_ECOND || code == GLP_EBADB) {
+    glp_std_basis(glpk.lp);
+    code = glp_simplex(glpk.lp, &parm);
+  }
+  // With a zero objective the simplex ends optimal or without a feasible
+  // point; a failure of its own proves nothing (the rows count as
+  // feasible, so the filter keeps the row it tried to drop).
+  if (code != 0) return true;
+  if (glp_get_status(glpk.lp) == GLP_NOFEAS) return false;
+  if (glp_get_status(glpk.lp) != GLP_OPT) return true;
+  bool integer = false;
+  for (char type : work.variableTypes) integer |= type != 'C';
+  if (!integer) return true;
+  glp_iocp iocp;
+  glp_init_iocp(&iocp);
+  iocp.msg_lev = GLP_MSG_OFF;
+  (void)glp_intopt(glpk.lp, &iocp);
+  return glp_mip_status(glpk.lp) == GLP_OPT || glp_mip_status(glpk.lp) == GLP_FEAS;
+}
 
 void SolveLinearProblem(Problem &p) {
   if (ResetOutcome(p)) {

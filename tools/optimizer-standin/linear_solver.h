@@ -1,11 +1,38 @@
 // linear_solver.h - solving a loaded linear or mixed-integer problem with
-// GLPK and keeping the outcome in the problem.
+// GLPK and keeping the outcome in the problem; the GLPK form of a problem
+// that the solver, the problem files and the infeasibility analysis share.
 #ifndef VOSKOPT_LINEAR_SOLVER_H
 #define VOSKOPT_LINEAR_SOLVER_H
+
+#include <glpk.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "problem_table.h"
 
 namespace voskopt {
+
+// Owns one GLPK problem for the length of a call.
+struct GlpkProblem {
+  glp_prob *lp = glp_create_prob();
+  ~GlpkProblem() { glp_delete_prob(lp); }
+  GlpkProblem() = default;
+  GlpkProblem(const GlpkProblem &) = delete;
+  GlpkProblem &operator=(const GlpkProblem &) = delete;
+};
+
+// Fills the empty GLPK problem with p's columns (bounds, kinds and, when
+// withObjective, the objective and its sense) and the listed rows in the
+// order listed (every row when rows is null). Columns are named x1..xn
+// and the rows c1, c2, ... in their new order. Nothing is checked: the
+// caller has ruled out NaN.
+void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *rows, bool withObjective);
+
+// True when some point within the column bounds (integer columns
+// honoured) satisfies the listed rows of p. The objective and the
+// problem's own limits play no part.
+bool RowsFeasible(const Problem &p, const std::vector<int32_t> &rows);
 
 // Solves p as loaded (integer columns honoured) and stores the status, the
 // objective value, the values, duals, slacks and reduced costs in p.

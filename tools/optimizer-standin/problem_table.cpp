@@ -63,6 +63,10 @@ bool ResetOutcome(Problem &p) {
   p.objectiveUpper.assign(p.variables, nan);
   p.rhsLower.assign(p.constraints, nan);
   p.rhsUpper.assign(p.constraints, nan);
+  return HoldsNaN(p);
+}
+
+bool HoldsNaN(const Problem &p) {
   return HasNaN(p.objective) || HasNaN(p.rightHandSides) || HasNaN(p.coefficients) || HasNaN(p.lowerBounds) ||
          HasNaN(p.upperBounds) || HasNaN(p.quadratic);
 }

@@ -43,6 +43,10 @@ struct Problem {
   // Ranges of the final basis (NaN where none was found; +-1e30 unbounded).
   std::vector<double> objectiveLower, objectiveUpper;  // n
   std::vector<double> rhsLower, rhsUpper;              // m
+  // The irreducible infeasible subset of the last findiis (row numbers
+  // from 0, ascending); valid only while subsetFound.
+  std::vector<int32_t> infeasibleRows;
+  bool subsetFound = false;
 };
 
 // Adds the problem (taking it over) and answers its handle; 0 when the
@@ -57,6 +61,9 @@ bool RemoveProblem(VoskoptProblem handle);
 // data hold a NaN (objective, right-hand sides, coefficients, bounds or
 // quadratic part): such a problem is not solved, its status is 201.
 bool ResetOutcome(Problem &p);
+
+// True when the data hold a NaN (as ResetOutcome checks), changing nothing.
+bool HoldsNaN(const Problem &p);
 
 // The parameters of the null problem: the defaults of the next load.
 ParameterSet &NullProblemParameters();

@@ -74,11 +74,35 @@
 ** means unbounded; NaN where no range exists (not solved, not optimal, or a
 ** quadratic or non-linear problem).
 **
-** Infeasibility analysis and problem files are not in this
-** version: findiis, getiis, lpread, lpwrite and iiswrite
-** check their problem (VOSKOPT_BAD_ARGUMENT for an unknown one) and answer
-** VOSKOPT_NOT_SUPPORTED; solution answers VOSKOPT_STATUS_NOT_SOLVED with
-** zeros before the first solve.
+** Problem files are in the LP format, read and written by GLPK. lpwrite
+** names the columns x1..xn and the rows c1..cm; lpread places a file's
+** columns by their numbers when their names are exactly x1..xn in some
+** order (its rows likewise by c1..cm), else in the order the file first
+** mentions them, so a written problem reads back with every position
+** kept. Integer columns (general and binary sections) become the column
+** types. lpread with the null problem parses the whole file and answers
+** the sense, n, m and, as the fourth count, the number of non-zero
+** coefficients; with a problem it reads the file again into it (a file
+** of another size is VOSKOPT_BAD_ARGUMENT). A file that cannot be opened
+** or parsed, or written, is VOSKOPT_IO_ERROR. The format carries no
+** quadratic objective: lpwrite answers VOSKOPT_BAD_ARGUMENT for a problem
+** with one, and for a non-linear problem or data holding a NaN.
+**
+** Infeasibility analysis (findiis, getiis, iiswrite) needs parameter 999
+** set to 1 on the problem (else VOSKOPT_BAD_ARGUMENT). A deletion filter
+** over the rows finds an irreducible infeasible subset: from all rows,
+** column bounds always kept, each row in ascending order is dropped for
+** good when the rest stays infeasible (integer columns honoured). The
+** subset lists rows only, ascending, never column bounds (the bound count
+** is always 0); a feasible problem gives 0 rows. getiis needs a findiis
+** before it and room for every row (*iisnumrows in, the count out); its
+** status is 1 for a subset, 0 for none, and each row's side is 0 (upper
+** limit, 'L'), 1 (lower limit, 'G') or 2 (equality). iiswrite finds the
+** subset and writes it as a problem of its own: its rows renumbered c1,
+** c2, ..., every column with its bounds and type, a zero objective.
+**
+** solution answers VOSKOPT_STATUS_NOT_SOLVED with zeros before the first
+** solve.
 **
 ** Threads: one caller at a time (the engine calls from one thread).
 **

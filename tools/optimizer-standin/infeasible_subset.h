@@ -1,0 +1,21 @@
+// infeasible_subset.h - the irreducible infeasible subset of a problem's
+// constraints, found by a deletion filter (GLPK has no routine for it).
+#ifndef VOSKOPT_INFEASIBLE_SUBSET_H
+#define VOSKOPT_INFEASIBLE_SUBSET_H
+
+#include <cstdint>
+
+#include "problem_table.h"
+
+namespace voskopt {
+
+// Finds the subset of p's rows and keeps it in p (infeasibleRows,
+// subsetFound). Refused (VOSKOPT_BAD_ARGUMENT, nothing kept) unless
+// parameter 999 is 1 on the problem, for a non-linear problem and for data
+// holding a NaN. A feasible problem gives the empty subset. Throws only
+// std::bad_alloc.
+int32_t FindInfeasibleSubset(Problem &p);
+
+}  // namespace voskopt
+
+#endif
