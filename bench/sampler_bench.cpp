@@ -3,15 +3,15 @@
 // with the table kept from the previous draw, random Latin hypercube
 // (inversion), and simple Monte Carlo (Box-Muller).
 //
-// Each case reports `ratio` against its reference, timed in the same run
-// (the median of a few rounds after a warm-up): the fresh median table
+// Each case reports `ratio` against its reference, timed in processor time
+// in the same run (the median of a few rounds after a warm-up): the fresh median table
 // against a draw with the table kept, random Latin hypercube against Monte
 // Carlo, and Monte Carlo against BM_NormalFloor's loop of
 // std::normal_distribution over std::mt19937_64 into a new vector.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -27,9 +27,9 @@ constexpr int kReferenceRounds = 5;
 
 enum Case { kMedianFreshTable, kMedianKeptTable, kRandomLatinHypercube, kMonteCarlo };
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Processor time, which a loaded machine disturbs far less than the clock
+// on the wall.
+double Seconds(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
 // Median seconds of f over a few rounds, after one round of warm-up.
 template <class F>
@@ -37,7 +37,7 @@ double MedianSeconds(F &&f) {
   f();
   std::vector<double> times;
   for (int round = 0; round < kReferenceRounds; ++round) {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     f();
     times.push_back(Seconds(start));
   }
@@ -102,7 +102,7 @@ void BM_NormalSample(benchmark::State &state) {
   Sampler sampler(which);
   double seconds = 0.0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     sampler.Draw();
     seconds += Seconds(start);
   }
