@@ -2,7 +2,18 @@
 // sampling method: median Latin hypercube with a fresh stratum table and
 // with the table kept from the previous draw, random Latin hypercube
 // (inversion), and simple Monte Carlo (Box-Muller).
+//
+// Each case reports `ratio` against its reference, timed in processor time
+// in the same run (the median of a few rounds after a warm-up): the fresh median table
+// against a draw with the table kept, random Latin hypercube against Monte
+// Carlo, and Monte Carlo against BM_NormalFloor's loop of
+// std::normal_distribution over std::mt19937_64 into a new vector.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <random>
+#include <vector>
 
 #include "functions/probability/normal_strata.h"
 #include "functions/probability/sampler_services.h"
@@ -12,31 +23,91 @@
 namespace {
 
 constexpr int32_t kSampleSize = 1000000;
+constexpr int kReferenceRounds = 5;
 
 enum Case { kMedianFreshTable, kMedianKeptTable, kRandomLatinHypercube, kMonteCarlo };
 
-void BM_NormalSample(benchmark::State &state) {
-  const auto which = static_cast<Case>(state.range(0));
-  vosk::SamplerServices &services = vosk::CurrentSamplerServices();
-  const int32_t method = which == kRandomLatinHypercube ? vosk::kRandomLatinHypercube
-                         : which == kMonteCarlo         ? vosk::kSimpleMonteCarlo
-                                                        : vosk::kMedianLatinHypercube;
-  services.setSystemVariable(vosk::kSamplingMethodVariable, method);
-  services.setSystemVariable(vosk::kSampleSizeVariable, kSampleSize);
-  vosk::SamplingInit();
-  vosk::Value mean, sd;
-  mean.SetNumber(0.0);
-  sd.SetNumber(1.0);
-  const vosk::ArrayRef params = vosk::MakeParameterPair(mean, sd);
-  if (which == kMedianKeptTable) vosk::CheckedSample(vosk::kNormalCode, params);  // builds the table
-  for (auto _ : state) {
-    if (which == kMedianFreshTable) vosk::ReleaseStrataCaches();
-    vosk::ArrayRef sample = vosk::CheckedSample(vosk::kNormalCode, params);
+// Processor time, which a loaded machine disturbs far less than the clock
+// on the wall.
+double Seconds(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
+
+// Median seconds of f over a few rounds, after one round of warm-up.
+template <class F>
+double MedianSeconds(F &&f) {
+  f();
+  std::vector<double> times;
+  for (int round = 0; round < kReferenceRounds; ++round) {
+    const std::clock_t start = std::clock();
+    f();
+    times.push_back(Seconds(start));
+  }
+  std::nth_element(times.begin(), times.begin() + kReferenceRounds / 2, times.end());
+  return times[kReferenceRounds / 2];
+}
+
+void FloorDraws() {
+  std::mt19937_64 engine(99);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  std::vector<double> sample(kSampleSize);
+  for (double &x : sample) x = normal(engine);
+  benchmark::DoNotOptimize(sample.data());
+}
+
+// Sets the method and sample size, draws, and puts the stand-ins back; the
+// draw itself is timed by the caller.
+class Sampler {
+ public:
+  explicit Sampler(Case which) : which_(which) {
+    vosk::SamplerServices &services = vosk::CurrentSamplerServices();
+    const int32_t method = which == kRandomLatinHypercube ? vosk::kRandomLatinHypercube
+                           : which == kMonteCarlo         ? vosk::kSimpleMonteCarlo
+                                                          : vosk::kMedianLatinHypercube;
+    services.setSystemVariable(vosk::kSamplingMethodVariable, method);
+    services.setSystemVariable(vosk::kSampleSizeVariable, kSampleSize);
+    vosk::SamplingInit();
+    vosk::Value mean, sd;
+    mean.SetNumber(0.0);
+    sd.SetNumber(1.0);
+    params_ = vosk::MakeParameterPair(mean, sd);
+    if (which == kMedianKeptTable) Draw();  // builds the table
+  }
+  ~Sampler() {
+    vosk::SamplingShutdown();
+    vosk::ResetStandInSystemVariables();
+  }
+  Sampler(const Sampler &) = delete;
+  Sampler &operator=(const Sampler &) = delete;
+
+  void Draw() {
+    if (which_ == kMedianFreshTable) vosk::ReleaseStrataCaches();
+    vosk::ArrayRef sample = vosk::CheckedSample(vosk::kNormalCode, params_);
     benchmark::DoNotOptimize(sample.Body());
   }
-  vosk::SamplingShutdown();
-  vosk::ResetStandInSystemVariables();
+
+ private:
+  Case which_;
+  vosk::ArrayRef params_;
+};
+
+double ReferenceSeconds(Case which) {
+  if (which == kMonteCarlo) return MedianSeconds(FloorDraws);
+  const Case reference = which == kRandomLatinHypercube ? kMonteCarlo : kMedianKeptTable;
+  Sampler sampler(reference);
+  return MedianSeconds([&sampler] { sampler.Draw(); });
+}
+
+void BM_NormalSample(benchmark::State &state) {
+  const auto which = static_cast<Case>(state.range(0));
+  const double reference = which == kMedianKeptTable ? 0.0 : ReferenceSeconds(which);
+  Sampler sampler(which);
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const std::clock_t start = std::clock();
+    sampler.Draw();
+    seconds += Seconds(start);
+  }
   state.SetItemsProcessed(state.iterations() * kSampleSize);
+  if (reference > 0.0) state.counters["ratio"] = seconds / static_cast<double>(state.iterations()) / reference;
 }
 BENCHMARK(BM_NormalSample)
     ->Arg(kMedianFreshTable)
@@ -44,5 +115,11 @@ BENCHMARK(BM_NormalSample)
     ->Arg(kRandomLatinHypercube)
     ->Arg(kMonteCarlo)
     ->Unit(benchmark::kMillisecond);
+
+void BM_NormalFloor(benchmark::State &state) {
+  for (auto _ : state) FloorDraws();
+  state.SetItemsProcessed(state.iterations() * kSampleSize);
+}
+BENCHMARK(BM_NormalFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -35,10 +35,9 @@ ArrayRef FillSample(Draw draw) {
   return result;
 }
 
-}  // namespace
-
-double SamplerUniform() {
-  int32_t &seed = SamplerSeed();
+// The draws below take the seed word and the spare by reference, so that a
+// sample's loop looks them up once rather than per deviate.
+inline double UniformOn(int32_t &seed) {
   double u;
   do {
     u = DrawUniform(seed);
@@ -46,25 +45,37 @@ double SamplerUniform() {
   return u;
 }
 
-double BoxMullerDeviate() {
-  double &spare = SpareNormalDeviate();
+inline double BoxMullerOn(double &spare, int32_t &seed) {
   if (spare != 0.0) {
     const double z = spare;
     spare = 0.0;
     return z;
   }
-  const double r = std::sqrt(-2.0 * std::log(SamplerUniform()));
-  const double theta = kTwoPi * SamplerUniform();
+  const double r = std::sqrt(-2.0 * std::log(UniformOn(seed)));
+  const double theta = kTwoPi * UniformOn(seed);
   spare = r * std::sin(theta);
   return r * std::cos(theta);
 }
+
+}  // namespace
+
+double SamplerUniform() { return UniformOn(SamplerSeed()); }
+
+double BoxMullerDeviate() { return BoxMullerOn(SpareNormalDeviate(), SamplerSeed()); }
 
 ArrayRef MonteCarloTableSample(const ArrayRef &table) {
   return FillSample([&table] { return SampleFractile(table, SamplerUniform()); });
 }
 
-ArrayRef MonteCarloNormalSample() { return FillSample(BoxMullerDeviate); }
+ArrayRef MonteCarloNormalSample() {
+  double &spare = SpareNormalDeviate();
+  int32_t &seed = SamplerSeed();
+  return FillSample([&spare, &seed] { return BoxMullerOn(spare, seed); });
+}
 
-ArrayRef MonteCarloUniformSample() { return FillSample(SamplerUniform); }
+ArrayRef MonteCarloUniformSample() {
+  int32_t &seed = SamplerSeed();
+  return FillSample([&seed] { return UniformOn(seed); });
+}
 
 }  // namespace vosk

@@ -1,18 +1,25 @@
 /*
-** fractile_cache.h - cumulative curves and the tree of points already
-** inverted on one of them.
+** fractile_cache.h - cumulative curves and the points already inverted on
+** one of them.
 **
 ** A FractileCache lives for one sample. Each inverted point (probability,
 ** x) is inserted, so later inversions start from the nearest cached
-** neighbours instead of searching outward. The tree is unbalanced and keyed
-** by probability; its nodes come from one array of fixed capacity, used in
-** order. Keys of exactly 0 or 1 never serve as brackets (they say nothing
-** about where a probability strictly inside lies).
+** neighbours instead of searching outward. The points are kept in buckets
+** of equal width over [0, 1], one per unit of capacity, with a two-level
+** bitmap of the buckets in use: a probability's neighbours lie in its own
+** bucket or in the nearest bucket in use on either side, so a lookup reads a
+** few words where a tree of a million random keys walked some thirty nodes.
+** The answers are those of an ordered set: the brackets are the nearest
+** keys however the points were inserted. Keys of exactly 0 or 1 never serve
+** as brackets (they say nothing about where a probability strictly inside
+** lies).
 */
 #ifndef VOSK_FUNCTIONS_PROBABILITY_FRACTILE_CACHE_H
 #define VOSK_FUNCTIONS_PROBABILITY_FRACTILE_CACHE_H
 
+#include <cmath>
 #include <cstdint>
+#include <map>
 
 namespace vosk {
 
@@ -36,17 +43,13 @@ class NormalCurve final : public CumulativeCurve {
   double InitialStep() const override { return 1.0; }
 };
 
+/* Frees the slot block a finished cache leaves for the next one. */
+void ReleaseFractileCacheMemory();
+
 class FractileCache {
  public:
-  struct Node {
-    int32_t left;
-    int32_t right;
-    double x;
-    double key;
-  };
-
   /* Room for capacity points (no allocation for 0). Throws
-  ** xInsufficientMemory when the nodes cannot be allocated. */
+  ** xInsufficientMemory when the points or buckets cannot be allocated. */
   FractileCache(const CumulativeCurve &curve, int32_t capacity);
   virtual ~FractileCache();
   FractileCache(const FractileCache &) = delete;
@@ -59,7 +62,9 @@ class FractileCache {
   /* x of the smallest / largest key; fallback when empty. */
   double FirstValue(double fallback) const;
   double LastValue(double fallback) const;
-  /* Adds (key, x) unless full or the key is present (or is NaN). */
+  /* Adds (key, x) unless full or the key is present. A NaN key is taken
+  ** only into an empty cache, which then takes nothing more and brackets
+  ** nothing. */
   void Insert(double key, double x);
 
   /* Inverts the curve at p: brackets from the cache, outward search while a
@@ -67,14 +72,52 @@ class FractileCache {
   ** inserted. */
   double Invert(double p);
 
+  /* Starts loading the points Invert(p) will read. A sampler calls it for
+  ** the next probability while it inverts the current one: the points of a
+  ** large sample lie all over memory, and a load that has to wait costs as
+  ** much as a whole inversion. */
+  void Prefetch(double p) const {
+    if (capacity_ > 0 && !std::isnan(p)) __builtin_prefetch(&slots_[BucketOf(p)]);
+  }
+
   int32_t Count() const { return count_; }
-  bool HasNodes() const { return nodes_ != nullptr; }
+  bool HasNodes() const { return slots_ != nullptr; }
 
  private:
-  int32_t root_ = -1;
-  Node *nodes_ = nullptr;
+  /* The first key of a bucket sits in the bucket's slot; any further keys
+  ** of the same bucket (rare: a stratified sample puts one key in each)
+  ** go to extras_, ordered, and the bucket is marked in extraWords_. */
+  struct Slot {
+    double key;
+    double x;
+  };
+
+  int32_t BucketOf(double key) const;
+  static bool Bit(const uint64_t *words, int32_t b) { return (words[b >> 6] >> (b & 63)) & 1; }
+  bool InUse(int32_t b) const { return Bit(words_, b); }
+  /* The point of bucket b with the greatest key <= p / smallest key >= p;
+  ** false when the bucket has none. */
+  bool GreatestAtMost(int32_t b, double p, double &key, double &x) const;
+  bool SmallestAtLeast(int32_t b, double p, double &key, double &x) const;
+  /* The nearest bucket in use below / above b, or -1. */
+  int32_t BucketInUseBelow(int32_t b) const;
+  int32_t BucketInUseAbove(int32_t b) const;
+  void MarkInUse(int32_t b);
+  void Free();
+
+  Slot *slots_ = nullptr;  // by bucket, valid where the bucket is in use
+  int32_t slotCapacity_ = 0;
+  std::map<double, double> extras_;
+  uint64_t *words_ = nullptr;       // bit b: bucket b in use
+  uint64_t *extraWords_ = nullptr;  // bit b: bucket b has extras
+  uint64_t *summary_ = nullptr;  // bit w: word w not zero
   int32_t capacity_ = 0;
+  int32_t wordCount_ = 0;
+  int32_t summaryCount_ = 0;
   int32_t count_ = 0;
+  // The points of the smallest and greatest keys.
+  double firstKey_ = 0.0, firstX_ = 0.0, lastKey_ = 0.0, lastX_ = 0.0;
+  bool nanOnly_ = false;  // the one point has a NaN key
   const CumulativeCurve *curve_;
 };
 

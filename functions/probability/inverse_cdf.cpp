@@ -23,6 +23,7 @@ void InverseCurveSample(const CumulativeCurve &curve, ArrayRef &result) {
   for (int32_t i = 1; i <= n; ++i) {
     Value &element = body->Element(i);
     if (element.kind != kNumber) throw xTypeMismatch();
+    if (i < n && body->Element(i + 1).kind == kNumber) cache.Prefetch(body->Element(i + 1).payload.number);
     element.payload.number = cache.Invert(element.payload.number);
   }
   SetRunIndex(result);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <random>
+#include <vector>
 
 #include "functions/probability/sampler_state.h"
 #include "runtime/error_state.h"
@@ -39,6 +43,58 @@ TEST(FractileCache, BracketsComeFromTheNearestCachedPoints) {
   EXPECT_EQ(cache.UpperBracket(0.99), INFINITY);
   EXPECT_EQ(cache.FirstValue(0), -40.0);
   EXPECT_EQ(cache.LastValue(0), 40.0);
+}
+
+// The brackets of an ordered set of the same keys: the greatest key in
+// (0, p] and the smallest in [p, 1).
+struct OrderedBrackets {
+  std::map<double, double> points;
+  double Lower(double p) const {
+    auto it = points.upper_bound(p);
+    if (it == points.begin()) return -INFINITY;
+    --it;
+    return it->first > 0.0 ? it->second : -INFINITY;
+  }
+  double Upper(double p) const {
+    const auto it = points.lower_bound(p);
+    return it != points.end() && it->first < 1.0 ? it->second : INFINITY;
+  }
+};
+
+TEST(FractileCache, BracketsAreThoseOfAnOrderedSetWhereverTheKeysFall) {
+  const NormalCurve curve;
+  // Few buckets for many keys, so that buckets hold several, some far
+  // apart and some within a rounding of each other; keys outside (0, 1)
+  // and repeats among them.
+  constexpr int32_t kCapacity = 40;
+  FractileCache cache(curve, kCapacity);
+  OrderedBrackets reference;
+  std::mt19937_64 draw(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<double> keys = {0.5, 0.5 + 1e-17, 0.5 + 1e-16, 0.0, 1.0, -0.25, 1.5, 0.025, 0.0251, 0.999};
+  for (int k = 0; k < 20; ++k) keys.push_back(unit(draw));
+  for (int k = 0; k < 10; ++k) keys.push_back(0.3 + unit(draw) * 1e-3);
+  keys.push_back(0.5);
+  keys.push_back(0.025);
+  std::shuffle(keys.begin(), keys.end(), draw);
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const double x = static_cast<double>(k) + 0.5;
+    cache.Insert(keys[k], x);
+    if (reference.points.size() < static_cast<size_t>(kCapacity)) reference.points.emplace(keys[k], x);
+    ASSERT_EQ(cache.Count(), static_cast<int32_t>(reference.points.size()));
+    std::vector<double> probes = {0.0, 1.0, -1.0, 2.0, -INFINITY, INFINITY, 1e-300, 0.3, 0.3005, 0.75};
+    for (const double key : keys) {
+      probes.push_back(key);
+      probes.push_back(std::nextafter(key, 0.0));
+      probes.push_back(std::nextafter(key, 1.0));
+    }
+    for (const double p : probes) {
+      ASSERT_EQ(cache.LowerBracket(p), reference.Lower(p)) << "p " << p << " after " << k + 1;
+      ASSERT_EQ(cache.UpperBracket(p), reference.Upper(p)) << "p " << p << " after " << k + 1;
+    }
+    EXPECT_EQ(cache.FirstValue(-7), reference.points.begin()->second);
+    EXPECT_EQ(cache.LastValue(-7), reference.points.rbegin()->second);
+  }
 }
 
 TEST(FractileCache, StopsAtCapacityAndAllocatesNothingForZero) {
