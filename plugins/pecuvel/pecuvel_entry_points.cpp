@@ -36,11 +36,7 @@ using namespace vosk;
 using namespace vosk::pecuvel;
 
 VOSK_PLUGIN_EXPORT int32_t PluginInitialize(PluginHostInterface *host) {
-  SetPluginHost(host);  // first: every call below may allocate through it
-  if (host->InterfaceVersion() < kRequiredInterface) {
-    SetPluginHost(nullptr);  // the engine drops a refused plug-in's host at once
-    return 0;
-  }
+  if (!AcceptHost(host, kRequiredInterface)) return 0;
   libraryId = host->NewPluginLibrary(financialLibrary.title, financialLibrary.identifier,
                                      financialLibrary.description);
   for (int i = 0; i < kFunctionCount; ++i) {

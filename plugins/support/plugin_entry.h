@@ -13,6 +13,12 @@
 
 namespace vosk {
 
+/* The first step of every PluginInitialize: stores the host (before any
+** other call, which may allocate through it) and asks its interface
+** version. Below `required` the plug-in refuses: the host pointer is
+** cleared again, as the engine drops a refused plug-in's host at once. */
+bool AcceptHost(PluginHostInterface *host, int32_t required);
+
 /* Throws xPluginError "<name> is not available yet.". */
 [[noreturn]] void ThrowNotAvailable(const char *name);
 

@@ -45,11 +45,7 @@ using namespace vosk;
 using namespace vosk::tessaron;
 
 VOSK_PLUGIN_EXPORT int32_t PluginInitialize(PluginHostInterface *host) {
-  SetPluginHost(host);  // first: every call below may allocate through it
-  if (host->InterfaceVersion() < kRequiredInterface) {
-    SetPluginHost(nullptr);  // the engine drops a refused plug-in's host at once
-    return 0;
-  }
+  if (!AcceptHost(host, kRequiredInterface)) return 0;
   for (FunctionEntry &entry : functionTable) {
     entry.id = DefineName(host, entry.name, entry);
     if (entry.id != 0) host->AssignBuiltinLibrary(entry.id, LibraryOf(entry.kind));

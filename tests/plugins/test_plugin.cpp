@@ -157,3 +157,32 @@ VOSK_EXPORT void TestPluginMakeWarning(Value *out) {
   out->SetPointer(report);
   ReportObject::AddReference(report);
 }
+
+/* Releases a Value the engine made, by this plug-in's release rules, and
+** answers an array the plug-in made from blocks of its host: a text and a
+** two-node object-id list, for the engine to release by its own. */
+VOSK_EXPORT void TestPluginExchange(Value *fromEngine, Value *toEngine) {
+  fromEngine->Clear();
+  auto *rep = static_cast<TexRep *>(PluginAllocate(sizeof(TexRep) + 2));
+  rep->length = 2;
+  rep->refCount = 1;
+  std::memcpy(rep->chars + 1, "ok", 3);
+  auto *tail = static_cast<OidListNode *>(PluginAllocate(sizeof(OidListNode)));
+  *tail = OidListNode{nullptr, 2, 1};
+  auto *head = static_cast<OidListNode *>(PluginAllocate(sizeof(OidListNode)));
+  *head = OidListNode{tail, 1, 1};
+  auto *body = static_cast<ArrayBody *>(PluginAllocate(sizeof(ArrayBody)));
+  *body = ArrayBody{kTupleOfObject, 0, nullptr, 2, 1, 0, 0, nullptr};
+  const int32_t stored = 2;
+  auto *block = static_cast<unsigned char *>(PluginAllocate(sizeof(int32_t) + 2 * sizeof(Value)));
+  std::memcpy(block, &stored, sizeof stored);
+  body->elements = reinterpret_cast<Value *>(block + sizeof(int32_t));
+  for (int32_t i = 0; i < stored; ++i) new (&body->elements[i]) Value;
+  body->elements[0].kind = kText;
+  body->elements[0].SetPointer(rep);
+  body->elements[1].kind = kOidList;
+  body->elements[1].SetPointer(head);
+  toEngine->SetArray(ArrayRef(body));
+  ArrayBody::Release(body);  // the Value holds the only reference now
+}
+
