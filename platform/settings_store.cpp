@@ -457,9 +457,13 @@ bool SaveDocument(const std::string &path, const Document &doc) {
 
 // Loads the file, applies `change` and saves the result. `change` answers
 // false to leave the file untouched and fail.
+// A file whose mode bits let nobody write is read-only, as for every other
+// file of the engine: it is refused, though the rename would replace it.
 template <typename Change>
 bool ModifySettings(Change change) {
   std::string path = SettingsFilePath();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
   Document doc;
   if (LoadDocument(path, doc) == LoadResult::Failed) return false;
   if (!change(doc)) return false;

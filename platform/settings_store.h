@@ -45,7 +45,8 @@
 // file beside it, then rename that over the old one, so a crash leaves
 // either the old or the new file. The parent directory is created as
 // needed. A missing file reads as empty; a file that exists but cannot be
-// read makes writes fail rather than replace it. Every call reads the file
+// read, or whose mode bits let nobody write it (read-only), makes writes
+// fail rather than replace it. Every call reads the file
 // afresh (settings are read rarely), so edits by others are seen at once.
 // The store takes no locks: two processes writing at the same moment may
 // lose one of the two changes, never the file.

@@ -96,6 +96,10 @@ ObjectId PluginHost::DefineFunction(const char *name, const char *signature, Plu
     id = CreateBuiltinObject(UpperName(name), kFunctionClass, 0);
   } catch (const xQuorvelException &) {
     id = 0;  // the object store has reported why
+  } catch (const xDuplicateName &) {
+    id = 0;  // a name the engine already has (a reserved word, say): the function is left out
+  } catch (const xObjectMapFull &) {
+    id = 0;
   }
   if (id == 0) return 0;
   SetAttribute(id, kAttrName, CutText(name));

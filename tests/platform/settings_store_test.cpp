@@ -183,6 +183,22 @@ TEST_F(SettingsStore, InvalidKeysAndUnwritableFilesFailCleanly) {
   EXPECT_FALSE(WriteSettingString(kMachine, kRoot, "VoskHome", "/h"));
 }
 
+// Mode bits that let nobody write make the file read-only: the store never
+// replaces it, though renaming over it would succeed.
+TEST_F(SettingsStore, AReadOnlyFileIsNeverReplaced) {
+  using namespace vosk::platform;
+  ASSERT_TRUE(WriteSettingString(kMachine, kRoot, "VoskHome", "/h"));
+  const std::string before = FileText();
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_FALSE(WriteSettingString(kMachine, kRoot, "VoskHome", "/other"));
+  EXPECT_FALSE(WriteSettingNumber(kMachine, kRoot, "Count", 1));
+  EXPECT_FALSE(CreateSettingsKey(kMachine, kPlugIns));
+  EXPECT_FALSE(DeleteSettingsKey(kMachine, kRoot));
+  EXPECT_EQ(FileText(), before);
+  EXPECT_EQ(Text(kMachine, kRoot, "VoskHome"), "/h");
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST(SettingsFileLocation, DefaultsUnderTheUsersConfigDirectory) {
   vosk::test::ScopedEnv noOverride("VOSK_SETTINGS_FILE", "");
   {

@@ -1,6 +1,6 @@
 // test_plugin.cpp - a plug-in built by the tests in several variants (by
 // VOSK_TEST_PLUGIN_VARIANT) to exercise the plug-in host across a real
-// library boundary. It records what it is told in a log the tests read
+// library boundary, with the support library every plug-in links. It records what it is told in a log the tests read
 // through its exported TestPlugin* functions.
 //
 //   1  "A": registers every event and a few functions; helpers for the tests
@@ -17,6 +17,8 @@
 #include <new>
 #include <string>
 
+#include "plugins/support/plugin_handles.h"
+#include "plugins/support/plugin_memory.h"
 #include "vosk/plugin_host.h"
 
 #ifndef VOSK_TEST_PLUGIN_VARIANT
@@ -25,36 +27,6 @@
 #define VOSK_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace vosk {
-
-/* The plug-in's own handles: one body pointer each, as the engine's. */
-class ArrayRef {
- public:
-  ArrayRef() noexcept = default;
-  ArrayRef(const ArrayRef &other) noexcept : body_(other.body_) { ArrayBody::AddReference(body_); }
-  ArrayRef &operator=(const ArrayRef &other) noexcept {
-    ArrayBody::AddReference(other.body_);
-    ArrayBody::Release(body_);
-    body_ = other.body_;
-    return *this;
-  }
-  ~ArrayRef() { ArrayBody::Release(body_); }
-  ArrayBody *Body() const noexcept { return body_; }
-
- private:
-  ArrayBody *body_ = nullptr;
-};
-static_assert(sizeof(ArrayRef) == sizeof(void *));
-
-class Tex {
- public:
-  Tex() noexcept = default;
-  Tex(const Tex &other) noexcept : rep_(other.rep_) { TexRepAddReference(rep_); }
-  Tex &operator=(const Tex &) = delete;
-  ~Tex() { TexRepRelease(rep_); }
-
- private:
-  TexRep *rep_ = nullptr;
-};
 
 struct IndexDescriptor {
   int32_t kind;
@@ -65,50 +37,6 @@ namespace {
 PluginHostInterface *host = nullptr;
 std::string eventLog;
 ObjectId twice = 0;  // the function this plug-in defined
-
-void FreeThroughHost(void *block) {
-  if (host != nullptr) host->Free(block);  // after unloading nothing is freed here
-}
-}  // namespace
-
-/* The release rules of the shared records for what this plug-in touches:
-** bodies made by the engine go back to the engine's allocator. */
-void ArrayBody::Destroy(ArrayBody *body) noexcept {
-  if (body->elements != nullptr) {
-    const int32_t stored = body->StoredCount();
-    for (int32_t i = 0; i < stored; ++i) body->elements[i].Release();
-    FreeThroughHost(reinterpret_cast<char *>(body->elements) - sizeof(int32_t));
-  }
-  delete body->cache;
-  if (body->descriptorKind == kByIndex && host != nullptr)
-    host->ReleaseObjectRef(static_cast<ObjectId>(body->descriptorCode & 0xffff));
-  FreeThroughHost(body);
-}
-void ExprNode::Delete(ExprNode *node) noexcept {
-  for (Value *operand : node->operand)
-    if (operand != nullptr) Value::Delete(operand, 1);
-  FreeThroughHost(node);
-}
-void OidListNode::Destroy(OidListNode *node) noexcept {
-  OidListNode::Release(node->next);
-  FreeThroughHost(node);
-}
-void TexRepFree(TexRep *rep) noexcept { FreeThroughHost(rep); }
-void Value::Delete(Value *value, unsigned flags) noexcept {
-  value->Release();
-  if (flags & 1u) FreeThroughHost(value);
-}
-Value *NewBoxedCopy(const Value *) noexcept { return nullptr; }
-
-/* Objects this plug-in makes use its own allocator: they may outlive its
-** host (a Warning still held when the plug-ins are unloaded). */
-void *SharedRecordAllocation::operator new(size_t size) noexcept { return std::malloc(size); }
-void SharedRecordAllocation::operator delete(void *p) noexcept { std::free(p); }
-ReportObject::~ReportObject() = default;
-const Value *ReportObject::SubstituteValue() const { return nullptr; }
-int32_t ReportObject::MemorySize() const { return 8; }
-
-namespace {
 
 class TestWarning final : public ReportObject {
  public:
@@ -151,6 +79,7 @@ using namespace vosk;
 #if VOSK_TEST_PLUGIN_VARIANT != 5
 VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
   host = given;
+  SetPluginHost(given);
   eventLog.clear();  // a second load starts afresh
   Log(std::string(Name()) + ":init");
   Dl_info self{};
@@ -188,6 +117,7 @@ VOSK_EXPORT void PluginUnload() {
   if (twice != 0) host->DeleteFunction(twice);
   twice = 0;
   host = nullptr;
+  SetPluginHost(nullptr);
 }
 
 /* --- helpers the tests call ---------------------------------------------- */
@@ -227,3 +157,32 @@ VOSK_EXPORT void TestPluginMakeWarning(Value *out) {
   out->SetPointer(report);
   ReportObject::AddReference(report);
 }
+
+/* Releases a Value the engine made, by this plug-in's release rules, and
+** answers an array the plug-in made from blocks of its host: a text and a
+** two-node object-id list, for the engine to release by its own. */
+VOSK_EXPORT void TestPluginExchange(Value *fromEngine, Value *toEngine) {
+  fromEngine->Clear();
+  auto *rep = static_cast<TexRep *>(PluginAllocate(sizeof(TexRep) + 2));
+  rep->length = 2;
+  rep->refCount = 1;
+  std::memcpy(rep->chars + 1, "ok", 3);
+  auto *tail = static_cast<OidListNode *>(PluginAllocate(sizeof(OidListNode)));
+  *tail = OidListNode{nullptr, 2, 1};
+  auto *head = static_cast<OidListNode *>(PluginAllocate(sizeof(OidListNode)));
+  *head = OidListNode{tail, 1, 1};
+  auto *body = static_cast<ArrayBody *>(PluginAllocate(sizeof(ArrayBody)));
+  *body = ArrayBody{kTupleOfObject, 0, nullptr, 2, 1, 0, 0, nullptr};
+  const int32_t stored = 2;
+  auto *block = static_cast<unsigned char *>(PluginAllocate(sizeof(int32_t) + 2 * sizeof(Value)));
+  std::memcpy(block, &stored, sizeof stored);
+  body->elements = reinterpret_cast<Value *>(block + sizeof(int32_t));
+  for (int32_t i = 0; i < stored; ++i) new (&body->elements[i]) Value;
+  body->elements[0].kind = kText;
+  body->elements[0].SetPointer(rep);
+  body->elements[1].kind = kOidList;
+  body->elements[1].SetPointer(head);
+  toEngine->SetArray(ArrayRef(body));
+  ArrayBody::Release(body);  // the Value holds the only reference now
+}
+

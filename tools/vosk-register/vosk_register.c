@@ -1,0 +1,63 @@
+/*
+** vosk_register.c - the installer's registration step: loads a library of
+** the engine (libvosk.so or a plug-in) and calls its DllRegisterServer, or
+** with -u its DllUnregisterServer, printing the result.
+**
+**   vosk-register [-u] LIBRARY...
+**
+** Each library is loaded by the path given (a name without a slash is
+** taken in the current directory, never searched for). The exit status is
+** 0 when every call answered 0, else 1. The entries go into the settings
+** file the engine reads (VOSK_SETTINGS_FILE overrides its location).
+*/
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+typedef int (*RegistrationEntry)(void);
+
+/* 0 when the library's entry answered 0. */
+static int RunEntry(const char *library, const char *entryName) {
+  char path[4096];
+  /* dlopen searches the library path for a bare name: anchor it here. */
+  if (strchr(library, '/') == NULL) {
+    if (snprintf(path, sizeof path, "./%s", library) >= (int)sizeof path) {
+      fprintf(stderr, "vosk-register: %s: path too long\n", library);
+      return 1;
+    }
+    library = path;
+  }
+  void *handle = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+  if (handle == NULL) {
+    fprintf(stderr, "vosk-register: %s\n", dlerror());
+    return 1;
+  }
+  RegistrationEntry entry;
+  *(void **)&entry = dlsym(handle, entryName);
+  if (entry == NULL) {
+    fprintf(stderr, "vosk-register: %s has no %s\n", library, entryName);
+    dlclose(handle);
+    return 1;
+  }
+  const int result = entry();
+  printf("%s: %s returned %d\n", library, entryName, result);
+  dlclose(handle);
+  return result == 0 ? 0 : 1;
+}
+
+int main(int argc, char **argv) {
+  const char *entryName = "DllRegisterServer";
+  int first = 1;
+  if (argc > 1 && strcmp(argv[1], "-u") == 0) {
+    entryName = "DllUnregisterServer";
+    first = 2;
+  }
+  if (first >= argc) {
+    fprintf(stderr, "usage: vosk-register [-u] LIBRARY...\n");
+    return 2;
+  }
+  int status = 0;
+  for (int i = first; i < argc; ++i) status |= RunEntry(argv[i], entryName);
+  return status;
+}
