@@ -3,13 +3,13 @@
 // library boundary. It records what it is told in a log the tests read
 // through its exported TestPlugin* functions.
 //
-//   1  "A": registers every event and a few functions, one for each way the
-//      engine calls a function; helpers for the tests
+//   1  "A": registers every event and a few functions; helpers for the tests
 //   2  "B": registers the events only (loaded after A: ordering)
 //   3  defines a function, then refuses to load
 //   4  no PluginInfo export
 //   5  no PluginInitialize export
 //   6  defines a function, then throws from PluginInitialize
+//   7  "C": functions for each way the engine calls a function, no events
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -126,7 +126,7 @@ void Log(const std::string &line) {
       std::fclose(f);
     }
 }
-const char *Name() { return VOSK_TEST_PLUGIN_VARIANT == 1 ? "A" : "B"; }
+const char *Name() { return VOSK_TEST_PLUGIN_VARIANT == 1 ? "A" : VOSK_TEST_PLUGIN_VARIANT == 7 ? "C" : "B"; }
 
 [[maybe_unused]] void OnNew() { Log(std::string(Name()) + ":new"); }
 [[maybe_unused]] void OnOpened(const char *path) { Log(std::string(Name()) + ":opened:" + path); }
@@ -218,6 +218,23 @@ const char *Name() { return VOSK_TEST_PLUGIN_VARIANT == 1 ? "A" : "B"; }
 
 using namespace vosk;
 
+#if VOSK_TEST_PLUGIN_VARIANT == 7
+// Left defined at unloading: the engine drops a plug-in's functions itself.
+namespace {
+void DefineCallFunctions() {
+  host->DefineFunction("PlugSum", "CI", Sum, nullptr);
+  host->DefineFunction("PlugPair", "CC", Pair, nullptr);
+  host->DefineFunction("PlugWhole", "CN", Whole, nullptr);
+  host->DefineFunction("PlugList", "!AI", FirstOfList, nullptr);
+  host->DefineFunction("PlugTen", "@EI", TenTimes, nullptr);
+  host->DefineFunction("PlugSlice", "@AI", SliceSum, nullptr);
+  host->DefineFunction("PlugMode", "C", PlusMode, nullptr);
+  host->DefineFunction("PlugFail", "C", Failing, nullptr);
+  host->DefineFunction("PlugListFail", "!C", Failing, nullptr);
+}
+}  // namespace
+#endif
+
 #if VOSK_TEST_PLUGIN_VARIANT != 5
 VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
   host = given;
@@ -229,6 +246,9 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
 #if VOSK_TEST_PLUGIN_VARIANT == 3
   host->DefineFunction("RefusedFn", "N", Twice, nullptr);
   return 0;
+#elif VOSK_TEST_PLUGIN_VARIANT == 7
+  DefineCallFunctions();
+  return 1;
 #elif VOSK_TEST_PLUGIN_VARIANT == 6
   host->DefineFunction("ThrowingFn", "N", Twice, nullptr);
   host->NewPluginLibrary(nullptr, "NoTitle", nullptr);  // throws xPluginError
@@ -243,20 +263,12 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
 #if VOSK_TEST_PLUGIN_VARIANT == 1
   twice = host->DefineFunction("PlugTwice", "N", Twice, "Doubles a number");
   host->RegisterCustomType("PositiveNum", IsPositiveNumber);
-  host->DefineFunction("PlugSum", "CI", Sum, nullptr);
-  host->DefineFunction("PlugPair", "CC", Pair, nullptr);
-  host->DefineFunction("PlugWhole", "CN", Whole, nullptr);
-  host->DefineFunction("PlugList", "!AI", FirstOfList, nullptr);
-  host->DefineFunction("PlugTen", "@EI", TenTimes, nullptr);
-  host->DefineFunction("PlugSlice", "@AI", SliceSum, nullptr);
-  host->DefineFunction("PlugMode", "C", PlusMode, nullptr);
-  host->DefineFunction("PlugFail", "C", Failing, nullptr);
-  host->DefineFunction("PlugListFail", "!C", Failing, nullptr);
 #endif
   return 1;
 #endif
 }
 #endif
+
 
 #if VOSK_TEST_PLUGIN_VARIANT != 4
 VOSK_EXPORT void PluginInfo() {}
