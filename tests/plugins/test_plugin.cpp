@@ -231,6 +231,7 @@ void DefineCallFunctions() {
   host->DefineFunction("PlugMode", "C", PlusMode, nullptr);
   host->DefineFunction("PlugFail", "C", Failing, nullptr);
   host->DefineFunction("PlugListFail", "!C", Failing, nullptr);
+  host->DefineFunctionByDeclaration("PlugDeclared", "x : Atomic; y : Atomic", Pair, nullptr);
 }
 }  // namespace
 #endif
