@@ -182,11 +182,12 @@ class PluginElementCall final : public InnerIndexOperation {
   PluginElementCall(PluginFunction callback, ObjectId function, const ArrayRef &arguments, uint8_t mode,
                     bool firstWhole, bool secondWhole)
       : InnerIndexOperation(mode, firstWhole, secondWhole), callback_(callback), function_(function),
-        arguments_(arguments) {}
+        arguments_(arguments), count_(arguments.IsNull() ? 0 : arguments.Length()) {}
 
   // Takes the operands from the argument list and names the indexes.
   void Operands(Value &first, Value &second) {
-    const int32_t count = arguments_.Length();
+    const int32_t count = count_;
+    if (count < 1 || IsAborted()) return;
     Value arg;
     arguments_.GetElement(1, arg);
     OperandOf(arg, first);
@@ -216,8 +217,9 @@ class PluginElementCall final : public InnerIndexOperation {
     if (IsAborted()) return;
     ArrayRef &list = CallList();
     if (list.IsNull()) return;
-    list.Body()->Element(1) = a;
-    list.Body()->Element(2) = b;
+    // A function of no or one argument gets a list of its own length.
+    if (count_ >= 1) list.Body()->Element(1) = a;
+    if (count_ >= 2) list.Body()->Element(2) = b;
     try {
       InvokePluginCallback(callback_, list, result);
     } catch (const xPluginError &error) {
@@ -242,7 +244,7 @@ class PluginElementCall final : public InnerIndexOperation {
   // One list serves every element while the plug-in keeps no hold on it,
   // so element calls over numbers allocate nothing.
   ArrayRef &CallList() {
-    const int32_t count = arguments_.Length() > 2 ? arguments_.Length() : 2;
+    const int32_t count = count_;
     if (!list_.IsNull() && (list_.Body()->refCount & kArrayRefCountMask) == 1 && list_.Length() == count &&
         !list_.Body()->IsConstant() && list_.Body()->descriptorKind == kByIndex &&
         list_.IndexOid() == 0) {
@@ -264,6 +266,7 @@ class PluginElementCall final : public InnerIndexOperation {
   PluginFunction callback_;
   ObjectId function_;
   ArrayRef arguments_;
+  int32_t count_;  // arguments in the call (0 for the NullArray)
   ArrayRef list_;
 };
 
@@ -272,7 +275,6 @@ class PluginElementCall final : public InnerIndexOperation {
 void CallByElements(PluginFunction callback, ObjectId function, const ArrayRef &arguments, Value &result,
                     uint8_t mode) {
   result.Clear();
-  if (IsAborted() || arguments.IsNull()) return;
   const Tex signature = GetTextAttribute(function, kSignatureAttribute);
   const std::string_view letters = signature.IsEmpty() ? std::string_view() : signature.View();
   const bool firstWhole = letters.size() >= 1 && IsWholeLetter(letters[0]);

@@ -244,7 +244,7 @@ TEST_F(PluginCallTest, ModelOperationsRunThePluginCallbacks) {
   Drain();
 }
 
-TEST_F(PluginCallTest, FailuresOnTheCallRoad) {
+TEST_F(PluginCallTest, EdgesOfTheCallRoad) {
   const auto call = TheCallServices().callPluginFunction;
   Value result;
   result.SetNumber(7);
@@ -285,6 +285,16 @@ TEST_F(PluginCallTest, FailuresOnTheCallRoad) {
   EXPECT_EQ(result.kind, kEmpty);
   EXPECT_EQ(probeCalls, 0);
   EXPECT_FALSE(IsAbortFlagSet());
+
+  // No arguments at all: one call with an empty list.
+  int32_t size = -1;
+  probe = [&](ArrayRef *list) {
+    size = host_->ArraySize(*list);
+    return 4.0;
+  };
+  call(probeFn_, NullArray(), result, 0);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(result.payload.number, 4);
 }
 
 // Every method gives back what it took: argument bodies and index
