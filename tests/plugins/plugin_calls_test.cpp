@@ -107,6 +107,31 @@ TEST_F(PluginCallTest, ObjectNamesAndAttributeTexts) {
   EXPECT_STREQ(buffer, ".LOC");
 }
 
+TEST_F(PluginCallTest, TheEvaluationInProgress) {
+  Run("Variable Uses\nDefinition: Probe(1)\n");
+  Drain();
+  const ObjectId uses = Id("USES"), t = Id("T");
+  probe = [&](ArrayRef *) {
+    EXPECT_EQ(host_->CurrentEvalObject(), uses);
+    EXPECT_EQ(host_->EvaluatingObject(), uses);
+    EXPECT_EQ(host_->HasAttribute(t, kAttrDefinition), 1);
+    EXPECT_EQ(host_->HasAttribute(t, kAttrDescription), 0);
+    const Value value = host_->GetObjectValue(t, 0);
+    EXPECT_EQ(ArrayLength(value), 3);
+    EXPECT_EQ(host_->IsAborted(), 0);
+    return 5.0;
+  };
+  EXPECT_EQ(Out("(Uses)"), "5");
+  EXPECT_EQ(probeCalls, 1);
+  EXPECT_EQ(host_->CurrentEvalObject(), 0);
+
+  // A result stored by the plug-in is the object's value.
+  Value stored;
+  stored.SetNumber(8);
+  host_->SetComputedValue(t, &stored, 0);
+  EXPECT_EQ(host_->GetObjectValue(t, 0).payload.number, 8);
+}
+
 TEST_F(PluginCallTest, FixedAnswersAndPaths) {
   EXPECT_EQ(host_->AttributeObjectId(13), 364);
   EXPECT_EQ(host_->UsesDegrees(), 1);
