@@ -40,6 +40,12 @@ Value *Probe(Value *result, ArrayRef *arguments) {
 
 Value *Throwing(Value *, ArrayRef *) { throw xPluginError("probe failed"); }
 
+// Read by value: the payload of a packed Value may sit off its alignment.
+double NumberOf(const Value &v) {
+  const double n = v.payload.number;
+  return n;
+}
+
 class PluginCallTest : public PluginApiTest {
  protected:
   void SetUp() override {
@@ -129,7 +135,7 @@ TEST_F(PluginCallTest, TheEvaluationInProgress) {
   Value stored;
   stored.SetNumber(8);
   host_->SetComputedValue(t, &stored, 0);
-  EXPECT_EQ(host_->GetObjectValue(t, 0).payload.number, 8);
+  EXPECT_EQ(NumberOf(host_->GetObjectValue(t, 0)), 8);
 }
 
 TEST_F(PluginCallTest, FixedAnswersAndPaths) {
@@ -190,7 +196,7 @@ TEST_F(PluginCallTest, ObjectsDenotedByValuesAndParsedTexts) {
     EXPECT_EQ(sum.kind, kExpr);
     const Value three = host_->EvaluateValue(sum, 0);
     EXPECT_EQ(three.kind, kNumber);
-    EXPECT_EQ(three.payload.number, 3);
+    EXPECT_EQ(NumberOf(three), 3);
     return 0.0;
   };
   // The parser's own report of the broken text stays in the output; the
@@ -319,7 +325,7 @@ TEST_F(PluginCallTest, EdgesOfTheCallRoad) {
   };
   call(probeFn_, NullArray(), result, 0);
   EXPECT_EQ(size, 0);
-  EXPECT_EQ(result.payload.number, 4);
+  EXPECT_EQ(NumberOf(result), 4);
 }
 
 // Every method gives back what it took: argument bodies and index
