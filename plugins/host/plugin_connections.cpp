@@ -2,9 +2,11 @@
 // call it.
 #include "plugins/host/plugin_connections.h"
 
+#include "evaluator/call_services.h"
 #include "host/engine_startup.h"
 #include "objects/index_elements.h"
 #include "objects/object_store_hooks.h"
+#include "plugins/host/plugin_calls.h"
 #include "plugins/host/plugin_functions.h"
 #include "plugins/host/plugin_manager.h"
 
@@ -26,6 +28,10 @@ void ConnectPluginHost() {
   IndexElementHooks elements = InstallIndexElementHooks({});
   elements.functionListFlag = PluginFunctionListFlag;
   (void)InstallIndexElementHooks(elements);
+
+  CallServices calls = TheCallServices();
+  calls.callPluginFunction = CallPluginFunction;
+  (void)InstallCallServices(calls);
 }
 
 }  // namespace vosk

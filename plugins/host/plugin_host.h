@@ -4,8 +4,9 @@
 // The operations live in files by concern: identity and event
 // registration (plugin_host_identity.cpp), registration of functions,
 // libraries, indexes and types (plugin_registration.cpp), values and arrays
-// (plugin_value_slots.cpp), and the object, model and memory operations
-// (plugin_model_slots.cpp).
+// (plugin_value_slots.cpp), the object, model and memory operations
+// (plugin_model_slots.cpp), and the operations on evaluation and the call
+// in progress (plugin_evaluation_slots.cpp).
 #ifndef VOSK_PLUGINS_HOST_PLUGIN_HOST_H
 #define VOSK_PLUGINS_HOST_PLUGIN_HOST_H
 

@@ -1,17 +1,35 @@
-// plugin_model_slots.cpp - the host operations on objects, attributes,
-// models, evaluation and memory (slots 38 to 62, 72 to 73, 78 to 95, 99 to
-// 112 apart from those of registration and values).
+// plugin_model_slots.cpp - the host operations on objects, attributes and
+// the open model (slots 40 to 62, 78 to 82, 85, 86, 92, 99, 103 and the
+// reserved slots among them).
 //
-// Built: setting attributes (44, 45), the engine's allocator (87, 88) and
-// object references (99, 103), which plug-ins need to build results and to
-// release what they hold. The rest stand for the operations still to come:
-// each reports an internal error and answers 0 or Empty.
+// Each is a thin layer over the object store or the model lifecycle; what
+// the engine routine reports it reports, and the slot then answers 0 or
+// Empty where it has a result.
+#include <cstring>
+#include <string>
+
+#include "host/model_state.h"
 #include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/definition_changes.h"
+#include "objects/index_elements.h"
+#include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/record_accessors.h"
 #include "plugins/host/plugin_host.h"
+#include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
+#include "runtime/file_spec.h"
 #include "runtime/messages.h"
+#include "runtime/name_text.h"
 #include "runtime/pool_allocator.h"
+#include "runtime/pstr255.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/tex.h"
+#include "runtime/value_text.h"
+#include "scripts/file_specs.h"
+#include "scripts/model_file_header.h"
 
 namespace vosk {
 
@@ -46,53 +64,109 @@ void PluginHost::AddObjectRef(ObjectId id) {
   }
 }
 
-// --- operations still to come ---------------------------------------------
+int32_t PluginHost::HasAttribute(ObjectId id, int32_t attribute) {
+  return FindAttributeNode(id, attribute) != nullptr ? 1 : 0;
+}
 
-Value PluginHost::GetObjectValue(ObjectId, uint8_t) { return ReportPendingHostOperation(), Value(); }
-ObjectId PluginHost::EvaluatingObject() { return ReportPendingHostOperation(), 0; }
-int32_t PluginHost::HasAttribute(ObjectId, int32_t) { return ReportPendingHostOperation(), 0; }
-Value PluginHost::GetAttribute(ObjectId, int32_t) { return ReportPendingHostOperation(), Value(); }
-int32_t PluginHost::GetAttributeText(ObjectId, int32_t, char *, int32_t) { return ReportPendingHostOperation(), 0; }
-int32_t PluginHost::GetObjectName(ObjectId, char *, int32_t) { return ReportPendingHostOperation(), 0; }
-int32_t PluginHost::Reserved46() { return ReportPendingHostOperation(), 0; }
-int32_t PluginHost::Reserved47() { return ReportPendingHostOperation(), 0; }
-ObjectId PluginHost::AttributeObjectId(int32_t) { return ReportPendingHostOperation(), 0; }
-void PluginHost::Reserved49() { ReportPendingHostOperation(); }
-ObjectId PluginHost::Reserved50(const char *, int32_t) { return ReportPendingHostOperation(), 0; }
-int32_t PluginHost::GetObjectClass(ObjectId) { return ReportPendingHostOperation(), 0; }
-ObjectId PluginHost::CreateObject(int32_t, const char *) { return ReportPendingHostOperation(), 0; }
-void PluginHost::Reserved53() { ReportPendingHostOperation(); }
-uint8_t PluginHost::Reserved57() { return ReportPendingHostOperation(), 0; }
-int16_t PluginHost::Reserved58() { return ReportPendingHostOperation(), 0; }
-int16_t PluginHost::Reserved59() { return ReportPendingHostOperation(), 0; }
-void PluginHost::Reserved60() { ReportPendingHostOperation(); }
-void PluginHost::Reserved61() { ReportPendingHostOperation(); }
-void PluginHost::Reserved62() { ReportPendingHostOperation(); }
-int32_t PluginHost::UsesDegrees() { return ReportPendingHostOperation(), 0; }
-int32_t PluginHost::Reserved73() { return ReportPendingHostOperation(), 0; }
-int32_t PluginHost::Reserved78() { return ReportPendingHostOperation(), 0; }
-void PluginHost::Reserved79() { ReportPendingHostOperation(); }
-void PluginHost::NewModel() { ReportPendingHostOperation(); }
-void PluginHost::OpenModel(const char *) { ReportPendingHostOperation(); }
-void PluginHost::CloseModel() { ReportPendingHostOperation(); }
-Value PluginHost::EvaluateValue(Value, uint8_t) { return ReportPendingHostOperation(), Value(); }
-uint8_t PluginHost::CallMode() { return ReportPendingHostOperation(), 0; }
-void *PluginHost::ObjectTable() { return ReportPendingHostOperation(), nullptr; }
-Value PluginHost::GetIndexElements(ObjectId) { return ReportPendingHostOperation(), Value(); }
-double PluginHost::NaN() { return ReportPendingHostOperation(), 0.0; }
-double PluginHost::Infinity() { return ReportPendingHostOperation(), 0.0; }
-uint8_t PluginHost::ObfuscatedModelRead() { return ReportPendingHostOperation(), 0; }
-int32_t PluginHost::Reserved93() { return ReportPendingHostOperation(), 0; }
-Value PluginHost::ParseText(const char *) { return ReportPendingHostOperation(), Value(); }
-int32_t PluginHost::IsAborted() { return ReportPendingHostOperation(), 0; }
-ObjectId PluginHost::ValueToObjectId(const Value *) { return ReportPendingHostOperation(), 0; }
-void PluginHost::SetDeferredErrorFlag() { ReportPendingHostOperation(); }
-int32_t PluginHost::WarningsEnabled() { return ReportPendingHostOperation(), 0; }
-int32_t PluginHost::Reserved105() { return ReportPendingHostOperation(), 0; }
-Tex PluginHost::ResolvePath(const char *, const char *) { return ReportPendingHostOperation(), Tex(); }
-ObjectId PluginHost::CurrentEvalObject() { return ReportPendingHostOperation(), 0; }
-ObjectId PluginHost::ParsingObject() { return ReportPendingHostOperation(), 0; }
-void PluginHost::SetComputedValue(ObjectId, const Value *, int32_t) { ReportPendingHostOperation(); }
-void PluginHost::SetCallArgument(int32_t, const Value *) { ReportPendingHostOperation(); }
+Value PluginHost::GetAttribute(ObjectId id, int32_t attribute) { return GetAttributeCopy(id, attribute); }
+
+int32_t PluginHost::GetAttributeText(ObjectId id, int32_t attribute, char *buffer, int32_t size) {
+  const Value value = GetAttributeCopy(id, attribute);
+  if (value.kind == kEmpty) return 0;
+  Tex text;
+  vosk::ValueToText(text, value, 0);
+  if (text.IsEmpty() || text.Length() == 0) return 0;  // the buffer stays as it was
+  if (buffer != nullptr && size > 0) text.ToCString(buffer, size);
+  return text.Length();
+}
+
+int32_t PluginHost::GetObjectName(ObjectId id, char *buffer, int32_t size) {
+  const ObjectRecord *record = TheObjectMap().Peek(id);
+  // A null buffer or size 0 is never written, not even for an unknown id.
+  const bool writable = buffer != nullptr && size > 0;
+  if (record == nullptr) {
+    if (writable) buffer[0] = 0;
+    return 0;
+  }
+  const bool local = record->temporary != 0;
+  const std::string_view name = record->name.View();
+  if (!writable) return !name.empty() || local ? 1 : 0;
+  if (local) {
+    *buffer++ = '.';
+    --size;
+    if (size <= 0) return static_cast<int32_t>(name.size());
+  }
+  std::string copy(name.substr(0, static_cast<size_t>(size - 1)));
+  while (!copy.empty() && copy.back() == ' ') copy.pop_back();
+  std::memcpy(buffer, copy.c_str(), copy.size() + 1);
+  std::string_view full = name;
+  while (!full.empty() && full.back() == ' ') full.remove_suffix(1);
+  return static_cast<int32_t>(full.size());
+}
+
+int32_t PluginHost::Reserved46() { return 0; }
+int32_t PluginHost::Reserved47() { return 0; }
+
+ObjectId PluginHost::AttributeObjectId(int32_t attribute) {
+  return BuiltinOid(kClassAttribute, attribute);
+}
+
+void PluginHost::Reserved49() {}
+
+// Looks the text up as an identifier (its first 20 characters), any class;
+// the number is accepted and ignored. Plug-ins that take objects by name
+// rely on it.
+ObjectId PluginHost::Reserved50(const char *text, int32_t) {
+  if (text == nullptr) return 0;
+  NameText name;
+  name.Assign(std::string_view(text).substr(0, 20));
+  return FindObjectByName(name);
+}
+
+int32_t PluginHost::GetObjectClass(ObjectId id) { return ObjectClass(id); }
+
+ObjectId PluginHost::CreateObject(int32_t classCode, const char *name) {
+  NameText identifier;
+  identifier.Assign(std::string_view(name != nullptr ? name : "").substr(0, 20));
+  try {
+    return vosk::CreateObject(classCode, 0, UppercaseNameText(identifier));
+  } catch (const xDuplicateName &) {
+    ReportMessage(kMessageNameInUse, MessageClass::CommandError);
+  }
+  return 0;
+}
+
+void PluginHost::Reserved53() {}
+uint8_t PluginHost::Reserved57() { return 0; }
+int16_t PluginHost::Reserved58() { return 0; }
+int16_t PluginHost::Reserved59() { return 0; }
+void PluginHost::Reserved60() {}
+void PluginHost::Reserved61() {}
+void PluginHost::Reserved62() {}
+int32_t PluginHost::Reserved78() { return 0; }
+void PluginHost::Reserved79() {}
+
+void PluginHost::NewModel() { vosk::NewModel(); }
+
+void PluginHost::OpenModel(const char *path) {
+  const std::string text = path != nullptr ? path : "";
+  // A cut path would name another file: refuse it as the host API does.
+  if (text.size() > 255) {
+    ReportText(LoadListString(kPathTooLongLead) + text, MessageClass::CommandError);
+    return;
+  }
+  FileSpec spec;
+  MakeFileSpec(spec, PStrFrom(text), 0, 0);
+  vosk::OpenModel(spec);
+}
+
+void PluginHost::CloseModel() { vosk::CloseModel(); }
+
+// Its layout is the engine's own: no plug-in reads it.
+void *PluginHost::ObjectTable() { return &TheObjectMap(); }
+
+Value PluginHost::GetIndexElements(ObjectId index) { return IndexValue(index); }
+
+uint8_t PluginHost::ObfuscatedModelRead() { return ObfuscationFlag() ? 1 : 0; }
 
 }  // namespace vosk

@@ -9,6 +9,7 @@
 //   4  no PluginInfo export
 //   5  no PluginInitialize export
 //   6  defines a function, then throws from PluginInitialize
+//   7  "C": functions for each way the engine calls a function, no events
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -53,7 +54,7 @@ void Log(const std::string &line) {
       std::fclose(f);
     }
 }
-const char *Name() { return VOSK_TEST_PLUGIN_VARIANT == 1 ? "A" : "B"; }
+const char *Name() { return VOSK_TEST_PLUGIN_VARIANT == 1 ? "A" : VOSK_TEST_PLUGIN_VARIANT == 7 ? "C" : "B"; }
 
 [[maybe_unused]] void OnNew() { Log(std::string(Name()) + ":new"); }
 [[maybe_unused]] void OnOpened(const char *path) { Log(std::string(Name()) + ":opened:" + path); }
@@ -71,10 +72,97 @@ const char *Name() { return VOSK_TEST_PLUGIN_VARIANT == 1 ? "A" : "B"; }
 
 [[maybe_unused]] uint8_t IsPositiveNumber(Value value) { return value.kind == kNumber && value.payload.number > 0; }
 
+/* Functions the models of the tests call. Each reads its arguments only
+** through the host, so a slice of the wrong shape shows as an error. */
+
+// A number, or the sum of a one-level array of numbers.
+[[maybe_unused]] double SumOf(ArrayRef *arguments, int32_t position) {
+  if (host->GetElementKind(*arguments, position) != kArray) return host->GetElementNumber(*arguments, position);
+  ArrayRef level = host->GetElementArray(*arguments, position);
+  double sum = 0;
+  for (int32_t i = 1; i <= host->ArraySize(level); ++i) sum += host->GetElementNumber(level, i);
+  return sum;
+}
+
+[[maybe_unused]] Value *Sum(Value *result, ArrayRef *arguments) {
+  *result = host->MakeNumber(SumOf(arguments, 1));
+  return result;
+}
+
+[[maybe_unused]] Value *Pair(Value *result, ArrayRef *arguments) {
+  *result = host->MakeNumber(100 * host->GetElementNumber(*arguments, 1) + host->GetElementNumber(*arguments, 2));
+  return result;
+}
+
+// Operand 2 arrives whole: its size counts.
+[[maybe_unused]] Value *Whole(Value *result, ArrayRef *arguments) {
+  const int32_t size = host->GetElementKind(*arguments, 2) == kArray
+                           ? host->ArraySize(host->GetElementArray(*arguments, 2)) : 0;
+  *result = host->MakeNumber(host->GetElementNumber(*arguments, 1) + 1000 * size);
+  return result;
+}
+
+// The list method: the first argument back as it came, and a list of its
+// own put in place of the one it was given.
+[[maybe_unused]] Value *FirstOfList(Value *result, ArrayRef *arguments) {
+  *result = host->GetElement(*arguments, 1);
+  *arguments = host->NewArray(1, 0);
+  return result;
+}
+
+// The signature method, scalar letter then index letter.
+[[maybe_unused]] Value *TenTimes(Value *result, ArrayRef *arguments) {
+  if (host->GetElementKind(*arguments, 2) != kObjectId) throw xPluginError("the index did not arrive");
+  *result = host->MakeNumber(10 * host->GetElementNumber(*arguments, 1));
+  return result;
+}
+
+// The signature method, array letter then index letter: a slice over the
+// index named.
+[[maybe_unused]] Value *SliceSum(Value *result, ArrayRef *arguments) {
+  const ArrayRef slice = host->GetElementArray(*arguments, 1);
+  if (host->GetArrayIndex(slice) != host->GetElementObject(*arguments, 2))
+    throw xPluginError("the slice is not over the index");
+  *result = host->MakeNumber(SumOf(arguments, 1));
+  return result;
+}
+
+[[maybe_unused]] Value *PlusMode(Value *result, ArrayRef *arguments) {
+  *result = host->MakeNumber(host->GetElementNumber(*arguments, 1) + 1000 * host->CallMode());
+  return result;
+}
+
+// 2 warns with the value 42, 3 is a type mismatch; a text is no number.
+[[maybe_unused]] Value *Failing(Value *result, ArrayRef *arguments) {
+  const double x = host->GetElementNumber(*arguments, 1);
+  if (x == 2) throw xPluginWarning(host->MakeNumber(42));
+  if (x == 3) throw xTypeMismatch();
+  *result = host->MakeNumber(x);
+  return result;
+}
+
 }  // namespace
 }  // namespace vosk
 
 using namespace vosk;
+
+#if VOSK_TEST_PLUGIN_VARIANT == 7
+// Left defined at unloading: the engine drops a plug-in's functions itself.
+namespace {
+void DefineCallFunctions() {
+  host->DefineFunction("PlugSum", "CI", Sum, nullptr);
+  host->DefineFunction("PlugPair", "CC", Pair, nullptr);
+  host->DefineFunction("PlugWhole", "CN", Whole, nullptr);
+  host->DefineFunction("PlugList", "!AI", FirstOfList, nullptr);
+  host->DefineFunction("PlugTen", "@EI", TenTimes, nullptr);
+  host->DefineFunction("PlugSlice", "@AI", SliceSum, nullptr);
+  host->DefineFunction("PlugMode", "C", PlusMode, nullptr);
+  host->DefineFunction("PlugFail", "C", Failing, nullptr);
+  host->DefineFunction("PlugListFail", "!C", Failing, nullptr);
+  host->DefineFunctionByDeclaration("PlugDeclared", "x : Atomic; y : Atomic", Pair, nullptr);
+}
+}  // namespace
+#endif
 
 #if VOSK_TEST_PLUGIN_VARIANT != 5
 VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
@@ -88,6 +176,9 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
 #if VOSK_TEST_PLUGIN_VARIANT == 3
   host->DefineFunction("RefusedFn", "N", Twice, nullptr);
   return 0;
+#elif VOSK_TEST_PLUGIN_VARIANT == 7
+  DefineCallFunctions();
+  return 1;
 #elif VOSK_TEST_PLUGIN_VARIANT == 6
   host->DefineFunction("ThrowingFn", "N", Twice, nullptr);
   host->NewPluginLibrary(nullptr, "NoTitle", nullptr);  // throws xPluginError
@@ -107,6 +198,7 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
 #endif
 }
 #endif
+
 
 #if VOSK_TEST_PLUGIN_VARIANT != 4
 VOSK_EXPORT void PluginInfo() {}

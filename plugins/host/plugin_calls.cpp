@@ -1,0 +1,74 @@
+// plugin_calls.cpp - the road of every plug-in call: the call-mode byte,
+// the missing callback, the list method, and the choice of the other two.
+#include "plugins/host/plugin_calls.h"
+
+#include "evaluator/callables.h"
+#include "plugins/host/plugin_call_methods.h"
+#include "plugins/host/plugin_functions.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr const char *kNoCallback =
+    "Internal Error: Plugin function does not have a callback routine.\n"
+    "Contact plugin vendor or remove reference to plugin function.";
+constexpr const char *kNotAList = "Internal Error: Plugin not being internally passed a list of arguments.";
+
+// Only this byte survives a call; plug-ins read it through CallMode.
+uint8_t callMode = 0;
+
+// The list method: the tuple itself, descriptor and all. The plug-in may
+// replace the list through the pointer; the replacement lives in the local
+// handle and is released with it, so nothing it made is lost or leaked.
+void CallWithList(PluginFunction callback, ObjectId function, const ArrayRef &arguments, Value &result) {
+  try {
+    if (arguments.IsNull()) {
+      ReportCText(kNotAList, MessageClass::EvaluationError);
+      throw xTypeMismatch();
+    }
+    ArrayRef list = arguments;
+    InvokePluginCallback(callback, list, result);
+  } catch (const xPluginError &error) {
+    result.Clear();
+    ReportCText(error.Text(), MessageClass::EvaluationError);
+  } catch (const xPluginWarning &warning) {
+    result = warning.Carried();
+  } catch (const xTypeMismatch &) {
+    result.Clear();
+    ReportTypeMismatchCalling(function);
+  }
+}
+
+}  // namespace
+
+void SetPluginCallMode(int32_t mode) { callMode = mode != 0 ? 1 : 0; }
+uint8_t PluginCallMode() { return callMode; }
+void InitPluginCalls() {}
+
+void InvokePluginCallback(PluginFunction callback, ArrayRef &list, Value &result) {
+  Value fresh;
+  const Value *returned = callback(&fresh, &list);
+  result = returned != nullptr ? *returned : Value();
+}
+
+void CallPluginFunction(ObjectId function, const ArrayRef &arguments, Value &result, int32_t mode) {
+  result.Clear();
+  const PluginFunctionNode *node = FindPluginFunctionNode(function);
+  const PluginFunction callback = node != nullptr ? node->callback : nullptr;
+  SetPluginCallMode(mode);
+  if (callback == nullptr) {
+    ReportCText(kNoCallback, MessageClass::EvaluationError);
+    return;
+  }
+  if (node->takesList != 0)
+    CallWithList(callback, function, arguments, result);
+  else if (node->abstraction != 0)
+    CallBySignature(callback, function, arguments, result);
+  else
+    CallByElements(callback, function, arguments, result, callMode);
+}
+
+}  // namespace vosk
