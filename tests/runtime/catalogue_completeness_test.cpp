@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/directories.h"
+#include "plugins/host/nonlinear_definition.h"
 #include "plugins/host/optimizer_problems.h"
 #include "plugins/host/problem_definition.h"
 #include "plugins/host/sensitivity_queries.h"
@@ -190,7 +191,10 @@ TEST(ShippedMessagesTest, NamedMessagesArePresent) {
   for (int32_t id : {kMessageUserRoot, kMessageVersion, kMessageReleaseDate, kMessageMachineRoot,
                      kMessageNanComparison, kMessageCatalogueMissing, kMessageLpNotDefined, kMessageBadSense,
                      kMessageBadCType, kMessageLpNotLoaded, kMessageQpIndexLengths, kMessageQpIndefinite,
-                     kMessageObjSaNotLinear, kMessageObjSaUnknownVariable, kMessageRhsSaUnknownConstraint}) {
+                     kMessageObjSaNotLinear, kMessageObjSaUnknownVariable, kMessageRhsSaUnknownConstraint,
+                     kMessageBadNlType, kMessageNlpNotLoaded, kMessageNlpNotDefined, kMessageChoiceNotText,
+                     kMessageChoiceNotAllowed, kMessageParameterNoFrame, kMessageInitialIndexes,
+                     kMessageInitialNotNumber}) {
     EXPECT_TRUE(MessageResource(id).has_value()) << id;
   }
   EXPECT_LE(MessageResource(kMessageReleaseDate)->size(), 19u);
