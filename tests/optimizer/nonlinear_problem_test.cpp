@@ -75,7 +75,8 @@ TEST_F(NonlinearHostTest, ArgumentsTypesAndOptionsReachTheLibraryInItsLayouts) {
       "P := NlpDefine(Vars, Cons, X, Sum(X, Vars), 1, 1, '>=', 1, ctype: 'i', guess: Guess, "
       "objnl: ObjNl, lhsnl: LhsNl, itLimit: 10.7, timeLimit: 2.5, LinVar: -3, "
       "DerivMethod: 'CeNtRaL  ', EstimMethod: 'Quadratic', DirecMethod: 'conjugate gradient')\n");
-  EXPECT_EQ(Run("(P)\n"), "\xC7NLP\xC8\n");
+  // The fake library answers every status with its mark.
+  EXPECT_EQ(Run("(LpStatusNum(P))\n"), std::to_string(test::kFakeAnswer) + "\n");
   EXPECT_EQ(log.nlpColumns, 2);
   EXPECT_EQ(log.nlpRows, 3);
   EXPECT_EQ(log.nlpSense, -1);
@@ -106,12 +107,12 @@ TEST_F(NonlinearHostTest, OnlyTheGivenTypesAndBothDerivativesReachTheLibrary) {
   test::FakeOptimizerLog &log = FakeLog::LogOf(VOSK_FAKE_OPTIMIZER_ALL);
   Run("Variable X\nX := 0\n");
   const int32_t typeLoads = log.calls[test::kFakeLoadnltype];
-  Run("(NlpDefine(Vars, NoCons, X, Sum(X, Vars), 0, 0, gradient: 1, jacobian: 0, lhsnl: 'n'))\n");
+  Run("(LpStatusNum(NlpDefine(Vars, NoCons, X, Sum(X, Vars), 0, 0, gradient: 1, jacobian: 0, lhsnl: 'n')))\n");
   EXPECT_EQ(log.nlpRows, 0);
   EXPECT_EQ(log.nlpHasJacobian, 1);
   EXPECT_EQ(log.calls[test::kFakeLoadnltype], typeLoads + 1);
   EXPECT_EQ(log.objectiveTypes[0], 0);  // not given: null
-  Run("(NlpDefine(Vars, NoCons, X, Sum(X, Vars), 0, 0, LinVar: 0.5))\n");
+  Run("(LpStatusNum(NlpDefine(Vars, NoCons, X, Sum(X, Vars), 0, 0, LinVar: 0.5)))\n");
   EXPECT_EQ(log.calls[test::kFakeLoadnltype], typeLoads + 1);
   EXPECT_EQ(log.intParams[log.intParamCount - 1][0], VOSKOPT_PARAM_LINEAR_VARIABLES);
   EXPECT_EQ(log.intParams[log.intParamCount - 1][1], 0);
