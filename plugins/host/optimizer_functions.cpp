@@ -4,6 +4,7 @@
 #include "plugins/host/optimizer_functions.h"
 
 #include "evaluator/call_services.h"
+#include "plugins/host/nonlinear_definition.h"
 #include "plugins/host/problem_definition.h"
 #include "plugins/host/problem_files.h"
 #include "plugins/host/sensitivity_queries.h"
@@ -19,6 +20,8 @@ void CallOptimizerFunction(int32_t id, const ArrayRef &arguments, Value &result)
     LpDefine(arguments, result);
   } else if (id == kQpDefineId) {
     QpDefine(arguments, result);
+  } else if (id == kNlpDefineId) {
+    NlpDefine(arguments, result);
   } else if (!RunSolutionQuery(id, arguments, result) && !RunSensitivityQuery(id, arguments, result) &&
              !RunProblemFileFunction(id, arguments, result)) {
     ReportText(LoadListString(kEvalUnevaluableTuple), MessageClass::InternalError);

@@ -73,6 +73,10 @@ void LpProblem::FetchSolution() {
     throw xLpException();
   }
   Solve();
+  ReadSolution();
+}
+
+void LpProblem::ReadSolution() {
   Reallocate(variableValues, variableCount);
   Reallocate(reducedCosts, variableCount);
   Reallocate(dualValues, constraintCount);

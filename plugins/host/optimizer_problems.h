@@ -12,8 +12,11 @@
 #define VOSK_PLUGINS_HOST_OPTIMIZER_PROBLEMS_H
 
 #include <cstdint>
+#include <exception>
+#include <string>
 #include <vector>
 
+#include "runtime/array.h"
 #include "runtime/exceptions.h"
 #include "tools/optimizer-standin/voskopt.h"
 #include "vosk/shared_records.h"
@@ -54,6 +57,8 @@ class LpProblem : public OpaqueObject {
   // Solves if needed and reads the solution, once. Without a handle:
   // reports kMessageLpNotDefined and raises xLpException.
   virtual void FetchSolution();
+  // Reads the library's solution into the solution arrays; fetched after.
+  void ReadSolution();
 
   // Takes one counted reference to each index (0 takes none); the
   // destructor drops whatever the two members hold.
@@ -98,12 +103,51 @@ class QpProblem : public LpProblem {
   std::vector<double> quadratic;      // n x n, column order
 };
 
+// A non-linear problem: its objective and left-hand sides are model
+// expressions that the optimizer's callbacks evaluate at trial points
+// (nonlinear_problem.cpp); the objective and coefficient arrays of the base
+// serve as the library's zero work arrays.
 class NlpProblem : public LpProblem {
  public:
   NlpProblem() noexcept : LpProblem(true) {}
+  // Drops the saved frame's object references before the base unloads.
+  ~NlpProblem() override;
   Tex TextForm() const override;  // «NLP»
   const OpaqueClassId &ClassIdentifier() const override;
   int32_t MemorySize() const override;
+
+  // Runs the optimizer with the model's values saved and put back around
+  // it; solved only when no callback left a message and nothing aborted.
+  void Solve() override;
+  // Reports the callbacks' message (or the abort) after the solve as an
+  // xLpException; without a handle, message 40311.
+  void FetchSolution() override;
+
+  // Keeps a message found inside a callback (replacing an earlier one),
+  // "%1%" to "%5%" replaced by the texts given (null leaves a placeholder).
+  void SetPendingMessage(const char *text, const char *a1 = nullptr, const char *a2 = nullptr,
+                         const char *a3 = nullptr, const char *a4 = nullptr, const char *a5 = nullptr);
+  void ClearPendingMessage() { pendingMessage.clear(), hasPendingMessage = false; }
+
+  // n entries, read by the library at every optimize: sized before the load
+  // and only written in place afterwards.
+  std::vector<double> initialValues;
+  bool initialValuesGiven = false;
+  ObjectId decisionVariable = 0;  // the object, or the parameter number (1 to 30)
+  bool decisionIsParameter = false;
+  bool hasSavedFrame = false;
+  ArrayRef savedArguments;  // a copy of the frame NLPDEFINE ran directly in
+  int32_t savedArgumentCount = 0;
+  std::vector<ObjectId> keptObjects;  // temporaries among them, one reference each
+  Value objectiveExpression, constraintExpression, jacobianExpression, gradientExpression;
+  ObjectId contextObject = 0, evaluatedObject = 0;
+  std::vector<char> objectiveTypes;   // n: 'L', 'N' or 'D'
+  std::vector<char> constraintTypes;  // n x m: place (j - 1) n + i
+  bool hasPendingMessage = false;
+  std::string pendingMessage;
+  // An exception thrown inside a callback: kept while the library unwinds
+  // on its own (it must not cross the library), raised after optimize.
+  std::exception_ptr callbackFailure;
 };
 
 // A Value of kind Opaque holding the problem, with one reference added.

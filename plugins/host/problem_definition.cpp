@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "functions/probability/distribution_values.h"
 #include "objects/index_elements.h"
 #include "plugins/host/optimizer_binding.h"
 #include "plugins/host/optimizer_problem_registry.h"
@@ -51,6 +52,8 @@ const OptionRow kOptions[] = {
     {"Scaling", false, 21, 0, 25, 0},
 };
 
+}  // namespace
+
 [[noreturn]] void Fail(int32_t message) {
   ReportMessage(message, MessageClass::EvaluationError);
   throw xLpException();
@@ -73,9 +76,6 @@ uint32_t IndexLength(ObjectId index) {
   return length > 0 ? static_cast<uint32_t>(length) : 0;
 }
 
-double NumberOrNaN(const Value &v) {
-  return v.kind == kNumber ? ValueAsNumber(v) : std::numeric_limits<double>::quiet_NaN();
-}
 
 double NumberOrZero(const Value &v) { return v.kind == kNumber ? ValueAsNumber(v) : 0; }
 
@@ -109,9 +109,12 @@ int32_t TruncatedInteger(double x) {
 
 // True when the text's characters equal the word's first characters; the
 // empty text matches nothing.
+namespace {
 bool MatchesWord(const std::string &text, const char *word) {
   return !text.empty() && text.size() <= std::strlen(word) && std::strncmp(text.c_str(), word, text.size()) == 0;
 }
+
+}  // namespace
 
 std::string TextOf(const Value &v) {
   const int32_t length = TextValueLength(v);
@@ -124,13 +127,14 @@ std::string TextOf(const Value &v) {
 // Steps 3 and 4 of both definitions, over the problem's recorded counts;
 // arguments from `first` on are objCoef (or c), lhs, rhs, sense, maximize,
 // lb, ub, ctype. objCoefPosition 0 leaves the objective at zeros.
-void FillLinearPart(LpProblem &p, const ArrayRef &arguments, int32_t objCoefPosition, int32_t lhsPosition) {
+void FillLinearPart(LpProblem &p, const ArrayRef &arguments, int32_t objCoefPosition, int32_t lhsPosition,
+                    bool coefficientsFromLhs) {
   const uint32_t n = p.variableCount, m = p.constraintCount;
   const Value objCoef = objCoefPosition != 0 ? Argument(arguments, objCoefPosition) : Value();
   p.objective = Present(objCoef) ? Numbers(objCoef, n, NumberOrNaN) : std::vector<double>(n, 0.0);
   const Value lhs = Argument(arguments, lhsPosition);
   p.coefficients.assign(static_cast<size_t>(n) * m, 0.0);
-  for (uint32_t j = 1; j <= n; ++j)
+  for (uint32_t j = 1; coefficientsFromLhs && j <= n; ++j)
     for (uint32_t i = 1; i <= m; ++i)
       p.coefficients[static_cast<size_t>(j - 1) * m + (i - 1)] = MatrixElementNumber(
           lhs, p.constraintsIndex, static_cast<int32_t>(i), p.varsIndex, static_cast<int32_t>(j));
@@ -157,6 +161,8 @@ void RecordIndexes(LpProblem &p, ObjectId vars, ObjectId constraints) {
   p.variableCount = IndexLength(vars);
   p.constraintCount = IndexLength(constraints);
 }
+
+namespace {
 
 // Steps 5 to 7: load, retry once with the retry flag, fail with 40301.
 void Load(LpProblem &p) {
@@ -187,24 +193,6 @@ void Finish(LpProblem &p, const ArrayRef &arguments, bool quadratic, Value &resu
   }
   RegisterProblem(p.handle, &p);
   result = MakeProblemValue(&p);
-}
-
-// Runs a definition on a new problem the call holds one reference to; an
-// xLpException leaves Empty, anything else propagates, and the call's
-// reference goes either way (the last one destroys a failed problem).
-template <class Problem, class Steps>
-void Define(Value &result, Steps steps) {
-  Problem *problem = new Problem();
-  OpaqueObject::AddReference(problem);
-  try {
-    steps(*problem);
-  } catch (const xLpException &) {
-    result = Value();
-  } catch (...) {
-    OpaqueObject::Release(problem);
-    throw;
-  }
-  OpaqueObject::Release(problem);
 }
 
 }  // namespace
@@ -267,7 +255,7 @@ void SetDblParamFromArgument(VoskoptProblem handle, int32_t id, const ArrayRef &
 void LpDefine(const ArrayRef &arguments, Value &result) {
   Define<LpProblem>(result, [&](LpProblem &p) {
     RecordIndexes(p, IndexArgument(Argument(arguments, 1)), IndexArgument(Argument(arguments, 2)));
-    FillLinearPart(p, arguments, 3, 4);
+    FillLinearPart(p, arguments, 3, 4, true);
     Load(p);
     Finish(p, arguments, false, result);
   });
@@ -285,7 +273,7 @@ void QpDefine(const ArrayRef &arguments, Value &result) {
       for (uint32_t i = 1; i <= n; ++i)
         p.quadratic[static_cast<size_t>(j - 1) * n + (i - 1)] =
             MatrixElementNumber(q, vars, static_cast<int32_t>(i), vars2, static_cast<int32_t>(j));
-    FillLinearPart(p, arguments, 4, 6);
+    FillLinearPart(p, arguments, 4, 6, true);
     const Value guess = Argument(arguments, 13);
     p.initialValues = Present(guess) ? Numbers(guess, n, NumberOrNaN) : std::vector<double>(n, 0.0);
     Load(p);

@@ -76,7 +76,13 @@ FAKE_EXPORT int32_t unloadprob(VoskoptProblem *lp) {
   if (lp != nullptr) *lp = 0;
   return Answer(vosk::test::kFakeUnloadprob);
 }
-FAKE_EXPORT int32_t setintparam(VoskoptProblem, int32_t, int32_t) { return Answer(vosk::test::kFakeSetintparam); }
+FAKE_EXPORT int32_t setintparam(VoskoptProblem, int32_t id, int32_t value) {
+  if (logged.intParamCount < 32) {
+    logged.intParams[logged.intParamCount][0] = id;
+    logged.intParams[logged.intParamCount++][1] = value;
+  }
+  return Answer(vosk::test::kFakeSetintparam);
+}
 #endif
 
 #if defined(FAKE_ALL_ENTRIES)
@@ -85,14 +91,31 @@ FAKE_EXPORT int32_t loadquad(VoskoptProblem, const int32_t *, const int32_t *, c
                              int32_t, const double *) {
   return Answer(kFakeLoadquad);
 }
-FAKE_EXPORT int32_t loadctype(VoskoptProblem, const char *) { return Answer(kFakeLoadctype); }
-FAKE_EXPORT VoskoptProblem loadnlp(const char *, int32_t n, int32_t m, int32_t, double *, const double *,
+// The first letters of an array of the count (none for null).
+static void Letters(char *to, int32_t room, const char *from, int32_t count) {
+  for (int32_t k = 0; k < room; ++k) to[k] = from != nullptr && k < count ? from[k] : 0;
+}
+FAKE_EXPORT int32_t loadctype(VoskoptProblem lp, const char *ctype) {
+  Letters(logged.variableTypes, 8, ctype, sizes[lp].first);
+  return Answer(kFakeLoadctype);
+}
+FAKE_EXPORT VoskoptProblem loadnlp(const char *, int32_t n, int32_t m, int32_t objsense, double *, const double *,
                                    const char *, const int32_t *, const int32_t *, const int32_t *, double *,
-                                   double *, const double *, const double *, const double *, int32_t,
-                                   VoskoptEvaluate, VoskoptJacobian) {
+                                   double *var, const double *, const double *, const double *, int32_t,
+                                   VoskoptEvaluate, VoskoptJacobian jacobian) {
+  logged.nlpColumns = n;
+  logged.nlpRows = m;
+  logged.nlpSense = objsense;
+  logged.nlpHasJacobian = jacobian != nullptr;
+  for (int32_t i = 0; i < 4; ++i) logged.nlpInitial[i] = var != nullptr && i < n ? var[i] : -1;
   return NewProblem(kFakeLoadnlp, n, m);
 }
-FAKE_EXPORT int32_t loadnltype(VoskoptProblem, const char *, const char *) { return Answer(kFakeLoadnltype); }
+FAKE_EXPORT int32_t loadnltype(VoskoptProblem lp, const char *objtype, const char *matvaltype) {
+  const auto [n, m] = sizes[lp];
+  Letters(logged.objectiveTypes, 8, objtype, n);
+  Letters(logged.constraintTypes, 16, matvaltype, n * m);
+  return Answer(kFakeLoadnltype);
+}
 FAKE_EXPORT int32_t objsa(VoskoptProblem, int32_t, int32_t, double *lower, double *) {
   if (lower != nullptr) *lower = kFakeAnswer;
   return Answer(kFakeObjsa);
@@ -111,7 +134,13 @@ FAKE_EXPORT int32_t getproblimits(VoskoptProblem lp, int32_t type, int32_t *numc
   if (lp != 0) ++logged.limitProblems;
   return Answer(kFakeGetproblimits, numcols);
 }
-FAKE_EXPORT int32_t setdblparam(VoskoptProblem, int32_t, double) { return Answer(kFakeSetdblparam); }
+FAKE_EXPORT int32_t setdblparam(VoskoptProblem, int32_t id, double value) {
+  if (logged.dblParamCount < 32) {
+    logged.dblParams[logged.dblParamCount][0] = id;
+    logged.dblParams[logged.dblParamCount++][1] = value;
+  }
+  return Answer(kFakeSetdblparam);
+}
 // The null problem's file parses (counts untouched); loading it into a
 // problem fails, as a file that changed between the two reads would.
 FAKE_EXPORT int32_t lpread(VoskoptProblem lp, const char *, int32_t *objsense, int32_t *, int32_t *, int32_t *,

@@ -27,6 +27,17 @@ struct FakeOptimizerLog {
   int32_t limitProblems;   // how many of those named a problem
   int32_t unloaded[64];    // handles passed to unloadprob
   int32_t unloads;
+  // The last loadnlp: counts, sense, whether a derivative callback came,
+  // and the first initial values.
+  int32_t nlpColumns, nlpRows, nlpSense, nlpHasJacobian;
+  double nlpInitial[4];
+  // The last loadnltype and loadctype: the letters (0 for a null array).
+  char objectiveTypes[8], constraintTypes[16], variableTypes[8];
+  // Every setintparam and setdblparam, in order (the first 32).
+  int32_t intParams[32][2];
+  int32_t intParamCount;
+  double dblParams[32][2];
+  int32_t dblParamCount;
 };
 
 using FakeOptimizerLogCall = FakeOptimizerLog *(*)();

@@ -15,6 +15,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "tools/optimizer-standin/voskopt.h"
@@ -305,6 +306,94 @@ static void Solves(void) {
   CHECK(p_unloadprob(&p) == VOSKOPT_OK);
 }
 
+/* Non-linear solves: min (x - 1)^2 + (y - 2)^2 with x + y <= 2, optimum
+** (0.5, 1.5), objective 0.5, shadow price -1. The callbacks count their
+** calls; evaluations at the point just evaluated show a missing cache. */
+static struct {
+  int evaluations, repeats, jacobians, stopAt, afterStop;
+  double first[2], last[2];
+  double gradientScale; /* 1: true derivatives */
+} nlp;
+
+static int32_t Quadratic(VoskoptProblem lp, int32_t n, int32_t m, double *objval, double *lhs, double *var,
+                         int32_t one, int32_t two) {
+  (void)lp, (void)one, (void)two;
+  if (nlp.stopAt != 0 && nlp.evaluations >= nlp.stopAt) ++nlp.afterStop;
+  if (++nlp.evaluations > 1 && var[0] == nlp.last[0] && var[1] == nlp.last[1]) ++nlp.repeats;
+  if (nlp.evaluations == 1) {
+    nlp.first[0] = var[0];
+    nlp.first[1] = var[1];
+  }
+  nlp.last[0] = var[0];
+  nlp.last[1] = var[1];
+  if (n != 2 || m != 1) return 1;
+  *objval = (var[0] - 1) * (var[0] - 1) + (var[1] - 2) * (var[1] - 2);
+  lhs[0] = var[0] + var[1];
+  return nlp.evaluations == nlp.stopAt ? 1 : 0;
+}
+
+static int32_t QuadraticDerivatives(VoskoptProblem lp, int32_t n, int32_t m, int32_t nz, double *objval,
+                                    double *gradient, int32_t *beg, int32_t *cnt, int32_t *ind, double *coefficients,
+                                    double *var, char *objtype, char *types) {
+  (void)lp, (void)n, (void)m, (void)nz, (void)objval, (void)beg, (void)cnt, (void)ind, (void)objtype, (void)types;
+  ++nlp.jacobians;
+  gradient[0] = nlp.gradientScale * 2 * (var[0] - 1);
+  gradient[1] = nlp.gradientScale * 2 * (var[1] - 2);
+  coefficients[0] = coefficients[1] = 1;
+  return 0;
+}
+
+static double start[2];
+
+static VoskoptProblem LoadQuadratic(VoskoptJacobian derivatives) {
+  start[0] = start[1] = 0;
+  memset(&nlp, 0, sizeof nlp);
+  nlp.gradientScale = 1;
+  const double rhs[1] = {2};
+  return p_loadnlp("q", 2, 1, 1, NULL, rhs, "L", NULL, NULL, NULL, NULL, start, kLower, kUpper, NULL, 2, Quadratic,
+                   derivatives);
+}
+
+static void NonlinearSolves(void) {
+  int32_t status = -1;
+  double objective = -1, x[2], pi[1], slack[1], dj[2];
+  /* Finite differences, forward and central; the caller's derivatives. */
+  for (int k = 0; k < 3; ++k) {
+    VoskoptProblem p = LoadQuadratic(k == 2 ? QuadraticDerivatives : NULL);
+    if (k == 1) CHECK(p_setintparam(p, VOSKOPT_PARAM_DERIVATIVES, 1) == VOSKOPT_OK);
+    CHECK(p_optimize(p) == VOSKOPT_OK);
+    CHECK(p_solution(p, &status, &objective, x, pi, slack, dj) == VOSKOPT_OK);
+    CHECK(status == VOSKOPT_STATUS_OPTIMAL && fabs(x[0] - 0.5) < 1e-6 && fabs(x[1] - 1.5) < 1e-6);
+    CHECK(fabs(objective - 0.5) < 1e-6);
+    CHECK(fabs(pi[0] + 1) < 1e-5);
+    CHECK(fabs(slack[0]) < 1e-6);
+    CHECK(nlp.repeats == 0);
+    CHECK((nlp.jacobians > 0) == (k == 2));
+    CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+  }
+  /* Checked derivatives: a wrong gradient is found before the search. */
+  VoskoptProblem p = LoadQuadratic(QuadraticDerivatives);
+  nlp.gradientScale = 3;
+  CHECK(p_setintparam(p, VOSKOPT_PARAM_DERIVATIVES, 3) == VOSKOPT_OK);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_NO_GRADIENTS);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+  /* A callback answering 1 ends the solve: no call after it. */
+  p = LoadQuadratic(NULL);
+  nlp.stopAt = 4;
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK);
+  CHECK(status == VOSKOPT_STATUS_USER_STOP_FEASIBLE || status == VOSKOPT_STATUS_USER_STOP_INFEASIBLE);
+  CHECK(nlp.evaluations == 4 && nlp.afterStop == 0);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+  /* The initial values are read from the caller's array at the solve. */
+  p = LoadQuadratic(NULL);
+  start[0] = 0.25;
+  start[1] = 0.75;
+  CHECK(p_optimize(p) == VOSKOPT_OK);
+  CHECK(nlp.first[0] == 0.25 && nlp.first[1] == 0.75);
+  CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+}
+
 int main(int argc, char **argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: vosk_optimizer_c_client LIBRARY\n");
@@ -344,6 +433,7 @@ int main(int argc, char **argv) {
   NotProvided();
   Solves();
   RangesHoldTheBasis();
+  NonlinearSolves();
 
   fflush(stdout);
   fflush(stderr);

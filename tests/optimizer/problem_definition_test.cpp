@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "plugins/host/nonlinear_definition.h"
 #include "plugins/host/optimizer_binding.h"
 #include "plugins/host/optimizer_problems.h"
 #include "plugins/host/problem_definition.h"
@@ -109,6 +110,45 @@ TEST_F(OptimizerTest, OptionsReachTheLibraryOnlyWhenPresentAndScalingNever) {
     EXPECT_EQ(log.calls[test::kFakeLoadquad] - before.calls[test::kFakeLoadquad], quadratic ? 1 : 0);
     EXPECT_EQ(log.calls[test::kFakeLoadctype] - before.calls[test::kFakeLoadctype], 0);
   }
+}
+
+TEST_F(OptimizerTest, NonlinearDefinitionsRefuseBadChoicesAndAParameterOutsideItsFrame) {
+  ASSERT_TRUE(LoadWithSetting(VOSK_FAKE_OPTIMIZER_ALL));
+  Value parameter;
+  parameter.kind = kParameterRef;
+  parameter.SetObjectId(1);
+  const struct {
+    int32_t position;
+    Value value;
+    const char *message;
+  } kCases[] = {
+      {25, Number(3), "The 25th parameter must be a string"},
+      {23, Text("sideways"), "The value \"sideways\" is not one of the allowed values for the 23rd parameter."},
+      {24, Text("linear quadratic"), "not one of the allowed values for the 24th parameter"},
+      {3, parameter, "The decision variable of NlpDefine, parameter 1, can only be used when NlpDefine is "
+                     "evaluated directly inside the function that declares it."},
+  };
+  for (const auto &row : kCases) {
+    ClearErrorState();
+    (void)TakeOutput();
+    ArrayRef arguments = Arguments(26);
+    Put(arguments, row.position, row.value);
+    Value result = Number(1);
+    NlpDefine(arguments, result);
+    EXPECT_EQ(result.kind, kEmpty) << row.position;
+    EXPECT_NE(TakeOutput().find(row.message), std::string::npos) << row.position;
+  }
+  ClearErrorState();
+  // Choices: the option's own words, in any case, trailing blanks cut.
+  ArrayRef arguments = Arguments(26);
+  Put(arguments, 25, Text("Quasi-Newton   "));
+  Value result;
+  NlpDefine(arguments, result);
+  EXPECT_TRUE(IsLpProblemValue(&result));
+  EXPECT_EQ(CheckNlTypeText(Text("nonlinear")), 'N');
+  for (const Value &bad : {Text("x"), Text(""), Number(1)}) EXPECT_THROW(CheckNlTypeText(bad), xLpException);
+  ClearErrorState();
+  (void)TakeOutput();
 }
 
 TEST(LpStatusText, EveryCodeHasItsTextAndOthersTheUnknownOne) {

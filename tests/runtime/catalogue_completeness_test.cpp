@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/directories.h"
+#include "plugins/host/nonlinear_definition.h"
 #include "plugins/host/optimizer_problems.h"
 #include "plugins/host/problem_definition.h"
 #include "plugins/host/problem_files.h"
@@ -194,7 +195,10 @@ TEST(ShippedMessagesTest, NamedMessagesArePresent) {
                      kMessageObjSaNotLinear, kMessageObjSaUnknownVariable, kMessageRhsSaUnknownConstraint,
                      kMessageNotLinearProblem, kMessageNoOptimizerEntry, kMessageLpWriteIoError,
                      kMessageLpWriteBadParameter, kMessageLpReadCannotParse, kMessageLpReadVarsLength,
-                     kMessageLpReadConstraintsLength, kMessageLpReadCannotLoad}) {
+                     kMessageLpReadConstraintsLength, kMessageLpReadCannotLoad,
+                     kMessageBadNlType, kMessageNlpNotLoaded, kMessageNlpNotDefined, kMessageChoiceNotText,
+                     kMessageChoiceNotAllowed, kMessageParameterNoFrame, kMessageInitialIndexes,
+                     kMessageInitialNotNumber}) {
     EXPECT_TRUE(MessageResource(id).has_value()) << id;
   }
   EXPECT_LE(MessageResource(kMessageReleaseDate)->size(), 19u);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "linear_solver.h"
+#include "nonlinear_solver.h"
 #include "problem_table.h"
 #include "quadratic_solver.h"
 #include "voskopt.h"
@@ -86,14 +87,28 @@ int32_t SetParameter(VoskoptProblem lp, bool (*set)(ParameterSet &, int32_t, Val
   }
 }
 
-// Solves a linear, integer or quadratic problem as loaded; a non-linear
-// one is not solved by this version.
+// Solves a problem as loaded. A non-linear problem calls back into the
+// caller, which may load, solve and unload other problems meanwhile (the
+// table keeps each problem in place) but not solve this one again: that
+// answers status 69 and leaves the running solve alone.
 int32_t Solve(VoskoptProblem lp) {
   Problem *p = FindProblem(lp);
   if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
-  if (p->kind != ProblemKind::Linear) return VOSKOPT_NOT_SUPPORTED;
   try {
-    if (p->quadratic.empty()) SolveLinearProblem(*p);
+    if (p->kind == ProblemKind::Nonlinear) {
+      if (p->solving) {
+        p->status = VOSKOPT_STATUS_REENTERED;
+        return VOSKOPT_OK;
+      }
+      p->solving = true;
+      struct Done {
+        Problem &p;
+        ~Done() { p.solving = false; }
+      } done{*p};
+      if (p->callerInitialValues != nullptr)
+        p->initialValues.assign(p->callerInitialValues, p->callerInitialValues + p->variables);
+      SolveNonlinearProblem(*p, lp);
+    } else if (p->quadratic.empty()) SolveLinearProblem(*p);
     else SolveQuadraticProblem(*p);
     return VOSKOPT_OK;
   } catch (const std::bad_alloc &) {
@@ -181,9 +196,9 @@ VoskoptProblem loadnlp(const char *, int32_t numcols, int32_t numrows, int32_t o
   try {
     Problem p;
     p.kind = ProblemKind::Nonlinear;
-    if (!LoadCommon(p, numcols, numrows, objsense, rhs, sense, lb, ub) ||
-        !CopyArray<double>(var, numcols, p.initialValues))
-      return VOSKOPT_NO_PROBLEM;
+    if (!LoadCommon(p, numcols, numrows, objsense, rhs, sense, lb, ub)) return VOSKOPT_NO_PROBLEM;
+    p.initialValues.assign(numcols, 0.0);
+    p.callerInitialValues = var;
     p.evaluate = funceval;
     p.jacobian = jacobian;
     return AddProblem(std::move(p));

@@ -32,10 +32,14 @@ struct Problem {
   std::vector<double> initialValues;             // n
   std::vector<char> objectiveNonlinearity;       // n, 'D' until loadnltype
   std::vector<char> constraintNonlinearity;      // n x m, 'D' until loadnltype
+  // loadnlp's initial values stay the caller's: read again at every
+  // optimize (null: zeros).
+  const double *callerInitialValues = nullptr;
   VoskoptEvaluate evaluate = nullptr;
   VoskoptJacobian jacobian = nullptr;
   ParameterSet parameters;
   int32_t status = VOSKOPT_STATUS_NOT_SOLVED;
+  bool solving = false;  // a non-linear solve is calling back
   // The outcome of the last solve (empty before it).
   double objectiveValue = 0;
   std::vector<double> values, reducedCosts;  // n

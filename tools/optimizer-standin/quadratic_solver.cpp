@@ -12,10 +12,11 @@
 #include <IpIpoptApplication.hpp>
 #include <IpTNLP.hpp>
 
-#include <chrono>
+#include "branch_and_bound.h"
+#include "ipopt_support.h"
+
 #include <cmath>
 #include <limits>
-#include <sstream>
 
 namespace voskopt {
 
@@ -39,28 +40,19 @@ class QuadraticNlp : public Ipopt::TNLP {
     return true;
   }
 
-  bool get_bounds_info(Index n, Number *xl, Number *xu, Index m, Number *gl, Number *gu) override {
+  bool get_bounds_info(Index n, Number *xl, Number *xu, Index, Number *gl, Number *gu) override {
     for (Index i = 0; i < n; ++i) {
       xl[i] = lower_[i];
       xu[i] = upper_[i];
     }
-    for (Index j = 0; j < m; ++j) {
-      const double rhs = p_.rightHandSides[j];
-      const char sense = p_.senses[j];
-      gl[j] = sense == 'L' ? -VOSKOPT_INFINITY : rhs;
-      gu[j] = sense == 'G' ? VOSKOPT_INFINITY : rhs;
-    }
+    ConstraintBounds(p_, gl, gu);
     return true;
   }
 
-  bool get_starting_point(Index n, bool initX, Number *x, bool, Number *, Number *, Index, bool,
+  bool get_starting_point(Index, bool initX, Number *x, bool, Number *, Number *, Index, bool,
                           Number *) override {
     if (!initX) return false;
-    for (Index i = 0; i < n; ++i) {
-      double v = static_cast<size_t>(i) < p_.initialValues.size() ? p_.initialValues[i] : 0;
-      if (std::isnan(v)) v = 0;
-      x[i] = std::fmin(std::fmax(v, lower_[i]), upper_[i]);
-    }
+    StartingPoint(p_, lower_, upper_, x);
     return true;
   }
 
@@ -148,13 +140,6 @@ class QuadraticNlp : public Ipopt::TNLP {
   double sign_;
 };
 
-struct Relaxation {
-  int status = 203;  // the library's code
-  bool feasible = false;
-  double objective = 0;
-  std::vector<double> values, reducedCosts, duals;
-};
-
 double MaxViolation(const Problem &p, const std::vector<double> &x) {
   double worst = 0;
   for (int j = 0; j < p.constraints; ++j) {
@@ -171,17 +156,11 @@ Relaxation SolveRelaxation(const Problem &p, const std::vector<double> &lower, c
                            double secondsLeft) {
   Relaxation r;
   Ipopt::SmartPtr<QuadraticNlp> nlp = new QuadraticNlp(p, lower, upper);
-  Ipopt::SmartPtr<Ipopt::IpoptApplication> app = new Ipopt::IpoptApplication(false);
-  app->Options()->SetIntegerValue("print_level", 0);
-  app->Options()->SetStringValue("sb", "yes");
+  Ipopt::SmartPtr<Ipopt::IpoptApplication> app = QuietIpopt(p, secondsLeft);
+  if (Ipopt::IsNull(app)) return r;
   app->Options()->SetStringValue("hessian_constant", "yes");
   app->Options()->SetStringValue("jac_c_constant", "yes");
   app->Options()->SetStringValue("jac_d_constant", "yes");
-  const int iterations = IntegerParameter(p.parameters, VOSKOPT_PARAM_ITERATION_LIMIT);
-  app->Options()->SetIntegerValue("max_iter", iterations);
-  if (secondsLeft < VOSKOPT_INFINITY) app->Options()->SetNumericValue("max_cpu_time", std::fmax(secondsLeft, 1e-3));
-  std::istringstream noOptionsFile;
-  if (app->Initialize(noOptionsFile) != Ipopt::Solve_Succeeded) return r;
   const Ipopt::ApplicationReturnStatus code = app->OptimizeTNLP(Ipopt::GetRawPtr(nlp));
   r.values = nlp->values;
   r.reducedCosts = nlp->reducedCosts;
@@ -189,123 +168,10 @@ Relaxation SolveRelaxation(const Problem &p, const std::vector<double> &lower, c
   if (r.values.size() != static_cast<size_t>(p.variables)) r.values.assign(p.variables, 0.0);
   r.objective = QuadraticNlp::Objective(p, r.values.data(), p.variables);
   const bool feasibleEnd = MaxViolation(p, r.values) <= 1e-6;
-  switch (code) {
-    case Ipopt::Solve_Succeeded:
-    case Ipopt::Solved_To_Acceptable_Level: r.status = VOSKOPT_STATUS_OPTIMAL; break;
-    case Ipopt::Infeasible_Problem_Detected: r.status = VOSKOPT_STATUS_INFEASIBLE; break;
-    case Ipopt::Diverging_Iterates: r.status = VOSKOPT_STATUS_UNBOUNDED; break;
-    case Ipopt::Maximum_Iterations_Exceeded:
-      r.status = feasibleEnd ? VOSKOPT_STATUS_ITERATIONS_FEASIBLE : VOSKOPT_STATUS_ITERATIONS_INFEASIBLE;
-      break;
-    case Ipopt::Maximum_CpuTime_Exceeded:
-      r.status = feasibleEnd ? VOSKOPT_STATUS_TIME_FEASIBLE : VOSKOPT_STATUS_TIME_INFEASIBLE;
-      break;
-    case Ipopt::Search_Direction_Becomes_Too_Small: r.status = VOSKOPT_STATUS_SLOW_PROGRESS; break;
-    case Ipopt::Restoration_Failed: r.status = VOSKOPT_STATUS_NO_REMEDY; break;
-    case Ipopt::Invalid_Number_Detected: r.status = VOSKOPT_STATUS_EVALUATION_ERROR; break;
-    case Ipopt::Insufficient_Memory: r.status = VOSKOPT_STATUS_NO_MEMORY; break;
-    default: r.status = 203; break;
-  }
+  r.status = StatusOfIpoptAnswer(code, feasibleEnd);
   r.feasible = r.status == VOSKOPT_STATUS_OPTIMAL;
   return r;
 }
-
-// Depth-first branch-and-bound: branch on the most fractional integer
-// column, prune by the incumbent.
-class BranchAndBound {
- public:
-  explicit BranchAndBound(const Problem &p)
-      : p_(p),
-        nodeLimit_(IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT)),
-        solutionLimit_(IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT)),
-        seconds_(DoubleParameter(p.parameters, VOSKOPT_PARAM_TIME_LIMIT)),
-        start_(std::chrono::steady_clock::now()),
-        sign_(p.objectiveSense == -1 ? -1.0 : 1.0) {}
-
-  int Run(Relaxation &best) {
-    Node(p_.lowerBounds, p_.upperBounds);
-    best = incumbent_;
-    if (stop_ == Stop::Solutions) return VOSKOPT_STATUS_MIP_SOLUTION_LIMIT;
-    if (stop_ == Stop::Nodes) return found_ ? VOSKOPT_STATUS_NODES_FEASIBLE : VOSKOPT_STATUS_NODES_INFEASIBLE;
-    if (stop_ == Stop::Time) return found_ ? VOSKOPT_STATUS_MIP_TIME_FEASIBLE : VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
-    if (stop_ == Stop::Failed) return failure_;
-    return found_ ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
-  }
-
- private:
-  enum class Stop { None, Nodes, Solutions, Time, Failed };
-
-  double SecondsLeft() const {
-    if (seconds_ >= VOSKOPT_INFINITY) return VOSKOPT_INFINITY;
-    const std::chrono::duration<double> used = std::chrono::steady_clock::now() - start_;
-    return seconds_ - used.count();
-  }
-
-  void Node(std::vector<double> lower, std::vector<double> upper) {
-    if (stop_ != Stop::None) return;
-    if (++nodes_ > nodeLimit_) {
-      stop_ = Stop::Nodes;
-      return;
-    }
-    if (SecondsLeft() <= 0) {
-      stop_ = Stop::Time;
-      return;
-    }
-    Relaxation r = SolveRelaxation(p_, lower, upper, SecondsLeft());
-    if (r.status == VOSKOPT_STATUS_INFEASIBLE) return;
-    if (r.status == VOSKOPT_STATUS_TIME_FEASIBLE || r.status == VOSKOPT_STATUS_TIME_INFEASIBLE) {
-      stop_ = Stop::Time;
-      return;
-    }
-    if (!r.feasible) {
-      failure_ = r.status;
-      stop_ = Stop::Failed;
-      return;
-    }
-    if (found_ && sign_ * r.objective >= sign_ * incumbent_.objective - 1e-9) return;
-    int column = -1;
-    double worst = 0;
-    for (int i = 0; i < p_.variables; ++i) {
-      if (p_.variableTypes[i] == 'C') continue;
-      const double fraction = std::fabs(r.values[i] - std::round(r.values[i]));
-      if (fraction > 1e-6 && fraction > worst) {
-        worst = fraction;
-        column = i;
-      }
-    }
-    if (column < 0) {
-      for (int i = 0; i < p_.variables; ++i)
-        if (p_.variableTypes[i] != 'C') r.values[i] = std::round(r.values[i]);
-      r.objective = QuadraticNlp::Objective(p_, r.values.data(), p_.variables);
-      incumbent_ = r;
-      found_ = true;
-      if (++solutions_ >= solutionLimit_) stop_ = Stop::Solutions;
-      return;
-    }
-    const double v = r.values[column];
-    std::vector<double> downUpper = upper, upLower = lower;
-    downUpper[column] = std::floor(v);
-    upLower[column] = std::ceil(v);
-    // The nearer side first.
-    if (v - std::floor(v) < 0.5) {
-      Node(lower, downUpper);
-      Node(upLower, upper);
-    } else {
-      Node(upLower, upper);
-      Node(lower, downUpper);
-    }
-  }
-
-  const Problem &p_;
-  int nodeLimit_, solutionLimit_;
-  double seconds_;
-  std::chrono::steady_clock::time_point start_;
-  double sign_;
-  int nodes_ = 0, solutions_ = 0, failure_ = 203;
-  bool found_ = false;
-  Stop stop_ = Stop::None;
-  Relaxation incumbent_;
-};
 
 }  // namespace
 
@@ -358,22 +224,13 @@ void SolveQuadraticProblem(Problem &p) {
       p.status = VOSKOPT_STATUS_BOUNDS_CONFLICT;
       return;
     }
-  bool integer = false;
-  for (char type : p.variableTypes) integer |= type != 'C';
   Relaxation r;
-  if (integer) {
-    Problem work = p;
-    for (int i = 0; i < work.variables; ++i)
-      if (work.variableTypes[i] == 'B') {
-        work.lowerBounds[i] = std::fmax(work.lowerBounds[i], 0.0);
-        work.upperBounds[i] = std::fmin(work.upperBounds[i], 1.0);
-      }
-    BranchAndBound search(work);
-    p.status = search.Run(r);
-  } else {
-    r = SolveRelaxation(p, p.lowerBounds, p.upperBounds, DoubleParameter(p.parameters, VOSKOPT_PARAM_TIME_LIMIT));
-    p.status = r.status;
-  }
+  p.status = SolveWithIntegerColumns(
+      p,
+      [&p](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
+        return SolveRelaxation(p, lower, upper, seconds);
+      },
+      [&p](const std::vector<double> &x) { return QuadraticNlp::Objective(p, x.data(), p.variables); }, r);
   if (r.values.size() != static_cast<size_t>(p.variables)) return;
   p.values = r.values;
   p.objectiveValue = QuadraticNlp::Objective(p, r.values.data(), p.variables);

@@ -46,8 +46,23 @@
 ** problem stays loaded and Ipopt returns a local optimum. Quadratic
 ** statuses: success or acceptable 1, infeasible 2, diverging 3, iterations
 ** 5/6, time 7/8, direction too small 65, restoration failed 66, invalid
-** number 67, memory 68, any other failure 203. A non-linear problem answers
-** VOSKOPT_NOT_SUPPORTED in this version. The outcome, read by
+** number 67, memory 68, any other failure 203.
+** A non-linear problem (loadnlp) is solved by Ipopt with its limited-memory
+** Hessian, the objective and left-hand sides from the evaluation callback.
+** Derivatives: without a derivative callback, finite differences of the
+** evaluation callback, forward (5011 = 0 or unset) or central (1); with
+** one, the callback unless 5011 is 0 or 1; 5011 = 3 first compares the
+** callback with central differences at the start point (status 74 when
+** they differ beyond 1e-4 relative). The last point's answers of each
+** callback are kept, so Ipopt's separate requests at one point cost one
+** call. 5002 is Ipopt's convergence tolerance; 1020 and 1038 as above;
+** 5010, 5012, 5013, 6001, 6002 and 6010 are accepted and have no effect;
+** the nonlinearity types are kept and not used; the objective and
+** coefficient work arrays of loadnlp are ignored. Integer columns use the
+** branch-and-bound above. A callback answering 1 stops the solve: status
+** 12 or 13 by the feasibility of the last point evaluated. Solving a
+** problem again from inside its own callbacks answers status 69. The
+** outcome, read by
 ** solution, follows these conventions whatever the objective sense:
 **   shadow price (piout)  the change of the optimal objective per unit
 **                         increase of the constraint's right-hand side
@@ -154,6 +169,8 @@ typedef int32_t VoskoptProblem;
 #define VOSKOPT_STATUS_ITERATIONS_INFEASIBLE 6
 #define VOSKOPT_STATUS_TIME_FEASIBLE 7
 #define VOSKOPT_STATUS_TIME_INFEASIBLE 8
+#define VOSKOPT_STATUS_USER_STOP_FEASIBLE 12
+#define VOSKOPT_STATUS_USER_STOP_INFEASIBLE 13
 #define VOSKOPT_STATUS_SLOW_PROGRESS 65
 #define VOSKOPT_STATUS_NO_REMEDY 66
 #define VOSKOPT_STATUS_EVALUATION_ERROR 67
@@ -181,9 +198,10 @@ typedef int32_t VoskoptProblem;
 **   2015 integer-solution limit (> 0)
 **   2017 branch-and-bound node limit (> 0)
 **   5010 assume linear variables (0 or 1)
-**   5011 derivatives: 1 forward, 2 central differences
-**   5012 estimates: 1 tangent, 2 quadratic
-**   5013 search direction: 1 quasi-Newton, 2 conjugate gradient
+**   5011 derivatives: 0 forward, 1 central differences, 2 the
+**        derivative callback, 3 the callback checked once
+**   5012 estimates: 0 linear, 1 quadratic
+**   5013 search direction: 0 quasi-Newton, 1 conjugate gradient
 **   6001 sample size of multistart search (> 0)
 **   6002 seconds without improvement before stopping (> 0)
 **   1014 double: optimality tolerance

@@ -1,0 +1,55 @@
+// ipopt_support.cpp - the shared Ipopt set-up and status mapping.
+#include "ipopt_support.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace voskopt {
+
+Ipopt::SmartPtr<Ipopt::IpoptApplication> QuietIpopt(const Problem &p, double secondsLeft) {
+  Ipopt::SmartPtr<Ipopt::IpoptApplication> app = new Ipopt::IpoptApplication(false);
+  app->Options()->SetIntegerValue("print_level", 0);
+  app->Options()->SetStringValue("sb", "yes");
+  app->Options()->SetIntegerValue("max_iter", IntegerParameter(p.parameters, VOSKOPT_PARAM_ITERATION_LIMIT));
+  if (secondsLeft < VOSKOPT_INFINITY) app->Options()->SetNumericValue("max_cpu_time", std::fmax(secondsLeft, 1e-3));
+  std::istringstream noOptionsFile;
+  if (app->Initialize(noOptionsFile) != Ipopt::Solve_Succeeded) return nullptr;
+  return app;
+}
+
+void ConstraintBounds(const Problem &p, double *gl, double *gu) {
+  for (int j = 0; j < p.constraints; ++j) {
+    const double rhs = p.rightHandSides[j];
+    const char sense = p.senses[j];
+    gl[j] = sense == 'L' ? -VOSKOPT_INFINITY : rhs;
+    gu[j] = sense == 'G' ? VOSKOPT_INFINITY : rhs;
+  }
+}
+
+void StartingPoint(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper, double *x) {
+  for (int i = 0; i < p.variables; ++i) {
+    double v = static_cast<size_t>(i) < p.initialValues.size() ? p.initialValues[i] : 0;
+    if (std::isnan(v)) v = 0;
+    x[i] = std::fmin(std::fmax(v, lower[i]), upper[i]);
+  }
+}
+
+int StatusOfIpoptAnswer(Ipopt::ApplicationReturnStatus answer, bool feasibleEnd) {
+  switch (answer) {
+    case Ipopt::Solve_Succeeded:
+    case Ipopt::Solved_To_Acceptable_Level: return VOSKOPT_STATUS_OPTIMAL;
+    case Ipopt::Infeasible_Problem_Detected: return VOSKOPT_STATUS_INFEASIBLE;
+    case Ipopt::Diverging_Iterates: return VOSKOPT_STATUS_UNBOUNDED;
+    case Ipopt::Maximum_Iterations_Exceeded:
+      return feasibleEnd ? VOSKOPT_STATUS_ITERATIONS_FEASIBLE : VOSKOPT_STATUS_ITERATIONS_INFEASIBLE;
+    case Ipopt::Maximum_CpuTime_Exceeded:
+      return feasibleEnd ? VOSKOPT_STATUS_TIME_FEASIBLE : VOSKOPT_STATUS_TIME_INFEASIBLE;
+    case Ipopt::Search_Direction_Becomes_Too_Small: return VOSKOPT_STATUS_SLOW_PROGRESS;
+    case Ipopt::Restoration_Failed: return VOSKOPT_STATUS_NO_REMEDY;
+    case Ipopt::Invalid_Number_Detected: return VOSKOPT_STATUS_EVALUATION_ERROR;
+    case Ipopt::Insufficient_Memory: return VOSKOPT_STATUS_NO_MEMORY;
+    default: return 203;
+  }
+}
+
+}  // namespace voskopt
