@@ -160,7 +160,8 @@ bool ChanceIndex(const Value &args, const Value &p, const Value &a, ObjectId &in
 /* p evaluated and brought to sum 1 along index; false (out Empty) when it
 ** cannot be. */
 bool NormalizedProbabilities(Value &p, ObjectId index, int32_t mode) {
-  EvaluateValue(p, p, mode);
+  Value given = p;
+  EvaluateValue(given, p, mode);
   Value sums;
   ReduceOverIndex(p, index, kReduceSum, mode, sums);
   if (IsAborted()) return false;
@@ -381,8 +382,9 @@ void EvalConditionalTable(int32_t id, const Value &args, Value &out, int32_t mod
     Value picked;
     ComputeObjectValueChecked(parent, picked, mode != 0);
     if (IsAborted()) return;
-    EvalSubscriptOrSlice(kBuiltinSubscript, t, picked, parent, t, mode);
-    SortDimensions(t, t);
+    Value row;
+    EvalSubscriptOrSlice(kBuiltinSubscript, t, picked, parent, row, mode);
+    SortDimensions(row, t);
     if (IsAborted()) return;
   }
   if (!table) {
@@ -390,9 +392,10 @@ void EvalConditionalTable(int32_t id, const Value &args, Value &out, int32_t mod
     return;
   }
 
+  Value possible;
+  GetAttribute(self, kAttrPossibleValues, possible);
   Value e;
-  GetAttribute(self, kAttrPossibleValues, e);
-  EvaluateValue(e, e, mode);
+  EvaluateValue(possible, e, mode);
   if (IsAborted()) return;
   if (mode == 0) {
     MoveDimension(t, self, t, kMoveInnermost);
@@ -410,9 +413,10 @@ void EvalConditionalTable(int32_t id, const Value &args, Value &out, int32_t mod
   if (!cumulateFirst) CumulateAlongSelf(t, self, true);
   Value indicator;
   ChosenIndicator(t, u, self, indicator);
+  Value chosen;
+  EvalBuiltin63(indicator, e, self, chosen);
   Value result;
-  EvalBuiltin63(indicator, e, self, result);
-  EvaluateValue(result, result, mode);
+  EvaluateValue(chosen, result, mode);
   if (!IsAborted()) out = result;
 }
 
