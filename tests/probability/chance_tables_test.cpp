@@ -18,8 +18,10 @@
 #include "functions/probability/probability_connections.h"
 #include "functions/probability/sampler_services.h"
 #include "functions/probability/sampler_state.h"
+#include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/definition_texts.h"
+#include "objects/index_elements.h"
 #include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
@@ -238,6 +240,26 @@ TEST_F(ChanceTables, ProbabilityTableOverTheVariableItself) {
   EXPECT_EQ(Counts(short_sample),
             (std::map<std::string, int>{{"1", want[0]}, {"2", want[1]}, {"3", want[2]}}));
   EXPECT_EQ(Written().rfind("Warning: \nThe probabilities do not sum to 1 and have been normalized in function ", 0), 0u);
+}
+
+// A discrete parent X (possible values 1, 2) picks the row of V's table by
+// its value. (A parent varying along Run is shown through the engine.)
+TEST_F(ChanceTables, ProbabilityTableRowFollowsADiscreteParent) {
+  const ObjectId v = Index("V", {1, 2, 3});
+  SetAttribute(v, kPossibleValues, Numbers(v, {1, 2, 3}));
+  const ObjectId x = Bare("X");
+  SetAttribute(x, kPossibleValues, Numbers(0, {1, 2}));
+  SetAttribute(x, kAttrDefinition, Number(2));
+  SetAttribute(x, kAttrCachedIndexValues, Numbers(x, {1, 2}));  // its values as an index
+  SetCurrentEvalObject(v);
+  Value parent;
+  parent.SetObjectId(x);
+  const Value table = Level(x, {Numbers(v, {0, 0, 1}), Numbers(v, {0.6, 0.3, 0.1})});
+  EXPECT_EQ(Show(Call(kProbabilityTableId, {parent, table}, 0)), "1");
+  EXPECT_EQ(Counts(Call(kProbabilityTableId, {parent, table}, 1)),
+            (std::map<std::string, int>{{"1", 60}, {"2", 30}, {"3", 10}}));
+
+  EXPECT_EQ(TakeOutput(), "");
 }
 
 TEST_F(ChanceTables, CumulativeChecksAndSelfLengthOnNestedTables) {
