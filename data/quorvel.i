@@ -810,7 +810,7 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "This kind of value has no statistic",  // 25
   "The two tables must have the same length",  // 26
   "The density table needs an index to run along",  // 27
-  "Invalid argument (28)",  // 28
+  "The probabilities do not sum to 1 and have been normalized",  // 28
   "The list of indexes must name as many indexes as the array has dimensions",  // 29
   "The list of indexes does not name every index of the array",  // 30
   "Invalid argument (31)",  // 31
@@ -831,8 +831,8 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "A service of the array functions is missing",  // 46
   "An array was asked for outside its bounds",  // 47
   "Invalid argument (48)",  // 48
-  "Invalid argument (49)",  // 49
-  "Invalid argument (50)",  // 50
+  "The table is not indexed by the variable itself",  // 49
+  "The probabilities do not sum to 1 even after normalizing",  // 50
   "The elements of the index must not decrease",  // 51
   "The step must be greater than zero",  // 52
   "No index common to the tables can be found",  // 53
@@ -842,7 +842,10 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "Invalid argument (57)",  // 57
   "The array must be indexed by a named index",  // 58
   "Invalid argument (59)",  // 59
-  "The values must not decrease"  // 60
+  "The values must not decrease",  // 60
+  "Invalid argument (61)",  // 61
+  "The cumulative probabilities must start at 0",  // 62
+  "The cumulative probabilities must end at 1"  // 63
 }};
 
 resource URES_TYPE_STR_LIST (1020, fileTypeCodes)

@@ -9,6 +9,7 @@
 #include "functions/probability/attribute_assignment.h"
 #include "functions/probability/cumulate_group.h"
 #include "functions/probability/beta_triangular_bernoulli.h"
+#include "functions/probability/chance_tables.h"
 #include "functions/probability/current_object_result.h"
 #include "functions/probability/discreteness_info.h"
 #include "functions/probability/distribution_builtins.h"
@@ -43,6 +44,7 @@ void ConnectProbabilityFunctions() {
   InstallBuiltinFamily(BuiltinFamily::kSampleTableGroup, DispatchSampleTableGroup);
   InstallBuiltinFamily(BuiltinFamily::kSystemBuiltins, DispatchSystemBuiltins);
   InstallBuiltinFamily(BuiltinFamily::kCumulateGroup, DispatchCumulateGroup);
+  InstallBuiltinFamily(BuiltinFamily::kChanceDistGroup, DispatchChanceDistGroup);
 
   EvaluationCollaborators collaborators = Collaborators();
   collaborators.assignAttributeOf = AssignAttributeOf;

@@ -21,6 +21,11 @@ namespace vosk {
 inline constexpr uint16_t kErrorTablesDifferInLength = 26;
 inline constexpr uint16_t kErrorNoCommonIndex = 53;
 inline constexpr uint16_t kErrorIndexNotAlongTables = 54;
+inline constexpr uint16_t kErrorProbabilitiesNormalized = 28;
+inline constexpr uint16_t kErrorTableNotOverSelf = 49;
+inline constexpr uint16_t kErrorProbabilitiesDoNotSumToOne = 50;
+inline constexpr uint16_t kErrorCumulativeNotFromZero = 62;
+inline constexpr uint16_t kErrorCumulativeNotToOne = 63;
 
 /* Category of the built-in objects that stand for built-in functions. */
 inline constexpr int32_t kBuiltinFunctionCategory = 4;
