@@ -439,7 +439,7 @@ enum class CatalogueListForm {
   X(kPromptTexts, 1015, 23, Text)                                                   \
   X(kArgumentTexts, 1017, 32, Text)                                                  \
   X(kParserMessages, 1018, 58, Text)                                                \
-  X(kFunctionErrorList, 1019, 60, Text)                                             \
+  X(kFunctionErrorList, 1019, 63, Text)                                             \
   X(kChannelNames, 1020, 31, Text)                                                  \
   X(kInputOutputTexts, 1021, 31, Text)                                              \
   X(kDefinitionTexts, 1022, 54, Text)                                               \
