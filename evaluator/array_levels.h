@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "runtime/array.h"
+#include "runtime/unfilled_array.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
@@ -16,9 +17,11 @@ namespace vosk {
 inline int32_t StoredElements(const ArrayBody *body) { return body->IsConstant() ? 1 : body->count; }
 
 /* A new level over index id made the value of out; null (and out Empty)
-** when memory is short. */
-inline ArrayBody *NewLevel(int16_t id, int32_t count, bool constant, Value &out) {
-  ArrayRef array = MakeArray(count, constant);
+** when memory is short. With fill false (a non-constant level only) its
+** elements are left unwritten, as MakeUnfilledArray: the caller writes
+** every one before out is read or released. */
+inline ArrayBody *NewLevel(int16_t id, int32_t count, bool constant, Value &out, bool fill = true) {
+  ArrayRef array = fill || constant ? MakeArray(count, constant) : MakeUnfilledArray(count);
   if (array.IsNull()) {
     out.Clear();
     return nullptr;

@@ -15,6 +15,7 @@
 #include "evaluator/binary_operators.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "evaluator/array_levels.h"
@@ -140,12 +141,17 @@ void CombineNumberRows(const Value *a, const Value *b, Value *out, int32_t count
 }
 
 /* CombineNumberRows that checks the kinds as it goes, for rows not scanned
-** before: false at the first element of either row that is no Number (out
-** then holds Numbers up to it and Empty after it, as it was made). */
+** before, into an unwritten out: false at the first element of either row
+** that is no Number, out then holding Numbers up to it and Empty from it
+** on, so that it may be released. */
 template <double (*Kernel)(double, double)>
 bool CombineCheckedRows(const Value *a, const Value *b, Value *out, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    if (a[i].kind != kNumber || b[i].kind != kNumber) return false;
+    if (a[i].kind != kNumber || b[i].kind != kNumber) {
+      static_assert(kEmpty == 0, "an all-zero Value is Empty");
+      std::memset(static_cast<void *>(out + i), 0, sizeof(Value) * static_cast<size_t>(count - i));
+      return false;
+    }
     const double x = a[i].payload.number;
     const double y = b[i].payload.number;
     out[i].kind = kNumber;
@@ -180,7 +186,7 @@ bool TryCheckedRowPair(NumberKernel kernel, const Value &a, const Value &b, Valu
   // that fails half way must leave the operand as it was.
   if ((&result == &a || &result == &b) && ReusableBody(result, result, count, false)) return false;
   Value fresh;
-  ArrayBody *target = NewLevel(OuterId(a), count, false, fresh);
+  ArrayBody *target = NewLevel(OuterId(a), count, false, fresh, false);
   if (target == nullptr) {
     // Every path needs a level of this length: the failure is the answer.
     result.Clear();

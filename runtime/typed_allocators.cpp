@@ -41,13 +41,13 @@ ValueReleaseFn SetValueReleaseHook(ValueReleaseFn release) {
   return previous;
 }
 
-Value *NewElementBlock(int32_t n) {
+Value *NewElementBlock(int32_t n, bool fill) {
   if (n < 0) return nullptr;
   size_t bytes = kElementCountBytes + size_t{sizeof(Value)} * static_cast<size_t>(n);
   auto *block = static_cast<unsigned char *>(OperatorNew(bytes));
   if (block == nullptr) return nullptr;
   std::memcpy(block, &n, sizeof n);
-  std::memset(block + kElementCountBytes, 0, bytes - kElementCountBytes);
+  if (fill) std::memset(block + kElementCountBytes, 0, bytes - kElementCountBytes);
   return reinterpret_cast<Value *>(block + kElementCountBytes);
 }
 
@@ -62,11 +62,11 @@ void FreeElementBlock(Value *elements) {
   OperatorDelete(reinterpret_cast<unsigned char *>(elements) - kElementCountBytes);
 }
 
-ArrayBody *NewArrayBody(int32_t n) {
+ArrayBody *NewArrayBody(int32_t n, bool fill) {
   if (n < 0) return nullptr;
   auto *body = static_cast<ArrayBody *>(OperatorNew(sizeof(ArrayBody)));
   if (body == nullptr) return nullptr;
-  Value *elements = NewElementBlock(n);
+  Value *elements = NewElementBlock(n, fill);
   if (elements == nullptr) {
     OperatorDelete(body);
     return nullptr;

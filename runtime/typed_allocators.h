@@ -35,8 +35,10 @@ ValueReleaseFn SetValueReleaseHook(ValueReleaseFn release);
 
 // A block of n Empty Values from the pool: the int32 count n is stored just
 // before the first Value, and the result points at the first Value (element
-// 1). Null when memory is short or n is negative.
-Value *NewElementBlock(int32_t n);
+// 1). Null when memory is short or n is negative. With fill false the Values
+// are left as the pool gave them: the caller writes every one before
+// anything reads, releases or frees the block.
+Value *NewElementBlock(int32_t n, bool fill = true);
 // The count stored in front of a block from NewElementBlock.
 int32_t ElementBlockCount(const Value *elements);
 // Frees the memory of a block from NewElementBlock (its Values must already
@@ -47,8 +49,9 @@ void FreeElementBlock(Value *elements);
 // the constant flag clear, no lookup cache and a block of n Empty Values.
 // The index descriptor is zero (by index, id 0) for the caller to set. Null,
 // the NullArray's body, when the body or the block cannot be had (a body
-// already taken is given back) or n is negative.
-ArrayBody *NewArrayBody(int32_t n);
+// already taken is given back) or n is negative. fill as for
+// NewElementBlock.
+ArrayBody *NewArrayBody(int32_t n, bool fill = true);
 
 // Puts a new node in `ref`: reference count 1, reserved byte 0 and three
 // separately allocated Empty operands; arity and operator code are the

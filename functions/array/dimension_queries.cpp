@@ -27,7 +27,12 @@ uint8_t CountNullIndexes(ObjectId object, const Value &v) {
   ArrayBody *body = BodyOf(v);
   if (body == nullptr) return 0;
   uint32_t count = (body->descriptorCode & 0xffff) == 0 ? 1 : 0;
-  for (int32_t i = 1; i <= body->count && count < 255; ++i) count += CountNullIndexes(object, body->Element(i));
+  /* Only an array element can add levels: the kind is tested here, so a
+  ** level of scalars costs a read per element rather than a call. */
+  for (int32_t i = 1; i <= body->count && count < 255; ++i) {
+    const Value &element = body->Element(i);
+    if (element.kind == kArray) count += CountNullIndexes(object, element);
+  }
   return static_cast<uint8_t>(count > 255 ? 255 : count);
 }
 

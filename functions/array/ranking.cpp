@@ -22,6 +22,7 @@
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
 #include "runtime/numeric_kernel.h"
+#include "runtime/unfilled_array.h"
 #include "runtime/value.h"
 
 namespace vosk {
@@ -65,32 +66,39 @@ ArrayRef RanksArrayOver(const ArrayRef &source) {
 }  // namespace
 
 void RanksOfList(const Value &values, Value &result) {
+  /* Equal numbers share one rank, so their order among themselves does
+  ** not matter to the result. */
   std::vector<SortKey> keys;
-  if (!SortedKeys(values, keys)) {
+  if (!SortedKeys(values, keys, false)) {
     result.Clear();
     return;
   }
   const ArrayRef source = ValueAsArrayRef(values);
   const int32_t n = source.Length();
-  ArrayRef ranks = RanksArrayOver(source);
+  /* The keys hold every position 1..n once, so the walk below writes
+  ** every element: the block need not be zeroed first. */
+  ArrayRef ranks = static_cast<int32_t>(keys.size()) == n ? MakeUnfilledArray(n) : ArrayRef();
   if (ranks.IsNull()) {
     result.Clear();
     return;
   }
+  ranks.SetIndexOid(source.IndexOid());
   /* The sorted keys carry each element's number, so the walk reads no
   ** element of values again: NaN ranks NaN, a number equal to the one
   ** before it shares the first rank of its group, any other takes its
   ** place in the order. */
-  ArrayBody *out = ranks.Body();
+  Value *out = ranks.Body()->elements;
   double previous = EngineNaN();
   double groupRank = 0.0;
   for (int32_t j = 1; j <= n; ++j) {
     const SortKey &key = keys[static_cast<size_t>(j - 1)];
+    Value &rank = out[key.position - 1];
+    rank.kind = kNumber;
     if (std::isnan(key.number)) {
-      out->Element(key.position).SetNumber(EngineNaN());
+      rank.payload.number = EngineNaN();
     } else {
       if (!(key.number == previous)) groupRank = j;
-      out->Element(key.position).SetNumber(groupRank);
+      rank.payload.number = groupRank;
     }
     previous = key.number;
   }

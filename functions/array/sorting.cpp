@@ -36,7 +36,7 @@ bool IsArrayWithBody(const Value &v) { return v.kind == kArray && ValueAsArray(v
 
 }  // namespace
 
-bool SortedKeys(const Value &values, std::vector<SortKey> &keys) {
+bool SortedKeys(const Value &values, std::vector<SortKey> &keys, bool tiesByPosition) {
   keys.clear();
   if (!IsArrayWithBody(values) || IsAborted()) return false;
   ArrayBody *body = ValueAsArray(values);
@@ -62,8 +62,12 @@ bool SortedKeys(const Value &values, std::vector<SortKey> &keys) {
   const size_t nans = aside.size();
   if (nans > 0) keys.insert(keys.begin(), aside.begin(), aside.end());
   // A lambda, not the function's address, so the comparison is inlined.
-  std::sort(keys.begin() + static_cast<std::ptrdiff_t>(nans), keys.end(),
-            [](const SortKey &a, const SortKey &b) { return KeyLess(a, b); });
+  const auto numbers = keys.begin() + static_cast<std::ptrdiff_t>(nans);
+  if (tiesByPosition) {
+    std::sort(numbers, keys.end(), [](const SortKey &a, const SortKey &b) { return KeyLess(a, b); });
+  } else {
+    std::sort(numbers, keys.end(), [](const SortKey &a, const SortKey &b) { return a.number < b.number; });
+  }
   if (IsAborted()) {
     keys.clear();
     return false;

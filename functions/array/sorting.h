@@ -23,8 +23,10 @@ struct SortKey {
 
 /* keys := the elements of values in the sort's order, the NaN and
 ** non-numbers first. False, with keys empty, when the evaluation is
-** aborted or values is not an array. */
-bool SortedKeys(const Value &values, std::vector<SortKey> &keys);
+** aborted or values is not an array. With tiesByPosition false, equal
+** numbers may come in any order among themselves (a cheaper comparison,
+** for callers that treat a group of equals as one). */
+bool SortedKeys(const Value &values, std::vector<SortKey> &keys, bool tiesByPosition = true);
 
 /* permutation := positions 1..n of values (Numbers over the unnamed
 ** dimension) in ascending order of their values; Empty when the
