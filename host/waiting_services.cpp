@@ -15,7 +15,6 @@ namespace {
 
 const WaitingSlot kWaiting[] = {
     // Built-in families of array and probability functions still to build.
-    {"BuiltinFamily", "kMatrixFunction", "the matrix functions (built-ins 75-78)"},
     {"BuiltinFamily", "kChanceDistGroup", "ChanceDist and the probability tables"},
 
     // Calls of plug-in functions.

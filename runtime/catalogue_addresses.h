@@ -237,8 +237,8 @@ struct CatalogueItem {
   X(kReorderIndexNotListed, 1019, 30)                                                \
   X(kIndexArgumentNotIndex, 1019, 38)                                                \
   X(kNoGroupDescription, 1019, 45)                                                   \
-  X(kArrayServiceMissing, 1019, 46)                                                  \
-  X(kArrayOutsideBounds, 1019, 47)                                                   \
+  X(kArrayServiceMissing, 1019, 48)                                                  \
+  X(kArrayOutsideBounds, 1019, 49)                                                   \
   X(kIndexValuesDecrease, 1019, 51)                                                  \
   X(kSlicePositionNotNumber, 1019, 36)                                               \
   X(kSequenceStepNotNumber, 1019, 37)                                                \
