@@ -256,10 +256,10 @@ resource URES_TYPE_STR_LIST (1003, builtinNames)
   "StepInterp",  // 72
   "Triangular",  // 73
   "Bernoulli",  // 74
-  "MatrixMultiply",  // 75
-  "Transpose",  // 76
-  "Invert",  // 77
-  "Determinant",  // 78
+  "CholeskyFactor",  // 75
+  "MatrixInverse",  // 76
+  "MatrixTranspose",  // 77
+  "MatrixDeterminant",  // 78
   "ProbabilityTable",  // 79
   "DeterministicTable",  // 80
   "PositionOf",  // 81
@@ -828,8 +828,8 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "The sampling method must be 0, 1 or 2",  // 43
   "Invalid argument (44)",  // 44
   "Built-in function",  // 45
-  "A service of the array functions is missing",  // 46
-  "An array was asked for outside its bounds",  // 47
+  "The matrix must have at least two dimensions",  // 46
+  "The two indexes of the matrix must have element lists of the same length",  // 47
   "Invalid argument (48)",  // 48
   "The table is not indexed by the variable itself",  // 49
   "The probabilities do not sum to 1 even after normalizing",  // 50
@@ -838,14 +838,16 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "No index common to the tables can be found",  // 53
   "The index is not a dimension of the tables",  // 54
   "The cumulative probabilities must not decrease",  // 55
-  "Invalid argument (56)",  // 56
-  "Invalid argument (57)",  // 57
+  "The matrix is not symmetric",  // 56
+  "The matrix is not positive definite",  // 57
   "The array must be indexed by a named index",  // 58
-  "Invalid argument (59)",  // 59
+  "The value to sort must have one dimension",  // 59
   "The values must not decrease",  // 60
   "Invalid argument (61)",  // 61
   "The cumulative probabilities must start at 0",  // 62
-  "The cumulative probabilities must end at 1"  // 63
+  "The cumulative probabilities must end at 1",  // 63
+  "A service of the array functions is missing",  // 64
+  "An array was asked for outside its bounds"  // 65
 }};
 
 resource URES_TYPE_STR_LIST (1020, fileTypeCodes)

@@ -7,19 +7,18 @@
 // does nothing.
 #include "host/waiting_services.h"
 
-#include <iterator>
+#include <array>
 
 namespace vosk {
 
 namespace {
 
-const WaitingSlot kWaiting[] = {
-    // Built-in families of array and probability functions still to build.
-    {"BuiltinFamily", "kMatrixFunction", "the matrix functions (built-ins 75-78)"},
-};
+// Every slot has its owner now. A slot added before its owner is built
+// gets a row here: {"Table", "slot", "what will own it"}.
+const std::array<WaitingSlot, 0> kWaiting{};
 
 }  // namespace
 
-std::span<const WaitingSlot> WaitingSlots() { return {kWaiting, std::size(kWaiting)}; }
+std::span<const WaitingSlot> WaitingSlots() { return {kWaiting.data(), kWaiting.size()}; }
 
 }  // namespace vosk

@@ -237,8 +237,8 @@ struct CatalogueItem {
   X(kReorderIndexNotListed, 1019, 30)                                                \
   X(kIndexArgumentNotIndex, 1019, 38)                                                \
   X(kNoGroupDescription, 1019, 45)                                                   \
-  X(kArrayServiceMissing, 1019, 46)                                                  \
-  X(kArrayOutsideBounds, 1019, 47)                                                   \
+  X(kArrayServiceMissing, 1019, 64)                                                  \
+  X(kArrayOutsideBounds, 1019, 65)                                                   \
   X(kIndexValuesDecrease, 1019, 51)                                                  \
   X(kSlicePositionNotNumber, 1019, 36)                                               \
   X(kSequenceStepNotNumber, 1019, 37)                                                \
@@ -439,7 +439,7 @@ enum class CatalogueListForm {
   X(kPromptTexts, 1015, 23, Text)                                                   \
   X(kArgumentTexts, 1017, 32, Text)                                                  \
   X(kParserMessages, 1018, 58, Text)                                                \
-  X(kFunctionErrorList, 1019, 63, Text)                                             \
+  X(kFunctionErrorList, 1019, 65, Text)                                             \
   X(kChannelNames, 1020, 31, Text)                                                  \
   X(kInputOutputTexts, 1021, 31, Text)                                              \
   X(kDefinitionTexts, 1022, 54, Text)                                               \

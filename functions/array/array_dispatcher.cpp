@@ -11,16 +11,20 @@
 
 #include "evaluator/binary_operators.h"
 #include "evaluator/builtin_families.h"
+#include "functions/array/call_arguments.h"
 #include "evaluator/value_evaluation.h"
 #include "functions/array/apply_over_indexes.h"
 #include "functions/array/array_block_services.h"
 #include "functions/array/array_building.h"
 #include "functions/array/array_reindexing.h"
+#include "functions/array/concat.h"
 #include "functions/array/integer_sequences.h"
 #include "functions/array/interpolation_over_index.h"
 #include "functions/array/ranking.h"
 #include "functions/array/reorder_dimensions.h"
+#include "functions/array/sort_index.h"
 #include "functions/array/subscript_slice.h"
+#include "functions/array/what_if.h"
 #include "language/lexer.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
@@ -46,18 +50,6 @@ constexpr int32_t kBuiltinElementCount = 24;
 constexpr int32_t kBuiltinSequence = 25;
 constexpr int32_t kBuiltinSelectTrue = 89;
 constexpr double kNudgeSlack = 0.4999;
-
-/* Argument n of a call list; Empty past its end. */
-Value Argument(const Value &arguments, int32_t n) {
-  Value out;
-  ValueAsArrayRef(arguments).GetElement(n, out);
-  return out;
-}
-
-int32_t ArgumentCount(const Value &arguments) {
-  ArrayBody *body = ValueAsArray(arguments);
-  return body != nullptr ? body->count : 0;
-}
 
 double AsNumber(const Value &v) { return v.kind == kNumber ? v.payload.number : EngineNaN(); }
 
@@ -148,11 +140,11 @@ void Interpolate(Call &c) { EvalInterpolationOverIndex(c.code, c.arguments, c.re
 
 void NoResult(Call &c) { c.result.Clear(); }
 
-/* Functions whose workers are not built yet. */
-void Unhandled(Call &c) {
-  c.result.Clear();
-  ReportUnhandledBuiltin(c.code);
-}
+void Concat(Call &c) { EvalConcat(c.arguments, c.result); }
+
+void WhatIf(Call &c) { EvalWhatIf(c.arguments, c.result, c.mode); }
+
+void SortIndex(Call &c) { EvalSortIndex(c.arguments, c.result); }
 
 struct Row {
   int32_t code;
@@ -172,14 +164,14 @@ constexpr Row kArrayBuiltins[] = {
     {32, SubscriptOrSlice},  // Slice(array, index, position)
     {33, ArrayOfIndexes},    // Array(indexes..., data)
     {34, SubscriptOrSlice},  // Subscript(array, index, value)
-    {35, Unhandled},         // Concat
+    {35, Concat},            // Concat(A, B, I, J, K)
     {40, Rank},              // ranking along an index
     {41, Interpolate},       // LinearInterp(x values, y values, x, index)
     {46, ArrayOfIndexes},    // the edit-table form of Array
     {47, NoResult},
-    {51, Unhandled},         // WhatIf
+    {51, WhatIf},            // WhatIf(expression as written, variable, value as written)
     {52, MatchIndexElement}, // MatchIndexElement(array, value, index)
-    {53, Unhandled},         // SortIndex
+    {53, SortIndex},         // SortIndex(array, index)
     {58, Interpolate},       // QuadraticInterp
     {59, Interpolate},       // CubicInterp
     {63, LargestAt},         // index element at which a value is largest

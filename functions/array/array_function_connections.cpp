@@ -14,6 +14,7 @@
 #include "functions/array/array_dispatcher.h"
 #include "functions/array/dimension_queries.h"
 #include "functions/array/dot_product.h"
+#include "functions/array/matrix_functions.h"
 #include "functions/array/numeric_checks.h"
 #include "functions/array/subscript_slice.h"
 #include "functions/array/table_distributions.h"
@@ -53,6 +54,7 @@ void ConnectArrayFunctions() {
   (void)InstallBuiltinFamily(BuiltinFamily::kArrayFunction, ArrayFamily);
   (void)InstallBuiltinFamily(BuiltinFamily::kArrayFunctionEntry, ArrayEntryFamily);
   (void)InstallBuiltinFamily(BuiltinFamily::kDotProduct, DotProductFamily);
+  (void)InstallBuiltinFamily(BuiltinFamily::kMatrixFunction, MatrixFamily);
   EvaluationCollaborators collaborators = Collaborators();
   collaborators.evalSequenceWithStep = SequenceOperator;
   collaborators.sliceAtPosition = SliceForEvaluator;

@@ -155,7 +155,7 @@ TEST_F(ArrayDispatcherTest, DerivativePutsTheVariableBack) {
   EXPECT_EQ(test::NumberIn(after), 3);
 }
 
-TEST_F(ArrayDispatcherTest, ReductionsGoToTheReductionServiceAndUnbuiltRowsReport) {
+TEST_F(ArrayDispatcherTest, ReductionsGoToTheReductionServiceAndConcatToItsWorker) {
   static int32_t seenCode;
   static ObjectId seenIndex;
   ArrayBlockServices recording = BlockServices();
@@ -177,8 +177,8 @@ TEST_F(ArrayDispatcherTest, ReductionsGoToTheReductionServiceAndUnbuiltRowsRepor
   EXPECT_EQ(Show(Run(26, TextOf("t"))), "1");
   EXPECT_EQ(Run(47, Level(0, {Number(1)})).kind, kEmpty);
   EXPECT_EQ(Reported(), "");
-  EXPECT_EQ(Run(35, Level(0, {Number(1), Number(2)})).kind, kEmpty);
-  EXPECT_NE(Reported(), "") << "a row whose work is not built yet says so";
+  EXPECT_EQ(Show(Run(35, Level(0, {Numbers(0, {1}), Numbers(0, {2, 3})}))), "_(1,2,3)") << "Concat's row";
+  EXPECT_EQ(Reported(), "");
 }
 
 }  // namespace

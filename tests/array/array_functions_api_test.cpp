@@ -79,7 +79,7 @@ constexpr const char *kModel =
     "Variable Ranked\nDefinition: Slice(Rank(A, I), 3)\n\n"
     "Variable Largest\nDefinition: ArgMax(A, I)\n\n"
     "Variable Matched\nDefinition: Reindex(A, 20, I)\n\n"
-    "Variable NotYet\nDefinition: Concat(A, A)\n\n"
+    "Variable Joined\nDefinition: Slice(Concat(A, A), 4)\n\n"
     // the numeric check of numeric parameters
     "Variable Root\nDefinition: Sqrt('a')\n\n"
     "Variable Roots\nDefinition: Slice(Sqrt([4, 'a', 9]), 3)\n\n"
@@ -193,7 +193,7 @@ TEST_F(ArrayFunctionsApiTest, EveryBuiltinIsReachedFromAModel) {
       {"Ranked", "3\n", 0},
       {"Largest", "3\n", 0},
       {"Matched", "2\n", 0},
-      {"NotYet", Failed("NotYet", "This built-in function cannot be evaluated: Concat."), 6},
+      {"Joined", "10\n", 0},
       // The warning's stand-in, NaN, is the value shown after it.
       {"Root", "Warning: \nParameter 1 of Sqrt is non-numeric.\n\nThe error occurred in Variable Root?\nNAN\n", 2},
       {"Roots", "3\n", 0},
