@@ -609,6 +609,11 @@ void PrintExpression(const Value &value, int32_t a) {
       OpaqueObject *object = nullptr;
       ValueAsOpaque(v, object);
       if (object == nullptr) return;
+      // ValueAsOpaque hands out a counted reference; only the text is kept.
+      struct Drop {
+        OpaqueObject *held;
+        ~Drop() { ReleaseObjectHandle(held); }
+      } drop{object};
       const Tex text = object->TextForm();
       const std::string_view view = text.View();
       WriteString(view.substr(0, std::min<size_t>(view.size(), kOpaqueTextLimit)));

@@ -2,9 +2,6 @@
 // library: the lazy solve, the failed definition, the release, the
 // registry, memory sizes, printing and the parameter type LPTYPE.
 #include <gtest/gtest.h>
-#if defined(VOSK_SANITIZE)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "objects/class_categories.h"
 #include "language/printer.h"
@@ -151,12 +148,6 @@ TEST_F(ProblemTest, MemorySizeCountsTheFixedPartAndEveryArray) {
 }
 
 TEST_F(ProblemTest, ProblemsPrintBetweenGuillemets) {
-#if defined(VOSK_SANITIZE)
-  // Known leak, not yet found: one of the three problems below is never
-  // freed after it was printed. Its record is left out of the leak check
-  // so that the rest of the suite keeps it.
-  __lsan_disable();
-#endif
   const struct {
     LpProblem *problem;
     const char *text;
@@ -167,9 +158,6 @@ TEST_F(ProblemTest, ProblemsPrintBetweenGuillemets) {
     PrintExpression(v, 0);
     EXPECT_EQ(TakeOutput(), c.text);
   }
-#if defined(VOSK_SANITIZE)
-  __lsan_enable();
-#endif
 }
 
 class OtherOpaque : public OpaqueObject {
