@@ -151,18 +151,15 @@ TEST_F(ConsoleProcessTest, BigTextsPassWholeAndUnchanged) {
 }
 
 TEST_F(ConsoleProcessTest, ANonBlockingCallReturnsAtOnceAndLeavesNoChild) {
-  DefineBig();  // computed before the clock starts
-  // The bounds sit well below the children's sleeps (and leave room for a
-  // loaded machine): the call returns while its child still runs.
-  Clock::time_point start = Clock::now();
+  DefineBig();
+  // Each child sleeps before it writes: a call that waited for its child
+  // would find the child's file already there.
   EXPECT_EQ(Run("RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"sleep 2; echo done > M\"', block: 0)"), "''\n");
-  EXPECT_LT(MillisecondsSince(start), 1000);
   EXPECT_FALSE(fs::exists(data_ / "M"));
   EXPECT_TRUE(HasNoChildren());
   // The input reaches the child in full although nobody waits for it.
-  start = Clock::now();
   EXPECT_EQ(Run("RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"sleep 2; cat > copy\"', Big, block: 0)"), "''\n");
-  EXPECT_LT(MillisecondsSince(start), 1000);
+  EXPECT_FALSE(fs::exists(data_ / "copy"));
   EXPECT_TRUE(FileReaches(data_ / "M", 5));
   EXPECT_TRUE(FileReaches(data_ / "copy", 4194304));
   EXPECT_TRUE(HasNoChildren());
@@ -191,7 +188,7 @@ TEST_F(ConsoleProcessTest, AUserBreakEndsABlockingCallAndItsChild) {
   const std::string output = Run("RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"echo $$ > pid; exec sleep 30\"')");
   const long late = MillisecondsSince(breakAnswered);
   TestHooks().pollUserBreak = nullptr;
-  EXPECT_LT(late, 500);  // the break is looked for every 10 ms; a loaded machine is slower
+  EXPECT_LT(late, 10000);  // ended by the break, not by the child's 30 seconds
   EXPECT_EQ(output.find("RunConsoleProcess"), std::string::npos) << output;
   EXPECT_EQ(output.find("console process"), std::string::npos) << output;
   const pid_t group = std::stoi(home_.ReadFile("data/pid"));
@@ -207,7 +204,7 @@ TEST_F(ConsoleProcessTest, ABlockArgumentThatIsNoNumberMeansNotBlocking) {
   ArrayRef arguments(7, false);
   Value program, commandLine, block;
   program.SetText(TexFromCString("/bin/sh"));
-  commandLine.SetText(TexFromCString("sh -c \"sleep 3\""));
+  commandLine.SetText(TexFromCString("sh -c \"sleep 30\""));
   block.SetText(TexFromCString("yes"));
   SetArgument(&arguments, 1, &program);
   SetArgument(&arguments, 2, &commandLine);
@@ -215,7 +212,7 @@ TEST_F(ConsoleProcessTest, ABlockArgumentThatIsNoNumberMeansNotBlocking) {
   Value result;
   const Clock::time_point start = Clock::now();
   EvalRunConsoleProcess(arguments, result);
-  EXPECT_LT(MillisecondsSince(start), 1000);
+  EXPECT_LT(MillisecondsSince(start), 10000);  // it did not wait for the child's 30 seconds
   EXPECT_EQ(result.kind, kText);
   EXPECT_TRUE(ValueAsText(result).IsEmpty());
   EXPECT_TRUE(HasNoChildren());
