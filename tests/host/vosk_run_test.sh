@@ -50,11 +50,15 @@ check "--version" "Vosk 3.1.0" "$("$run" --version 2>&1)"
 "$run" --bogus > /dev/null 2>&1
 check "an unknown option is a usage error" "2" "$?"
 
-# Ctrl-C stops the endless loop; the next statement still runs.
-printf '(Var i := 0 Do (While 1 Do i := i + 1; i))\n(40 + 2)\n' > loop.vsk
+# Ctrl-C stops the endless loop; the next statement still runs. The
+# statement before the loop leaves a file, so the interrupt is sent once the
+# engine has started (however slow the start) and the loop is under way.
+printf "(WriteTextFile('%s/started', 'go'))\n" "$work" > loop.vsk
+printf '(Var i := 0 Do (While 1 Do i := i + 1; i))\n(40 + 2)\n' >> loop.vsk
 "$run" -q loop.vsk > loop.out 2> loop.err &
 pid=$!
-sleep 1
+for _ in $(seq 1 600); do [ -s started ] && break; sleep 0.1; done
+sleep 0.5
 kill -INT "$pid"
 for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then
