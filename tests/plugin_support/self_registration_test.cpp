@@ -76,8 +76,8 @@ TEST_F(PluginRegistrationTest, RegisteringWritesThePresentRootsAndTheEngineRoot)
   }
 }
 
-// The spec's data lengths with and without a NUL have no counterpart here:
-// both plug-ins' entries read back alike.
+// Registry value lengths with and without a closing NUL have no counterpart
+// in the settings file: both plug-ins' entries read back alike.
 TEST_F(PluginRegistrationTest, BothPluginsEntriesReadAlike) {
   ASSERT_TRUE(platform::CreateSettingsKey(SettingsScope::Machine, kQuorvelRoot));
   PluginModule tessaron("tessaron"), pecuvel("pecuvel");
