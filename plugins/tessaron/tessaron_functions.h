@@ -1,0 +1,20 @@
+/*
+** tessaron_functions.h - the callbacks Tessaron registers, one per
+** function of its table.
+*/
+#ifndef VOSK_PLUGINS_TESSARON_TESSARON_FUNCTIONS_H
+#define VOSK_PLUGINS_TESSARON_TESSARON_FUNCTIONS_H
+
+#include "vosk/plugin_host.h"
+
+namespace vosk::tessaron {
+
+Value *Unique(Value *result, ArrayRef *arguments);
+Value *IndexNames(Value *result, ArrayRef *arguments);
+Value *CopyIndex(Value *result, ArrayRef *arguments);
+Value *WhatIfAll(Value *result, ArrayRef *arguments);
+Value *Evaluate(Value *result, ArrayRef *arguments);
+
+}  // namespace vosk::tessaron
+
+#endif
