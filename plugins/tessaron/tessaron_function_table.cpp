@@ -1,7 +1,7 @@
 /*
 ** tessaron_function_table.cpp - Tessaron's table: names, signatures,
-** parameter names and descriptions. MDArrayToTable and MDTable are still
-** stand-ins that report they are not available.
+** parameter names and descriptions. MDTable is still a stand-in that
+** reports it is not available.
 */
 #include "plugins/tessaron/tessaron_function_table.h"
 
@@ -85,7 +85,7 @@ constexpr const char *kEvaluateText =
 
 FunctionEntry functionTable[kFunctionCount] = {
     {kNames[0], nullptr, "!AI", "A,I", Unique, kUniqueText, kArrayLibrary, 0, 0},
-    {kNames[1], nullptr, "!AIA", "A,I,L", PendingFunction<kNames, 1>, kMDArrayToTableText, kArrayLibrary, 0, 0},
+    {kNames[1], nullptr, "!AIA", "A,I,L", MDArrayToTable, kMDArrayToTableText, kArrayLibrary, 0, 0},
     {kNames[2], nullptr, "!b", "A", IndexNames, kIndexNamesText, kArrayLibrary, 0, 0},
     {kNames[3], nullptr, "AIIXXX", "T,Rows,Cols,Vars,conglomerationFunction,defaultValue",
      PendingFunction<kNames, 3>, kMDTableText, kArrayLibrary, 0, 0},

@@ -10,6 +10,7 @@
 namespace vosk::tessaron {
 
 Value *Unique(Value *result, ArrayRef *arguments);
+Value *MDArrayToTable(Value *result, ArrayRef *arguments);
 Value *IndexNames(Value *result, ArrayRef *arguments);
 Value *CopyIndex(Value *result, ArrayRef *arguments);
 Value *WhatIfAll(Value *result, ArrayRef *arguments);

@@ -125,7 +125,7 @@ TEST(PluginEntryPoints, RegisteredFunctionsNameThemselvesAsNotAvailable) {
     EXPECT_EQ(host.callbacks.size(), std::string(plugin) == "tessaron" ? 7u : 13u);
     for (const auto &[name, callback] : host.callbacks) {
       // Tessaron's built functions are proven through the engine instead.
-      if (std::string(plugin) == "tessaron" && name != "MDArrayToTable" && name != "MDTable") continue;
+      if (std::string(plugin) == "tessaron" && name != "MDTable") continue;
       Value result;
       ArrayRef arguments;
       try {
