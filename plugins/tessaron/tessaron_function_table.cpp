@@ -1,7 +1,6 @@
 /*
 ** tessaron_function_table.cpp - Tessaron's table: names, signatures,
-** parameter names and descriptions. MDTable is still a stand-in that
-** reports it is not available.
+** parameter names and descriptions.
 */
 #include "plugins/tessaron/tessaron_function_table.h"
 
@@ -88,7 +87,7 @@ FunctionEntry functionTable[kFunctionCount] = {
     {kNames[1], nullptr, "!AIA", "A,I,L", MDArrayToTable, kMDArrayToTableText, kArrayLibrary, 0, 0},
     {kNames[2], nullptr, "!b", "A", IndexNames, kIndexNamesText, kArrayLibrary, 0, 0},
     {kNames[3], nullptr, "AIIXXX", "T,Rows,Cols,Vars,conglomerationFunction,defaultValue",
-     PendingFunction<kNames, 3>, kMDTableText, kArrayLibrary, 0, 0},
+     MDTable, kMDTableText, kArrayLibrary, 0, 0},
     {kNames[4], nullptr, "VNC", "ident,varList,X", WhatIfAll, kWhatIfAllText, kSpecialLibrary, 0,
      0},
     {kNames[5], nullptr, "@N", "I", CopyIndex, kCopyIndexText, kArrayLibrary, 0, 0},

@@ -11,6 +11,9 @@ namespace vosk::tessaron {
 
 Value *Unique(Value *result, ArrayRef *arguments);
 Value *MDArrayToTable(Value *result, ArrayRef *arguments);
+Value *MDTable(Value *result, ArrayRef *arguments);
+/* Drops the argument tuple MDTable keeps for its reductions. */
+void ReleaseReductionArray();
 Value *IndexNames(Value *result, ArrayRef *arguments);
 Value *CopyIndex(Value *result, ArrayRef *arguments);
 Value *WhatIfAll(Value *result, ArrayRef *arguments);

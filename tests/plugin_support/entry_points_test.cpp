@@ -124,8 +124,8 @@ TEST(PluginEntryPoints, RegisteredFunctionsNameThemselvesAsNotAvailable) {
     ASSERT_EQ(module.Initialize(&host), 1);
     EXPECT_EQ(host.callbacks.size(), std::string(plugin) == "tessaron" ? 7u : 13u);
     for (const auto &[name, callback] : host.callbacks) {
-      // Tessaron's built functions are proven through the engine instead.
-      if (std::string(plugin) == "tessaron" && name != "MDTable") continue;
+      // Tessaron's functions are all built; the engine's script tests prove them.
+      if (std::string(plugin) == "tessaron") continue;
       Value result;
       ArrayRef arguments;
       try {
