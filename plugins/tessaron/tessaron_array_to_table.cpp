@@ -189,6 +189,10 @@ Value *MDArrayToTable(Value *result, ArrayRef *arguments) {
   const int32_t rows = host->ArraySize(ValueAsArrayRef(iValue));
   const bool dense = IsDense(host, nested, unnamed, i, rows);
 
+  // The unnamed levels, I and J must fit the 15 dimensions of an array.
+  if (unnamed + 2 > FixedValueList::kCapacity) {
+    throw xPluginError("MDArrayToTable(..): the table would have more than 15 dimensions.");
+  }
   IndexIdSet dimensions{};
   for (int32_t k = 1; k <= unnamed; ++k) dimensions.ids[k - 1] = host->GetElementObject(order, k);
   dimensions.ids[unnamed] = i;
