@@ -11,6 +11,7 @@
 #include "plugins/support/plugin_memory.h"
 #include "plugins/support/self_registration.h"
 #include "plugins/tessaron/tessaron_function_table.h"
+#include "plugins/tessaron/tessaron_functions.h"
 
 namespace vosk::tessaron {
 
@@ -62,6 +63,7 @@ VOSK_PLUGIN_EXPORT int32_t PluginUnload() {
       entry.id = entry.aliasId = 0;
     }
   }
+  ReleaseReductionArray();
   SetPluginHost(nullptr);
   return 1;
 }

@@ -1,11 +1,11 @@
 /*
 ** tessaron_function_table.cpp - Tessaron's table: names, signatures,
-** parameter names and descriptions. The functions themselves are stand-ins
-** until their code lands.
+** parameter names and descriptions.
 */
 #include "plugins/tessaron/tessaron_function_table.h"
 
 #include "plugins/support/plugin_entry.h"
+#include "plugins/tessaron/tessaron_functions.h"
 
 namespace vosk::tessaron {
 
@@ -83,15 +83,15 @@ constexpr const char *kEvaluateText =
 }  // namespace
 
 FunctionEntry functionTable[kFunctionCount] = {
-    {kNames[0], nullptr, "!AI", "A,I", PendingFunction<kNames, 0>, kUniqueText, kArrayLibrary, 0, 0},
-    {kNames[1], nullptr, "!AIA", "A,I,L", PendingFunction<kNames, 1>, kMDArrayToTableText, kArrayLibrary, 0, 0},
-    {kNames[2], nullptr, "!b", "A", PendingFunction<kNames, 2>, kIndexNamesText, kArrayLibrary, 0, 0},
+    {kNames[0], nullptr, "!AI", "A,I", Unique, kUniqueText, kArrayLibrary, 0, 0},
+    {kNames[1], nullptr, "!AIA", "A,I,L", MDArrayToTable, kMDArrayToTableText, kArrayLibrary, 0, 0},
+    {kNames[2], nullptr, "!b", "A", IndexNames, kIndexNamesText, kArrayLibrary, 0, 0},
     {kNames[3], nullptr, "AIIXXX", "T,Rows,Cols,Vars,conglomerationFunction,defaultValue",
-     PendingFunction<kNames, 3>, kMDTableText, kArrayLibrary, 0, 0},
-    {kNames[4], nullptr, "VNC", "ident,varList,X", PendingFunction<kNames, 4>, kWhatIfAllText, kSpecialLibrary, 0,
+     MDTable, kMDTableText, kArrayLibrary, 0, 0},
+    {kNames[4], nullptr, "VNC", "ident,varList,X", WhatIfAll, kWhatIfAllText, kSpecialLibrary, 0,
      0},
-    {kNames[5], nullptr, "@N", "I", PendingFunction<kNames, 5>, kCopyIndexText, kArrayLibrary, 0, 0},
-    {kNames[6], nullptr, "b", "exprText", PendingFunction<kNames, 6>, kEvaluateText, kSpecialLibrary, 0, 0},
+    {kNames[5], nullptr, "@N", "I", CopyIndex, kCopyIndexText, kArrayLibrary, 0, 0},
+    {kNames[6], nullptr, "b", "exprText", Evaluate, kEvaluateText, kSpecialLibrary, 0, 0},
 };
 
 }  // namespace vosk::tessaron

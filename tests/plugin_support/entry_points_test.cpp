@@ -124,6 +124,8 @@ TEST(PluginEntryPoints, RegisteredFunctionsNameThemselvesAsNotAvailable) {
     ASSERT_EQ(module.Initialize(&host), 1);
     EXPECT_EQ(host.callbacks.size(), std::string(plugin) == "tessaron" ? 7u : 13u);
     for (const auto &[name, callback] : host.callbacks) {
+      // Tessaron's functions are all built; the engine's script tests prove them.
+      if (std::string(plugin) == "tessaron") continue;
       Value result;
       ArrayRef arguments;
       try {
