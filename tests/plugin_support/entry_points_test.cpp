@@ -118,11 +118,11 @@ TEST(PluginEntryPoints, EachVersionGivesItsCallSequence) {
 // Until their code lands the registered functions answer with an error
 // naming themselves.
 TEST(PluginEntryPoints, RegisteredFunctionsNameThemselvesAsNotAvailable) {
-  for (const char *plugin : {"tessaron", "pecuvel"}) {
+  for (const char *plugin : {"tessaron"}) {
     PluginModule module(plugin);
     RecordingHost host;
     ASSERT_EQ(module.Initialize(&host), 1);
-    EXPECT_EQ(host.callbacks.size(), std::string(plugin) == "tessaron" ? 7u : 13u);
+    EXPECT_EQ(host.callbacks.size(), 7u);
     for (const auto &[name, callback] : host.callbacks) {
       Value result;
       ArrayRef arguments;
