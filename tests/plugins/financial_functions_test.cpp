@@ -61,6 +61,12 @@ class FinancialFunctionsTest : public PluginApiTest {
   PluginHostInterface *host_ = nullptr;
 };
 
+// Read by value: the payload of a packed Value may sit off its alignment.
+double NumberOf(const Value &v) {
+  const double n = v.payload.number;
+  return n;
+}
+
 const std::vector<double> kFlows = {-10000, 2750, 4250, 3250, 2750};
 const std::vector<double> kDays = {0, 60, 303, 411, 456};
 
@@ -85,18 +91,18 @@ TEST_F(FinancialFunctionsTest, XNpvDiscountsToTheFirstDate) {
     ASSERT_EQ(Call("XNpv", {host_->MakeNumber(row.rate), ArrayOf(row.flows), ArrayOf(row.days)}, result), "");
     ASSERT_EQ(result.kind, kNumber);
     const double expected = DatedSum(row.rate, row.flows, row.days);
-    EXPECT_NEAR(result.payload.number, expected, 1e-9 * std::max(1.0, std::fabs(expected)));
+    EXPECT_NEAR(NumberOf(result), expected, 1e-9 * std::max(1.0, std::fabs(expected)));
   }
   Value published;
   Call("XNpv", {host_->MakeNumber(0.09), ArrayOf(kFlows), ArrayOf(kDays)}, published);
-  EXPECT_NEAR(published.payload.number, 2086.6476, 5e-5);
+  EXPECT_NEAR(NumberOf(published), 2086.6476, 5e-5);
 }
 
 TEST_F(FinancialFunctionsTest, DatedFunctionsRefuseMissingAndShortDates) {
   Value result;
   EXPECT_EQ(Call("XNpv", {host_->MakeNumber(0.1), ArrayOf({}), ArrayOf({})}, result), "");
   EXPECT_EQ(result.kind, kNumber);
-  EXPECT_EQ(result.payload.number, 0);
+  EXPECT_EQ(NumberOf(result), 0);
   struct Row {
     const char *name;
     std::vector<Value> arguments;
@@ -122,8 +128,8 @@ TEST_F(FinancialFunctionsTest, XIrrIsTheRootOfTheDatedSum) {
   Value result;
   ASSERT_EQ(Call("XIrr", {ArrayOf(kFlows), ArrayOf(kDays)}, result), "");
   ASSERT_EQ(result.kind, kNumber);
-  EXPECT_NEAR(result.payload.number, 0.37336253, 1e-7);
-  EXPECT_NEAR(DatedSum(result.payload.number, kFlows, kDays), 0, 1e-4);
+  EXPECT_NEAR(NumberOf(result), 0.37336253, 1e-7);
+  EXPECT_NEAR(DatedSum(NumberOf(result), kFlows, kDays), 0, 1e-4);
 }
 
 }  // namespace
