@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugin_module.h"
@@ -115,27 +116,15 @@ TEST(PluginEntryPoints, EachVersionGivesItsCallSequence) {
   }
 }
 
-// Until their code lands the registered functions answer with an error
-// naming themselves.
-TEST(PluginEntryPoints, RegisteredFunctionsNameThemselvesAsNotAvailable) {
-  for (const char *plugin : {"tessaron", "pecuvel"}) {
+// Each plug-in hands the host one callback per function it registers; what
+// the functions compute the engine's script tests prove.
+TEST(PluginEntryPoints, EachPluginRegistersACallbackPerFunction) {
+  for (const auto &[plugin, functions] : {std::pair<const char *, size_t>{"tessaron", 7}, {"pecuvel", 13}}) {
     PluginModule module(plugin);
     RecordingHost host;
-    ASSERT_EQ(module.Initialize(&host), 1);
-    EXPECT_EQ(host.callbacks.size(), std::string(plugin) == "tessaron" ? 7u : 13u);
-    for (const auto &[name, callback] : host.callbacks) {
-      // Tessaron's functions are all built; the engine's script tests prove them.
-      if (std::string(plugin) == "tessaron") continue;
-      Value result;
-      ArrayRef arguments;
-      try {
-        callback(&result, &arguments);
-        ADD_FAILURE() << name << " did not throw";
-      } catch (const xPluginError &error) {
-        EXPECT_EQ(std::string(error.Text()), name + " is not available yet.");
-      }
-      EXPECT_EQ(result.kind, kEmpty);
-    }
+    ASSERT_EQ(module.Initialize(&host), 1) << plugin;
+    EXPECT_EQ(host.callbacks.size(), functions) << plugin;
+    for (const auto &[name, callback] : host.callbacks) EXPECT_NE(callback, nullptr) << name;
     module.Unload();
   }
 }

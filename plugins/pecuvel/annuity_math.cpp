@@ -1,0 +1,161 @@
+/*
+** annuity_math.cpp - the annuity formulas. Throughout x = 1 + rate and
+** k = x when payments fall at the start of each period, else 1.
+*/
+#include "plugins/pecuvel/annuity_math.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vosk::pecuvel {
+
+namespace {
+
+constexpr double kRateTolerance = 1e-7;
+constexpr int kRateIterations = 30;
+constexpr double kRestartFactor = 1.077;
+constexpr double kRestartExponent = 1.3;
+
+double StartFactor(double x, bool atStart) { return atStart ? x : 1.0; }
+
+/* The interest paid over periods s..e once both are shifted and clamped,
+** with P the payment at a non-zero rate. */
+double InterestOverPeriods(double rate, double pv, double s, double e, double payment, bool atStart) {
+  const double x = 1 + rate;
+  const double k = StartFactor(x, atStart);
+  return (std::pow(x, e) - std::pow(x, s - 1)) * (-pv - k * payment / rate) + (e - s + 1) * payment;
+}
+
+}  // namespace
+
+double AnnuityPayment(double rate, double periods, double pv, double fv, bool atStart) {
+  if (rate == 0) return -(pv + fv) / periods;
+  const double x = 1 + rate;
+  const double a = std::pow(x, periods);
+  return (pv * a + fv) * rate / ((1 - a) * StartFactor(x, atStart));
+}
+
+double AnnuityPaymentSlope(double rate, double periods, double pv, double fv, bool atStart) {
+  if (rate == 0) return 0;
+  const double x = 1 + rate;
+  const double k = StartFactor(x, atStart);
+  const double p = std::pow(x, periods - 1);
+  const double a = p * x;
+  const double dk = atStart ? 1 : 0;
+  const double den = (1 - a) * k;
+  const double payment = (pv * a + fv) / den;
+  return rate * pv * p * periods / den - rate * payment * ((1 - a) * dk - k * p * periods) / den + payment;
+}
+
+double FutureValue(double rate, double periods, double pmt, double pv, bool atStart) {
+  if (rate == 0) return -pv - pmt * periods;
+  const double x = 1 + rate;
+  const double a = std::pow(x, periods);
+  if (!atStart) return -pv * a - (a - 1) * pmt / rate;
+  return -pv * a + (1 - a) * (pmt * x) / rate;
+}
+
+double PresentValue(double rate, double periods, double pmt, double fv, bool atStart) {
+  if (rate == 0) return -fv - pmt * periods;
+  const double x = 1 + rate;
+  const double d = std::pow(x, -periods);
+  return (d - 1) * pmt / rate * StartFactor(x, atStart) - fv * d;
+}
+
+double InterestPart(double rate, double per, double periods, double pv, double fv, bool atStart) {
+  // With payments at the start the first one carries no interest.
+  const double t01 = atStart ? 1 : 0;
+  if (per < 1 + t01 || per >= periods + 1 || rate == 0) return 0;
+  const double x = 1 + rate;
+  const double a = std::pow(x, periods);
+  const double grown = std::pow(x, per - 1);
+  if (!atStart) {
+    const double payment = (pv * a + fv) * rate / (1 - a);
+    return -rate * pv * grown - (grown - 1) * payment;
+  }
+  const double payment = (pv * a + fv) * rate / ((1 - a) * x);
+  return (1 - grown) * payment - rate * pv * std::pow(x, per - 2);
+}
+
+double PrincipalPart(double rate, double per, double periods, double pv, double fv, bool atStart) {
+  if (per < 1 || per >= periods + 1) return 0;
+  if (rate == 0) return (-1 / periods) * (pv + fv);
+  const double x = 1 + rate;
+  const double a = std::pow(x, periods);
+  const double grown = std::pow(x, per - 1);
+  if (!atStart) {
+    const double payment = (pv * a + fv) * rate / (1 - a);
+    return grown * payment + rate * pv * grown;
+  }
+  const double payment = (pv * a + fv) * rate / ((1 - a) * x);
+  if (per < 2) return payment;
+  return grown * payment + rate * pv * std::pow(x, per - 2);
+}
+
+/* The steps run in a fixed order: the bounds are tested before the
+** clamps, and the clamps before the shift for payments at the start. */
+double CumulativeInterest(double rate, double periods, double pv, double s, double e, bool atStart) {
+  const double t01 = atStart ? 1 : 0;
+  if (e < s) return 0;
+  if (e < 1 + t01 || s >= periods + 1) return 0;
+  if (s < 1 + t01) s = 1 + t01;
+  if (e > periods) e = periods;
+  if (rate == 0) return 0;
+  if (atStart) {
+    s -= 1;
+    e -= 1;
+  }
+  const double payment = AnnuityPayment(rate, periods, pv, 0, atStart);
+  return InterestOverPeriods(rate, pv, s, e, payment, atStart);
+}
+
+/* The payments are counted on copies clamped to 1..periods; the interest
+** subtracted from them uses the bounds as CumulativeInterest moves them. */
+double CumulativePrincipal(double rate, double periods, double pv, double s, double e, bool atStart) {
+  const double t01 = atStart ? 1 : 0;
+  const double firstPaid = s < 1 ? 1 : s;
+  const double lastPaid = e > periods ? periods : e;
+  if (e < s) return 0;
+  if (s > periods) return 0;
+  if (s < 1 + t01) s = 1 + t01;
+  if (e > periods) e = periods;
+  if (atStart) {
+    s -= 1;
+    e -= 1;
+  }
+  const double payment = rate == 0 ? -pv / periods : AnnuityPayment(rate, periods, pv, 0, atStart);
+  const double paid = (lastPaid - firstPaid + 1) * payment;
+  const double interest = rate == 0 || e < t01 ? 0 : InterestOverPeriods(rate, pv, s, e, payment, atStart);
+  return paid - interest;
+}
+
+double PeriodCount(double rate, double pmt, double pv, double fv, bool atStart) {
+  if (rate == 0) return -(pv + fv) / pmt;
+  if (rate <= -1) return std::numeric_limits<double>::quiet_NaN();
+  const double x = 1 + rate;
+  const double c = pmt * StartFactor(x, atStart) / rate;
+  return std::log((c - fv) / (c + pv)) / std::log(x);
+}
+
+/* A zero slope restarts from the caller's guess times a factor that
+** alternates about 1 and shrinks towards it, never from the current rate;
+** so a guess of 0 can never leave 0. The iteration count bounds the work,
+** so no abort is polled. */
+double AnnuityRate(double periods, double pmt, double pv, double fv, bool atStart, double guess) {
+  double rate = guess;
+  double factor = kRestartFactor;
+  for (int i = 0; i < kRateIterations; ++i) {
+    const double g = AnnuityPayment(rate, periods, pv, fv, atStart) - pmt;
+    if (std::fabs(g) < kRateTolerance) return rate;
+    const double slope = AnnuityPaymentSlope(rate, periods, pv, fv, atStart);
+    if (slope != 0) {
+      rate -= g / slope;
+    } else {
+      rate = guess * factor;
+      factor = 1 / std::pow(factor, kRestartExponent);
+    }
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+}  // namespace vosk::pecuvel

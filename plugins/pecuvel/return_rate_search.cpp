@@ -1,0 +1,122 @@
+/*
+** return_rate_search.cpp - a quadratic-fit and Newton search for the root
+** of a discounted sum, bisection once the sum changes sign, and a scan
+** below the guess when the search finds neither.
+*/
+#include "plugins/pecuvel/return_rate_search.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vosk::pecuvel {
+
+namespace {
+
+constexpr int kSearchSteps = 30;
+constexpr double kTolerance = 1e-6;
+constexpr double kNewtonSlope = 1e-5;
+constexpr double kRestartStep = 0.027;
+constexpr double kRestartGrowth = -1.27;
+constexpr double kDampingShrink = 10;
+constexpr double kDampingReach = 100;
+constexpr double kGuessWidening = 4;
+constexpr int kHalvings = 64;
+constexpr int kScanHalvings = 60;
+
+constexpr double NaN() { return std::numeric_limits<double>::quiet_NaN(); }
+
+/* Bisects between the point where the sum is positive and the one where it
+** is not. After the last halving the midpoint stands, whatever the sum is
+** there: the interval is then far below any rounding that matters. */
+std::optional<double> Bisect(DiscountedSum &sum, double positive, double other) {
+  double x = positive;
+  for (int i = 0; i < kHalvings; ++i) {
+    x = (positive + other) / 2;
+    const double f = sum.Sum(x);
+    if (sum.Aborted()) return std::nullopt;
+    if (std::fabs(f) <= kTolerance) return x - 1;
+    (f > 0 ? positive : other) = x;
+  }
+  return x - 1;
+}
+
+/* The next x from the quadratic that matches f, f' and f'' at x, else a
+** Newton step, else a restart about the anchor with a growing step that
+** changes side each time. */
+double NextPoint(double x, double f, double f1, double f2, double x0, double &restart) {
+  const double a = f2 / 2;
+  const double b = f1 - f2 * x;
+  const double c = f - (f1 - f2 * x) * x - f2 * x * x / 2;
+  if (b * b > 4 * a * c && a != 0) {
+    const double mid = -b / (2 * a);
+    const double half = std::fabs(std::sqrt(b * b - 4 * a * c) / (2 * a));
+    const double low = mid - half;
+    const double high = mid + half;
+    // f and f' of opposite signs put the root above x.
+    if ((f > 0 && f1 < 0) || (f < 0 && f1 > 0)) return x < low ? low : high;
+    return high < x ? high : low;
+  }
+  if (std::fabs(f1) > kNewtonSlope) return x - f / f1;
+  const double next = x0 + restart;
+  restart *= kRestartGrowth;
+  return next;
+}
+
+std::optional<double> MainSearch(DiscountedSum &sum, double x0) {
+  double x = x0;
+  double restart = kRestartStep;
+  bool wasPositive = false;
+  double previous = x;
+  for (int i = 0; i < kSearchSteps; ++i) {
+    const double f = sum.Sum(x);
+    if (sum.Aborted()) return std::nullopt;
+    if (std::fabs(f) <= kTolerance) return x - 1;
+    if (i > 0 && (f > 0) != wasPositive) return wasPositive ? Bisect(sum, previous, x) : Bisect(sum, x, previous);
+    wasPositive = f > 0;
+    previous = x;
+    const double f1 = sum.Slope(x);
+    if (sum.Aborted()) return std::nullopt;
+    const double f2 = sum.Curvature(x);
+    if (sum.Aborted()) return std::nullopt;
+    double next = NextPoint(x, f, f1, f2, x0, restart);
+    // Below a zero rate the step is damped: a tenth of the current rate,
+    // or, far from it, a restart at a guess four times as large.
+    if (next < 1) {
+      if (kDampingShrink * (x - 1) >= 1 - next || (x0 - 1) / kDampingReach <= x - 1) {
+        next = 1 + (x - 1) / kDampingShrink;
+      } else {
+        x0 = 1 + kGuessWidening * (x0 - 1);
+        next = x0;
+      }
+    }
+    x = next;
+  }
+  return NaN();
+}
+
+/* Halves x from x0 towards 0 (rates from the guess down towards -1) until
+** the sum's sign differs from its sign at the point before. */
+std::optional<double> ScanBelow(DiscountedSum &sum, double x0) {
+  double previous = x0;
+  const double f0 = sum.Sum(previous);
+  if (sum.Aborted()) return std::nullopt;
+  bool wasPositive = f0 > 0;
+  for (int k = 1; k <= kScanHalvings; ++k) {
+    const double x = std::ldexp(x0, -k);
+    const double f = sum.Sum(x);
+    if (sum.Aborted()) return std::nullopt;
+    if ((f > 0) != wasPositive) return wasPositive ? Bisect(sum, previous, x) : Bisect(sum, x, previous);
+    previous = x;
+  }
+  return NaN();
+}
+
+}  // namespace
+
+std::optional<double> SearchReturnRate(DiscountedSum &sum, double x0) {
+  const std::optional<double> found = MainSearch(sum, x0);
+  if (!found || !std::isnan(*found)) return found;
+  return ScanBelow(sum, x0);
+}
+
+}  // namespace vosk::pecuvel
