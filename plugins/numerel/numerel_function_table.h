@@ -1,0 +1,73 @@
+/*
+** numerel_function_table.h - the functions Numerel registers, in their
+** registration order, and the callbacks built so far.
+**
+** The order is the order of registration and of deletion; the tests of the
+** entry points rely on it.
+*/
+#ifndef VOSK_PLUGINS_NUMEREL_NUMEREL_FUNCTION_TABLE_H
+#define VOSK_PLUGINS_NUMEREL_NUMEREL_FUNCTION_TABLE_H
+
+#include "vosk/plugin_host.h"
+
+namespace vosk::numerel {
+
+/* A library code of 1 to 7 asks the engine to place the function in its
+** built-in library code - 1; kOwnLibrary adds it to Numerel's library. */
+constexpr uint32_t kOwnLibrary = 99;
+
+struct MathFunction {
+  const char *name;
+  const char *declaration;
+  PluginFunction function;
+  const char *description;
+  uint32_t libraryCode;
+  int32_t versionRequired;  // attribute 90 when not 0
+};
+
+struct FunctionLibrary {
+  const char *title;
+  const char *identifier;
+  const char *description;
+};
+
+constexpr int kFunctionCount = 33;
+extern const MathFunction mathFunctionTable[kFunctionCount];
+extern const FunctionLibrary mathLibrary;
+
+/* Elementary functions: angles follow the engine's angle unit. */
+Value *Mod(Value *result, ArrayRef *arguments);
+Value *Ceil(Value *result, ArrayRef *arguments);
+Value *Floor(Value *result, ArrayRef *arguments);
+Value *IsNaN(Value *result, ArrayRef *arguments);
+Value *IsNumber(Value *result, ArrayRef *arguments);
+Value *IsText(Value *result, ArrayRef *arguments);
+Value *IsUndef(Value *result, ArrayRef *arguments);
+Value *IsReference(Value *result, ArrayRef *arguments);
+Value *Tan(Value *result, ArrayRef *arguments);
+Value *ArcCos(Value *result, ArrayRef *arguments);
+Value *ArcSin(Value *result, ArrayRef *arguments);
+Value *ArcTan2(Value *result, ArrayRef *arguments);
+Value *CosH(Value *result, ArrayRef *arguments);
+Value *SinH(Value *result, ArrayRef *arguments);
+Value *TanH(Value *result, ArrayRef *arguments);
+Value *Radians(Value *result, ArrayRef *arguments);
+Value *Degrees(Value *result, ArrayRef *arguments);
+
+/* The gamma and beta family. */
+Value *GammaFn(Value *result, ArrayRef *arguments);
+Value *LGamma(Value *result, ArrayRef *arguments);
+Value *BetaFn(Value *result, ArrayRef *arguments);
+Value *GammaI(Value *result, ArrayRef *arguments);
+Value *GammaIInv(Value *result, ArrayRef *arguments);
+Value *BetaI(Value *result, ArrayRef *arguments);
+
+/* The error function and the normal distribution. */
+Value *Erf(Value *result, ArrayRef *arguments);
+Value *ErfInv(Value *result, ArrayRef *arguments);
+Value *CumNormal(Value *result, ArrayRef *arguments);
+Value *CumNormalInv(Value *result, ArrayRef *arguments);
+
+}  // namespace vosk::numerel
+
+#endif
