@@ -62,6 +62,10 @@ Value *GammaI(Value *result, ArrayRef *arguments);
 Value *GammaIInv(Value *result, ArrayRef *arguments);
 Value *BetaI(Value *result, ArrayRef *arguments);
 
+/* Counting: out-of-range arguments give a deferred warning. */
+Value *Combinations(Value *result, ArrayRef *arguments);
+Value *Permutations(Value *result, ArrayRef *arguments);
+
 /* The error function and the normal distribution. */
 Value *Erf(Value *result, ArrayRef *arguments);
 Value *ErfInv(Value *result, ArrayRef *arguments);

@@ -40,6 +40,13 @@ class NumerelHost : public RecordingHost {
   }
   Value GetElement(ArrayRef, int32_t) override { return element; }
   int32_t UsesDegrees() override { return degrees; }
+  int32_t warningsEnabled = 1;
+  int32_t WarningsEnabled() override { return warningsEnabled; }
+  std::string lastText;
+  Value MakeText(const char *text) override {
+    lastText = text;
+    return RecordingHost::MakeText(text);
+  }
 };
 
 struct Row {
@@ -334,6 +341,87 @@ TEST(NumerelSpecialFunctions, OutOfRangeArgumentsRaiseTheirMessages) {
     } catch (const xPluginError &error) {
       EXPECT_STREQ(error.Text(), c.message);
     }
+  }
+  module.Unload();
+}
+
+// Counting against exact integer references; out-of-range arguments give a
+// warning (with its message chosen by the first failed check) or, with
+// warnings off, the plain 0.
+TEST(NumerelCounting, CountsAndWarnings) {
+  PluginModule module("numerel");
+  NumerelHost host;
+  ASSERT_EQ(module.Initialize(&host), 1);
+  auto call = [&](const char *name, double k, double n) {
+    host.numbers = {k, n};
+    Value result;
+    ArrayRef arguments;
+    host.callbacks.at(name)(&result, &arguments);
+    return result;
+  };
+  struct Exact {
+    const char *name;
+    double k, n, expected, relative;
+  } exact[] = {
+      {"Combinations", 2, 5, 10, 1e-9},      {"Combinations", 3, 10, 120, 1e-9},
+      {"Combinations", 0, 5, 1, 1e-12},      {"Combinations", 5, 5, 1, 1e-12},
+      {"Combinations", 2.9, 5.9, 10, 1e-9},  {"Combinations", 0, 0, 1, 0},
+      {"Permutations", 2, 5, 20, 0},         {"Permutations", 0, 5, 1, 0},
+      {"Permutations", 0, 0, 1, 0},          {"Permutations", 4, 9, 9 * 8 * 7 * 6, 0},
+      {"Permutations", -3, 5, 0, 0},         {"Permutations", -3, -2, 0, 0},
+      {"Permutations", 1e300, 1e300, INFINITY, 0},  // stops once infinite
+  };
+  for (const Exact &c : exact) {
+    SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.k) + ", " + std::to_string(c.n) + ")");
+    const Value v = call(c.name, c.k, c.n);
+    ASSERT_EQ(v.kind, kNumber);
+    if (c.relative == 0)
+      EXPECT_EQ(v.payload.number, c.expected);
+    else
+      EXPECT_NEAR(v.payload.number, c.expected, c.relative * c.expected);
+  }
+  EXPECT_TRUE(std::isnan(call("Permutations", NAN, 5).payload.number));
+  EXPECT_TRUE(std::isnan(call("Combinations", 2, NAN).payload.number));
+
+  struct Warned {
+    const char *name;
+    double k, n;
+    const char *message;
+  } warned[] = {
+      {"Combinations", 6, 5,
+       "The first parameter, k, of the Combinations(k,n) function cannot be larger than the second parameter, n"},
+      {"Combinations", -1, 5, "The first parameter of Combinations must be non-negative"},
+      {"Combinations", -1, -1, "The second parameter of Combinations must be non-negative"},
+      {"Combinations", -1, -2,
+       "The first parameter, k, of the Combinations(k,n) function cannot be larger than the second parameter, n"},
+      {"Permutations", 6, 5,
+       "The first parameter, k, of the Permutations(k,n) function cannot be larger than the second parameter, n"},
+  };
+  for (const Warned &c : warned) {
+    SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.k) + ", " + std::to_string(c.n) + ")");
+    host.warningsEnabled = 1;
+    host.calls.clear();
+    {
+      const Value v = call(c.name, c.k, c.n);
+      ASSERT_EQ(v.kind, kWarning);
+      EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "SetDeferredErrorFlag"), host.calls.end());
+      const ReportObject *report = static_cast<const ReportObject *>(v.payload.pointer);
+      EXPECT_EQ(report->refCount, 1) << "the result holds the only reference";
+      EXPECT_EQ(report->SubstituteValue()->kind, kNumber);
+      EXPECT_EQ(report->SubstituteValue()->payload.number, 0);
+      EXPECT_EQ(report->MemorySize(), 8);
+      try {
+        report->MessageText();  // this host's texts are Empty, which the text read refuses
+      } catch (const xTypeMismatch &) {
+      }
+      EXPECT_EQ(host.lastText, c.message);
+    }  // dropping the result frees the warning (the sanitizer build checks)
+    host.warningsEnabled = 0;
+    host.calls.clear();
+    const Value off = call(c.name, c.k, c.n);
+    EXPECT_EQ(off.kind, kNumber);
+    EXPECT_EQ(off.payload.number, 0);
+    EXPECT_EQ(std::find(host.calls.begin(), host.calls.end(), "SetDeferredErrorFlag"), host.calls.end());
   }
   module.Unload();
 }
