@@ -80,7 +80,7 @@ const MathFunction mathFunctionTable[kFunctionCount] = {
      "The natural log of the gamma function.  More numerically stable than log(gamma).", kOwn, 2},
     {kNames[24],
      "(A : Numeric All[aRow,aCol] ; aRow,aCol : IndexType ; B : Numeric All[bRow,bCol] ; bRow,bCol : IndexType)",
-     Pending<24>,
+     MatrixMultiply,
      "Matrix Multiplication.\r"
      "Usage: MatMult(A,aRow,aCol,B,bRow,bCol)\r"
      "A is a matrix indexed by aRow and aCol, B is a matrix indexed by bRow and bCol.  aCol and bRow must have "

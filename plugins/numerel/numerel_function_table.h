@@ -66,6 +66,9 @@ Value *BetaI(Value *result, ArrayRef *arguments);
 Value *Combinations(Value *result, ArrayRef *arguments);
 Value *Permutations(Value *result, ArrayRef *arguments);
 
+/* Matrices over two indexes each. */
+Value *MatrixMultiply(Value *result, ArrayRef *arguments);
+
 /* The error function and the normal distribution. */
 Value *Erf(Value *result, ArrayRef *arguments);
 Value *ErfInv(Value *result, ArrayRef *arguments);
