@@ -206,7 +206,7 @@ TEST(NumerelElementaryFunctions, KindTestsAskTheValueTheyAreGiven) {
     Value result;
     ArrayRef arguments;
     host.callbacks.at(c.name)(&result, &arguments);
-    EXPECT_EQ(result.payload.number, c.expected);
+    EXPECT_EQ(double(result.payload.number), c.expected);
   }
   module.Unload();
 }
@@ -376,7 +376,7 @@ TEST(NumerelCounting, CountsAndWarnings) {
     const Value v = call(c.name, c.k, c.n);
     ASSERT_EQ(v.kind, kNumber);
     if (c.relative == 0)
-      EXPECT_EQ(v.payload.number, c.expected);
+      EXPECT_EQ(double(v.payload.number), c.expected);
     else
       EXPECT_NEAR(v.payload.number, c.expected, c.relative * c.expected);
   }
@@ -408,7 +408,7 @@ TEST(NumerelCounting, CountsAndWarnings) {
       const ReportObject *report = static_cast<const ReportObject *>(v.payload.pointer);
       EXPECT_EQ(report->refCount, 1) << "the result holds the only reference";
       EXPECT_EQ(report->SubstituteValue()->kind, kNumber);
-      EXPECT_EQ(report->SubstituteValue()->payload.number, 0);
+      EXPECT_EQ(double(report->SubstituteValue()->payload.number), 0);
       EXPECT_EQ(report->MemorySize(), 8);
       try {
         report->MessageText();  // this host's texts are Empty, which the text read refuses
@@ -420,7 +420,7 @@ TEST(NumerelCounting, CountsAndWarnings) {
     host.calls.clear();
     const Value off = call(c.name, c.k, c.n);
     EXPECT_EQ(off.kind, kNumber);
-    EXPECT_EQ(off.payload.number, 0);
+    EXPECT_EQ(double(off.payload.number), 0);
     EXPECT_EQ(std::find(host.calls.begin(), host.calls.end(), "SetDeferredErrorFlag"), host.calls.end());
   }
   module.Unload();
