@@ -90,7 +90,7 @@ const MathFunction mathFunctionTable[kFunctionCount] = {
     {kNames[26], "(k,n:Positive atomic)", Permutations,
      "Number of different permutations of k items taken from a bucket of n items", kOwn, 2},
     {kNames[27], "(degrees:numeric atomic)", Radians, "Converts degrees to radians", 1, 0},
-    {kNames[28], "(Y : numeric all[I] ; B : numeric all[I,K] ; I,K : IndexType)", Pending<28>,
+    {kNames[28], "(Y : numeric all[I] ; B : numeric all[I,K] ; I,K : IndexType)", Regression,
      "General linear least-squares regression. \r"
      "X,Y is a list of points indexed by I (where each element of X may be a multi-dimensional vector). B is a "
      "set of basis functions, indexed by K, and a function of X (thus also indexed by I).\r"

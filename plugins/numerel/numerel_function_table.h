@@ -68,6 +68,7 @@ Value *Permutations(Value *result, ArrayRef *arguments);
 
 /* Matrices over two indexes each. */
 Value *MatrixMultiply(Value *result, ArrayRef *arguments);
+Value *Regression(Value *result, ArrayRef *arguments);
 
 /* The error function and the normal distribution. */
 Value *Erf(Value *result, ArrayRef *arguments);
