@@ -38,6 +38,7 @@ using namespace vosk;
 using namespace vosk::numerel;
 
 VOSK_PLUGIN_EXPORT int32_t PluginInitialize(PluginHostInterface *host) {
+  ForgetItemIndex();
   if (!AcceptHost(host, kRequiredInterface)) return 0;
   libraryId = host->NewPluginLibrary(mathLibrary.title, mathLibrary.identifier, mathLibrary.description);
   for (int i = 0; i < kFunctionCount; ++i) {
@@ -66,6 +67,7 @@ VOSK_PLUGIN_EXPORT int32_t PluginUnload() {
     }
   libraryId = 0;
   svdIndexId = 0;
+  ForgetItemIndex();
   SetPluginHost(nullptr);
   return 1;
 }

@@ -53,7 +53,7 @@ const MathFunction mathFunctionTable[kFunctionCount] = {
     {kNames[9], "(Y:numeric atomic ; mean,stddev:optional numeric atomic)", CumNormalInv,
      "Returns X such that CumNormal(X)=Y", kOwn, 2},
     {kNames[10], "(Radians:numeric atomic)", Degrees, "Converts radians to degrees", 1, 0},
-    {kNames[11], "(A : numeric all[I,J] ; I,J : IndexType)", Pending<11>,
+    {kNames[11], "(A : numeric all[I,J] ; I,J : IndexType)", EigenDecomp,
      "Computes the eigenvalues and eigenvectors of square symmetric matrix A indexed by I and J.  The pairs of "
      "Eigenvalues and Eigenvectors are indexed by J. If result is the result of evaluting EigenDecomp, then the "
      "eigenValues are given by result[.item='value'], and the eigenvectors are given by "

@@ -69,6 +69,10 @@ Value *Permutations(Value *result, ArrayRef *arguments);
 /* Matrices over two indexes each. */
 Value *MatrixMultiply(Value *result, ArrayRef *arguments);
 Value *Regression(Value *result, ArrayRef *arguments);
+Value *EigenDecomp(Value *result, ArrayRef *arguments);
+/* Clears the id of EigenDecomp's .item index: each engine start makes its
+** own. */
+void ForgetItemIndex();
 
 /* The error function and the normal distribution. */
 Value *Erf(Value *result, ArrayRef *arguments);
