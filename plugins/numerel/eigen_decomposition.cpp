@@ -5,8 +5,8 @@
 ** The result runs over J, largest eigenvalue first; each element is a pair
 ** over the local index .item: the eigenvalue, and a Reference to its unit
 ** eigenvector over I. .item is made on the first call of an engine start
-** and kept (with an object reference of its own) until the plug-in is
-** unloaded, so every result shares it.
+** and kept (with the reference its making hands over and one more, both
+** given back when the plug-in is unloaded), so every result shares it.
 */
 #include <cmath>
 
@@ -89,7 +89,16 @@ Value *Decompose(Value *result, const ArrayRef &a, ObjectId i, ObjectId j, int32
 
 }  // namespace
 
-void ForgetItemIndex() { itemIndexId = 0; }
+void ForgetItemIndex(bool giveBack) {
+  // Both references the plug-in holds are given back, the one making the
+  // local index handed over and the one added to it, so the engine can
+  // free the index when it closes.
+  if (giveBack && itemIndexId != 0) {
+    ReleaseIndexRef(itemIndexId);
+    ReleaseIndexRef(itemIndexId);
+  }
+  itemIndexId = 0;
+}
 
 Value *EigenDecomp(Value *result, ArrayRef *arguments) {
   PluginHostInterface *host = PluginHost();

@@ -38,7 +38,7 @@ using namespace vosk;
 using namespace vosk::numerel;
 
 VOSK_PLUGIN_EXPORT int32_t PluginInitialize(PluginHostInterface *host) {
-  ForgetItemIndex();
+  ForgetItemIndex(false);
   if (!AcceptHost(host, kRequiredInterface)) return 0;
   libraryId = host->NewPluginLibrary(mathLibrary.title, mathLibrary.identifier, mathLibrary.description);
   for (int i = 0; i < kFunctionCount; ++i) {
@@ -67,7 +67,7 @@ VOSK_PLUGIN_EXPORT int32_t PluginUnload() {
     }
   libraryId = 0;
   svdIndexId = 0;
-  ForgetItemIndex();
+  ForgetItemIndex(true);
   SetPluginHost(nullptr);
   return 1;
 }

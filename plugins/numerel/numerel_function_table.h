@@ -70,9 +70,9 @@ Value *Permutations(Value *result, ArrayRef *arguments);
 Value *MatrixMultiply(Value *result, ArrayRef *arguments);
 Value *Regression(Value *result, ArrayRef *arguments);
 Value *EigenDecomp(Value *result, ArrayRef *arguments);
-/* Clears the id of EigenDecomp's .item index: each engine start makes its
-** own. */
-void ForgetItemIndex();
+/* Clears the id of EigenDecomp's .item index, giving back its reference
+** when `giveBack` is set: each engine start makes its own. */
+void ForgetItemIndex(bool giveBack);
 
 /* The error function and the normal distribution. */
 Value *Erf(Value *result, ArrayRef *arguments);
