@@ -12,6 +12,7 @@
 
 #include "newmat.h"
 #include "newmatap.h"
+#include "plugins/numerel/array_values.h"
 #include "plugins/numerel/numerel_function_table.h"
 #include "plugins/numerel/numeric_arguments.h"
 #include "plugins/support/value_accessors.h"
@@ -24,27 +25,6 @@ namespace {
 constexpr double kSymmetryTolerance = 3e-9;
 
 ObjectId itemIndexId = 0;
-
-int32_t IndexLength(ObjectId index) {
-  const Value elements = PluginHost()->GetIndexElements(index);
-  return PluginHost()->ArraySize(ValueAsArrayRef(elements));
-}
-
-/* A Reference owning its own copy of `source`. */
-Value ReferenceTo(const Value &source) {
-  Value *boxed = NewBoxedCopy(&source);
-  if (boxed == nullptr) throw xPluginInsufficientMemory();
-  Value reference;
-  reference.kind = kReference;
-  reference.payload.pointer = boxed;
-  return reference;
-}
-
-Value ArrayValue(const ArrayRef &array) {
-  Value v;
-  v.SetArray(array);
-  return v;
-}
 
 Value *Decompose(Value *result, const ArrayRef &a, ObjectId i, ObjectId j, int32_t n) {
   PluginHostInterface *host = PluginHost();

@@ -9,6 +9,7 @@
 */
 #include <utility>
 
+#include "plugins/numerel/array_values.h"
 #include "plugins/numerel/numerel_function_table.h"
 #include "plugins/numerel/numeric_arguments.h"
 #include "plugins/support/value_accessors.h"
@@ -20,11 +21,6 @@ namespace {
 ObjectId IndexAt(ArrayRef *arguments, int32_t position) {
   const Value v = PluginHost()->GetElement(*arguments, position);
   return ValueAsObjectId(v);
-}
-
-int32_t IndexLength(ObjectId index) {
-  const Value elements = PluginHost()->GetIndexElements(index);
-  return PluginHost()->ArraySize(ValueAsArrayRef(elements));
 }
 
 /* One matrix argument and the nesting of its two levels. */
@@ -74,9 +70,7 @@ Value *MatrixMultiply(Value *result, ArrayRef *arguments) {
       for (int32_t k = 1; k <= inner; ++k) sum += a.At(i, k) * b.At(k, j);
       host->SetElementNumber(row, j, sum);
     }
-    Value rowValue;
-    rowValue.SetArray(row);
-    host->SetElement(product, i, rowValue);
+    host->SetElement(product, i, ArrayValue(row));
   }
   result->SetArray(product);
   return result;

@@ -32,6 +32,8 @@ ObjectId svdIndexId = 0;
 
 }  // namespace
 
+ObjectId SvdIndex() { return svdIndexId; }
+
 }  // namespace vosk::numerel
 
 using namespace vosk;

@@ -4,18 +4,14 @@
 **
 ** The help texts are byte-exact as modellers have always seen them: the CR
 ** and LF separators and the two single-byte guillemets of IsUndef included.
-** Functions whose code has not landed are registered with a stand-in that
-** says so.
 */
 #include "plugins/numerel/numerel_function_table.h"
-
-#include "plugins/support/plugin_entry.h"
 
 namespace vosk::numerel {
 
 namespace {
 
-/* In table order; the stand-ins name their function by position. */
+/* In table order. */
 constexpr const char *kNames[kFunctionCount] = {
     "ArcCos",   "ArcSin",       "ArcTan2",      "BetaI",    "BetaFn",  "Ceil",    "Combinations",
     "CosH",     "CumNormal",    "CumNormalInv", "Degrees",  "EigenDecomp", "Erf", "ErfInv",
@@ -23,9 +19,6 @@ constexpr const char *kNames[kFunctionCount] = {
     "IsUndef",  "IsReference",  "lgamma",       "MatrixMultiply", "Mod", "Permutations", "Radians",
     "Regression", "SinH",       "SingularValueDecomp", "Tan", "TanH",
 };
-
-template <int I>
-constexpr PluginFunction Pending = PendingFunction<kNames, I>;
 
 constexpr uint32_t kOwn = kOwnLibrary;
 
@@ -97,7 +90,7 @@ const MathFunction mathFunctionTable[kFunctionCount] = {
      "Returns an array of coefficients, indexed by K.",
      kOwn, 2},
     {kNames[29], "(degrees:numeric atomic)", SinH, "Returns the hyperbolic sine.", kOwn, 2},
-    {kNames[30], "(A : numeric[I,J] ; I,J,J2:IndexType)", Pending<30>,
+    {kNames[30], "(A : numeric[I,J] ; I,J,J2:IndexType)", SingularValueDecomp,
      "Singular Value Decomposition.\r"
      "Matrix A[I,J] is factorized into orthogonal matrices U[I,J] and V[J,J2], and diagonal matrix W[J,J2] such "
      "that A = U W V^t, or in Quorvel syntax\r"

@@ -70,6 +70,9 @@ Value *Permutations(Value *result, ArrayRef *arguments);
 Value *MatrixMultiply(Value *result, ArrayRef *arguments);
 Value *Regression(Value *result, ArrayRef *arguments);
 Value *EigenDecomp(Value *result, ArrayRef *arguments);
+Value *SingularValueDecomp(Value *result, ArrayRef *arguments);
+/* The index SVDINDEX of this engine start. */
+ObjectId SvdIndex();
 /* Clears the id of EigenDecomp's .item index, giving back its reference
 ** when `giveBack` is set: each engine start makes its own. */
 void ForgetItemIndex(bool giveBack);
