@@ -12,6 +12,7 @@
 
 #include "newmat.h"
 #include "newmatap.h"
+#include "plugins/numerel/newmat_failures.h"
 #include "plugins/numerel/array_values.h"
 #include "plugins/numerel/numerel_function_table.h"
 #include "plugins/numerel/numeric_arguments.h"
@@ -90,13 +91,7 @@ Value *EigenDecomp(Value *result, ArrayRef *arguments) {
     throw xPluginError(
         "The matrix to EigenDecomp is not square, i.e., the two dimensions are not the same length.");
   const ArrayRef cells = ValueAsArrayRef(a);
-  try {
-    return Decompose(result, cells, i, j, n);
-  } catch (const NEWMAT::Bad_alloc &) {
-    throw xPluginInsufficientMemory();
-  } catch (const NEWMAT::BaseException &) {
-    throw xPluginError(NEWMAT::BaseException::what());
-  }
+  return WithNewmat([&] { return Decompose(result, cells, i, j, n); });
 }
 
 }  // namespace vosk::numerel

@@ -17,6 +17,7 @@
 
 #include "newmat.h"
 #include "newmatap.h"
+#include "plugins/numerel/newmat_failures.h"
 #include "plugins/numerel/numerel_function_table.h"
 #include "plugins/numerel/numeric_arguments.h"
 #include "plugins/support/value_accessors.h"
@@ -124,13 +125,7 @@ Value *Regression(Value *result, ArrayRef *arguments) {
   const int32_t rows = IndexLength(i, "Third arg <<I>> to Regression does not evaluate to a list");
   const int32_t columns = IndexLength(k, "Fourth arg <<K>> to Regression does not evaluate to a list");
 
-  try {
-    return Solve(result, y, b, k, rows, columns);
-  } catch (const NEWMAT::Bad_alloc &) {
-    throw xPluginInsufficientMemory();
-  } catch (const NEWMAT::BaseException &) {
-    throw xPluginError(NEWMAT::BaseException::what());
-  }
+  return WithNewmat([&] { return Solve(result, y, b, k, rows, columns); });
 }
 
 }  // namespace vosk::numerel

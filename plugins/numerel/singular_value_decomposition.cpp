@@ -13,6 +13,7 @@
 
 #include "newmat.h"
 #include "newmatap.h"
+#include "plugins/numerel/newmat_failures.h"
 #include "plugins/numerel/array_values.h"
 #include "plugins/numerel/numerel_function_table.h"
 #include "plugins/numerel/numeric_arguments.h"
@@ -121,13 +122,7 @@ Value *SingularValueDecomp(Value *result, ArrayRef *arguments) {
   if (IndexLength(j2) != n)
     throw xPluginError(Composed(j2, " must be the same length as index ", j).c_str());
   if (m < n) throw xPluginError(Composed(i, " must be at least as long as index ", j).c_str());
-  try {
-    return Decompose(result, a, i, j, j2, m, n);
-  } catch (const NEWMAT::Bad_alloc &) {
-    throw xPluginInsufficientMemory();
-  } catch (const NEWMAT::BaseException &) {
-    throw xPluginError(NEWMAT::BaseException::what());
-  }
+  return WithNewmat([&] { return Decompose(result, a, i, j, j2, m, n); });
 }
 
 }  // namespace vosk::numerel
