@@ -96,6 +96,18 @@ TEST_F(PluginRegistrationTest, BothPluginsEntriesReadAlike) {
   EXPECT_EQ(Read(Entry(kEngineRoot, "Tessaron"), "Autoload"), "True");
 }
 
+TEST_F(PluginRegistrationTest, NumerelRegistersUnderItsName) {
+  PluginModule numerel("numerel");
+  EXPECT_EQ(numerel.Unregister(), 1) << "never registered";
+  EXPECT_FALSE(std::filesystem::exists(file_)) << "unregistering creates nothing";
+  ASSERT_EQ(numerel.Register(), 0);
+  EXPECT_EQ(std::filesystem::canonical(Read(Entry(kEngineRoot, "Numerel"), "Filename")).string(),
+            std::filesystem::canonical(numerel.Path()).string());
+  EXPECT_EQ(Read(Entry(kEngineRoot, "Numerel"), "Autoload"), "True");
+  ASSERT_EQ(numerel.Unregister(), 0);
+  EXPECT_EQ(Read(Entry(kEngineRoot, "Numerel"), "Autoload"), "False");
+}
+
 TEST_F(PluginRegistrationTest, NothingWrittenGivesOne) {
   PluginModule pecuvel("pecuvel");
   EXPECT_EQ(pecuvel.Unregister(), 1) << "no entry to disable";

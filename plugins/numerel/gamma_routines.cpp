@@ -1,0 +1,124 @@
+/*
+** gamma_routines.cpp - log-gamma, the incomplete gamma function and its
+** inverse, and the incomplete beta continued fraction.
+**
+** The constants and the order of the operations are fixed: results must
+** match what models computed before to the last bit, so the Lanczos sum is
+** arranged exactly as below and no step is "simplified".
+*/
+#include "plugins/numerel/gamma_routines.h"
+
+#include <cmath>
+#include <limits>
+
+namespace vosk::numerel {
+
+namespace {
+
+constexpr double kLanczos[6] = {76.18009172947146,     -86.50532032941677,    24.01409824083091,
+                                -1.231739572450155,    0.1208650973866179e-2, -0.5395239384953e-5};
+constexpr double kSeriesStart = 1.000000000190015;
+constexpr double kSqrtTwoPi = 2.5066282746310005;
+constexpr double kTolerance = 3e-9;
+constexpr double kFloor = 1e-307;
+constexpr int kGammaTerms = 100;
+constexpr int kBetaRounds = 99;
+constexpr int kSearchSteps = 30;
+
+double Floored(double v) { return std::fabs(v) < kFloor ? kFloor : v; }
+
+double IncompleteGammaSeries(double a, double x, double g) {
+  double ap = a;
+  double del = 1 / a;
+  double sum = del;
+  for (int n = 1; n <= kGammaTerms; ++n) {
+    ap += 1;
+    del = del * x / ap;
+    sum += del;
+    if (std::fabs(del) < std::fabs(sum) * kTolerance) break;
+  }
+  return sum * std::exp(-x + a * std::log(x) - g);
+}
+
+/* Q(a, x) by the modified Lentz method. */
+double IncompleteGammaContinuedFraction(double a, double x, double g) {
+  double b = x + 1 - a;
+  double c = 1 / kFloor;
+  double d = 1 / b;
+  double h = d;
+  for (int i = 1; i <= kGammaTerms; ++i) {
+    const double an = -i * (i - a);
+    b += 2;
+    d = Floored(an * d + b);
+    c = Floored(b + an / c);
+    d = 1 / d;
+    const double del = d * c;
+    h *= del;
+    if (std::fabs(del - 1) < kTolerance) break;
+  }
+  return std::exp(-x + a * std::log(x) - g) * h;
+}
+
+}  // namespace
+
+double LogGamma(double x) {
+  const double t = x - 1;
+  double s = t + 5.5;
+  s -= (t + 0.5) * std::log(s);
+  double ser = kSeriesStart;
+  for (int j = 0; j <= 5; ++j) ser += kLanczos[j] / (x + j);
+  return -s + std::log(kSqrtTwoPi * ser);
+}
+
+double IncompleteGammaP(double a, double x) {
+  const double g = LogGamma(a);
+  if (x < a + 1) return IncompleteGammaSeries(a, x, g);
+  return 1 - IncompleteGammaContinuedFraction(a, x, g);
+}
+
+double InverseIncompleteGamma(double a, double p) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  if (p >= 1) return kInfinity;
+  double lo = 0;
+  double hi = a;
+  const double step = std::sqrt(a);
+  for (int evaluations = 1; IncompleteGammaP(a, hi) < p; ++evaluations) {
+    if (evaluations == kSearchSteps) return kInfinity;
+    hi += step;
+  }
+  for (int n = 0; n < kSearchSteps; ++n) {
+    const double mid = (lo + hi) / 2;
+    const double v = IncompleteGammaP(a, mid);
+    if (std::fabs(v - p) <= kTolerance) return mid;
+    if (v < p)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+double BetaContinuedFraction(double a, double b, double x) {
+  const double qab = a + b;
+  const double qap = a + 1;
+  const double qam = a - 1;
+  double c = 1;
+  double d = 1 / Floored(1 - qab * x / qap);
+  double h = d;
+  for (int m = 1; m <= kBetaRounds; ++m) {
+    const int m2 = 2 * m;
+    double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+    d = 1 / Floored(1 + aa * d);
+    c = Floored(1 + aa / c);
+    h *= d * c;
+    aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
+    d = 1 / Floored(1 + aa * d);
+    c = Floored(1 + aa / c);
+    const double del = d * c;
+    h *= del;
+    if (std::fabs(del - 1) < kTolerance) break;
+  }
+  return h;
+}
+
+}  // namespace vosk::numerel
