@@ -41,6 +41,16 @@ constexpr int32_t kParametersAttribute = 7;
 constexpr int32_t kSliceId = 32;
 /* Dynamic, when it is the first primary, allows time offsets. */
 constexpr int32_t kDynamicId = 47;
+/* The table forms: the plain table and the two probability tables. The
+** probability tables are also called with their data as an argument, so
+** they read cells only when a cell list follows. */
+constexpr int32_t kTableId = 46;
+bool IsTableForm(int32_t id) { return id == kTableId || id == 79 || id == 80; }
+bool CellsFollow() {
+  if (!ExpectToken(kTokenLeftParen)) return false;
+  UngetToken(kTokenLeftParen);
+  return true;
+}
 
 std::string Display(const NameText &name) { return std::string(name.LowerTail().View()); }
 
@@ -249,9 +259,13 @@ void ParseBuiltinCallArguments(int32_t id, Value &result) {
     }
   }
   if (tuple.kind == kArray) result = tuple;
-  // The table forms (46, 79, 80) keep their index tuple until the edit
-  // table reader takes over the cell list that follows.
   if (!IsAbortFlagSet() && result.kind == kArray) SetArrayBuiltinTuple(result, id);
+  // A table form is followed by its cells: the table reader turns the index
+  // tuple and the cells into the call.
+  if (!IsAbortFlagSet() && IsTableForm(id) && (id == kTableId || CellsFollow())) {
+    const Value indexes = result;
+    ReadEditTable(indexes, result, id);
+  }
 }
 
 void ParseFunctionCallArguments(ObjectId function, Value &result) {
@@ -296,6 +310,11 @@ void ParseFunctionCallArguments(ObjectId function, Value &result) {
   result = tuple;
 }
 
-void ConnectCallParsing() { InstallCallParsingServices({ParseBuiltinCallArguments, ParseFunctionCallArguments}); }
+void ConnectCallParsing() {
+  // The table reader belongs to the array layer: keep whatever it installed.
+  const CallParsingServices previous = InstallCallParsingServices({});
+  InstallCallParsingServices(
+      {ParseBuiltinCallArguments, ParseFunctionCallArguments, previous.readEditTable});
+}
 
 }  // namespace vosk
