@@ -144,13 +144,14 @@ void ZeroLevel(const EditTableContext &t, int32_t level, Value &out) {
 /* Reads the cells of one level into `level`, positions 1 to its length. */
 void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
   const int32_t n = ArrayLength(level);
-  if (t < c.depth - 1 && CurrentTokenKind() != kTokenEnd && ExpectToken(kTokenEnd)) return;
   for (int32_t i = 1; i <= n && c.ok; ++i) {
     if (ReadingStopped(c)) {
       c.ok = false;
       break;
     }
     c.positions[t] = i;
+    // Above the rows a line end stands for a slab left at zeros.
+    if (t < c.depth - 1 && ExpectToken(kTokenEnd)) continue;
     if (t < c.depth) {
       Value inner = *ArrayValueElement(level, i);
       ReadTableCells(inner, t + 1, c);
