@@ -41,15 +41,14 @@ constexpr int32_t kParametersAttribute = 7;
 constexpr int32_t kSliceId = 32;
 /* Dynamic, when it is the first primary, allows time offsets. */
 constexpr int32_t kDynamicId = 47;
-/* The table forms: the plain table and the two probability tables. The
-** probability tables are also called with their data as an argument, so
-** they read cells only when a cell list follows. */
-constexpr int32_t kTableId = 46;
-bool IsTableForm(int32_t id) { return id == kTableId || id == 79 || id == 80; }
-bool CellsFollow() {
-  if (!ExpectToken(kTokenLeftParen)) return false;
-  UngetToken(kTokenLeftParen);
-  return true;
+/* The table forms: the plain table and the two probability tables. */
+bool IsTableForm(int32_t id) { return id == 46 || id == 79 || id == 80; }
+/* A table form is followed by its cells: the table reader turns the index
+** tuple and the cells into the call. */
+void ReadTableCells(int32_t id, Value &result) {
+  if (!IsTableForm(id)) return;
+  const Value indexes = result;
+  ReadEditTable(indexes, result, id);
 }
 
 std::string Display(const NameText &name) { return std::string(name.LowerTail().View()); }
@@ -195,6 +194,7 @@ void ParseBuiltinCallArguments(int32_t id, Value &result) {
     if (!IsAbortFlagSet() && result.kind == kArray) {
       SetArrayBuiltinTuple(result, id);
       if (IsDistributionBuiltin(id)) parser.distributionCall = true;
+      ReadTableCells(id, result);
     }
     return;
   }
@@ -260,12 +260,7 @@ void ParseBuiltinCallArguments(int32_t id, Value &result) {
   }
   if (tuple.kind == kArray) result = tuple;
   if (!IsAbortFlagSet() && result.kind == kArray) SetArrayBuiltinTuple(result, id);
-  // A table form is followed by its cells: the table reader turns the index
-  // tuple and the cells into the call.
-  if (!IsAbortFlagSet() && IsTableForm(id) && (id == kTableId || CellsFollow())) {
-    const Value indexes = result;
-    ReadEditTable(indexes, result, id);
-  }
+  if (!IsAbortFlagSet() && result.kind == kArray) ReadTableCells(id, result);
 }
 
 void ParseFunctionCallArguments(ObjectId function, Value &result) {

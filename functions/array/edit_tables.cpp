@@ -37,6 +37,8 @@ namespace {
 
 /* The reserved word that stands for the object being defined. */
 constexpr int32_t kSelfWord = 37;
+/* The plain table; the probability tables are 79 and 80. */
+constexpr int32_t kPlainTableForm = 46;
 /* The record of positions holds 16 levels; deeper tables are refused where
 ** every array is (15 levels). */
 constexpr int32_t kMaxTableLevels = 15;
@@ -253,6 +255,13 @@ bool RefuseCycle(const EditTableContext &c) {
 }  // namespace
 
 void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
+  // The probability tables are also called with their data as the last
+  // argument: without a cell list the call stands as written.
+  const bool cellsOpened = code != kPlainTableForm && ExpectToken(kTokenLeftParen);
+  if (code != kPlainTableForm && !cellsOpened) {
+    result = indexes;
+    return;
+  }
   result.Clear();
   EditTableContext c;
   c.context = ContextObject();
@@ -276,7 +285,7 @@ void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
 
   Value cells;
   ZeroLevel(c, 1, cells);
-  const bool listed = ExpectToken(kTokenLeftParen);
+  const bool listed = cellsOpened || ExpectToken(kTokenLeftParen);
   if (listed) {
     ReadTableCells(cells, 1, c);
     if (c.errors >= kMaxCellErrors) {
