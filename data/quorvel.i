@@ -1007,26 +1007,27 @@ resource URES_TYPE_STR_LIST (1025, lookupArrayTexts)
   "Cannot count the elements of a value of this kind",  // 8
   "The requested value ",  // 9
   " is not an element of ",  // 10
-  "Lookup text (11)",  // 11
-  "Lookup text (12)",  // 12
-  "Lookup text (13)",  // 13
-  "Lookup text (14)",  // 14
+  "The table has no index list",  // 11
+  ": a table over its own values needs a one-dimensional own list",  // 12
+  "Error in the table of ",  // 13
+  " at the cell",  // 14
   "Lookup text (15)",  // 15
   "Lookup text (16)",  // 16
   "Lookup text (17)",  // 17
   "Lookup text (18)",  // 18
-  "Lookup text (19)",  // 19
-  "Lookup text (20)",  // 20
+  "A cell of the table could not be read",  // 19
+  "The table's own index is not one-dimensional: ",  // 20
   "Lookup text (21)",  // 21
-  "Lookup text (22)",  // 22
-  "Lookup text (23)",  // 23
+  "Too many errors in the table: reading stopped",  // 22
+  "Expecting \")\": the table holds fewer cells than the text",  // 23
   "Lookup text (24)",  // 24
   "Lookup text (25)",  // 25
   "Lookup text (26)",  // 26
   "The sequence is too long",  // 27
   "The argument of ",  // 28
   " must have one dimension",  // 29
-  " found no true element: the result is an empty list"  // 30
+  " found no true element: the result is an empty list",  // 30
+  "The same index appears twice in the table: "  // 31
 }};
 
 resource URES_TYPE_STR_LIST (1026, messagePieces)

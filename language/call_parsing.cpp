@@ -24,7 +24,12 @@ void DefaultParseFunctionCall(ObjectId, Value &result) {
   ReportSyntaxError(kParseUnexpectedObject.item);
 }
 
-CallParsingServices Defaults() { return {DefaultParseBuiltinCall, DefaultParseFunctionCall}; }
+/* Without the table reader the index tuple stands as read. */
+void DefaultReadEditTable(const Value &indexes, Value &result, int32_t) { result = indexes; }
+
+CallParsingServices Defaults() {
+  return {DefaultParseBuiltinCall, DefaultParseFunctionCall, DefaultReadEditTable};
+}
 
 CallParsingServices &Installed() {
   static CallParsingServices services = Defaults();
@@ -39,6 +44,7 @@ CallParsingServices InstallCallParsingServices(const CallParsingServices &servic
   const CallParsingServices fallback = Defaults();
   FillDefault(next.parseBuiltinCall, fallback.parseBuiltinCall);
   FillDefault(next.parseFunctionCall, fallback.parseFunctionCall);
+  FillDefault(next.readEditTable, fallback.readEditTable);
   Installed() = next;
   return previous;
 }
@@ -47,6 +53,9 @@ void ResetCallParsingServices() { Installed() = Defaults(); }
 
 void ParseBuiltinCall(int32_t id, Value &result) { Installed().parseBuiltinCall(id, result); }
 void ParseFunctionCall(ObjectId function, Value &result) { Installed().parseFunctionCall(function, result); }
+void ReadEditTable(const Value &indexes, Value &result, int32_t code) {
+  Installed().readEditTable(indexes, result, code);
+}
 
 }  // namespace vosk
 
@@ -59,6 +68,7 @@ const bool kListed = RegisterServiceTable(
     {
      VOSK_SERVICE_SLOT(CallParsingServices, parseBuiltinCall),
      VOSK_SERVICE_SLOT(CallParsingServices, parseFunctionCall),
+     VOSK_SERVICE_SLOT(CallParsingServices, readEditTable),
     });
 }  // namespace
 }  // namespace vosk

@@ -24,6 +24,10 @@ struct CallParsingServices {
   /* The call of a function object (class 5 or 6), already in the reference
   ** list, after its name. */
   void (*parseFunctionCall)(ObjectId function, Value &result);
+  /* A table form (46, 79, 80) whose index tuple was just read: reads the
+  ** cells that follow and makes result the call with the indexes and the
+  ** cell array (Empty on failure). The default leaves the tuple as read. */
+  void (*readEditTable)(const Value &indexes, Value &result, int32_t code);
 };
 
 /* Installs hooks (null members take the defaults); answers the previous set. */
@@ -32,6 +36,7 @@ void ResetCallParsingServices();
 
 void ParseBuiltinCall(int32_t id, Value &result);
 void ParseFunctionCall(ObjectId function, Value &result);
+void ReadEditTable(const Value &indexes, Value &result, int32_t code);
 
 }  // namespace vosk
 

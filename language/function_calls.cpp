@@ -41,6 +41,15 @@ constexpr int32_t kParametersAttribute = 7;
 constexpr int32_t kSliceId = 32;
 /* Dynamic, when it is the first primary, allows time offsets. */
 constexpr int32_t kDynamicId = 47;
+/* The table forms: the plain table and the two probability tables. */
+bool IsTableForm(int32_t id) { return id == 46 || id == 79 || id == 80; }
+/* A table form is followed by its cells: the table reader turns the index
+** tuple and the cells into the call. */
+void ReadTableCells(int32_t id, Value &result) {
+  if (!IsTableForm(id)) return;
+  const Value indexes = result;
+  ReadEditTable(indexes, result, id);
+}
 
 std::string Display(const NameText &name) { return std::string(name.LowerTail().View()); }
 
@@ -185,6 +194,7 @@ void ParseBuiltinCallArguments(int32_t id, Value &result) {
     if (!IsAbortFlagSet() && result.kind == kArray) {
       SetArrayBuiltinTuple(result, id);
       if (IsDistributionBuiltin(id)) parser.distributionCall = true;
+      ReadTableCells(id, result);
     }
     return;
   }
@@ -249,9 +259,8 @@ void ParseBuiltinCallArguments(int32_t id, Value &result) {
     }
   }
   if (tuple.kind == kArray) result = tuple;
-  // The table forms (46, 79, 80) keep their index tuple until the edit
-  // table reader takes over the cell list that follows.
   if (!IsAbortFlagSet() && result.kind == kArray) SetArrayBuiltinTuple(result, id);
+  if (!IsAbortFlagSet() && result.kind == kArray) ReadTableCells(id, result);
 }
 
 void ParseFunctionCallArguments(ObjectId function, Value &result) {
@@ -296,6 +305,11 @@ void ParseFunctionCallArguments(ObjectId function, Value &result) {
   result = tuple;
 }
 
-void ConnectCallParsing() { InstallCallParsingServices({ParseBuiltinCallArguments, ParseFunctionCallArguments}); }
+void ConnectCallParsing() {
+  // The table reader belongs to the array layer: keep whatever it installed.
+  const CallParsingServices previous = InstallCallParsingServices({});
+  InstallCallParsingServices(
+      {ParseBuiltinCallArguments, ParseFunctionCallArguments, previous.readEditTable});
+}
 
 }  // namespace vosk

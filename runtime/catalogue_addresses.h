@@ -334,6 +334,15 @@ struct CatalogueItem {
   X(kSelectionArgumentLead, 1025, 28)                                                \
   X(kSelectionArgumentTail, 1025, 29)                                                \
   X(kEmptySelectionTail, 1025, 30)                                                   \
+  X(kTableNoIndexList, 1025, 11)                                                     \
+  X(kTableSelfNotOneDimensional, 1025, 12)                                           \
+  X(kTableErrorIn, 1025, 13)                                                         \
+  X(kTableErrorAt, 1025, 14)                                                         \
+  X(kTableCellUnreadable, 1025, 19)                                                  \
+  X(kTableSelfIndexNotList, 1025, 20)                                                \
+  X(kTableTooManyErrors, 1025, 22)                                                   \
+  X(kTableMissingClose, 1025, 23)                                                    \
+  X(kTableIndexRepeated, 1025, 31)                                                   \
   /* message pieces and prefixes */                                                  \
   X(kUnexpectedCharacterLead, 1026, 1)                                               \
   X(kPromptLead, 1026, 1)                                                            \
@@ -444,7 +453,7 @@ enum class CatalogueListForm {
   X(kInputOutputTexts, 1021, 31, Text)                                              \
   X(kDefinitionTexts, 1022, 54, Text)                                               \
   X(kCreationTexts, 1024, 13, Text)                                                 \
-  X(kLookupArrayTexts, 1025, 30, Text)                                              \
+  X(kLookupArrayTexts, 1025, 31, Text)                                              \
   X(kMessagePieces, 1026, 23, Text)                                                 \
   X(kPathTexts, 1027, 15, Text)                                                     \
   X(kStartupTexts, 1028, 2, Text)                                                   \

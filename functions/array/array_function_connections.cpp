@@ -14,10 +14,12 @@
 #include "functions/array/array_dispatcher.h"
 #include "functions/array/dimension_queries.h"
 #include "functions/array/dot_product.h"
+#include "functions/array/edit_tables.h"
 #include "functions/array/matrix_functions.h"
 #include "functions/array/numeric_checks.h"
 #include "functions/array/subscript_slice.h"
 #include "functions/array/table_distributions.h"
+#include "language/call_parsing.h"
 #include "objects/value_compute_services.h"
 
 namespace vosk {
@@ -75,6 +77,10 @@ void ConnectArrayFunctions() {
   blocks.densityCurveKernel = DensityCurveKernel;
   blocks.cumulativeCurveKernel = CumulativeCurveKernel;
   (void)InstallArrayBlockServices(blocks);
+  // Only the table reader: the call parser installs the rest and keeps it.
+  CallParsingServices parsing = InstallCallParsingServices({});
+  parsing.readEditTable = EvalEditTable;
+  (void)InstallCallParsingServices(parsing);
 }
 
 }  // namespace vosk

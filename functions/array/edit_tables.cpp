@@ -1,0 +1,309 @@
+/*
+** edit_tables.cpp - reading the cells of a table written in a definition.
+*/
+#include "functions/array/edit_tables.h"
+
+#include <string>
+#include <vector>
+
+#include "evaluator/argument_evaluation.h"
+#include "evaluator/value_evaluation.h"
+#include "functions/array/dimension_queries.h"
+#include "functions/array/dimensions.h"
+#include "language/lexer.h"
+#include "language/parser.h"
+#include "language/printer.h"
+#include "language/token_stream.h"
+#include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
+#include "objects/definition_texts.h"
+#include "objects/dependency_lists.h"
+#include "objects/index_elements.h"
+#include "objects/record_accessors.h"
+#include "runtime/array.h"
+#include "runtime/catalogue_addresses.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/object_names.h"
+#include "runtime/output_sink.h"
+#include "runtime/string_list_catalogue.h"
+#include "runtime/value.h"
+#include "scripts/line_reader.h"
+
+namespace vosk {
+
+namespace {
+
+/* The reserved word that stands for the object being defined. */
+constexpr int32_t kSelfWord = 37;
+/* The plain table; the probability tables are 79 and 80. */
+constexpr int32_t kPlainTableForm = 46;
+/* The record of positions holds 16 levels; deeper tables are refused where
+** every array is (15 levels). */
+constexpr int32_t kMaxTableLevels = 15;
+/* Reading stops once this many cells failed. */
+constexpr int32_t kMaxCellErrors = 5;
+
+/* The state shared by the reading steps. */
+struct EditTableContext {
+  ObjectId context = 0;
+  int32_t depth = 0;
+  int32_t errors = 0;
+  bool ok = true;
+  std::vector<ObjectId> indexes;     // one per level, outermost first
+  std::vector<Value> elementLists;   // each index's elements, in mode 0
+  int32_t positions[kMaxTableLevels + 1] = {};
+};
+
+/* The scanner's input as it was before the checks: put back on every exit
+** while armed, so a failed table leaves the input where its cells begin. */
+class SavedInput {
+ public:
+  SavedInput() { SaveInputText(line_, position_, block_, lastBreak_); }
+  ~SavedInput() {
+    if (armed_) Restore();
+  }
+  SavedInput(const SavedInput &) = delete;
+  SavedInput &operator=(const SavedInput &) = delete;
+  void Restore() {
+    ResetScannerKeepingErrors();
+    RestoreInputText(line_, position_, block_, lastBreak_);
+  }
+  void Disarm() { armed_ = false; }
+
+ private:
+  Tex line_;
+  int32_t position_ = 0, block_ = 0, lastBreak_ = 0;
+  bool armed_ = true;
+};
+
+bool ReadingStopped(const EditTableContext &t) {
+  return HasErrorClass(MessageClass::QuietAbort) || HasErrorClass(MessageClass::SyntaxError) ||
+         HasErrorClass(MessageClass::ReadSyntaxError) || HasErrorClass(MessageClass::UnknownNameError) ||
+         t.errors > kMaxCellErrors;
+}
+
+bool IsSelfWord(const Value &v) { return v.kind == kObjectIdAlt && BuiltinNumber(v.payload.id) == kSelfWord; }
+
+bool IsObjectReference(const Value &v) {
+  return v.kind == kObjectId || v.kind == kObjectIdAlt || v.kind == kParameterRef;
+}
+
+bool OwnListIsOneDimensional(ObjectId x) {
+  Value own;
+  ResultAsOwnList(x, own);
+  return CountDimensionLevels(own) == 1;
+}
+
+std::string Text(const PStr255 &s) { return std::string(s.View()); }
+
+/* Where in the table a cell failed: the object, then each level's index
+** and the element at the level's position. */
+void WriteTableLocation(int32_t levels, EditTableContext &t) {
+  ++t.errors;
+  EndOutputLine();
+  if (t.context != 0) {
+    WriteString(LoadListString(kTableErrorIn));
+    WriteString(Text(ObjectClassAndName(t.context)));
+  }
+  if (levels > 0) {
+    WriteString(LoadListString(kTableErrorAt));
+    for (int32_t l = 1; l <= levels; ++l) {
+      EndOutputLine();
+      WriteSpaces(3 * l);
+      WriteString(Text(ObjectIdentifierText(t.indexes[l - 1])));
+      WriteString(" = ");
+      const Value &list = t.elementLists[l - 1];
+      Value element;
+      if (list.kind == kArray && t.positions[l] <= ArrayLength(list))
+        element = *ArrayValueElement(list, t.positions[l]);
+      PrintExpression(element, 102);
+    }
+  }
+  EndOutputLine();
+}
+
+/* A level of zeros over index t and the levels inside it. */
+void ZeroLevel(const EditTableContext &t, int32_t level, Value &out) {
+  const Value &list = t.elementLists[level - 1];
+  const int32_t n = list.kind == kArray ? ArrayLength(list) : 0;
+  ArrayRef body(n, false);
+  Value array;
+  array.SetArray(body);
+  SetArrayIndex(array, t.indexes[level - 1]);
+  for (int32_t i = 1; i <= n; ++i) {
+    Value cell;
+    if (level == t.depth)
+      cell.SetNumber(0);
+    else
+      ZeroLevel(t, level + 1, cell);
+    SetArrayValueElement(array, i, cell);
+  }
+  out = array;
+}
+
+/* Reads the cells of one level into `level`, positions 1 to its length. */
+void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
+  const int32_t n = ArrayLength(level);
+  for (int32_t i = 1; i <= n && c.ok; ++i) {
+    if (ReadingStopped(c)) {
+      c.ok = false;
+      break;
+    }
+    c.positions[t] = i;
+    // Above the rows a line end stands for a slab left at zeros.
+    if (t < c.depth - 1 && ExpectToken(kTokenEnd)) continue;
+    if (t < c.depth) {
+      Value inner = *ArrayValueElement(level, i);
+      ReadTableCells(inner, t + 1, c);
+      SetArrayValueElement(level, i, inner);
+      continue;
+    }
+    if (c.depth == 1 && i == 1) (void)ExpectToken(kTokenLeftBracket);
+    Value cell;
+    ParseExpression(cell);
+    if (ReadingStopped(c)) {
+      c.ok = false;
+    } else {
+      SetArrayValueElement(level, i, cell);
+      if (c.depth == 1 && i == n)
+        (void)ExpectToken(kTokenRightBracket);
+      else
+        (void)ExpectToken(kTokenComma);
+    }
+    if (!c.ok) {
+      WriteTableLocation(t, c);
+      // The parser's own report already set the class and holds the
+      // statement's one message; the table's text follows the location.
+      if (HasErrorClass(MessageClass::SyntaxError)) {
+        WriteString(LoadListString(kTableCellUnreadable));
+      } else {
+        ReportText(LoadListString(kTableCellUnreadable), MessageClass::SyntaxError);
+      }
+      EndOutputLine();
+    }
+  }
+}
+
+/* The checks of the index list; true when every element is an index. */
+bool CheckIndexes(const Value &tuple, EditTableContext &c) {
+  const ObjectId table = BuiltinOid(kClassBuiltinFunction, 46);
+  const int32_t n = ArrayLength(tuple);
+  for (int32_t i = 1; i <= n; ++i) {
+    Value index = *ArrayValueElement(tuple, i);
+    if (IsSelfWord(index)) {
+      index = ObjectIdValue(c.context);
+      if (c.context == 0 || !OwnListIsOneDimensional(c.context)) c.ok = false;
+    } else if (IsObjectReference(index) && index.kind != kParameterRef && c.context != 0 &&
+               index.payload.id == c.context) {
+      if (!OwnListIsOneDimensional(c.context)) {
+        ReportText(Text(ObjectClassAndName(c.context)) + LoadListString(kTableSelfNotOneDimensional),
+                   MessageClass::SyntaxError);
+        c.ok = false;
+      }
+    } else if (index.kind == kParameterRef) {
+      ReportMessage(kMessageTableOverParameter, MessageClass::CommandError);
+      c.ok = false;
+    } else {
+      bool ok = true;
+      Value checked;
+      EvaluateArgumentByCode(index, 2, table, 'I', ok, 0, checked);
+      if (!ok || (checked.kind != kObjectId && checked.kind != kObjectIdAlt)) c.ok = false;
+      index = checked;
+    }
+    c.indexes.push_back(c.ok && IsObjectReference(index) ? index.payload.id : 0);
+  }
+  return c.ok;
+}
+
+/* The element lists, refusing an index given twice; a table over its own
+** values needs a one-dimensional own list. */
+void BuildElementLists(EditTableContext &c) {
+  for (size_t i = 0; i < c.indexes.size() && c.ok; ++i) {
+    const ObjectId x = c.indexes[i];
+    if (x == c.context && !OwnListIsOneDimensional(x)) {
+      const std::string name = Text(ObjectIdentifierText(x));
+      WriteString(LoadListString(kTableSelfIndexNotList) + name + "-" + name);
+      EndOutputLine();
+      c.ok = false;
+      break;
+    }
+    for (size_t k = 0; k < i; ++k) {
+      if (c.indexes[k] == x) {
+        WriteString(LoadListString(kTableIndexRepeated) + Text(ObjectIdentifierText(x)));
+        EndOutputLine();
+        c.ok = false;
+      }
+    }
+    if (!c.ok) break;
+    Value list;
+    EvaluateValue(IndexValue(x), list, 0);
+    c.elementLists.push_back(list);
+    if (IsAborted()) c.ok = false;
+  }
+}
+
+/* A table over an index that depends on the object being defined would
+** make the object depend on itself. */
+bool RefuseCycle(const EditTableContext &c) {
+  for (ObjectId x : c.indexes)
+    if (x != c.context && FindDependencyPath(x, c.context)) return false;
+  return true;
+}
+
+}  // namespace
+
+void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
+  // The probability tables are also called with their data as the last
+  // argument: without a cell list the call stands as written.
+  const bool cellsOpened = code != kPlainTableForm && ExpectToken(kTokenLeftParen);
+  if (code != kPlainTableForm && !cellsOpened) {
+    result = indexes;
+    return;
+  }
+  result.Clear();
+  EditTableContext c;
+  c.context = ContextObject();
+  SavedInput input;
+  if (indexes.kind != kArray || ArrayLength(indexes) == 0) {
+    ReportText(LoadListString(kTableNoIndexList), MessageClass::SyntaxError);
+    return;
+  }
+  if (ArrayLength(indexes) > kMaxTableLevels) {
+    ReportText(LoadListString(kDimensionLimitLead) + std::to_string(kMaxTableLevels), MessageClass::EvaluationError);
+    return;
+  }
+  if (!CheckIndexes(indexes, c)) return;
+  c.depth = static_cast<int32_t>(c.indexes.size());
+  BuildElementLists(c);
+  if (c.ok && c.context != 0) c.ok = RefuseCycle(c);
+  if (!c.ok) return;
+  input.Restore();
+  input.Disarm();
+  if (IsAborted()) return;
+
+  Value cells;
+  ZeroLevel(c, 1, cells);
+  const bool listed = cellsOpened || ExpectToken(kTokenLeftParen);
+  if (listed) {
+    ReadTableCells(cells, 1, c);
+    if (c.errors >= kMaxCellErrors) {
+      ReportText(LoadListString(kTableTooManyErrors), MessageClass::EvaluationError);
+      c.ok = false;
+    }
+    if (!c.ok) return;
+    if (!ExpectToken(kTokenRightParen)) ReportText(LoadListString(kTableMissingClose), MessageClass::Warning);
+  }
+  if (!IsRectangular(cells)) return;
+  Value call;
+  ArrayRef body(c.depth + 1, false);
+  call.SetArray(body);
+  if (IsAborted()) return;
+  SetArrayBuiltinTuple(call, code);
+  for (int32_t i = 1; i <= c.depth; ++i) SetArrayValueElement(call, i, ObjectIdValue(c.indexes[i - 1]));
+  SetArrayValueElement(call, c.depth + 1, cells);
+  result = call;
+}
+
+}  // namespace vosk
