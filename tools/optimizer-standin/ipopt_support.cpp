@@ -34,6 +34,23 @@ void StartingPoint(const Problem &p, const std::vector<double> &lower, const std
   }
 }
 
+bool BoundedTnlp::get_bounds_info(Ipopt::Index n, Ipopt::Number *xl, Ipopt::Number *xu, Ipopt::Index,
+                                  Ipopt::Number *gl, Ipopt::Number *gu) {
+  for (Ipopt::Index i = 0; i < n; ++i) {
+    xl[i] = lower_[i];
+    xu[i] = upper_[i];
+  }
+  ConstraintBounds(p_, gl, gu);
+  return true;
+}
+
+bool BoundedTnlp::get_starting_point(Ipopt::Index, bool initX, Ipopt::Number *x, bool, Ipopt::Number *,
+                                     Ipopt::Number *, Ipopt::Index, bool, Ipopt::Number *) {
+  if (!initX) return false;
+  StartingPoint(p_, lower_, upper_, x);
+  return true;
+}
+
 int StatusOfIpoptAnswer(Ipopt::ApplicationReturnStatus answer, bool feasibleEnd) {
   switch (answer) {
     case Ipopt::Solve_Succeeded:

@@ -6,6 +6,7 @@
 #define VOSKOPT_IPOPT_SUPPORT_H
 
 #include <IpIpoptApplication.hpp>
+#include <IpTNLP.hpp>
 
 #include <vector>
 
@@ -23,6 +24,26 @@ void ConstraintBounds(const Problem &p, double *gl, double *gu);
 
 // The initial values (0 for NaN or missing ones) inside the bounds.
 void StartingPoint(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper, double *x);
+
+// What both solvers hand Ipopt alike for one relaxation: the variables'
+// bounds of the node, the constraints' bounds by their senses, the starting
+// point inside the bounds, and the sign that turns a maximization into the
+// minimization Ipopt solves.
+class BoundedTnlp : public Ipopt::TNLP {
+ public:
+  BoundedTnlp(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper)
+      : p_(p), lower_(lower), upper_(upper), sign_(p.objectiveSense == -1 ? -1.0 : 1.0) {}
+
+  bool get_bounds_info(Ipopt::Index n, Ipopt::Number *xl, Ipopt::Number *xu, Ipopt::Index, Ipopt::Number *gl,
+                       Ipopt::Number *gu) override;
+  bool get_starting_point(Ipopt::Index, bool initX, Ipopt::Number *x, bool, Ipopt::Number *, Ipopt::Number *,
+                          Ipopt::Index, bool, Ipopt::Number *) override;
+
+ protected:
+  const Problem &p_;
+  const std::vector<double> &lower_, &upper_;
+  const double sign_;
+};
 
 // The library's status for Ipopt's answer; feasibleEnd chooses between the
 // two codes of a limit.

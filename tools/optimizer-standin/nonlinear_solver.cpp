@@ -190,11 +190,11 @@ class CallbackModel {
 };
 
 // One relaxation: the problem with a node's bounds.
-class CallbackNlp : public Ipopt::TNLP {
+class CallbackNlp : public BoundedTnlp {
  public:
   CallbackNlp(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
               const std::vector<double> &upper)
-      : p_(p), model_(model), lower_(lower), upper_(upper), sign_(p.objectiveSense == -1 ? -1.0 : 1.0) {}
+      : BoundedTnlp(p, lower, upper), model_(model) {}
 
   bool get_nlp_info(Index &n, Index &m, Index &nnzJacobian, Index &nnzHessian, IndexStyleEnum &style) override {
     n = p_.variables;
@@ -202,22 +202,6 @@ class CallbackNlp : public Ipopt::TNLP {
     nnzJacobian = n * m;
     nnzHessian = 0;
     style = C_STYLE;
-    return true;
-  }
-
-  bool get_bounds_info(Index n, Number *xl, Number *xu, Index, Number *gl, Number *gu) override {
-    for (Index i = 0; i < n; ++i) {
-      xl[i] = lower_[i];
-      xu[i] = upper_[i];
-    }
-    ConstraintBounds(p_, gl, gu);
-    return true;
-  }
-
-  bool get_starting_point(Index, bool initX, Number *x, bool, Number *, Number *, Index, bool,
-                          Number *) override {
-    if (!initX) return false;
-    StartingPoint(p_, lower_, upper_, x);
     return true;
   }
 
@@ -280,10 +264,7 @@ class CallbackNlp : public Ipopt::TNLP {
   std::vector<double> values, reducedCosts, duals;
 
  private:
-  const Problem &p_;
   CallbackModel &model_;
-  const std::vector<double> &lower_, &upper_;
-  double sign_;
 };
 
 Relaxation SolveRelaxation(const Problem &p, CallbackModel &model, const std::vector<double> &lower,

@@ -26,10 +26,10 @@ using Ipopt::Index;
 using Ipopt::Number;
 
 // The relaxation of one node: the problem's data with the node's bounds.
-class QuadraticNlp : public Ipopt::TNLP {
+class QuadraticNlp : public BoundedTnlp {
  public:
   QuadraticNlp(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper)
-      : p_(p), lower_(lower), upper_(upper), sign_(p.objectiveSense == -1 ? -1.0 : 1.0) {}
+      : BoundedTnlp(p, lower, upper) {}
 
   bool get_nlp_info(Index &n, Index &m, Index &nnzJacobian, Index &nnzHessian, IndexStyleEnum &style) override {
     n = p_.variables;
@@ -37,22 +37,6 @@ class QuadraticNlp : public Ipopt::TNLP {
     nnzJacobian = n * m;
     nnzHessian = n * (n + 1) / 2;
     style = C_STYLE;
-    return true;
-  }
-
-  bool get_bounds_info(Index n, Number *xl, Number *xu, Index, Number *gl, Number *gu) override {
-    for (Index i = 0; i < n; ++i) {
-      xl[i] = lower_[i];
-      xu[i] = upper_[i];
-    }
-    ConstraintBounds(p_, gl, gu);
-    return true;
-  }
-
-  bool get_starting_point(Index, bool initX, Number *x, bool, Number *, Number *, Index, bool,
-                          Number *) override {
-    if (!initX) return false;
-    StartingPoint(p_, lower_, upper_, x);
     return true;
   }
 
@@ -134,10 +118,6 @@ class QuadraticNlp : public Ipopt::TNLP {
   // Q(i, k): place (k - 1) n + i; A(j, i): place (i - 1) m + j.
   double Q(Index i, Index k) const { return p_.quadratic[static_cast<size_t>(k) * p_.variables + i]; }
   double A(Index j, Index i) const { return p_.coefficients[static_cast<size_t>(i) * p_.constraints + j]; }
-
-  const Problem &p_;
-  const std::vector<double> &lower_, &upper_;
-  double sign_;
 };
 
 double MaxViolation(const Problem &p, const std::vector<double> &x) {
