@@ -323,6 +323,17 @@ TEST_F(SystemBuiltinsTest, HiddenDefinitionReportNamesTheObjectAndRaisesTheDefer
   const auto *report = static_cast<const ReportObject *>(warning.Pointer());
   EXPECT_EQ(std::string(report->MessageText().View()), "DEFINITION OF SECRET cannot access a hidden definition");
   SetDeferredErrorFlag(0);
+
+  // Read through the engine, the hidden definition raises the flag as well;
+  // a definition that is not hidden leaves it down.
+  QuorvelEngine_SendCommand(handle_, "(AttribGet('Definition', Secret))");
+  Drain();
+  EXPECT_EQ(DeferredErrorFlag(), 0);
+  Send("InheritedFlag Secret: yes");
+  QuorvelEngine_SendCommand(handle_, "(AttribGet('Definition', Secret))");
+  EXPECT_NE(Drain().find("DEFINITION OF SECRET cannot access a hidden definition"), std::string::npos);
+  EXPECT_EQ(DeferredErrorFlag(), 1);
+  SetDeferredErrorFlag(0);
 }
 
 TEST_F(SystemBuiltinsTest, TheCumulateGroupGivesEmptyAfterAUserBreak) {
