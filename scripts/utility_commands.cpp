@@ -189,7 +189,8 @@ void MoveCommand(const CommandCall &) {
   RewindScanner();
   (void)NextToken();  // the command word
   std::vector<ObjectId> objects;
-  for (TokenKind kind = NextToken(); kind != kTokenEnd && kind != kTokenError && !IsAborted(); kind = NextToken()) {
+  TokenKind kind = NextToken();
+  for (; kind != kTokenEnd && kind != kTokenError && !IsAborted(); kind = NextToken()) {
     if (!IsObjectToken(kind)) {
       ReportText(LoadListString(kMoveNoSuchObject), MessageClass::CommandError);
     } else if (!ClassInCategoryMask(ObjectClass(TokenObjectId()), kCategoryModelObjects)) {
@@ -198,6 +199,9 @@ void MoveCommand(const CommandCall &) {
       objects.push_back(TokenObjectId());
     }
   }
+  // The prompt's first read must meet this statement's end, not the next
+  // line: in a file that line is the next statement.
+  if (kind == kTokenEnd) UngetToken(kTokenEnd);
   if (IsAborted()) return;
   if (objects.empty()) {
     const PStr255 prompt = PStrFrom(LoadListString(kMoveObjectPrompt));

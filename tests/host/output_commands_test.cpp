@@ -18,6 +18,7 @@
 #include "objects/module_services.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/tex.h"
 #include "support/test_names.h"
@@ -219,6 +220,28 @@ TEST_F(OutputCommandsTest, EvaluationTimesShowOnlyWhenRecorded) {
   ShowObject(slow, 11, false);
   ShowObject(slow, 12, false);
   EXPECT_EQ(Drain(), "Title Slow: Quick\r\n");
+}
+
+TEST_F(OutputCommandsTest, TheMemoryCommandWritesTheStatistics) {
+  EXPECT_TRUE(Send("Memory"));
+  const std::string out = Drain();
+  EXPECT_NE(out.find("Memory:"), std::string::npos) << out;
+  EXPECT_EQ(out.find("not supported"), std::string::npos) << out;
+}
+
+// With module scoping on (system variable 42), a variable outside the
+// current module's chain is named with its module instead of being shown.
+TEST_F(OutputCommandsTest, AVariableOutsideTheModuleChainIsNamedWithItsModule) {
+  ASSERT_TRUE(Send("Module Sub\nVariable Inner\nDefinition: 7\nClose Sub"));
+  Drain();
+  SetSystemVariableNumber(42, 1);
+  EXPECT_TRUE(Send("Show Inner"));
+  const std::string outside = Drain();
+  EXPECT_TRUE(Send("Select Sub\nShow Inner"));
+  const std::string inside = Drain();
+  SetSystemVariableNumber(42, 0);
+  EXPECT_EQ(outside.rfind("Variable Inner\r\nDefinition: Inner is defined in module Sub\r\n", 0), 0u) << outside;
+  EXPECT_NE(inside.find("Variable Inner\r\nDefinition: 7\r\n"), std::string::npos) << inside;
 }
 
 }  // namespace
