@@ -210,6 +210,13 @@ TEST_F(OutputCommandsTest, EvaluationTimesShowOnlyWhenRecorded) {
   EXPECT_EQ(Drain(),
             "Variable Slow\r\nDefinition: 1\r\n"
             "Evaluation time (w/o children): 1.500 CPU seconds\r\n\r\n");
+  // The evaluation-times command lists every attribute, then the times.
+  EXPECT_TRUE(Send("Evaltimes Slow"));
+  const std::string times = Drain();
+  EXPECT_EQ(times.rfind("Variable Slow\r\n", 0), 0u) << times;
+  EXPECT_NE(times.find("Isin: Saved\r\nDefinition: 1\r\nEvaluation time (w/o children): 1.500 CPU seconds\r\n\r\n"),
+            std::string::npos)
+      << times;
   record->selfTime = 0;
   EXPECT_TRUE(Send("Show Slow"));
   EXPECT_EQ(Drain(), "Variable Slow\r\nDefinition: 1\r\n\r\n");
