@@ -17,6 +17,7 @@
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
+#include "runtime/messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
@@ -121,21 +122,40 @@ Tex DefinitionText(ObjectId object, int32_t &kind) {
   return TextOf(definition);
 }
 
-// Re-nests a table so that the index pair named by the object's layout
-// attribute ends innermost, the pair's second index outside its first.
-Value ArrangeForTable(ObjectId object, const Value &value) {
-  const int32_t layout = IsTableCall(GetAttributeCopy(object, kAttrDefinition)) ? kEditTableLayout : kTableLayout;
-  const Value pair = GetAttributeCopy(object, layout);
-  if (pair.kind != kArray || pair.payload.pointer == nullptr || ArrayLength(pair) != 2) return value;
+bool IsIndexPair(const Value &pair) {
+  if (pair.kind != kArray || pair.payload.pointer == nullptr || ArrayLength(pair) != 2) return false;
   const Value *first = ArrayValueElement(pair, 1);
   const Value *second = ArrayValueElement(pair, 2);
-  if (first == nullptr || second == nullptr || first->kind != kObjectId || second->kind != kObjectId) return value;
+  return first != nullptr && second != nullptr && first->kind == kObjectId && second->kind == kObjectId;
+}
+
+// Re-nests a table so that the index pair named by the object's layout
+// attribute ends innermost, the pair's second index outside its first.
+// The layout as a statement leaves it (its text, not yet read) keeps the
+// table as computed. Any other value is a type error: it is reported, which
+// stops the save before the file replaces anything, and false is answered.
+bool ArrangeForTable(ObjectId object, const Value &value, Value &arranged) {
+  arranged = value;
+  const int32_t layout = IsTableCall(GetAttributeCopy(object, kAttrDefinition)) ? kEditTableLayout : kTableLayout;
+  const Value pair = GetAttributeCopy(object, layout);
+  if (pair.kind == kEmpty || pair.kind == kText) return true;
+  if (!IsIndexPair(pair)) {
+    // The report goes to the host, never into the file.
+    PushCommandChannels();
+    ReportText("Type mismatch: the table layout of " + std::string(ObjectIdentifierText(object).View()) +
+                   " does not name two indexes",
+               MessageClass::EvaluationError);
+    PopCommandChannels();
+    return false;
+  }
+  const ObjectId first = ArrayValueElement(pair, 1)->Id();
+  const ObjectId second = ArrayValueElement(pair, 2)->Id();
   const int32_t dims = TableDimensions(value);
-  if (!(dims > 2 || (dims == 2 && second->Id() > first->Id()))) return value;
-  Value arranged;
-  MoveDimension(value, second->Id(), arranged, kMoveInnermost);
-  MoveDimension(arranged, first->Id(), arranged, kMoveInnermost);
-  return arranged;
+  if (!(dims > 2 || (dims == 2 && second > first))) return true;
+  Value moved;
+  MoveDimension(value, second, moved, kMoveInnermost);
+  MoveDimension(moved, first, arranged, kMoveInnermost);
+  return true;
 }
 
 void WriteHeaderNames(ResultWriterBase &writer, bool cells) {
@@ -293,10 +313,12 @@ void ResultWriter::WriteAttributes(ObjectId object) {
           PutSeparator();
         }
         break;
-      case Column::Table:
+      case Column::Table: {
         EndOutputLine();
-        WriteValueTable(object, ArrangeForTable(object, value), kTableIndent);
+        Value arranged;
+        if (ArrangeForTable(object, value, arranged)) WriteValueTable(object, arranged, kTableIndent);
         break;
+      }
       case Column::Other:
         WriteCellText(DefinitionText(object, kind));
         break;
@@ -389,7 +411,8 @@ void ResultTableWriter::WriteAttributes(ObjectId object) {
       case Column::Table: {
         const int32_t outer = ArrayLength(value);
         NextRow();
-        const Value arranged = ArrangeForTable(object, value);
+        Value arranged;
+        if (!ArrangeForTable(object, value, arranged)) break;
         const int32_t dims = TableDimensions(arranged);
         if (dims > 1) WriteNameRecord(object, gRow, kTableNameColumn, kTableNameColumn);
         WriteValueTable(object, arranged, kTableIndent);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/engine_startup.h"
 #include "host/model_state.h"
 #include "language/parser.h"
 #include "language/token_stream.h"
@@ -55,9 +56,6 @@ constexpr int32_t kDefinitionTextArgument = 102;
 constexpr int32_t kCategoryValued = 10;
 
 bool IsObjectToken(TokenKind kind) { return kind == kTokenIdentifier && TokenObjectId() != 0; }
-
-// Plug-ins are told that the model closes; the plug-in host fills this in.
-void NotifyModelClosing() {}
 
 Tex ComputedText(ObjectId object) {
   Value value;
@@ -138,7 +136,8 @@ bool RunQuitCommand() {
   const bool yes = GetSystemVariable(kConfirmQuitVariable) == 1 ? ConfirmProceed() : AskToSaveModel(kQuitSaveQuestion);
   SetQuitFlag(yes);
   if (yes) {
-    NotifyModelClosing();
+    // The plug-ins hear of it through the same hook as a closed model.
+    TheStartupHooks().notifyModelClosing();
     TheStatementServices().setEngineState(0);
   }
   ClearErrorState();
@@ -190,7 +189,8 @@ void MoveCommand(const CommandCall &) {
   RewindScanner();
   (void)NextToken();  // the command word
   std::vector<ObjectId> objects;
-  for (TokenKind kind = NextToken(); kind != kTokenEnd && kind != kTokenError && !IsAborted(); kind = NextToken()) {
+  TokenKind kind = NextToken();
+  for (; kind != kTokenEnd && kind != kTokenError && !IsAborted(); kind = NextToken()) {
     if (!IsObjectToken(kind)) {
       ReportText(LoadListString(kMoveNoSuchObject), MessageClass::CommandError);
     } else if (!ClassInCategoryMask(ObjectClass(TokenObjectId()), kCategoryModelObjects)) {
@@ -199,6 +199,9 @@ void MoveCommand(const CommandCall &) {
       objects.push_back(TokenObjectId());
     }
   }
+  // The prompt's first read must meet this statement's end, not the next
+  // line: in a file that line is the next statement.
+  if (kind == kTokenEnd) UngetToken(kTokenEnd);
   if (IsAborted()) return;
   if (objects.empty()) {
     const PStr255 prompt = PStrFrom(LoadListString(kMoveObjectPrompt));

@@ -14,9 +14,13 @@
 #include <sstream>
 #include <algorithm>
 
+#include "objects/attribute_store.h"
 #include "objects/module_services.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/system_variables.h"
+#include "runtime/array.h"
+#include "runtime/tex.h"
 #include "support/test_names.h"
 #include "support/host_api_fixture.h"
 #include "vosk/vosk.h"
@@ -206,6 +210,13 @@ TEST_F(OutputCommandsTest, EvaluationTimesShowOnlyWhenRecorded) {
   EXPECT_EQ(Drain(),
             "Variable Slow\r\nDefinition: 1\r\n"
             "Evaluation time (w/o children): 1.500 CPU seconds\r\n\r\n");
+  // The evaluation-times command lists every attribute, then the times.
+  EXPECT_TRUE(Send("Evaltimes Slow"));
+  const std::string times = Drain();
+  EXPECT_EQ(times.rfind("Variable Slow\r\n", 0), 0u) << times;
+  EXPECT_NE(times.find("Isin: Saved\r\nDefinition: 1\r\nEvaluation time (w/o children): 1.500 CPU seconds\r\n\r\n"),
+            std::string::npos)
+      << times;
   record->selfTime = 0;
   EXPECT_TRUE(Send("Show Slow"));
   EXPECT_EQ(Drain(), "Variable Slow\r\nDefinition: 1\r\n\r\n");
@@ -216,6 +227,28 @@ TEST_F(OutputCommandsTest, EvaluationTimesShowOnlyWhenRecorded) {
   ShowObject(slow, 11, false);
   ShowObject(slow, 12, false);
   EXPECT_EQ(Drain(), "Title Slow: Quick\r\n");
+}
+
+TEST_F(OutputCommandsTest, TheMemoryCommandWritesTheStatistics) {
+  EXPECT_TRUE(Send("Memory"));
+  const std::string out = Drain();
+  EXPECT_NE(out.find("Memory:"), std::string::npos) << out;
+  EXPECT_EQ(out.find("not supported"), std::string::npos) << out;
+}
+
+// With module scoping on (system variable 42), a variable outside the
+// current module's chain is named with its module instead of being shown.
+TEST_F(OutputCommandsTest, AVariableOutsideTheModuleChainIsNamedWithItsModule) {
+  ASSERT_TRUE(Send("Module Sub\nVariable Inner\nDefinition: 7\nClose Sub"));
+  Drain();
+  SetSystemVariableNumber(42, 1);
+  EXPECT_TRUE(Send("Show Inner"));
+  const std::string outside = Drain();
+  EXPECT_TRUE(Send("Select Sub\nShow Inner"));
+  const std::string inside = Drain();
+  SetSystemVariableNumber(42, 0);
+  EXPECT_EQ(outside.rfind("Variable Inner\r\nDefinition: Inner is defined in module Sub\r\n", 0), 0u) << outside;
+  EXPECT_NE(inside.find("Variable Inner\r\nDefinition: 7\r\n"), std::string::npos) << inside;
 }
 
 }  // namespace
@@ -260,6 +293,66 @@ TEST_F(ResultFilesTest, WriterOneWritesDelimitedRows) {
   char buffer[256] = "x";
   QuorvelEngine_GetAtt(handle_, "Saved", "FileInfo", buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "");
+}
+
+// The layout attribute names the index pair that ends innermost: a pair in
+// canonical order keeps the table, the other order turns it, and anything
+// else is a type error that stops the save without writing the file.
+TEST_F(ResultFilesTest, TheTableLayoutDecidesTheNestingOrStopsTheSave) {
+  const ObjectId w = FindObjectByName(test::Name("W"));
+  const ObjectId i = FindObjectByName(test::Name("I"));
+  const ObjectId j = FindObjectByName(test::Name("J"));
+  ASSERT_LT(i, j);
+  const auto pairOf = [](ObjectId first, ObjectId second) {
+    Value pair;
+    ValueFromArrayRef(pair, MakeArray(2, false));
+    SetArrayValueElement(pair, 1, ObjectIdValue(first));
+    SetArrayValueElement(pair, 2, ObjectIdValue(second));
+    return pair;
+  };
+  const std::string asComputed = "\t\t\tW\tJ\r\n\t\t\tI\t5.000e+000\t6.000e+000\t\r\n";
+  const std::string turned = "\t\t\tW\tI\r\n\t\t\tJ\t1.000e+000\t2.000e+000\t3.000e+000\t\r\n";
+  struct Row {
+    const char *label;
+    Value layout;
+    std::string table;  // empty: the save fails
+  };
+  const Row rows[] = {
+      {"canonical pair", pairOf(j, i), asComputed},
+      {"turned pair", pairOf(i, j), turned},
+      {"text as a statement leaves it", TextValue(TexFromCString("[I, J]")), asComputed},
+      {"single index", ObjectIdValue(i), ""},
+      {"three indexes", [&] {
+         Value three = pairOf(i, j);
+         ResizeArrayValue(three, 3);
+         SetArrayValueElement(three, 3, ObjectIdValue(i));
+         return three;
+       }(), ""},
+  };
+  int32_t n = 0;
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.label);
+    ++n;
+    SetAttribute(w, 62, row.layout);
+    for (const char *writer : {"1", "2"}) {
+      const std::string name = "layout" + std::to_string(n) + "." + writer;
+      const bool saved = Send(std::string("Save ") + writer + " Model In " + PathOf(name));
+      const std::string out = Drain();
+      EXPECT_EQ(saved, !row.table.empty()) << out;
+      if (row.table.empty()) {
+        EXPECT_EQ(Error(), kEvaluationErrorCode);
+        EXPECT_NE(out.find("table layout of W"), std::string::npos) << out;
+        EXPECT_FALSE(Exists(name));
+      } else if (*writer == '1') {
+        EXPECT_NE(Read(name).find(row.table), std::string::npos) << Read(name);
+      }
+    }
+  }
+  // The stopped save left the output where it was: the next one writes.
+  SetAttribute(w, 62, Value());
+  EXPECT_TRUE(Send("Save 1 Model In " + PathOf("after.txt")));
+  Drain();
+  EXPECT_NE(Read("after.txt").find(asComputed), std::string::npos);
 }
 
 // Checks the SYLK layout: known record types, every cell addressed, names

@@ -138,6 +138,17 @@ TEST_F(PluginManagerTest, ModelAndObjectEventsReachThePlugin) {
   EXPECT_EQ(PluginLog("a").substr(0, expected.size()), expected) << PluginLog("a");
 }
 
+// The quit command tells the plug-ins that the model closes, as closing
+// the model itself does.
+TEST_F(PluginManagerTest, TheQuitCommandTellsThePluginsTheModelCloses) {
+  ListPlugin("A", PluginPath("a"));
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  const std::string before = PluginLog("a");
+  QuorvelEngine_SendCommand(handle_, "Quit");
+  EXPECT_EQ(PluginLog("a").substr(before.size()), "A:closing;");
+}
+
 TEST_F(PluginManagerTest, ASecondStartLoadsThePluginAfresh) {
   ListPlugin("A", PluginPath("a"));
   ASSERT_TRUE(Start());
