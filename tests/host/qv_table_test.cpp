@@ -116,6 +116,21 @@ class QVTableTest : public AutomationTest {
     return r.vt == VT_I2 ? r.iVal : -1;
   }
 
+  // Orders the table J, I, sends the script that redefines its object and
+  // updates the table; the number of dimensions it has then.
+  int16_t ReorderAndRedefine(com::QVTable *table, const std::string &script) {
+    VARIANT r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg("J"), TextArg("I")}))},
+                     nullptr, table);
+    EXPECT_EQ(r.iVal, 1);
+    EXPECT_TRUE(SendText(script)) << Output();
+    VARIANT_BOOL updated = 0;
+    table->Update(&updated);
+    EXPECT_EQ(updated, 1);
+    int16_t dims = 0;
+    table->get_NumDims(&dims);
+    return dims;
+  }
+
   std::vector<IUnknown *> held_;
 };
 
@@ -384,17 +399,117 @@ TEST_F(QVTableTest, ResultTableWritesNeverReachTheModel) {
 
   // After a definition that drops a dimension, Update keeps every read in
   // bounds.
-  r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg("J"), TextArg("I")}))}, nullptr, table);
-  EXPECT_EQ(r.iVal, 1);
-  ASSERT_TRUE(SendText("Grid: J + 1\r")) << Output();
+  EXPECT_EQ(ReorderAndRedefine(table, "Grid: J + 1\r"), 1);
+  EXPECT_EQ(IndexName(table, 1), "J");
+  EXPECT_EQ(Cell(table, {R8Arg(3)}), "R8:4");
+}
+
+// A value over a local index K and the model's index K: the dot asks for
+// the local one, the plain name for the first level of that identifier.
+TEST_F(QVTableTest, IndexObjectsOfLocalAndModelIndexes) {
+  ASSERT_TRUE(SendText("Index K\rK: [7, 8, 9]\rVariable H\rH: K\rVariable G\rG: Index K := [1, 2] Do K + H\r"))
+      << Output();
+  com::QVTable *table = nullptr;
+  Object("G")->get_ResultTable(&table);
+  ASSERT_NE(Hold(table), nullptr) << Output();
+  int16_t dims = 0;
+  table->get_NumDims(&dims);
+  ASSERT_EQ(dims, 2);
+  EXPECT_EQ(IndexName(table, 1), "K");
+  EXPECT_EQ(IndexName(table, 2), ".K");
+  struct Case {
+    const char *name;
+    int32_t elements;
+  } cases[] = {{"K", 3}, {"k", 3}, {".K", 2}, {".k", 2}};
+  for (const Case &c : cases) {
+    HRESULT hr = E_FAIL;
+    VARIANT r = Call(0x6003000d, DISPATCH_METHOD, {TextArg(c.name)}, &hr, table);
+    EXPECT_EQ(hr, S_OK) << c.name;
+    ASSERT_EQ(r.vt, VT_DISPATCH) << c.name;
+    ASSERT_NE(r.pdispVal, nullptr) << c.name;
+    VARIANT count = Call(0x68030000, DISPATCH_PROPERTYGET, {}, nullptr, r.pdispVal);
+    EXPECT_EQ(count.vt, VT_I4);
+    EXPECT_EQ(count.lVal, c.elements) << c.name;
+    VariantClear(&r);
+  }
+  // The dotted name orders the levels as IndexNames shows them.
+  VARIANT r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg(".k"), TextArg("K")}))},
+                   nullptr, table);
+  EXPECT_EQ(r.iVal, 1) << Code();
+  EXPECT_EQ(IndexName(table, 1), ".K");
+}
+
+// Table kinds: "d" in either case reads the definition, any other text the
+// computed value, from the next ObtainTable on.
+TEST_F(QVTableTest, TableTypeChoosesDefinitionOrResult) {
+  com::QVTable *grid = nullptr;
+  Object("Grid")->get_ResultTable(&grid);
+  ASSERT_NE(Hold(grid), nullptr);
+  BSTR type = BstrFromAnsi("d");
+  grid->put_TableType(&type);
+  SysFreeString(type);
+  VARIANT_BOOL obtained = 1;
+  grid->ObtainTable(&obtained);
+  EXPECT_EQ(obtained, 0) << "Grid's definition is an expression, not a table";
+  VARIANT r = Call(0x68030001, DISPATCH_PROPERTYGET, {}, nullptr, grid);
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal), "D");
+  VariantClear(&r);
+
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  HRESULT hr = S_OK;
+  Call(0x68030001, DISPATCH_PROPERTYPUT, {I4Arg(1)}, &hr, table);
+  EXPECT_EQ(hr, DISP_E_BADVARTYPE);
+  Call(0x68030001, DISPATCH_PROPERTYPUT, {TextArg("x")}, &hr, table);
+  EXPECT_EQ(hr, S_OK);
+  table->ObtainTable(&obtained);
+  EXPECT_EQ(obtained, 1);
+  ASSERT_EQ(SetCell(table, R8Arg(9), {R8Arg(1), R8Arg(1)}), 1);
   VARIANT_BOOL updated = 0;
   table->Update(&updated);
   EXPECT_EQ(updated, 1);
-  int16_t dims = 0;
-  table->get_NumDims(&dims);
-  EXPECT_EQ(dims, 1);
-  EXPECT_EQ(IndexName(table, 1), "J");
-  EXPECT_EQ(Cell(table, {R8Arg(3)}), "R8:4");
+  EXPECT_EQ(Attribute(Object("T"), "Definition").find("9"), std::string::npos) << "a result table stores nothing";
+  EXPECT_EQ(Cell(table, {R8Arg(1), R8Arg(1)}), "R8:0") << "and Update reads the result again";
+}
+
+// Arguments that do not convert to a text: refused by Invoke before the
+// member, and by the member itself when it is called through its slot.
+TEST_F(QVTableTest, AttributeArgumentsThatAreNoText) {
+  com::QVObject *t = Object("T");
+  VARIANT null;
+  VariantInit(&null);
+  null.vt = VT_NULL;
+  HRESULT hr = S_OK;
+  Call(0x6003000b, DISPATCH_METHOD, {null}, &hr, t);
+  EXPECT_EQ(hr, TYPE_E_WRONGTYPEKIND);
+  VARIANT r = Call(0x6003000b, DISPATCH_METHOD, {I4Arg(4)}, &hr, t);
+  EXPECT_EQ(hr, S_OK) << "a number converts to its text";
+  VariantClear(&r);
+  Call(0x6003000c, DISPATCH_METHOD, {TextArg("Title"), null}, &hr, t);
+  EXPECT_EQ(hr, TYPE_E_WRONGTYPEKIND);
+  EXPECT_EQ(Attribute(t, "Title"), "");
+
+  BSTR name = BstrFromAnsi("Title");
+  VARIANT_BOOL set = 1;
+  EXPECT_EQ(t->SetAttribute(&name, &null, &set), S_OK);
+  SysFreeString(name);
+  EXPECT_EQ(set, 0);
+  EXPECT_EQ(Code(), kAutoBadParameter);
+}
+
+// After the value gains a dimension, the old order is dropped for the
+// plain one and every place stays in bounds.
+TEST_F(QVTableTest, OrderOfAResultTableThatGainsADimension) {
+  com::QVTable *table = nullptr;
+  Object("Grid")->get_ResultTable(&table);
+  ASSERT_NE(Hold(table), nullptr);
+  EXPECT_EQ(ReorderAndRedefine(table, "Index L\rL: ['x', 'y']\rGrid: I & J & L\r"), 3);
+  EXPECT_EQ(IndexName(table, 1), "I");
+  EXPECT_EQ(IndexName(table, 3), "L");
+  EXPECT_EQ(IndexName(table, 4), "");
+  EXPECT_EQ(Cell(table, {R8Arg(2), R8Arg(3), R8Arg(2)}), "S:b3y");
+  EXPECT_EQ(Cell(table, {R8Arg(2), R8Arg(3), R8Arg(3)}), "R8:0");
+  EXPECT_EQ(Code(), kAutoPositionOutOfRange);
 }
 
 TEST_F(QVTableTest, InvokeRefusesArgumentsOfTheWrongForm) {
