@@ -497,6 +497,41 @@ TEST_F(QVTableTest, AttributeArgumentsThatAreNoText) {
   EXPECT_EQ(Code(), kAutoBadParameter);
 }
 
+// A name that names nothing gives a level over the unnamed dimension,
+// which has no element list for labels to be found in; values and names
+// that are no text or number are refused.
+TEST_F(QVTableTest, LabelsOverTheUnnamedDimensionAndValuesWithoutANumber) {
+  com::QVObject *t = Object("T");
+  VARIANT null;
+  VariantInit(&null);
+  null.vt = VT_NULL;
+  VARIANT r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({TextArg("I"), null}))}, nullptr, t);
+  EXPECT_EQ(r.iVal, 0);
+  EXPECT_EQ(Code(), kAutoBadParameter);
+  r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({Empty(), TextArg("I"), TextArg("Nowhere")}))},
+           nullptr, t);
+  ASSERT_EQ(r.iVal, 1);
+  EXPECT_EQ(Output(), "") << "no message for the unknown name";
+  com::QVTable *table = nullptr;
+  t->get_DefTable(&table);
+  ASSERT_NE(Hold(table), nullptr);
+  EXPECT_EQ(Cell(table, {TextArg("a"), TextArg("1")}, 0x6003000a), "R8:0");
+  EXPECT_EQ(Code(), kAutoBadAddress);
+  EXPECT_EQ(SetCell(table, R8Arg(1), {TextArg("a"), TextArg("1")}, 0x6003000f), 0);
+  EXPECT_EQ(Code(), kAutoWrongDimensions);
+
+  table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  VariantInit(&null);
+  null.vt = VT_NULL;
+  VARIANT address = ArrayArg(VariantArray({R8Arg(1), R8Arg(1)}));
+  VARIANT_BOOL set = 1;
+  EXPECT_EQ(table->SetDataByElements(&null, &address, &set), S_OK);
+  EXPECT_EQ(set, 0);
+  EXPECT_EQ(Code(), kAutoBadParameter);
+  VariantClear(&address);
+}
+
 // After the value gains a dimension, the old order is dropped for the
 // plain one and every place stays in bounds.
 TEST_F(QVTableTest, OrderOfAResultTableThatGainsADimension) {
