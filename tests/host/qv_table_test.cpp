@@ -372,6 +372,35 @@ TEST_F(QVTableTest, CellsByPositionsAndLabels) {
   EXPECT_NE(after.find("X"), std::string::npos) << after;
 }
 
+// A definition written as an edit table: its data, over I and J, is the
+// table; Update stores the plain array in its place.
+TEST_F(QVTableTest, DefinitionTableOfAnEditTable) {
+  ASSERT_TRUE(SendText("Variable E\rE := Table(I, J)(1 2 3, 4 5 6)\r")) << Output();
+  com::QVObject *e = Object("E");
+  com::QVTable *table = nullptr;
+  e->get_DefTable(&table);
+  ASSERT_NE(Hold(table), nullptr) << Code() << Output();
+  int16_t dims = 0;
+  table->get_NumDims(&dims);
+  EXPECT_EQ(dims, 2);
+  EXPECT_EQ(IndexName(table, 1), "I");
+  EXPECT_EQ(IndexName(table, 2), "J");
+  EXPECT_EQ(Cell(table, {R8Arg(2), R8Arg(3)}), "R8:6");
+  EXPECT_EQ(Cell(table, {TextArg("a"), TextArg("2")}, 0x6003000a), "R8:2");
+  ASSERT_EQ(SetCell(table, R8Arg(9), {R8Arg(1), R8Arg(1)}), 1);
+  EXPECT_NE(Attribute(e, "Definition").find("Table(I, J)"), std::string::npos) << "unchanged until Update";
+  VARIANT_BOOL updated = 0;
+  table->Update(&updated);
+  EXPECT_EQ(updated, 1);
+  const std::string definition = Attribute(e, "Definition");
+  EXPECT_EQ(definition.find("Table("), std::string::npos) << definition;
+  EXPECT_NE(definition.find("'a' [ 9, 2, 3]"), std::string::npos) << definition;
+  VARIANT r = Call(0x68030002, DISPATCH_PROPERTYGET, {}, nullptr, e);
+  EXPECT_EQ(r.vt, VT_BSTR);
+  EXPECT_NE(AnsiFromBstr(r.bstrVal).find("9"), std::string::npos) << "the model computes the stored table";
+  VariantClear(&r);
+}
+
 TEST_F(QVTableTest, ResultTableWritesNeverReachTheModel) {
   com::QVObject *grid = Object("Grid");
   com::QVTable *table = nullptr;
