@@ -284,6 +284,9 @@ TEST_F(AutomationServerTest, ReleasingTheEngineEndsItAndANewOneStartsAfresh) {
   ASSERT_EQ(DllGetClassObject(&CLSID_QVEngine, &IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
   ASSERT_EQ(factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void **>(&engine_)), S_OK);
   factory->Release();
+  VARIANT_BOOL sent = 0;
+  engine_->Send(&sent);
+  EXPECT_NE(Output().find("Vosk 3.1.0 build"), std::string::npos) << "the welcome line again: " << Output();
   com::QVObject *object = nullptr;
   BSTR name = BstrFromAnsi("Gone");
   engine_->GetObjectByName(&name, &object);
@@ -302,6 +305,29 @@ TEST_F(AutomationServerTest, ReleasingTheEngineEndsItAndANewOneStartsAfresh) {
   ASSERT_EQ(DllGetClassObject(&CLSID_QVEngine, &IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
   ASSERT_EQ(factory->CreateInstance(nullptr, IID__QVEngine, reinterpret_cast<void **>(&engine_)), S_OK);
   factory->Release();
+
+  // A second engine shares the first one's engine and closes its model;
+  // releasing either ends the engine for both.
+  BSTR model = BstrFromAnsi("Shared");
+  VARIANT_BOOL made = 0;
+  engine_->CreateModel(&model, &made);
+  SysFreeString(model);
+  ASSERT_EQ(made, 1);
+  com::_QVEngine *second = nullptr;
+  ASSERT_EQ(DllGetClassObject(&CLSID_QVEngine, &IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID__QVEngine, reinterpret_cast<void **>(&second)), S_OK);
+  factory->Release();
+  EXPECT_EQ(TheAutomationState().liveEngineCount, 2);
+  BSTR shared = BstrFromAnsi("Shared");
+  com::QVObject *found = nullptr;
+  second->GetObjectByName(&shared, &found);
+  EXPECT_EQ(found, nullptr) << "the open model was closed";
+  second->Release();
+  EXPECT_EQ(DllCanUnloadNow(), S_FALSE) << "engine_ still lives";
+  engine_->CreateModel(&shared, &made);
+  SysFreeString(shared);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(Code(), 20) << "the engine ended with the second object";
 }
 
 // --- registration -------------------------------------------------------------------

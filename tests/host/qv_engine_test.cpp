@@ -326,6 +326,12 @@ TEST_F(QVEngineTest, AWarningWhileOpeningIsCapturedOnce) {
   EXPECT_EQ(Open(broken), "");
   EXPECT_EQ(Code(), kAutoNotFound);
   EXPECT_NE(Output().find("Nosuchattribute"), std::string::npos) << Output();
+  // What was read of it stays open until the next open closes it.
+  com::QVObject *partly = Find("Broken");
+  ASSERT_NE(partly, nullptr) << Output();
+  partly->Release();
+  EXPECT_EQ(Open(path), "Cut");
+  EXPECT_EQ(Find("Broken"), nullptr);
 }
 
 // Closing a model puts back the settings it changed, through the C API and

@@ -116,6 +116,21 @@ class QVTableTest : public AutomationTest {
     return r.vt == VT_I2 ? r.iVal : -1;
   }
 
+  // Orders the table J, I, sends the script that redefines its object and
+  // updates the table; the number of dimensions it has then.
+  int16_t ReorderAndRedefine(com::QVTable *table, const std::string &script) {
+    VARIANT r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg("J"), TextArg("I")}))},
+                     nullptr, table);
+    EXPECT_EQ(r.iVal, 1);
+    EXPECT_TRUE(SendText(script)) << Output();
+    VARIANT_BOOL updated = 0;
+    table->Update(&updated);
+    EXPECT_EQ(updated, 1);
+    int16_t dims = 0;
+    table->get_NumDims(&dims);
+    return dims;
+  }
+
   std::vector<IUnknown *> held_;
 };
 
@@ -357,6 +372,35 @@ TEST_F(QVTableTest, CellsByPositionsAndLabels) {
   EXPECT_NE(after.find("X"), std::string::npos) << after;
 }
 
+// A definition written as an edit table: its data, over I and J, is the
+// table; Update stores the plain array in its place.
+TEST_F(QVTableTest, DefinitionTableOfAnEditTable) {
+  ASSERT_TRUE(SendText("Variable E\rE := Table(I, J)(1 2 3, 4 5 6)\r")) << Output();
+  com::QVObject *e = Object("E");
+  com::QVTable *table = nullptr;
+  e->get_DefTable(&table);
+  ASSERT_NE(Hold(table), nullptr) << Code() << Output();
+  int16_t dims = 0;
+  table->get_NumDims(&dims);
+  EXPECT_EQ(dims, 2);
+  EXPECT_EQ(IndexName(table, 1), "I");
+  EXPECT_EQ(IndexName(table, 2), "J");
+  EXPECT_EQ(Cell(table, {R8Arg(2), R8Arg(3)}), "R8:6");
+  EXPECT_EQ(Cell(table, {TextArg("a"), TextArg("2")}, 0x6003000a), "R8:2");
+  ASSERT_EQ(SetCell(table, R8Arg(9), {R8Arg(1), R8Arg(1)}), 1);
+  EXPECT_NE(Attribute(e, "Definition").find("Table(I, J)"), std::string::npos) << "unchanged until Update";
+  VARIANT_BOOL updated = 0;
+  table->Update(&updated);
+  EXPECT_EQ(updated, 1);
+  const std::string definition = Attribute(e, "Definition");
+  EXPECT_EQ(definition.find("Table("), std::string::npos) << definition;
+  EXPECT_NE(definition.find("'a' [ 9, 2, 3]"), std::string::npos) << definition;
+  VARIANT r = Call(0x68030002, DISPATCH_PROPERTYGET, {}, nullptr, e);
+  EXPECT_EQ(r.vt, VT_BSTR);
+  EXPECT_NE(AnsiFromBstr(r.bstrVal).find("9"), std::string::npos) << "the model computes the stored table";
+  VariantClear(&r);
+}
+
 TEST_F(QVTableTest, ResultTableWritesNeverReachTheModel) {
   com::QVObject *grid = Object("Grid");
   com::QVTable *table = nullptr;
@@ -384,17 +428,152 @@ TEST_F(QVTableTest, ResultTableWritesNeverReachTheModel) {
 
   // After a definition that drops a dimension, Update keeps every read in
   // bounds.
-  r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg("J"), TextArg("I")}))}, nullptr, table);
-  EXPECT_EQ(r.iVal, 1);
-  ASSERT_TRUE(SendText("Grid: J + 1\r")) << Output();
+  EXPECT_EQ(ReorderAndRedefine(table, "Grid: J + 1\r"), 1);
+  EXPECT_EQ(IndexName(table, 1), "J");
+  EXPECT_EQ(Cell(table, {R8Arg(3)}), "R8:4");
+}
+
+// A value over a local index K and the model's index K: the dot asks for
+// the local one, the plain name for the first level of that identifier.
+TEST_F(QVTableTest, IndexObjectsOfLocalAndModelIndexes) {
+  ASSERT_TRUE(SendText("Index K\rK: [7, 8, 9]\rVariable H\rH: K\rVariable G\rG: Index K := [1, 2] Do K + H\r"))
+      << Output();
+  com::QVTable *table = nullptr;
+  Object("G")->get_ResultTable(&table);
+  ASSERT_NE(Hold(table), nullptr) << Output();
+  int16_t dims = 0;
+  table->get_NumDims(&dims);
+  ASSERT_EQ(dims, 2);
+  EXPECT_EQ(IndexName(table, 1), "K");
+  EXPECT_EQ(IndexName(table, 2), ".K");
+  struct Case {
+    const char *name;
+    int32_t elements;
+  } cases[] = {{"K", 3}, {"k", 3}, {".K", 2}, {".k", 2}};
+  for (const Case &c : cases) {
+    HRESULT hr = E_FAIL;
+    VARIANT r = Call(0x6003000d, DISPATCH_METHOD, {TextArg(c.name)}, &hr, table);
+    EXPECT_EQ(hr, S_OK) << c.name;
+    ASSERT_EQ(r.vt, VT_DISPATCH) << c.name;
+    ASSERT_NE(r.pdispVal, nullptr) << c.name;
+    VARIANT count = Call(0x68030000, DISPATCH_PROPERTYGET, {}, nullptr, r.pdispVal);
+    EXPECT_EQ(count.vt, VT_I4);
+    EXPECT_EQ(count.lVal, c.elements) << c.name;
+    VariantClear(&r);
+  }
+  // The dotted name orders the levels as IndexNames shows them.
+  VARIANT r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg(".k"), TextArg("K")}))},
+                   nullptr, table);
+  EXPECT_EQ(r.iVal, 1) << Code();
+  EXPECT_EQ(IndexName(table, 1), ".K");
+}
+
+// Table kinds: "d" in either case reads the definition, any other text the
+// computed value, from the next ObtainTable on.
+TEST_F(QVTableTest, TableTypeChoosesDefinitionOrResult) {
+  com::QVTable *grid = nullptr;
+  Object("Grid")->get_ResultTable(&grid);
+  ASSERT_NE(Hold(grid), nullptr);
+  BSTR type = BstrFromAnsi("d");
+  grid->put_TableType(&type);
+  SysFreeString(type);
+  VARIANT_BOOL obtained = 1;
+  grid->ObtainTable(&obtained);
+  EXPECT_EQ(obtained, 0) << "Grid's definition is an expression, not a table";
+  VARIANT r = Call(0x68030001, DISPATCH_PROPERTYGET, {}, nullptr, grid);
+  EXPECT_EQ(AnsiFromBstr(r.bstrVal), "D");
+  VariantClear(&r);
+
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  HRESULT hr = S_OK;
+  Call(0x68030001, DISPATCH_PROPERTYPUT, {I4Arg(1)}, &hr, table);
+  EXPECT_EQ(hr, DISP_E_BADVARTYPE);
+  Call(0x68030001, DISPATCH_PROPERTYPUT, {TextArg("x")}, &hr, table);
+  EXPECT_EQ(hr, S_OK);
+  table->ObtainTable(&obtained);
+  EXPECT_EQ(obtained, 1);
+  ASSERT_EQ(SetCell(table, R8Arg(9), {R8Arg(1), R8Arg(1)}), 1);
   VARIANT_BOOL updated = 0;
   table->Update(&updated);
   EXPECT_EQ(updated, 1);
-  int16_t dims = 0;
-  table->get_NumDims(&dims);
-  EXPECT_EQ(dims, 1);
-  EXPECT_EQ(IndexName(table, 1), "J");
-  EXPECT_EQ(Cell(table, {R8Arg(3)}), "R8:4");
+  EXPECT_EQ(Attribute(Object("T"), "Definition").find("9"), std::string::npos) << "a result table stores nothing";
+  EXPECT_EQ(Cell(table, {R8Arg(1), R8Arg(1)}), "R8:0") << "and Update reads the result again";
+}
+
+// Arguments that do not convert to a text: refused by Invoke before the
+// member, and by the member itself when it is called through its slot.
+TEST_F(QVTableTest, AttributeArgumentsThatAreNoText) {
+  com::QVObject *t = Object("T");
+  VARIANT null;
+  VariantInit(&null);
+  null.vt = VT_NULL;
+  HRESULT hr = S_OK;
+  Call(0x6003000b, DISPATCH_METHOD, {null}, &hr, t);
+  EXPECT_EQ(hr, TYPE_E_WRONGTYPEKIND);
+  VARIANT r = Call(0x6003000b, DISPATCH_METHOD, {I4Arg(4)}, &hr, t);
+  EXPECT_EQ(hr, S_OK) << "a number converts to its text";
+  VariantClear(&r);
+  Call(0x6003000c, DISPATCH_METHOD, {TextArg("Title"), null}, &hr, t);
+  EXPECT_EQ(hr, TYPE_E_WRONGTYPEKIND);
+  EXPECT_EQ(Attribute(t, "Title"), "");
+
+  BSTR name = BstrFromAnsi("Title");
+  VARIANT_BOOL set = 1;
+  EXPECT_EQ(t->SetAttribute(&name, &null, &set), S_OK);
+  SysFreeString(name);
+  EXPECT_EQ(set, 0);
+  EXPECT_EQ(Code(), kAutoBadParameter);
+}
+
+// A name that names nothing gives a level over the unnamed dimension,
+// which has no element list for labels to be found in; values and names
+// that are no text or number are refused.
+TEST_F(QVTableTest, LabelsOverTheUnnamedDimensionAndValuesWithoutANumber) {
+  com::QVObject *t = Object("T");
+  VARIANT null;
+  VariantInit(&null);
+  null.vt = VT_NULL;
+  VARIANT r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({TextArg("I"), null}))}, nullptr, t);
+  EXPECT_EQ(r.iVal, 0);
+  EXPECT_EQ(Code(), kAutoBadParameter);
+  r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({Empty(), TextArg("I"), TextArg("Nowhere")}))},
+           nullptr, t);
+  ASSERT_EQ(r.iVal, 1);
+  EXPECT_EQ(Output(), "") << "no message for the unknown name";
+  com::QVTable *table = nullptr;
+  t->get_DefTable(&table);
+  ASSERT_NE(Hold(table), nullptr);
+  EXPECT_EQ(Cell(table, {TextArg("a"), TextArg("1")}, 0x6003000a), "R8:0");
+  EXPECT_EQ(Code(), kAutoBadAddress);
+  EXPECT_EQ(SetCell(table, R8Arg(1), {TextArg("a"), TextArg("1")}, 0x6003000f), 0);
+  EXPECT_EQ(Code(), kAutoWrongDimensions);
+
+  table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  VariantInit(&null);
+  null.vt = VT_NULL;
+  VARIANT address = ArrayArg(VariantArray({R8Arg(1), R8Arg(1)}));
+  VARIANT_BOOL set = 1;
+  EXPECT_EQ(table->SetDataByElements(&null, &address, &set), S_OK);
+  EXPECT_EQ(set, 0);
+  EXPECT_EQ(Code(), kAutoBadParameter);
+  VariantClear(&address);
+}
+
+// After the value gains a dimension, the old order is dropped for the
+// plain one and every place stays in bounds.
+TEST_F(QVTableTest, OrderOfAResultTableThatGainsADimension) {
+  com::QVTable *table = nullptr;
+  Object("Grid")->get_ResultTable(&table);
+  ASSERT_NE(Hold(table), nullptr);
+  EXPECT_EQ(ReorderAndRedefine(table, "Index L\rL: ['x', 'y']\rGrid: I & J & L\r"), 3);
+  EXPECT_EQ(IndexName(table, 1), "I");
+  EXPECT_EQ(IndexName(table, 3), "L");
+  EXPECT_EQ(IndexName(table, 4), "");
+  EXPECT_EQ(Cell(table, {R8Arg(2), R8Arg(3), R8Arg(2)}), "S:b3y");
+  EXPECT_EQ(Cell(table, {R8Arg(2), R8Arg(3), R8Arg(3)}), "R8:0");
+  EXPECT_EQ(Code(), kAutoPositionOutOfRange);
 }
 
 TEST_F(QVTableTest, InvokeRefusesArgumentsOfTheWrongForm) {
