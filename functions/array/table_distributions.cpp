@@ -212,8 +212,9 @@ void CumulativeCurveKernel(const Value &P, const Value &U, Value &result, uint8_
     EvalInterpolation(code, ps, us, NumberValue(v), r);
     /* A sample that is not a number counts as 0; a median that is not
     ** one stays NaN rather than pass for a value. */
-    const double missing = sampleMode == 0 ? EngineNaN() : 0;
-    sample.Body()->Element(s).SetNumber(r.kind == kNumber ? r.payload.number : missing);
+    double x = sampleMode == 0 ? EngineNaN() : 0;
+    if (r.kind == kNumber) x = r.payload.number;
+    sample.Body()->Element(s).SetNumber(x);
   }
   ValueFromArrayRef(result, sample);
 }
