@@ -171,21 +171,24 @@ void CumulativeCurveKernel(const Value &P, const Value &U, Value &result, uint8_
   ** around it stay finite. */
   Value spread;
   SpreadTies(values, spread);
-  if (sampleMode == 0) {
-    EvalInterpolation(code, probabilities, spread, NumberValue(kMedian), result);
-    return;
-  }
-  const ArrayRef uniform =
-      CheckedSample(kUniformCode, MakeParameterPair(NumberValue(0), NumberValue(1)));
-  if (IsAborted() || uniform.IsNull()) return;
-  Value deviates;
-  ValueFromArrayRef(deviates, uniform);
   const bool runP = VariesAlongRun(probabilities);
   const bool runU = VariesAlongRun(spread);
+  Value deviates;
+  if (sampleMode == 0) {
+    deviates = NumberValue(kMedian);
+  } else {
+    const ArrayRef uniform =
+        CheckedSample(kUniformCode, MakeParameterPair(NumberValue(0), NumberValue(1)));
+    if (IsAborted() || uniform.IsNull()) return;
+    ValueFromArrayRef(deviates, uniform);
+  }
   if (!runP && !runU) {
     EvalInterpolation(code, probabilities, spread, deviates, result);
     return;
   }
+  /* A table that varies along Run is one curve per sample: sample s reads
+  ** its own curve, at its deviate or, for the median, at 0.5. The kernel
+  ** reads one curve at a time, so the median too is taken slice by slice. */
   const int32_t m = SampleSize();
   ArrayRef sample = MakeArray(m, false);
   if (sample.IsNull()) return;
@@ -193,7 +196,7 @@ void CumulativeCurveKernel(const Value &P, const Value &U, Value &result, uint8_
   Value ps, us, r;
   for (int32_t s = 1; s <= m; ++s) {
     if (IsAborted()) return;
-    const double v = ElementAsNumber(deviates, s);
+    const double v = sampleMode == 0 ? kMedian : ElementAsNumber(deviates, s);
     /* Sample s of a table over Run is its slice there; the slice shares
     ** the table's elements and is never changed. */
     if (runP) {
@@ -207,7 +210,11 @@ void CumulativeCurveKernel(const Value &P, const Value &U, Value &result, uint8_
       us = spread;
     }
     EvalInterpolation(code, ps, us, NumberValue(v), r);
-    sample.Body()->Element(s).SetNumber(r.kind == kNumber ? r.payload.number : 0);
+    /* A sample that is not a number counts as 0; a median that is not
+    ** one stays NaN rather than pass for a value. */
+    double x = sampleMode == 0 ? EngineNaN() : 0;
+    if (r.kind == kNumber) x = r.payload.number;
+    sample.Body()->Element(s).SetNumber(x);
   }
   ValueFromArrayRef(result, sample);
 }

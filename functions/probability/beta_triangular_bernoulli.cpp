@@ -81,6 +81,9 @@ Value ThreePoints(ObjectId index, const Value &first, const Value &second, const
 
 void CheckOrdered(const Value &lower, const Value &upper) {
   const Value gap = ApplyOperator(kOpMinus, upper, lower);
+  /* A difference that could not be taken has reported its own error; the
+  ** order of the points is then unknown, not wrong. */
+  if (IsAborted()) return;
   if (!AllAtLeast(gap, 0.0)) ReportMathMessage(kMathModeOutsideBounds.item);
 }
 
@@ -210,6 +213,7 @@ void EvalTriangular(const Value &min, const Value &mode, const Value &max, Value
   if (IsAborted()) return;
   CheckOrdered(lo, peak);
   CheckOrdered(peak, hi);
+  if (IsAborted()) return;
   const ObjectId index = TriangularPointsIndex();
   const Value values = ThreePoints(index, lo, peak, hi);
   const Value densities = ThreePoints(index, NumberValue(0.0), NumberValue(1.0), NumberValue(0.0));

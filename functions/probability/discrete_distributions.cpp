@@ -288,9 +288,13 @@ void GeometricKeeping(const Value &p, Value &result, bool sampleMode, int32_t ke
   }
   const double q = 1.0 - prob;
   if (IsAbortFlagSet()) return;
+  /* Below about 1e-16, 1 - p rounds to 1 and ln q to 0, which would turn the
+  ** longest waits into -infinity (mid value) or 1 (every deviate); ln(1 - p)
+  ** taken from p itself keeps them. Larger p keep ln q as it is. */
+  const double lnQ = q == 1.0 && prob > 0.0 ? std::log1p(-prob) : std::log(q);
   if (!sampleMode) {
     if (q > 0.0 && prob > 0.0) {
-      result.SetNumber(std::ceil(-std::log(2.0) / std::log(q)));
+      result.SetNumber(std::ceil(-std::log(2.0) / lnQ));
     } else if (q > 0.0) {
       result.SetNumber(PositiveInfinity());
     } else {
@@ -304,7 +308,6 @@ void GeometricKeeping(const Value &p, Value &result, bool sampleMode, int32_t ke
   const DeviateRange range = RangeFor(m, keep);
   Value out;
   if (!range.single && !NewArrayOver(ArrayIndexOid(u), m, out)) return;
-  const double lnQ = std::log(q);
   for (int32_t i = range.first; i <= range.last; ++i) {
     if (i % kDeviatePollInterval == 0 && IsAborted()) return;
     double x;
