@@ -1,20 +1,25 @@
-// tessaron_reference_counts_test.cpp - Tessaron's functions called by the
-// real engine give back every object reference they take: the counts of
-// the model's objects (its indexes above all, which every array over them
-// holds) are the same after a call as before it, also when the call fails.
+// tessaron_engine_calls_test.cpp - Tessaron's functions called by the real
+// engine: they give back every object reference they take (the counts of
+// the model's objects, its indexes above all, which every array over them
+// holds, are the same after a call as before it, also when the call
+// fails), and IndexNames names the levels as the value nests them.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
+#include "evaluator/call_services.h"
+#include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "runtime/array.h"
+#include "runtime/tex.h"
 #include "support/plugin_fixture.h"
 #include "vosk/vosk.h"
 
 namespace vosk::test {
 namespace {
 
-class TessaronReferenceCountsTest : public PluginApiTest {
+class TessaronEngineCallsTest : public PluginApiTest {
  protected:
   void SetUp() override {
     ListPlugin("Tessaron", std::string(VOSK_TEST_LIBRARY_DIR) + "/tessaron.so");
@@ -59,7 +64,7 @@ class TessaronReferenceCountsTest : public PluginApiTest {
   }
 };
 
-TEST_F(TessaronReferenceCountsTest, EveryCallGivesBackTheReferencesItTakes) {
+TEST_F(TessaronEngineCallsTest, EveryCallGivesBackTheReferencesItTakes) {
   struct Call {
     const char *text;
     bool fails;
@@ -108,6 +113,41 @@ TEST_F(TessaronReferenceCountsTest, EveryCallGivesBackTheReferencesItTakes) {
       EXPECT_EQ(after.at(id), count) << "object " << id << " " << name;
     }
   }
+}
+
+// Values the engine computes are in canonical order, where the unnamed
+// dimension is always outermost; a value nested otherwise is named
+// outermost first all the same.
+TEST_F(TessaronEngineCallsTest, IndexNamesFollowsTheNesting) {
+  const ObjectId x = FindObjectByName(NameOf("X"));
+  const ObjectId indexNames = FindObjectByName(NameOf("IndexNames"));
+  ASSERT_NE(x, 0);
+  ASSERT_NE(indexNames, 0);
+  ArrayRef outer = MakeArray(2, false);
+  outer.SetIndexOid(x);
+  for (int32_t k = 1; k <= 2; ++k) {
+    ArrayRef list = MakeArray(3, false);
+    for (int32_t i = 1; i <= 3; ++i) list.Body()->Element(i).SetNumber(i);
+    outer.Body()->Element(k).SetArray(list);
+  }
+  ArrayRef arguments = MakeArray(1, false);
+  arguments.Body()->Element(1).SetArray(outer);
+  Value result;
+  TheCallServices().callPluginFunction(indexNames, arguments, result, 0);
+  ASSERT_EQ(result.kind, kArray) << Drain();
+  const ArrayRef names = ValueAsArrayRef(result);
+  ASSERT_EQ(names.Length(), 2);
+  Value first, second;
+  names.GetElement(1, first);
+  names.GetElement(2, second);
+  char text[21] = {};
+  TextValueToCString(first, text, sizeof text);
+  EXPECT_STREQ(text, "X");
+  EXPECT_EQ(second.kind, kNull);
+
+  Drain();
+  Run("IndexNames([1, 2, 3] * X)");
+  EXPECT_EQ(Drain(), "[Null,       X]\r\n");
 }
 
 }  // namespace
