@@ -266,7 +266,7 @@ resource URES_TYPE_STR_LIST (1003, builtinNames)
   "Placeholder",  // 82
   "Ignore",  // 83
   "ForeignCall",  // 84
-  "Evaluate",  // 85
+  "ValueOf",  // 85
   "Skewness",  // 86
   "Kurtosis",  // 87
   "CumProduct",  // 88
@@ -430,7 +430,7 @@ resource URES_TYPE_STR_LIST (1005, reservedWords)
   "NULL:58",  // 59
   "DETERMINISTIC:59",  // 60
   "DIAGRAM:60",  // 61
-  "EVALUATE:61",  // 62
+  "VALUEOF:61",  // 62
   "NOTE:62",  // 63
   "HANDLETYPE:63"  // 64
 }};

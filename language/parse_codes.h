@@ -50,7 +50,7 @@ enum ReservedWord : int32_t {
   kWordFor = 46,
   kWordSelectIf = 56,
   kWordNull = 58,        /* the literal Null (the printer writes «null») */
-  kWordEvaluate = 61,
+  kWordValueOf = 61,
   kWordWhile = 64,
   kWordVar = 65,
   kWordBegin = 67,
@@ -74,7 +74,7 @@ enum ParsedBuiltin : int32_t {
   kBuiltinLocal = 68,       /* (local, type, definition, body [, restriction, indexes...]) */
   kBuiltinTableForm79 = 79,
   kBuiltinTableForm80 = 80,
-  kBuiltinEvaluate = 85,
+  kBuiltinValueOf = 85,
   kBuiltinIterate = 95,
   kBuiltinWhile = 96,       /* (condition, body [, leading word]) */
   kBuiltinIndexLocal = 109, /* (local, name text, definition, body [, display name]) */

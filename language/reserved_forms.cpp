@@ -184,7 +184,7 @@ void ParseReservedWordPrimary(ObjectId word, int32_t number, TokenKind token, Va
       WriteParserNote(kParseSelectIfNote.item);
       ParseBuiltinCall(kBuiltinSelectIf, result);
       return;
-    case kWordEvaluate: ParseBuiltinCall(kBuiltinEvaluate, result); return;
+    case kWordValueOf: ParseBuiltinCall(kBuiltinValueOf, result); return;
     case kWordWhile: ParseWhile(result); return;
     case kWordBegin:
       ParseSequence(result);

@@ -51,7 +51,7 @@ constexpr int32_t kAttrProbabilityTable = 35;
 constexpr int32_t kShowMode = 14;
 // Reserved words by number: the calls of built-ins, and the last value word.
 constexpr int32_t kSelectIfWord = 56;
-constexpr int32_t kEvaluateWord = 61;
+constexpr int32_t kValueOfWord = 61;
 constexpr int32_t kLastValueWord = 17;
 // The identifier that is passed over silently when it names nothing.
 constexpr std::string_view kPassedOverName = "Xyexpr";
@@ -144,11 +144,11 @@ void ButtonStatement(ObjectId button) {
   if (IsSettingToken(kind)) SetTextAttribute(button, kAttrButtonScript, ReadRestOfInput(0));
 }
 
-/* Reserved words that call a built-in function: SELECTIF, EVALUATE, and a
+/* Reserved words that call a built-in function: SELECTIF, VALUEOF, and a
 ** value word that shares its name with a function (SAMPLE). */
 bool CallsFunction(ObjectId word) {
   const int32_t number = BuiltinNumber(word);
-  if (number == kSelectIfWord || number == kEvaluateWord) return true;
+  if (number == kSelectIfWord || number == kValueOfWord) return true;
   return number >= 0 && number <= kLastValueWord && FunctionSharingName(word) != 0;
 }
 

@@ -77,7 +77,10 @@ int32_t PluginHost::WarningsEnabled() { return vosk::WarningsEnabled() ? 1 : 0; 
 Value PluginHost::ParseText(const char *text) {
   const Tex source = TexFromCString(text != nullptr ? text : "");
   Value result;
+  // The classes standing before the parse stay the host's; a text that
+  // fails to parse leaves the host no error of its own.
   KeepErrorClasses();
+  const uint16_t kept = HostCallClasses();
   ClearErrorState();
   const ObjectId object = CurrentEvalObject();
   if (!TryParseFormattedLiteral(object, source, result)) {
@@ -88,6 +91,8 @@ Value PluginHost::ParseText(const char *text) {
     result.Clear();
     result.SetKind(kNull);
     ClearErrorState();
+    BeginHostCall();
+    RestoreHostCallClasses(kept);
   }
   return result;
 }

@@ -46,6 +46,7 @@ const Registered kFunctions[] = {
     {"MDTable", "T,Rows,Cols,Vars,conglomerationFunction,defaultValue", "AIIXXX"},
     {"WhatIfAll", "ident,varList,X", "VNC"},
     {"CopyIndex", "I", "N"},
+    {"Evaluate", "exprText", "b"},
     {"CumIPmt", "Rate,Nper,Pv,Start_per,End_per,Type", nullptr},
     {"CumPrinc", "Rate,Nper,Pv,Start_per,End_per,Type", nullptr},
     {"Fv", "Rate,Nper,Pmt,Pv,Type", nullptr},
@@ -78,11 +79,6 @@ class PluginLibrariesTest : public PluginApiTest {
         EXPECT_EQ(GetAttributeCopy(id, 7).kind, kArray) << "the parsed declaration";
       }
     }
-    // EVALUATE is a reserved word of this engine: Tessaron's definition of
-    // it is refused (id 0) and only that function is left out.
-    const ObjectId reserved = FindObjectByName(NameOf("Evaluate"));
-    ASSERT_NE(reserved, 0);
-    EXPECT_NE(ObjectClass(reserved), 5);
     const ObjectId library = FindObjectByName(NameOf("__financial_"));
     ASSERT_NE(library, 0);
     EXPECT_EQ(ObjectClass(library), 29);
