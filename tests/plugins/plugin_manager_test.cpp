@@ -12,6 +12,7 @@
 #include "platform/settings_store.h"
 #include "plugins/host/plugin_manager.h"
 #include "runtime/settings.h"
+#include "support/automation_fixture.h"
 #include "support/host_api_fixture.h"
 #include "support/plugin_fixture.h"
 #include "vosk/vosk.h"
@@ -159,6 +160,47 @@ TEST_F(PluginManagerTest, AWarningMadeByAPluginOutlivesItsUnloading) {
   ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
   warning.Clear();  // runs the plug-in's destructor, still mapped
   SUCCEED();
+}
+
+// A host that opens a model while another is open: the automation server
+// closes the old one first, so the plug-ins hear of the closing once and
+// then of the opening, with the file's path.
+class PluginAutomationTest : public AutomationTest {
+ protected:
+  void SetUp() override {
+    platform::WriteSettingString(SettingsScope::Machine, PluginKey("A"), "Filename", PluginPath("a"));
+    platform::WriteSettingString(SettingsScope::Machine, PluginKey("A"), "Autoload", "True");
+    AutomationTest::SetUp();
+  }
+  bool CreateModel(const std::string &name) {
+    com::BSTR n = com::BstrFromAnsi(name);
+    com::VARIANT_BOOL made = 0;
+    engine_->CreateModel(&n, &made);
+    com::SysFreeString(n);
+    return made == 1;
+  }
+  bool Save(const std::string &path) {
+    com::BSTR p = com::BstrFromAnsi(path);
+    com::VARIANT_BOOL saved = 0;
+    engine_->SaveModel(&p, &saved);
+    com::SysFreeString(p);
+    return saved == 1;
+  }
+  std::string Open(const std::string &path) {
+    com::BSTR p = com::BstrFromAnsi(path), result = nullptr;
+    EXPECT_EQ(engine_->OpenModel(&p, &result), com::S_OK);
+    com::SysFreeString(p);
+    return Take(result);
+  }
+};
+
+TEST_F(PluginAutomationTest, OpeningOverAnOpenModelClosesItOnceThenOpens) {
+  ASSERT_TRUE(CreateModel("First"));
+  const std::string file = (home_.path() / "first.ana").string();
+  ASSERT_TRUE(Save(file));
+  const std::string model = std::to_string(FindObjectByName(NameOf("First")));
+  EXPECT_EQ(Open(file), "First");
+  EXPECT_EQ(PluginLog("a"), "A:init;module;A:new;A:closing;A:removed:" + model + ";A:opened:" + file + ";");
 }
 
 }  // namespace
