@@ -171,7 +171,8 @@ TEST_F(PluginHostTest, DeclaredFunctions) {
   GetAttribute(good, 7, parameters);
   EXPECT_EQ(parameters.kind, kArray);
   EXPECT_EQ(TheObjectMap().Peek(good)->parameterCount, 2);
-  EXPECT_FALSE(Text(good, 53).empty());
+  // The parameter names, as the printer names parameter references.
+  EXPECT_EQ(Text(good, 53), "x,y");
 }
 
 TEST_F(PluginHostTest, ConstantArraysExpandOnStore) {
