@@ -85,11 +85,15 @@ TEST_F(PluginManagerTest, NewestFirstForRecordsEventsAndUnloading) {
   ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
   const std::string model = std::to_string(FindObjectByName(NameOf("M")));
   const std::string function = std::to_string(FindObjectByName(NameOf("PlugTwice")));
+  const std::string left = std::to_string(FindObjectByName(NameOf("PlugLeft")));
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
   ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
-  // A deletes its function while unloading and still hears of it.
+  // A deletes its function while unloading and still hears of it; the
+  // function B left is removed by the engine after B's PluginUnload, which
+  // only A, still loaded, hears of.
   EXPECT_EQ(SharedLog(), "A:init;module;B:init;module;B:new;A:new;B:closing;A:closing;B:removed:" + model +
-                             ";A:removed:" + model + ";B:unload;A:unload;A:removed:" + function + ";");
+                             ";A:removed:" + model + ";B:unload;A:removed:" + left + ";A:unload;A:removed:" +
+                             function + ";");
   EXPECT_EQ(LoadedCount(), 0);
 }
 
