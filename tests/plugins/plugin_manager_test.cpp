@@ -155,6 +155,22 @@ TEST_F(PluginManagerTest, ASecondStartLoadsThePluginAfresh) {
   EXPECT_NE(PluginHostOf("a"), nullptr);
 }
 
+// A start that fails after the plug-ins loaded takes them down again, so
+// the next start loads them afresh instead of keeping stale records.
+TEST_F(PluginManagerTest, AFailedStartUnloadsThePlugins) {
+  ListPlugin("A", PluginPath("a"));
+  {
+    ScopedEnv fail("VOSK_TEST_PLUGIN_FAIL_START", "1");
+    ASSERT_FALSE(Start());
+  }
+  EXPECT_EQ(LoadedCount(), 0);
+  EXPECT_EQ(FindObjectByName(NameOf("PlugTwice")), 0);
+  EXPECT_NE(PluginLog("a").find("A:unload;"), std::string::npos) << PluginLog("a");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(LoadedCount(), 1);
+  EXPECT_EQ(PluginLog("a"), "A:init;module;");
+}
+
 TEST_F(PluginManagerTest, AWarningMadeByAPluginOutlivesItsUnloading) {
   ListPlugin("A", PluginPath("a"));
   ASSERT_TRUE(Start());

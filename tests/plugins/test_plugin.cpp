@@ -194,6 +194,9 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
 #if VOSK_TEST_PLUGIN_VARIANT == 1
   twice = host->DefineFunction("PlugTwice", "N", Twice, "Doubles a number");
   host->RegisterCustomType("PositiveNum", IsPositiveNumber);
+  // On request, a write outside an array: its internal error fails the start.
+  if (const char *fail = std::getenv("VOSK_TEST_PLUGIN_FAIL_START"); fail != nullptr && *fail != 0)
+    host->SetElementNumber(host->NewArray(1, 0), 2, 1);
 #elif VOSK_TEST_PLUGIN_VARIANT == 2
   host->DefineFunction("PlugLeft", "N", Twice, nullptr);
 #endif
