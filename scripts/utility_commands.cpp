@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/engine_startup.h"
 #include "host/model_state.h"
 #include "language/parser.h"
 #include "language/token_stream.h"
@@ -55,9 +56,6 @@ constexpr int32_t kDefinitionTextArgument = 102;
 constexpr int32_t kCategoryValued = 10;
 
 bool IsObjectToken(TokenKind kind) { return kind == kTokenIdentifier && TokenObjectId() != 0; }
-
-// Plug-ins are told that the model closes; the plug-in host fills this in.
-void NotifyModelClosing() {}
 
 Tex ComputedText(ObjectId object) {
   Value value;
@@ -138,7 +136,7 @@ bool RunQuitCommand() {
   const bool yes = GetSystemVariable(kConfirmQuitVariable) == 1 ? ConfirmProceed() : AskToSaveModel(kQuitSaveQuestion);
   SetQuitFlag(yes);
   if (yes) {
-    NotifyModelClosing();
+    TheStartupHooks().notifyModelClosing();  // the plug-ins hear that the model closes
     TheStatementServices().setEngineState(0);
   }
   ClearErrorState();

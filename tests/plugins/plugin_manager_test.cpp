@@ -143,6 +143,14 @@ TEST_F(PluginManagerTest, ModelAndObjectEventsReachThePlugin) {
   EXPECT_EQ(PluginLog("a").substr(0, expected.size()), expected) << PluginLog("a");
 }
 
+TEST_F(PluginManagerTest, QuittingTellsThePluginsTheModelCloses) {
+  ListPlugin("A", PluginPath("a"));
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  QuorvelEngine_SendCommand(handle_, "Quit");
+  EXPECT_EQ(PluginLog("a"), "A:init;module;A:new;A:closing;");
+}
+
 TEST_F(PluginManagerTest, ASecondStartLoadsThePluginAfresh) {
   ListPlugin("A", PluginPath("a"));
   ASSERT_TRUE(Start());
