@@ -82,6 +82,16 @@ bool AutoloadSays(const std::optional<platform::SettingValue> &value) {
   return first == '1' || first == 'T' || first == 't';
 }
 
+// A plug-in that has run its PluginUnload hears of nothing more: its
+// callbacks may use the state it has just released.
+void ForgetCallbacks(PluginRecord &record) {
+  PluginRecord blank;
+  blank.next = record.next;
+  blank.module = record.module;
+  blank.host = record.host;
+  record = blank;
+}
+
 // Takes the head record off the list and frees it with its host; the
 // library must be closed before (a host never outlives its code's use).
 void DropHead() {
@@ -179,6 +189,7 @@ void UnloadPlugins() {
       } catch (...) {
         // Unloading goes on: the library is let go of all the same.
       }
+    ForgetCallbacks(*record);
     // What the plug-in left registered would point into code let go of.
     DeletePluginFunctionsOf(record->host);
     platform::FreeModule(record->module);

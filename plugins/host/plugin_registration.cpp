@@ -161,6 +161,10 @@ ObjectId PluginHost::NewPluginLibrary(const char *title, const char *identifier,
     id = CreateObjectInModule(UpperName(identifier != nullptr ? identifier : title), kLibraryClass);
   } catch (const xQuorvelException &) {
     id = 0;
+  } catch (const xDuplicateName &) {
+    // A name already taken makes no library: the plug-in gets 0, never an
+    // exception of the object store it cannot know.
+    id = 0;
   }
   SetAttributeText(id, kAttrName, title);
   if (description != nullptr) SetAttributeText(id, kAttrDescription, description);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "objects/attribute_store.h"
+#include "objects/current_module.h"
+#include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_queries.h"
@@ -132,6 +134,11 @@ TEST_F(PluginHostTest, LibrariesAndIndexes) {
   } catch (const xPluginError &e) {
     EXPECT_STREQ(e.Text(), "Bad API usage inside plugin module: Title required to NewPluginLibrary(title,...).");
   }
+  // A name the model already uses makes no library; the object keeps its title.
+  ObjectId clash = -1;
+  EXPECT_NO_THROW(clash = host_->NewPluginLibrary("Other Lib", "Engineering Functions", nullptr));
+  EXPECT_EQ(clash, 0);
+  EXPECT_EQ(Text(library, 11), "Engineering Functions Lib");
 
   const ObjectId local = host_->DefineIndex(".loc", "[1,2,3]");
   ASSERT_NE(local, 0);
@@ -139,13 +146,19 @@ TEST_F(PluginHostTest, LibrariesAndIndexes) {
   EXPECT_EQ(ObjectClass(local), 21);
   EXPECT_EQ(Text(local, 14), "[1,2,3]");
   EXPECT_GE(Refs(local), 2u);
+  EXPECT_EQ(ParentModule(local), 0);
   // The extra reference is the plug-in's to give back; the test stands in for it.
   host_->ReleaseObjectRef(local);
 
   const ObjectId selected = host_->DefineIndex("IX", "[1,2]");
   EXPECT_EQ(FindObjectByName(NameOf("IX")), selected);
   EXPECT_EQ(CurrentObject(), selected);
+  EXPECT_EQ(ParentModule(selected), CurrentModule());
   EXPECT_EQ(Text(selected, 14), "[1,2]");
+  // The definition is installed, not only stored: the index evaluates.
+  char value[64] = "";
+  ASSERT_GT(QuorvelEngine_GetAtt(handle_, "IX", "Value", value, sizeof value), 0) << Drain();
+  EXPECT_NE(std::string(value).find("[1, 2 ]"), std::string::npos) << value;
 }
 
 TEST_F(PluginHostTest, DeclaredFunctions) {
@@ -158,7 +171,8 @@ TEST_F(PluginHostTest, DeclaredFunctions) {
   GetAttribute(good, 7, parameters);
   EXPECT_EQ(parameters.kind, kArray);
   EXPECT_EQ(TheObjectMap().Peek(good)->parameterCount, 2);
-  EXPECT_FALSE(Text(good, 53).empty());
+  // The parameter names, as the printer names parameter references.
+  EXPECT_EQ(Text(good, 53), "x,y");
 }
 
 TEST_F(PluginHostTest, ConstantArraysExpandOnStore) {

@@ -12,6 +12,7 @@
 #include "platform/settings_store.h"
 #include "plugins/host/plugin_manager.h"
 #include "runtime/settings.h"
+#include "support/automation_fixture.h"
 #include "support/host_api_fixture.h"
 #include "support/plugin_fixture.h"
 #include "vosk/vosk.h"
@@ -84,11 +85,15 @@ TEST_F(PluginManagerTest, NewestFirstForRecordsEventsAndUnloading) {
   ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
   const std::string model = std::to_string(FindObjectByName(NameOf("M")));
   const std::string function = std::to_string(FindObjectByName(NameOf("PlugTwice")));
+  const std::string left = std::to_string(FindObjectByName(NameOf("PlugLeft")));
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
   ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
-  // A deletes its function while unloading and still hears of it.
+  // A deletes its function while unloading and still hears of it; the
+  // function B left is removed by the engine after B's PluginUnload, which
+  // only A, still loaded, hears of.
   EXPECT_EQ(SharedLog(), "A:init;module;B:init;module;B:new;A:new;B:closing;A:closing;B:removed:" + model +
-                             ";A:removed:" + model + ";B:unload;A:unload;A:removed:" + function + ";");
+                             ";A:removed:" + model + ";B:unload;A:removed:" + left + ";A:unload;A:removed:" +
+                             function + ";");
   EXPECT_EQ(LoadedCount(), 0);
 }
 
@@ -161,6 +166,22 @@ TEST_F(PluginManagerTest, ASecondStartLoadsThePluginAfresh) {
   EXPECT_NE(PluginHostOf("a"), nullptr);
 }
 
+// A start that fails after the plug-ins loaded takes them down again, so
+// the next start loads them afresh instead of keeping stale records.
+TEST_F(PluginManagerTest, AFailedStartUnloadsThePlugins) {
+  ListPlugin("A", PluginPath("a"));
+  {
+    ScopedEnv fail("VOSK_TEST_PLUGIN_FAIL_START", "1");
+    ASSERT_FALSE(Start());
+  }
+  EXPECT_EQ(LoadedCount(), 0);
+  EXPECT_EQ(FindObjectByName(NameOf("PlugTwice")), 0);
+  EXPECT_NE(PluginLog("a").find("A:unload;"), std::string::npos) << PluginLog("a");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(LoadedCount(), 1);
+  EXPECT_EQ(PluginLog("a"), "A:init;module;");
+}
+
 TEST_F(PluginManagerTest, AWarningMadeByAPluginOutlivesItsUnloading) {
   ListPlugin("A", PluginPath("a"));
   ASSERT_TRUE(Start());
@@ -170,6 +191,47 @@ TEST_F(PluginManagerTest, AWarningMadeByAPluginOutlivesItsUnloading) {
   ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
   warning.Clear();  // runs the plug-in's destructor, still mapped
   SUCCEED();
+}
+
+// A host that opens a model while another is open: the automation server
+// closes the old one first, so the plug-ins hear of the closing once and
+// then of the opening, with the file's path.
+class PluginAutomationTest : public AutomationTest {
+ protected:
+  void SetUp() override {
+    platform::WriteSettingString(SettingsScope::Machine, PluginKey("A"), "Filename", PluginPath("a"));
+    platform::WriteSettingString(SettingsScope::Machine, PluginKey("A"), "Autoload", "True");
+    AutomationTest::SetUp();
+  }
+  bool CreateModel(const std::string &name) {
+    com::BSTR n = com::BstrFromAnsi(name);
+    com::VARIANT_BOOL made = 0;
+    engine_->CreateModel(&n, &made);
+    com::SysFreeString(n);
+    return made == 1;
+  }
+  bool Save(const std::string &path) {
+    com::BSTR p = com::BstrFromAnsi(path);
+    com::VARIANT_BOOL saved = 0;
+    engine_->SaveModel(&p, &saved);
+    com::SysFreeString(p);
+    return saved == 1;
+  }
+  std::string Open(const std::string &path) {
+    com::BSTR p = com::BstrFromAnsi(path), result = nullptr;
+    EXPECT_EQ(engine_->OpenModel(&p, &result), com::S_OK);
+    com::SysFreeString(p);
+    return Take(result);
+  }
+};
+
+TEST_F(PluginAutomationTest, OpeningOverAnOpenModelClosesItOnceThenOpens) {
+  ASSERT_TRUE(CreateModel("First"));
+  const std::string file = (home_.path() / "first.ana").string();
+  ASSERT_TRUE(Save(file));
+  const std::string model = std::to_string(FindObjectByName(NameOf("First")));
+  EXPECT_EQ(Open(file), "First");
+  EXPECT_EQ(PluginLog("a"), "A:init;module;A:new;A:closing;A:removed:" + model + ";A:opened:" + file + ";");
 }
 
 }  // namespace

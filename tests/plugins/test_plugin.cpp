@@ -4,7 +4,8 @@
 // through its exported TestPlugin* functions.
 //
 //   1  "A": registers every event and a few functions; helpers for the tests
-//   2  "B": registers the events only (loaded after A: ordering)
+//   2  "B": registers the events and one function it leaves defined at
+//      unloading (loaded after A: ordering)
 //   3  defines a function, then refuses to load
 //   4  no PluginInfo export
 //   5  no PluginInitialize export
@@ -193,6 +194,11 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
 #if VOSK_TEST_PLUGIN_VARIANT == 1
   twice = host->DefineFunction("PlugTwice", "N", Twice, "Doubles a number");
   host->RegisterCustomType("PositiveNum", IsPositiveNumber);
+  // On request, a write outside an array: its internal error fails the start.
+  if (const char *fail = std::getenv("VOSK_TEST_PLUGIN_FAIL_START"); fail != nullptr && *fail != 0)
+    host->SetElementNumber(host->NewArray(1, 0), 2, 1);
+#elif VOSK_TEST_PLUGIN_VARIANT == 2
+  host->DefineFunction("PlugLeft", "N", Twice, nullptr);
 #endif
   return 1;
 #endif
