@@ -13,6 +13,7 @@
 #include "tests/optimizer/fake_optimizer_log.h"
 #include "tests/optimizer/optimizer_fixture.h"
 #include "tools/optimizer-standin/voskopt.h"
+#include "vosk/vosk.h"
 
 namespace vosk {
 namespace {
@@ -190,6 +191,21 @@ TEST_F(LinearHostTest, QueriesSolveOnceAndTheLastValueUnloadsTheProblem) {
     ASSERT_EQ(log.unloads, 1);
     EXPECT_EQ(log.unloaded[0], handle);
   }
+}
+
+TEST_F(LinearHostTest, EachEngineLifeMakesItsOwnRangeIndex) {
+  const std::string ranges =
+      "   Range               lower,   upper\n"
+      "                [       2,     INF]\n\n";
+  StartWith(VOSK_OPTIMIZER_STANDIN);
+  const std::string problem = "(LpObjSa(LpDefine(Vars, Cons, C, if Cons = 'c1' or Vars = 'x' then 1 else 3, "
+                              "if Cons = 'c1' then 4 else 6, maximize: 1, lb: 0), 'x'))\n";
+  EXPECT_EQ(Run(problem), ranges);
+  QuorvelEngine_Terminate(&handle_);
+  StartWith(VOSK_OPTIMIZER_STANDIN);
+  // Objects of the new table take ids the old one had handed out.
+  EXPECT_EQ(Run("Index Early\nEarly := [1]\n"), "");
+  EXPECT_EQ(Run(problem), ranges);
 }
 
 }  // namespace
