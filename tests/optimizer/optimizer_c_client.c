@@ -133,6 +133,15 @@ static void Parameters(void) {
   CHECK(p_setintparam(a, VOSKOPT_PARAM_ITERATION_LIMIT, 0) == VOSKOPT_BAD_ARGUMENT);
   CHECK(p_setdblparam(a, VOSKOPT_PARAM_TIME_LIMIT, NAN) == VOSKOPT_BAD_ARGUMENT);
   CHECK(p_setdblparam(a, VOSKOPT_PARAM_TIME_LIMIT, -1.0) == VOSKOPT_BAD_ARGUMENT);
+  /* Tolerances lie strictly between 0 and 1 (GLPK ends the process on the
+  ** ends); a refused one leaves the problem solvable. */
+  const int32_t tolerances[3] = {VOSKOPT_PARAM_OPTIMALITY_TOLERANCE, VOSKOPT_PARAM_PIVOT_TOLERANCE,
+                                 VOSKOPT_PARAM_FEASIBILITY_TOLERANCE};
+  for (int k = 0; k < 3; ++k) {
+    CHECK(p_setdblparam(a, tolerances[k], 1.0) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_setdblparam(a, tolerances[k], 0.0) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_setdblparam(a, tolerances[k], 0.5) == VOSKOPT_OK);
+  }
 
   int32_t limits[3] = {0, 0, 0};
   CHECK(p_getproblimits(VOSKOPT_NO_PROBLEM, VOSKOPT_TYPE_LP, &limits[0], &limits[1], &limits[2]) == VOSKOPT_OK);
