@@ -41,6 +41,7 @@ int32_t Answer(int32_t entry, int32_t *out = nullptr) {
 VoskoptProblem NewProblem(int32_t entry, int32_t n, int32_t m) {
   ++logged.calls[entry];
   sizes[++lastHandle] = {n, m};
+  logged.lastHandle = lastHandle;
   return lastHandle;
 }
 #endif
@@ -50,9 +51,24 @@ VoskoptProblem NewProblem(int32_t entry, int32_t n, int32_t m) {
 FAKE_EXPORT FakeOptimizerLog *fake_optimizer_log() { return &logged; }
 
 #if defined(FAKE_ALL_ENTRIES) || defined(FAKE_SOME_ENTRIES)
-FAKE_EXPORT VoskoptProblem loadlp(const char *, int32_t n, int32_t m, int32_t, const double *, const double *,
-                                  const char *, const int32_t *, const int32_t *, const int32_t *, const double *,
-                                  const double *, const double *, const double *, int32_t, int32_t, int32_t) {
+FAKE_EXPORT VoskoptProblem loadlp(const char *, int32_t n, int32_t m, int32_t objsense, const double *,
+                                  const double *, const char *sense, const int32_t *, const int32_t *,
+                                  const int32_t *, const double *matval, const double *lb, const double *ub,
+                                  const double *, int32_t, int32_t, int32_t) {
+  logged.lpColumns = n;
+  logged.lpRows = m;
+  logged.lpSense = objsense;
+  for (int32_t k = 0; k < 4; ++k) {
+    logged.lpSenses[k] = sense != nullptr && k < m ? sense[k] : 0;
+    logged.lpLower[k] = lb != nullptr && k < n ? lb[k] : -1;
+    logged.lpUpper[k] = ub != nullptr && k < n ? ub[k] : -1;
+    logged.lpCoefficients[k] = matval != nullptr && k < n * m ? matval[k] : -1;
+  }
+  if (logged.refuseLoads > 0) {
+    --logged.refuseLoads;
+    ++logged.calls[vosk::test::kFakeLoadlp];
+    return 0;
+  }
   return NewProblem(vosk::test::kFakeLoadlp, n, m);
 }
 FAKE_EXPORT int32_t optimize(VoskoptProblem) { return Answer(vosk::test::kFakeOptimize); }
@@ -76,8 +92,9 @@ FAKE_EXPORT int32_t unloadprob(VoskoptProblem *lp) {
   if (lp != nullptr) *lp = 0;
   return Answer(vosk::test::kFakeUnloadprob);
 }
-FAKE_EXPORT int32_t setintparam(VoskoptProblem, int32_t id, int32_t value) {
+FAKE_EXPORT int32_t setintparam(VoskoptProblem lp, int32_t id, int32_t value) {
   if (logged.intParamCount < 32) {
+    logged.intParamProblems[logged.intParamCount] = lp;
     logged.intParams[logged.intParamCount][0] = id;
     logged.intParams[logged.intParamCount++][1] = value;
   }

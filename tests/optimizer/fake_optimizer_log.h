@@ -33,8 +33,18 @@ struct FakeOptimizerLog {
   double nlpInitial[4];
   // The last loadnltype and loadctype: the letters (0 for a null array).
   char objectiveTypes[8], constraintTypes[16], variableTypes[8];
-  // Every setintparam and setdblparam, in order (the first 32).
+  // The last loadlp: counts, objective sense, the first senses, bounds and
+  // coefficients as passed.
+  int32_t lpColumns, lpRows, lpSense;
+  char lpSenses[4];
+  double lpLower[4], lpUpper[4], lpCoefficients[4];
+  int32_t lastHandle;  // the handle the last successful load answered
+  // Set by a test: how many of the next loadlp calls answer no problem.
+  int32_t refuseLoads;
+  // Every setintparam and setdblparam, in order (the first 32), and the
+  // problem each setintparam named.
   int32_t intParams[32][2];
+  int32_t intParamProblems[32];
   int32_t intParamCount;
   double dblParams[32][2];
   int32_t dblParamCount;

@@ -24,38 +24,15 @@ constexpr const char *kIndexes =
     "Index Cons\nCons := ['c1','c2','c3']\n"
     "Index NoCons\nNoCons := []\n";
 
-// The fake library's log, as the optimizer fixture finds it.
-struct FakeLog : test::OptimizerTest {
-  using test::OptimizerTest::LogOf;
-};
-
-class NonlinearHostTest : public test::HostApiTest {
+class NonlinearHostTest : public test::OptimizerHostTest {
  protected:
   // Starts the engine with the optimizer library at the path and a new
   // model holding the indexes.
-  void StartWith(const char *library) {
-    platform::WriteSettingString(platform::SettingsScope::Machine, MachineVersionRoot(), kSettingSolverDll, library);
-    ShipHome();
-    ASSERT_TRUE(Start());
-    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Nlp"));
-    Run(kIndexes);
-  }
+  void StartWith(const char *library) { test::OptimizerHostTest::StartWith(library, "Nlp", kIndexes); }
   void TearDown() override {
     QuorvelEngine_SetPromptHook(nullptr, nullptr);
     TestHooks().pollUserBreak = nullptr;
-    test::HostApiTest::TearDown();
-    // Later tests find no library bound.
-    platform::WriteSettingString(platform::SettingsScope::Machine, MachineVersionRoot(), kSettingSolverDll,
-                                 (home_.path() / "no-such-library.so").string());
-    (void)LoadSolverLibrary();
-  }
-  // The output of the statements, line ends as LF.
-  std::string Run(const std::string &statements) {
-    QuorvelEngine_SendCommand(handle_, statements.c_str());
-    std::string out;
-    for (char c : Drain())
-      if (c != '\r') out += c;
-    return out;
+    test::OptimizerHostTest::TearDown();
   }
 };
 
@@ -63,7 +40,7 @@ class NonlinearHostTest : public test::HostApiTest {
 
 TEST_F(NonlinearHostTest, ArgumentsTypesAndOptionsReachTheLibraryInItsLayouts) {
   StartWith(VOSK_FAKE_OPTIMIZER_ALL);
-  test::FakeOptimizerLog &log = FakeLog::LogOf(VOSK_FAKE_OPTIMIZER_ALL);
+  test::FakeOptimizerLog &log = LogOf(VOSK_FAKE_OPTIMIZER_ALL);
   log.intParamCount = log.dblParamCount = 0;
   // Constraint types differ by variable and constraint, so a transposed
   // layout shows: variable a is linear everywhere, b non-linear in c2.
@@ -104,7 +81,7 @@ TEST_F(NonlinearHostTest, ArgumentsTypesAndOptionsReachTheLibraryInItsLayouts) {
 
 TEST_F(NonlinearHostTest, OnlyTheGivenTypesAndBothDerivativesReachTheLibrary) {
   StartWith(VOSK_FAKE_OPTIMIZER_ALL);
-  test::FakeOptimizerLog &log = FakeLog::LogOf(VOSK_FAKE_OPTIMIZER_ALL);
+  test::FakeOptimizerLog &log = LogOf(VOSK_FAKE_OPTIMIZER_ALL);
   Run("Variable X\nX := 0\n");
   const int32_t typeLoads = log.calls[test::kFakeLoadnltype];
   Run("(LpStatusNum(NlpDefine(Vars, NoCons, X, Sum(X, Vars), 0, 0, gradient: 1, jacobian: 0, lhsnl: 'n')))\n");

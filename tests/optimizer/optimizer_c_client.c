@@ -133,6 +133,15 @@ static void Parameters(void) {
   CHECK(p_setintparam(a, VOSKOPT_PARAM_ITERATION_LIMIT, 0) == VOSKOPT_BAD_ARGUMENT);
   CHECK(p_setdblparam(a, VOSKOPT_PARAM_TIME_LIMIT, NAN) == VOSKOPT_BAD_ARGUMENT);
   CHECK(p_setdblparam(a, VOSKOPT_PARAM_TIME_LIMIT, -1.0) == VOSKOPT_BAD_ARGUMENT);
+  /* Tolerances lie strictly between 0 and 1 (GLPK ends the process on the
+  ** ends); a refused one leaves the problem solvable. */
+  const int32_t tolerances[3] = {VOSKOPT_PARAM_OPTIMALITY_TOLERANCE, VOSKOPT_PARAM_PIVOT_TOLERANCE,
+                                 VOSKOPT_PARAM_FEASIBILITY_TOLERANCE};
+  for (int k = 0; k < 3; ++k) {
+    CHECK(p_setdblparam(a, tolerances[k], 1.0) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_setdblparam(a, tolerances[k], 0.0) == VOSKOPT_BAD_ARGUMENT);
+    CHECK(p_setdblparam(a, tolerances[k], 0.5) == VOSKOPT_OK);
+  }
 
   int32_t limits[3] = {0, 0, 0};
   CHECK(p_getproblimits(VOSKOPT_NO_PROBLEM, VOSKOPT_TYPE_LP, &limits[0], &limits[1], &limits[2]) == VOSKOPT_OK);
@@ -199,31 +208,41 @@ static void NotProvided(void) {
 
 static int Near(double a, double b) { return fabs(a - b) <= 1e-9; }
 
-/* Maximize cx x + cy y, x + y <= r1, x + 3y <= 6, x, y >= 0: the values
-** and slacks, for checking ranges by solving again beside their limits. */
-static void SolveFirstProblem(double cx, double cy, double r1, double *x, double *slack) {
-  const double c[2] = {cx, cy}, rhs[2] = {r1, 6}, a[4] = {1, 1, 1, 3};
+/* Maximize cx x + cy y, x + y <= r1, x + 3y <= r2, x, y >= 0: the status,
+** values and slacks, for checking ranges by solving again beside their
+** limits. */
+static int32_t SolveFirstProblem(double cx, double cy, double r1, double r2, double *x, double *slack) {
+  const double c[2] = {cx, cy}, rhs[2] = {r1, r2}, a[4] = {1, 1, 1, 3};
+  int32_t status = -1;
   VoskoptProblem p = p_loadlp("lp", 2, 2, -1, c, rhs, "LL", NULL, NULL, NULL, a, kLower, kUpper, NULL, 2, 2, 4);
-  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, NULL, NULL, x, NULL, slack, NULL) == VOSKOPT_OK);
+  CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, NULL, x, NULL, slack, NULL) == VOSKOPT_OK);
   CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+  return status;
 }
 
 /* Just inside a range the vertex (4, 0) and its binding c1 stay; just
 ** outside they change. */
 static void RangesHoldTheBasis(void) {
   double x[2], slack[2];
-  SolveFirstProblem(2.01, 2, 4, x, slack);
+  SolveFirstProblem(2.01, 2, 4, 6, x, slack);
   CHECK(Near(x[0], 4) && Near(x[1], 0));
-  SolveFirstProblem(1.99, 2, 4, x, slack);
+  SolveFirstProblem(1.99, 2, 4, 6, x, slack);
   CHECK(Near(x[0], 3) && Near(x[1], 1));
-  SolveFirstProblem(3, 2.99, 4, x, slack);
+  SolveFirstProblem(3, 2.99, 4, 6, x, slack);
   CHECK(Near(x[0], 4) && Near(x[1], 0));
-  SolveFirstProblem(3, 3.01, 4, x, slack);
+  SolveFirstProblem(3, 3.01, 4, 6, x, slack);
   CHECK(Near(x[0], 3) && Near(x[1], 1));
-  SolveFirstProblem(3, 2, 5.99, x, slack);
+  SolveFirstProblem(3, 2, 5.99, 6, x, slack);
   CHECK(Near(slack[0], 0) && Near(x[0], 5.99));
-  SolveFirstProblem(3, 2, 6.01, x, slack);
+  SolveFirstProblem(3, 2, 6.01, 6, x, slack);
   CHECK(slack[0] > 1e-3 && Near(x[0], 6));
+  SolveFirstProblem(3, 2, 0.01, 6, x, slack);
+  CHECK(Near(slack[0], 0) && Near(x[0], 0.01));
+  CHECK(SolveFirstProblem(3, 2, -0.01, 6, x, slack) == VOSKOPT_STATUS_INFEASIBLE);
+  SolveFirstProblem(3, 2, 4, 4.01, x, slack);
+  CHECK(Near(slack[0], 0) && slack[1] > 1e-3 && Near(x[0], 4));
+  SolveFirstProblem(3, 2, 4, 3.99, x, slack);
+  CHECK(slack[0] > 1e-3 && Near(slack[1], 0) && Near(x[0], 3.99));
 }
 
 /* Solves maximize 3x + 2y, x + y <= 4, x + 3y <= 6, x, y >= 0 (vertex (4, 0))

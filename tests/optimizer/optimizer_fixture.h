@@ -7,10 +7,14 @@
 #include <string>
 
 #include "support/engine_start_fixture.h"
+#include "support/host_api_fixture.h"
 #include "support/temp_dir.h"
 #include "tests/optimizer/fake_optimizer_log.h"
 
 namespace vosk::test {
+
+// The log of a fake library, which the binding has loaded.
+FakeOptimizerLog &FakeLogOf(const char *libraryPath);
 
 class OptimizerTest : public EngineStartTest {
  protected:
@@ -24,6 +28,20 @@ class OptimizerTest : public EngineStartTest {
 
   TempDir dir_;
   ScopedEnv settings_;
+};
+
+// The engine driven through its flat C API, started with the optimizer
+// library at a path; tear-down binds no library again.
+class OptimizerHostTest : public HostApiTest {
+ protected:
+  void TearDown() override;
+  // Starts the engine with the library named in SolverDLL and opens a new
+  // model holding the statements.
+  void StartWith(const std::string &library, const char *model, const std::string &statements);
+  // The output of the statements, line ends as LF.
+  std::string Run(const std::string &statements);
+  // The log of a fake library the engine loaded.
+  static FakeOptimizerLog &LogOf(const char *libraryPath);
 };
 
 }  // namespace vosk::test

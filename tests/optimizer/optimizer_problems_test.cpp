@@ -3,6 +3,9 @@
 // registry, memory sizes, printing and the parameter type LPTYPE.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "objects/class_categories.h"
 #include "language/printer.h"
 #include "objects/object_map.h"
@@ -30,9 +33,11 @@ class ProblemTest : public OptimizerTest {
   // A problem of n variables and m constraints loaded into the fake, held
   // by the Value answered.
   Value Loaded(LpProblem *problem, uint32_t n, uint32_t m) {
-    const double none = 0;
-    problem->handle = SolverLoadlp("t", n, m, 1, &none, &none, "L", nullptr, nullptr, nullptr, &none, &none, &none,
-                                   nullptr, n, m, n * m);
+    // Arrays of the sizes the call names, as the library may read them all.
+    const std::vector<double> zeros(static_cast<size_t>(n) * m + n + m, 0.0);
+    const std::string senses(m, 'L');
+    problem->handle = SolverLoadlp("t", n, m, 1, zeros.data(), zeros.data(), senses.c_str(), nullptr, nullptr,
+                                   nullptr, zeros.data(), zeros.data(), zeros.data(), nullptr, n, m, n * m);
     problem->variableCount = n;
     problem->constraintCount = m;
     return MakeProblemValue(problem);

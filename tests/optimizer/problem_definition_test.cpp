@@ -5,7 +5,11 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "objects/class_categories.h"
+#include "objects/object_map.h"
+#include "support/test_names.h"
 #include "plugins/host/nonlinear_definition.h"
 #include "plugins/host/optimizer_binding.h"
 #include "plugins/host/optimizer_problems.h"
@@ -70,6 +74,36 @@ TEST_F(OptimizerTest, SenseAndTypeTextsMatchTheirWordsByPrefix) {
   }
   ClearErrorState();
   (void)TakeOutput();
+}
+
+// An array over the index whose elements are the numbers (or values).
+Value Over(ObjectId index, const std::vector<Value> &elements) {
+  ArrayRef array(static_cast<int32_t>(elements.size()), false);
+  for (size_t k = 0; k < elements.size(); ++k) array.Body()->Element(static_cast<int32_t>(k + 1)) = elements[k];
+  array.SetIndexOid(index);
+  Value v;
+  ValueFromArrayRef(v, array);
+  return v;
+}
+
+TEST_F(OptimizerTest, MatrixElementsAreFoundByIndexWhicheverLevelIsOuter) {
+  const ObjRef firstIndex = TheObjectMap().Create(test::Name("FIRSTI"), kClassIndex, true);
+  const ObjRef secondIndex = TheObjectMap().Create(test::Name("SECONDI"), kClassIndex, true);
+  const ObjectId first = firstIndex->id, second = secondIndex->id;
+  // Element (i, j) is 10 i + j, nested with the first index outside, then
+  // with the second outside; an array over the first only serves every j.
+  auto row = [](ObjectId index, double a, double b) { return Over(index, {Number(a), Number(b)}); };
+  const Value firstOuter = Over(first, {row(second, 11, 12), row(second, 21, 22)});
+  const Value secondOuter = Over(second, {row(first, 11, 21), row(first, 12, 22)});
+  const Value firstOnly = row(first, 1, 2);
+  for (int32_t i = 1; i <= 2; ++i)
+    for (int32_t j = 1; j <= 2; ++j) {
+      EXPECT_EQ(MatrixElementNumber(firstOuter, first, i, second, j), 10 * i + j);
+      EXPECT_EQ(MatrixElementNumber(secondOuter, first, i, second, j), 10 * i + j);
+      EXPECT_EQ(MatrixElementNumber(firstOnly, first, i, second, j), i);
+    }
+  // An array over neither index is no number.
+  EXPECT_THROW(MatrixElementNumber(row(first, 1, 2), second, 1, second, 1), xTypeMismatch);
 }
 
 TEST_F(OptimizerTest, ANonArrayServesEveryMatrixElementAndANonNumberIsATypeMismatch) {

@@ -43,6 +43,9 @@ class BranchAndBound {
 
   void Node(std::vector<double> lower, std::vector<double> upper) {
     if (stop_ != Stop::None) return;
+    // A branch below a fractional bound holds no point: nothing to solve.
+    for (int i = 0; i < p_.variables; ++i)
+      if (lower[i] > upper[i]) return;
     if (++nodes_ > nodeLimit_) {
       stop_ = Stop::Nodes;
       return;

@@ -83,6 +83,21 @@ void ClampBinaryBounds(Problem &p) {
     }
 }
 
+// GLPK refuses an integer column with a fractional bound, so integer and
+// binary columns take the integers inside their bounds (within 1e-9);
+// false when some column has none.
+bool RoundIntegerBounds(Problem &p) {
+  bool hold = true;
+  for (int i = 0; i < p.variables; ++i) {
+    if (p.variableTypes[i] == 'C') continue;
+    double &lb = p.lowerBounds[i], &ub = p.upperBounds[i];
+    if (!IsInfinite(lb)) lb = std::ceil(lb - 1e-9);
+    if (!IsInfinite(ub)) ub = std::floor(ub + 1e-9);
+    hold = hold && lb <= ub;
+  }
+  return hold;
+}
+
 int LpStatus(glp_prob *lp, int code) {
   switch (code) {
     case 0:
@@ -279,8 +294,10 @@ void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *ro
   for (int i = 0; i < n; ++i) {
     glp_set_col_name(lp, i + 1, NumberedName('x', i + 1).data());
     if (withObjective) glp_set_obj_coef(lp, i + 1, p.objective[i]);
-    SetColumnBounds(lp, i + 1, p.lowerBounds[i], p.upperBounds[i]);
+    // The kind first: making a column binary resets its bounds to [0, 1],
+    // and the caller's bounds (clamped into [0, 1]) must still hold.
     if (p.variableTypes[i] != 'C') glp_set_col_kind(lp, i + 1, p.variableTypes[i] == 'B' ? GLP_BV : GLP_IV);
+    SetColumnBounds(lp, i + 1, p.lowerBounds[i], p.upperBounds[i]);
     // GLPK refuses explicit zeros in a column.
     int count = 0;
     for (int k = 0; k < m; ++k) {
@@ -300,6 +317,7 @@ bool RowsFeasible(const Problem &p, const std::vector<int32_t> &rows) {
   ClampBinaryBounds(work);
   for (int i = 0; i < work.variables; ++i)
     if (work.lowerBounds[i] > work.upperBounds[i]) return false;
+  if (!RoundIntegerBounds(work)) return false;
   glp_term_out(GLP_OFF);
   GlpkProblem glpk;
   LoadIntoGlpk(work, glpk.lp, &rows, false);
@@ -340,6 +358,10 @@ void SolveLinearProblem(Problem &p) {
       p.status = VOSKOPT_STATUS_BOUNDS_CONFLICT;
       return;
     }
+  if (!RoundIntegerBounds(work)) {
+    p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
+    return;
+  }
   glp_term_out(GLP_OFF);
   GlpkProblem glpk;
   Build(work, glpk.lp);

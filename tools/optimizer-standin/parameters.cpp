@@ -16,6 +16,11 @@ namespace voskopt {
 namespace {
 
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
+// The simplex ends the process on a tolerance of 0 or 1 and beyond, so
+// tolerances lie strictly inside (0, 1): the smallest normal double and
+// the largest double below 1 are the ends accepted.
+constexpr double kAboveZero = std::numeric_limits<double>::min();
+constexpr double kBelowOne = 1.0 - std::numeric_limits<double>::epsilon() / 2;
 
 struct IntegerRow {
   int32_t id;
@@ -41,10 +46,10 @@ const IntegerRow kIntegerParameters[] = {
 };
 
 const DoubleRow kDoubleParameters[] = {
-    {VOSKOPT_PARAM_OPTIMALITY_TOLERANCE, 0, 1, 1e-7},
+    {VOSKOPT_PARAM_OPTIMALITY_TOLERANCE, kAboveZero, kBelowOne, 1e-7},
     {VOSKOPT_PARAM_TIME_LIMIT, 0, VOSKOPT_INFINITY, VOSKOPT_INFINITY},
-    {VOSKOPT_PARAM_PIVOT_TOLERANCE, 0, 1, 1e-10},
-    {VOSKOPT_PARAM_FEASIBILITY_TOLERANCE, 0, 1, 1e-7},
+    {VOSKOPT_PARAM_PIVOT_TOLERANCE, kAboveZero, kBelowOne, 1e-10},
+    {VOSKOPT_PARAM_FEASIBILITY_TOLERANCE, kAboveZero, kBelowOne, 1e-7},
     {VOSKOPT_PARAM_OBJECTIVE_LOWER, -VOSKOPT_INFINITY, VOSKOPT_INFINITY, -VOSKOPT_INFINITY},
     {VOSKOPT_PARAM_OBJECTIVE_UPPER, -VOSKOPT_INFINITY, VOSKOPT_INFINITY, VOSKOPT_INFINITY},
     {VOSKOPT_PARAM_MIP_GAP, 0, 1, 0},

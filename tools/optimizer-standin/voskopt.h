@@ -204,10 +204,10 @@ typedef int32_t VoskoptProblem;
 **   5013 search direction: 0 quasi-Newton, 1 conjugate gradient
 **   6001 sample size of multistart search (> 0)
 **   6002 seconds without improvement before stopping (> 0)
-**   1014 double: optimality tolerance
+**   1014 double: optimality tolerance (strictly between 0 and 1)
 **   1038 double: time limit in seconds
-**   1091 double: pivot tolerance
-**   1092 double: feasibility tolerance
+**   1091 double: pivot tolerance (strictly between 0 and 1)
+**   1092 double: feasibility tolerance (strictly between 0 and 1)
 **   2006 double: lower bound on the objective value (a bound row; for an
 **        integer program it acts as the usual cutoff)
 **   2007 double: upper bound on the objective value (likewise)
