@@ -1,5 +1,5 @@
 // dynamic_series_bench.cpp - a dynamic series on the started engine: n steps
-// of X := Dynamic(0, X[Time - 1] + 1) for n = 1,000 to 10,000. Each step
+// of X := Dynamic(0, X[Time - 1] + 1) for n = 1,000 to 100,000. Each step
 // reads the step before it and the series is stored after every step, so
 // the fitted complexity must come out linear (O(N)), and the time per step
 // (per_step, in seconds) about the same for every n.
@@ -75,7 +75,7 @@ void BM_DynamicSeries(benchmark::State &state) {
   state.counters["per_step"] = benchmark::Counter(
       static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DynamicSeries)->RangeMultiplier(10)->Range(1000, 10000)->Arg(5000)->Complexity(benchmark::oN)
+BENCHMARK(BM_DynamicSeries)->RangeMultiplier(10)->Range(1000, 100000)->Arg(5000)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,21 +32,21 @@ constexpr double kElements = static_cast<double>(kSide) * kSide;
 constexpr int16_t kIndexI = 600;
 constexpr int16_t kIndexJ = 700;
 
-Value NumberLevel(int16_t id, double start) {
+Value NumberLevel(int16_t id, double start, int32_t side = kSide) {
   Value v;
-  ArrayRef array = MakeArray(kSide, false);
+  ArrayRef array = MakeArray(side, false);
   array.SetIndexOid(id);
-  for (int32_t k = 0; k < kSide; ++k) array.Body()->elements[k].SetNumber(start + k);
+  for (int32_t k = 0; k < side; ++k) array.Body()->elements[k].SetNumber(start + k);
   v.SetArray(array);
   return v;
 }
 
 // Over I of arrays over J.
-Value Grid() {
+Value Grid(int32_t side = kSide) {
   Value v;
-  ArrayRef array = MakeArray(kSide, false);
+  ArrayRef array = MakeArray(side, false);
   array.SetIndexOid(kIndexI);
-  for (int32_t i = 0; i < kSide; ++i) array.Body()->elements[i] = NumberLevel(kIndexJ, i);
+  for (int32_t i = 0; i < side; ++i) array.Body()->elements[i] = NumberLevel(kIndexJ, i, side);
   v.SetArray(array);
   return v;
 }
@@ -68,7 +68,7 @@ void SumLoop(const std::vector<double> &a) {
 // of several rounds after a warm-up, so that neither the first faults on
 // fresh memory nor a moment of load on a shared machine set the floor.
 template <class Loop>
-double MedianRound(Loop loop) {
+double MedianRound(Loop loop, double elements = kElements) {
   constexpr int kRounds = 21;
   loop();
   std::vector<double> rounds;
@@ -78,7 +78,7 @@ double MedianRound(Loop loop) {
     rounds.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
   }
   std::nth_element(rounds.begin(), rounds.begin() + kRounds / 2, rounds.end());
-  return rounds[kRounds / 2] / kElements;
+  return rounds[kRounds / 2] / elements;
 }
 
 double FloorNanoseconds(bool sum) {
@@ -159,6 +159,33 @@ void AddOnce(benchmark::State &state, const Value &a, const Value &b) {
 
 void BM_AddGrids(benchmark::State &state) { AddOnce(state, Grid(), Grid()); }
 BENCHMARK(BM_AddGrids)->Unit(benchmark::kMillisecond);
+
+// A + B over 250 x 250 beside the add loop over vectors of the same length,
+// timed in the same run. Grids this small (0.7 MB an operand) stay in the
+// processor's caches, so the ratio is the engine's own cost per element; at
+// 1000 x 1000 the engine's three grids of 12-byte Values (12 MB each)
+// outgrow the last-level cache where the floor's three 8 MB vectors fit,
+// and the figure there measures memory traffic.
+constexpr int32_t kCachedSide = 250;
+
+void BM_AddCachedGrids(benchmark::State &state) {
+  const Value a = Grid(kCachedSide);
+  const Value b = Grid(kCachedSide);
+  const double elements = static_cast<double>(kCachedSide) * kCachedSide;
+  const std::vector<double> x(kCachedSide * kCachedSide, 1.0), y(kCachedSide * kCachedSide, 2.0);
+  std::vector<double> unused;
+  const double floor = MedianRound([&] { AddLoop(x, y, unused); }, elements);
+  const LoopClock clock;
+  for (auto _ : state) {
+    Value result;
+    EvaluateBinaryOperator(kTokenPlus, a, b, result);
+    benchmark::DoNotOptimize(result);
+  }
+  const double perElement = clock.Nanoseconds() / (elements * static_cast<double>(state.iterations()));
+  state.counters["ns_per_element"] = perElement;
+  state.counters["ratio_to_floor"] = perElement / floor;
+}
+BENCHMARK(BM_AddCachedGrids)->Unit(benchmark::kMicrosecond);
 
 void BM_AddGridAndNumber(benchmark::State &state) {
   Value one;

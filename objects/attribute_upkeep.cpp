@@ -55,6 +55,22 @@ bool VariableLike(ObjectId id) { return ClassInCategory(ObjectClass(id), kCatego
 bool SystemVariableIsOne(int32_t number) { return seam::SystemVariableValue(number) == 1; }
 bool LiveObject(ObjectId id) { return id > 0 && TheObjectMap().IsUsed(id); }
 
+/* Drops the cached index elements (attribute 91), as RemoveAttribute does.
+** Every stored result drops them, and an object seldom has any: the removal
+** would then add an Empty node only for the change marks and the upkeep of
+** the write, and free it straight after. Those two run here without the
+** node; neither reads it (attribute 91 has no upkeep of its own). An object
+** without a record gets no node, so its removal marks nothing either. */
+void DropIndexElements(ObjectId id) {
+  if (FindAttributeNode(id, kAttrIndexElements) != nullptr || TheObjectMap().Peek(id) == nullptr) {
+    RemoveAttribute(id, kAttrIndexElements);
+    return;
+  }
+  const Value empty;
+  seam::MarkAttributeChanged(id, kAttrIndexElements);
+  seam::AfterAttributeChange(id, kAttrIndexElements, empty);
+}
+
 void InvalidateFromScratch(ObjectId id) {
   ResetVisitMarks();
   InvalidateDependents(id);
@@ -165,7 +181,7 @@ void OfferVariableClass(ObjectId id) {
 }
 
 void DefinitionTextUpkeep(ObjectId id, const Value &) {
-  RemoveAttribute(id, kAttrIndexElements);
+  DropIndexElements(id);
   InvalidateFromScratch(id);
   DetachRelationsUnlessInstalledNow(id);
   RefreshAttribute(id, kAttrDefinition);
@@ -174,7 +190,7 @@ void DefinitionTextUpkeep(ObjectId id, const Value &) {
 }
 
 void InstalledDefinitionUpkeep(ObjectId id, const Value &v) {
-  RemoveAttribute(id, kAttrIndexElements);
+  DropIndexElements(id);
   RemoveAttribute(id, kAttrResult);
   RemoveAttribute(id, kAttrProbResult);
   if (!IsAborted() && Interactive() && SystemVariableIsOne(kTypeCheckVariable) && !IsPlaceholder(v) &&
@@ -191,14 +207,14 @@ void InstalledDefinitionUpkeep(ObjectId id, const Value &v) {
 }
 
 void MidResultUpkeep(ObjectId id, const Value &v) {
-  RemoveAttribute(id, kAttrIndexElements);
+  DropIndexElements(id);
   if (v.kind != kEmpty && Interactive() && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id) &&
       AttributeNotNo(id, kAttrCheckEnabled))
     CheckObjectConstraint(id, 0);
 }
 
 void ProbResultUpkeep(ObjectId id, const Value &v) {
-  RemoveAttribute(id, kAttrIndexElements);
+  DropIndexElements(id);
   /* Checked in mode 0 too: the check expression is judged on its mid value. */
   if (v.kind != kEmpty && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id) &&
       AttributeNotNo(id, kAttrCheckEnabled))
@@ -222,7 +238,7 @@ void CheckTextUpkeep(ObjectId id, const Value &v) {
 }
 
 void StoredResultTextUpkeep(ObjectId id, int32_t n) {
-  RemoveAttribute(id, kAttrIndexElements);
+  DropIndexElements(id);
   if (Interactive()) ParseTextAttribute(id, n, false);
   if (n == kAttrElementList) InvalidateFromScratch(id);
 }
@@ -313,7 +329,7 @@ void RecordDefinitionText(ObjectId id, const Tex &text) {
   seam::MarkAttributeChanged(id, kAttrDefinitionText);
   // What the previous text made of the object goes, as for any new text;
   // the new one is installed when the object is next computed.
-  RemoveAttribute(id, kAttrIndexElements);
+  DropIndexElements(id);
   InvalidateFromScratch(id);
   DetachRelations(id);
   RefreshAttribute(id, kAttrDefinition);

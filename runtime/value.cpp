@@ -83,10 +83,33 @@ const Value &SharedNullValue() noexcept {
   return kNullValue;
 }
 
+namespace {
+
+/* Values tested together before any is released. */
+constexpr int32_t kReleaseGroup = 8;
+
+}  // namespace
+
 void DeleteValueVector(Value *block, unsigned flags) noexcept {
   if (block == nullptr) return;
   const int32_t n = (flags & 2u) ? ElementBlockCount(block) : 1;
-  for (int32_t i = 0; i < n; ++i) block[i].~Value();
+  /* Large blocks mostly hold Numbers, whose release does nothing: each
+  ** group's kinds are tested together, without a branch per Value, and a
+  ** group holding any kind above ObjectIdAlt (every kind with a counted
+  ** payload, and a few without) is released Value by Value. The Values
+  ** that release anything are released in the same order as one by one. */
+  static_assert(kExpr > kObjectIdAlt && kArray > kObjectIdAlt && kText > kObjectIdAlt && kOidList > kObjectIdAlt &&
+                    kOpaque > kObjectIdAlt && kReference > kObjectIdAlt && kWarning > kObjectIdAlt,
+                "every kind with a counted payload lies above ObjectIdAlt");
+  int32_t i = 0;
+  for (; i + kReleaseGroup <= n; i += kReleaseGroup) {
+    uint32_t counted = 0;
+    for (int32_t k = 0; k < kReleaseGroup; ++k)
+      counted |= static_cast<uint32_t>(static_cast<uint32_t>(block[i + k].kind) > kObjectIdAlt);
+    if (counted == 0) continue;
+    for (int32_t k = 0; k < kReleaseGroup; ++k) block[i + k].~Value();
+  }
+  for (; i < n; ++i) block[i].~Value();
   if (flags & 1u) FreeElementBlock(block);
 }
 

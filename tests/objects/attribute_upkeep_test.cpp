@@ -106,6 +106,39 @@ TEST_F(UpkeepTest, ChangingAnInputEmptiesTheResultAndTheNextRequestComputesAfres
   EXPECT_EQ(Computed(b), 6);
 }
 
+// Storing a result drops the cached index elements (91). Whether or not the
+// object had any, the marks and the upkeep of that write are the same, in
+// the same order, and no node of 91 is left behind.
+std::vector<std::string> gWrites91;
+void (*gMark)(ObjectId, int32_t) = nullptr;
+void (*gAfter)(ObjectId, int32_t, const Value &) = nullptr;
+
+TEST_F(UpkeepTest, StoredResultDropsIndexElementsWithTheSameUpkeepWhetherOrNotThereWereAny) {
+  ObjectStoreServices &s = TheObjectStoreServices();
+  gMark = s.markAttributeChanged;
+  gAfter = s.afterAttributeChange;
+  s.markAttributeChanged = [](ObjectId id, int32_t n) {
+    if (n == kAttrIndexElements) gWrites91.push_back("mark " + std::to_string(id));
+    gMark(id, n);
+  };
+  s.afterAttributeChange = [](ObjectId id, int32_t n, const Value &v) {
+    if (n == kAttrIndexElements) gWrites91.push_back("upkeep " + std::to_string(id) + " kind " + std::to_string(v.kind));
+    gAfter(id, n, v);
+  };
+  const ObjectId x = Make(kClassVariable, "X");
+  for (const int32_t result : {kAttrResult, kAttrProbResult}) {
+    for (const bool cached : {false, true}) {
+      if (cached) SetAttribute(x, kAttrIndexElements, NumberOf(1));
+      gWrites91.clear();
+      SetAttribute(x, result, NumberOf(2));
+      const std::vector<std::string> expected = {"mark " + std::to_string(x), "upkeep " + std::to_string(x) + " kind 0"};
+      EXPECT_EQ(gWrites91, expected) << result << " cached " << cached;
+      EXPECT_EQ(FindAttributeNode(x, kAttrIndexElements), nullptr) << result << " cached " << cached;
+      EXPECT_EQ(GetAttributeCopy(x, result).kind, kNumber);
+    }
+  }
+}
+
 TEST_F(UpkeepTest, DefinitionTextWrittenWhileReadingAFileOnlyWaitsToBeInstalled) {
   const ObjectId x = Make(kClassVariable, "X");
   Define(x, "1");

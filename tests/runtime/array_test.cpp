@@ -2,6 +2,8 @@
 // resizing, and the object-map references that ByIndex bodies hold.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/value.h"
@@ -126,6 +128,34 @@ TEST(Array, ResizeKeepsLeadingElementsAndReleasesTheRest) {
   EXPECT_TRUE(constant.Body()->IsConstant());
   EXPECT_EQ(constant.Length(), 7);
   EXPECT_EQ(NumberAt(constant, 7), 6);
+}
+
+// Freeing a body releases every element that holds a reference, wherever
+// it sits among Numbers and other payload-free kinds: first, last, alone in
+// a run of Numbers, or in a tail shorter than the runs tested together.
+TEST(Array, FreeingABodyReleasesEveryHeldElementAmongNumbers) {
+  struct Case {
+    int32_t length;
+    std::vector<int32_t> held;  // 1-based positions holding the shared inner array
+  };
+  const Case cases[] = {{1, {1}}, {7, {7}}, {8, {1}}, {8, {8}}, {9, {9}}, {16, {9}}, {20, {1, 8, 17, 20}}, {24, {}}};
+  for (const Case &c : cases) {
+    Value inner;
+    inner.SetArray(MakeArray(2, false));
+    {
+      ArrayRef array = MakeArray(c.length, false);
+      for (int32_t i = 1; i <= c.length; ++i) {
+        Value element;
+        if (i % 3 == 0) element.SetKind(kNull);
+        else if (i % 5 == 0) element.SetObjectId(4);
+        else element = Number(i);
+        array.Body()->SetElement(i, element);
+      }
+      for (int32_t i : c.held) array.Body()->SetElement(i, inner);
+      EXPECT_EQ(test::ArrayCount(ValueAsArray(inner)), 1u + c.held.size()) << c.length;
+    }
+    EXPECT_EQ(test::ArrayCount(ValueAsArray(inner)), 1u) << c.length;
+  }
 }
 
 TEST(Array, ByIndexBodiesHoldOneReferenceOnTheirIndex) {
