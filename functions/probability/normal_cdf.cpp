@@ -15,6 +15,19 @@ constexpr double kLentzFloor = 1e-307;
 
 }  // namespace
 
+double LnGamma(double x);
+
+namespace {
+
+// ln Gamma(1/2), which both normal curves need at every point, computed once
+// by the same series: the value, and so every curve value, keeps its bits.
+double LnGammaHalf() {
+  static const double g = LnGamma(0.5);
+  return g;
+}
+
+}  // namespace
+
 double LnGamma(double x) {
   static const double cof[6] = {76.18009172947146,     -86.50532032941677,
                                 24.01409824083091,     -1.231739572450155,
@@ -68,7 +81,9 @@ double GammaP(double a, double x) {
 
 double NormalCdf(double x) {
   const double y = x / std::sqrt(2.0);
-  const double g = GammaP(0.5, y * y);
+  // GammaP(0.5, y * y) with ln Gamma(1/2) taken from the kept value.
+  const double z = y * y;
+  const double g = z < 1.5 ? GammaPSeries(0.5, z, LnGammaHalf()) : 1.0 - GammaQFraction(0.5, z, LnGammaHalf());
   return y >= 0.0 ? (1.0 + g) / 2.0 : (1.0 - g) / 2.0;
 }
 
@@ -79,7 +94,7 @@ double NormalCumulative(double x) {
   // continued fraction from there on.
   const double s = x >= 0.0 ? 0.5 : -0.5;
   const double y = x * x / 2.0;
-  const double g = LnGamma(0.5);
+  const double g = LnGammaHalf();
   if (y < 1.5) return s * GammaPSeries(0.5, y, g) + 0.5;
   return s * (1.0 - GammaQFraction(0.5, y, g)) + 0.5;
 }
