@@ -584,7 +584,9 @@ TEST_F(QVTableTest, InvokeRefusesArgumentsOfTheWrongForm) {
   VariantInit(&numbers);
   numbers.vt = VT_ARRAY | VT_R8;
   numbers.parray = SafeArrayCreate(VT_R8, 1, &two);
+  // VariantCopy clears its target first, so the target must hold a value.
   VARIANT again;
+  VariantInit(&again);
   VariantCopy(&again, &numbers);
   struct Case {
     DISPID id;
