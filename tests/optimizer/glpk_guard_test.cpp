@@ -20,15 +20,12 @@ namespace vosk {
 namespace {
 
 // The library's entry points the tests call, bound by name as hosts bind
-// them.
+// them. The library stays loaded for the life of the process, as the
+// engine keeps it: unloading it would strand the environment GLPK keeps
+// per thread, and a later load would leave that behind as a leak.
 class StandinLibrary {
  public:
   StandinLibrary() : handle_(dlopen(VOSK_OPTIMIZER_STANDIN, RTLD_NOW | RTLD_LOCAL)) {}
-  ~StandinLibrary() {
-    if (handle_ != nullptr) dlclose(handle_);
-  }
-  StandinLibrary(const StandinLibrary &) = delete;
-  StandinLibrary &operator=(const StandinLibrary &) = delete;
 
   template <class Function>
   Function Entry(const char *name) const {
