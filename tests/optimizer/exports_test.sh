@@ -4,7 +4,7 @@
 set -euo pipefail
 lib="$1"
 map="$2"
-expected=$(sed -n 's/^ *\([a-z]*\);$/\1/p' "$map" | sort)
+expected=$(sed -n 's/^ *\([a-z_]*\);$/\1/p' "$map" | sort)
 actual=$(nm -D --defined-only "$lib" | awk '{ print $3 }' | sort)
 if [ "$expected" != "$actual" ]; then
   diff <(echo "$expected") <(echo "$actual") >&2 || true

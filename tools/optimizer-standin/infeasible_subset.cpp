@@ -25,13 +25,19 @@ int32_t FindInfeasibleSubset(Problem &p) {
     return VOSKOPT_BAD_ARGUMENT;
   std::vector<int32_t> rows;
   for (int32_t j = 0; j < p.constraints; ++j) rows.push_back(j);
-  if (RowsFeasible(p, rows)) {
+  // A trial GLPK failed in decides nothing: the search ends with no
+  // subset kept (getiis then refuses, as before any search).
+  const Trial all = RowsFeasible(p, rows);
+  if (all == Trial::Failed) return VOSKOPT_SOLVER_FAILED;
+  if (all == Trial::Feasible) {
     rows.clear();
   } else {
     for (size_t k = 0; k < rows.size();) {
       std::vector<int32_t> rest = rows;
       rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(k));
-      if (RowsFeasible(p, rest)) ++k;
+      const Trial without = RowsFeasible(p, rest);
+      if (without == Trial::Failed) return VOSKOPT_SOLVER_FAILED;
+      if (without == Trial::Feasible) ++k;
       else rows = std::move(rest);
     }
   }

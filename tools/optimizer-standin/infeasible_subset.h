@@ -12,8 +12,9 @@ namespace voskopt {
 // Finds the subset of p's rows and keeps it in p (infeasibleRows,
 // subsetFound). Refused (VOSKOPT_BAD_ARGUMENT, nothing kept) unless
 // parameter 999 is 1 on the problem, for a non-linear problem and for data
-// holding a NaN. A feasible problem gives the empty subset. Throws only
-// std::bad_alloc.
+// holding a NaN. A feasible problem gives the empty subset. A fatal error
+// inside GLPK during a trial answers VOSKOPT_SOLVER_FAILED, nothing kept.
+// Throws only std::bad_alloc.
 int32_t FindInfeasibleSubset(Problem &p);
 
 }  // namespace voskopt

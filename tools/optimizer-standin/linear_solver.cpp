@@ -8,7 +8,10 @@
 // solution are those of the LP with the integer columns fixed at it.
 // GLPK ends the process on inconsistent input, so every bound and
 // coefficient is checked here first: NaN anywhere is status 201, a lower
-// bound above its upper one status 73, and neither reaches GLPK.
+// bound above its upper one status 73, and neither reaches GLPK. Should
+// GLPK still meet a fatal error, the guard around the GLPK work answers
+// status 203 and the stored problem is as it was (GLPK only ever sees a
+// copy).
 #include "linear_solver.h"
 
 #include <cfloat>
@@ -17,6 +20,8 @@
 #include <array>
 #include <cstdio>
 #include <vector>
+
+#include "glpk_guard.h"
 
 namespace voskopt {
 
@@ -98,6 +103,9 @@ bool RoundIntegerBounds(Problem &p) {
   return hold;
 }
 
+// Status of a solve GLPK failed in some other way.
+constexpr int kStatusSolverFailure = 203;
+
 int LpStatus(glp_prob *lp, int code) {
   switch (code) {
     case 0:
@@ -105,7 +113,7 @@ int LpStatus(glp_prob *lp, int code) {
         case GLP_OPT: return VOSKOPT_STATUS_OPTIMAL;
         case GLP_NOFEAS: return VOSKOPT_STATUS_INFEASIBLE;
         case GLP_UNBND: return VOSKOPT_STATUS_UNBOUNDED;
-        default: return 203;
+        default: return kStatusSolverFailure;
       }
     case GLP_EITLIM:
       return glp_get_prim_stat(lp) == GLP_FEAS ? VOSKOPT_STATUS_ITERATIONS_FEASIBLE
@@ -113,7 +121,7 @@ int LpStatus(glp_prob *lp, int code) {
     case GLP_ETMLIM:
       return glp_get_prim_stat(lp) == GLP_FEAS ? VOSKOPT_STATUS_TIME_FEASIBLE : VOSKOPT_STATUS_TIME_INFEASIBLE;
     default:
-      return 203;
+      return kStatusSolverFailure;
   }
 }
 
@@ -183,7 +191,7 @@ int BranchAndCut(const Problem &p, glp_prob *lp) {
     case GLP_ESTOP:
       if (limits.solutionLimitHit) return VOSKOPT_STATUS_MIP_SOLUTION_LIMIT;
       return feasible ? VOSKOPT_STATUS_NODES_FEASIBLE : VOSKOPT_STATUS_NODES_INFEASIBLE;
-    default: return 203;
+    default: return kStatusSolverFailure;
   }
 }
 
@@ -271,6 +279,45 @@ bool HasIntegerColumns(const Problem &p) {
   return false;
 }
 
+// The solve inside GLPK: work is p with its column bounds made fit for
+// GLPK; the outcome goes to p, an integer solution through incumbent
+// (n entries).
+void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent) {
+  GlpkProblem glpk;
+  Build(work, glpk.lp);
+  int status = Simplex(work, glpk.lp);
+  if (!HasIntegerColumns(work)) {
+    p.status = status;
+    ReadLp(p, glpk.lp);
+    ReadRanges(p, glpk.lp);
+    return;
+  }
+  if (status != VOSKOPT_STATUS_OPTIMAL) {
+    // The relaxation decides: no integer point without a feasible one.
+    p.status = status == VOSKOPT_STATUS_INFEASIBLE ? VOSKOPT_STATUS_MIP_INFEASIBLE : status;
+    ReadLp(p, glpk.lp);
+    return;
+  }
+  status = BranchAndCut(work, glpk.lp);
+  p.status = status;
+  if (glp_mip_status(glpk.lp) != GLP_OPT && glp_mip_status(glpk.lp) != GLP_FEAS) return;
+  for (int i = 0; i < work.variables; ++i) incumbent[i] = glp_mip_col_val(glpk.lp, i + 1);
+  const double objective = glp_mip_obj_val(glpk.lp);
+  // Fix the integer columns at the incumbent and solve the LP left for the
+  // duals, slacks and reduced costs.
+  for (int i = 0; i < work.variables; ++i)
+    if (work.variableTypes[i] != 'C') {
+      const double v = std::round(incumbent[i]);
+      glp_set_col_kind(glpk.lp, i + 1, GLP_CV);
+      glp_set_col_bnds(glpk.lp, i + 1, GLP_FX, v, v);
+    }
+  (void)Simplex(work, glpk.lp);
+  ReadLp(p, glpk.lp);
+  ReadRanges(p, glpk.lp);
+  p.values = incumbent;
+  p.objectiveValue = objective;
+}
+
 }  // namespace
 
 void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *rows, bool withObjective) {
@@ -312,13 +359,11 @@ void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *ro
   }
 }
 
-bool RowsFeasible(const Problem &p, const std::vector<int32_t> &rows) {
-  Problem work = p;
-  ClampBinaryBounds(work);
-  for (int i = 0; i < work.variables; ++i)
-    if (work.lowerBounds[i] > work.upperBounds[i]) return false;
-  if (!RoundIntegerBounds(work)) return false;
-  glp_term_out(GLP_OFF);
+namespace {
+
+// The feasibility trial inside GLPK; work is the problem with its column
+// bounds made fit for GLPK.
+bool FeasibleInGlpk(const Problem &work, const std::vector<int32_t> &rows) {
   GlpkProblem glpk;
   LoadIntoGlpk(work, glpk.lp, &rows, false);
   glp_smcp parm;
@@ -336,14 +381,25 @@ bool RowsFeasible(const Problem &p, const std::vector<int32_t> &rows) {
   if (code != 0) return true;
   if (glp_get_status(glpk.lp) == GLP_NOFEAS) return false;
   if (glp_get_status(glpk.lp) != GLP_OPT) return true;
-  bool integer = false;
-  for (char type : work.variableTypes) integer |= type != 'C';
-  if (!integer) return true;
+  if (!HasIntegerColumns(work)) return true;
   glp_iocp iocp;
   glp_init_iocp(&iocp);
   iocp.msg_lev = GLP_MSG_OFF;
   (void)glp_intopt(glpk.lp, &iocp);
   return glp_mip_status(glpk.lp) == GLP_OPT || glp_mip_status(glpk.lp) == GLP_FEAS;
+}
+
+}  // namespace
+
+Trial RowsFeasible(const Problem &p, const std::vector<int32_t> &rows) {
+  Problem work = p;
+  ClampBinaryBounds(work);
+  for (int i = 0; i < work.variables; ++i)
+    if (work.lowerBounds[i] > work.upperBounds[i]) return Trial::Infeasible;
+  if (!RoundIntegerBounds(work)) return Trial::Infeasible;
+  bool feasible = false;
+  if (!RunGlpkGuarded([&] { feasible = FeasibleInGlpk(work, rows); })) return Trial::Failed;
+  return feasible ? Trial::Feasible : Trial::Infeasible;
 }
 
 void SolveLinearProblem(Problem &p) {
@@ -362,41 +418,13 @@ void SolveLinearProblem(Problem &p) {
     p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
     return;
   }
-  glp_term_out(GLP_OFF);
-  GlpkProblem glpk;
-  Build(work, glpk.lp);
-  int status = Simplex(work, glpk.lp);
-  if (!HasIntegerColumns(work)) {
-    p.status = status;
-    ReadLp(p, glpk.lp);
-    ReadRanges(p, glpk.lp);
-    return;
-  }
-  if (status != VOSKOPT_STATUS_OPTIMAL) {
-    // The relaxation decides: no integer point without a feasible one.
-    p.status = status == VOSKOPT_STATUS_INFEASIBLE ? VOSKOPT_STATUS_MIP_INFEASIBLE : status;
-    ReadLp(p, glpk.lp);
-    return;
-  }
-  status = BranchAndCut(work, glpk.lp);
-  p.status = status;
-  if (glp_mip_status(glpk.lp) != GLP_OPT && glp_mip_status(glpk.lp) != GLP_FEAS) return;
+  // Made before the guard, so a fatal error skips no buffer of the solve's.
   std::vector<double> incumbent(work.variables);
-  for (int i = 0; i < work.variables; ++i) incumbent[i] = glp_mip_col_val(glpk.lp, i + 1);
-  const double objective = glp_mip_obj_val(glpk.lp);
-  // Fix the integer columns at the incumbent and solve the LP left for the
-  // duals, slacks and reduced costs.
-  for (int i = 0; i < work.variables; ++i)
-    if (work.variableTypes[i] != 'C') {
-      const double v = std::round(incumbent[i]);
-      glp_set_col_kind(glpk.lp, i + 1, GLP_CV);
-      glp_set_col_bnds(glpk.lp, i + 1, GLP_FX, v, v);
-    }
-  (void)Simplex(work, glpk.lp);
-  ReadLp(p, glpk.lp);
-  ReadRanges(p, glpk.lp);
-  p.values = incumbent;
-  p.objectiveValue = objective;
+  if (!RunGlpkGuarded([&] { SolveInGlpk(p, work, incumbent); })) {
+    // Whatever the solve had written of an outcome goes with it.
+    ResetOutcome(p);
+    p.status = kStatusSolverFailure;
+  }
 }
 
 }  // namespace voskopt

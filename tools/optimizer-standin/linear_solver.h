@@ -13,7 +13,9 @@
 
 namespace voskopt {
 
-// Owns one GLPK problem for the length of a call.
+// Owns one GLPK problem for the length of a call. Made only inside guarded
+// GLPK work (glpk_guard.h): after a fatal error the jump skips the
+// destructor and glp_free_env has freed the problem.
 struct GlpkProblem {
   glp_prob *lp = glp_create_prob();
   ~GlpkProblem() { glp_delete_prob(lp); }
@@ -26,17 +28,22 @@ struct GlpkProblem {
 // withObjective, the objective and its sense) and the listed rows in the
 // order listed (every row when rows is null). Columns are named x1..xn
 // and the rows c1, c2, ... in their new order. Nothing is checked: the
-// caller has ruled out NaN.
+// caller has ruled out NaN. Runs inside guarded GLPK work; its scratch
+// arrays leak should GLPK fail fatally while filling the problem.
 void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *rows, bool withObjective);
 
-// True when some point within the column bounds (integer columns
-// honoured) satisfies the listed rows of p. The objective and the
-// problem's own limits play no part.
-bool RowsFeasible(const Problem &p, const std::vector<int32_t> &rows);
+// The outcome of a feasibility trial; Failed when GLPK met a fatal error.
+enum class Trial { Feasible, Infeasible, Failed };
+
+// Whether some point within the column bounds (integer columns honoured)
+// satisfies the listed rows of p. The objective and the problem's own
+// limits play no part.
+Trial RowsFeasible(const Problem &p, const std::vector<int32_t> &rows);
 
 // Solves p as loaded (integer columns honoured) and stores the status, the
-// objective value, the values, duals, slacks and reduced costs in p.
-// Throws only std::bad_alloc.
+// objective value, the values, duals, slacks and reduced costs in p; a
+// fatal error inside GLPK leaves status 203 and an empty outcome, the
+// loaded problem untouched. Throws only std::bad_alloc.
 void SolveLinearProblem(Problem &p);
 
 }  // namespace voskopt

@@ -9,13 +9,16 @@
 // GLPK carries no quadratic objective: lpwrite refuses a problem with one,
 // and iiswrite, whose file has a zero objective, writes its constraints.
 // A file is read whole on every call and nothing of it is kept between
-// calls.
+// calls. GLPK reads and writes inside the GLPK guard: a fatal error there
+// answers VOSKOPT_IO_ERROR, and a problem is changed only after its file
+// was read whole.
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "glpk_guard.h"
 #include "infeasible_subset.h"
 #include "linear_solver.h"
 #include "problem_table.h"
@@ -62,8 +65,8 @@ struct ReadFile {
   bool loadable = true;
 };
 
-bool ReadProblemFile(const char *path, ReadFile &out) {
-  glp_term_out(GLP_OFF);
+// Reads the file into out inside GLPK; false when it cannot be read.
+bool ReadInGlpk(const char *path, ReadFile &out) {
   GlpkProblem glpk;
   glp_prob *lp = glpk.lp;
   if (glp_read_lp(lp, nullptr, path) != 0) return false;
@@ -111,14 +114,23 @@ bool ReadProblemFile(const char *path, ReadFile &out) {
   return true;
 }
 
+// False also when GLPK failed fatally while reading.
+bool ReadProblemFile(const char *path, ReadFile &out) {
+  bool read = false;
+  return RunGlpkGuarded([&] { read = ReadInGlpk(path, out); }) && read;
+}
+
 // Writes the listed rows of p (all when null), with p's objective or none.
 int32_t WriteProblemFile(const Problem &p, const std::vector<int32_t> *rows, bool withObjective,
                          const char *path) {
-  glp_term_out(GLP_OFF);
-  GlpkProblem glpk;
-  LoadIntoGlpk(p, glpk.lp, rows, withObjective);
-  if (withObjective) glp_set_obj_name(glpk.lp, "obj");
-  return glp_write_lp(glpk.lp, nullptr, path) == 0 ? VOSKOPT_OK : VOSKOPT_IO_ERROR;
+  int32_t code = VOSKOPT_IO_ERROR;
+  const bool ran = RunGlpkGuarded([&] {
+    GlpkProblem glpk;
+    LoadIntoGlpk(p, glpk.lp, rows, withObjective);
+    if (withObjective) glp_set_obj_name(glpk.lp, "obj");
+    code = glp_write_lp(glpk.lp, nullptr, path) == 0 ? VOSKOPT_OK : VOSKOPT_IO_ERROR;
+  });
+  return ran ? code : VOSKOPT_IO_ERROR;
 }
 
 // The problem a file export may write: a known linear one without NaN.
@@ -181,6 +193,8 @@ int32_t iiswrite(VoskoptProblem lp, const char *filename) {
   if (p == nullptr) return VOSKOPT_BAD_ARGUMENT;
   try {
     const int32_t code = FindInfeasibleSubset(*p);
+    // No subset, no file: a failed search answers as a failed write.
+    if (code == VOSKOPT_SOLVER_FAILED) return VOSKOPT_IO_ERROR;
     if (code != VOSKOPT_OK) return code;
     return WriteProblemFile(*p, &p->infeasibleRows, false, filename);
   } catch (const std::bad_alloc &) {

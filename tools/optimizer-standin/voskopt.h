@@ -122,7 +122,12 @@
 ** Threads: one caller at a time (the engine calls from one thread).
 **
 ** Output. The library never writes to standard output or standard error and
-** never ends the process: every failure is a return code.
+** never ends the process: every failure is a return code. Should GLPK meet a
+** fatal error of its own (no valid call is known to reach one), the call
+** fails and the problem stays loaded as it was: optimize and mipoptimize
+** answer status 203, findiis VOSKOPT_SOLVER_FAILED, lpread, lpwrite and
+** iiswrite VOSKOPT_IO_ERROR (nothing read into the problem; a file being
+** written may be left incomplete).
 */
 #ifndef VOSKOPT_H
 #define VOSKOPT_H
@@ -153,6 +158,7 @@ typedef int32_t VoskoptProblem;
 #define VOSKOPT_NOT_SUPPORTED 3 /* an entry point this library does not provide */
 #define VOSKOPT_NO_MEMORY 4
 #define VOSKOPT_INDEFINITE 5    /* loadquad: the quadratic matrix is indefinite */
+#define VOSKOPT_SOLVER_FAILED 6 /* findiis: the solver failed inside; no subset kept */
 
 /* Problem types of getproblimits and getuse. */
 #define VOSKOPT_TYPE_LP 8
