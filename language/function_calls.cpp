@@ -18,6 +18,7 @@
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
+#include "objects/object_creation.h"
 #include "objects/record_accessors.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -65,7 +66,13 @@ ParameterList DeclaredParameters(ObjectId function) {
     // parameters.
     const Tex declaration = GetTextAttribute(function, kAttrParameterText);
     if (!declaration.IsEmpty()) {
+      // Installing makes the parameters local names of the function's own
+      // body. They are given back at once: left in place they would number
+      // the locals of the definition being parsed here, and shift every
+      // number when the function's body is parsed later.
+      const int32_t firstNew = LocalNameCounter();
       InstallDefinition(function, declaration);
+      RemoveClass9ObjectsFrom(firstNew);
       GetAttribute(function, kParametersAttribute, parameters);
     }
   }

@@ -5,6 +5,7 @@
 #include "objects/object_creation.h"
 
 #include <string>
+#include <vector>
 
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
@@ -131,6 +132,15 @@ void ReleaseTemporaryObjects() {
   for (const OidListNode *node = listed.First(); node != nullptr; node = node->next)
     if (TheObjectMap().IsUsed(node->id)) TheObjectMap().Remove(node->id);
   Locals().counter = 1;
+}
+
+void RemoveClass9ObjectsFrom(int32_t first) {
+  std::vector<ObjectId> newer;
+  for (const OidListNode *node = Locals().ids.First(); node != nullptr; node = node->next)
+    if (TheObjectMap().IsUsed(node->id) && ObjectClass(node->id) == kClassLocalName &&
+        BuiltinNumber(node->id) >= first)
+      newer.push_back(node->id);
+  for (ObjectId id : newer) RemoveClass9Object(id);
 }
 
 int32_t TakeLocalNameNumber() { return Locals().counter++; }

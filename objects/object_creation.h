@@ -51,6 +51,9 @@ void RemoveClass9Object(ObjectId id);
 /* Removes every listed object that still exists and resets the counter; the
 ** ids stay listed. */
 void ReleaseTemporaryObjects();
+/* Removes the live local names numbered first or higher (the newest ones),
+** giving their numbers back; older locals keep theirs. */
+void RemoveClass9ObjectsFrom(int32_t first);
 /* The counter's value for a new local name; the counter goes up by one. */
 int32_t TakeLocalNameNumber();
 int32_t LocalNameCounter();

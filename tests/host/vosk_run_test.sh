@@ -37,6 +37,9 @@ check "a clean script prints only its result under -q" "6" "$(cat clean.out)"
 check "no CR in the output" "0" "$(tr -cd '\r' < plain.out | wc -c)"
 check "notices without -q" "yes" "$(grep -q '^Reading ' plain.out && echo yes)"
 
+# A NUL in the output (a text of character 0) hides nothing printed after it.
+check "output after a NUL" "$(printf '\n2')" "$(printf '(Chr(0))\n(1 + 1)\n' | "$run" -q)"
+
 # Standard input, whole or named by "-".
 check "standard input" "3" "$(printf '(1 + 2)\n' | "$run" -q)"
 check "- names standard input" "12" "$(printf '(3 * 4)\n' | "$run" -q - )"

@@ -80,7 +80,12 @@ static char *TakeOutput(void) {
     /* A full buffer holds kChunk - 1 characters and a NUL; more follows. */
     if (n > 0) size += (size_t)n - 1;
   } while (n == kChunk);
-  text[size] = '\0';
+  /* A text holding character 0 writes a NUL, which shows as nothing; left
+  ** in, it would end the text here and lose everything printed after it. */
+  size_t kept = 0;
+  for (size_t i = 0; i < size; ++i)
+    if (text[i] != '\0') text[kept++] = text[i];
+  text[kept] = '\0';
   return text;
 }
 
