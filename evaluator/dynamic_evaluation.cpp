@@ -18,6 +18,7 @@
 #include "objects/definition_changes.h"
 #include "objects/definition_texts.h"
 #include "objects/evaluation_reports.h"
+#include "objects/object_map.h"
 #include "objects/object_value.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_variables.h"
@@ -314,6 +315,36 @@ bool StepAlreadyDone(const Value &steps, int32_t step) {
          ElementAt(steps, step).kind != kEmpty && GetAttributeCopy(TimeIndexOid(), kAttrResult).kind == kArray;
 }
 
+/* Whether computing the object's value at `step` (a time step) would only
+** read back a step already done: the object exists and the Time index has
+** its list, the object is defined by the time-step built-in (so its
+** definition is installed and no placeholder), its result attribute holds a
+** step array with that step done, nothing is aborted or quietly stopped,
+** an evaluation encloses the read (so leaving it forgets nothing), and the
+** value computation runs this file's services. ComputeObjectValue then
+** finds the step array, takes the StepAlreadyDone answer of ComputeDynamic
+** and hands back that step's element through StepInto, changing no state
+** on the way; element is set to that same element. */
+bool StepReadable(ObjectId object, int32_t step, int32_t attribute, Value &element) {
+  if (IsAbortFlagSet() || HasErrorClass(MessageClass::QuietAbort) || EvalDepth() <= 0 || !IsTimeStep(step))
+    return false;
+  if (object <= 0 || !TheObjectMap().IsUsed(object)) return false;
+  const ValueComputeServices &services = TheValueComputeServices();
+  if (services.computeDynamicValue != ComputeDynamicObject ||
+      services.evaluateOverTimeSteps != EvaluateOverTimeStepsService)
+    return false;
+  /* StepAlreadyDone, read in place: the first node of a number is the
+  ** attribute, as GetAttribute reads it. */
+  const AttributeNode *stored = FindAttributeNode(object, attribute);
+  if (stored == nullptr || !IsOverTime(stored->value) || step > ArrayLength(stored->value)) return false;
+  const AttributeNode *time = FindAttributeNode(TimeIndexOid(), kAttrResult);
+  if (time == nullptr || time->value.kind != kArray) return false;
+  const AttributeNode *definition = FindAttributeNode(object, kAttrDefinition);
+  if (definition == nullptr || !IsTimeStepTuple(definition->value)) return false;
+  element = ElementAt(stored->value, step);
+  return element.kind != kEmpty;
+}
+
 void ComputeDynamic(ObjectId object, Value &result, bool probabilistic) {
   result.Clear();
   const int32_t attribute = probabilistic ? kAttrProbResult : kAttrResult;
@@ -358,6 +389,13 @@ bool IsCompleteTimeArray(const Value &value) {
   ** one is seen at its first look. */
   for (int32_t i = ArrayLength(value); i >= 1; --i)
     if (ElementAt(value, i).kind == kEmpty) return false;
+  return true;
+}
+
+bool ReadDoneStep(ObjectId object, int32_t step, bool probabilistic, Value &element) {
+  Value read;
+  if (!StepReadable(object, step, probabilistic ? kAttrProbResult : kAttrResult, read)) return false;
+  element = read;
   return true;
 }
 

@@ -31,6 +31,7 @@
 #include "runtime/messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
+#include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/value.h"
 #include "scripts/io_channels.h"
@@ -340,6 +341,13 @@ void SetCheckMessageReported(bool on) { gCheckMessageReported = on; }
 
 void CheckObjectConstraint(ObjectId id, int32_t mode) {
   const Value check = GetAttributeCopy(id, kAttrCheck);
+  /* Without a check (every store of a result asks) the evaluation below
+  ** would only poll for a break and answer Empty; it is still made when
+  ** the stack is near its reserve, where it reports the nesting. */
+  if (check.kind == kEmpty && !StackReserveReached()) {
+    (void)IsAborted();
+    return;
+  }
   struct Restore {
     bool inCheck = InCheckEvaluation();
     bool reported = gCheckMessageReported;
