@@ -20,6 +20,7 @@
 #include "objects/evaluation_reports.h"
 #include "objects/object_map.h"
 #include "objects/object_value.h"
+#include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_variables.h"
 #include "objects/value_compute_services.h"
@@ -108,16 +109,16 @@ struct StepOwner {
 };
 
 /* The body may take the step in place: held by steps alone, or by steps
-** and the owner's attribute; never a constant body or one with a lookup
-** cache (the cache would go stale). */
-bool WritableInPlace(const Value &steps, const StepOwner *owner) {
+** and the owner's attribute (`stored`, the owner's node of it, null when
+** there is no owner or no node); never a constant body or one with a
+** lookup cache (the cache would go stale). */
+bool WritableInPlace(const Value &steps, const StepOwner *owner, const AttributeNode *stored) {
   const ArrayBody *body = ValueAsArray(steps);
   if (body->IsConstant() || body->cache != nullptr) return false;
   const uint32_t holders = body->refCount & kArrayRefCountMask;
   if (holders <= 1) return true;
   if (holders > 2 || owner == nullptr) return false;
-  const AttributeNode *node = FindAttributeNode(owner->object, owner->attribute);
-  return node != nullptr && node->value.kind == kArray && node->value.Pointer() == body;
+  return stored != nullptr && stored->value.kind == kArray && stored->value.Pointer() == body;
 }
 
 /* A body of its own for the step array, every position stored. */
@@ -136,12 +137,13 @@ void UnshareSteps(Value &steps) {
 
 /* A nested computation of the same object (another step asked for alone)
 ** may have stored its steps in a body of its own meanwhile: the attribute
-** holds every step done, so the step is written into what it holds. */
-void AdoptStoredSteps(Value &steps, const StepOwner &owner) {
-  Value stored;
-  GetAttribute(owner.object, owner.attribute, stored);
-  if (stored.Pointer() != steps.Pointer() && IsOverTime(stored) && ArrayLength(stored) == ArrayLength(steps))
-    steps = stored;
+** (`stored`, the owner's node of it) holds every step done, so the step is
+** written into what it holds. */
+void AdoptStoredSteps(Value &steps, const AttributeNode *stored) {
+  if (stored == nullptr) return;
+  const Value &held = stored->value;
+  if (held.Pointer() != steps.Pointer() && IsOverTime(held) && ArrayLength(held) == ArrayLength(steps))
+    steps = held;
 }
 
 void StepInto(Value &steps, Value &result, const Value &definition, bool probabilistic, const StepOwner *owner) {
@@ -163,8 +165,10 @@ void StepInto(Value &steps, Value &result, const Value &definition, bool probabi
   if (!IsAborted()) SettleWarnings(produced);
   result = produced;
   if (IsAborted()) return;
-  if (owner != nullptr) AdoptStoredSteps(steps, *owner);
-  if (!WritableInPlace(steps, owner)) UnshareSteps(steps);
+  /* One look-up serves both: adopting changes no attribute. */
+  const AttributeNode *stored = owner != nullptr ? FindAttributeNode(owner->object, owner->attribute) : nullptr;
+  AdoptStoredSteps(steps, stored);
+  if (!WritableInPlace(steps, owner, stored)) UnshareSteps(steps);
   ValueAsArray(steps)->SetElement(t, produced);
 }
 
@@ -333,14 +337,19 @@ bool StepReadable(ObjectId object, int32_t step, int32_t attribute, Value &eleme
   if (services.computeDynamicValue != ComputeDynamicObject ||
       services.evaluateOverTimeSteps != EvaluateOverTimeStepsService)
     return false;
-  /* StepAlreadyDone, read in place: the first node of a number is the
-  ** attribute, as GetAttribute reads it. */
-  const AttributeNode *stored = FindAttributeNode(object, attribute);
+  /* StepAlreadyDone, read in place in one walk of the object's list: the
+  ** first node of a number is the attribute, as GetAttribute reads it. */
+  const AttributeNode *stored = nullptr;
+  const AttributeNode *definition = nullptr;
+  for (const AttributeNode *node = AttributeList(object); node != nullptr; node = node->next) {
+    if (node->number == attribute && stored == nullptr) stored = node;
+    if (node->number == kAttrDefinition && definition == nullptr) definition = node;
+    if (stored != nullptr && definition != nullptr) break;
+  }
   if (stored == nullptr || !IsOverTime(stored->value) || step > ArrayLength(stored->value)) return false;
+  if (definition == nullptr || !IsTimeStepTuple(definition->value)) return false;
   const AttributeNode *time = FindAttributeNode(TimeIndexOid(), kAttrResult);
   if (time == nullptr || time->value.kind != kArray) return false;
-  const AttributeNode *definition = FindAttributeNode(object, kAttrDefinition);
-  if (definition == nullptr || !IsTimeStepTuple(definition->value)) return false;
   element = ElementAt(stored->value, step);
   return element.kind != kEmpty;
 }
