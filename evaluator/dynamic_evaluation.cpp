@@ -346,9 +346,15 @@ bool StepReadable(ObjectId object, int32_t step, int32_t attribute, Value &eleme
     if (node->number == kAttrDefinition && definition == nullptr) definition = node;
     if (stored != nullptr && definition != nullptr) break;
   }
-  if (stored == nullptr || !IsOverTime(stored->value) || step > ArrayLength(stored->value)) return false;
+  /* IsOverTime with Time's id looked up once. */
+  const ObjectId timeIndex = TimeIndexOid();
+  if (timeIndex == 0 || stored == nullptr || stored->value.kind != kArray) return false;
+  const ArrayBody *body = ValueAsArray(stored->value);
+  if (body == nullptr || ArrayKind(stored->value) != kByIndex || ArrayIndexOid(stored->value) != timeIndex ||
+      step > ArrayLength(stored->value))
+    return false;
   if (definition == nullptr || !IsTimeStepTuple(definition->value)) return false;
-  const AttributeNode *time = FindAttributeNode(TimeIndexOid(), kAttrResult);
+  const AttributeNode *time = FindAttributeNode(timeIndex, kAttrResult);
   if (time == nullptr || time->value.kind != kArray) return false;
   element = ElementAt(stored->value, step);
   return element.kind != kEmpty;

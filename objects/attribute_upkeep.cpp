@@ -340,14 +340,16 @@ bool CheckMessageReported() { return gCheckMessageReported; }
 void SetCheckMessageReported(bool on) { gCheckMessageReported = on; }
 
 void CheckObjectConstraint(ObjectId id, int32_t mode) {
-  const Value check = GetAttributeCopy(id, kAttrCheck);
   /* Without a check (every store of a result asks) the evaluation below
   ** would only poll for a break and answer Empty; it is still made when
-  ** the stack is near its reserve, where it reports the nesting. */
-  if (check.kind == kEmpty && !StackReserveReached()) {
+  ** the stack is near its reserve, where it reports the nesting. The first
+  ** node of the number is the attribute, as GetAttributeCopy reads it. */
+  const AttributeNode *checkNode = FindAttributeNode(id, kAttrCheck);
+  if ((checkNode == nullptr || checkNode->value.kind == kEmpty) && !StackReserveReached()) {
     (void)IsAborted();
     return;
   }
+  const Value check = GetAttributeCopy(id, kAttrCheck);
   struct Restore {
     bool inCheck = InCheckEvaluation();
     bool reported = gCheckMessageReported;
