@@ -346,17 +346,16 @@ bool StepReadable(ObjectId object, int32_t step, int32_t attribute, Value &eleme
     if (node->number == kAttrDefinition && definition == nullptr) definition = node;
     if (stored != nullptr && definition != nullptr) break;
   }
-  /* IsOverTime with Time's id looked up once. */
+  /* IsOverTime with Time's id looked up once and the array shared once. */
   const ObjectId timeIndex = TimeIndexOid();
   if (timeIndex == 0 || stored == nullptr || stored->value.kind != kArray) return false;
-  const ArrayBody *body = ValueAsArray(stored->value);
-  if (body == nullptr || ArrayKind(stored->value) != kByIndex || ArrayIndexOid(stored->value) != timeIndex ||
-      step > ArrayLength(stored->value))
+  const ArrayRef steps = ValueAsArrayRef(stored->value);
+  if (steps.IsNull() || steps.Kind() != kByIndex || steps.IndexOid() != timeIndex || step > steps.Length())
     return false;
   if (definition == nullptr || !IsTimeStepTuple(definition->value)) return false;
   const AttributeNode *time = FindAttributeNode(timeIndex, kAttrResult);
   if (time == nullptr || time->value.kind != kArray) return false;
-  element = ElementAt(stored->value, step);
+  steps.GetElement(step, element);
   return element.kind != kEmpty;
 }
 
