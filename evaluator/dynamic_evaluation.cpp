@@ -60,6 +60,15 @@ Value ElementAt(const Value &array, int32_t i) {
   return element;
 }
 
+/* Whether element i of an array value is Empty (as ElementAt would give
+** it, throwing as it does for no array), read without a copy: the walk
+** over steps asks at every step. */
+bool ElementEmptyAt(const Value &array, int32_t i) {
+  ArrayBody *body = ValueAsArray(array);
+  if (body == nullptr || i < 1 || i > body->count || body->elements == nullptr) return true;
+  return body->Element(i).kind == kEmpty;
+}
+
 /* The definition that serves step t. */
 Value StepDefinition(const Value &definition, int32_t t) {
   if (!IsTimeStepTuple(definition)) return definition;
@@ -154,9 +163,8 @@ void StepInto(Value &steps, Value &result, const Value &definition, bool probabi
   }
   if (steps.kind != kArray || ValueAsArray(steps) == nullptr) throw xTypeMismatch();
   if (t < 1 || t > ArrayLength(steps)) throw xTypeMismatch();
-  const Value done = ElementAt(steps, t);
-  if (done.kind != kEmpty) {
-    result = done;
+  if (!ElementEmptyAt(steps, t)) {
+    result = ElementAt(steps, t);
     return;
   }
   Value produced;
@@ -250,7 +258,7 @@ void StepThroughAll(ObjectId object, int32_t attribute, Value &steps, const Valu
   StepRestore restore;
   const int32_t n = ArrayLength(steps);
   for (int32_t t = 1; t <= n && !IsAborted(); ++t) {
-    if (ElementAt(steps, t).kind != kEmpty) continue;
+    if (!ElementEmptyAt(steps, t)) continue;
     SetCurrentTimeStep(t);
     StepInto(steps, result, definition, probabilistic, &owner);
     if (IsAborted()) SetCurrentTimeStep(0);
