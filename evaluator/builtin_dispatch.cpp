@@ -15,6 +15,7 @@
 #include "evaluator/argument_evaluation.h"
 #include "evaluator/builtin_families.h"
 #include "evaluator/control_builtins.h"
+#include "evaluator/time_offsets.h"
 #include "evaluator/value_evaluation.h"
 #include "evaluator/value_memory.h"
 #include "language/call_binding.h"
@@ -31,6 +32,7 @@
 #include "runtime/host_hooks.h"
 #include "runtime/expr_node.h"
 #include "runtime/messages.h"
+#include "runtime/tex.h"
 #include "runtime/value.h"
 #include "scripts/time_step.h"
 
@@ -50,6 +52,7 @@ enum BuiltinIdNumber : int32_t {
   kSequenceId = 25,
   kSliceId = 32,
   kSubscriptId = 34,
+  kTimeOffsetId = 48,
   kLocalDeclarationId = 68,
   kDotProductId = 94,
   kWhileId = 96,
@@ -233,6 +236,25 @@ bool IsOverTime(int32_t id, const Value &call) {
   return named != 0 && named == TimeIndexOid();
 }
 
+/* A time offset whose letters keep its arguments as written ('Y'), served
+** by the family's own evaluator, which reads the call and drops the
+** arguments: when every argument is a plain value (no expression, list,
+** array or parameter reference), rebuilding them would only copy them, so
+** the call goes to the evaluator as it stands. */
+bool TimeOffsetAsWritten(int32_t id, const Value &call, const Value &letters) {
+  if (id != kTimeOffsetId || letters.kind != kText || TextValueCharAt(letters, 1) != 'Y') return false;
+  if (BuiltinFamilyEvaluatorOf(BuiltinFamily::kTimeOffsetCall) != TimeOffsetFamily) return false;
+  ArrayBody *body = call.kind == kArray ? ValueAsArray(call) : nullptr;
+  if (body == nullptr) return false;
+  for (int32_t i = 1; i <= body->count; ++i) {
+    switch (body->Element(i).kind) {
+      case kExpr: case kArray: case kOidList: case kParameterRef: return false;
+      default: break;
+    }
+  }
+  return true;
+}
+
 void EvalOverTime(int32_t id, const Value &call, Value &result, int32_t mode) {
   ArrayRef args = MakeArray(3, false);
   args.Body()->Element(1).Assign(Argument(call, 1));
@@ -320,6 +342,10 @@ void EvalBuiltinCall(const Value &call, Value &result, int32_t mode) {
   }
   if (IsOverTime(id, call)) {
     EvalOverTime(id, call, result, argumentMode);
+    return;
+  }
+  if (TimeOffsetAsWritten(id, call, declaration)) {
+    EvalTimeOffsetCall(call, result, argumentMode);
     return;
   }
   bool ok = true;

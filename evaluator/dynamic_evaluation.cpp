@@ -18,7 +18,9 @@
 #include "objects/definition_changes.h"
 #include "objects/definition_texts.h"
 #include "objects/evaluation_reports.h"
+#include "objects/object_map.h"
 #include "objects/object_value.h"
+#include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_variables.h"
 #include "objects/value_compute_services.h"
@@ -56,6 +58,15 @@ Value ElementAt(const Value &array, int32_t i) {
   Value element;
   ValueAsArrayRef(array).GetElement(i, element);
   return element;
+}
+
+/* Whether element i of an array value is Empty (as ElementAt would give
+** it, throwing as it does for no array), read without a copy: the walk
+** over steps asks at every step. */
+bool ElementEmptyAt(const Value &array, int32_t i) {
+  ArrayBody *body = ValueAsArray(array);
+  if (body == nullptr || i < 1 || i > body->count || body->elements == nullptr) return true;
+  return body->Element(i).kind == kEmpty;
 }
 
 /* The definition that serves step t. */
@@ -107,16 +118,16 @@ struct StepOwner {
 };
 
 /* The body may take the step in place: held by steps alone, or by steps
-** and the owner's attribute; never a constant body or one with a lookup
-** cache (the cache would go stale). */
-bool WritableInPlace(const Value &steps, const StepOwner *owner) {
+** and the owner's attribute (`stored`, the owner's node of it, null when
+** there is no owner or no node); never a constant body or one with a
+** lookup cache (the cache would go stale). */
+bool WritableInPlace(const Value &steps, const StepOwner *owner, const AttributeNode *stored) {
   const ArrayBody *body = ValueAsArray(steps);
   if (body->IsConstant() || body->cache != nullptr) return false;
   const uint32_t holders = body->refCount & kArrayRefCountMask;
   if (holders <= 1) return true;
   if (holders > 2 || owner == nullptr) return false;
-  const AttributeNode *node = FindAttributeNode(owner->object, owner->attribute);
-  return node != nullptr && node->value.kind == kArray && node->value.Pointer() == body;
+  return stored != nullptr && stored->value.kind == kArray && stored->value.Pointer() == body;
 }
 
 /* A body of its own for the step array, every position stored. */
@@ -135,12 +146,13 @@ void UnshareSteps(Value &steps) {
 
 /* A nested computation of the same object (another step asked for alone)
 ** may have stored its steps in a body of its own meanwhile: the attribute
-** holds every step done, so the step is written into what it holds. */
-void AdoptStoredSteps(Value &steps, const StepOwner &owner) {
-  Value stored;
-  GetAttribute(owner.object, owner.attribute, stored);
-  if (stored.Pointer() != steps.Pointer() && IsOverTime(stored) && ArrayLength(stored) == ArrayLength(steps))
-    steps = stored;
+** (`stored`, the owner's node of it) holds every step done, so the step is
+** written into what it holds. */
+void AdoptStoredSteps(Value &steps, const AttributeNode *stored) {
+  if (stored == nullptr) return;
+  const Value &held = stored->value;
+  if (held.Pointer() != steps.Pointer() && IsOverTime(held) && ArrayLength(held) == ArrayLength(steps))
+    steps = held;
 }
 
 void StepInto(Value &steps, Value &result, const Value &definition, bool probabilistic, const StepOwner *owner) {
@@ -151,9 +163,8 @@ void StepInto(Value &steps, Value &result, const Value &definition, bool probabi
   }
   if (steps.kind != kArray || ValueAsArray(steps) == nullptr) throw xTypeMismatch();
   if (t < 1 || t > ArrayLength(steps)) throw xTypeMismatch();
-  const Value done = ElementAt(steps, t);
-  if (done.kind != kEmpty) {
-    result = done;
+  if (!ElementEmptyAt(steps, t)) {
+    result = ElementAt(steps, t);
     return;
   }
   Value produced;
@@ -162,8 +173,10 @@ void StepInto(Value &steps, Value &result, const Value &definition, bool probabi
   if (!IsAborted()) SettleWarnings(produced);
   result = produced;
   if (IsAborted()) return;
-  if (owner != nullptr) AdoptStoredSteps(steps, *owner);
-  if (!WritableInPlace(steps, owner)) UnshareSteps(steps);
+  /* One look-up serves both: adopting changes no attribute. */
+  const AttributeNode *stored = owner != nullptr ? FindAttributeNode(owner->object, owner->attribute) : nullptr;
+  AdoptStoredSteps(steps, stored);
+  if (!WritableInPlace(steps, owner, stored)) UnshareSteps(steps);
   ValueAsArray(steps)->SetElement(t, produced);
 }
 
@@ -245,7 +258,7 @@ void StepThroughAll(ObjectId object, int32_t attribute, Value &steps, const Valu
   StepRestore restore;
   const int32_t n = ArrayLength(steps);
   for (int32_t t = 1; t <= n && !IsAborted(); ++t) {
-    if (ElementAt(steps, t).kind != kEmpty) continue;
+    if (!ElementEmptyAt(steps, t)) continue;
     SetCurrentTimeStep(t);
     StepInto(steps, result, definition, probabilistic, &owner);
     if (IsAborted()) SetCurrentTimeStep(0);
@@ -314,6 +327,46 @@ bool StepAlreadyDone(const Value &steps, int32_t step) {
          ElementAt(steps, step).kind != kEmpty && GetAttributeCopy(TimeIndexOid(), kAttrResult).kind == kArray;
 }
 
+/* Whether computing the object's value at `step` (a time step) would only
+** read back a step already done: the object exists and the Time index has
+** its list, the object is defined by the time-step built-in (so its
+** definition is installed and no placeholder), its result attribute holds a
+** step array with that step done, nothing is aborted or quietly stopped,
+** an evaluation encloses the read (so leaving it forgets nothing), and the
+** value computation runs this file's services. ComputeObjectValue then
+** finds the step array, takes the StepAlreadyDone answer of ComputeDynamic
+** and hands back that step's element through StepInto, changing no state
+** on the way; element is set to that same element. */
+bool StepReadable(ObjectId object, int32_t step, int32_t attribute, Value &element) {
+  if (IsAbortFlagSet() || HasErrorClass(MessageClass::QuietAbort) || EvalDepth() <= 0 || !IsTimeStep(step))
+    return false;
+  if (object <= 0 || !TheObjectMap().IsUsed(object)) return false;
+  const ValueComputeServices &services = TheValueComputeServices();
+  if (services.computeDynamicValue != ComputeDynamicObject ||
+      services.evaluateOverTimeSteps != EvaluateOverTimeStepsService)
+    return false;
+  /* StepAlreadyDone, read in place in one walk of the object's list: the
+  ** first node of a number is the attribute, as GetAttribute reads it. */
+  const AttributeNode *stored = nullptr;
+  const AttributeNode *definition = nullptr;
+  for (const AttributeNode *node = AttributeList(object); node != nullptr; node = node->next) {
+    if (node->number == attribute && stored == nullptr) stored = node;
+    if (node->number == kAttrDefinition && definition == nullptr) definition = node;
+    if (stored != nullptr && definition != nullptr) break;
+  }
+  /* IsOverTime with Time's id looked up once and the array shared once. */
+  const ObjectId timeIndex = TimeIndexOid();
+  if (timeIndex == 0 || stored == nullptr || stored->value.kind != kArray) return false;
+  const ArrayRef steps = ValueAsArrayRef(stored->value);
+  if (steps.IsNull() || steps.Kind() != kByIndex || steps.IndexOid() != timeIndex || step > steps.Length())
+    return false;
+  if (definition == nullptr || !IsTimeStepTuple(definition->value)) return false;
+  const AttributeNode *time = FindAttributeNode(timeIndex, kAttrResult);
+  if (time == nullptr || time->value.kind != kArray) return false;
+  steps.GetElement(step, element);
+  return element.kind != kEmpty;
+}
+
 void ComputeDynamic(ObjectId object, Value &result, bool probabilistic) {
   result.Clear();
   const int32_t attribute = probabilistic ? kAttrProbResult : kAttrResult;
@@ -358,6 +411,13 @@ bool IsCompleteTimeArray(const Value &value) {
   ** one is seen at its first look. */
   for (int32_t i = ArrayLength(value); i >= 1; --i)
     if (ElementAt(value, i).kind == kEmpty) return false;
+  return true;
+}
+
+bool ReadDoneStep(ObjectId object, int32_t step, bool probabilistic, Value &element) {
+  Value read;
+  if (!StepReadable(object, step, probabilistic ? kAttrProbResult : kAttrResult, read)) return false;
+  element = read;
   return true;
 }
 

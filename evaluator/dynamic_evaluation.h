@@ -39,6 +39,12 @@ void EvaluateStep(Value &steps, Value &result, const Value &definition, bool pro
 ** except after an abort in the full series, which leaves it 0. */
 void ComputeDynamicObject(ObjectId object, Value &result, bool probabilistic);
 
+/* Reads the element of a step already done of a dynamic object, as
+** ComputeObjectValue at that step would answer it, without its machinery;
+** false (element untouched) whenever that answer is not certain to be a
+** plain read, and the caller computes the value in full. */
+bool ReadDoneStep(ObjectId object, int32_t step, bool probabilistic, Value &element);
+
 /* Whether b has the nested shape of a (the array functions' comparison);
 ** of a value with itself: whether it is rectangular. Until the array
 ** functions install theirs, a local walk of the same rule answers. */

@@ -16,6 +16,7 @@
 
 #include "evaluator/builtin_families.h"
 #include "evaluator/canonical_order.h"
+#include "evaluator/dynamic_evaluation.h"
 #include "evaluator/evaluation_collaborators.h"
 #include "evaluator/text_operators.h"
 #include "evaluator/value_evaluation.h"
@@ -264,15 +265,17 @@ void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index,
   OffsetKeyScope pushed(sameStep, key, current);
   if (IsAborted()) return;
   Value computed;
+  /* An earlier step already done (the common X[Time - k] of a series being
+  ** built) is read straight from the step array. */
+  if (!sameStep && ReadDoneStep(object, static_cast<int32_t>(target), mode != 0, computed)) {
+    result = StepElement(computed, static_cast<int32_t>(target));
+    return;
+  }
   {
     StepScope step(static_cast<int32_t>(target));
     ComputeObjectValue(object, computed, mode != 0);
   }
   if (!IsAborted()) result = StepElement(computed, static_cast<int32_t>(target));
-}
-
-void TimeOffsetFamily(int32_t, const Value &call, const Value &, Value &result, int32_t mode) {
-  EvalTimeOffsetCall(call, result, mode);
 }
 
 void SubscriptOverTimeFamily(int32_t id, const Value &, const Value &args, Value &result, int32_t mode) {
@@ -426,6 +429,10 @@ void EvalSubscriptOverTime(Value &result, int32_t id, const Value &argument, Obj
     EvaluateValue(a, produced, mode);
   }
   result = produced;
+}
+
+void TimeOffsetFamily(int32_t, const Value &call, const Value &, Value &result, int32_t mode) {
+  EvalTimeOffsetCall(call, result, mode);
 }
 
 TimeSliceAtPositionFn InstallTimeSliceAtPosition(TimeSliceAtPositionFn fn) {

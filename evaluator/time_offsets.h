@@ -31,6 +31,10 @@ class NotTimeElementWarning final : public ReportObject {
 
 /* A time-offset call tuple (X, I, k as written): k is evaluated and applied. */
 void EvalTimeOffsetCall(const Value &call, Value &result, int32_t mode);
+
+/* The time-offset family's evaluator: the call as written, never the
+** arguments evaluated by the signature. */
+void TimeOffsetFamily(int32_t id, const Value &call, const Value &args, Value &result, int32_t mode);
 /* X's value k steps before the current one; an array of offsets over J
 ** gives a result over J. */
 void ApplyTimeOffset(const Value &object, const Value &index, const Value &offset, int32_t mode, Value &result);

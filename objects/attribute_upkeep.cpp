@@ -31,6 +31,7 @@
 #include "runtime/messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
+#include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/value.h"
 #include "scripts/io_channels.h"
@@ -339,6 +340,15 @@ bool CheckMessageReported() { return gCheckMessageReported; }
 void SetCheckMessageReported(bool on) { gCheckMessageReported = on; }
 
 void CheckObjectConstraint(ObjectId id, int32_t mode) {
+  /* Without a check (every store of a result asks) the evaluation below
+  ** would only poll for a break and answer Empty; it is still made when
+  ** the stack is near its reserve, where it reports the nesting. The first
+  ** node of the number is the attribute, as GetAttributeCopy reads it. */
+  const AttributeNode *checkNode = FindAttributeNode(id, kAttrCheck);
+  if ((checkNode == nullptr || checkNode->value.kind == kEmpty) && !StackReserveReached()) {
+    (void)IsAborted();
+    return;
+  }
   const Value check = GetAttributeCopy(id, kAttrCheck);
   struct Restore {
     bool inCheck = InCheckEvaluation();

@@ -18,6 +18,7 @@
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
+#include "runtime/host_hooks.h"
 #include "runtime/tex.h"
 #include "scripts/time_step.h"
 #include "support/evaluator_values.h"
@@ -249,6 +250,30 @@ TEST_F(DynamicModelTest, AnAbortKeepsTheSeriesStepsButDiscardsASingleStep) {
   EXPECT_EQ(Computed(single), "E");
   EXPECT_EQ(Stored(single), "E");
   EXPECT_EQ(CurrentTimeStep(), 3);
+}
+
+// A break asked for while step 4 starts: the steps done (each reading the
+// one before it) stay stored, the rest stays Empty until asked for again.
+int32_t gBreakAtStep = 0;
+void BreakOnceAtStep(bool &requested) {
+  if (gBreakAtStep != 0 && CurrentTimeStep() == gBreakAtStep) {
+    requested = true;
+    gBreakAtStep = 0;
+  }
+}
+
+TEST_F(DynamicModelTest, AUserBreakInASeriesKeepsTheStepsDone) {
+  const ObjectId x = Named("X");
+  struct HookRestore {
+    ~HookRestore() { TestHooks().pollUserBreak = nullptr; }
+  } restore;
+  gBreakAtStep = 4;
+  TestHooks().pollUserBreak = BreakOnceAtStep;
+  EXPECT_EQ(Computed(x), "E");
+  EXPECT_EQ(Stored(x), "[1 2 3 E E]");
+  EXPECT_EQ(CurrentTimeStep(), 0);
+  ClearErrorState();
+  EXPECT_EQ(Computed(x), "[1 2 3 4 5]");
 }
 
 TEST_F(DynamicModelTest, AnExceptionInAStepPutsTheStepAndTheOffsetStackBack) {
