@@ -16,6 +16,7 @@
 #include "host/model_state.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
@@ -45,6 +46,7 @@ constexpr int32_t kNotInitializedCode = 20;
 constexpr int32_t kClassObjectClass = 1;
 constexpr int32_t kAttributeObjectClass = 2;
 constexpr int32_t kAttrNumberFormat = 63;
+constexpr int32_t kModuleLikeCategory = 11;  // the model, modules and libraries
 constexpr size_t kMaxHostText = 255;
 
 constexpr const char *kNoSuchObject = "No such object, ";
@@ -116,6 +118,13 @@ ObjectId FindOrReport(const char *text, int32_t classCode, const char *lead, Mes
   ObjectId id = classCode == kAnyClass ? FindNamed(text) : FindOfClass(text, classCode);
   if (id == 0) ReportNamed(lead, text, c);
   return id;
+}
+
+// A file the host named that is not there: said in the output, as a
+// command error, before any reader starts.
+void ReportMissingFile(const char *path) {
+  ReportText(LoadListString(kFileOpenFailedLead) + (path != nullptr ? path : "") + LoadListString(kFileOpenFailedTail),
+             MessageClass::CommandError);
 }
 
 // A host path as a FileSpec; a path that does not fit is refused (a cut
@@ -291,9 +300,7 @@ bool QuorvelEngine_OpenModel(void *handle, const char *filePath) {
     FileSpec spec;
     if (!HostPathSpec(filePath, spec)) return false;
     if (!FileSpecExists(spec)) {
-      ReportText(LoadListString(kFileOpenFailedLead) + (filePath != nullptr ? filePath : "") +
-                     LoadListString(kFileOpenFailedTail),
-                 MessageClass::CommandError);
+      ReportMissingFile(filePath);
       return false;
     }
     OpenModel(spec);
@@ -315,6 +322,10 @@ bool QuorvelEngine_AddModule(void *handle, const char *filePath, uint8_t hostFla
     BeginCall();
     FileSpec spec;
     if (!HostPathSpec(filePath, spec)) return false;
+    if (!FileSpecExists(spec)) {
+      ReportMissingFile(filePath);
+      return false;
+    }
     ObjectId module = hostFlag == 0 ? AddModuleFile(spec) : AddModuleForHost(spec);
     bool result = MergedResult();
     return module != 0 && result;
@@ -339,6 +350,12 @@ bool QuorvelEngine_SaveFile(void *handle, const char *moduleName, const char *fi
     ObjectId module = FindOrReport(moduleName, kAnyClass,
                                    kNoSuchModule, MessageClass::CommandError);
     if (module == 0) return false;
+    // Only a module has a file to write: any other object would answer
+    // true with nothing saved.
+    if (!ClassInCategory(ObjectClass(module), kModuleLikeCategory)) {
+      ReportNamed(kNoSuchModule, moduleName, MessageClass::CommandError);
+      return false;
+    }
     FileSpec spec;
     bool withPath = filePath != nullptr;
     if (withPath && !HostPathSpec(filePath, spec)) return false;

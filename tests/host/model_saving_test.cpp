@@ -162,5 +162,44 @@ TEST_F(ModelSavingTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
   EXPECT_EQ(left, std::vector<std::string>{"m.qel"}) << "no temporary file is left behind";
 }
 
+TEST_F(ModelSavingTest, APlainModuleSavedToAPathIsWrittenThereAndReadsBackAsAModule) {
+  // A plain module lives in its holder's file: the path gets a copy.
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Costs", Path("costs.qel").c_str())) << Drain();
+  EXPECT_EQ(Output(), "\r\nWriting DIR/costs.qel\r\n\r\nClosed DIR/costs.qel\r\n");
+  const std::string copy = ReadWhole(Path("costs.qel"));
+  EXPECT_NE(copy.find("Variable Rent\r\n"), std::string::npos) << copy;
+  char buffer[256] = {};
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "Costs", "Fileinfo", buffer, sizeof buffer), 0) << buffer;
+
+  // Added to another model, the copy computes as it did.
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Other"));
+  ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Other", "Variable", "A"));
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "A", "Definition", "12 * 3"));
+  ASSERT_TRUE(QuorvelEngine_AddModule(handle_, Path("costs.qel").c_str(), 0)) << Drain();
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(Rent)"));
+  EXPECT_EQ(Drain(), "9\r\n");
+}
+
+TEST_F(ModelSavingTest, SavingOrAddingWhatIsNotThereFailsWithItsReason) {
+  struct Case {
+    bool (*call)(void *, const std::string &);
+    const char *expected;
+  };
+  const Case cases[] = {
+      {[](void *h, const std::string &p) { return QuorvelEngine_SaveFile(h, "A", p.c_str()); },
+       "Syntax error: \r\nNo such module, A.\r\n"},
+      {[](void *h, const std::string &p) { return QuorvelEngine_AddModule(h, p.c_str(), 0); },
+       "Syntax error: \r\nCannot open the file \"DIR/none.qel\".\r\n"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_FALSE(c.call(handle_, Path("none.qel")));
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+    EXPECT_EQ(Output(), c.expected);
+    EXPECT_FALSE(std::filesystem::exists(Path("none.qel")));
+  }
+}
+
 }  // namespace
 }  // namespace vosk
