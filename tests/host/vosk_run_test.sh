@@ -71,5 +71,14 @@ else
   check "the statement after the loop runs" "yes" "$(grep -q '42$' loop.out && echo yes)"
 fi
 
+# The README's example: the model opens cleanly and the report prints
+# only the revenue table.
+examples="$(cd "$(dirname "$0")/../../examples" && pwd)"
+"$run" -q -m "$examples/shop_sales.qel" "$examples/shop_sales_report.vsk" > example.out 2>&1
+check "the example runs clean" "0" "$?"
+check "the example prints only its report" \
+  "$(printf '   Quarter                 1,       2,       3,       4\n                [     250,     500,     750,    1000]\n')" \
+  "$(cat example.out)"
+
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
