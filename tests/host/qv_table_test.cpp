@@ -585,6 +585,7 @@ TEST_F(QVTableTest, InvokeRefusesArgumentsOfTheWrongForm) {
   numbers.vt = VT_ARRAY | VT_R8;
   numbers.parray = SafeArrayCreate(VT_R8, 1, &two);
   VARIANT again;
+  VariantInit(&again);  // the copy clears its target first
   VariantCopy(&again, &numbers);
   struct Case {
     DISPID id;
