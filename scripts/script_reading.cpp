@@ -199,6 +199,8 @@ void ReadScriptFile(int32_t, FileSpec spec) {
   lastReadWasXml = xml;
 }
 
+bool LastReadWasXml() { return lastReadWasXml; }
+
 void ReadScriptStream(IoChannel channel) {
   BeginLongOperation(1);
   if (InputIsXml() != 0) {

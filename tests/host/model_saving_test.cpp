@@ -201,5 +201,24 @@ TEST_F(ModelSavingTest, SavingOrAddingWhatIsNotThereFailsWithItsReason) {
   }
 }
 
+TEST_F(ModelSavingTest, AnXmlModelWithoutFileInformationIsSavedAsXml) {
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  const std::string path = Path("hand.xml");
+  std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n<qorx><model name=\"Hand\">\n"
+                                           "<variable name=\"A\"><definition>1 + 2</definition></variable>\n"
+                                           "</model></qorx>\n";
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "A", "Title", "changed"));
+  Drain();
+  // Saved in place and to a new path alike, the file stays XML.
+  for (const std::string &target : {std::string(), Path("copy.xml")}) {
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, target.empty() ? nullptr : target.c_str())) << Drain();
+    Drain();
+    const std::string file = ReadWhole(target.empty() ? path : target);
+    EXPECT_EQ(file.rfind("<?xml", 0), 0u) << file;
+    EXPECT_NE(file.find("<title>changed</title>"), std::string::npos) << file;
+  }
+}
+
 }  // namespace
 }  // namespace vosk
