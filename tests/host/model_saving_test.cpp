@@ -220,5 +220,35 @@ TEST_F(ModelSavingTest, AnXmlModelWithoutFileInformationIsSavedAsXml) {
   }
 }
 
+TEST_F(ModelSavingTest, ALinkedModuleFileWithoutFileInformationIsSavedWhereItCameFrom) {
+  struct Case {
+    const char *file, *text, *opening;
+  } cases[] = {
+      {"lt.qel", "Linkmodule Lt\nVariable P\nDefinition: 3\n\nClose Lt\n", "{ Written by"},
+      {"lt.xml",
+       "<?xml version=\"1.0\"?>\n<qorx><linkmodule name=\"Lt\"><variable name=\"P\">"
+       "<definition>3</definition></variable></linkmodule></qorx>\n",
+       "<?xml"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Host"));
+    std::ofstream(Path(c.file), std::ios::binary) << c.text;
+    ASSERT_TRUE(QuorvelEngine_AddModule(handle_, Path(c.file).c_str(), 0)) << Drain();
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "P", "Title", "changed"));
+    Drain();
+    EXPECT_TRUE(QuorvelEngine_SaveModel(handle_, Path("host.qel").c_str())) << c.file << Drain();
+    Drain();
+    const std::string linked = ReadWhole(Path(c.file));
+    EXPECT_EQ(linked.rfind(c.opening, 0), 0u) << linked;
+    EXPECT_NE(linked.find("changed"), std::string::npos) << linked;
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("host.qel").c_str())) << Drain();
+    Drain();
+    ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(P)"));
+    EXPECT_EQ(Drain(), "3\r\n") << c.file;
+  }
+}
+
 }  // namespace
 }  // namespace vosk
