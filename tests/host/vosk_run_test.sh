@@ -47,8 +47,12 @@ check "--help exits 0" "0" "$?"
 check "--help shows usage" "yes" "$(grep -q '^usage: vosk-run' help.out && grep -q 'Dynamic' help.out && echo yes)"
 check "-h is --help" "$(cat help.out)" "$("$run" -h 2>&1)"
 check "--version" "Vosk 3.1.0" "$("$run" --version 2>&1)"
-"$run" --bogus > /dev/null 2>&1
+"$run" --bogus > /dev/null 2> bogus.err
 check "an unknown option is a usage error" "2" "$?"
+check "the usage error names the option" "vosk-run: unknown option --bogus" "$(head -n 1 bogus.err)"
+"$run" -m > /dev/null 2> nomodel.err
+check "-m without a file is a usage error" "2" "$?"
+check "the usage error says what -m lacks" "vosk-run: -m needs a model file" "$(head -n 1 nomodel.err)"
 
 # Ctrl-C stops the endless loop; the next statement still runs. The
 # statement before the loop leaves a file, so the interrupt is sent once the
