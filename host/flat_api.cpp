@@ -21,6 +21,7 @@
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
@@ -53,6 +54,7 @@ constexpr const char *kNoSuchObject = "No such object, ";
 constexpr const char *kNoSuchAttribute = "No such attribute, ";
 constexpr const char *kNoSuchModule = "No such module, ";
 constexpr const char *kNoSuchClass = "No such class, ";
+constexpr const char *kNotAnIdentifier = "Not a valid identifier, ";
 constexpr const char *kOneModelOnly = "Only one model may be open at a time";
 constexpr const char *kCannotCreateModel = "Could not create a new model";
 constexpr const char *kAttributeTooLong = "Attribute longer than 255 characters";
@@ -400,6 +402,12 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
     // Identifiers are kept in upper case, as statements make them, so that
     // every later lookup by name finds the object.
     const NameText name = HostName(objectName);
+    // Statements only ever make identifiers; a host's text that is none
+    // ("1st", "a+b", empty) would give an object no model file reads back.
+    if (!IsValidIdentifier(name)) {
+      ReportNamed(kNotAnIdentifier, objectName, MessageClass::CommandError);
+      return false;
+    }
     // A name in use is refused, as a typed statement refuses it, so that a
     // new object never hides a built-in or takes over another object; an
     // object of a start module yields its name as it does to statements.
