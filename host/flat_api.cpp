@@ -16,10 +16,12 @@
 #include "host/model_state.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
@@ -45,12 +47,14 @@ constexpr int32_t kNotInitializedCode = 20;
 constexpr int32_t kClassObjectClass = 1;
 constexpr int32_t kAttributeObjectClass = 2;
 constexpr int32_t kAttrNumberFormat = 63;
+constexpr int32_t kModuleLikeCategory = 11;  // the model, modules and libraries
 constexpr size_t kMaxHostText = 255;
 
 constexpr const char *kNoSuchObject = "No such object, ";
 constexpr const char *kNoSuchAttribute = "No such attribute, ";
 constexpr const char *kNoSuchModule = "No such module, ";
 constexpr const char *kNoSuchClass = "No such class, ";
+constexpr const char *kNotAnIdentifier = "Not a valid identifier, ";
 constexpr const char *kOneModelOnly = "Only one model may be open at a time";
 constexpr const char *kCannotCreateModel = "Could not create a new model";
 constexpr const char *kAttributeTooLong = "Attribute longer than 255 characters";
@@ -116,6 +120,13 @@ ObjectId FindOrReport(const char *text, int32_t classCode, const char *lead, Mes
   ObjectId id = classCode == kAnyClass ? FindNamed(text) : FindOfClass(text, classCode);
   if (id == 0) ReportNamed(lead, text, c);
   return id;
+}
+
+// A file the host named that is not there: said in the output, as a
+// command error, before any reader starts.
+void ReportMissingFile(const char *path) {
+  ReportText(LoadListString(kFileOpenFailedLead) + (path != nullptr ? path : "") + LoadListString(kFileOpenFailedTail),
+             MessageClass::CommandError);
 }
 
 // A host path as a FileSpec; a path that does not fit is refused (a cut
@@ -291,9 +302,7 @@ bool QuorvelEngine_OpenModel(void *handle, const char *filePath) {
     FileSpec spec;
     if (!HostPathSpec(filePath, spec)) return false;
     if (!FileSpecExists(spec)) {
-      ReportText(LoadListString(kFileOpenFailedLead) + (filePath != nullptr ? filePath : "") +
-                     LoadListString(kFileOpenFailedTail),
-                 MessageClass::CommandError);
+      ReportMissingFile(filePath);
       return false;
     }
     OpenModel(spec);
@@ -315,6 +324,10 @@ bool QuorvelEngine_AddModule(void *handle, const char *filePath, uint8_t hostFla
     BeginCall();
     FileSpec spec;
     if (!HostPathSpec(filePath, spec)) return false;
+    if (!FileSpecExists(spec)) {
+      ReportMissingFile(filePath);
+      return false;
+    }
     ObjectId module = hostFlag == 0 ? AddModuleFile(spec) : AddModuleForHost(spec);
     bool result = MergedResult();
     return module != 0 && result;
@@ -339,6 +352,12 @@ bool QuorvelEngine_SaveFile(void *handle, const char *moduleName, const char *fi
     ObjectId module = FindOrReport(moduleName, kAnyClass,
                                    kNoSuchModule, MessageClass::CommandError);
     if (module == 0) return false;
+    // Only a module has a file to write: any other object would answer
+    // true with nothing saved.
+    if (!ClassInCategory(ObjectClass(module), kModuleLikeCategory)) {
+      ReportNamed(kNoSuchModule, moduleName, MessageClass::CommandError);
+      return false;
+    }
     FileSpec spec;
     bool withPath = filePath != nullptr;
     if (withPath && !HostPathSpec(filePath, spec)) return false;
@@ -383,6 +402,12 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
     // Identifiers are kept in upper case, as statements make them, so that
     // every later lookup by name finds the object.
     const NameText name = HostName(objectName);
+    // Statements only ever make identifiers; a host's text that is none
+    // ("1st", "a+b", empty) would give an object no model file reads back.
+    if (!IsValidIdentifier(name)) {
+      ReportNamed(kNotAnIdentifier, objectName, MessageClass::CommandError);
+      return false;
+    }
     // A name in use is refused, as a typed statement refuses it, so that a
     // new object never hides a built-in or takes over another object; an
     // object of a start module yields its name as it does to statements.

@@ -74,6 +74,13 @@ void SaveModelForHost(const FileSpec *spec) {
 }
 
 void SaveModuleForHost(ObjectId module, const FileSpec *spec) {
+  // A plain module has no file of its own (its holder's file keeps it):
+  // the path gets a copy of it, and the module stays where it is kept.
+  if (spec != nullptr && DocumentHoldingModule(module) != module) {
+    ProgressMarksOff quiet;
+    TheModelDocument().SaveModule(module, false, true, spec);
+    return;
+  }
   // A module saved to a new path is written there even when it has no
   // unsaved change: the host asked for that file.
   if (spec != nullptr) {

@@ -294,8 +294,10 @@ void OpenModel(const FileSpec &given) {
     EnterOpenModel();
     opened = true;
   }
-  // A model read from a file it does not name yet remembers that file.
+  // A model read from a file it does not name yet remembers that file, in
+  // the format it was read in: a save without a path writes it so again.
   if (openModel != 0 && GetTextAttribute(openModel, kAttrFileReference).IsEmpty()) {
+    SetFileSpecXml(spec, LastReadWasXml());
     Tex record;
     RelativeFileReference(0, ObjectClassAndName(openModel), spec, record);
     SetTextAttribute(openModel, kAttrFileReference, record);

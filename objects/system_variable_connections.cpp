@@ -12,6 +12,7 @@
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/system_variables.h"
+#include "objects/value_text_attribute.h"
 #include "runtime/file_services.h"
 #include "runtime/format_services.h"
 #include "runtime/tex_services.h"
@@ -31,6 +32,7 @@ struct Replaced {
   ChannelServices channels{};
   FileServices files{};
   AmbiguousNameLister lister = nullptr;
+  SystemVariableExchange exchange = nullptr;
 };
 Replaced gSaved;
 
@@ -40,6 +42,13 @@ int32_t SeparatorStyle() { return GetSystemVariable(kSeparatorStyleVariable); }
 bool OptionBit(int32_t bit) { return TestOptionFlag(bit); }
 bool ChannelOptionBit(int bit) { return TestOptionFlag(bit); }
 void ReplaceSelfWord(Value &value, ObjectId object) { (void)ReplaceObjectReference(SelfWordObject(), object, value); }
+// A value stored as a definition text is printed with the settings that
+// make it read back (full digits, tables as Table calls).
+int32_t ExchangeVariable(int32_t n, int32_t value) {
+  const int32_t previous = GetSystemVariable(n);
+  SetSystemVariableNumber(n, value);
+  return previous;
+}
 
 }  // namespace
 
@@ -75,6 +84,7 @@ void InstallSystemVariableServices() {
   Services().systemVariable = VariableForFiles;
 
   gSaved.lister = InstallAmbiguousNameLister(ListMatchingObjects);
+  gSaved.exchange = InstallSystemVariableExchange(ExchangeVariable);
 }
 
 void UninstallSystemVariableServices() {
@@ -96,6 +106,7 @@ void UninstallSystemVariableServices() {
   InstalledChannelServices().optionFlag = gSaved.channels.optionFlag;
   Services().systemVariable = gSaved.files.systemVariable;
   (void)InstallAmbiguousNameLister(gSaved.lister);
+  (void)InstallSystemVariableExchange(gSaved.exchange);
 }
 
 }  // namespace vosk

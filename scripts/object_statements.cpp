@@ -229,6 +229,17 @@ void UnlinkUsers(ObjectId object) {
   }
 }
 
+// The objects whose parsed definitions name the object. (A module's
+// contents outlive it: they move up into its parent.)
+std::vector<ObjectId> ParsedUsers(ObjectId object) {
+  std::vector<ObjectId> users;
+  for (int32_t list : {kAttrDependants, kAttrOtherDependants})
+    for (ObjectId user : ListedIds(object, list))
+      if (ObjectById(user) != nullptr && GetAttributeCopy(user, kAttrDefinition).kind != kEmpty)
+        users.push_back(user);
+  return users;
+}
+
 }  // namespace
 
 void DeleteObjectAndReferences(ObjectId object) {
@@ -236,6 +247,7 @@ void DeleteObjectAndReferences(ObjectId object) {
   StatementServices &services = TheStatementServices();
   ObjectId parent = ParentModule(object);
   std::vector<ObjectId> users = ListedIds(object, kAttrDependants);
+  const std::vector<ObjectId> parsedUsers = ParsedUsers(object);
   ObjectId sysvar63 = services.sysvar63Object();
   for (ObjectId user : users)
     if (sysvar63 != 0 && user == sysvar63) services.setSysvar63Text(TexOf(LoadListString(kSysvar63ListDefinition)));
@@ -272,6 +284,14 @@ void DeleteObjectAndReferences(ObjectId object) {
     if (ObjectById(user) == nullptr) continue;
     Tex text = GetTextAttribute(user, kAttrParameterText);
     if (!text.IsEmpty()) seam::InstallDefinition(user, text);
+  }
+  // A parsed definition still names the deleted object: its text is set
+  // again, so the user and what depends on it compute afresh and report
+  // the missing name instead of a result kept from the object.
+  for (ObjectId user : parsedUsers) {
+    if (ObjectById(user) == nullptr) continue;
+    Tex text = GetTextAttribute(user, kAttrDefinitionText);
+    if (!text.IsEmpty()) SetTextAttribute(user, kAttrDefinitionText, text);
   }
 }
 

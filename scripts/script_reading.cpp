@@ -19,6 +19,7 @@
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -42,6 +43,8 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kModuleLikeCategory = 11;
+constexpr int32_t kOwnFileCategory = 12;  // saved in a file of its own
+constexpr int32_t kAttrFileReference = 51;
 // The newest version this engine reads without a note.
 constexpr int32_t kNewestMajorVersion = 3;
 
@@ -199,6 +202,8 @@ void ReadScriptFile(int32_t, FileSpec spec) {
   lastReadWasXml = xml;
 }
 
+bool LastReadWasXml() { return lastReadWasXml; }
+
 void ReadScriptStream(IoChannel channel) {
   BeginLongOperation(1);
   if (InputIsXml() != 0) {
@@ -265,6 +270,18 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
   restore();
   ObjectId module = record.object;
   WarnWhenLeftOpen(module, spec);
+  // A linked module whose file does not name it (no Fileinfo line or
+  // element) is kept in the file it came from, in that file's format:
+  // without a record no save of the model could write it.
+  if (module != 0 && !IsAborted() && ObjectExists(module) && ObjectClass(module) != kClassModel &&
+      ClassInCategory(ObjectClass(module), kOwnFileCategory) &&
+      GetTextAttribute(module, kAttrFileReference).IsEmpty()) {
+    FileSpec file = spec;
+    SetFileSpecXml(file, LastReadWasXml());
+    Tex own;
+    RelativeFileReference(0, ObjectClassAndName(module), file, own);
+    SetTextAttribute(module, kAttrFileReference, own);
+  }
   if (module != 0 && IsInteractive()) OnModuleRead(module);
   EndOutputLine();
   if (ModuleFileListed(spec, at)) {

@@ -29,6 +29,9 @@ inline constexpr int32_t kReadCommandId = 10;
 // path takes the file name from the statement.
 void ReadScriptFile(int32_t commandId, FileSpec spec);
 void ReadScriptStream(IoChannel channel);
+// Whether the file the last finished ReadScriptFile read was an XML model
+// file (after nested reads, the outermost one).
+bool LastReadWasXml();
 void ReadFileForHost(const FileSpec &spec);
 
 

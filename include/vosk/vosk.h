@@ -30,11 +30,14 @@
 ** 6, 9, 2, 10 that applies.
 **
 ** Output: everything the engine writes goes to one buffer, lines ended by
-** CR LF. QuorvelEngine_GetOutputSize answers the bytes waiting plus one.
-** QuorvelEngine_GetOutput copies at most bufferSize - 1 bytes and a NUL and
-** answers the count copied including the NUL; a full buffer (the answer
-** equals bufferSize) means that more output follows: call it again.
-** QuorvelEngine_GetAtt copies likewise and answers the count with the NUL.
+** CR LF. QuorvelEngine_GetOutputSize answers the bytes waiting (a buffer
+** of that size plus one takes them in one call).
+** QuorvelEngine_GetOutput copies at most bufferSize - 1 bytes and a NUL. It
+** answers the count with the NUL when everything fits at once; a full
+** buffer (the answer equals bufferSize) means that more output follows:
+** call it again with the same size; the last piece answers its byte count
+** without the NUL. QuorvelEngine_GetAtt copies likewise and answers the
+** text's length (no NUL counted) when it fits, bufferSize for a full piece.
 ** Both terminate the buffer (an empty text) when they answer 0.
 **
 ** Limits on deep input. No input ends the host's process:

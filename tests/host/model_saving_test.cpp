@@ -162,5 +162,93 @@ TEST_F(ModelSavingTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
   EXPECT_EQ(left, std::vector<std::string>{"m.qel"}) << "no temporary file is left behind";
 }
 
+TEST_F(ModelSavingTest, APlainModuleSavedToAPathIsWrittenThereAndReadsBackAsAModule) {
+  // A plain module lives in its holder's file: the path gets a copy.
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Costs", Path("costs.qel").c_str())) << Drain();
+  EXPECT_EQ(Output(), "\r\nWriting DIR/costs.qel\r\n\r\nClosed DIR/costs.qel\r\n");
+  const std::string copy = ReadWhole(Path("costs.qel"));
+  EXPECT_NE(copy.find("Variable Rent\r\n"), std::string::npos) << copy;
+  char buffer[256] = {};
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "Costs", "Fileinfo", buffer, sizeof buffer), 0) << buffer;
+
+  // Added to another model, the copy computes as it did.
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Other"));
+  ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Other", "Variable", "A"));
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "A", "Definition", "12 * 3"));
+  ASSERT_TRUE(QuorvelEngine_AddModule(handle_, Path("costs.qel").c_str(), 0)) << Drain();
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(Rent)"));
+  EXPECT_EQ(Drain(), "9\r\n");
+}
+
+TEST_F(ModelSavingTest, SavingOrAddingWhatIsNotThereFailsWithItsReason) {
+  struct Case {
+    bool (*call)(void *, const std::string &);
+    const char *expected;
+  };
+  const Case cases[] = {
+      {[](void *h, const std::string &p) { return QuorvelEngine_SaveFile(h, "A", p.c_str()); },
+       "Syntax error: \r\nNo such module, A.\r\n"},
+      {[](void *h, const std::string &p) { return QuorvelEngine_AddModule(h, p.c_str(), 0); },
+       "Syntax error: \r\nCannot open the file \"DIR/none.qel\".\r\n"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_FALSE(c.call(handle_, Path("none.qel")));
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+    EXPECT_EQ(Output(), c.expected);
+    EXPECT_FALSE(std::filesystem::exists(Path("none.qel")));
+  }
+}
+
+TEST_F(ModelSavingTest, AnXmlModelWithoutFileInformationIsSavedAsXml) {
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  const std::string path = Path("hand.xml");
+  std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n<qorx><model name=\"Hand\">\n"
+                                           "<variable name=\"A\"><definition>1 + 2</definition></variable>\n"
+                                           "</model></qorx>\n";
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "A", "Title", "changed"));
+  Drain();
+  // Saved in place and to a new path alike, the file stays XML.
+  for (const std::string &target : {std::string(), Path("copy.xml")}) {
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, target.empty() ? nullptr : target.c_str())) << Drain();
+    Drain();
+    const std::string file = ReadWhole(target.empty() ? path : target);
+    EXPECT_EQ(file.rfind("<?xml", 0), 0u) << file;
+    EXPECT_NE(file.find("<title>changed</title>"), std::string::npos) << file;
+  }
+}
+
+TEST_F(ModelSavingTest, ALinkedModuleFileWithoutFileInformationIsSavedWhereItCameFrom) {
+  struct Case {
+    const char *file, *text, *opening;
+  } cases[] = {
+      {"lt.qel", "Linkmodule Lt\nVariable P\nDefinition: 3\n\nClose Lt\n", "{ Written by"},
+      {"lt.xml",
+       "<?xml version=\"1.0\"?>\n<qorx><linkmodule name=\"Lt\"><variable name=\"P\">"
+       "<definition>3</definition></variable></linkmodule></qorx>\n",
+       "<?xml"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Host"));
+    std::ofstream(Path(c.file), std::ios::binary) << c.text;
+    ASSERT_TRUE(QuorvelEngine_AddModule(handle_, Path(c.file).c_str(), 0)) << Drain();
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "P", "Title", "changed"));
+    Drain();
+    EXPECT_TRUE(QuorvelEngine_SaveModel(handle_, Path("host.qel").c_str())) << c.file << Drain();
+    Drain();
+    const std::string linked = ReadWhole(Path(c.file));
+    EXPECT_EQ(linked.rfind(c.opening, 0), 0u) << linked;
+    EXPECT_NE(linked.find("changed"), std::string::npos) << linked;
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("host.qel").c_str())) << Drain();
+    Drain();
+    ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(P)"));
+    EXPECT_EQ(Drain(), "3\r\n") << c.file;
+  }
+}
+
 }  // namespace
 }  // namespace vosk

@@ -305,7 +305,9 @@ TEST_F(QVEngineTest, SaveModuleFileAndAddItBackThroughInvoke) {
   added->Release();
   r = Call(0x60030008, DISPATCH_METHOD, {TextArg((home_.path() / "none.qel").string()), dontMerge}, &hr);
   EXPECT_EQ(AnsiFromBstr(r.bstrVal), "");
-  EXPECT_EQ(Code(), kAutoNotFound);
+  // The engine says which file is missing; its code comes before 39.
+  EXPECT_EQ(Code(), 4);
+  EXPECT_NE(Output().find("Cannot open the file"), std::string::npos);
   VariantClear(&r);
 }
 

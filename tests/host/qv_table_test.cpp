@@ -138,9 +138,9 @@ TEST_F(QVTableTest, CreateDefTableInstallsAZeroTable) {
   com::QVTable *table = ZeroTable();
   ASSERT_NE(table, nullptr);
   com::QVObject *t = Object("T");
-  // Printed with J across and I down.
-  EXPECT_EQ(Attribute(t, "Definition").substr(0, 1), "J") << Attribute(t, "Definition");
-  EXPECT_NE(Attribute(t, "Definition").find("'b' [ 0, 0, 0]"), std::string::npos) << Attribute(t, "Definition");
+  // Stored as a Table call over I and J, which reads back as a definition.
+  EXPECT_EQ(Attribute(t, "Definition").rfind("Table(I,J)(", 0), 0u) << Attribute(t, "Definition");
+  EXPECT_NE(Attribute(t, "Definition").find("0,0,0,"), std::string::npos) << Attribute(t, "Definition");
   int16_t dims = 0;
   table->get_NumDims(&dims);
   EXPECT_EQ(dims, 2);
@@ -183,7 +183,7 @@ TEST_F(QVTableTest, CreateDefTableInstallsAZeroTable) {
     EXPECT_EQ(SafeArrayDestroy(c.array), S_OK) << c.code;
   }
   // The definition is still the table over J and I.
-  EXPECT_EQ(Attribute(t, "Definition").substr(0, 1), "I") << Attribute(t, "Definition");
+  EXPECT_EQ(Attribute(t, "Definition").rfind("Table(J,I)(", 0), 0u) << Attribute(t, "Definition");
 }
 
 TEST_F(QVTableTest, AttributesAndResults) {
@@ -393,8 +393,8 @@ TEST_F(QVTableTest, DefinitionTableOfAnEditTable) {
   table->Update(&updated);
   EXPECT_EQ(updated, 1);
   const std::string definition = Attribute(e, "Definition");
-  EXPECT_EQ(definition.find("Table("), std::string::npos) << definition;
-  EXPECT_NE(definition.find("'a' [ 9, 2, 3]"), std::string::npos) << definition;
+  EXPECT_EQ(definition.rfind("Table(I,J)(", 0), 0u) << definition;
+  EXPECT_NE(definition.find("9,2,3,"), std::string::npos) << definition;
   VARIANT r = Call(0x68030002, DISPATCH_PROPERTYGET, {}, nullptr, e);
   EXPECT_EQ(r.vt, VT_BSTR);
   EXPECT_NE(AnsiFromBstr(r.bstrVal).find("9"), std::string::npos) << "the model computes the stored table";

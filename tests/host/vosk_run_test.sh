@@ -50,8 +50,12 @@ check "--help exits 0" "0" "$?"
 check "--help shows usage" "yes" "$(grep -q '^usage: vosk-run' help.out && grep -q 'Dynamic' help.out && echo yes)"
 check "-h is --help" "$(cat help.out)" "$("$run" -h 2>&1)"
 check "--version" "Vosk 3.1.0" "$("$run" --version 2>&1)"
-"$run" --bogus > /dev/null 2>&1
+"$run" --bogus > /dev/null 2> bogus.err
 check "an unknown option is a usage error" "2" "$?"
+check "the usage error names the option" "vosk-run: unknown option --bogus" "$(head -n 1 bogus.err)"
+"$run" -m > /dev/null 2> nomodel.err
+check "-m without a file is a usage error" "2" "$?"
+check "the usage error says what -m lacks" "vosk-run: -m needs a model file" "$(head -n 1 nomodel.err)"
 
 # Ctrl-C stops the endless loop; the next statement still runs. The
 # statement before the loop leaves a file, so the interrupt is sent once the
@@ -73,6 +77,15 @@ else
   check "the interrupt is told" "yes" "$(grep -q 'interrupted' loop.err && echo yes)"
   check "the statement after the loop runs" "yes" "$(grep -q '42$' loop.out && echo yes)"
 fi
+
+# The README's example: the model opens cleanly and the report prints
+# only the revenue table.
+examples="$(cd "$(dirname "$0")/../../examples" && pwd)"
+"$run" -q -m "$examples/shop_sales.qel" "$examples/shop_sales_report.vsk" > example.out 2>&1
+check "the example runs clean" "0" "$?"
+check "the example prints only its report" \
+  "$(printf '   Quarter                 1,       2,       3,       4\n                [     250,     500,     750,    1000]\n')" \
+  "$(cat example.out)"
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

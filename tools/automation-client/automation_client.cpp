@@ -113,7 +113,9 @@ void CheckTables(IDispatch *engine) {
   }
   VariantClear(&table);
   r = Call(t, "GetAttribute", DISPATCH_METHOD, {Text("Definition")});
-  Check(AnsiOf(r).find("'b' [ 0, 0, 6]") != std::string::npos, "the definition holds the cell: " + AnsiOf(r));
+  // The definition text is a Table call, so the saved model reads it back.
+  Check(AnsiOf(r).find("Table(I,J)(") == 0 && AnsiOf(r).find("0,0,6") != std::string::npos,
+        "the definition holds the cell: " + AnsiOf(r));
   VariantClear(&r);
   VariantClear(&object);
 }
@@ -183,6 +185,11 @@ int main(int argc, char **argv) {
   Check(r.vt == VT_BOOL && r.boolVal == 1, "CloseModel");
   r = Call(engine, "OpenModel", DISPATCH_METHOD, {Text(saved)});
   Check(AnsiOf(r) == "M", "OpenModel answers M: [" + AnsiOf(r) + "]");
+  VariantClear(&r);
+  r = Call(engine, "Command", DISPATCH_PROPERTYPUT, {Text("(T[I = 'b', J = 3])")});
+  r = Call(engine, "Send", DISPATCH_METHOD);
+  r = Get(engine, "OutputBuffer");
+  Check(AnsiOf(r) == "6", "the reopened table gives the written cell: [" + AnsiOf(r) + "]");
   VariantClear(&r);
   r = Get(engine, "Log");
   Check(r.vt == VT_BSTR, "Log");

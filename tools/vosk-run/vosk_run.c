@@ -245,7 +245,9 @@ static const char kUsage[] =
     "engine reported an error, 2 for a usage error or an engine that did not\n"
     "start. Ctrl-C stops a running evaluation; a second one ends vosk-run.\n";
 
-static int Usage(void) {
+/* A usage error names what was wrong before the guide. */
+static int Usage(const char *problem, const char *arg) {
+  fprintf(stderr, "vosk-run: %s%s\n", problem, arg);
   fputs(kUsage, stderr);
   return 2;
 }
@@ -281,7 +283,7 @@ int main(int argc, char **argv) {
     if (strcmp(arg, "-q") == 0) {
       quiet = true;
     } else if (strcmp(arg, "-m") == 0) {
-      if (first + 1 >= argc) return Usage();
+      if (first + 1 >= argc) return Usage("-m needs a model file", "");
       model = argv[++first];
     } else if (strcmp(arg, "--") == 0) {
       ++first;
@@ -291,7 +293,7 @@ int main(int argc, char **argv) {
     }
   }
   for (int i = first; i < argc; ++i)
-    if (argv[i][0] == '-' && argv[i][1] != '\0') return Usage();
+    if (argv[i][0] == '-' && argv[i][1] != '\0') return Usage("unknown option ", argv[i]);
   if (!QuorvelEngine_Initialize(&engine)) {
     Drain(true, NULL);
     fputs("vosk-run: the engine did not start\n", stderr);
