@@ -1,7 +1,8 @@
 // cross_layer_connections.cpp - slots that a low layer calls and that no
 // single higher layer's connector fills: the argument checks, value
 // computation, index elements, object-id-list text, memory headroom,
-// messages and the file specs reach owners spread over several layers.
+// messages, the file specs and the rewriting of texts after a rename reach
+// owners spread over several layers.
 //
 // Each slot gets the function that does the work; the small adapters below
 // only reshape arguments. Connected once at engine start, after the
@@ -16,6 +17,7 @@
 #include "functions/array/dimensions.h"
 #include "functions/array/numeric_checks.h"
 #include "host/model_state.h"
+#include "host/name_copying.h"
 #include "language/argument_checking.h"
 #include "language/lexer.h"
 #include "language/token_stream.h"
@@ -157,6 +159,8 @@ void ConnectCrossLayerServices() {
   ArrayBlockServices blocks = BlockServices();
   blocks.isParsingStoredResult = StoredResultBeingParsed;
   (void)InstallArrayBlockServices(blocks);
+
+  InstalledHostHookServices().copyName = CopyNameIntoDefinition;
 }
 
 }  // namespace vosk

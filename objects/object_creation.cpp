@@ -63,14 +63,14 @@ void ReportRenameRefused(const NameText &display, CatalogueItem tail) {
 ** the renamed object lies in start module 4, those outside it are told of
 ** the reference and those inside get the name copied; otherwise all get it
 ** copied. */
-void UpdateReferrers(ObjectId id) {
+void UpdateReferrers(ObjectId id, const NameText &oldName, const NameText &newName) {
   seam::PushCommandChannels();
   const bool inModule4 = StartModule4() != 0 && TopModule(id) == StartModule4();
   for (int32_t attribute : {kDependantsAttribute, kOtherRoleUsersAttribute}) {
     const OidList listed = AttributeOidList(id, attribute);
     ForEachListedObject(listed, [&](ObjectId other) {
       if (inModule4 && TopModule(other) != StartModule4()) OnObjectReference(other, id);
-      else OnNameCopied(other);
+      else OnNameCopied(other, oldName, newName);
       return false;
     });
   }
@@ -195,7 +195,7 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
     EndOutputLine();
     return;
   }
-  if (hasDependants) UpdateReferrers(id);
+  if (hasDependants) UpdateReferrers(id, oldName, newName.LowerTail());
   NoteAttributeChange(id, kIdentifierAttribute);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/file_services.h"
+#include "runtime/service_registry.h"
 
 namespace vosk {
 
@@ -99,7 +100,21 @@ void OnSaveTarget(ObjectId) {}
 void OnObjectOutput(ObjectId) {}
 void OnObjectCreated(ObjectId) {}
 void OnObjectRenamed(ObjectId, const PStr255 &) {}
-void OnNameCopied(ObjectId) {}
+namespace {
+void CopyNoName(ObjectId, const NameText &, const NameText &) {}
+constexpr HostHookServices kHostHookDefaults = {.copyName = CopyNoName};
+HostHookServices gHostHooks = kHostHookDefaults;
+// Listed so that a slot left on its stand-in after start can be named.
+const bool kHostHooksListed =
+    RegisterServiceTable("HostHookServices", &gHostHooks, &kHostHookDefaults, sizeof(HostHookServices),
+                         {VOSK_SERVICE_SLOT(HostHookServices, copyName)});
+}  // namespace
+
+HostHookServices &InstalledHostHookServices() { return gHostHooks; }
+
+void OnNameCopied(ObjectId object, const NameText &oldName, const NameText &newName) {
+  gHostHooks.copyName(object, oldName, newName);
+}
 void OnObjectReference(ObjectId, ObjectId) {}
 void ObjectAttributeHook(ObjectId, int32_t, int32_t) {}
 void OnAttributeChanged(ObjectId, int32_t) {}

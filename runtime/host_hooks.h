@@ -1,12 +1,13 @@
 // host_hooks.h - the points where an interactive host would be asked or
 // told something.
 //
-// In this library every hook is a fixed stub: notifications do nothing and
-// questions give the fixed answers below, so the engine never waits for a
-// user and its behaviour follows from those answers. They stay named calls
-// so that an interactive host can be built on the same engine. Arguments
-// that a stub does not read are still declared, so call sites keep their
-// meaning.
+// In this library almost every hook is a fixed stub: notifications do
+// nothing and questions give the fixed answers below, so the engine never
+// waits for a user and its behaviour follows from those answers. They stay
+// named calls so that an interactive host can be built on the same engine.
+// Arguments that a stub does not read are still declared, so call sites
+// keep their meaning. OnNameCopied is the exception: the host layer
+// connects its copier at engine start (HostHookServices).
 #ifndef VOSK_RUNTIME_HOST_HOOKS_H
 #define VOSK_RUNTIME_HOST_HOOKS_H
 
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "runtime/file_spec.h"
+#include "runtime/name_text.h"
 #include "runtime/pstr255.h"
 #include "vosk/shared_records.h"
 
@@ -82,7 +84,10 @@ void OnSaveTarget(ObjectId object);
 void OnObjectOutput(ObjectId object);
 void OnObjectCreated(ObjectId object);
 void OnObjectRenamed(ObjectId object, const PStr255 &newName);
-void OnNameCopied(ObjectId object);
+// An object that names a renamed one (oldName, upper case) is told its new
+// name (newName, as it is displayed); the installed copier rewrites its
+// texts.
+void OnNameCopied(ObjectId object, const NameText &oldName, const NameText &newName);
 void OnObjectReference(ObjectId object, ObjectId referenced);
 void ObjectAttributeHook(ObjectId object, int32_t attribute, int32_t flag);
 void OnAttributeChanged(ObjectId object, int32_t attribute);
@@ -128,6 +133,13 @@ class HookScope {
  private:
   uint8_t active_;
 };
+
+// The host's side of the hooks that change the model, connected at engine
+// start. The stand-in changes nothing.
+struct HostHookServices {
+  void (*copyName)(ObjectId object, const NameText &oldName, const NameText &newName);
+};
+HostHookServices &InstalledHostHookServices();
 
 // Replacements of a few hooks, for tests that observe them. Empty entries
 // keep the stubs. Not for engine code.

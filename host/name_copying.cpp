@@ -1,0 +1,171 @@
+// name_copying.cpp - rewriting definition texts for a renamed object with
+// the engine's own lexer, so that a saved model names it as the table does.
+//
+// The lexer reads the text from the input line store, which also holds the
+// statement that asked for the rename: the line, the reader's state and the
+// token state are saved around the scan and put back after it.
+#include "host/name_copying.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "language/lexer.h"
+#include "language/token_stream.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/object_store_services.h"
+#include "runtime/error_state.h"
+#include "scripts/input_line_store.h"
+#include "scripts/line_reader.h"
+
+namespace vosk {
+
+namespace {
+
+// The words after which an identifier is the name of a new local.
+constexpr std::string_view kLocalDeclaringWords[] = {"VAR", "USING", "FOR", "INDEX"};
+
+constexpr std::string_view kGlobalPrefix = "::";
+
+// The store puts one blank before a text set for scanning: character i
+// (from 0) of the text is at absolute position i + 2.
+constexpr int32_t kFirstTextPosition = 2;
+
+struct Span {
+  size_t start;   // from 0, in the text
+  size_t length;
+};
+
+std::string UpperCase(std::string_view s) {
+  std::string upper(s);
+  for (char &c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+bool IsLocalDeclaringWord(std::string_view upper) {
+  for (std::string_view word : kLocalDeclaringWords)
+    if (word == upper) return true;
+  return false;
+}
+
+// Saves the input line, the reader and the token state for a nested scan.
+class NestedScan {
+ public:
+  NestedScan() : lexer_(true), reader_(LineReader()) {
+    SaveInputText(line_, position_, blockIndex_, lastLineBreak_);
+  }
+  ~NestedScan() {
+    RestoreInputText(line_, position_, blockIndex_, lastLineBreak_);
+    LineReader() = reader_;
+  }
+  NestedScan(const NestedScan &) = delete;
+  NestedScan &operator=(const NestedScan &) = delete;
+
+ private:
+  LexerState lexer_;
+  LineReaderState reader_;
+  Tex line_;
+  int32_t position_ = 0;
+  int32_t blockIndex_ = 0;
+  int32_t lastLineBreak_ = 0;
+};
+
+// The span of the identifier just scanned: it ends before the lexer's
+// current character and begins where the token was marked, in the current
+// block or, when it crossed a block end, in the one before.
+Span IdentifierSpan() {
+  const InputLineStore &store = LineStore();
+  const int32_t end = (store.blockIndex - 1) * kLineBlockChars + store.position;
+  const int32_t mark = LineReader().tokenPosition;
+  const int32_t block = mark < store.position ? store.blockIndex : store.blockIndex - 1;
+  const int32_t start = (block - 1) * kLineBlockChars + mark;
+  return Span{static_cast<size_t>(start - kFirstTextPosition), static_cast<size_t>(end - start)};
+}
+
+// The identifiers of text that name `wanted` (upper case); false when the
+// text declares a local of that name or does not lex cleanly, or a span
+// does not hold the identifier the lexer read.
+bool FindIdentifiers(const Tex &text, std::string_view wanted, std::vector<Span> &spans) {
+  const std::string_view chars = text.View();
+  NestedScan scan;
+  SetInputText(text);
+  bool afterDeclaringWord = false;
+  for (;;) {
+    const TokenKind kind = ScanToken();
+    if (kind == kTokenEnd) return true;
+    if (kind == kTokenError || IsAborted()) return false;
+    if (kind != kTokenIdentifier) {
+      afterDeclaringWord = false;
+      continue;
+    }
+    const PushbackToken &token = Scanner().current;
+    std::string_view lookup = token.lookupName.View();
+    size_t prefix = 0;
+    if (lookup.substr(0, kGlobalPrefix.size()) == kGlobalPrefix) {
+      prefix = kGlobalPrefix.size();
+      lookup.remove_prefix(prefix);
+    }
+    if (lookup == wanted) {
+      if (afterDeclaringWord) return false;
+      Span span = IdentifierSpan();
+      // The lexer keeps at most 20 characters of a name: the span holds at
+      // least those, and the replacement covers the whole span.
+      if (span.start > chars.size() || span.length > chars.size() - span.start ||
+          UpperCase(chars.substr(span.start, span.length)).compare(0, token.lookupName.View().size(),
+                                                                   token.lookupName.View()) != 0)
+        return false;
+      span.start += prefix;
+      span.length -= prefix;
+      spans.push_back(span);
+    }
+    afterDeclaringWord = IsLocalDeclaringWord(lookup);
+  }
+}
+
+}  // namespace
+
+bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten) {
+  rewritten = Tex();
+  if (text.IsEmpty() || oldName.Length() == 0) return false;
+  const std::string wanted = UpperCase(oldName.View());
+  std::vector<Span> spans;
+  if (!FindIdentifiers(text, wanted, spans) || spans.empty()) return false;
+  const std::string_view chars = text.View();
+  std::string out;
+  size_t done = 0;
+  for (const Span &span : spans) {
+    out.append(chars.substr(done, span.start - done));
+    out.append(newName.View());
+    done = span.start + span.length;
+  }
+  out.append(chars.substr(done));
+  rewritten = TexFromChars(out.data(), static_cast<int32_t>(out.size()));
+  return true;
+}
+
+void CopyNameIntoDefinition(ObjectId object, const NameText &oldName, const NameText &newName) {
+  if (IsAborted()) return;
+  AttributeNode *node = FindAttributeNode(object, kAttrDefinitionText);
+  if (node == nullptr || node->value.kind != kText) return;
+  // A parameter of that name hides the renamed object in the definition;
+  // a parameter text that refers to it is not rewritten here either, so the
+  // definition is left as it stands rather than half renamed.
+  const std::string wanted = UpperCase(oldName.View());
+  for (int32_t attribute : {kAttrParameters, kAttrParameterText}) {
+    const Tex parameters = GetTextAttribute(object, attribute);
+    std::vector<Span> spans;
+    if (!parameters.IsEmpty() && (!FindIdentifiers(parameters, wanted, spans) || !spans.empty())) return;
+  }
+  Tex rewritten;
+  if (!RewriteIdentifier(TexOfValue(node->value), oldName, newName, rewritten)) return;
+  // Stored as it is: the installed definition already names the object by
+  // id, so nothing is parsed again, invalidated or asked.
+  node = FindAttributeNode(object, kAttrDefinitionText);
+  if (node == nullptr) return;
+  node->value.Assign(TextValue(rewritten));
+  seam::MarkAttributeChanged(object, kAttrDefinitionText);
+}
+
+}  // namespace vosk

@@ -1,0 +1,25 @@
+// name_copying.h - after a rename, the texts of the objects that name the
+// renamed object are made to name it by its new identifier.
+#ifndef VOSK_HOST_NAME_COPYING_H
+#define VOSK_HOST_NAME_COPYING_H
+
+#include "runtime/name_text.h"
+#include "runtime/tex.h"
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+// The text with every identifier token whose lookup form is oldName (case
+// blind) replaced by newName; every other byte stays as it is. Answers false,
+// leaving rewritten empty, when the text must stay as it is: it names
+// nothing of that name, declares a local of that name, or does not lex.
+bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten);
+
+// The host hook: the object's definition text is rewritten and stored back
+// as a record only (its installed definition names the object by id and
+// stays). A definition whose parameter text names oldName is left alone.
+void CopyNameIntoDefinition(ObjectId object, const NameText &oldName, const NameText &newName);
+
+}  // namespace vosk
+
+#endif

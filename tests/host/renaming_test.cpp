@@ -1,0 +1,65 @@
+// renaming_test.cpp - a host renames an object that others use: their
+// definitions name the new identifier, and a saved model reads back with
+// the users computing as before.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/host_api_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+using test::HostApiTest;
+
+class RenamingTest : public HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Shop"));
+    ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Shop", "Variable", "Rate"));
+    ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Shop", "Variable", "Cost"));
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Rate", "Definition", "4"));
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Cost", "Definition", "rate * 10 + Rate_2 {Rate}"));
+    ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Shop", "Variable", "Rate_2"));
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Rate_2", "Definition", "1"));
+    EXPECT_EQ(Text("Cost", "Value"), "41");
+    Drain();
+  }
+
+  std::string Text(const char *object, const char *attribute) {
+    char buffer[256] = {};
+    const int32_t n = QuorvelEngine_GetAtt(handle_, object, attribute, buffer, sizeof buffer);
+    return std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(RenamingTest, AUsersDefinitionNamesTheNewIdentifierAndSurvivesASave) {
+  ASSERT_TRUE(QuorvelEngine_RenameObject(handle_, "Rate", "price"));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << Drain();
+  // The new name as it is displayed; a longer name and the comment stay.
+  EXPECT_EQ(Text("Cost", "Definition"), "Price * 10 + Rate_2 {Rate}");
+  EXPECT_EQ(Text("Cost", "Value"), "41");
+
+  const std::string path = (dir_.path() / "shop.qel").string();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+  std::stringstream file;
+  file << std::ifstream(path, std::ios::binary).rdbuf();
+  EXPECT_NE(file.str().find("Definition: Price * 10 + Rate_2 {Rate}\r\n"), std::string::npos) << file.str();
+
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  Drain();
+  EXPECT_EQ(Text("Cost", "Value"), "41");
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Price", "Definition", "5"));
+  EXPECT_EQ(Text("Cost", "Value"), "51");
+}
+
+}  // namespace
+}  // namespace vosk
