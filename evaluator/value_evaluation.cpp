@@ -26,6 +26,9 @@
 namespace vosk {
 namespace {
 
+/* EvaluateValue once it knows there is stack for it. */
+void EvaluateWithStack(const Value &value, Value &result, int32_t mode);
+
 /* Reserved words 0 to 17 and 69 are type words: they have no value. */
 constexpr int32_t kLastTypeWord = 17;
 constexpr int32_t kTypeWordTextType = 69;
@@ -80,11 +83,20 @@ void EvaluateArray(const Value &value, Value &result, int32_t mode) {
 void EvaluateValue(const Value &value, Value &result, int32_t mode) {
   if (IsAborted()) return;
   // Every nested evaluation (an operand, an argument, another object's
-  // value) passes here, so this one test bounds the evaluator's recursion.
+  // value) passes here, so this one test bounds the evaluator's recursion:
+  // near the end of the stack the evaluation goes on on a segment of its
+  // own, and only once those are spent is the nesting reported.
   if (StackReserveReached()) {
-    ReportTooDeeplyNested(NestingKind::Evaluation);
+    auto rest = [&] { EvaluateWithStack(value, result, mode); };
+    if (!RunWithMoreStack(rest)) ReportTooDeeplyNested(NestingKind::Evaluation);
     return;
   }
+  EvaluateWithStack(value, result, mode);
+}
+
+namespace {
+
+void EvaluateWithStack(const Value &value, Value &result, int32_t mode) {
   switch (value.kind) {
     case kEmpty:
     case kNull:
@@ -109,6 +121,8 @@ void EvaluateValue(const Value &value, Value &result, int32_t mode) {
       return;
   }
 }
+
+}  // namespace
 
 void EvaluateParameterRef(int16_t number, Value &result, int32_t mode) {
   ArrayRef *arguments = Collaborators().currentCallArguments();

@@ -93,6 +93,9 @@ bool IsRecursiveFunction(ObjectId y) {
 ** each level adds the object it went through to the path, innermost first. */
 bool SearchFrom(ObjectId x, ObjectId target, std::string &path) {
   if (StackReserveReached()) {
+    bool answer = false;
+    auto rest = [&] { answer = SearchFrom(x, target, path); };
+    if (RunWithMoreStack(rest)) return answer;
     ReportTooDeeplyNested(NestingKind::Evaluation);
     return false;
   }

@@ -416,7 +416,12 @@ void SetComputedValue(ObjectId object, const Value &value, bool probabilistic) {
 bool OnDynamicCycle(ObjectId object, ObjectId target, bool dynamicSeen) {
   if (object <= 0 || static_cast<size_t>(object) >= gDynamicCycleMarks.size()) return false;
   if (StackReserveReached()) {
-    // Aborts: the evaluation that asked stops before it uses the answer.
+    // The walk is as deep as the chain: it goes on on a segment of its own,
+    // as evaluation does. Past those it aborts, and the evaluation that
+    // asked stops before it uses the answer.
+    bool answer = false;
+    auto rest = [&] { answer = OnDynamicCycle(object, target, dynamicSeen); };
+    if (RunWithMoreStack(rest)) return answer;
     ReportTooDeeplyNested(NestingKind::Evaluation);
     return false;
   }

@@ -8,6 +8,12 @@
 // process never ends on a stack overflow. The guard measures the stack the
 // calling thread really has, so it holds on any thread a host calls from and
 // in builds whose frames are larger (the sanitizer build).
+//
+// Evaluation goes deeper than the host's stack: a chain of ten thousand
+// objects, each computed from the one before, needs more than the 8 MB a
+// process's first thread has. Where the reserve is reached the evaluator
+// goes on on a stack segment of its own (RunWithMoreStack), up to a budget
+// per thread; only past the budget is the nesting reported.
 #ifndef VOSK_RUNTIME_STACK_GUARD_H
 #define VOSK_RUNTIME_STACK_GUARD_H
 
@@ -38,6 +44,24 @@ void ReportTooDeeplyNested(NestingKind kind);
 
 // For tests: the stack bytes the calling thread has left.
 size_t StackBytesLeft();
+
+// The extra stack a thread may take in segments, in all, by default.
+inline constexpr size_t kStackExtensionBudgetBytes = size_t{128} << 20;
+
+// Runs work(context) on a fresh stack segment of the calling thread and
+// answers true; an exception it throws passes to the caller as if thrown
+// here. False, with work not run, when the thread's budget is spent or no
+// segment can be had: the caller then reports the nesting.
+bool RunWithMoreStack(void (*work)(void *), void *context);
+
+template <class Work>
+bool RunWithMoreStack(Work &work) {
+  return RunWithMoreStack([](void *w) { (*static_cast<Work *>(w))(); }, &work);
+}
+
+// For tests: sets the budget of every thread's segments (0: none) and
+// answers the previous one.
+size_t SetStackExtensionBudget(size_t bytes);
 
 }  // namespace vosk
 

@@ -47,13 +47,12 @@
 **   binary operator level (1+1+...+1, a&b&...) does not nest: its length
 **   is limited only by memory.
 ** - Evaluation that must recurse (a chain of objects each defined by the
-**   next, calls within calls) goes as deep as the calling thread's stack
-**   allows, less a reserve of 1 MB (a quarter of a smaller stack); deeper
-**   evaluation stops with "Evaluation too deeply nested" (error code 6) and
-**   the engine goes on. On a thread with the default 8 MB stack a chain of
-**   about 9,000 variables evaluates at its first use; a host that needs
-**   chains as long as the object map allows (15,358 objects) calls the
-**   engine from a thread with a stack of 32 MB or more.
+**   next, calls within calls) goes on past the end of the calling thread's
+**   stack on stack segments of the engine's own, up to 128 MB more per
+**   thread, so a chain as long as the object map allows (15,358 objects)
+**   evaluates on any host thread; deeper evaluation (a recursive function
+**   that never ends) stops with "Evaluation too deeply nested" (error
+**   code 6) and the engine goes on.
 ** - Modules nested to any depth are read and closed.
 */
 #ifndef VOSK_VOSK_H

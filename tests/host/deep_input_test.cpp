@@ -103,24 +103,55 @@ TEST_F(DeepInputTest, NestingBeyondTheParserLimitIsRefusedWithAMessage) {
   ExpectStillWorking();
 }
 
-TEST_F(DeepInputTest, AChainOfObjectsDeeperThanTheStackAllowsReportsAndTheEngineGoesOn) {
+TEST_F(DeepInputTest, AChainOfObjectsDeeperThanTheStackAllowsGoesOnOnSegmentsOrReports) {
   const int length = 600;
   Send("Variable A0\nDefinition: 1");
   for (int i = 1; i < length; ++i)
     Send("Variable A" + std::to_string(i) + "\nDefinition: A" + std::to_string(i - 1) + "+1");
   const std::string top = "(A" + std::to_string(length - 1) + ")";
-  // On a thread with a small stack the chain is too deep: refused, reported.
+  // On a thread with a small stack the chain goes on on stack segments.
   std::string output;
   int32_t error = 0;
   OnSmallStack(size_t{256} << 10, [&] {
     output = Send(top);
     error = Error();
   });
+  EXPECT_EQ(output, std::to_string(length) + "\r\n");
+  EXPECT_EQ(error, 0);
+  // Without segments it is too deep: refused, reported.
+  Send("A0 := 2");
+  const size_t budget = SetStackExtensionBudget(0);
+  OnSmallStack(size_t{256} << 10, [&] {
+    output = Send(top);
+    error = Error();
+  });
+  SetStackExtensionBudget(budget);
   EXPECT_NE(output.find("Evaluation too deeply nested."), std::string::npos) << output.substr(0, 200);
   EXPECT_EQ(error, kEvaluationErrorCode);
   // The same chain evaluates on the host's own thread; the model closes.
-  EXPECT_EQ(Send(top), std::to_string(length) + "\r\n");
+  EXPECT_EQ(Send(top), std::to_string(length + 1) + "\r\n");
   EXPECT_TRUE(QuorvelEngine_CloseModel(handle_));
+}
+
+TEST_F(DeepInputTest, AChainOfTenThousandObjectsComputesAndItsErrorsPassOutOfTheSegments) {
+  const int length = 10000;
+  std::string model = "Variable A0\nDefinition: 1\n";
+  for (int i = 1; i < length; ++i)
+    model += "Variable A" + std::to_string(i) + "\nDefinition: A" + std::to_string(i - 1) + "+1\n";
+  Send(model);
+  const std::string top = "(A" + std::to_string(length - 1) + ")";
+  EXPECT_EQ(Send(top), "10K\r\n");
+  EXPECT_EQ(Send("(A9999 - 9999)"), "1\r\n");
+  // An exception thrown at the head is reported once, however many
+  // segments it passed on its way out.
+  Send("A0 := GetVariableByName(['a', 'b'])");
+  const std::string output = Send(top);
+  const std::string report = "Internal error: \r\n";
+  EXPECT_NE(output.find(report), std::string::npos) << output.substr(0, 300);
+  EXPECT_EQ(output.find(report), output.rfind(report)) << output.substr(0, 300);
+  Send("A0 := 5");
+  EXPECT_EQ(Send("(A9999 - 9999)"), "5\r\n");
+  ExpectStillWorking();
 }
 
 TEST_F(DeepInputTest, TenThousandNestedModulesClose) {
