@@ -305,7 +305,12 @@ void DefinitionTextChanged(ObjectId object) {
 }
 
 void ReinstallPendingDefinitions(bool confirm) {
-  const bool saved = gConfirmations;
+  // The flag comes back also when an exception ends the run: left off, no
+  // definition change would ever ask its questions again.
+  struct Restore {
+    bool saved;
+    ~Restore() { gConfirmations = saved; }
+  } restore{gConfirmations};
   gConfirmations = confirm;
   ForEachPending(confirm, [](ObjectId id) {
     if (ObjectClass(id) != kClassUserFunction) return;
@@ -317,7 +322,6 @@ void ReinstallPendingDefinitions(bool confirm) {
     ParseStoredResults(id);
   });
   EndOutputLine();
-  gConfirmations = saved;
 }
 
 /* ---- questions -------------------------------------------------------------------- */
