@@ -52,6 +52,9 @@ constexpr const char *kDefaultListItem = "Item 1";
 constexpr const char *kEditDefinitionText = "Edit Definition";
 
 OidList gPending;
+/* Every change of the pending list counts here; the last id removed. */
+uint32_t gPendingChanges = 0;
+ObjectId gPendingRemoved = 0;
 bool gConfirmations = true;
 bool gUpkeepEnabled = true;
 int16_t gEvalDepth = 0;
@@ -90,12 +93,26 @@ void ClearDefinitionErrors(bool confirm) {
     }
 }
 
+/* Walks the pending list in ascending order while each step may change it:
+** the next id is the successor of the node just visited (held, so it keeps
+** its link) when the step left the list alone or only removed that node's
+** own id; after any other change it is looked up in the list afresh. The
+** lookup from the front would cost a whole-list walk per object. */
 template <class Step>
 void ForEachPending(bool confirm, Step &&step) {
-  for (ObjectId id = OidListFirst(gPending); id != 0 && !HasErrorClass(MessageClass::QuietAbort);
-       id = OidListNextAfter(id, gPending)) {
+  OidList at = OidList::Share(gPending.First());
+  while (at.First() != nullptr && !HasErrorClass(MessageClass::QuietAbort)) {
+    const ObjectId id = at.First()->id;
+    const uint32_t changes = gPendingChanges;
     step(id);
     ClearDefinitionErrors(confirm);
+    if (gPendingChanges == changes || (gPendingChanges == changes + 1 && gPendingRemoved == id)) {
+      at = OidList::Share(at.First()->next);
+      continue;
+    }
+    OidListNode *next = gPending.First();
+    while (next != nullptr && next->id <= id) next = next->next;
+    at = OidList::Share(next);
   }
 }
 
@@ -245,6 +262,7 @@ void ResetModelState() {
   gUpkeepEnabled = true;
   AllocateVisitMarks();
   gPending.Release();
+  ++gPendingChanges;
   SetCurrentEvalObject(0);
   seam::ClearCallStack();
   seam::SetCurrentTimeStep(0);
@@ -266,9 +284,14 @@ void RegisterTopModuleMember(ObjectId object) {
   const ObjectId module4 = StartModule4();
   if (module4 != 0 && TopModule(object) == module4) return;
   OidListInsert(object, gPending);
+  ++gPendingChanges;
 }
 
-void RemovePendingDefinition(ObjectId object) { OidListRemove(object, gPending); }
+void RemovePendingDefinition(ObjectId object) {
+  OidListRemove(object, gPending);
+  ++gPendingChanges;
+  gPendingRemoved = object;
+}
 
 void DefinitionTextChanged(ObjectId object) {
   RegisterTopModuleMember(object);
@@ -282,7 +305,12 @@ void DefinitionTextChanged(ObjectId object) {
 }
 
 void ReinstallPendingDefinitions(bool confirm) {
-  const bool saved = gConfirmations;
+  // The flag comes back also when an exception ends the run: left off, no
+  // definition change would ever ask its questions again.
+  struct Restore {
+    bool saved;
+    ~Restore() { gConfirmations = saved; }
+  } restore{gConfirmations};
   gConfirmations = confirm;
   ForEachPending(confirm, [](ObjectId id) {
     if (ObjectClass(id) != kClassUserFunction) return;
@@ -294,7 +322,6 @@ void ReinstallPendingDefinitions(bool confirm) {
     ParseStoredResults(id);
   });
   EndOutputLine();
-  gConfirmations = saved;
 }
 
 /* ---- questions -------------------------------------------------------------------- */

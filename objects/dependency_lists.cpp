@@ -12,6 +12,7 @@
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
+#include "objects/definition_cycle_screen.h"
 #include "objects/definition_texts.h"
 #include "objects/module_readers.h"
 #include "objects/object_map.h"
@@ -292,8 +293,14 @@ bool FindDependencyPath(ObjectId a, ObjectId b) {
 }
 
 bool CheckDefinitionCycle(ObjectId object) {
-  ResetVisitMarks();
-  if (SearchDependants(object, object)) {
+  // Most new definitions close no cycle; the screen shows that without
+  // walking every dependant, and the search runs only when it cannot.
+  bool cycle = false;
+  if (!ProvesNoDefinitionCycle(object)) {
+    ResetVisitMarks();
+    cycle = SearchDependants(object, object);
+  }
+  if (cycle) {
     DetachAttribute17Links(object);
     DetachAttribute19Links(ParentModule(object));
     return true;

@@ -15,6 +15,7 @@
 #include "objects/attribute_upkeep.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
+#include "objects/definition_changes.h"
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
@@ -118,6 +119,9 @@ void FinishModelAfterRead() {
     AbortQuietly();
     return;
   }
+  // Definitions read from the file were only stored as texts; install them
+  // now that every object they may name exists, functions' parameters first.
+  ReinstallPendingDefinitions(false);
   std::vector<ObjectId> modules;
   TheObjectMap().VisitAll([&](const ObjRef &r) {
     if (ClassInCategory(r->classCode, kModuleLikeCategory) && !IsStartModule(r->id) &&

@@ -101,6 +101,18 @@ TEST_F(DefinitionChangesTest, ReinstallWithoutConfirmationClearsOneObjectsErrors
   EXPECT_FALSE(IsAborted());
 }
 
+// An exception out of the run (here from computing a stored result) still
+// puts the questions back on.
+TEST_F(DefinitionChangesTest, ReinstallPutsConfirmationsBackWhenAnExceptionPasses) {
+  doubles_->interactive = false;
+  const ObjectId x = Make(kClassVariable, "X", m_);
+  SetTextAttribute(x, kAttrResult, Text("A"));
+  RegisterTopModuleMember(x);
+  doubles_->objectValue = [](ObjectId, Value &) { throw xObjectMapFull(); };
+  EXPECT_THROW(ReinstallPendingDefinitions(false), xObjectMapFull);
+  EXPECT_TRUE(ConfirmationsEnabled());
+}
+
 TEST_F(DefinitionChangesTest, UnknownNameOffersToCreateAVariableOrFunction) {
   doubles_->optionFlags = {5};
   struct Case {

@@ -330,14 +330,15 @@ TEST_P(ModelFileRoundTripTest, SavedFileMatchesItsGoldenFile) {
 }
 
 // With results saved (system variable 54 at 2) a computed variable gets a
-// value line after its other lines and one never evaluated none; an index
+// value line after its other lines and one never evaluated none (a
+// constant would not do: installing it after the read computes it); an index
 // whose stored list is over itself is written (as a plain list) and keeps
 // its own index in memory.
 TEST_F(ModelFileRoundTripTest, ResultsAndSelfIndexedListsInATextFile) {
   constexpr int32_t kSaveResults = 54;
   constexpr int32_t kAttrDomain = 32;
   std::string path = NewModel("Outcome", "outcome.qel", false);
-  Run("Variable Done\nDefinition: 2 + 3\nVariable Never\nDefinition: 7\nIndex Steps\n");
+  Run("Variable Done\nDefinition: 2 + 3\nVariable Never\nDefinition: Done + 2\nIndex Steps\n");
   Value five;
   ComputeObjectValue(Named("Done"), five, false);
   ObjectId steps = Named("Steps");
@@ -351,7 +352,7 @@ TEST_F(ModelFileRoundTripTest, ResultsAndSelfIndexedListsInATextFile) {
   SetSystemVariableNumber(kSaveResults, 0);
   std::string file = ReadWhole(path);
   EXPECT_NE(file.find("Definition: 2 + 3\r\nValue: 5\r\n\r\n"), std::string::npos) << file;
-  EXPECT_EQ(file.find("Definition: 7\r\nValue"), std::string::npos) << file;
+  EXPECT_EQ(file.find("Definition: Done + 2\r\nValue"), std::string::npos) << file;
   EXPECT_NE(file.find("Index Steps\r\nDomain: "), std::string::npos) << file;
   Value kept;
   GetAttribute(steps, kAttrDomain, kept);
