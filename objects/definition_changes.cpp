@@ -83,12 +83,23 @@ bool IsFunctionClass(int32_t c) { return c == kClassUserFunction || c == kClassP
 
 /* After one object of a non-confirming reinstall, the classes a bad
 ** definition leaves are cleared so the next object starts clean. */
-void ClearDefinitionErrors(bool confirm) {
+/* The faults of a definition that the quiet install clears. Cleared, they
+** no longer count for the host's call either, unless the call had reported
+** them before the install began (`recorded`): the read that installs the
+** definitions succeeded, and the faults stay in the output and on the
+** pending list, reported again when the object is evaluated. */
+constexpr MessageClass kDefinitionFaults[] = {MessageClass::ReadSyntaxError, MessageClass::SyntaxError,
+                                              MessageClass::UnknownNameError, MessageClass::EvaluationError,
+                                              MessageClass::DeclarationError};
+
+void ClearDefinitionErrors(bool confirm, uint16_t recorded) {
   if (confirm || !IsAborted()) return;
-  for (MessageClass c : {MessageClass::ReadSyntaxError, MessageClass::SyntaxError, MessageClass::UnknownNameError,
-                         MessageClass::EvaluationError, MessageClass::DeclarationError})
+  for (MessageClass c : kDefinitionFaults)
     if (HasErrorClass(c)) {
       ClearErrorState();
+      uint16_t faults = 0;
+      for (MessageClass f : kDefinitionFaults) faults |= ClassBit(f);
+      ForgetHostCallClasses(static_cast<uint16_t>(faults & ~recorded));
       return;
     }
 }
@@ -100,12 +111,13 @@ void ClearDefinitionErrors(bool confirm) {
 ** lookup from the front would cost a whole-list walk per object. */
 template <class Step>
 void ForEachPending(bool confirm, Step &&step) {
+  const uint16_t recorded = HostCallClasses();
   OidList at = OidList::Share(gPending.First());
   while (at.First() != nullptr && !HasErrorClass(MessageClass::QuietAbort)) {
     const ObjectId id = at.First()->id;
     const uint32_t changes = gPendingChanges;
     step(id);
-    ClearDefinitionErrors(confirm);
+    ClearDefinitionErrors(confirm, recorded);
     if (gPendingChanges == changes || (gPendingChanges == changes + 1 && gPendingRemoved == id)) {
       at = OidList::Share(at.First()->next);
       continue;

@@ -85,6 +85,8 @@ uint16_t HostCallClasses() { return g_state.hostCallClasses; }
 
 void RestoreHostCallClasses(uint16_t classes) { g_state.hostCallClasses |= classes; }
 
+void ForgetHostCallClasses(uint16_t classes) { g_state.hostCallClasses &= static_cast<uint16_t>(~classes); }
+
 bool HostCallHadAbortingClass() {
   for (int n = 0; n < kMessageClassCount; ++n) {
     MessageClass c = static_cast<MessageClass>(n);

@@ -104,6 +104,10 @@ uint16_t HostCallClasses();
 // Adds classes to the record: a step that must reset every error (a save)
 // puts back what earlier statements of the same host call recorded.
 void RestoreHostCallClasses(uint16_t classes);
+// Drops classes from the record: faults the engine reports and then, as
+// designed, clears (definitions installed after a file is read) do not fail
+// the host's call.
+void ForgetHostCallClasses(uint16_t classes);
 // True when the record holds an aborting class.
 bool HostCallHadAbortingClass();
 
