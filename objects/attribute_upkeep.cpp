@@ -223,6 +223,8 @@ void ProbResultUpkeep(ObjectId id, const Value &v) {
 }
 
 void ParameterTextUpkeep(ObjectId id, const Value &v) {
+  // New parameters may let a definition that called the function install.
+  InvalidateUsersOfFailedDefinitions();
   if (!GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) {
     ResetDefinition(id);
   } else if (!IsAborted() && v.kind == kText && Interactive()) {

@@ -5,6 +5,7 @@
 #include "objects/definition_changes.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,15 @@ OidList gPending;
 /* Every change of the pending list counts here; the last id removed. */
 uint32_t gPendingChanges = 0;
 ObjectId gPendingRemoved = 0;
+/* Objects whose definition text failed to install since their users'
+** results were last emptied. Those users were computed, and their results
+** kept, while the object had no definition; a later install is no change
+** of the text, so nothing else empties them. An entry leaves when its
+** users are emptied: by a later install of the object that succeeds, or
+** by a change that may let it succeed (InvalidateUsersOfFailedDefinitions).
+** An install that succeeds first time, as in every sound model, adds no
+** work but one test of an empty set. */
+std::set<ObjectId> gFailedInstalls;
 bool gConfirmations = true;
 bool gUpkeepEnabled = true;
 int16_t gEvalDepth = 0;
@@ -275,6 +285,7 @@ void ResetModelState() {
   AllocateVisitMarks();
   gPending.Release();
   ++gPendingChanges;
+  gFailedInstalls.clear();
   SetCurrentEvalObject(0);
   seam::ClearCallStack();
   seam::SetCurrentTimeStep(0);
@@ -306,6 +317,9 @@ void RemovePendingDefinition(ObjectId object) {
 }
 
 void DefinitionTextChanged(ObjectId object) {
+  // Any new text may end what made another definition fail (a cycle
+  // through this object, say).
+  InvalidateUsersOfFailedDefinitions();
   RegisterTopModuleMember(object);
   if (seam::IsInteractive()) ChangeDefinition(object);
   // The holder of the last typed expression is not evaluated again: the
@@ -449,12 +463,36 @@ void InstallDefinition(ObjectId object);
 
 void ForgetRefusedDefinitions() { gRefusedThisEvaluation.clear(); }
 
+namespace {
+
+void NoteInstallOutcome(ObjectId object) {
+  if (TheObjectMap().Peek(object) == nullptr) return;
+  const AttributeNode *installed = FindAttributeNode(object, kAttrDefinition);
+  if (installed != nullptr && installed->value.kind != kEmpty) {
+    if (gFailedInstalls.erase(object) != 0) InvalidateAllDependents(object);
+  } else if (!GetTextAttribute(object, kAttrDefinitionText).IsEmpty()) {
+    gFailedInstalls.insert(object);
+  }
+}
+
+}  // namespace
+
+void InvalidateUsersOfFailedDefinitions() {
+  if (gFailedInstalls.empty()) return;
+  std::set<ObjectId> failed;
+  failed.swap(gFailedInstalls);
+  ResetVisitMarks();
+  for (ObjectId object : failed)
+    if (TheObjectMap().Peek(object) != nullptr) InvalidateDependents(object);
+}
+
 void ChangeDefinition(ObjectId object) {
   if (ClassInCategory(ObjectClass(object), kClassModule)) return;
   if (GetAttributeCopy(object, kAttrDefinition).kind != kEmpty) return;
   const bool evaluating = EvalDepth() > 0;
   if (evaluating && RefusedThisEvaluation(object)) return;
   InstallDefinition(object);
+  NoteInstallOutcome(object);
   if (evaluating && TheObjectMap().Peek(object) != nullptr && GetAttributeCopy(object, kAttrDefinition).kind == kEmpty)
     gRefusedThisEvaluation.push_back(object);
 }

@@ -57,6 +57,11 @@ bool AskConfirmation(ObjectId object, int32_t attribute);
 void ChangeDefinition(ObjectId object);
 /* Called when the outermost evaluation ends. */
 void ForgetRefusedDefinitions();
+/* Empties the results of the users of every definition that failed to
+** install, so they are computed again and try the definition again: for
+** changes that may let such a definition install (a new name, a new
+** definition text). */
+void InvalidateUsersOfFailedDefinitions();
 /* Installs attribute 30 as the parsed check (29) when 29 is empty. */
 void ChangeCheckDefinition(ObjectId object);
 /* Offers to rename a near match or to create the unknown identifier the

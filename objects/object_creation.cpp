@@ -9,6 +9,7 @@
 
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
+#include "objects/definition_changes.h"
 #include "objects/identifier_lookup.h"
 #include "objects/object_store_hooks.h"
 #include "objects/record_accessors.h"
@@ -93,8 +94,13 @@ ObjectId CreateObject(int32_t classCode, ObjectId id, const NameText &name) {
     return 0;
   }
   const ObjectId madeId = made->id;
-  if (classCode == kClassLocalName) OidListInsert(madeId, Locals().ids);
-  else SelectObject(madeId);
+  if (classCode == kClassLocalName) {
+    OidListInsert(madeId, Locals().ids);
+  } else {
+    SelectObject(madeId);
+    // The new name may be one a failed definition did not know.
+    InvalidateUsersOfFailedDefinitions();
+  }
   return madeId;
 }
 
@@ -189,6 +195,7 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
     if (!IsAborted() && newName.Length() > 0) {
       TheObjectMap().Rename(ObjectById(id), newName);
       NotifyObjectRenamed(id, id, newName);
+      InvalidateUsersOfFailedDefinitions();
     }
   }
   if (IsAborted()) {

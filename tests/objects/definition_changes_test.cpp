@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/identifier_lookup.h"
@@ -228,6 +231,47 @@ TEST_F(DefinitionChangesTest, CheckJoinsTheInputsAndIsRefusedOnACycle) {
   ChangeCheckDefinition(b);
   EXPECT_NE(TakeOutput().find("B-A-B"), std::string::npos);
   EXPECT_EQ(GetAttributeCopy(b, kAttrCheck).kind, kEmpty);
+}
+
+TEST_F(DefinitionChangesTest, UsersOfAFailedDefinitionAreComputedAgainWhenItMayInstall) {
+  // B calls F before F's parameters are installed, so B's definition fails
+  // and C keeps a result computed without it. Each way of giving F its
+  // parameters writes no definition text and makes no name.
+  struct Case {
+    const char *way;
+    std::function<void(ObjectId f, ObjectId b)> apply;
+  };
+  const Case cases[] = {
+      {"parameters typed",
+       [this](ObjectId f, ObjectId) {
+         SetTextAttribute(f, kAttrParameterText, Text("(q)"));
+         AfterAttributeChange(f, kAttrParameterText, TextOf("(q)"));
+       }},
+      {"pending pass installs them, then B",
+       [](ObjectId f, ObjectId b) {
+         RegisterTopModuleMember(f);
+         RegisterTopModuleMember(b);
+         ReinstallPendingDefinitions(false);
+       }},
+  };
+  int i = 0;
+  for (const Case &c : cases) {
+    const std::string n = std::to_string(i++);
+    const ObjectId f = Make(kClassUserFunction, ("F" + n).c_str(), m_);
+    const ObjectId b = Make(kClassVariable, ("B" + n).c_str(), m_);
+    const ObjectId user = Make(kClassVariable, ("C" + n).c_str(), m_);
+    SetTextAttribute(f, kAttrParameterText, Text("(p)"));
+    Define(user, ("B" + n + " + 1").c_str());
+    Define(b, ("F" + n + "(1)").c_str());
+    ASSERT_EQ(GetAttributeCopy(b, kAttrDefinition).kind, kEmpty) << c.way;
+    ClearErrorState();
+    SetAttribute(user, kAttrResult, NumberOf(1));
+
+    c.apply(f, b);
+    ChangeDefinition(b);
+    EXPECT_NE(GetAttributeCopy(b, kAttrDefinition).kind, kEmpty) << c.way;
+    EXPECT_EQ(GetAttributeCopy(user, kAttrResult).kind, kEmpty) << c.way;
+  }
 }
 
 TEST_F(DefinitionChangesTest, RefusedSystemVariableValueEmptiesTheDefinition) {
