@@ -10,6 +10,7 @@
 #include "objects/definition_texts.h"
 #include "objects/dynamic_cycle_screen.h"
 #include "objects/module_readers.h"
+#include "objects/module_tree_generation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -29,9 +30,10 @@ uint8_t gDeferredErrorFlag = 0;
 bool ObjectExists(ObjectId id) { return TheObjectMap().Peek(id) != nullptr; }
 
 /* The attributes the search for a dynamic cycle reads: a write to one drops
-** the screen's answers. */
+** the screen's answers. A parent link moves the module tree. */
 void NoteWrite(int32_t n) {
   if (n == kAttrDefinition || n == kAttrInputs || n == kAttrOtherInputs) NoteDefinitionStructureChanged();
+  if (n == kAttrParentModule) NoteParentLinkChanged();
 }
 
 /* The node of n and the node before it (null when n's node is the head or
