@@ -161,18 +161,23 @@ void StepInto(Value &steps, Value &result, const Value &definition, bool probabi
     result.Clear();
     return;
   }
-  if (steps.kind != kArray || ValueAsArray(steps) == nullptr) throw xTypeMismatch();
-  if (t < 1 || t > ArrayLength(steps)) throw xTypeMismatch();
+  const ArrayBody *body = steps.kind == kArray ? ValueAsArray(steps) : nullptr;
+  if (body == nullptr) throw xTypeMismatch();
+  if (t < 1 || t > body->count) throw xTypeMismatch();
   if (!ElementEmptyAt(steps, t)) {
     result = ElementAt(steps, t);
     return;
   }
   Value produced;
   EvaluateValue(StepDefinition(definition, t), produced, probabilistic ? 1 : 0);
-  if (!IsAborted() && IsOverTime(produced)) produced = ElementAt(produced, t);
-  if (!IsAborted()) SettleWarnings(produced);
+  /* One poll for a break after the evaluation: what follows up to the
+  ** store asks for none, so a request is seen at the next poll either way;
+  ** an abort a report of the step sets is read from the flag. */
+  const bool aborted = IsAborted();
+  if (!aborted && IsOverTime(produced)) produced = ElementAt(produced, t);
+  if (!aborted) SettleWarnings(produced);
   result = produced;
-  if (IsAborted()) return;
+  if (IsAbortFlagSet()) return;
   /* One look-up serves both: adopting changes no attribute. */
   const AttributeNode *stored = owner != nullptr ? FindAttributeNode(owner->object, owner->attribute) : nullptr;
   AdoptStoredSteps(steps, stored);
@@ -257,11 +262,13 @@ void StepThroughAll(ObjectId object, int32_t attribute, Value &steps, const Valu
   const StepOwner owner{object, attribute};
   StepRestore restore;
   const int32_t n = ArrayLength(steps);
-  for (int32_t t = 1; t <= n && !IsAborted(); ++t) {
+  /* Each step polls for a break as it starts (in StepInto) and after its
+  ** evaluation; the loop reads the flag those polls and the store leave. */
+  for (int32_t t = 1; t <= n && !IsAbortFlagSet(); ++t) {
     if (!ElementEmptyAt(steps, t)) continue;
     SetCurrentTimeStep(t);
     StepInto(steps, result, definition, probabilistic, &owner);
-    if (IsAborted()) SetCurrentTimeStep(0);
+    if (IsAbortFlagSet()) SetCurrentTimeStep(0);
     else StoreAttribute(object, attribute, steps);
   }
   if (IsAborted()) {

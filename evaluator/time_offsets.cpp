@@ -217,6 +217,15 @@ bool IsOverTime(const Value &v) {
          ArrayIndexOid(v) == TimeIndexOid();
 }
 
+/* Element i of an array as GetElement gives it (Empty beyond its ends),
+** without a copy. */
+const Value &ElementOrEmpty(const ArrayRef &array, int32_t i) {
+  static const Value kEmptyElement;
+  ArrayBody *body = array.Body();
+  if (body == nullptr || i < 1 || i > body->count || body->elements == nullptr) return kEmptyElement;
+  return body->Element(i);
+}
+
 /* The element at step of a value over Time; any other value as it is. */
 Value StepElement(const Value &v, int32_t step) {
   if (IsOverTime(v) && step >= 1 && step <= ArrayLength(v)) {
@@ -245,8 +254,11 @@ void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index,
     result = evaluated;
     return;
   }
+  /* The callers polled for a break just before (evaluating the offset, or
+  ** in the loop over an array of offsets): the flag shows what a report
+  ** here set. */
   if (std::isnan(k)) ReportFunctionError(kTimeOffsetId, kItemNotANumber);
-  if (IsAborted()) return;
+  if (IsAbortFlagSet()) return;
   const int64_t n = SaturatedSteps(k);
   const int64_t target = static_cast<int64_t>(current) - n;
   if (target < 1) {
@@ -263,7 +275,7 @@ void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index,
   if (sameStep && OffsetKeyInUse(key, current)) ReportTimeEvaluationError(kZeroOffsetCycle, object);
   /* Pushed in any case for a same-step read, so the cycle is seen once. */
   OffsetKeyScope pushed(sameStep, key, current);
-  if (IsAborted()) return;
+  if (IsAbortFlagSet()) return;
   Value computed;
   /* An earlier step already done (the common X[Time - k] of a series being
   ** built) is read straight from the step array. */
@@ -311,15 +323,13 @@ Tex NotTimeElementWarning::MessageText() const {
 
 void EvalTimeOffsetCall(const Value &call, Value &result, int32_t mode) {
   if (IsAborted()) return;
+  /* The arguments are read in place: `tuple` holds the call's body, and
+  ** no evaluation writes into a call. */
   const ArrayRef tuple = ValueAsArrayRef(call);
-  Value object;
-  Value index;
-  Value written;
-  tuple.GetElement(1, object);
-  tuple.GetElement(2, index);
-  tuple.GetElement(3, written);
+  const Value &object = ElementOrEmpty(tuple, 1);
+  const Value &index = ElementOrEmpty(tuple, 2);
   Value offset;
-  EvaluateValue(written, offset, mode);
+  EvaluateValue(ElementOrEmpty(tuple, 3), offset, mode);
   Value produced;
   ApplyTimeOffset(object, index, offset, mode, produced);
   result = produced;
