@@ -322,7 +322,8 @@ Tex NotTimeElementWarning::MessageText() const {
 }
 
 void EvalTimeOffsetCall(const Value &call, Value &result, int32_t mode) {
-  if (IsAborted()) return;
+  /* The evaluation of the call polled for a break just before. */
+  if (IsAbortFlagSet()) return;
   /* The arguments are read in place: `tuple` holds the call's body, and
   ** no evaluation writes into a call. */
   const ArrayRef tuple = ValueAsArrayRef(call);
