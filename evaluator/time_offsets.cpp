@@ -217,15 +217,6 @@ bool IsOverTime(const Value &v) {
          ArrayIndexOid(v) == TimeIndexOid();
 }
 
-/* Element i of an array as GetElement gives it (Empty beyond its ends),
-** without a copy. */
-const Value &ElementOrEmpty(const ArrayRef &array, int32_t i) {
-  static const Value kEmptyElement;
-  ArrayBody *body = array.Body();
-  if (body == nullptr || i < 1 || i > body->count || body->elements == nullptr) return kEmptyElement;
-  return body->Element(i);
-}
-
 /* The element at step of a value over Time; any other value as it is. */
 Value StepElement(const Value &v, int32_t step) {
   if (IsOverTime(v) && step >= 1 && step <= ArrayLength(v)) {
@@ -327,10 +318,13 @@ void EvalTimeOffsetCall(const Value &call, Value &result, int32_t mode) {
   /* The arguments are read in place: `tuple` holds the call's body, and
   ** no evaluation writes into a call. */
   const ArrayRef tuple = ValueAsArrayRef(call);
-  const Value &object = ElementOrEmpty(tuple, 1);
-  const Value &index = ElementOrEmpty(tuple, 2);
+  ArrayBody *body = tuple.Body();
+  const int32_t given = body != nullptr && body->elements != nullptr ? body->count : 0;
+  const Value missing;  // what GetElement gives beyond the end
+  const Value &object = given >= 1 ? body->Element(1) : missing;
+  const Value &index = given >= 2 ? body->Element(2) : missing;
   Value offset;
-  EvaluateValue(ElementOrEmpty(tuple, 3), offset, mode);
+  EvaluateValue(given >= 3 ? body->Element(3) : missing, offset, mode);
   Value produced;
   ApplyTimeOffset(object, index, offset, mode, produced);
   result = produced;
