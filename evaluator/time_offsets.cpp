@@ -34,6 +34,7 @@
 #include "runtime/numeric_kernel.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
+#include "runtime/stack_guard.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
 #include "runtime/value_stack.h"
@@ -237,7 +238,7 @@ void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index,
     return;
   }
   const ObjectId object = x.Id();
-  if (GetSystemVariable(kWholeTimeVariable) == 0 && current == kWholeTimeStep) {
+  if (current == kWholeTimeStep && GetSystemVariable(kWholeTimeVariable) == 0) {
     Value whole;
     ComputeObjectValue(object, whole, mode != 0);
     Value evaluated;
@@ -271,7 +272,9 @@ void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index,
   /* An earlier step already done (the common X[Time - k] of a series being
   ** built) is read straight from the step array. */
   if (!sameStep && ReadDoneStep(object, static_cast<int32_t>(target), mode != 0, computed)) {
-    result = StepElement(computed, static_cast<int32_t>(target));
+    /* A step that is no array (a number, mostly) is its own element. */
+    if (computed.kind == kArray) result = StepElement(computed, static_cast<int32_t>(target));
+    else result = computed;
     return;
   }
   {
@@ -323,8 +326,13 @@ void EvalTimeOffsetCall(const Value &call, Value &result, int32_t mode) {
   const Value missing;  // what GetElement gives beyond the end
   const Value &object = given >= 1 ? body->Element(1) : missing;
   const Value &index = given >= 2 ? body->Element(2) : missing;
+  const Value &written = given >= 3 ? body->Element(3) : missing;
+  /* A number written as the offset (the common X[Time - 1]) is its own
+  ** value; its evaluation would add only a poll for a break, which the
+  ** next evaluation makes, and the nesting test, made here. */
   Value offset;
-  EvaluateValue(given >= 3 ? body->Element(3) : missing, offset, mode);
+  if (written.kind == kNumber && !StackReserveReached()) offset = written;
+  else EvaluateValue(written, offset, mode);
   Value produced;
   ApplyTimeOffset(object, index, offset, mode, produced);
   result = produced;
