@@ -183,7 +183,9 @@ void AdoptStoredSteps(Value &steps, const AttributeNode *stored) {
 void StepInto(Value &steps, Value &result, const StepDefinitions &definitions, bool probabilistic,
               const StepOwner *owner) {
   const int32_t t = CurrentTimeStep();
-  if (IsAborted()) {
+  /* An abort already made ends the step; a break requested meanwhile is
+  ** seen by the evaluation's first poll, before it computes anything. */
+  if (IsAbortFlagSet()) {
     result.Clear();
     return;
   }
@@ -289,8 +291,8 @@ void StepThroughAll(ObjectId object, int32_t attribute, Value &steps, const Valu
   const StepDefinitions definitions(definition);
   StepRestore restore;
   const int32_t n = ArrayLength(steps);
-  /* Each step polls for a break as it starts (in StepInto) and after its
-  ** evaluation; the loop reads the flag those polls and the store leave. */
+  /* Each step's evaluation polls for a break as it starts, and StepInto
+  ** once after it; the loop reads the flag those polls and the store leave. */
   for (int32_t t = 1; t <= n && !IsAbortFlagSet(); ++t) {
     if (!ElementEmptyAt(steps, t)) continue;
     SetCurrentTimeStep(t);

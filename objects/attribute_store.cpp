@@ -219,10 +219,10 @@ void SetAttribute(ObjectId id, int32_t n, const Value &v) {
   seam::AfterAttributeChange(id, n, w);
 }
 
-void StoreAttribute(ObjectId id, int32_t n, const Value &v) {
-  const Value w(v);
-  StoreWithUpkeep(id, n, w);
-}
+/* v is assigned to the node before anything else runs, and the upkeep
+** gets the stored copy, so v needs no copy of its own (an alias of the
+** node's value assigns itself). */
+void StoreAttribute(ObjectId id, int32_t n, const Value &v) { StoreWithUpkeep(id, n, v); }
 
 void SetTextAttribute(ObjectId id, int32_t n, const Tex &text) {
   if (IsAborted()) return;
