@@ -76,6 +76,31 @@ Value StepDefinition(const Value &definition, int32_t t) {
   return count > 0 ? ElementAt(definition, t < count ? t : count) : Value();
 }
 
+/* StepDefinition for every step of one definition, its form read once and
+** each step's definition read in place: `definition` outlives this and
+** holds the body the answers lie in. */
+class StepDefinitions {
+ public:
+  explicit StepDefinitions(const Value &definition)
+      : definition_(definition), tuple_(IsTimeStepTuple(definition)), body_(tuple_ ? ValueAsArray(definition) : nullptr) {}
+  StepDefinitions(const StepDefinitions &) = delete;
+  StepDefinitions &operator=(const StepDefinitions &) = delete;
+
+  /* As StepDefinition(definition, t) gives it. */
+  const Value &At(int32_t t) const {
+    static const Value kNone;
+    if (!tuple_) return definition_;
+    if (body_ == nullptr || body_->count <= 0 || body_->elements == nullptr) return kNone;
+    const int32_t i = t < body_->count ? t : body_->count;
+    return i >= 1 ? body_->Element(i) : kNone;
+  }
+
+ private:
+  const Value &definition_;
+  bool tuple_;
+  ArrayBody *body_;
+};
+
 /* Puts the current time step back on every way out; an abort that must
 ** leave another step says so with LeaveAt. */
 class StepRestore {
@@ -155,24 +180,32 @@ void AdoptStoredSteps(Value &steps, const AttributeNode *stored) {
     steps = held;
 }
 
-void StepInto(Value &steps, Value &result, const Value &definition, bool probabilistic, const StepOwner *owner) {
+void StepInto(Value &steps, Value &result, const StepDefinitions &definitions, bool probabilistic,
+              const StepOwner *owner) {
   const int32_t t = CurrentTimeStep();
-  if (IsAborted()) {
+  /* An abort already made ends the step; a break requested meanwhile is
+  ** seen by the evaluation's first poll, before it computes anything. */
+  if (IsAbortFlagSet()) {
     result.Clear();
     return;
   }
-  if (steps.kind != kArray || ValueAsArray(steps) == nullptr) throw xTypeMismatch();
-  if (t < 1 || t > ArrayLength(steps)) throw xTypeMismatch();
+  const ArrayBody *body = steps.kind == kArray ? ValueAsArray(steps) : nullptr;
+  if (body == nullptr) throw xTypeMismatch();
+  if (t < 1 || t > body->count) throw xTypeMismatch();
   if (!ElementEmptyAt(steps, t)) {
     result = ElementAt(steps, t);
     return;
   }
   Value produced;
-  EvaluateValue(StepDefinition(definition, t), produced, probabilistic ? 1 : 0);
-  if (!IsAborted() && IsOverTime(produced)) produced = ElementAt(produced, t);
-  if (!IsAborted()) SettleWarnings(produced);
+  EvaluateValue(definitions.At(t), produced, probabilistic ? 1 : 0);
+  /* One poll for a break after the evaluation: what follows up to the
+  ** store asks for none, so a request is seen at the next poll either way;
+  ** an abort a report of the step sets is read from the flag. */
+  const bool aborted = IsAborted();
+  if (!aborted && IsOverTime(produced)) produced = ElementAt(produced, t);
+  if (!aborted) SettleWarnings(produced);
   result = produced;
-  if (IsAborted()) return;
+  if (IsAbortFlagSet()) return;
   /* One look-up serves both: adopting changes no attribute. */
   const AttributeNode *stored = owner != nullptr ? FindAttributeNode(owner->object, owner->attribute) : nullptr;
   AdoptStoredSteps(steps, stored);
@@ -255,13 +288,16 @@ Value TimeList() {
 void StepThroughAll(ObjectId object, int32_t attribute, Value &steps, const Value &definition, Value &result,
                     bool probabilistic) {
   const StepOwner owner{object, attribute};
+  const StepDefinitions definitions(definition);
   StepRestore restore;
   const int32_t n = ArrayLength(steps);
-  for (int32_t t = 1; t <= n && !IsAborted(); ++t) {
+  /* Each step's evaluation polls for a break as it starts, and StepInto
+  ** once after it; the loop reads the flag those polls and the store leave. */
+  for (int32_t t = 1; t <= n && !IsAbortFlagSet(); ++t) {
     if (!ElementEmptyAt(steps, t)) continue;
     SetCurrentTimeStep(t);
-    StepInto(steps, result, definition, probabilistic, &owner);
-    if (IsAborted()) SetCurrentTimeStep(0);
+    StepInto(steps, result, definitions, probabilistic, &owner);
+    if (IsAbortFlagSet()) SetCurrentTimeStep(0);
     else StoreAttribute(object, attribute, steps);
   }
   if (IsAborted()) {
@@ -289,7 +325,7 @@ void StepOnce(ObjectId object, int32_t attribute, Value &steps, const Value &def
     return;
   }
   const StepOwner owner{object, attribute};
-  StepInto(steps, result, definition, probabilistic, &owner);
+  StepInto(steps, result, StepDefinitions(definition), probabilistic, &owner);
   if (!IsAborted() && GetSystemVariable(kRectangularizeVariable) != 0 && IsCompleteTimeArray(steps) &&
       !IsRectangular(steps))
     CanonicalizeValue(steps, steps);
@@ -340,7 +376,8 @@ bool StepAlreadyDone(const Value &steps, int32_t step) {
 bool StepReadable(ObjectId object, int32_t step, int32_t attribute, Value &element) {
   if (IsAbortFlagSet() || HasErrorClass(MessageClass::QuietAbort) || EvalDepth() <= 0 || !IsTimeStep(step))
     return false;
-  if (object <= 0 || !TheObjectMap().IsUsed(object)) return false;
+  const ObjectRecord *record = object > 0 ? TheObjectMap().Peek(object) : nullptr;
+  if (record == nullptr) return false;
   const ValueComputeServices &services = TheValueComputeServices();
   if (services.computeDynamicValue != ComputeDynamicObject ||
       services.evaluateOverTimeSteps != EvaluateOverTimeStepsService)
@@ -349,7 +386,7 @@ bool StepReadable(ObjectId object, int32_t step, int32_t attribute, Value &eleme
   ** first node of a number is the attribute, as GetAttribute reads it. */
   const AttributeNode *stored = nullptr;
   const AttributeNode *definition = nullptr;
-  for (const AttributeNode *node = AttributeList(object); node != nullptr; node = node->next) {
+  for (const AttributeNode *node = record->attributes; node != nullptr; node = node->next) {
     if (node->number == attribute && stored == nullptr) stored = node;
     if (node->number == kAttrDefinition && definition == nullptr) definition = node;
     if (stored != nullptr && definition != nullptr) break;
@@ -363,8 +400,13 @@ bool StepReadable(ObjectId object, int32_t step, int32_t attribute, Value &eleme
   if (definition == nullptr || !IsTimeStepTuple(definition->value)) return false;
   const AttributeNode *time = FindAttributeNode(timeIndex, kAttrResult);
   if (time == nullptr || time->value.kind != kArray) return false;
-  steps.GetElement(step, element);
-  return element.kind != kEmpty;
+  /* As GetElement reads it; step is at least 1 and at most the length. */
+  const ArrayBody *body = steps.Body();
+  if (body->elements == nullptr) return false;
+  const Value &done = body->IsConstant() ? body->elements[0] : body->elements[step - 1];
+  if (done.kind == kEmpty) return false;
+  element = done;
+  return true;
 }
 
 void ComputeDynamic(ObjectId object, Value &result, bool probabilistic) {
@@ -415,14 +457,11 @@ bool IsCompleteTimeArray(const Value &value) {
 }
 
 bool ReadDoneStep(ObjectId object, int32_t step, bool probabilistic, Value &element) {
-  Value read;
-  if (!StepReadable(object, step, probabilistic ? kAttrProbResult : kAttrResult, read)) return false;
-  element = read;
-  return true;
+  return StepReadable(object, step, probabilistic ? kAttrProbResult : kAttrResult, element);
 }
 
 void EvaluateStep(Value &steps, Value &result, const Value &definition, bool probabilistic) {
-  StepInto(steps, result, definition, probabilistic, nullptr);
+  StepInto(steps, result, StepDefinitions(definition), probabilistic, nullptr);
 }
 
 void ComputeDynamicObject(ObjectId object, Value &result, bool probabilistic) {

@@ -34,6 +34,7 @@
 #include "runtime/numeric_kernel.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
+#include "runtime/stack_guard.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
 #include "runtime/value_stack.h"
@@ -237,7 +238,7 @@ void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index,
     return;
   }
   const ObjectId object = x.Id();
-  if (GetSystemVariable(kWholeTimeVariable) == 0 && current == kWholeTimeStep) {
+  if (current == kWholeTimeStep && GetSystemVariable(kWholeTimeVariable) == 0) {
     Value whole;
     ComputeObjectValue(object, whole, mode != 0);
     Value evaluated;
@@ -245,8 +246,11 @@ void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index,
     result = evaluated;
     return;
   }
+  /* The callers polled for a break just before (evaluating the offset, or
+  ** in the loop over an array of offsets): the flag shows what a report
+  ** here set. */
   if (std::isnan(k)) ReportFunctionError(kTimeOffsetId, kItemNotANumber);
-  if (IsAborted()) return;
+  if (IsAbortFlagSet()) return;
   const int64_t n = SaturatedSteps(k);
   const int64_t target = static_cast<int64_t>(current) - n;
   if (target < 1) {
@@ -263,12 +267,14 @@ void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index,
   if (sameStep && OffsetKeyInUse(key, current)) ReportTimeEvaluationError(kZeroOffsetCycle, object);
   /* Pushed in any case for a same-step read, so the cycle is seen once. */
   OffsetKeyScope pushed(sameStep, key, current);
-  if (IsAborted()) return;
+  if (IsAbortFlagSet()) return;
   Value computed;
   /* An earlier step already done (the common X[Time - k] of a series being
   ** built) is read straight from the step array. */
   if (!sameStep && ReadDoneStep(object, static_cast<int32_t>(target), mode != 0, computed)) {
-    result = StepElement(computed, static_cast<int32_t>(target));
+    /* A step that is no array (a number, mostly) is its own element. */
+    if (computed.kind == kArray) result = StepElement(computed, static_cast<int32_t>(target));
+    else result = computed;
     return;
   }
   {
@@ -310,16 +316,23 @@ Tex NotTimeElementWarning::MessageText() const {
 }
 
 void EvalTimeOffsetCall(const Value &call, Value &result, int32_t mode) {
-  if (IsAborted()) return;
+  /* The evaluation of the call polled for a break just before. */
+  if (IsAbortFlagSet()) return;
+  /* The arguments are read in place: `tuple` holds the call's body, and
+  ** no evaluation writes into a call. */
   const ArrayRef tuple = ValueAsArrayRef(call);
-  Value object;
-  Value index;
-  Value written;
-  tuple.GetElement(1, object);
-  tuple.GetElement(2, index);
-  tuple.GetElement(3, written);
+  ArrayBody *body = tuple.Body();
+  const int32_t given = body != nullptr && body->elements != nullptr ? body->count : 0;
+  const Value missing;  // what GetElement gives beyond the end
+  const Value &object = given >= 1 ? body->Element(1) : missing;
+  const Value &index = given >= 2 ? body->Element(2) : missing;
+  const Value &written = given >= 3 ? body->Element(3) : missing;
+  /* A number written as the offset (the common X[Time - 1]) is its own
+  ** value; its evaluation would add only a poll for a break, which the
+  ** next evaluation makes, and the nesting test, made here. */
   Value offset;
-  EvaluateValue(written, offset, mode);
+  if (written.kind == kNumber && !StackReserveReached()) offset = written;
+  else EvaluateValue(written, offset, mode);
   Value produced;
   ApplyTimeOffset(object, index, offset, mode, produced);
   result = produced;

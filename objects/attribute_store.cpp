@@ -10,6 +10,7 @@
 #include "objects/definition_texts.h"
 #include "objects/dynamic_cycle_screen.h"
 #include "objects/module_readers.h"
+#include "objects/module_tree_generation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -29,9 +30,10 @@ uint8_t gDeferredErrorFlag = 0;
 bool ObjectExists(ObjectId id) { return TheObjectMap().Peek(id) != nullptr; }
 
 /* The attributes the search for a dynamic cycle reads: a write to one drops
-** the screen's answers. */
+** the screen's answers. A parent link moves the module tree. */
 void NoteWrite(int32_t n) {
   if (n == kAttrDefinition || n == kAttrInputs || n == kAttrOtherInputs) NoteDefinitionStructureChanged();
+  if (n == kAttrParentModule) NoteParentLinkChanged();
 }
 
 /* The node of n and the node before it (null when n's node is the head or
@@ -217,10 +219,10 @@ void SetAttribute(ObjectId id, int32_t n, const Value &v) {
   seam::AfterAttributeChange(id, n, w);
 }
 
-void StoreAttribute(ObjectId id, int32_t n, const Value &v) {
-  const Value w(v);
-  StoreWithUpkeep(id, n, w);
-}
+/* v is assigned to the node before anything else runs, and the upkeep
+** gets the stored copy, so v needs no copy of its own (an alias of the
+** node's value assigns itself). */
+void StoreAttribute(ObjectId id, int32_t n, const Value &v) { StoreWithUpkeep(id, n, v); }
 
 void SetTextAttribute(ObjectId id, int32_t n, const Tex &text) {
   if (IsAborted()) return;

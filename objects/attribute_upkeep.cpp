@@ -63,7 +63,11 @@ bool LiveObject(ObjectId id) { return id > 0 && TheObjectMap().IsUsed(id); }
 ** node; neither reads it (attribute 91 has no upkeep of its own). An object
 ** without a record gets no node, so its removal marks nothing either. */
 void DropIndexElements(ObjectId id) {
-  if (FindAttributeNode(id, kAttrIndexElements) != nullptr || TheObjectMap().Peek(id) == nullptr) {
+  const ObjectRecord *record = TheObjectMap().Peek(id);
+  bool held = record == nullptr;
+  for (const AttributeNode *node = held ? nullptr : record->attributes; node != nullptr && !held; node = node->next)
+    held = node->number == kAttrIndexElements;
+  if (held) {
     RemoveAttribute(id, kAttrIndexElements);
     return;
   }
@@ -207,19 +211,35 @@ void InstalledDefinitionUpkeep(ObjectId id, const Value &v) {
   }
 }
 
+/* Whether the object has a check expression to evaluate. */
+bool HasCheck(ObjectId id) {
+  /* The first node of the number is the attribute, as GetAttributeCopy reads it. */
+  const AttributeNode *checkNode = FindAttributeNode(id, kAttrCheck);
+  return checkNode != nullptr && checkNode->value.kind != kEmpty;
+}
+
+/* CheckObjectConstraint(id, 0) unless attribute 31 says no. An object
+** without a check (every step of a series stores a result) leaves the
+** check only its poll for a break, which does not hang on attribute 31:
+** the poll is made and 31 is not read. */
+void CheckStoredResult(ObjectId id) {
+  if (!HasCheck(id) && !StackReserveReached()) {
+    (void)IsAborted();
+    return;
+  }
+  if (AttributeNotNo(id, kAttrCheckEnabled)) CheckObjectConstraint(id, 0);
+}
+
 void MidResultUpkeep(ObjectId id, const Value &v) {
   DropIndexElements(id);
-  if (v.kind != kEmpty && Interactive() && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id) &&
-      AttributeNotNo(id, kAttrCheckEnabled))
-    CheckObjectConstraint(id, 0);
+  if (v.kind != kEmpty && Interactive() && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id))
+    CheckStoredResult(id);
 }
 
 void ProbResultUpkeep(ObjectId id, const Value &v) {
   DropIndexElements(id);
   /* Checked in mode 0 too: the check expression is judged on its mid value. */
-  if (v.kind != kEmpty && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id) &&
-      AttributeNotNo(id, kAttrCheckEnabled))
-    CheckObjectConstraint(id, 0);
+  if (v.kind != kEmpty && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id)) CheckStoredResult(id);
 }
 
 void ParameterTextUpkeep(ObjectId id, const Value &v) {
@@ -344,10 +364,8 @@ void SetCheckMessageReported(bool on) { gCheckMessageReported = on; }
 void CheckObjectConstraint(ObjectId id, int32_t mode) {
   /* Without a check (every store of a result asks) the evaluation below
   ** would only poll for a break and answer Empty; it is still made when
-  ** the stack is near its reserve, where it reports the nesting. The first
-  ** node of the number is the attribute, as GetAttributeCopy reads it. */
-  const AttributeNode *checkNode = FindAttributeNode(id, kAttrCheck);
-  if ((checkNode == nullptr || checkNode->value.kind == kEmpty) && !StackReserveReached()) {
+  ** the stack is near its reserve, where it reports the nesting. */
+  if (!HasCheck(id) && !StackReserveReached()) {
     (void)IsAborted();
     return;
   }

@@ -277,9 +277,12 @@ Tex CurrentDateTimeTex() {
 }
 
 void MarkAttributeChanged(ObjectId x, int32_t n) {
+  /* The attribute first: a result (stored at every step of a series) is
+  ** never tracked, and the test costs less than the three below. */
+  if (!IsTrackedAttribute(n)) return;
   const bool recording = gTrackAllChanges || (seam::IsInteractive() && seam::QuietMode() != 1) ||
                          IsChannelOpen(kSecondCommandInputChannel);
-  if (!recording || !IsTrackedAttribute(n)) return;
+  if (!recording) return;
   const ObjectId holder = FileHolderOf(x);
   if (holder != x) {
     NoteChange(holder);

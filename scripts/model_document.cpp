@@ -10,6 +10,7 @@
 #include "objects/current_module.h"
 #include "objects/module_readers.h"
 #include "objects/module_services.h"
+#include "objects/module_tree_generation.h"
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -95,12 +96,35 @@ class HeldReplacements {
   bool holding_ = true;
 };
 
-ObjectId HolderFrom(ObjectId object) {
+ObjectId WalkToHolder(ObjectId object) {
   while (object != 0) {
     if (ClassInCategory(ObjectClass(object), kFileHoldingCategory)) return object;
     object = ParentModule(object);
   }
   return 0;
+}
+
+/* Kept answers of the walk, by object id: a change mark is noted for
+** nearly every attribute written (a dynamic series notes one at every
+** step), and each note walks the chain twice. The walk reads only parent
+** links and classes, so an answer holds while the module tree's count
+** stands still. */
+struct KeptHolder {
+  ObjectId object = 0;
+  ObjectId holder = 0;
+  uint64_t generation = 0;
+};
+constexpr size_t kKeptHolders = 64;
+KeptHolder gKeptHolders[kKeptHolders];
+
+ObjectId HolderFrom(ObjectId object) {
+  if (object == 0) return 0;
+  KeptHolder &kept = gKeptHolders[static_cast<uint16_t>(object) % kKeptHolders];
+  const uint64_t generation = ModuleTreeGeneration();
+  if (kept.object == object && kept.generation == generation) return kept.holder;
+  const ObjectId holder = WalkToHolder(object);
+  kept = KeptHolder{object, holder, generation};
+  return holder;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "objects/object_creation.h"
+#include "scripts/model_document.h"
 #include "support/host_api_fixture.h"
 #include "vosk/vosk.h"
 
@@ -248,6 +250,49 @@ TEST_F(ModelSavingTest, ALinkedModuleFileWithoutFileInformationIsSavedWhereItCam
     ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(P)"));
     EXPECT_EQ(Drain(), "3\r\n") << c.file;
   }
+}
+
+// A change is marked on the file that holds the object when it is made: the
+// kept answer for "which file holds B" must not outlive a move of B or a
+// new class for its module.
+TEST_F(ModelSavingTest, AChangeMarksTheFileThatHoldsTheObjectNow) {
+  const auto changed = [](const char *object) {
+    NameText name;
+    name.Assign(object);
+    return DocumentIsChanged(FindObjectByName(UppercaseNameText(name)));
+  };
+  const auto saveAll = [&] {
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
+    Drain();
+    ASSERT_FALSE(changed("Savings") || changed("Lk"));
+  };
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("lk.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("m.qel").c_str())) << Drain();
+  Drain();
+  ASSERT_FALSE(changed("Savings") || changed("Lk"));
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "B", "Title", "in Lk"));
+  EXPECT_TRUE(changed("Lk"));
+  EXPECT_FALSE(changed("Savings"));
+  saveAll();
+
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Move B Savings\n")) << Drain();
+  saveAll();
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "B", "Title", "in Savings"));
+  EXPECT_TRUE(changed("Savings"));
+  EXPECT_FALSE(changed("Lk"));
+  saveAll();
+
+  // Rent's module becomes a file of its own.
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Rent", "Title", "in Costs"));
+  EXPECT_TRUE(changed("Savings"));
+  saveAll();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Class Costs: Linkmodule\n")) << Drain();
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Costs", Path("costs.qel").c_str())) << Drain();
+  saveAll();
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Rent", "Title", "in its own file"));
+  EXPECT_TRUE(changed("Costs"));
+  EXPECT_FALSE(changed("Savings"));
 }
 
 }  // namespace
