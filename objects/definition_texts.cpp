@@ -96,6 +96,7 @@ void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
     const uint8_t savedParsing = gParsingStoredResult;
     gParsingStoredResult = 1;
     ContextScope context(object);
+    seam::InputLineScope input;
     seam::SetIdentifierLookupMode(2);
     seam::ResetScanner();
     seam::SetInputTextValue(text);

@@ -3,6 +3,10 @@
 ** definition layers and its neutral defaults.
 */
 #include "objects/object_store_services.h"
+
+#include <memory>
+#include <vector>
+
 #include "runtime/service_registry.h"
 #include "runtime/parenthesis_balance.h"
 #include "runtime/service_tables.h"
@@ -15,6 +19,7 @@
 #include "objects/object_value.h"
 #include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
+#include "scripts/output_capture.h"
 #include "scripts/time_step.h"
 
 namespace vosk {
@@ -43,7 +48,16 @@ bool No() { return false; }
 void CollectNothing(const Value &, OidList &) {}
 /* The input, channel and time-step services are the scripts' own. */
 int32_t ScriptsQuietMode() { return QuietMode(); }
-void OpenInputLine() { InputLineScope scope; }
+/* A parse that borrows the line store in the middle of a capture gives the
+** captured output back when its scope closes. */
+std::vector<std::unique_ptr<CaptureShelter>> gShelters;
+void OpenInputLine() {
+  gShelters.push_back(std::make_unique<CaptureShelter>());
+  InputLineScope scope;
+}
+void CloseInputLine() {
+  if (!gShelters.empty()) gShelters.pop_back();
+}
 void ScriptsSetTimeStep(int32_t step) { (void)SetCurrentTimeStep(step); }
 bool DefaultAnswer(const PStr255 &, bool defaultYes) { return defaultYes; }
 bool DefaultPartsAnswer(const PStr255 &, const PStr255 &defaultAnswer, const PStr255 &, PStr255 &answer) {
@@ -93,7 +107,7 @@ constexpr ObjectStoreServices kDefaults = {
     .isTimeStepTuple = IsTimeStepTuple,
     .setCurrentTimeStep = ScriptsSetTimeStep,
     .openInputLineScope = OpenInputLine,
-    .closeInputLineScope = Nothing,
+    .closeInputLineScope = CloseInputLine,
     .markAttributeChanged = MarkAttributeChanged,
     .afterAttributeChange = AfterAttributeChange,
     .enterModule = EnterModule,

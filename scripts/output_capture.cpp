@@ -43,7 +43,24 @@ std::string CapturedSoFar() {
   return text;
 }
 
+int gShelterDepth = 0;
+
 }  // namespace
+
+CaptureShelter::CaptureShelter() {
+  const ChannelState &channels = Channels();
+  if (gShelterDepth++ == 0 && IsCaptureChannel(channels.currentOutput) && !channels.stringCapture) {
+    keeping_ = true;
+    kept_ = CapturedSoFar();
+  }
+}
+
+CaptureShelter::~CaptureShelter() {
+  --gShelterDepth;
+  if (!keeping_) return;
+  ClearInputBuffer();
+  for (char c : kept_) AppendToLineStore(c);
+}
 
 void *BeginCaptureRecord() {
   ChannelServices &services = InstalledChannelServices();

@@ -14,6 +14,7 @@
 #define VOSK_SCRIPTS_OUTPUT_CAPTURE_H
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/pstr255.h"
 #include "runtime/tex.h"
@@ -33,6 +34,25 @@ void EndOutputCapture(Tex &receiver);
 // first NUL, at most n of them; n = 1 (or less) gives the empty text. The
 // store's position is left at the last character copied.
 Tex TexFromLineStore(int32_t n);
+
+// A parse borrows the line store that a capture in progress collects into.
+// While a shelter lives the store is free for the parse; at its end the
+// store holds again what the capture had collected, so output written
+// before a definition is read in the middle of a capture (a label list
+// read as a table is printed) is neither lost nor mixed with the text
+// parsed. Only the outermost shelter keeps anything: inside it the store
+// holds a parse's text, not a capture's.
+class CaptureShelter {
+ public:
+  CaptureShelter();
+  ~CaptureShelter();
+  CaptureShelter(const CaptureShelter &) = delete;
+  CaptureShelter &operator=(const CaptureShelter &) = delete;
+
+ private:
+  bool keeping_ = false;
+  std::string kept_;
+};
 
 // A capture into one 255-character string, on a stack of its own.
 void BeginStringCapture();

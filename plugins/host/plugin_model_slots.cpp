@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/model_state.h"
+#include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
@@ -165,7 +166,15 @@ void PluginHost::CloseModel() { vosk::CloseModel(); }
 // Its layout is the engine's own: no plug-in reads it.
 void *PluginHost::ObjectTable() { return &TheObjectMap(); }
 
-Value PluginHost::GetIndexElements(ObjectId index) { return IndexValue(index); }
+// A definition read from a file waits until the index is first computed; a
+// plug-in that asks for the elements first finds it installed, as the
+// engine's own computation would.
+Value PluginHost::GetIndexElements(ObjectId index) {
+  if (index != 0 && GetAttributeCopy(index, kAttrDefinition).kind == kEmpty &&
+      !GetTextAttribute(index, kAttrDefinitionText).IsEmpty())
+    ChangeDefinition(index);
+  return IndexValue(index);
+}
 
 uint8_t PluginHost::ObfuscatedModelRead() { return ObfuscationFlag() ? 1 : 0; }
 
