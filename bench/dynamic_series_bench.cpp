@@ -18,10 +18,12 @@ namespace {
 
 using namespace vosk;
 
-// The program's engine with the model M holding X.
+// The model M holding X on the program's engine, for one benchmark: it is
+// closed again, and Time's value put back, so that what runs next finds the
+// engine as it was.
 class SeriesModel {
  public:
-  SeriesModel() {
+  SeriesModel() : time_(TimeIndexOid()), timeValue_(GetAttributeCopy(time_, kAttrResult)) {
     void *handle = vosk_bench::TheEngine().handle();
     ok_ = vosk_bench::TheEngine().ok() && QuorvelEngine_NewModel(handle, "M") &&
           QuorvelEngine_CreateObject(handle, "M", "Variable", "X") &&
@@ -30,18 +32,25 @@ class SeriesModel {
     name.Assign("X");
     x_ = FindObjectByName(UppercaseNameText(name));
   }
+  ~SeriesModel() {
+    vosk_bench::Engine &engine = vosk_bench::TheEngine();
+    if (engine.ok()) {
+      QuorvelEngine_CloseModel(engine.handle());
+      engine.DrainOutput();
+    }
+    SetAttribute(time_, kAttrResult, timeValue_);
+  }
+  SeriesModel(const SeriesModel &) = delete;
+  SeriesModel &operator=(const SeriesModel &) = delete;
   bool ok() const { return ok_ && x_ != 0; }
   ObjectId x() const { return x_; }
 
  private:
+  ObjectId time_;
+  Value timeValue_;
   bool ok_ = false;
   ObjectId x_ = 0;
 };
-
-SeriesModel &TheSeriesModel() {
-  static SeriesModel model;
-  return model;
-}
 
 // Time's value: 1..n over Time itself.
 void SetTimeSteps(int32_t n) {
@@ -55,7 +64,7 @@ void SetTimeSteps(int32_t n) {
 }
 
 void BM_DynamicSeries(benchmark::State &state) {
-  SeriesModel &engine = TheSeriesModel();
+  SeriesModel engine;
   if (!engine.ok()) {
     state.SkipWithError("the engine did not start");
     return;

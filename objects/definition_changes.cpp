@@ -56,6 +56,9 @@ OidList gPending;
 /* Every change of the pending list counts here; the last id removed. */
 uint32_t gPendingChanges = 0;
 ObjectId gPendingRemoved = 0;
+/* The last node of gPending, valid while gPendingChanges == gPendingLastAt. */
+OidListNode *gPendingLast = nullptr;
+uint32_t gPendingLastAt = 0;
 /* Objects whose definition text failed to install since their users'
 ** results were last emptied. Those users were computed, and their results
 ** kept, while the object had no definition; a later install is no change
@@ -306,8 +309,29 @@ const OidList &PendingDefinitions() { return gPending; }
 void RegisterTopModuleMember(ObjectId object) {
   const ObjectId module4 = StartModule4();
   if (module4 != 0 && TopModule(object) == module4) return;
+  // Objects read from a file come in ascending ids: each goes after the
+  // last node, which is kept while nothing else changes the list, instead
+  // of being placed by a walk from the head.
+  if (gPendingLastAt != gPendingChanges) {
+    gPendingLast = gPending.First();
+    while (gPendingLast != nullptr && gPendingLast->next != nullptr) gPendingLast = gPendingLast->next;
+    gPendingLastAt = gPendingChanges;
+  }
+  if (gPendingLast != nullptr && object == gPendingLast->id) return;  // listed already
+  if (gPendingLast == nullptr || object > gPendingLast->id) {
+    OidListNode *last = OidListInsertAfterLast(object, gPending, gPendingLast);
+    ++gPendingChanges;
+    if (last != nullptr) {
+      gPendingLast = last;
+      gPendingLastAt = gPendingChanges;
+    }
+    return;
+  }
+  // Below the last id: placed by a walk from the head, which is short for
+  // ids that come in descending order (ids reused from the top of the
+  // table); the last node stays the last.
   OidListInsert(object, gPending);
-  ++gPendingChanges;
+  gPendingLastAt = ++gPendingChanges;
 }
 
 void RemovePendingDefinition(ObjectId object) {

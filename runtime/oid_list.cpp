@@ -113,6 +113,17 @@ void OidListInsert(ObjectId id, OidList &list) noexcept {
   OidListNode::Release(node);
 }
 
+OidListNode *OidListInsertAfterLast(ObjectId id, OidList &list, OidListNode *last) noexcept {
+  OidListNode *node = NewNode(id, nullptr);
+  if (node == nullptr) return nullptr;
+  // The predecessor (or the handle) takes the new node's single reference,
+  // as OidListInsert links a node at the end.
+  if (last != nullptr) last->SetNext(node);
+  else list.SetFirst(node);
+  OidListNode::Release(node);
+  return node;
+}
+
 OidList OidListAscendingCopy(const OidList &source, ObjectId except) noexcept {
   OidList copy;
   // tail is the copy's last node: an id above it is appended; one at or

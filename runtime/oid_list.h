@@ -57,6 +57,10 @@ bool OidListHas(ObjectId id, const OidList &list) noexcept;
 /* Adds id at its ascending place unless present; when memory is short the
 ** list is unchanged and the shortage reported. */
 void OidListInsert(ObjectId id, OidList &list) noexcept;
+/* OidListInsert of an id above every id of the list, whose last node the
+** caller knows: no walk. Answers the new last node (null when memory is
+** short, reported, and the list is unchanged). */
+OidListNode *OidListInsertAfterLast(ObjectId id, OidList &list, OidListNode *last) noexcept;
 /* A fresh list (no node shared with source) holding what inserting each id
 ** of source but except, in list order, into an empty list with
 ** OidListInsert gives. An ascending source is copied by appending at the
