@@ -30,12 +30,20 @@ void ResetScannerAfterParse(bool orFromChannel1) {
 }  // namespace
 
 void ParseWithContext(Value &result, OidList &references, OidList &offsetReferences) {
+  // A definition installed while another is parsed (a pending one, reached
+  // through an index the outer text names) must not end the outer parse's
+  // count of primaries or its leave to write time offsets.
+  ParserState &parser = TheParserState();
+  const int16_t outerPrimaries = parser.primaryCount;
+  const bool outerOffsetsAllowed = parser.timeOffsetsAllowed;
   result.Clear();
   SetNextLookupMode(static_cast<int32_t>(GetCategoryMask(kDefinitionLookupCategory)));
   SetParserOidLists(references, offsetReferences);
   ParseExpression(result);
   GetParserOidLists(references, offsetReferences);
   SetParserOidLists(OidList(), OidList());
+  parser.primaryCount = outerPrimaries;
+  parser.timeOffsetsAllowed = outerOffsetsAllowed;
 
   if (!IsAbortFlagSet() && !RequireToken(kTokenEnd)) ResetScannerAfterParse(false);
   if (IsAbortFlagSet() || HasErrorClass(MessageClass::SyntaxError) ||
