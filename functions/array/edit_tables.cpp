@@ -188,10 +188,14 @@ void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
       WriteTableLocation(t, c);
       // The parser's own report already set the class and holds the
       // statement's one message; the table's text follows the location.
+      // After another report (the lexer's read error) the class is still
+      // recorded, but a report would not write its text: it is written here.
       if (HasErrorClass(MessageClass::SyntaxError)) {
         WriteString(LoadListString(kTableCellUnreadable));
       } else {
+        const bool silenced = IsAbortFlagSet();
         ReportText(LoadListString(kTableCellUnreadable), MessageClass::SyntaxError);
+        if (silenced) WriteString(LoadListString(kTableCellUnreadable));
       }
       EndOutputLine();
     }
