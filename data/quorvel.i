@@ -546,7 +546,7 @@ resource URES_TYPE_STR_LIST (1008, systemVariableTexts)
 {{
   "System variable ",  // 1
   ": the value must be",  // 2
-  " a list over the variable itself; it is reset to its default",  // 3
+  " a list over the variable itself",  // 3
   " a whole number",  // 4
   " from 0 to ",  // 5
   "any size",  // 6

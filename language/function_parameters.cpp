@@ -73,8 +73,10 @@ bool IsOptionalSignatureLetter(char letter) {
 }
 
 uint32_t RequiredArgumentCount(ObjectId function) {
-  const ObjectRecord &record = ObjectById(function).Get();
-  (void)record;
+  // The record's own count is read, not ParameterCount: a built-in keeps
+  // its signature in attribute 7 and no count, which is no reason to ask the
+  // user about the function's parameters while a call of it is read.
+  const int32_t storedCount = ObjectById(function).Get().parameterCount;
   const int32_t classCode = ObjectClass(function);
   Value parameters;
   GetAttribute(function, kParametersAttribute, parameters);
@@ -85,7 +87,7 @@ uint32_t RequiredArgumentCount(ObjectId function) {
     return static_cast<uint32_t>(n);
   }
   if (parameters.kind == kText) {
-    if (classCode != kClassPluginFunction) return static_cast<uint32_t>(std::max(0, ParameterCount(function)));
+    if (classCode != kClassPluginFunction) return static_cast<uint32_t>(std::max(0, storedCount));
     const PStr255 letters = ValueAsText(parameters).ToPStr255();
     int32_t n = letters.Length();
     while (n != 0 && IsOptionalSignatureLetter(letters.At(n))) --n;

@@ -10,6 +10,7 @@
 #include "objects/object_store_services.h"
 #include "runtime/error_state.h"
 #include "scripts/io_channels.h"
+#include "scripts/time_step.h"
 
 namespace vosk {
 
@@ -27,15 +28,48 @@ void ResetScannerAfterParse(bool orFromChannel1) {
   else ResetScanner();
 }
 
+/* What a definition's reading must leave as it found it, put back also
+** when an exception passes: a definition installed while another is parsed
+** (a pending one, reached through an index the outer text names) must not
+** end the outer parse's count of primaries or its leave to write time
+** offsets; and a definition is read outside every Time step, also when it
+** is installed on first use while a dynamic variable computes a step, since
+** the checks made while reading (a table's indexes and their element lists)
+** concern the whole of Time, not the step. */
+class OuterParseState {
+ public:
+  OuterParseState()
+      : primaries_(TheParserState().primaryCount),
+        offsetsAllowed_(TheParserState().timeOffsetsAllowed),
+        step_(CurrentTimeStep()) {
+    SetCurrentTimeStep(0);
+  }
+  ~OuterParseState() {
+    TheParserState().primaryCount = primaries_;
+    TheParserState().timeOffsetsAllowed = offsetsAllowed_;
+    SetCurrentTimeStep(step_);
+  }
+  OuterParseState(const OuterParseState &) = delete;
+  OuterParseState &operator=(const OuterParseState &) = delete;
+
+ private:
+  int16_t primaries_;
+  bool offsetsAllowed_;
+  int32_t step_;
+};
+
 }  // namespace
 
 void ParseWithContext(Value &result, OidList &references, OidList &offsetReferences) {
   result.Clear();
   SetNextLookupMode(static_cast<int32_t>(GetCategoryMask(kDefinitionLookupCategory)));
-  SetParserOidLists(references, offsetReferences);
-  ParseExpression(result);
-  GetParserOidLists(references, offsetReferences);
-  SetParserOidLists(OidList(), OidList());
+  {
+    OuterParseState outer;
+    SetParserOidLists(references, offsetReferences);
+    ParseExpression(result);
+    GetParserOidLists(references, offsetReferences);
+    SetParserOidLists(OidList(), OidList());
+  }
 
   if (!IsAbortFlagSet() && !RequireToken(kTokenEnd)) ResetScannerAfterParse(false);
   if (IsAbortFlagSet() || HasErrorClass(MessageClass::SyntaxError) ||

@@ -175,7 +175,7 @@ void ParseAttributeOf(ObjectId attribute, Value &result) {
 
 void CheckStandaloneBuiltin(ObjectId oid, int32_t id, const Value &result) {
   if (oid == 0 || IsAbortFlagSet() || ObjectClass(oid) != kClassBuiltinFunction || !IsStandaloneBuiltin(id)) return;
-  if (id == kBuiltinDynamic && (result.kind != kArray || result.Pointer() == nullptr || ArrayLength(result) == 1)) {
+  if (id == kBuiltinDynamic && (result.kind != kArray || result.Pointer() == nullptr || ArrayLength(result) < 2)) {
     ReportSyntaxError(kParseDynamicTooFewArguments.item);
     return;
   }

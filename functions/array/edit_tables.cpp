@@ -143,6 +143,18 @@ void ZeroLevel(const EditTableContext &t, int32_t level, Value &out) {
   out = array;
 }
 
+/* One cell. The cells belong to the definition around the table, which
+** goes on after them: a cell is parsed at the sequence level without the
+** fresh start of a whole expression, so a leading Dynamic still allows time
+** offsets in it and a distribution called in it counts for the definition.
+** The primaries of the cells do not count for what follows the table. */
+void ParseCell(Value &cell) {
+  ParserState &parser = TheParserState();
+  const int16_t primaries = parser.primaryCount;
+  ParseSequence(cell);
+  parser.primaryCount = primaries;
+}
+
 /* Reads the cells of one level into `level`, positions 1 to its length. */
 void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
   const int32_t n = ArrayLength(level);
@@ -162,7 +174,7 @@ void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
     }
     if (c.depth == 1 && i == 1) (void)ExpectToken(kTokenLeftBracket);
     Value cell;
-    ParseExpression(cell);
+    ParseCell(cell);
     if (ReadingStopped(c)) {
       c.ok = false;
     } else {
@@ -176,10 +188,14 @@ void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
       WriteTableLocation(t, c);
       // The parser's own report already set the class and holds the
       // statement's one message; the table's text follows the location.
+      // After another report (the lexer's read error) the class is still
+      // recorded, but a report would not write its text: it is written here.
       if (HasErrorClass(MessageClass::SyntaxError)) {
         WriteString(LoadListString(kTableCellUnreadable));
       } else {
+        const bool silenced = IsAbortFlagSet();
         ReportText(LoadListString(kTableCellUnreadable), MessageClass::SyntaxError);
+        if (silenced) WriteString(LoadListString(kTableCellUnreadable));
       }
       EndOutputLine();
     }

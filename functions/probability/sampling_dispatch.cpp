@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "evaluator/binary_operators.h"
+#include "evaluator/elementary_functions.h"
 #include "functions/probability/deviates.h"
 #include "functions/probability/inverse_cdf.h"
 #include "functions/probability/normal_strata.h"
@@ -13,6 +15,7 @@
 #include "functions/probability/sampler_services.h"
 #include "functions/probability/sampler_state.h"
 #include "runtime/error_state.h"
+#include "runtime/elementary_over_value.h"
 #include "runtime/exceptions.h"
 #include "runtime/messages.h"
 #include "runtime/numeric_kernel.h"
@@ -92,13 +95,45 @@ ArrayRef LatinHypercubeSample(int32_t code, const ArrayRef &params) {
   return result;
 }
 
+namespace {
+
+/* The parameters when one is an array (a sample over Run, for a
+** distribution whose parameter is itself uncertain): the same formulas by
+** the language's operators, element by element, so that sample position r
+** takes the parameters' position r. */
+ArrayRef ApplyParametersOverValues(int32_t code, const ArrayRef &sample, const ArrayRef &params) {
+  const Value &p1 = params.Body()->Element(1);
+  const Value &p2 = params.Body()->Element(2);
+  Value x;
+  x.SetArray(sample);
+  if (code == kNormalCode) {
+    EvaluateBinaryOperator(kOpTimes, x, p2, x);
+    EvaluateBinaryOperator(kOpPlus, x, p1, x);
+  } else if (code == kLognormalCode) {
+    Value logScale, logMedian;
+    ElementaryFunctionOverValue(kBuiltinLn, p2, logScale);
+    ElementaryFunctionOverValue(kBuiltinLn, p1, logMedian);
+    EvaluateBinaryOperator(kOpTimes, x, logScale, x);
+    EvaluateBinaryOperator(kOpPlus, x, logMedian, x);
+    ElementaryFunctionOverValue(kBuiltinExp, x, x);
+  } else {
+    Value width;
+    EvaluateBinaryOperator(kOpMinus, p2, p1, width);
+    EvaluateBinaryOperator(kOpTimes, width, x, x);
+    EvaluateBinaryOperator(kOpPlus, x, p1, x);
+  }
+  if (x.kind != kArray || IsAborted()) return ArrayRef();
+  return ArrayRef::Share(ValueAsArray(x));
+}
+
+}  // namespace
+
 ArrayRef ApplyDistributionParameters(int32_t code, ArrayRef sample, const ArrayRef &params) {
   if (sample.IsNull()) return sample;
   if (code != kNormalCode && code != kLognormalCode && code != kUniformCode) return sample;
-  if (params.IsNull() || params.Body()->Element(1).kind != kNumber ||
-      params.Body()->Element(2).kind != kNumber) {
-    return ArrayRef();
-  }
+  if (params.IsNull()) return ArrayRef();
+  if (params.Body()->Element(1).kind != kNumber || params.Body()->Element(2).kind != kNumber)
+    return ApplyParametersOverValues(code, sample, params);
   const double p1 = NumberAt(params, 1);
   const double p2 = NumberAt(params, 2);
   ArrayBody *body = sample.Body();
@@ -143,9 +178,11 @@ ArrayRef SamplingDispatch(int32_t code, const ArrayRef &params) {
   } else {
     sample = LatinHypercubeSample(code, params);
   }
-  sample = ApplyDistributionParameters(code, std::move(sample), params);
+  // Shuffled before the parameters apply: for Number parameters the order
+  // makes no difference, while a parameter sampled over Run must meet the
+  // deviates in their final order to keep its own pairing with them.
   if (method != kSimpleMonteCarlo) ShuffleSample(sample);
-  return sample;
+  return ApplyDistributionParameters(code, std::move(sample), params);
 }
 
 ArrayRef UniformSample() {

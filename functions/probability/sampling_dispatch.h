@@ -32,9 +32,10 @@ ArrayRef SamplingDispatch(int32_t code, const ArrayRef &params);
 ArrayRef LatinHypercubeSample(int32_t code, const ArrayRef &params);
 
 /* mean + sd z, exp(ln median + ln gsd z), min + (max - min) u; other codes
-** leave the sample as it is. The NullArray when the sample is null or a
-** parameter is not a Number (array parameters are applied element by
-** element by the callers). */
+** leave the sample as it is. A parameter that is an array (a sample over
+** Run: the callers walk every other index) combines with the sample element
+** by element through the language's operators. The NullArray when the
+** sample is null or the outcome is no array. */
 ArrayRef ApplyDistributionParameters(int32_t code, ArrayRef sample, const ArrayRef &params);
 
 /* A sample of Uniform(0, 1) in the current method. */
