@@ -24,7 +24,6 @@ namespace {
 /* Fold operators of minimum and maximum (operator codes only, no token). */
 constexpr int32_t kFoldMinimum = 22;
 constexpr int32_t kFoldMaximum = 23;
-constexpr int32_t kNoReduction = 163;
 
 constexpr char kSumNotIndexed[] = "First argument to SUM function is not indexed by the named index";
 constexpr char kProductNotIndexed[] = "First argument to PRODUCT function is not indexed by named index";

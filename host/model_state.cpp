@@ -43,7 +43,6 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kModelClass = 10;
-constexpr int32_t kModuleClass = 11;
 constexpr int32_t kModuleLikeCategory = 11;
 constexpr int32_t kOwnFileCategory = 12;
 constexpr int32_t kAttrUserName = 21;

@@ -41,8 +41,6 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kDefinitionMode = 14;
-constexpr int32_t kModelFileType = 1;
-constexpr int32_t kResultFileType = 7;
 constexpr int32_t kSaveModeVariable = 41;
 constexpr int32_t kModelFileSave = 1;
 constexpr int32_t kPersistentLookupVariable = 31;

@@ -179,10 +179,12 @@ class InnerIndexOperation : public IndexedElementwiseOperation {
 
 class PluginElementCall final : public InnerIndexOperation {
  public:
-  PluginElementCall(PluginFunction callback, ObjectId function, const ArrayRef &arguments, uint8_t mode,
-                    bool firstWhole, bool secondWhole)
-      : InnerIndexOperation(mode, firstWhole, secondWhole), callback_(callback), function_(function),
-        arguments_(arguments), count_(arguments.IsNull() ? 0 : arguments.Length()) {}
+  PluginElementCall(PluginFunction callback, const ArrayRef &arguments, uint8_t mode, bool firstWhole,
+                    bool secondWhole)
+      : InnerIndexOperation(mode, firstWhole, secondWhole),
+        callback_(callback),
+        arguments_(arguments),
+        count_(arguments.IsNull() ? 0 : arguments.Length()) {}
 
   // Takes the operands from the argument list and names the indexes.
   void Operands(Value &first, Value &second) {
@@ -264,7 +266,6 @@ class PluginElementCall final : public InnerIndexOperation {
   }
 
   PluginFunction callback_;
-  ObjectId function_;
   ArrayRef arguments_;
   int32_t count_;  // arguments in the call (0 for the NullArray)
   ArrayRef list_;
@@ -279,7 +280,7 @@ void CallByElements(PluginFunction callback, ObjectId function, const ArrayRef &
   const std::string_view letters = signature.IsEmpty() ? std::string_view() : signature.View();
   const bool firstWhole = letters.size() >= 1 && IsWholeLetter(letters[0]);
   const bool secondWhole = letters.size() >= 2 && IsWholeLetter(letters[1]);
-  PluginElementCall call(callback, function, arguments, mode, firstWhole, secondWhole);
+  PluginElementCall call(callback, arguments, mode, firstWhole, secondWhole);
   Value first, second;
   call.Operands(first, second);
   call.Apply(first, second, result);
