@@ -93,7 +93,21 @@ void TextModelWriter::WriteByteBlockAttribute(ObjectId object, int32_t n) {
   EndOutputLine();
 }
 
-void TextModelWriter::WriteAttributeValue(ObjectId object, int32_t n) { PrintAttribute(object, n, kAttrPrecedence); }
+void TextModelWriter::WriteAttributeValue(ObjectId object, int32_t n) {
+  if (GetAttributeCopy(object, n).kind != kArray) {
+    PrintAttribute(object, n, kAttrPrecedence);
+    return;
+  }
+  // A table prints over several lines, and a file of this version ends an
+  // attribute at its line end (no joining inside parentheses): the lines go
+  // out as continued lines, so a stored result reads back whole.
+  Tex text;
+  {
+    OutputCapture capture(text);
+    PrintAttribute(object, n, kAttrPrecedence);
+  }
+  if (!text.IsEmpty()) WriteTextField(text, 0, false, true);
+}
 
 void TextModelWriter::WriteQualifiedAttribute(ObjectId object, int32_t n) {
   WriteAttributeName(n);

@@ -360,6 +360,30 @@ TEST_F(ModelFileRoundTripTest, ResultsAndSelfIndexedListsInATextFile) {
   EXPECT_EQ(ArrayIndexOid(kept), steps);
 }
 
+// A table result spans several lines; the file must open again without a
+// fault (a line of the table read as a statement of its own).
+TEST_P(ModelFileRoundTripTest, TableResultsOpenAgainWithoutFaults) {
+  constexpr int32_t kSaveResults = 54;
+  std::string path = NewModel("Tables", GetParam() ? "tables.xml" : "tables.qel", GetParam());
+  Run("Variable Cells\nDefinition: Table(Years)(1, 2, 3)\nIndex Years\nDefinition: 2020..2022\n"
+      "Variable Steps\nDefinition: Dynamic(1, Steps[Time - 1] * 2)\nTime := 1..3\n");
+  for (const char *name : {"Cells", "Steps"}) {
+    Value computed;
+    ComputeObjectValue(Named(name), computed, false);
+  }
+  SetSystemVariableNumber(kSaveResults, 2);
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+  Drain();
+  const std::string first = ReadWhole(path);
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  const std::string opened = Drain();
+  SetSystemVariableNumber(kSaveResults, 0);
+  EXPECT_EQ(opened.find("error"), std::string::npos) << opened << first;
+}
+
 INSTANTIATE_TEST_SUITE_P(TextAndXml, ModelFileRoundTripTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "Xml" : "Text"; });
 
