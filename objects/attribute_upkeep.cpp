@@ -16,6 +16,7 @@
 #include "objects/definition_changes.h"
 #include "objects/definition_texts.h"
 #include "objects/dependency_lists.h"
+#include "objects/evaluation_reports.h"
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
@@ -391,6 +392,9 @@ void CheckObjectConstraint(ObjectId id, int32_t mode) {
     seam::EvaluateValue(check, result, mode);
   }
   if (check.kind == kEmpty) return;
+  /* A comparison that met a NaN leaves a Warning standing for NaN: judge
+  ** the NaN, so such a check fails as a NaN result does. */
+  ResolveDeferredErrors(result);
   if (CheckFails(result)) AbortQuietly();
   result.Clear();
   if (!IsAbortFlagSet() && !gCheckMessageReported) return;
