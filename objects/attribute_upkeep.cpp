@@ -32,6 +32,7 @@
 #include "runtime/messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
+#include "runtime/printed_object.h"
 #include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/value.h"
@@ -325,6 +326,19 @@ bool CheckFails(const Value &result) {
   return false;
 }
 
+/* A function's check is written as its definition is: its parameters by
+** their names (not by position) and the function itself as the word for
+** the object itself, which is how its check was typed. */
+Tex CheckExpressionText(ObjectId id, const Value &check) {
+  if (ObjectClass(id) != kClassUserFunction) return PrintValue(check);
+  struct PrintedRestore {
+    ObjectId saved = PrintedObjectOid();
+    ~PrintedRestore() { SetPrintedObjectOid(saved); }
+  } restore;
+  SetPrintedObjectOid(id);
+  return PrintValue(check);
+}
+
 }  // namespace
 
 void AfterAttributeChange(ObjectId id, int32_t n, const Value &value) {
@@ -403,7 +417,7 @@ void CheckObjectConstraint(ObjectId id, int32_t mode) {
     ReportText("", MessageClass::Warning);
     WriteString(ObjectClassAndName(id).View());
     WriteString(LoadListString(kCheckFailed));
-    WriteString(PrintValue(check).View());
+    WriteString(CheckExpressionText(id, check).View());
     EndOutputLine();
   }
   if (seam::AskYesNo(PStrFrom(LoadListString(kCheckFailedQuestion)), true)) {
