@@ -96,12 +96,15 @@ bool HostAskedForBreak() {
 int32_t ShownWarningsVariable() { return GetSystemVariable(kShownWarningsVariable); }
 std::string EngineDirectory() { return EngineCurrentDirectory(); }
 ObjectId GuardedSystemVariableObject() { return SystemVariableObject(kGuardedSystemVariable); }
-// The truth words are the names of the system variables that hold 1 and 0.
-constexpr int32_t kSystemVariableCategory = 7;
-constexpr int32_t kTrueVariable = 76;
-constexpr int32_t kFalseVariable = 77;
-void TruthWordOfSystemVariables(bool truth, PStr255 &out) {
-  out = BuiltinObjectName(kSystemVariableCategory, truth ? kTrueVariable : kFalseVariable);
+// The truth words of the boolean number style are the names of the words
+// that stand for 1 and 0 in expressions. Here those are the reserved words
+// True and False; system variables 76 and 77 carry the names the Mark
+// command reads, which are no truth words.
+constexpr int32_t kReservedWordCategory = 8;
+constexpr int32_t kReservedWordTrue = 18;
+constexpr int32_t kReservedWordFalse = 19;
+void TruthWordOfReservedWords(bool truth, PStr255 &out) {
+  out = BuiltinObjectName(kReservedWordCategory, truth ? kReservedWordTrue : kReservedWordFalse);
 }
 
 bool StoredResultBeingParsed() { return ParsingStoredResult() != 0; }
@@ -134,7 +137,7 @@ void ConnectCrossLayerServices() {
   listText.getAttribute = GetAttribute;
   (void)InstallOidListTextServices(listText);
 
-  CurrentFormatServices().truthWord = TruthWordOfSystemVariables;
+  CurrentFormatServices().truthWord = TruthWordOfReservedWords;
 
   MessageServices &messages = InstalledMessageServices();
   messages.warningsVariable = ShownWarningsVariable;

@@ -16,6 +16,7 @@
 #include "objects/definition_changes.h"
 #include "objects/definition_texts.h"
 #include "objects/dependency_lists.h"
+#include "objects/evaluation_reports.h"
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
@@ -31,6 +32,7 @@
 #include "runtime/messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
+#include "runtime/printed_object.h"
 #include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/value.h"
@@ -324,6 +326,19 @@ bool CheckFails(const Value &result) {
   return false;
 }
 
+/* A function's check is written as its definition is: its parameters by
+** their names (not by position) and the function itself as the word for
+** the object itself, which is how its check was typed. */
+Tex CheckExpressionText(ObjectId id, const Value &check) {
+  if (ObjectClass(id) != kClassUserFunction) return PrintValue(check);
+  struct PrintedRestore {
+    ObjectId saved = PrintedObjectOid();
+    ~PrintedRestore() { SetPrintedObjectOid(saved); }
+  } restore;
+  SetPrintedObjectOid(id);
+  return PrintValue(check);
+}
+
 }  // namespace
 
 void AfterAttributeChange(ObjectId id, int32_t n, const Value &value) {
@@ -391,6 +406,9 @@ void CheckObjectConstraint(ObjectId id, int32_t mode) {
     seam::EvaluateValue(check, result, mode);
   }
   if (check.kind == kEmpty) return;
+  /* A comparison that met a NaN leaves a Warning standing for NaN: judge
+  ** the NaN, so such a check fails as a NaN result does. */
+  ResolveDeferredErrors(result);
   if (CheckFails(result)) AbortQuietly();
   result.Clear();
   if (!IsAbortFlagSet() && !gCheckMessageReported) return;
@@ -399,7 +417,7 @@ void CheckObjectConstraint(ObjectId id, int32_t mode) {
     ReportText("", MessageClass::Warning);
     WriteString(ObjectClassAndName(id).View());
     WriteString(LoadListString(kCheckFailed));
-    WriteString(PrintValue(check).View());
+    WriteString(CheckExpressionText(id, check).View());
     EndOutputLine();
   }
   if (seam::AskYesNo(PStrFrom(LoadListString(kCheckFailedQuestion)), true)) {

@@ -30,7 +30,7 @@ void WriteToCurrentChannel(const PStr255 &text) { WriteString(text.View()); }
 constexpr FormatServices kDefaults = {
     SystemVariableDefault,  // systemVariable: GetSystemVariable (stand-in)
     CatalogueText,          // catalogueText: LoadListString
-    TruthWordDefault,       // truthWord: BuiltinObjectName(7, 76 or 77) (stand-in)
+    TruthWordDefault,       // truthWord: the names of the reserved words True and False (stand-in)
     NoAttributeText,        // attributeText: AttributeAsText, installed by the object store
     IsAborted,              // isAborted
     WriteToCurrentChannel,  // writeString: WriteString

@@ -305,6 +305,12 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
 }
 
 Tex ReadRenameTarget(const PStr255 &prompt) {
+  /* The new identifier is read as a new name is: looked up exactly, so a
+  ** short name that begins other names is not taken as an abbreviation. */
+  SetIdentifierLookupMode(2);
+  struct LookupModeRestore {
+    ~LookupModeRestore() { RestoreLookupModeBySysvar31(); }
+  } restore;
   for (bool asked = false;; asked = true) {
     TokenKind kind = NextToken();
     if (kind == kTokenIdentifier || kind == kTokenUnknownName) {
