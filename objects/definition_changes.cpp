@@ -641,11 +641,13 @@ void ApplySystemVariableDefinition(ObjectId object) {
   if (seam::AssignSystemVariable(object, number)) return;
   SetAttribute(object, kAttrResult, Value());
   SetAttribute(object, kAttrDefinition, Value());
-  /* A refused number leaves the setting as it was, and the definition says
-  ** so: it is put back to the held value (which is accepted again; the
-  ** guard stops a held value that is refused in turn). */
+  /* A refused value (a number out of range, a text, a list) leaves the
+  ** setting as it was, and the definition says so: it is put back to the
+  ** held value (which is accepted again; the guard stops a held value that
+  ** is refused in turn). A definition that gave nothing is left to the
+  ** question below. */
   static bool restoring = false;
-  if (value.kind == kNumber && !restoring) {
+  if (value.kind != kEmpty && !restoring) {
     restoring = true;
     RestoreHeldDefinition(object);
     restoring = false;
