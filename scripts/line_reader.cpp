@@ -116,18 +116,27 @@ int16_t ReadInputChar(int16_t &c) {
   }
   if (s.position == 0) {
     s.position = 1;
+  } else if (s.position >= kLineBlockChars) {
+    // Every line ends in a NUL, so a full block always has a successor;
+    // a missing one reads as the end of the line. The test comes before
+    // the block is read: a cursor left one past a full block (where the
+    // store's writer leaves it) must not read beyond the block.
+    if (s.position == kLineBlockChars && s.current->chars[s.position] == kNul) {
+      ReadChannelLine(Channels().currentInput, s.lineLength);
+      s.position = 1;
+      s.blockIndex = 1;
+      s.current = s.head;
+    } else {
+      if (s.current->next == nullptr) return c = kNul;
+      s.current = s.current->next;
+      ++s.blockIndex;
+      s.position = 1;
+    }
   } else if (s.current->chars[s.position] == kNul) {
     ReadChannelLine(Channels().currentInput, s.lineLength);
     s.position = 1;
     s.blockIndex = 1;
     s.current = s.head;
-  } else if (s.position >= kLineBlockChars) {
-    // Every line ends in a NUL, so a full block always has a successor;
-    // a missing one reads as the end of the line.
-    if (s.current->next == nullptr) return c = kNul;
-    s.current = s.current->next;
-    ++s.blockIndex;
-    s.position = 1;
   } else {
     ++s.position;
   }
@@ -136,19 +145,30 @@ int16_t ReadInputChar(int16_t &c) {
   return c;
 }
 
+namespace {
+
+// The character under the cursor; a cursor one past a full block stands
+// before the next block's first character (none: the end of the line).
+unsigned char CharAtCursor(const InputLineStore &s) {
+  if (s.position <= kLineBlockChars) return s.current->chars[s.position];
+  return s.current->next == nullptr ? static_cast<unsigned char>(kNul) : s.current->next->chars[1];
+}
+
+}  // namespace
+
 int16_t PeekInputChar() {
   const LineReaderState &r = LineReader();
   const InputLineStore &s = LineStore();
   if (r.pushback != 0) return r.pushback;
   if (s.position == 0) return 0;
-  return s.current->chars[s.position];
+  return CharAtCursor(s);
 }
 
 void UnreadInputChar(int16_t c) { LineReader().pushback = c; }
 
 bool AtEndOfInputLine() {
   const InputLineStore &s = LineStore();
-  return LineReader().pushback == 0 && s.current->chars[s.position] == kNul;
+  return LineReader().pushback == 0 && CharAtCursor(s) == kNul;
 }
 
 void RewindInput() {

@@ -229,6 +229,31 @@ TEST_F(ChannelTest, TextLongerThanABlockReadsWhole) {
   EXPECT_EQ(LineStore().blocksInUse, 3);
 }
 
+// The store's writer leaves its cursor one past a full block; reading from
+// there goes on in the next block, or ends the line, never past the block.
+TEST_F(ChannelTest, ACursorOnePastAFullBlockReadsTheNextBlockOrTheEnd) {
+  ClearInputBuffer();
+  for (int i = 0; i < kLineBlockChars; ++i) AppendToLineStore('x');
+  ASSERT_EQ(LineStore().position, kLineBlockChars + 1);
+  EXPECT_EQ(PeekInputChar(), 0);
+  EXPECT_TRUE(AtEndOfInputLine());
+  int16_t c = 1;
+  EXPECT_EQ(ReadInputChar(c), 0);
+
+  ClearInputBuffer();
+  for (int i = 0; i < kLineBlockChars; ++i) AppendToLineStore('x');
+  AppendToLineStore('y');
+  AppendToLineStore('\0');
+  InputLineStore &s = LineStore();
+  s.current = s.head;
+  s.blockIndex = 1;
+  s.position = kLineBlockChars + 1;
+  EXPECT_EQ(PeekInputChar(), 'y');
+  EXPECT_FALSE(AtEndOfInputLine());
+  EXPECT_EQ(ReadInputChar(c), 'y');
+  EXPECT_EQ(ReadInputChar(c), 0);
+}
+
 TEST_F(ChannelTest, AReaderGivesWhatLookingUpEachPositionGives) {
   std::string text;
   for (int i = 0; i < 700; ++i) text.push_back(static_cast<char>('a' + i % 26));
