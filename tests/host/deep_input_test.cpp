@@ -3,17 +3,19 @@
 // flat C API: the engine answers or refuses with a message, and goes on.
 // The large inputs are generated here rather than kept as files.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <string>
 
 #include "runtime/stack_guard.h"
 #include "support/host_api_fixture.h"
+#include "support/small_stack_thread.h"
 #include "vosk/vosk.h"
 
 namespace vosk {
 namespace {
+
+using test::OnSmallStack;
 
 constexpr int32_t kWarningCode = 2;
 constexpr int32_t kSyntaxErrorCode = 5;
@@ -24,21 +26,6 @@ constexpr int32_t kEvaluationErrorCode = 6;
 std::string Repeat(const std::string &piece, int n, std::string first = std::string()) {
   for (int i = 0; i < n; ++i) first += piece;
   return first;
-}
-
-// Runs `work` on a thread whose stack is only `bytes` large.
-void OnSmallStack(size_t bytes, const std::function<void()> &work) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, bytes);
-  pthread_t thread;
-  auto run = [](void *argument) -> void * {
-    (*static_cast<const std::function<void()> *>(argument))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()> *>(&work)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
 }
 
 class DeepInputTest : public test::HostApiTest {

@@ -2,30 +2,18 @@
 // goes on on stack segments: nesting segments, an exception thrown deep
 // inside passing out of them, and the budget's end answered with false.
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <stdexcept>
 
 #include "runtime/stack_guard.h"
+#include "support/small_stack_thread.h"
 
 namespace vosk {
 namespace {
 
 // Runs work on a thread of a 256 KB stack.
-void OnSmallStack(const std::function<void()> &work) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, size_t{256} << 10);
-  pthread_t thread;
-  auto run = [](void *argument) -> void * {
-    (*static_cast<const std::function<void()> *>(argument))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()> *>(&work)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-}
+void OnSmallStack(const std::function<void()> &work) { test::OnSmallStack(size_t{256} << 10, work); }
 
 // Recurses `levels` deep with 4 KB frames, continuing on a segment where
 // the stack runs short; throws at the bottom when asked. The depth reached.
