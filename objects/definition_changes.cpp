@@ -107,14 +107,15 @@ constexpr MessageClass kDefinitionFaults[] = {MessageClass::ReadSyntaxError, Mes
 
 void ClearDefinitionErrors(bool confirm, uint16_t recorded) {
   if (confirm || !IsAborted()) return;
-  for (MessageClass c : kDefinitionFaults)
-    if (HasErrorClass(c)) {
-      ClearErrorState();
-      uint16_t faults = 0;
-      for (MessageClass f : kDefinitionFaults) faults |= ClassBit(f);
-      ForgetHostCallClasses(static_cast<uint16_t>(faults & ~recorded));
-      return;
-    }
+  uint16_t faults = 0;
+  bool standing = false;
+  for (MessageClass c : kDefinitionFaults) {
+    faults |= ClassBit(c);
+    standing = standing || HasErrorClass(c);
+  }
+  if (!standing) return;
+  ClearErrorState();
+  ForgetHostCallClasses(static_cast<uint16_t>(faults & ~recorded));
 }
 
 /* Walks the pending list in ascending order while each step may change it:

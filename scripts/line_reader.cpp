@@ -116,27 +116,20 @@ int16_t ReadInputChar(int16_t &c) {
   }
   if (s.position == 0) {
     s.position = 1;
-  } else if (s.position >= kLineBlockChars) {
-    // Every line ends in a NUL, so a full block always has a successor;
-    // a missing one reads as the end of the line. The test comes before
-    // the block is read: a cursor left one past a full block (where the
-    // store's writer leaves it) must not read beyond the block.
-    if (s.position == kLineBlockChars && s.current->chars[s.position] == kNul) {
-      ReadChannelLine(Channels().currentInput, s.lineLength);
-      s.position = 1;
-      s.blockIndex = 1;
-      s.current = s.head;
-    } else {
-      if (s.current->next == nullptr) return c = kNul;
-      s.current = s.current->next;
-      ++s.blockIndex;
-      s.position = 1;
-    }
-  } else if (s.current->chars[s.position] == kNul) {
+  } else if (s.position <= kLineBlockChars && s.current->chars[s.position] == kNul) {
     ReadChannelLine(Channels().currentInput, s.lineLength);
     s.position = 1;
     s.blockIndex = 1;
     s.current = s.head;
+  } else if (s.position >= kLineBlockChars) {
+    // Every line ends in a NUL, so a full block always has a successor;
+    // a missing one reads as the end of the line. A cursor one past a full
+    // block (where the store's writer leaves it) reads on in the same way,
+    // never beyond the block.
+    if (s.current->next == nullptr) return c = kNul;
+    s.current = s.current->next;
+    ++s.blockIndex;
+    s.position = 1;
   } else {
     ++s.position;
   }
