@@ -36,7 +36,15 @@ namespace {
 /* Class-mask table index of the classes whose results invalidation empties. */
 constexpr int32_t kCategoryInvalidated = 13;
 
-uint8_t gVisitMarks[kObjectMapCapacity] = {};
+/* Visit marks by stamp: an object is visited when its mark equals the
+** current stamp, so marking every object unvisited is one increment rather
+** than a fill of the whole table (a walk starts at every definition
+** installed). The fill comes back only when the stamp wraps. Until the first
+** reset every object counts as visited, as the zero-filled table of
+** AllocateVisitMarks did. */
+uint16_t gVisitMarks[kObjectMapCapacity] = {};
+uint16_t gVisitStamp = 0;
+bool gAllVisited = true;
 
 bool Exists(ObjectId id) { return TheObjectMap().Peek(id) != nullptr; }
 
@@ -143,11 +151,21 @@ void UnlinkFromTarget(ObjectId reference) {
 
 /* ---- visit marks ---------------------------------------------------------------- */
 
-void AllocateVisitMarks() { std::memset(gVisitMarks, 0, sizeof gVisitMarks); }
-void ResetVisitMarks() { std::memset(gVisitMarks + 1, 1, sizeof gVisitMarks - 1); }
-bool IsVisited(ObjectId id) { return id > 0 && gVisitMarks[id] == 0; }
+void AllocateVisitMarks() {
+  std::memset(gVisitMarks, 0, sizeof gVisitMarks);
+  gVisitStamp = 0;
+  gAllVisited = true;
+}
+void ResetVisitMarks() {
+  gAllVisited = false;
+  if (++gVisitStamp != 0) return;
+  // The stamp wrapped: no mark may still hold the new one.
+  std::memset(gVisitMarks, 0, sizeof gVisitMarks);
+  gVisitStamp = 1;
+}
+bool IsVisited(ObjectId id) { return id > 0 && (gAllVisited || gVisitMarks[id] == gVisitStamp); }
 void MarkVisited(ObjectId id) {
-  if (id > 0) gVisitMarks[id] = 0;
+  if (id > 0) gVisitMarks[id] = gVisitStamp;
 }
 
 /* ---- invalidation -------------------------------------------------------------- */

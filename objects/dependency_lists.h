@@ -11,8 +11,8 @@
 ** 67/68 (objects named by a stored text). Objects listed but no longer
 ** alive are skipped by every walk.
 **
-** Every traversal starts by marking all objects unvisited (VisitMarks: 1
-** unvisited, 0 visited), so traversals never nest.
+** Every traversal starts by marking all objects unvisited, so traversals
+** never nest.
 */
 #ifndef VOSK_OBJECTS_DEPENDENCY_LISTS_H
 #define VOSK_OBJECTS_DEPENDENCY_LISTS_H
@@ -28,7 +28,7 @@ namespace vosk {
 ** through its first and fourth arguments. */
 inline constexpr int32_t kBuiltinIterate = 95;
 
-/* A zero-filled table (engine start, model reset). */
+/* Every object marked visited (engine start, model reset). */
 void AllocateVisitMarks();
 /* Marks every object unvisited. */
 void ResetVisitMarks();

@@ -178,5 +178,24 @@ TEST_F(DependencyListsTest, ModuleChainAdmitsOneLevelBelowOnlyThroughDependants)
   EXPECT_TRUE(InModuleChain(y, 0));
 }
 
+// A reset unmarks every object however many resets came before: a mark
+// made long ago must not pass for one of the current walk when the count
+// of resets wraps.
+TEST_F(DependencyListsTest, ResetUnmarksEveryObjectAcrossManyResets) {
+  const ObjectId a = 5;
+  const ObjectId b = 6;
+  ResetVisitMarks();
+  MarkVisited(a);
+  for (int i = 0; i < 200000; ++i) {
+    ResetVisitMarks();
+    ASSERT_FALSE(IsVisited(a)) << "after reset " << i;
+    if (i % 2 == 0) MarkVisited(b);
+    ASSERT_EQ(IsVisited(b), i % 2 == 0) << "after reset " << i;
+  }
+  AllocateVisitMarks();
+  EXPECT_TRUE(IsVisited(a));
+  EXPECT_FALSE(IsVisited(0));
+}
+
 }  // namespace
 }  // namespace vosk::test
