@@ -146,7 +146,21 @@ void CombineNumberRows(const Value *a, const Value *b, Value *out, int32_t count
 ** on, so that it may be released. */
 template <double (*Kernel)(double, double)>
 bool CombineCheckedRows(const Value *a, const Value *b, Value *out, int32_t count) {
-  for (int32_t i = 0; i < count; ++i) {
+  // Four pairs at a time under one test of their kinds: the branch per
+  // element, not the arithmetic, bounds the loop. A block that holds a
+  // non-Number is left to the loop below, which stops at its first one.
+  constexpr int32_t kBlock = 4;
+  int32_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    int32_t odd = 0;
+    for (int32_t k = 0; k < kBlock; ++k) odd |= (a[i + k].kind ^ kNumber) | (b[i + k].kind ^ kNumber);
+    if (odd != 0) break;
+    for (int32_t k = 0; k < kBlock; ++k) {
+      out[i + k].kind = kNumber;
+      out[i + k].payload.number = Kernel(a[i + k].payload.number, b[i + k].payload.number);
+    }
+  }
+  for (; i < count; ++i) {
     if (a[i].kind != kNumber || b[i].kind != kNumber) {
       static_assert(kEmpty == 0, "an all-zero Value is Empty");
       std::memset(static_cast<void *>(out + i), 0, sizeof(Value) * static_cast<size_t>(count - i));

@@ -282,17 +282,17 @@ TEST_F(BinaryOperatorTest, FastPathsGiveWhatTheGeneralPathGives) {
 }
 
 // Two rows of one index that the one-pass kernel starts on but must give up
-// on part way (an element that is no Number, in either row, at the first,
-// a middle or the last place): the result is the general path's, and the
-// operands are left as they were.
+// on part way (an element that is no Number, in either row, at any place:
+// in the first block of four the kernel tests at once, or after it): the
+// result is the general path's, and the operands are left as they were.
 TEST_F(BinaryOperatorTest, RowsGivenUpPartWayGiveTheGeneralResult) {
   const Value odd[] = {TextOf("x"), test::NullValue(), Value()};
   for (const Value &oddOne : odd) {
-    for (int place = 0; place < 4; ++place) {
+    for (int place = 0; place < 6; ++place) {
       for (bool inA : {true, false}) {
-        std::vector<Value> row = {Number(1), Number(-0.0), Number(EngineNaN()), Number(4)};
+        std::vector<Value> row = {Number(1), Number(-0.0), Number(EngineNaN()), Number(4), Number(5), Number(6)};
         row[static_cast<size_t>(place)] = oddOne;
-        const Value other = Numbers(kI, {10, 20, 30, 40});
+        const Value other = Numbers(kI, {10, 20, 30, 40, 50, 60});
         const Value mixed = Level(kI, row);
         const Value &a = inA ? mixed : other;
         const Value &b = inA ? other : mixed;
@@ -306,7 +306,7 @@ TEST_F(BinaryOperatorTest, RowsGivenUpPartWayGiveTheGeneralResult) {
               << Show(oddOne) << " at " << place << (inA ? " in a" : " in b") << " op " << op << ": " << why;
         }
         EXPECT_TRUE(test::SameValue(mixed, Level(kI, row)));
-        EXPECT_TRUE(test::SameValue(other, Numbers(kI, {10, 20, 30, 40})));
+        EXPECT_TRUE(test::SameValue(other, Numbers(kI, {10, 20, 30, 40, 50, 60})));
       }
     }
   }
