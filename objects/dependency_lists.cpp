@@ -25,6 +25,7 @@
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/stack_guard.h"
+#include "runtime/stamped_marks.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/value.h"
 #include "runtime/tex.h"
@@ -36,14 +37,9 @@ namespace {
 /* Class-mask table index of the classes whose results invalidation empties. */
 constexpr int32_t kCategoryInvalidated = 13;
 
-/* Visit marks by stamp: an object is visited when its mark equals the
-** current stamp, so marking every object unvisited is one increment rather
-** than a fill of the whole table (a walk starts at every definition
-** installed). The fill comes back only when the stamp wraps. Until the first
-** reset every object counts as visited, as the zero-filled table of
-** AllocateVisitMarks did. */
-uint16_t gVisitMarks[kObjectMapCapacity] = {};
-uint16_t gVisitStamp = 0;
+/* Visit marks. Until the first reset every object counts as visited (the
+** state of a table just made). */
+StampedMarks gVisitMarks(kObjectMapCapacity);
 bool gAllVisited = true;
 
 bool Exists(ObjectId id) { return TheObjectMap().Peek(id) != nullptr; }
@@ -151,21 +147,14 @@ void UnlinkFromTarget(ObjectId reference) {
 
 /* ---- visit marks ---------------------------------------------------------------- */
 
-void AllocateVisitMarks() {
-  std::memset(gVisitMarks, 0, sizeof gVisitMarks);
-  gVisitStamp = 0;
-  gAllVisited = true;
-}
+void AllocateVisitMarks() { gAllVisited = true; }
 void ResetVisitMarks() {
   gAllVisited = false;
-  if (++gVisitStamp != 0) return;
-  // The stamp wrapped: no mark may still hold the new one.
-  std::memset(gVisitMarks, 0, sizeof gVisitMarks);
-  gVisitStamp = 1;
+  gVisitMarks.Clear();
 }
-bool IsVisited(ObjectId id) { return id > 0 && (gAllVisited || gVisitMarks[id] == gVisitStamp); }
+bool IsVisited(ObjectId id) { return id > 0 && (gAllVisited || gVisitMarks.IsMarked(static_cast<size_t>(id))); }
 void MarkVisited(ObjectId id) {
-  if (id > 0) gVisitMarks[id] = gVisitStamp;
+  if (id > 0) gVisitMarks.Mark(static_cast<size_t>(id));
 }
 
 /* ---- invalidation -------------------------------------------------------------- */

@@ -32,6 +32,7 @@
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/stack_guard.h"
+#include "runtime/stamped_marks.h"
 #include "runtime/string_list_catalogue.h"
 #include "scripts/io_channels.h"
 #include "scripts/time_step.h"
@@ -50,8 +51,8 @@ constexpr int32_t kAttrStepResult = 2;
 constexpr size_t kDynamicMarkCount = 15359;
 
 bool gInCheckEvaluation = false;
-/* One byte per id: 1 = not yet visited by OnDynamicCycle. */
-std::vector<uint8_t> gDynamicCycleMarks(kDynamicMarkCount, 1);
+/* The ids OnDynamicCycle has visited since its walk started. */
+StampedMarks gDynamicCycleMarks(kDynamicMarkCount);
 /* The object whose result is being computed again because storing it failed. */
 ObjectId gRecomputingAfterStoreFailure = 0;
 
@@ -277,7 +278,7 @@ bool ComputeTimed(ObjectId object, const Value &definition, bool dynamic, Value 
   // The screen answers for an object off every cycle whose upstream is all
   // installed: the walk would answer false there and change nothing.
   if (!dynamic && TimeStepMode() != kStepResultsApart && !SurelyOffDynamicCycle(object)) {
-    std::fill(gDynamicCycleMarks.begin(), gDynamicCycleMarks.end(), 1);
+    gDynamicCycleMarks.Clear();
     dynamic = OnDynamicCycle(object, object, false);
   }
   if (dynamic) ComputeDynamicValue(object, result, probabilistic);
@@ -414,7 +415,7 @@ void SetComputedValue(ObjectId object, const Value &value, bool probabilistic) {
 }
 
 bool OnDynamicCycle(ObjectId object, ObjectId target, bool dynamicSeen) {
-  if (object <= 0 || static_cast<size_t>(object) >= gDynamicCycleMarks.size()) return false;
+  if (object <= 0 || static_cast<size_t>(object) >= gDynamicCycleMarks.Capacity()) return false;
   if (StackReserveReached()) {
     // The walk is as deep as the chain: it goes on on a segment of its own,
     // as evaluation does. Past those it aborts, and the evaluation that
@@ -425,10 +426,10 @@ bool OnDynamicCycle(ObjectId object, ObjectId target, bool dynamicSeen) {
     ReportTooDeeplyNested(NestingKind::Evaluation);
     return false;
   }
-  if (gDynamicCycleMarks[static_cast<size_t>(object)] == 0) return false;
+  if (gDynamicCycleMarks.IsMarked(static_cast<size_t>(object))) return false;
   const int32_t classCode = ObjectClass(object);
   if (classCode == kClassBuiltinFunction || classCode == kClassPluginFunction) return false;
-  gDynamicCycleMarks[static_cast<size_t>(object)] = 0;
+  gDynamicCycleMarks.Mark(static_cast<size_t>(object));
   if (!dynamicSeen) {
     Value definition = GetAttributeCopy(object, kAttrDefinition);
     if (definition.kind == kEmpty) {
