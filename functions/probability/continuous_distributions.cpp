@@ -265,7 +265,12 @@ void EvalExponential(const Value &rate, Value &result, bool sampleMode) {
   if (Aborted()) return;
   const Value lnU = ApplyElementary(kBuiltinLn, u);
   if (Aborted()) return;
-  Value x = ApplyOperator(kOpDivide, lnU, m);
+  /* -ln u / r: the same number as ln u / (0 - r) for every rate but 0,
+  ** where 0 - 0 is +0 and the quotient would be -infinity; a rate of 0 never
+  ** sees the event, so its waiting time is +infinity. */
+  const Value wait = ApplyOperator(kOpMinus, NumberZero(), lnU);
+  if (Aborted()) return;
+  Value x = ApplyOperator(kOpDivide, wait, r);
   if (Aborted()) return;
   result = x;
 }
