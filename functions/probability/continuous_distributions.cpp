@@ -156,6 +156,13 @@ void GammaSampleOver(const Value &shape, const Value &scale, Value &result, bool
   Value u;
   UniformSampleOver(IndexIdSet{}, u, sampleMode);
   if (Aborted()) return;
+  /* A text or Empty given where a number belongs arrives as the Warning of
+  ** the argument check; it stands for the result, as it does through the
+  ** arithmetic of the other distributions. */
+  if (s.kind == kWarning || k.kind == kWarning) {
+    result = s.kind == kWarning ? s : k;
+    return;
+  }
   GammaQuantiles quantiles;
   if (s.kind != kArray && k.kind != kArray && u.kind != kArray) {
     const double a = ScalarNumber(s);
