@@ -394,6 +394,10 @@ void EvalConditionalTable(int32_t id, const Value &args, Value &out, int32_t mod
 
   Value possible;
   GetAttribute(self, kAttrPossibleValues, possible);
+  /* A variable whose values are given only as its domain has no list of
+  ** possible values: its own elements, which the sample picks from, stand
+  ** for them, so that the mid value comes from the same list. */
+  if (possible.kind == kEmpty) possible = IndexValue(self);
   Value e;
   EvaluateValue(possible, e, mode);
   if (IsAborted()) return;

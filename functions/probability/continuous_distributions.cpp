@@ -156,6 +156,13 @@ void GammaSampleOver(const Value &shape, const Value &scale, Value &result, bool
   Value u;
   UniformSampleOver(IndexIdSet{}, u, sampleMode);
   if (Aborted()) return;
+  /* A text or Empty given where a number belongs arrives as the Warning of
+  ** the argument check; it stands for the result, as it does through the
+  ** arithmetic of the other distributions. */
+  if (s.kind == kWarning || k.kind == kWarning) {
+    result = s.kind == kWarning ? s : k;
+    return;
+  }
   GammaQuantiles quantiles;
   if (s.kind != kArray && k.kind != kArray && u.kind != kArray) {
     const double a = ScalarNumber(s);
@@ -265,7 +272,12 @@ void EvalExponential(const Value &rate, Value &result, bool sampleMode) {
   if (Aborted()) return;
   const Value lnU = ApplyElementary(kBuiltinLn, u);
   if (Aborted()) return;
-  Value x = ApplyOperator(kOpDivide, lnU, m);
+  /* -ln u / r: the same number as ln u / (0 - r) for every rate but 0,
+  ** where 0 - 0 is +0 and the quotient would be -infinity; a rate of 0 never
+  ** sees the event, so its waiting time is +infinity. */
+  const Value wait = ApplyOperator(kOpMinus, NumberZero(), lnU);
+  if (Aborted()) return;
+  Value x = ApplyOperator(kOpDivide, wait, r);
   if (Aborted()) return;
   result = x;
 }

@@ -191,6 +191,16 @@ void BinomialWarning() { ReportMessage(kMessageBinomialProbability, MessageClass
 
 bool ScalarPair(const Value &n, const Value &p) { return n.kind != kArray && p.kind != kArray; }
 
+/* A text or Empty given where a number belongs arrives as the Warning of
+** the argument check: it becomes the result (its substitute is NaN and its
+** message shows with the value), as it does through the arithmetic of the
+** other distributions. True when a or b was such a Warning. */
+bool PassedOnWarning(const Value &a, const Value &b, Value &result) {
+  if (a.kind != kWarning && b.kind != kWarning) return false;
+  result = a.kind == kWarning ? a : b;
+  return true;
+}
+
 double RequiredNumber(const Value &v) {
   if (v.kind != kNumber) throw xTypeMismatch();
   return v.payload.number;
@@ -278,6 +288,7 @@ void PoissonKeeping(const Value &mean, Value &result, bool sampleMode, int32_t k
 void GeometricKeeping(const Value &p, Value &result, bool sampleMode, int32_t keep) {
   const Value pv = p;
   if (AppliedToElements(GeometricKeeping, pv, result, sampleMode)) return;
+  if (PassedOnWarning(pv, pv, result)) return;
   double prob = RequiredNumber(pv);
   if (!(prob >= 0.0)) {
     ReportMessage(kMessageGeometricProbability, MessageClass::Warning);
@@ -357,6 +368,7 @@ void BinomialOver(const Value &n, const Value &p, Value &result, bool sampleMode
   result.Clear();
   if (IsAborted()) return;
   if (ScalarPair(nv, pv)) {
+    if (PassedOnWarning(nv, pv, result)) return;
     const double count = RequiredNumber(nv);
     const double probability = RequiredNumber(pv);
     BinomialKernel(count, probability, result, sampleMode, UniformOverRun(sampleMode));
@@ -374,10 +386,11 @@ void BinomialOver(const Value &n, const Value &p, Value &result, bool sampleMode
   if (index == kRunIndexOid && sampleMode) {
     const Value u = UniformOverRun(true);
     for (int32_t i = 1; i <= length && !IsAbortFlagSet(); ++i) {
-      const double count = RequiredNumber(ElementOrSelf(nv, walkN, i));
-      const double probability = RequiredNumber(ElementOrSelf(pv, walkP, i));
+      const Value ni = ElementOrSelf(nv, walkN, i);
+      const Value pi = ElementOrSelf(pv, walkP, i);
       Value x;
-      BinomialKernel(count, probability, x, true, NumberValue(ElementNumber(u, i)));
+      if (!PassedOnWarning(ni, pi, x))
+        BinomialKernel(RequiredNumber(ni), RequiredNumber(pi), x, true, NumberValue(ElementNumber(u, i)));
       SetArrayValueElement(built, i, x);
     }
   } else {

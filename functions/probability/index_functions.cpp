@@ -47,11 +47,12 @@ bool Listed(const Value &list, ObjectId index) {
   return false;
 }
 
-/* Every level of a, followed down element 1, runs over a listed index. */
+/* Every level of a, followed down element 1, runs over a listed index.
+** The walk ends at the first element that is no array, whatever its kind:
+** a table of texts or with Empty cells is reordered like one of numbers. */
 bool EveryLevelListed(const Value &a, const Value &list) {
   Value level = a;
-  while (level.kind != kNumber) {
-    if (level.kind != kArray) throw xTypeMismatch();
+  while (level.kind == kArray) {
     const ArrayRef body = ValueAsArrayRef(level);
     if (body.IsNull() || body.Length() == 0) return true;
     if (!Listed(list, body.IndexOid())) return false;

@@ -99,7 +99,14 @@ void EvalStatisticsTable(const Value &x, Value &out) {
   MakeEmptyArray(table, n);
   if (IsAborted() || table.kind != kArray) return;
   const ObjectId index = TitledIndexOfSystemVariable(kStatisticsDefinitionVariable);
-  if (index != 0) SetArrayIndex(table, index);
+  if (index != 0) {
+    /* A newly made index has only its definition text; its element list
+    ** exists once it is computed, and the table's labels are read from it. */
+    Value names;
+    ComputeObjectValue(index, names, false);
+    if (IsAborted()) return;
+    SetArrayIndex(table, index);
+  }
   const ArrayRef flags = ValueAsArrayRef(selection);
   int32_t k = 0;
   for (int32_t i = 1; i <= flags.Length() && k < n; ++i) {

@@ -234,10 +234,12 @@ TEST_F(SystemBuiltinsTest, ReorderIndexesNestsTheLevelsInTheListedOrder) {
     ClearErrorState();
   }
   Drain();
-  // Levels of texts are no numbers to re-nest.
+  // A level of texts is re-nested like one of numbers.
   Value texts = Level(i, {TextOf("a"), TextOf("b")});
-  Value ignored;
-  EXPECT_THROW(ReorderIndexes(Level(0, {texts, Level(0, {Id(i)})}), ignored), xTypeMismatch);
+  Value same;
+  ReorderIndexes(Level(0, {texts, Level(0, {Id(i)})}), same);
+  ASSERT_EQ(LevelId(same), i);
+  EXPECT_EQ(At(same, 2).kind, kText);
 }
 
 TEST_F(SystemBuiltinsTest, IndexElementPicksByRoundedWrappedPosition) {
