@@ -57,7 +57,8 @@ bool KeepNumbers(const Value &v, ObjectId function, int16_t parameter, Value &ou
 }
 
 constexpr CallServices kDefaults = {
-    CopyValue, MissingPluginFunction, MissingPluginFunction, MissingOptimizer, MissingConsoleProcess, SystemTime, KeepNumbers,
+    CopyValue,  MissingPluginFunction, MissingPluginFunction, MissingOptimizer, MissingConsoleProcess,
+    SystemTime, KeepNumbers,
 };
 
 CallServices &Table() {
