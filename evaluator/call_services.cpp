@@ -57,7 +57,8 @@ bool KeepNumbers(const Value &v, ObjectId function, int16_t parameter, Value &ou
 }
 
 constexpr CallServices kDefaults = {
-    CopyValue, MissingPluginFunction, MissingOptimizer, MissingConsoleProcess, SystemTime, KeepNumbers,
+    CopyValue,  MissingPluginFunction, MissingPluginFunction, MissingOptimizer, MissingConsoleProcess,
+    SystemTime, KeepNumbers,
 };
 
 CallServices &Table() {
@@ -74,6 +75,7 @@ CallServices InstallCallServices(const CallServices &services) {
   CallServices next = services;
   FillDefault(next.deepCopyValue, kDefaults.deepCopyValue);
   FillDefault(next.callPluginFunction, kDefaults.callPluginFunction);
+  FillDefault(next.callPluginCallback, kDefaults.callPluginCallback);
   FillDefault(next.optimizerFunction, kDefaults.optimizerFunction);
   FillDefault(next.runConsoleProcess, kDefaults.runConsoleProcess);
   FillDefault(next.currentTime, kDefaults.currentTime);
@@ -94,6 +96,7 @@ const bool kListed = RegisterServiceTable(
     {
      VOSK_SERVICE_SLOT(CallServices, deepCopyValue),
      VOSK_SERVICE_SLOT(CallServices, callPluginFunction),
+     VOSK_SERVICE_SLOT(CallServices, callPluginCallback),
      VOSK_SERVICE_SLOT(CallServices, optimizerFunction),
      VOSK_SERVICE_SLOT(CallServices, runConsoleProcess),
      VOSK_OWNED_SLOT(CallServices, currentTime),

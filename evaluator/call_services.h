@@ -27,6 +27,11 @@ struct CallServices {
   /* Calls a plug-in function with its evaluated arguments; may throw the
   ** plug-in exceptions. */
   void (*callPluginFunction)(ObjectId function, const ArrayRef &arguments, Value &result, int32_t mode);
+  /* Calls a plug-in function's callback once with arguments already bound
+  ** by its declared parameters: the binding has done the abstraction, so
+  ** the plug-in sees the arguments as they are. May throw the plug-in
+  ** exceptions. */
+  void (*callPluginCallback)(ObjectId function, const ArrayRef &arguments, Value &result, int32_t mode);
   /* The optimizer functions, by built-in id (146 to 161). */
   void (*optimizerFunction)(int32_t id, const ArrayRef &arguments, Value &result);
   /* RUNCONSOLEPROCESS (never through a shell). */

@@ -81,7 +81,7 @@ void UserFunctionCallable::EvaluateElement(const ArrayRef &arguments, Value &res
 void PluginFunctionCallable::EvaluateElement(const ArrayRef &arguments, Value &result) {
   GuardPluginCall(function_, result, [&] {
     Value produced;
-    TheCallServices().callPluginFunction(function_, arguments, produced, mode_);
+    TheCallServices().callPluginCallback(function_, arguments, produced, mode_);
     result = produced;
   });
 }

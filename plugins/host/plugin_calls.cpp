@@ -42,6 +42,16 @@ void CallWithList(PluginFunction callback, ObjectId function, const ArrayRef &ar
   }
 }
 
+// Sets the call mode and answers the function's node; a node without a
+// callback (its record was lost) is reported and answers null.
+const PluginFunctionNode *StartCall(ObjectId function, int32_t mode) {
+  const PluginFunctionNode *node = FindPluginFunctionNode(function);
+  SetPluginCallMode(mode);
+  if (node != nullptr && node->callback != nullptr) return node;
+  ReportCText(kNoCallback, MessageClass::EvaluationError);
+  return nullptr;
+}
+
 }  // namespace
 
 void SetPluginCallMode(int32_t mode) { callMode = mode != 0 ? 1 : 0; }
@@ -56,19 +66,23 @@ void InvokePluginCallback(PluginFunction callback, ArrayRef &list, Value &result
 
 void CallPluginFunction(ObjectId function, const ArrayRef &arguments, Value &result, int32_t mode) {
   result.Clear();
-  const PluginFunctionNode *node = FindPluginFunctionNode(function);
-  const PluginFunction callback = node != nullptr ? node->callback : nullptr;
-  SetPluginCallMode(mode);
-  if (callback == nullptr) {
-    ReportCText(kNoCallback, MessageClass::EvaluationError);
-    return;
-  }
+  const PluginFunctionNode *node = StartCall(function, mode);
+  if (node == nullptr) return;
+  const PluginFunction callback = node->callback;
   if (node->takesList != 0)
     CallWithList(callback, function, arguments, result);
   else if (node->abstraction != 0)
     CallBySignature(callback, function, arguments, result);
   else
     CallByElements(callback, function, arguments, result, callMode);
+}
+
+void CallPluginCallback(ObjectId function, const ArrayRef &arguments, Value &result, int32_t mode) {
+  result.Clear();
+  const PluginFunctionNode *node = StartCall(function, mode);
+  if (node == nullptr) return;
+  ArrayRef list = arguments;
+  InvokePluginCallback(node->callback, list, result);
 }
 
 }  // namespace vosk

@@ -31,6 +31,7 @@ void ConnectPluginHost() {
 
   CallServices calls = TheCallServices();
   calls.callPluginFunction = CallPluginFunction;
+  calls.callPluginCallback = CallPluginCallback;
   (void)InstallCallServices(calls);
 }
 

@@ -105,7 +105,9 @@ ObjectId PluginHost::DefineFunction(const char *name, const char *signature, Plu
   SetAttribute(id, kAttrName, CutText(name));
   SetAttribute(id, kAttrParameters, CutText(letters));
   SetParameterCount(id, static_cast<int16_t>(count));
-  if (description != nullptr) SetAttribute(id, kAttrDescription, CutText(description));
+  // The description is kept whole: the help texts run to several
+  // paragraphs.
+  if (description != nullptr) SetAttribute(id, kAttrDescription, TextValue(TexFromCString(description)));
   // A node that cannot be allocated leaves a function without a callback;
   // calling it then reports that.
   (void)AddPluginFunctionNode(id, callback, takesList, abstraction, this);

@@ -46,7 +46,8 @@ Value *Decompose(Value *result, const ArrayRef &a, ObjectId i, ObjectId j, int32
     for (int32_t c = r; c <= n; ++c) s(r, c) = m(r, c);
   NEWMAT::DiagonalMatrix d(n);
   NEWMAT::Matrix v(n, n);
-  NEWMAT::EigenValues(s, d, v);  // ascending eigenvalues
+  // An empty matrix has no eigenvalues; newmat refuses to reduce one.
+  if (n > 0) NEWMAT::EigenValues(s, d, v);  // ascending eigenvalues
 
   if (itemIndexId == 0) {
     itemIndexId = host->DefineIndex(".item", "['value','vector']");

@@ -70,20 +70,23 @@ bool RunsOver(const Value &v, ObjectId index) {
   return v.kind == kArray && PluginHost()->GetArrayIndex(ValueAsArrayRef(v)) == index;
 }
 
+/* Cell (r, c) of A over (I, J), whichever of the two is A's outer level
+** (the engine hands A in ascending index-id order); a level A lacks is
+** repeated along it. */
+double Cell(const Value &a, ObjectId i, ObjectId j, int32_t r, int32_t c) {
+  PluginHostInterface *host = PluginHost();
+  const bool iOuter = RunsOver(a, i);
+  if (!iOuter && !RunsOver(a, j)) return ValueAsNumber(a);
+  const Value inner = host->GetElement(ValueAsArrayRef(a), iOuter ? r : c);
+  if (!RunsOver(inner, iOuter ? j : i)) return ValueAsNumber(inner);
+  return host->GetElementNumber(ValueAsArrayRef(inner), iOuter ? c : r);
+}
+
 Value *Decompose(Value *result, const Value &a, ObjectId i, ObjectId j, ObjectId j2, int32_t m, int32_t n) {
   PluginHostInterface *host = PluginHost();
   NEWMAT::Matrix am(m, n);
-  const bool overI = RunsOver(a, i);
-  for (int32_t r = 1; r <= m; ++r) {
-    const Value row = overI ? host->GetElement(ValueAsArrayRef(a), r) : a;
-    if (RunsOver(row, j)) {
-      const ArrayRef cells = ValueAsArrayRef(row);
-      for (int32_t c = 1; c <= n; ++c) am(r, c) = host->GetElementNumber(cells, c);
-    } else {
-      const double x = ValueAsNumber(row);
-      for (int32_t c = 1; c <= n; ++c) am(r, c) = x;
-    }
-  }
+  for (int32_t r = 1; r <= m; ++r)
+    for (int32_t c = 1; c <= n; ++c) am(r, c) = Cell(a, i, j, r, c);
   NEWMAT::DiagonalMatrix d(n);
   NEWMAT::Matrix u(m, n);
   NEWMAT::Matrix v(n, n);

@@ -163,7 +163,7 @@ TEST_F(CallTest, PluginExceptionsBecomeResultsAndMessages) {
   g_warningFunction = test::MakeObject(kClassPluginFunction, "PWarn");
   g_quietFunction = test::MakeObject(kClassPluginFunction, "PQuiet");
   CallServices services{};
-  services.callPluginFunction = ThrowingPlugin;
+  services.callPluginCallback = ThrowingPlugin;
   InstallCallServices(services);
   const ArrayRef bound = MakeArray(1, false);
 

@@ -1,8 +1,6 @@
 // financial_functions_test.cpp - Pecuvel's dated cash-flow functions
-// called on argument lists the engine's own host builds. A model call of
-// XNpv cannot hand it both arrays whole (the element method names no index
-// after an array third argument), so the reading of values and dates, and
-// the refusals, are shown here on the real host.
+// called on argument lists the engine's own host builds, where dates shorter
+// than the values (which no model call can pass) can be shown too.
 #include <gtest/gtest.h>
 
 #include <cmath>
