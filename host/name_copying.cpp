@@ -145,27 +145,32 @@ bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText 
   return true;
 }
 
-void CopyNameIntoDefinition(ObjectId object, const NameText &oldName, const NameText &newName) {
+void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText &newName) {
   if (IsAborted()) return;
-  AttributeNode *node = FindAttributeNode(object, kAttrDefinitionText);
-  if (node == nullptr || node->value.kind != kText) return;
-  // A parameter of that name hides the renamed object in the definition;
-  // a parameter text that refers to it is not rewritten here either, so the
-  // definition is left as it stands rather than half renamed.
+  // A parameter of that name hides the renamed object in the texts; a
+  // parameter text that refers to it is not rewritten here either, so the
+  // texts are left as they stand rather than half renamed.
   const std::string wanted = UpperCase(oldName.View());
   for (int32_t attribute : {kAttrParameters, kAttrParameterText}) {
     const Tex parameters = GetTextAttribute(object, attribute);
     std::vector<Span> spans;
     if (!parameters.IsEmpty() && (!FindIdentifiers(parameters, wanted, spans) || !spans.empty())) return;
   }
-  Tex rewritten;
-  if (!RewriteIdentifier(TexOfValue(node->value), oldName, newName, rewritten)) return;
-  // Stored as it is: the installed definition already names the object by
-  // id, so nothing is parsed again, invalidated or asked.
-  node = FindAttributeNode(object, kAttrDefinitionText);
-  if (node == nullptr) return;
-  node->value.Assign(TextValue(rewritten));
-  seam::MarkAttributeChanged(object, kAttrDefinitionText);
+  // Both texts that have an installed twin: the definition, and the check,
+  // which is installed again from its text whenever an object it names
+  // changes, so a stale name there would lose the check.
+  for (int32_t attribute : {kAttrDefinitionText, kAttrCheckText}) {
+    AttributeNode *node = FindAttributeNode(object, attribute);
+    if (node == nullptr || node->value.kind != kText) continue;
+    Tex rewritten;
+    if (!RewriteIdentifier(TexOfValue(node->value), oldName, newName, rewritten)) continue;
+    // Stored as it is: the installed twin already names the object by id,
+    // so nothing is parsed again, invalidated or asked.
+    node = FindAttributeNode(object, attribute);
+    if (node == nullptr) continue;
+    node->value.Assign(TextValue(rewritten));
+    seam::MarkAttributeChanged(object, attribute);
+  }
 }
 
 }  // namespace vosk
