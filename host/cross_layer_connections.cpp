@@ -163,7 +163,7 @@ void ConnectCrossLayerServices() {
   blocks.isParsingStoredResult = StoredResultBeingParsed;
   (void)InstallArrayBlockServices(blocks);
 
-  InstalledHostHookServices().copyName = CopyNameIntoDefinition;
+  InstalledHostHookServices().copyName = CopyNameIntoTexts;
 }
 
 }  // namespace vosk

@@ -124,6 +124,32 @@ bool FindIdentifiers(const Tex &text, std::string_view wanted, std::vector<Span>
   }
 }
 
+// Whether a parameter of the function takes the name, so that the name in
+// its texts means the parameter and not the renamed object: the installed
+// parameter names say so; while they are missing, a parameter text that
+// mentions the name at all (or does not lex) keeps the texts as they stand
+// rather than half renamed.
+bool ParameterHidesName(ObjectId object, const std::string &wanted) {
+  const Tex parameterText = GetTextAttribute(object, kAttrParameterText);
+  if (parameterText.IsEmpty()) return false;
+  std::vector<Span> spans;
+  if (!FindIdentifiers(parameterText, wanted, spans)) return true;
+  if (spans.empty()) return false;
+  const Tex names = GetTextAttribute(object, kAttrParameterNames);
+  if (names.IsEmpty()) return true;
+  std::string_view rest = names.View();
+  while (!rest.empty()) {
+    const size_t comma = rest.find(',');
+    std::string_view name = rest.substr(0, comma);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (UpperCase(name) == wanted) return true;
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
 }  // namespace
 
 bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten) {
@@ -145,27 +171,25 @@ bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText 
   return true;
 }
 
-void CopyNameIntoDefinition(ObjectId object, const NameText &oldName, const NameText &newName) {
+void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText &newName) {
   if (IsAborted()) return;
-  AttributeNode *node = FindAttributeNode(object, kAttrDefinitionText);
-  if (node == nullptr || node->value.kind != kText) return;
-  // A parameter of that name hides the renamed object in the definition;
-  // a parameter text that refers to it is not rewritten here either, so the
-  // definition is left as it stands rather than half renamed.
   const std::string wanted = UpperCase(oldName.View());
-  for (int32_t attribute : {kAttrParameters, kAttrParameterText}) {
-    const Tex parameters = GetTextAttribute(object, attribute);
-    std::vector<Span> spans;
-    if (!parameters.IsEmpty() && (!FindIdentifiers(parameters, wanted, spans) || !spans.empty())) return;
+  if (ParameterHidesName(object, wanted)) return;
+  // Every text that has an installed twin: the parameter declarations (an
+  // index they name), the definition, and the check, which is installed
+  // again from its text whenever an object it names changes.
+  for (int32_t attribute : {kAttrParameterText, kAttrDefinitionText, kAttrCheckText}) {
+    AttributeNode *node = FindAttributeNode(object, attribute);
+    if (node == nullptr || node->value.kind != kText) continue;
+    Tex rewritten;
+    if (!RewriteIdentifier(TexOfValue(node->value), oldName, newName, rewritten)) continue;
+    // Stored as it is: the installed twin already names the object by id,
+    // so nothing is parsed again, invalidated or asked.
+    node = FindAttributeNode(object, attribute);
+    if (node == nullptr) continue;
+    node->value.Assign(TextValue(rewritten));
+    seam::MarkAttributeChanged(object, attribute);
   }
-  Tex rewritten;
-  if (!RewriteIdentifier(TexOfValue(node->value), oldName, newName, rewritten)) return;
-  // Stored as it is: the installed definition already names the object by
-  // id, so nothing is parsed again, invalidated or asked.
-  node = FindAttributeNode(object, kAttrDefinitionText);
-  if (node == nullptr) return;
-  node->value.Assign(TextValue(rewritten));
-  seam::MarkAttributeChanged(object, kAttrDefinitionText);
 }
 
 }  // namespace vosk

@@ -15,10 +15,11 @@ namespace vosk {
 // nothing of that name, declares a local of that name, or does not lex.
 bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten);
 
-// The host hook: the object's definition text is rewritten and stored back
-// as a record only (its installed definition names the object by id and
-// stays). A definition whose parameter text names oldName is left alone.
-void CopyNameIntoDefinition(ObjectId object, const NameText &oldName, const NameText &newName);
+// The host hook: the object's parameter, definition and check texts are
+// rewritten and stored back as records only (their installed twins name the
+// object by id and stay). Texts of a function with a parameter named oldName
+// are left alone: there the name means the parameter.
+void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText &newName);
 
 }  // namespace vosk
 

@@ -203,6 +203,9 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
     return;
   }
   if (hasDependants) UpdateReferrers(id, oldName, newName.LowerTail());
+  // The object's own texts may name it too: a check names its object
+  // without listing it among the object's dependants.
+  if (newName.Length() > 0 && !newName.Equals(oldName)) OnNameCopied(id, oldName, newName.LowerTail());
   NoteAttributeChange(id, kIdentifierAttribute);
 }
 

@@ -49,11 +49,6 @@ int32_t OpenParenthesisDepth(const Tex &text) {
   return depth;
 }
 
-void BalanceParentheses(Tex &text) {
-  const int32_t depth = OpenParenthesisDepth(text);
-  if (depth > 0) AppendClosingParentheses(text, depth);
-}
-
 namespace {
 
 /* Position (1-based) where an amendment at the end of the text begins, or
@@ -69,13 +64,31 @@ int32_t AmendmentStart(std::string_view text, std::string_view a, std::string_vi
   return 0;
 }
 
+/* Where an amendment at the end of the text begins (1-based), 0 when the
+** text does not end with one. */
+int32_t TrailingAmendment(const Tex &text) {
+  return AmendmentStart(text.View(), LoadListString(kClosingAmendmentStart), LoadListString(kCloseParenthesis),
+                        LoadListString(kClosingAmendmentEnd));
+}
+
 }  // namespace
+
+void BalanceParentheses(Tex &text) {
+  if (OpenParenthesisDepth(text) <= 0) return;
+  // The amendment a text already ends with is replaced, and the parentheses
+  // it closed are open again once it is gone: count them without it, so the
+  // new amendment closes every one of them.
+  const int32_t start = TrailingAmendment(text);
+  const int32_t depth =
+      start > 0 ? OpenParenthesisDepth(TexFromChars(text.View().data(), start - 1)) : OpenParenthesisDepth(text);
+  AppendClosingParentheses(text, depth);
+}
 
 void AppendClosingParentheses(Tex &text, int32_t n) {
   const std::string a = LoadListString(kClosingAmendmentStart);
   const std::string b = LoadListString(kCloseParenthesis);
   const std::string c = LoadListString(kClosingAmendmentEnd);
-  const int32_t start = AmendmentStart(text.View(), a, b, c);
+  const int32_t start = TrailingAmendment(text);
   if (start > 0) text = TexFromChars(text.View().data(), start - 1);
 
   std::string amendment = a;

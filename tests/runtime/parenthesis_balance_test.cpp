@@ -62,5 +62,18 @@ TEST_F(ParenthesisBalanceTest, AmendingAgainReplacesTheEarlierAmendment) {
   EXPECT_EQ(std::string(text.View()), "g(1" + Amendment(3));
 }
 
+TEST_F(ParenthesisBalanceTest, AnEarlierAmendmentIsCountedOutBeforeTheNewOne) {
+  // The text as a user edits it again: an amendment from before and one
+  // more parenthesis opened in front. Every open parenthesis is closed.
+  Tex text = T("(f(a, (b" + Amendment(2));
+  BalanceParentheses(text);
+  EXPECT_EQ(std::string(text.View()), "(f(a, (b" + Amendment(3));
+  EXPECT_EQ(OpenParenthesisDepth(text), 0);
+
+  Tex closed = T("f(a, (b" + Amendment(2));
+  BalanceParentheses(closed);
+  EXPECT_EQ(std::string(closed.View()), "f(a, (b" + Amendment(2));
+}
+
 }  // namespace
 }  // namespace vosk
