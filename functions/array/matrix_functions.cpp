@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "evaluator/builtin_families.h"
+#include "evaluator/callables.h"
 #include "functions/array/call_arguments.h"
 #include "functions/array/dimensions.h"
 #include "functions/array/reorder_dimensions.h"
@@ -376,7 +377,15 @@ void MatrixFunction(int32_t id, const Value &arguments, Value &result) {
     return;
   }
   Value computed;
-  MatrixDispatch(call, matrix, computed);
+  try {
+    MatrixDispatch(call, matrix, computed);
+  } catch (const xTypeMismatch &) {
+    /* A cell that is no Number (a text, Null, a warning): reported as any
+    ** call whose argument does not have the kind it needs, never as an
+    ** internal failure; the result stays Empty. */
+    ReportTypeMismatchCalling(BuiltinOid(kClassBuiltinFunction, id));
+    return;
+  }
   result = computed;
 }
 
