@@ -52,7 +52,7 @@ Tex ReadInputLineRest(int32_t limit) {
     text += static_cast<char>(c);
     if (static_cast<int32_t>(text.size()) < m - 1) ReadInputChar(c);
   }
-  ClearInputBuffer();
+  DiscardRestOfInputLine();
   return TexFromChars(text.data(), static_cast<int32_t>(text.size()));
 }
 

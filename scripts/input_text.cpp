@@ -32,7 +32,7 @@ void ReadInputText(Tex &out, int32_t limit) {
       chars += static_cast<char>(c);
     }
   }
-  ClearInputBuffer();
+  DiscardRestOfInputLine();
   // A resource error leaves TexFromChars empty.
   out = TexFromChars(chars.data(), static_cast<int32_t>(chars.size()));
 }

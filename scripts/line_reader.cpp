@@ -177,6 +177,11 @@ int32_t InputCharsLeft() {
   return s.lineLength - (s.blockIndex * kLineBlockChars + s.position) + 256;
 }
 
+void DiscardRestOfInputLine() {
+  int16_t c = 0;
+  while (PeekInputChar() != 0) ReadInputChar(c);
+}
+
 void ResetInputLine() {
   ClearInputBuffer();
   LineReader().parenthesisDepth = 0;

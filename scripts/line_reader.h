@@ -54,6 +54,10 @@ void RewindInput();
 int32_t InputCharsLeft();
 // Clears the store and the parenthesis depth (the scanner's fresh start).
 void ResetInputLine();
+// Reads past the rest of the line, so that the next read starts a new one.
+// The line's characters stay in the store until then: an error reported
+// after its statement took the rest of the line still echoes that line.
+void DiscardRestOfInputLine();
 void MarkTokenStart();
 void SetTokenStart(int32_t n);
 
