@@ -7,6 +7,7 @@
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
+#include "objects/module_services.h"
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -37,7 +38,13 @@ void ChangeClassFromText(ObjectId id, const Tex &name) {
   }
   const int32_t target = ClassNumberOf(found);
   const int32_t current = ObjectClass(id);
-  if (!SameFamily(current, target, kClassVariable) && !SameFamily(current, target, kClassModule)) {
+  // The open model's own object holds the model file: a class without a
+  // file of its own would leave the model nothing to be saved to, and its
+  // save would write nothing while answering success.
+  const bool leavesModelWithoutFile =
+      id == TheModuleServices().openModelId() && !ClassInCategory(target, kClassLinkModule);
+  if ((!SameFamily(current, target, kClassVariable) && !SameFamily(current, target, kClassModule)) ||
+      leavesModelWithoutFile) {
     ReportText(LoadListString(kClassOutsideFamily), MessageClass::SyntaxError);
     return;
   }
