@@ -72,6 +72,26 @@ class NestedScan {
   int32_t lastLineBreak_ = 0;
 };
 
+// Dots belong to identifiers for the length of one scan when the name looked
+// for has one: the texts naming such an object (A.B of an old model file)
+// were read with dots in identifiers, and the object is renamed after the
+// file was read, when dots are off again.
+class DotsInIdentifiers {
+ public:
+  explicit DotsInIdentifiers(bool allow) : allow_(allow) {
+    if (allow_) wereAllowed_ = AllowDotInIdentifiers(true);
+  }
+  ~DotsInIdentifiers() {
+    if (allow_) AllowDotInIdentifiers(wereAllowed_);
+  }
+  DotsInIdentifiers(const DotsInIdentifiers &) = delete;
+  DotsInIdentifiers &operator=(const DotsInIdentifiers &) = delete;
+
+ private:
+  bool allow_;
+  bool wereAllowed_ = false;
+};
+
 // The span of the identifier just scanned: it ends before the lexer's
 // current character and begins where the token was marked, in the current
 // block or, when it crossed a block end, in the one before.
@@ -90,6 +110,7 @@ Span IdentifierSpan() {
 bool FindIdentifiers(const Tex &text, std::string_view wanted, std::vector<Span> &spans) {
   const std::string_view chars = text.View();
   NestedScan scan;
+  const DotsInIdentifiers dots(wanted.find('.') != std::string_view::npos);
   SetInputText(text);
   bool afterDeclaringWord = false;
   for (;;) {

@@ -57,7 +57,9 @@ bool RenameDottedObjects() {
   for (ObjectId id : dotted) {
     NameText name = ObjectName(id);
     MakeValidIdentifier(name);
-    if (LookupIdentifier(name, kLookupExact, kLookupAnyClass) != 0) MakeUniqueName(name);
+    // A taken name gives way to its first free numbered variant also when
+    // no module is current, as after a model file was read and closed.
+    if (LookupIdentifier(name, kLookupExact, kLookupAnyClass) != 0) MakeFreeNumberedName(name);
     RenameObject(id, TexFromNameText(name.LowerTail()));
   }
   return !dotted.empty();

@@ -214,6 +214,10 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
 void MakeUniqueName(NameText &name) {
   if (name.Length() == 0) SetNameTextFromPStr255(name, CatalogueText(kDefaultObjectNameStem));
   if (CurrentModule() == 0) return;
+  MakeFreeNumberedName(name);
+}
+
+void MakeFreeNumberedName(NameText &name) {
   std::string base(name.View());
   while (!base.empty() && base.back() >= '0' && base.back() <= '9') base.pop_back();
   for (int32_t n = 1;; ++n) {

@@ -73,6 +73,11 @@ void RenameObject(ObjectId id, const Tex &newName);
 ** from the default stem. Without a current module the name stays as it is. */
 void MakeUniqueName(NameText &name);
 
+/* The numbered variant of MakeUniqueName whatever the current module: for
+** objects that exist already and must leave a name to another (the dotted
+** names of a file, renamed after the file was read and its module closed). */
+void MakeFreeNumberedName(NameText &name);
+
 }  // namespace vosk
 
 #endif  // VOSK_OBJECTS_OBJECT_CREATION_H

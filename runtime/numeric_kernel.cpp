@@ -97,7 +97,10 @@ int64_t RoundToLong(double x) {
 
 double RoundHalfAway(double x) {
   if (std::isnan(x) || x > kRoundingLimit || x < -kRoundingLimit) return x;
-  return static_cast<double>(static_cast<int32_t>(x < 0.0 ? x - 0.5 : x + 0.5));
+  // std::round rather than adding the half: x + 0.5 rounds up to 1 for the
+  // largest double below 0.5, whose nearest integer is 0. The 32-bit
+  // conversion keeps the answer for a small negative x at +0.
+  return static_cast<double>(static_cast<int32_t>(std::round(x)));
 }
 
 double PowerGuarded(double a, double b) {

@@ -244,10 +244,12 @@ TEST_F(NumericKernel, RoundHalfAway) {
     double x, expected;
   } cases[] = {
       {2.5, 3},   {-2.5, -3},  {0.49, 0},     {2147483000.0, 2147483000.0},
+      {0.49999999999999994, 0}, {-0.49999999999999994, 0}, {-0.4, 0},
       {3e9, 3e9}, {-3e9, -3e9}, {3e9 + 0.5, 3e9 + 0.5}, {kInf, kInf},
   };
   for (const auto &c : cases) EXPECT_EQ(RoundHalfAway(c.x), c.expected) << c.x;
   EXPECT_TRUE(std::isnan(RoundHalfAway(kNaN)));
+  EXPECT_FALSE(std::signbit(RoundHalfAway(-0.4)));  // through an integer: +0
 }
 
 TEST_F(NumericKernel, SpecialValuesAndDegrees) {
