@@ -313,9 +313,13 @@ void FileReadChar(FileRef ref, int16_t &character, bool &endFlag) {
     return;
   }
   // Slot 0 refills as soon as its last chunk was delivered, so a host's
-  // command is served without waiting for a full buffer; a disk file only
-  // after the whole buffer, filler included, was walked.
-  bool walked = ref == kCommandInputRef && slot->readIndex == slot->fillCount + 1;
+  // command is served without waiting for a full buffer. A disk file
+  // refills once the bytes of its last read were delivered: the filler
+  // behind a short last read is no part of the file, and delivered as
+  // characters it ended up inside the text of a last line that has no line
+  // end. The refill that finds the end then comes at once.
+  bool walked = ref == kCommandInputRef ? slot->readIndex == slot->fillCount + 1
+                                        : slot->fillCount >= 0 && slot->readIndex > slot->fillCount;
   if (walked || slot->readIndex < 1 || slot->readIndex > kFileBufferSize) {
     bool refillEnd = false;
     FillFileBuffer(ref, refillEnd);

@@ -45,7 +45,7 @@ class FileTableTest : public FileLayerTest {
   }
 };
 
-TEST_F(FileTableTest, DiskFileDeliversItsBytesThenFillerThenTheEnd) {
+TEST_F(FileTableTest, DiskFileDeliversItsBytesThenTheEnd) {
   std::string data(100, 'x');
   for (int i = 0; i < 100; ++i) data[i] = static_cast<char>('!' + i % 90);
   WriteFile("f.txt", data);
@@ -53,13 +53,23 @@ TEST_F(FileTableTest, DiskFileDeliversItsBytesThenFillerThenTheEnd) {
   bool end = false;
   EXPECT_EQ(ReadChars(ref, 100, end), data);
   EXPECT_FALSE(end);
-  // The rest of the first buffer is filler, delivered without the end flag.
-  EXPECT_EQ(ReadChars(ref, 1948, end), std::string(1948, '\x04'));
-  EXPECT_FALSE(end);
-  // The next refill reads nothing: now the end comes.
+  // The filler behind the short read is never delivered: the next read
+  // refills, finds nothing and ends.
   EXPECT_EQ(ReadChars(ref, 1, end), "\x04");
   EXPECT_TRUE(end);
   EXPECT_FALSE(FileErrorOccurred());
+  FileClose(ref);
+
+  // A file of a whole buffer and then some ends after its last byte too.
+  std::string longer;
+  for (int i = 0; i < 2048 + 300; ++i) longer.push_back(static_cast<char>('a' + i % 26));
+  WriteFile("g.txt", longer);
+  ref = Open("g.txt", FileOpenMode::Read);
+  end = false;
+  EXPECT_EQ(ReadChars(ref, static_cast<int>(longer.size()), end), longer);
+  EXPECT_FALSE(end);
+  EXPECT_EQ(ReadChars(ref, 1, end), "\x04");
+  EXPECT_TRUE(end);
   FileClose(ref);
 }
 
