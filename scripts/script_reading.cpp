@@ -328,6 +328,15 @@ ObjectId AddModuleForHost(const FileSpec &spec) {
 }
 
 void ClearReadFileLists() { moduleFiles.clear(); }
+
+void ForgetModuleFile(ObjectId module) {
+  if (module == 0) return;
+  for (auto node = moduleFiles.begin(); node != moduleFiles.end(); ++node)
+    if (node->module == module) {
+      moduleFiles.erase(node);
+      return;
+    }
+}
 bool ModuleInputFlag() { return moduleInput; }
 bool SetModuleInputFlag(bool on) {
   bool previous = moduleInput;
