@@ -259,8 +259,10 @@ XmlTagHandler *XmlObjectHandler::CreateChild(const char *name, const char **attr
   if (found != 0 && found == BuiltinOid(kClassCommandWord, kIncludeCommand)) {
     const char *record = GetXmlAttribute("fileinfo", attributes);
     auto *handler = new XmlObjectHandler(reader_, 0, attributes);
-    AddModuleFromText(TexFromCString(record != nullptr ? record : ""));
-    handler->object = CurrentObject();
+    // The element's attribute children belong to the module just read; a
+    // file that was not read (missing, or already loaded) leaves them no
+    // object, so they cannot land on whatever object was current.
+    if (AddModuleFromText(TexFromCString(record != nullptr ? record : "")) != 0) handler->object = CurrentObject();
     return handler;
   }
   return new XmlSkipHandler(reader_);
