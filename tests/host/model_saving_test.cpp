@@ -249,6 +249,29 @@ TEST_F(ModelSavingTest, AnXmlModelWithoutFileInformationIsSavedAsXml) {
   }
 }
 
+TEST_F(ModelSavingTest, AnXmlModelFindsALinkedFileInAFolderNamedOutsideAscii) {
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  const std::string path = Path("hand.xml");
+  std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n<qorx><model name=\"Hand\">\n"
+                                           "<variable name=\"A\"><definition>1 + 2</definition></variable>\n"
+                                           "</model></qorx>\n";
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Linkmodule Lm\nVariable Inside\nInside := 5\nClose Lm")) << Drain();
+  // A folder whose name holds the byte 233 (e acute).
+  const std::string folder = "caf\xe9";
+  std::filesystem::create_directory(dir_.path() / folder);
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lm", Path((folder + "/lm.qel").c_str()).c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
+  Drain();
+  EXPECT_NE(ReadWhole(path).find("caf&#xE9;/lm.qel"), std::string::npos) << ReadWhole(path);
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  Drain();
+  char buffer[64] = {};
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "Inside", "Value", buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "5");
+}
+
 TEST_F(ModelSavingTest, ALinkedModuleFileWithoutFileInformationIsSavedWhereItCameFrom) {
   struct Case {
     const char *file, *text, *opening;
