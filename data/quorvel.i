@@ -1032,7 +1032,7 @@ resource URES_TYPE_STR_LIST (1025, lookupArrayTexts)
 
 resource URES_TYPE_STR_LIST (1026, messagePieces)
 {{
-  "Unexpected character: ",  // 1
+  "> ",  // 1
   "Name in use: ",  // 2
   " in function ",  // 3
   "Expecting an object",  // 4
