@@ -670,8 +670,8 @@ resource URES_TYPE_STR_LIST (1015, prompts)
   "Prompt 10",  // 10
   "Prompt 11",  // 11
   "Output file name",  // 12
-  "Cannot replace ",  // 13
-  " by a new ",  // 14
+  "A new ",  // 13
+  " cannot replace the ",  // 14
   "Prompt 15",  // 15
   "Prompt 16",  // 16
   " of the same name",  // 17
@@ -1032,7 +1032,7 @@ resource URES_TYPE_STR_LIST (1025, lookupArrayTexts)
 
 resource URES_TYPE_STR_LIST (1026, messagePieces)
 {{
-  "Unexpected character: ",  // 1
+  "> ",  // 1
   "Name in use: ",  // 2
   " in function ",  // 3
   "Expecting an object",  // 4

@@ -223,6 +223,9 @@ void CreateModelObject(const NameText &name) {
 void NewModel(std::string_view hostName) {
   engineState = kNewModelState;
   DocumentClearChanges();
+  // Files read before the model existed are not part of it: the model may
+  // add them again.
+  ClearReadFileLists();
   NameText name;
   name.Assign(LoadListString(kUntitledModelName));
   name = UppercaseNameText(name).LowerTail();
@@ -265,6 +268,9 @@ void OpenModel(const FileSpec &given) {
     SetDataDirectory(folder.c_str());
   }
   ForgetMalformedXmlRead();
+  // A file read before this model must not keep the model's own links to it
+  // from being read.
+  ClearReadFileLists();
   AddModuleFile(spec);
   bool opened = false;
   if (HasErrorClass(MessageClass::ResourceError)) {

@@ -327,7 +327,9 @@ bool ModuleFileSpec(ObjectId module, bool ask, bool copy, FileSpec &out) {
       return false;
     }
     services.storeFileReference(module, renewed);
-    services.setModelFilePath(out);
+    // Only the model's own file is the model file: a linked module's file
+    // kept as such would be where a later save writes the whole model.
+    if (module == services.documentModel()) services.setModelFilePath(out);
   }
   return true;
 }

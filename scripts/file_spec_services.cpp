@@ -15,7 +15,7 @@ void ModelFileNotKept(const FileSpec &) {}
 }  // namespace
 
 FileSpecServices DefaultFileSpecServices() {
-  return FileSpecServices{NoObjectNamed, NoModule,        NoModuleOf,     NoModuleOf,
+  return FileSpecServices{NoObjectNamed, NoModule,        NoModuleOf,     NoModuleOf,      NoModule,
                           NoRecord,      RecordNotStored, NoClassAndName, ModelFileNotKept};
 }
 
@@ -37,6 +37,7 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(FileSpecServices, currentModule),
      VOSK_SERVICE_SLOT(FileSpecServices, parentModule),
      VOSK_SERVICE_SLOT(FileSpecServices, documentHoldingModule),
+     VOSK_SERVICE_SLOT(FileSpecServices, documentModel),
      VOSK_SERVICE_SLOT(FileSpecServices, fileReference),
      VOSK_SERVICE_SLOT(FileSpecServices, storeFileReference),
      VOSK_SERVICE_SLOT(FileSpecServices, objectClassAndName),

@@ -26,6 +26,8 @@ struct FileSpecServices {
   ObjectId (*parentModule)(ObjectId object);
   // The module whose file holds the given module. Default: 0.
   ObjectId (*documentHoldingModule)(ObjectId module);
+  // The model the saved files belong to. Default: 0.
+  ObjectId (*documentModel)();
   // The file-reference record of an object (attribute 51). Default: empty.
   Tex (*fileReference)(ObjectId object);
   // Stores a new file-reference record in attribute 51. Default: nothing.

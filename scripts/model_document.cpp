@@ -351,6 +351,7 @@ void ConnectModelDocument() {
   InstallStatementServices(services);
   FileSpecServices &files = InstalledFileSpecServices();
   files.documentHoldingModule = DocumentHoldingModule;
+  files.documentModel = DocumentModel;
   files.findObjectByName = [](std::string_view identifier) {
     NameText name;
     name.Assign(identifier);

@@ -255,6 +255,7 @@ void DeleteObjectAndReferences(ObjectId object) {
   if (ClassInCategoryMask(c, kFileHoldingClasses)) UnlinkUsers(object);
   if (ClassInCategoryMask(c, kCategoryModelObjects)) {
     if (ClassInCategory(c, kClassModule)) {
+      ForgetModuleFile(object);
       services.documentForgetModule(object);
       services.deleteObjectTree(object);
     } else {

@@ -186,6 +186,13 @@ bool ReadSaveTargets(SaveOptions &o) {
   }
 }
 
+// The objects a save writes when the statement lists none: the current
+// module, or the open model for a selection or when the current module is
+// not wanted.
+void DefaultSaveList(SaveOptions &o) {
+  OidListInsert(o.currentModule && !o.selection ? CurrentModule() : TheStatementServices().openModelId(), o.list);
+}
+
 void CompleteEndedStatement(SaveOptions &o, bool copy, ObjectId target) {
   StatementServices &model = TheStatementServices();
   const bool opened = model.engineState() == kEngineHasFile;
@@ -195,7 +202,7 @@ void CompleteEndedStatement(SaveOptions &o, bool copy, ObjectId target) {
     ReadFileNameArgumentPrompted(copy ? kSaveCopyFilePrompt.item : kSaveFilePrompt.item, o.target, PStr255{});
   int32_t current = o.currentModule, selection = o.selection, mode = o.mode;
   if (!IsAborted()) AskSaveOptions(current, selection, mode);
-  if (o.list.IsEmpty()) OidListInsert(o.currentModule && !o.selection ? CurrentModule() : model.openModelId(), o.list);
+  if (o.list.IsEmpty()) DefaultSaveList(o);
   PStr255 user;
   CurrentUserName(user);
   for (OidListNode *x = o.list.First(); x != nullptr; x = x->next) {
@@ -265,6 +272,10 @@ void SaveWithWriterCommand(bool readArgs, bool copy) {
   }
   const ObjectId target = o.currentModule ? CurrentModule() : model.openModelId();
   if (ended) CompleteEndedStatement(o, copy, target);
+  // A file named with no objects before it gets what the statement without
+  // a file would write: an empty list would leave a file of the header
+  // alone, reported as written.
+  else if (o.list.IsEmpty()) DefaultSaveList(o);
 
   if (!Stopped()) {
     if (!o.model && !o.module) {

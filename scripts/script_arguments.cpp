@@ -186,6 +186,10 @@ bool AskYesNoParts(const PStr255 &first, const PStr255 &second, const PStr255 &t
 }
 
 bool ReadYesNoAnswer(const PStr255 &prompt, bool defaultYes) {
+  // An XML model file holds no answers, and its channel belongs to the XML
+  // reader: a question that would read from it takes its default (one asked
+  // through the command channels still reads the command input).
+  if (InputIsXml() != 0 && Channels().currentInput >= kFirstInputFileChannel) return defaultYes;
   SetIdentifierLookupMode(2);
   bool answer = defaultYes;
   bool offered = false;

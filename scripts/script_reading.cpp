@@ -19,6 +19,7 @@
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/object_moves.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
@@ -83,14 +84,19 @@ class LegacyJoiningScope {
   bool saved_;
 };
 
+// An object already in the module stays without a word. Any other goes
+// through the checked move, which refuses a module (or the model) moved
+// into itself or into one of its own modules: a cycle of modules would
+// hang every walk up the parents. A refusal is reported and the next word
+// is still placed.
 void MoveIntoModule(ObjectId object, ObjectId module) {
-  if (object == module || !ObjectExists(object)) return;
+  if (!ObjectExists(object)) return;
   Value parent = GetAttributeCopy(object, kAttrParentModule);
   if (parent.kind == kObjectId && parent.payload.id == module) return;
-  if (parent.kind == kObjectId && parent.payload.id != 0)
-    RemoveFromAttributeList(parent.payload.id, kAttrContents, object);
-  SetAttribute(object, kAttrParentModule, ObjectIdValue(module));
-  AddToAttributeList(module, kAttrContents, object);
+  if (!MoveObjectToModule(object, module)) {
+    KeepErrorClasses();
+    ClearErrorState();
+  }
 }
 
 // A module's contents as written in its file: the words of attribute 28.
@@ -328,6 +334,15 @@ ObjectId AddModuleForHost(const FileSpec &spec) {
 }
 
 void ClearReadFileLists() { moduleFiles.clear(); }
+
+void ForgetModuleFile(ObjectId module) {
+  if (module == 0) return;
+  for (auto node = moduleFiles.begin(); node != moduleFiles.end(); ++node)
+    if (node->module == module) {
+      moduleFiles.erase(node);
+      return;
+    }
+}
 bool ModuleInputFlag() { return moduleInput; }
 bool SetModuleInputFlag(bool on) {
   bool previous = moduleInput;

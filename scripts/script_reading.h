@@ -42,6 +42,9 @@ ObjectId AddModuleForHost(const FileSpec &spec);
 
 // The module files read since the model was made or opened.
 void ClearReadFileLists();
+// Drops the first file recorded as holding the module, so that a deleted
+// module's file can be added again.
+void ForgetModuleFile(ObjectId module);
 bool ModuleInputFlag();
 bool SetModuleInputFlag(bool on);
 

@@ -258,9 +258,15 @@ XmlTagHandler *XmlObjectHandler::CreateChild(const char *name, const char **attr
   }
   if (found != 0 && found == BuiltinOid(kClassCommandWord, kIncludeCommand)) {
     const char *record = GetXmlAttribute("fileinfo", attributes);
+    // The writer gives the record's bytes from 128 on as the characters of
+    // the same codes: read back as those bytes, a path outside ASCII names
+    // the same file again.
+    const std::string path = Utf8ToLatin1(record != nullptr ? record : "");
     auto *handler = new XmlObjectHandler(reader_, 0, attributes);
-    AddModuleFromText(TexFromCString(record != nullptr ? record : ""));
-    handler->object = CurrentObject();
+    // The element's attribute children belong to the module just read; a
+    // file that was not read (missing, or already loaded) leaves them no
+    // object, so they cannot land on whatever object was current.
+    if (AddModuleFromText(TexFromCString(path.c_str())) != 0) handler->object = CurrentObject();
     return handler;
   }
   return new XmlSkipHandler(reader_);

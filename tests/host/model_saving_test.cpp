@@ -144,6 +144,33 @@ TEST_F(ModelSavingTest, ALinkedModuleSavedBesideTheModelIsFoundThere) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(ModelSavingTest, ARenamedLinkedModuleKeepsItsFileAndTheModelKeepsItsOwn) {
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("m.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("m.qel").c_str())) << Drain();
+  // The rename is written with the next save, under the linked module's new
+  // name in its own file.
+  QuorvelEngine_RenameObject(handle_, "Lk", "Lk2");
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
+  Drain();
+  EXPECT_NE(ReadWhole(Path("sub/lk.qel")).find("Linkmodule Lk2"), std::string::npos);
+  // A save statement that takes the model file writes the model's file, not
+  // the linked module's.
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Save All")) << Drain();
+  EXPECT_NE(Output().find("Writing DIR/m.qel"), std::string::npos);
+  const std::string linked = ReadWhole(Path("sub/lk.qel"));
+  EXPECT_EQ(linked.find("Model Savings"), std::string::npos) << linked;
+  EXPECT_NE(linked.find("Variable B"), std::string::npos) << linked;
+  const std::map<std::string, std::string> before = Snapshot();
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("m.qel").c_str())) << Drain();
+  Drain();
+  char buffer[256] = {};
+  EXPECT_GT(QuorvelEngine_GetAtt(handle_, "Lk2", "Fileinfo", buffer, sizeof buffer), 0);
+  EXPECT_EQ(Snapshot().at("B Value"), before.at("B Value"));
+}
+
 TEST_F(ModelSavingTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
   ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("m.qel").c_str())) << Drain();
@@ -220,6 +247,29 @@ TEST_F(ModelSavingTest, AnXmlModelWithoutFileInformationIsSavedAsXml) {
     EXPECT_EQ(file.rfind("<?xml", 0), 0u) << file;
     EXPECT_NE(file.find("<title>changed</title>"), std::string::npos) << file;
   }
+}
+
+TEST_F(ModelSavingTest, AnXmlModelFindsALinkedFileInAFolderNamedOutsideAscii) {
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  const std::string path = Path("hand.xml");
+  std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n<qorx><model name=\"Hand\">\n"
+                                           "<variable name=\"A\"><definition>1 + 2</definition></variable>\n"
+                                           "</model></qorx>\n";
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Linkmodule Lm\nVariable Inside\nInside := 5\nClose Lm")) << Drain();
+  // A folder whose name holds the byte 233 (e acute).
+  const std::string folder = "caf\xe9";
+  std::filesystem::create_directory(dir_.path() / folder);
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lm", Path((folder + "/lm.qel").c_str()).c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
+  Drain();
+  EXPECT_NE(ReadWhole(path).find("caf&#xE9;/lm.qel"), std::string::npos) << ReadWhole(path);
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  Drain();
+  char buffer[64] = {};
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "Inside", "Value", buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "5");
 }
 
 TEST_F(ModelSavingTest, ALinkedModuleFileWithoutFileInformationIsSavedWhereItCameFrom) {

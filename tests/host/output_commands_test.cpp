@@ -94,6 +94,11 @@ TEST_F(OutputCommandsTest, NamedFilesAndTheModelClassWordWriteCopies) {
   Drain();
   ASSERT_TRUE(Exists("copy.qel"));
   EXPECT_NE(Read("copy.qel").find("Variable Sales"), std::string::npos);
+  // A file named with no object before it writes what the save alone
+  // writes, the current module, not a file of the header alone.
+  EXPECT_TRUE(Send("Save In " + PathOf("bare.qel")));
+  Drain();
+  EXPECT_NE(Read("bare.qel").find("Variable Sales"), std::string::npos);
   // A copy gives the model no file of its own: a plain save still has none.
   char buffer[256] = "x";
   QuorvelEngine_GetAtt(handle_, "Saved", "FileInfo", buffer, sizeof buffer);

@@ -47,6 +47,7 @@ FileSpecServices FakeServices() {
   s.currentModule = [] { return kModel; };
   s.parentModule = [](ObjectId id) -> ObjectId { return id == kMod1 ? kModel : 0; };
   s.documentHoldingModule = [](ObjectId id) -> ObjectId { return id == kModel ? kModel : 0; };
+  s.documentModel = [] { return kModel; };
   s.fileReference = [](ObjectId id) { return TexFromCString(TheWorld().records[id].c_str()); };
   s.storeFileReference = [](ObjectId id, const Tex &record) {
     TheWorld().records[id] = std::string(record.ToPStr255().View());
@@ -247,7 +248,14 @@ TEST_F(FileReferenceTest, AModuleIsSavedToTheFileItsRecordNames) {
   TheWorld().mod1Name = "Linkmodule Mod2";
   ASSERT_TRUE(ModuleFileSpec(kMod1, false, false, spec));
   EXPECT_EQ(TheWorld().records[kMod1], "0,Linkmodule Mod2,2,2,0,0,lib.ana");
-  EXPECT_EQ(TheWorld().modelFilePath, file);
+  // A linked module's file never becomes the model file.
+  EXPECT_EQ(TheWorld().modelFilePath, "");
+  // The model renamed: its own file is the model file still.
+  const std::string modelFile = base_ + "/models/m.ana";
+  TheWorld().records[kModel] = "0,Model Old,2,2,0,0," + modelFile;
+  ASSERT_TRUE(ModuleFileSpec(kModel, false, false, spec));
+  EXPECT_EQ(TheWorld().records[kModel], "0,Model M,2,2,0,0,m.ana");
+  EXPECT_EQ(TheWorld().modelFilePath, modelFile);
 
   // A read-only file is not written.
   chmod(file.c_str(), 0444);
