@@ -336,13 +336,6 @@ void FileReadChar(FileRef ref, int16_t &character, bool &endFlag) {
     endFlag = slot->fillCount == 0 && character == kBufferFillByte && !Services().isInteractive();
 }
 
-bool FileReadPastData(FileRef ref) {
-  const FileSlot *slot = SlotOf(ref);
-  if (slot == nullptr || slot->buffer == nullptr || ref == kCommandInputRef || ref == kSecondCommandInputRef)
-    return false;
-  return slot->fillCount >= 0 && slot->readIndex - 1 > slot->fillCount;
-}
-
 bool FileBufferHasUnread(FileRef ref) {
   const FileSlot *slot = SlotOf(ref);
   if (slot == nullptr || slot->buffer == nullptr || slot->readIndex < 1) return false;

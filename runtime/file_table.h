@@ -67,9 +67,6 @@ void FileReadChar(FileRef ref, int16_t &character, bool &endFlag);
 // True while the slot's buffer holds bytes of its last refill not yet read
 // other than line ends (what is left after the last line is no statement).
 bool FileBufferHasUnread(FileRef ref);
-// True when the character a disk file's slot delivered last lay beyond the
-// bytes of its last refill: the filler behind a short read, not the file.
-bool FileReadPastData(FileRef ref);
 // Reads one line into `line`: stops after a CR (kept), after 255 characters,
 // after `count` characters, or at the end. count becomes the length.
 void FileReadLine(FileRef ref, int16_t &count, PStr255 &line, bool &endFlag);

@@ -213,9 +213,6 @@ int16_t ReadChannelChar(IoChannel channel, bool &end) {
     int16_t c = 0;
     bool endFlag = false;
     FileReadChar(record.fileRef, c, endFlag);
-    // The filler behind a file's short last read is no input: the file ends
-    // there, so a last line without its line end is not followed by it.
-    if (!endFlag && c == kBufferFillByte && FileReadPastData(record.fileRef)) endFlag = true;
     if (endFlag) {
       record.lastWasCarriageReturn = false;
       end = true;
