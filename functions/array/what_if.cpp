@@ -13,12 +13,14 @@
 #include "functions/array/call_arguments.h"
 #include "evaluator/deep_copy.h"
 #include "evaluator/value_evaluation.h"
+#include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/definition_texts.h"
 #include "objects/object_value.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
 #include "runtime/value.h"
+#include "scripts/time_step.h"
 
 namespace vosk {
 
@@ -67,6 +69,10 @@ void EvalWhatIf(const Value &arguments, Value &result, int32_t mode) {
   const bool probabilistic = mode == 1;
   Value saved, evaluated;
   ComputeObjectValueChecked(variable, saved, probabilistic);
+  /* During a step along Time the computed value is only the current step's
+  ** view of what the variable holds (one element of a series over Time):
+  ** what is put back is what it holds, so that its series survives. */
+  if (InTimeStep()) GetAttribute(variable, probabilistic ? kAttrProbResult : kAttrResult, saved);
   EvaluateValue(written, evaluated, mode);
   const ArrayRef list = FindUnindexedLevel(written);
   if (!list.IsNull()) {
