@@ -470,6 +470,8 @@ bool IsCompleteTimeArray(const Value &value) {
   return true;
 }
 
+bool HasStepsToDo(const Value &value) { return IsOverTime(value) && !IsCompleteTimeArray(value); }
+
 bool ReadDoneStep(ObjectId object, int32_t step, bool probabilistic, Value &element) {
   return StepReadable(object, step, probabilistic ? kAttrProbResult : kAttrResult, element);
 }
