@@ -69,10 +69,11 @@ void EvalWhatIf(const Value &arguments, Value &result, int32_t mode) {
   const bool probabilistic = mode == 1;
   Value saved, evaluated;
   ComputeObjectValueChecked(variable, saved, probabilistic);
-  /* During a step along Time the computed value is only the current step's
-  ** view of what the variable holds (one element of a series over Time):
-  ** what is put back is what it holds, so that its series survives. */
-  if (InTimeStep()) GetAttribute(variable, probabilistic ? kAttrProbResult : kAttrResult, saved);
+  /* While an evaluation along Time is under way the computed value is only
+  ** a view of what the variable holds (one step's element of a series over
+  ** Time, or a stand-in for a series not finished): what is put back is
+  ** what it holds, so that its series survives. */
+  if (CurrentTimeStep() != 0) GetAttribute(variable, probabilistic ? kAttrProbResult : kAttrResult, saved);
   EvaluateValue(written, evaluated, mode);
   const ArrayRef list = FindUnindexedLevel(written);
   if (!list.IsNull()) {
