@@ -4,6 +4,7 @@
 */
 #include "functions/array/replaced_values.h"
 
+#include "evaluator/dynamic_evaluation.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/object_value.h"
@@ -16,7 +17,9 @@ Value ValueToPutBack(ObjectId variable, const Value &computed, bool probabilisti
   if (CurrentTimeStep() == 0) return computed;
   Value held;
   GetAttribute(variable, probabilistic ? kAttrProbResult : kAttrResult, held);
-  return held;
+  /* Only a series is seen through a view; anything else the variable
+  ** holds (a system variable's setting among them) is what was computed. */
+  return IsCompleteTimeArray(held) || HasStepsToDo(held) ? held : computed;
 }
 
 PutBackGuard::~PutBackGuard() { SetComputedValue(variable_, kept_, probabilistic_); }

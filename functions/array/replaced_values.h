@@ -10,11 +10,10 @@
 namespace vosk {
 
 /* What the variable must get back once the replacement is over, given the
-** value computed for it before: that value, except while an evaluation
-** along Time is under way. There the computed value is only a view of what
-** the variable holds (one step's element of a series over Time, or a
-** stand-in for a series not finished), and what it holds is put back, so
-** that its series survives. */
+** value computed for it before: that value, except for a variable holding a
+** series over Time while an evaluation along Time is under way. There the
+** computed value is only a view of the series (one step's element, or a
+** stand-in for a series not finished), and the series is put back whole. */
 Value ValueToPutBack(ObjectId variable, const Value &computed, bool probabilistic);
 
 /* Stores a value back as the variable's computed value on every exit. */
