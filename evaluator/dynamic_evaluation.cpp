@@ -409,6 +409,13 @@ bool StepReadable(ObjectId object, int32_t step, int32_t attribute, Value &eleme
   return true;
 }
 
+/* A step array of n steps, none done, stored as the object's result. */
+void StartSteps(ObjectId object, int32_t attribute, int32_t n, Value &steps) {
+  ValueFromArrayRef(steps, MakeArray(n, false));  // steps alone holds the body
+  if (!IsAborted()) SetArrayIndex(steps, TimeIndexOid());
+  SetAttribute(object, attribute, steps);
+}
+
 void ComputeDynamic(ObjectId object, Value &result, bool probabilistic) {
   result.Clear();
   const int32_t attribute = probabilistic ? kAttrProbResult : kAttrResult;
@@ -423,12 +430,12 @@ void ComputeDynamic(ObjectId object, Value &result, bool probabilistic) {
   const Value time = TimeList();
   if (IsAborted()) return;
 
+  bool wholeTimeRan = false;
   if (steps.kind == kEmpty) {
-    ValueFromArrayRef(steps, MakeArray(ArrayLength(time), false));  // steps alone holds the body
-    if (!IsAborted()) SetArrayIndex(steps, TimeIndexOid());
-    SetAttribute(object, attribute, steps);
+    StartSteps(object, attribute, ArrayLength(time), steps);
     if (IsAborted()) return;
-    if (WholeTimeOn() && (step == 0 || step == kWholeTimeStep)) EvaluateWholeTime(definition, result, probabilistic);
+    wholeTimeRan = WholeTimeOn() && (step == 0 || step == kWholeTimeStep);
+    if (wholeTimeRan) EvaluateWholeTime(definition, result, probabilistic);
   } else if (WholeTimeOn() && step == kWholeTimeStep) {
     WholeTimeValue(object, definition, result, probabilistic);
     return;
@@ -436,6 +443,13 @@ void ComputeDynamic(ObjectId object, Value &result, bool probabilistic) {
 
   if (IsAborted()) return;
   GetAttribute(object, attribute, steps);
+  /* The whole-time evaluation may have changed an input of the object (a
+  ** WhatIf sets one and puts it back), which empties the object's results:
+  ** the series then starts again from no step done. */
+  if (wholeTimeRan && !IsOverTime(steps)) {
+    StartSteps(object, attribute, ArrayLength(time), steps);
+    if (IsAborted()) return;
+  }
   if (step == 0 || (step == kWholeTimeStep && WholeTimeOn())) {
     StepThroughAll(object, attribute, steps, definition, result, probabilistic);
   } else if (step == kWholeTimeStep || step == kTimeValueStep) {
@@ -455,6 +469,8 @@ bool IsCompleteTimeArray(const Value &value) {
     if (ElementAt(value, i).kind == kEmpty) return false;
   return true;
 }
+
+bool HasStepsToDo(const Value &value) { return IsOverTime(value) && !IsCompleteTimeArray(value); }
 
 bool ReadDoneStep(ObjectId object, int32_t step, bool probabilistic, Value &element) {
   return StepReadable(object, step, probabilistic ? kAttrProbResult : kAttrResult, element);

@@ -23,6 +23,10 @@ namespace vosk {
 ** and none of whose elements is Empty; an array of length 0 is complete. */
 bool IsCompleteTimeArray(const Value &value);
 
+/* True for a step array left with steps to do: an array over Time of which
+** some element is Empty. Such a cached result is no value yet. */
+bool HasStepsToDo(const Value &value);
+
 /* Computes the current step t into result and into element t of the step
 ** array (which must be an array holding element t, else xTypeMismatch): an
 ** element already there is the result; otherwise the definition (or its

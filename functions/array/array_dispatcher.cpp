@@ -21,6 +21,7 @@
 #include "functions/array/integer_sequences.h"
 #include "functions/array/interpolation_over_index.h"
 #include "functions/array/ranking.h"
+#include "functions/array/replaced_values.h"
 #include "functions/array/reorder_dimensions.h"
 #include "functions/array/sort_index.h"
 #include "functions/array/subscript_slice.h"
@@ -181,21 +182,6 @@ constexpr Row kArrayBuiltins[] = {
     {89, SelectTrue},        // SelectTrue(array)
 };
 
-/* Puts the variable's kept value back on every exit. */
-class KeptValueGuard {
- public:
-  KeptValueGuard(ObjectId variable, const Value &kept, bool probabilistic)
-      : variable_(variable), kept_(kept), probabilistic_(probabilistic) {}
-  ~KeptValueGuard() { SetComputedValue(variable_, kept_, probabilistic_); }
-  KeptValueGuard(const KeptValueGuard &) = delete;
-  KeptValueGuard &operator=(const KeptValueGuard &) = delete;
-
- private:
-  ObjectId variable_;
-  Value kept_;
-  bool probabilistic_;
-};
-
 void ReportSelectionNotOneLevel() {
   std::string text = LoadListString(kSelectionArgumentLead);
   text += ObjectClassAndName(BuiltinOid(kClassBuiltinFunction, kBuiltinSelectTrue)).View();
@@ -302,7 +288,7 @@ void EvalDerivative(const Value &expression, ObjectId variable, int32_t mode, Va
   /* Nothing was changed yet; an aborted evaluation must not store its
   ** Empty over the variable's value. */
   if (IsAbortFlagSet()) return;
-  KeptValueGuard guard(variable, x0, probabilistic);
+  PutBackGuard guard(variable, ValueToPutBack(variable, x0, probabilistic), probabilistic);
   EvaluateValue(x0, x1, mode);
   NudgeUp(x1);
   EvaluateValue(x1, stored, mode);

@@ -11,6 +11,7 @@
 
 #include "evaluator/builtin_families.h"
 #include "functions/array/call_arguments.h"
+#include "functions/array/replaced_values.h"
 #include "evaluator/deep_copy.h"
 #include "evaluator/value_evaluation.h"
 #include "objects/attribute_store.h"
@@ -26,21 +27,6 @@ namespace {
 
 /* The cached mid result of an object. */
 constexpr int32_t kCachedMidResult = 32;
-
-/* Stores the saved value back over the variable on every exit. */
-class ReplacedValueGuard {
- public:
-  ReplacedValueGuard(ObjectId variable, const Value &saved, bool probabilistic)
-      : variable_(variable), saved_(saved), probabilistic_(probabilistic) {}
-  ~ReplacedValueGuard() { SetComputedValue(variable_, saved_, probabilistic_); }
-  ReplacedValueGuard(const ReplacedValueGuard &) = delete;
-  ReplacedValueGuard &operator=(const ReplacedValueGuard &) = delete;
-
- private:
-  ObjectId variable_;
-  Value saved_;
-  bool probabilistic_;
-};
 
 }  // namespace
 
@@ -67,6 +53,7 @@ void EvalWhatIf(const Value &arguments, Value &result, int32_t mode) {
   const bool probabilistic = mode == 1;
   Value saved, evaluated;
   ComputeObjectValueChecked(variable, saved, probabilistic);
+  saved = ValueToPutBack(variable, saved, probabilistic);
   EvaluateValue(written, evaluated, mode);
   const ArrayRef list = FindUnindexedLevel(written);
   if (!list.IsNull()) {
@@ -89,7 +76,7 @@ void EvalWhatIf(const Value &arguments, Value &result, int32_t mode) {
     }
   }
   if (IsAborted()) return;
-  ReplacedValueGuard guard(variable, saved, probabilistic);
+  PutBackGuard guard(variable, saved, probabilistic);
   SetComputedValue(variable, evaluated, probabilistic);
   EvaluateValue(expression, result, mode);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "evaluator/dynamic_evaluation.h"
 #include "evaluator/expr_evaluation.h"
 #include "evaluator/value_evaluation.h"
 #include "functions/probability/hidden_definition_report.h"
@@ -115,7 +116,10 @@ void ReadAttribute(ObjectId object, int32_t n, Value &result) {
     case kMidValueAttribute:
     case kProbValueAttribute:
       GetAttribute(object, n, result);
-      if (result.kind == kEmpty) ComputeObjectValue(object, result, n == kProbValueAttribute);
+      /* A series stopped part way (its steps asked for one by one, or cut
+      ** by an error) is computed like one not started. */
+      if (result.kind == kEmpty || HasStepsToDo(result))
+        ComputeObjectValue(object, result, n == kProbValueAttribute);
       break;
     case kAttrDefinitionText:
       if (CheckAttribute42Links(object) || !FlagAttribute86(object)) {
