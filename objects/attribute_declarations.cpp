@@ -121,7 +121,7 @@ void AskAttributeCommand() {
   const int32_t c = ClassNumberOf(classObject);
   if (!OptionalComma()) return;
 
-  const bool enable = seam::AskYesNo(PStrFrom(LoadListString(kEnableAttributeQuestion)), true);
+  const bool enable = prompts.readYesNoArgument(PStrFrom(LoadListString(kEnableAttributeQuestion)), true);
   if (enable) AddToAttributeList(attribute, kAttrAskedForClasses, classObject);
   else RemoveFromAttributeList(attribute, kAttrAskedForClasses, classObject);
   SetAskAttribute(n, c, enable);

@@ -4,6 +4,7 @@
 #include "objects/object_prompt_hooks.h"
 #include "runtime/service_registry.h"
 
+#include "objects/object_store_services.h"
 #include "runtime/service_tables.h"
 
 namespace vosk {
@@ -12,8 +13,9 @@ namespace {
 
 ObjectId NoObjectByDefault(int32_t, const PStr255 &) { return 0; }
 ObjectId NoObjectGiven(int32_t, const PStr255 &, ObjectId) { return 0; }
+bool AskTheQuestion(const PStr255 &prompt, bool defaultYes) { return seam::AskYesNo(prompt, defaultYes); }
 
-constexpr ObjectPromptHooks kDefaults = {NoObjectByDefault, NoObjectGiven};
+constexpr ObjectPromptHooks kDefaults = {NoObjectByDefault, NoObjectGiven, AskTheQuestion};
 ObjectPromptHooks gHooks = kDefaults;
 
 }  // namespace
@@ -25,6 +27,7 @@ ObjectPromptHooks InstallObjectPromptHooks(const ObjectPromptHooks &hooks) {
   ObjectPromptHooks h = hooks;
   FillDefault(h.promptForObjectDefault, kDefaults.promptForObjectDefault);
   FillDefault(h.promptForObject, kDefaults.promptForObject);
+  FillDefault(h.readYesNoArgument, kDefaults.readYesNoArgument);
   gHooks = h;
   return previous;
 }
@@ -39,6 +42,7 @@ const bool kListed = RegisterServiceTable(
     {
      VOSK_SERVICE_SLOT(ObjectPromptHooks, promptForObjectDefault),
      VOSK_SERVICE_SLOT(ObjectPromptHooks, promptForObject),
+     VOSK_SERVICE_SLOT(ObjectPromptHooks, readYesNoArgument),
     });
 }  // namespace
 }  // namespace vosk

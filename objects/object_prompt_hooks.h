@@ -21,6 +21,9 @@ struct ObjectPromptHooks {
   ObjectId (*promptForObjectDefault)(int32_t classCode, const PStr255 &prompt);
   /* An object of the class with the given default; 0 when none is given. */
   ObjectId (*promptForObject)(int32_t classCode, const PStr255 &prompt, ObjectId defaultObject);
+  /* A yes/no argument of the statement: read from the statement when it is
+  ** written there, else asked. The default asks as seam::AskYesNo does. */
+  bool (*readYesNoArgument)(const PStr255 &prompt, bool defaultYes);
 };
 
 ObjectPromptHooks &TheObjectPromptHooks();

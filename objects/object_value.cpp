@@ -128,6 +128,13 @@ bool IsOverIndex(const Value &value, int32_t descriptorKind, ObjectId index) {
          static_cast<ObjectId>(body->descriptorCode & 0xffff) == index;
 }
 
+/* True while an evaluation of the object started further out is still
+** running: its record keeps the start reading until that outermost one ends. */
+bool EvaluationRunningFurtherOut(ObjectId object) {
+  const ObjectRecord *record = TheObjectMap().Peek(object);
+  return record != nullptr && record->evalStartClock != 0;
+}
+
 bool IsPlaceholderDefinition(const Value &definition) {
   return IsCallOfBuiltin82(definition) ||
          (definition.kind == kObjectId && IsEmptyOrSysvar64Reference(definition));
@@ -334,7 +341,10 @@ void ComputeObjectValue(ObjectId object, Value &result, bool probabilistic) {
       result.Clear();
       if (!seam::OptionFlag(kOptionNoCallStack)) {
         AppendCallStack(object);
-        if (ObjectClass(object) != kClassUserFunction) {
+        /* An object that reaches itself (through an attribute function, say)
+        ** fails at every level of the recursion with the same error; only its
+        ** outermost evaluation asks about the definition, once. */
+        if (ObjectClass(object) != kClassUserFunction && !EvaluationRunningFurtherOut(object)) {
           (void)AskConfirmation(object, kAttrDefinitionText);
           if (!IsAborted()) ComputeObjectValue(object, result, probabilistic);
         }

@@ -7,6 +7,7 @@
 #include "runtime/service_registry.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -188,6 +189,9 @@ struct Tables {
   std::array<int32_t, kSystemVariableCount> defaults{};
   std::array<int32_t, kSystemVariableCount> maxima{};
   std::array<int32_t, kSystemVariableCount> values{};
+  /* The value as last set, fraction included: what a save writes for the
+  ** numbers that take a value that is not whole. */
+  std::array<double, kSystemVariableCount> exact{};
   uint8_t optionFlags = 0;
 };
 Tables gTables;
@@ -270,9 +274,32 @@ void ComposeSystemVariable57() {
                    TexFromChars(text.data(), static_cast<int32_t>(text.size())));
 }
 
+/* The value a save writes: for the numbers that take a fraction the value
+** as set (the stored whole number would change it across a save and a
+** read), else the stored value. */
+double SavedValue(int32_t n) {
+  const double exact = gTables.exact[n];
+  return InSet(n, kNonInteger) && std::isfinite(exact) ? exact : gTables.values[n];
+}
+
+/* The value as text that reads back as itself: whole numbers in full (four
+** significant digits would change large ones), fractions with 15
+** significant digits, the most a number literal takes without a warning. */
+std::string SavedValueText(double value) {
+  if (value == std::trunc(value) && std::fabs(value) <= 2147483647.0) {
+    PStr255 digits;
+    LongToPStr(static_cast<int32_t>(value), digits);
+    return std::string(digits.View());
+  }
+  constexpr int kSignificantDigits = 15;
+  char text[32];
+  const auto printed = std::to_chars(text, text + sizeof text, value, std::chars_format::general, kSignificantDigits);
+  return std::string(text, printed.ptr);
+}
+
 /* ---- hooks ---- */
 bool NotXml() { return false; }
-void NoXmlElement(ObjectId, int32_t) {}
+void NoXmlElement(ObjectId, std::string_view) {}
 /* The Time index's section of a model file. Time is a system object, so
 ** the writers' walk over the modules never reaches it: without this its
 ** definition would be lost on every save. XML writes the object's element;
@@ -482,6 +509,7 @@ void SetSystemVariable(ObjectId object, double &value) {
   if (!ValidNumber(n)) return;
   const int32_t rounded = RoundedInt32(value);
   gTables.values[n] = rounded;
+  gTables.exact[n] = value;
   const Row *row = RowOf(n);
   switch (row != nullptr ? row->effect : Effect::kTruncate) {
     case Effect::kRefreshResults: RefreshVariableResults(); break;
@@ -596,20 +624,17 @@ void SaveSystemVariables() {
     EndOutputLine();
   }
   for (int32_t n = 1; n < kSystemVariableCount; ++n) {
-    const bool saved =
-        InSet(n, kAlwaysSaved) || (InSet(n, kSavedIfChanged) && gTables.values[n] != gTables.defaults[n]);
+    const double value = SavedValue(n);
+    const bool saved = InSet(n, kAlwaysSaved) || (InSet(n, kSavedIfChanged) && value != gTables.defaults[n]);
     const ObjectId id = SystemVariableObject(n);
     if (!saved || id == 0) continue;
+    const std::string text = SavedValueText(value);
     if (xml) {
-      gHooks.writeXmlSystemVariable(id, gTables.values[n]);
+      gHooks.writeXmlSystemVariable(id, text);
     } else {
-      /* Integers are written in full: a value shortened to four significant
-      ** digits would not read back as itself. */
       AppendBuiltinName(kClassSystemVariable, n, 0);
       WriteCatalogue(kSysvarValueJoin);
-      PStr255 digits;
-      LongToPStr(gTables.values[n], digits);
-      WriteString(digits.View());
+      WriteString(text);
       EndOutputLine();
     }
   }

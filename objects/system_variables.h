@@ -17,6 +17,7 @@
 #define VOSK_OBJECTS_SYSTEM_VARIABLES_H
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/name_text.h"
 #include "runtime/pstr255.h"
@@ -102,8 +103,9 @@ struct SystemVariableHooks {
   void (*recheckAllResults)();
   /* True while the model being written is XML. */
   bool (*isWritingXml)();
-  /* One <sysvar name=...><definition>value</definition></sysvar> element. */
-  void (*writeXmlSystemVariable)(ObjectId object, int32_t value);
+  /* One <sysvar name=...><definition>value</definition></sysvar> element;
+  ** the value comes as the text to write. */
+  void (*writeXmlSystemVariable)(ObjectId object, std::string_view value);
   /* The Time index section of a save (text or XML). */
   void (*saveTimeIndexDefinition)(bool xml);
 };

@@ -1,6 +1,9 @@
 // messages.cpp - the message reporter.
 #include "runtime/messages.h"
 
+#include <iterator>
+#include <span>
+
 #include "runtime/catalogue_addresses.h"
 #include "runtime/message_services.h"
 #include "runtime/numbered_messages.h"
@@ -127,9 +130,9 @@ namespace {
 void ReportNumbered(int32_t messageId, const char *const *texts, int count, MessageClass c) {
   static constexpr const char *kPlaceholders[] = {"%1%", "%2%", "%3%", "%4%"};
   std::string message = LoadMessage(messageId);
-  for (int i = 0; i < count; ++i) {
-    ReplacePlaceholder(message, kPlaceholders[i], texts[i] ? texts[i] : "");
-  }
+  PlaceholderFill fills[std::size(kPlaceholders)];
+  for (int i = 0; i < count; ++i) fills[i] = {kPlaceholders[i], texts[i] ? texts[i] : ""};
+  FillPlaceholders(message, std::span<const PlaceholderFill>(fills, static_cast<size_t>(count)));
   ReportText(message, c);
 }
 

@@ -92,16 +92,48 @@ int32_t EngineBuildNumber() {
   return number;
 }
 
-void ReplacePlaceholder(std::string &buffer, std::string_view placeholder, std::string_view text) {
-  if (placeholder.empty()) return;
-  for (int round = 0; round < kMaxPlaceholderReplacements; ++round) {
-    size_t pos = buffer.find(placeholder);
-    if (pos == std::string::npos) return;
-    // The text itself must fit in the buffer; the rest after it is cut.
-    if (pos + text.size() > kMessageBufferSize) return;
-    buffer.replace(pos, placeholder.size(), text);
-    if (buffer.size() > kMessageBufferSize) buffer.resize(kMessageBufferSize);
+void FillPlaceholders(std::string &buffer, std::span<const PlaceholderFill> fills) {
+  constexpr size_t kMaxFills = 8;
+  if (fills.size() > kMaxFills) return;
+  int used[kMaxFills] = {};
+  bool blocked[kMaxFills] = {};
+  std::string out;
+  out.reserve(buffer.size());
+  size_t at = 0;
+  while (at < buffer.size()) {
+    const PlaceholderFill *match = nullptr;
+    size_t k = 0;
+    for (const PlaceholderFill &fill : fills) {
+      if (!fill.placeholder.empty() && !blocked[k] && used[k] < kMaxPlaceholderReplacements &&
+          buffer.compare(at, fill.placeholder.size(), fill.placeholder) == 0) {
+        match = &fill;
+        break;
+      }
+      ++k;
+    }
+    if (match == nullptr) {
+      out.push_back(buffer[at++]);
+      continue;
+    }
+    // The text itself must fit in the buffer; the placeholder stays otherwise.
+    if (out.size() + match->text.size() > kMessageBufferSize) {
+      blocked[k] = true;
+      continue;
+    }
+    out.append(match->text);
+    at += match->placeholder.size();
+    ++used[k];
   }
+  if (out.size() > kMessageBufferSize) out.resize(kMessageBufferSize);
+  buffer.swap(out);
+}
+
+void FillPlaceholders(std::string &buffer, std::initializer_list<PlaceholderFill> fills) {
+  FillPlaceholders(buffer, std::span<const PlaceholderFill>(fills.begin(), fills.size()));
+}
+
+void ReplacePlaceholder(std::string &buffer, std::string_view placeholder, std::string_view text) {
+  FillPlaceholders(buffer, {{placeholder, text}});
 }
 
 void ExpandStandardPlaceholders(std::string &buffer) {

@@ -10,7 +10,9 @@
 #define VOSK_RUNTIME_NUMBERED_MESSAGES_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,7 +21,7 @@ namespace vosk {
 // Limits of the message buffer: a loaded message keeps at most 4095
 // characters, and replacements never make it longer than 4096.
 inline constexpr size_t kMessageBufferSize = 4096;
-// At most this many replacements per ReplacePlaceholder call.
+// At most this many replacements of one placeholder per fill.
 inline constexpr int kMaxPlaceholderReplacements = 20;
 
 // Numbered messages the runtime itself reads.
@@ -54,11 +56,24 @@ int32_t BuildNumberFromProductVersion(std::string_view productVersion, int32_t c
 // version resource to read it from).
 int32_t EngineBuildNumber();
 
-// Replaces occurrences of `placeholder` in `buffer` by `text`, at most 20
-// times, each search starting again at the beginning (so a text holding the
-// placeholder is replaced again until the 20 are used). Stops when the text
-// would not fit in the buffer; cuts the rest so the message stays within
-// 4096 characters. An empty placeholder replaces nothing.
+// One placeholder of a message and the text that takes its place.
+struct PlaceholderFill {
+  std::string_view placeholder;
+  std::string_view text;
+};
+
+// Fills the placeholders of a message in one pass from the beginning: each
+// occurrence is replaced by its text (at most 20 per placeholder, the first
+// fill listed winning where two could start), and the search goes on after
+// the text put in. A filled text is never read again, so texts that quote
+// users (names, values, paths) show as they are even when they hold a
+// placeholder. A placeholder whose text would not fit in the buffer stays,
+// with its later occurrences; the message is cut to 4096 characters. Empty
+// placeholders replace nothing; at most 8 fills are taken.
+void FillPlaceholders(std::string &buffer, std::span<const PlaceholderFill> fills);
+void FillPlaceholders(std::string &buffer, std::initializer_list<PlaceholderFill> fills);
+
+// FillPlaceholders with one placeholder.
 void ReplacePlaceholder(std::string &buffer, std::string_view placeholder, std::string_view text);
 
 // "%ver", "%date", "%buildNum" in that order, then byte 0xAE -> 0xA8.

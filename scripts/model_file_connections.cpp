@@ -39,7 +39,7 @@ void WriteElementAttribute(std::string_view name, std::string_view value, bool e
   else TheXmlWriter()->AttributeRaw(key.c_str(), value);
 }
 
-void WriteSystemVariableElement(ObjectId object, int32_t value) {
+void WriteSystemVariableElement(ObjectId object, std::string_view value) {
   XMLWriter &writer = *TheXmlWriter();
   NameText sysvar;
   sysvar.Assign(BuiltinObjectName(kClassClassObject, kClassSystemVariable).View());
@@ -50,8 +50,7 @@ void WriteSystemVariableElement(ObjectId object, int32_t value) {
   definition.Assign(BuiltinObjectName(kClassAttribute, kDefinitionAttribute).View());
   definition = definition.Lower();
   writer.OpenNameTag(definition);
-  // In full: a value shortened to significant digits would not read back.
-  writer.Body(std::to_string(value));
+  writer.Body(value);
   writer.CloseTag(definition);
   writer.CloseTag(sysvar);
 }

@@ -228,6 +228,14 @@ bool ReadYesNoAnswer(const PStr255 &prompt, bool defaultYes) {
   return answer;
 }
 
+bool ReadYesNoArgument(const PStr255 &prompt, bool defaultYes) {
+  TokenKind kind;
+  NextToken(kind);
+  const bool written = kind != kTokenEnd;
+  UngetToken(kind == kTokenUnknownName ? kTokenIdentifier : kind);
+  return written ? ReadYesNoAnswer(prompt, defaultYes) : AskYesNo(prompt, defaultYes);
+}
+
 void ReadFileNameArgument(FileSpec &spec, const PStr255 &shown) {
   Tex rest = ReadRestOfInput(0);
   if (!rest.IsEmpty()) {

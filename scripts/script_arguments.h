@@ -40,6 +40,11 @@ bool AskYesNoDefaultYes(const PStr255 &prompt);
 bool AskYesNoParts(const PStr255 &first, const PStr255 &second, const PStr255 &third,
                    PStr255 &answer);
 bool ReadYesNoAnswer(const PStr255 &prompt, bool defaultYes);
+// A yes/no argument of the statement being read: an answer written on the
+// statement's line is read from there (also as the last line of a host's
+// command text, with no more command text pending); at the end of the
+// statement the question is put as AskYesNo puts it.
+bool ReadYesNoArgument(const PStr255 &prompt, bool defaultYes);
 
 // The rest of the statement as a file name; with none the host may choose
 // one, and with still none the statement ends in a quiet abort.

@@ -393,7 +393,7 @@ void ConnectStatementDispatcher() {
   ObjectStoreHooks hooks = TheObjectStoreHooks();
   hooks.readNewObjectName = ReadRenameTarget;
   InstallObjectStoreHooks(hooks);
-  InstallObjectPromptHooks({PromptForObjectDefault, PromptForObject});
+  InstallObjectPromptHooks({PromptForObjectDefault, PromptForObject, ReadYesNoArgument});
   ChannelServices &channels = InstalledChannelServices();
   channels.readFileName = ReadFileNameForChannel;
   channels.askYesNo = AskYesNo;

@@ -180,10 +180,10 @@ Tex IndexLookupFailure::MessageText() const {
     std::string valueText(value.View());
     if (valueText.size() > kValueTextLimit) valueText.resize(kValueTextLimit);
     text = LoadMessage(kMessageLookupFailure);
-    ReplacePlaceholder(text, "%var", names.objectName(variable.Id()).LowerTail().View());
-    ReplacePlaceholder(text, "%index", names.objectName(index).LowerTail().View());
-    ReplacePlaceholder(text, "%val", valueText);
-    ReplacePlaceholder(text, "%fn", Name());
+    FillPlaceholders(text, {{"%var", names.objectName(variable.Id()).LowerTail().View()},
+                            {"%index", names.objectName(index).LowerTail().View()},
+                            {"%val", valueText},
+                            {"%fn", Name()}});
   } else {
     Tex value;
     ValueToText(value, sought, 0);

@@ -345,5 +345,31 @@ TEST_F(ModelSavingTest, AChangeMarksTheFileThatHoldsTheObjectNow) {
   EXPECT_FALSE(changed("Savings"));
 }
 
+TEST_F(ModelSavingTest, SystemVariablesThatTakeAFractionKeepItInTextAndXml) {
+  for (const char *name : {"plain.qel", "plain.xml"}) {
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    const std::string path = Path(name);
+    if (std::string(name).ends_with(".xml"))
+      std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n<qorx><model name=\"Plain\">\n"
+                                               "</model></qorx>\n";
+    else
+      std::ofstream(path, std::ios::binary) << "Model Plain\nClose Plain\n";
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "TimeLimit := 2.5\nRandomseed := 12.25\n")) << Drain();
+    Drain();
+    const std::string copy = Path((std::string("copy-") + name).c_str());
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, copy.c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, copy.c_str())) << Drain();
+    Drain();
+    for (const auto &[variable, value] : {std::pair{"TimeLimit", "2.5"}, std::pair{"Randomseed", "12.25"}}) {
+      char buffer[64] = {};
+      QuorvelEngine_GetAtt(handle_, variable, "Value", buffer, sizeof buffer);
+      EXPECT_STREQ(buffer, value) << name << " " << variable << "\n" << ReadWhole(copy);
+    }
+    Drain();
+  }
+}
+
 }  // namespace
 }  // namespace vosk

@@ -70,7 +70,7 @@ class SystemVariablesTest : public test::EngineStartTest {
     SystemVariableHooks hooks{};
     hooks.recheckAllDefinitions = [] { ++gCalls->definitionsRechecked; };
     hooks.recheckAllResults = [] { ++gCalls->resultsRechecked; };
-    hooks.writeXmlSystemVariable = [](ObjectId id, int32_t) {
+    hooks.writeXmlSystemVariable = [](ObjectId id, std::string_view) {
       gCalls->xmlNumbers.push_back(SystemVariableNumberOf(id));
     };
     (void)InstallSystemVariableHooks(hooks);

@@ -63,10 +63,14 @@ TEST(ReplacePlaceholderTest, ReplacesAtMostTwentyTimesFromTheStart) {
     return s;
   }());
 
-  // A text that holds the placeholder is replaced again, 20 times in all.
-  std::string self = "<%1%>";
+  // A text put in is never read again: one holding the placeholder shows as
+  // it is, and so does one holding a placeholder filled after it.
+  std::string self = "<%1%> <%1%>";
   ReplacePlaceholder(self, "%1%", "a%1%");
-  EXPECT_EQ(self, "<" + std::string(20, 'a') + "%1%>");
+  EXPECT_EQ(self, "<a%1%> <a%1%>");
+  std::string crossed = "%1% and %2%";
+  FillPlaceholders(crossed, {{"%1%", "x%2%"}, {"%2%", "y%1%"}});
+  EXPECT_EQ(crossed, "x%2% and y%1%");
 }
 
 TEST(ReplacePlaceholderTest, MessageNeverGrowsBeyondTheBuffer) {
