@@ -14,6 +14,7 @@
 #include "host/engine_shutdown.h"
 #include "host/engine_startup.h"
 #include "host/model_state.h"
+#include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
@@ -34,6 +35,8 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
 #include "scripts/file_specs.h"
+#include "scripts/line_reader.h"
+#include "scripts/object_statements.h"
 #include "scripts/script_arguments.h"
 #include "scripts/script_reading.h"
 #include "host/flat_api_services.h"
@@ -468,7 +471,26 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
       ReportCText(kAttributeTooLong, MessageClass::CommandError);
       return false;
     }
-    SetTextAttribute(object, AttributeNumberOf(attribute), TexFromCString(value));
+    const int32_t n = AttributeNumberOf(attribute);
+    if (n == kAttrClass || n == kAttrIdentifier) {
+      // The class and the identifier are no stored texts: a text node for
+      // them would change nothing in the model while GetAtt read it back.
+      // They change as the attribute statement changes them (the class
+      // within its family, the identifier by a rename that reports a name
+      // it refuses); an empty identifier names no new name.
+      if (n == kAttrIdentifier && value[0] == '\0') {
+        ReportNamed(kNotAnIdentifier, "''", MessageClass::CommandError);
+        return false;
+      }
+      // No statement is being read: a refusal echoes the text the host
+      // gave, not the line of the last command as if that were at fault.
+      ResetScannerKeepingErrors();
+      SetInputText(TexFromCString(value));
+      MarkTokenStart();
+      SetObjectAttribute(&object, n, TexFromCString(value));
+      return CommonResult();
+    }
+    SetTextAttribute(object, n, TexFromCString(value));
     return CommonResult();
   });
 }
