@@ -50,6 +50,7 @@ constexpr int32_t kNotInitializedCode = 20;
 constexpr int32_t kClassObjectClass = 1;
 constexpr int32_t kAttributeObjectClass = 2;
 constexpr int32_t kAttrNumberFormat = 63;
+constexpr int32_t kAttrFileInfo = 51;
 constexpr int32_t kModuleLikeCategory = 11;  // the model, modules and libraries
 constexpr size_t kMaxHostText = 255;
 
@@ -472,25 +473,27 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
       return false;
     }
     const int32_t n = AttributeNumberOf(attribute);
-    if (n == kAttrClass || n == kAttrIdentifier) {
-      // The class and the identifier are no stored texts: a text node for
-      // them would change nothing in the model while GetAtt read it back.
-      // They change as the attribute statement changes them (the class
-      // within its family, the identifier by a rename that reports a name
-      // it refuses); an empty identifier names no new name.
-      if (n == kAttrIdentifier && value[0] == '\0') {
-        ReportNamed(kNotAnIdentifier, "''", MessageClass::CommandError);
-        return false;
-      }
-      // No statement is being read: a refusal echoes the text the host
-      // gave, not the line of the last command as if that were at fault.
-      ResetScannerKeepingErrors();
-      SetInputText(TexFromCString(value));
-      MarkTokenStart();
-      SetObjectAttribute(&object, n, TexFromCString(value));
+    if (n == kAttrFileInfo) {
+      // The file information is the host's to state as it stands; the
+      // attribute statement would put the file last read in its place.
+      SetTextAttribute(object, n, TexFromCString(value));
       return CommonResult();
     }
-    SetTextAttribute(object, n, TexFromCString(value));
+    // The class and the identifier are no stored texts: a text node for
+    // them would change nothing in the model while GetAtt read it back.
+    // They change as the attribute statement changes them (the class within
+    // its family, the identifier by a rename that reports a name it
+    // refuses), and the definitions the engine owns are refused likewise.
+    if (n == kAttrIdentifier && value[0] == '\0') {
+      ReportNamed(kNotAnIdentifier, "''", MessageClass::CommandError);
+      return false;
+    }
+    // No statement is being read: a refusal echoes the text the host gave,
+    // not the line of the last command as if that were at fault.
+    ResetScannerKeepingErrors();
+    SetInputText(TexFromCString(value));
+    MarkTokenStart();
+    SetObjectAttribute(&object, n, TexFromCString(value));
     return CommonResult();
   });
 }
