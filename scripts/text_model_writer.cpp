@@ -23,6 +23,7 @@
 #include "scripts/io_channels.h"
 #include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
+#include "scripts/save_refusals.h"
 
 namespace vosk {
 
@@ -39,20 +40,11 @@ void WriteAttributeName(int32_t n) { WriteString(BuiltinObjectName(kClassAttribu
 
 /* The reader of text model files takes an escape character for the user's
 ** break: the line that holds it is dropped and reading stops short. A text
-** holding one is refused instead of written, and the save fails with a
-** message naming the object and the attribute; the report goes to the
-** command output, not into the file, and aborts, so the old file stays. */
+** holding one is refused instead of written, and the save fails. */
 bool RefusedForEscape(ObjectId object, int32_t n) {
   constexpr char kEscape = '\x1b';
   if (AttributeAsText(object, n).View().find(kEscape) == std::string_view::npos) return false;
-  std::string text = LoadMessage(kMessageTextModelEscape);
-  ReplacePlaceholder(text, "%1%", std::string(ObjectIdentifierText(object).View()));
-  ReplacePlaceholder(text, "%2%", std::string(BuiltinObjectName(kClassAttribute, n).View()));
-  const IoChannel file = CurrentOutputChannel();
-  FlushChannelBuffer(file);
-  SetOutputChannel(kCommandOutputChannel);
-  ReportText(text, MessageClass::CommandError);
-  SetOutputChannel(file);
+  RefuseAttributeOnSave(kMessageTextModelEscape, object, n);
   return true;
 }
 
