@@ -488,12 +488,17 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
       ReportNamed(kNotAnIdentifier, "''", MessageClass::CommandError);
       return false;
     }
-    // No statement is being read: a refusal echoes the text the host gave,
-    // not the line of the last command as if that were at fault.
+    // A refusal echoes the text the host gave, not the line of the last
+    // command as if that were at fault. The line being read (the host may
+    // call from a question's hook, amid a statement) comes back afterwards.
+    Tex line;
+    int32_t position = 0, block = 0, lastBreak = 0;
+    SaveInputText(line, position, block, lastBreak);
     ResetScannerKeepingErrors();
     SetInputText(TexFromCString(value));
     MarkTokenStart();
     SetObjectAttribute(&object, n, TexFromCString(value));
+    RestoreInputText(line, position, block, lastBreak);
     return CommonResult();
   });
 }
