@@ -14,6 +14,7 @@
 #include "host/engine_shutdown.h"
 #include "host/engine_startup.h"
 #include "host/model_state.h"
+#include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
@@ -34,6 +35,8 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
 #include "scripts/file_specs.h"
+#include "scripts/line_reader.h"
+#include "scripts/object_statements.h"
 #include "scripts/script_arguments.h"
 #include "scripts/script_reading.h"
 #include "host/flat_api_services.h"
@@ -47,6 +50,7 @@ constexpr int32_t kNotInitializedCode = 20;
 constexpr int32_t kClassObjectClass = 1;
 constexpr int32_t kAttributeObjectClass = 2;
 constexpr int32_t kAttrNumberFormat = 63;
+constexpr int32_t kAttrFileInfo = 51;
 constexpr int32_t kModuleLikeCategory = 11;  // the model, modules and libraries
 constexpr size_t kMaxHostText = 255;
 
@@ -468,7 +472,33 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
       ReportCText(kAttributeTooLong, MessageClass::CommandError);
       return false;
     }
-    SetTextAttribute(object, AttributeNumberOf(attribute), TexFromCString(value));
+    const int32_t n = AttributeNumberOf(attribute);
+    if (n == kAttrFileInfo) {
+      // The file information is the host's to state as it stands; the
+      // attribute statement would put the file last read in its place.
+      SetTextAttribute(object, n, TexFromCString(value));
+      return CommonResult();
+    }
+    // The class and the identifier are no stored texts: a text node for
+    // them would change nothing in the model while GetAtt read it back.
+    // They change as the attribute statement changes them (the class within
+    // its family, the identifier by a rename that reports a name it
+    // refuses), and the definitions the engine owns are refused likewise.
+    if (n == kAttrIdentifier && value[0] == '\0') {
+      ReportNamed(kNotAnIdentifier, "''", MessageClass::CommandError);
+      return false;
+    }
+    // A refusal echoes the text the host gave, not the line of the last
+    // command as if that were at fault. The line being read (the host may
+    // call from a question's hook, amid a statement) comes back afterwards.
+    Tex line;
+    int32_t position = 0, block = 0, lastBreak = 0;
+    SaveInputText(line, position, block, lastBreak);
+    ResetScannerKeepingErrors();
+    SetInputText(TexFromCString(value));
+    MarkTokenStart();
+    SetObjectAttribute(&object, n, TexFromCString(value));
+    RestoreInputText(line, position, block, lastBreak);
     return CommonResult();
   });
 }

@@ -13,6 +13,7 @@
 #include "objects/definition_changes.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/module_writer.h"
 #include "objects/object_moves.h"
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
@@ -192,6 +193,7 @@ void CloseModel() {
   if (ObjectExists(closed)) DeleteObjectWithContents(closed);
   for (ObjectId m : modules)
     if (ObjectExists(m)) DeleteObjectWithContents(m);
+  RemoveUserAttributes();
   ClearReadFileLists();
   ResetModelState();
   ResetSettingsToDefaults();

@@ -161,6 +161,10 @@ void ReleaseModelObjects(ObjectId model) {
     ClearErrorState();
   }
 
+  RemoveUserAttributes();
+}
+
+void RemoveUserAttributes() {
   for (int32_t n = kFirstUserAttribute; n <= kLastUserAttribute; ++n) {
     const ObjectId attribute = BuiltinOid(kClassAttribute, n);
     if (attribute != 0 && TheObjectMap().IsUsed(attribute)) RemoveObject(attribute);

@@ -21,6 +21,9 @@ void WriteObjectText(ObjectId object, int32_t mode, bool changedOnly, bool separ
 /* Takes apart every object of the closed or replaced model, the model
 ** itself and the model's own attributes. */
 void ReleaseModelObjects(ObjectId model);
+/* Removes the attributes the model defined for itself (94 to 98): they go
+** with the model, so the next one neither offers nor saves them. */
+void RemoveUserAttributes();
 
 }  // namespace vosk
 

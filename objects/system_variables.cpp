@@ -599,12 +599,32 @@ void RestoreHeldDefinition(ObjectId object) {
   SetTextAttribute(object, kAttrDefinitionText, IntegerText(gTables.values[n]));
 }
 
+/* The Time index belongs to the model that defined it: it is saved with
+** that model, so a definition (and the texts saved with it) kept past the
+** model's close would become part of the next model, which would compute
+** its dynamic variables over it and write it into its own file. The index
+** goes back to no definition, as at engine start; a start-up file that
+** defines it does so again when it is read after the reset. */
+namespace {
+void ForgetTimeIndexDefinition() {
+  const ObjectId time = SystemVariableObject(kTimeIndexVariable);
+  if (time == 0) return;
+  // No model is left to ask about an index without a definition.
+  const bool confirmations = ConfirmationsEnabled();
+  SetConfirmationsEnabled(false);
+  for (int32_t n : {kAttrDefinitionText, kAttrTitle, kAttrUnits, kAttrDescription})
+    if (!GetTextAttribute(time, n).IsEmpty()) SetTextAttribute(time, n, Tex());
+  SetConfirmationsEnabled(confirmations);
+}
+}  // namespace
+
 void ResetSystemVariablesToDefaults() {
   for (int32_t n = 0; n < kSystemVariableCount; ++n) {
     if (InSet(n, kList) || n == kVersionVariable || n == 91) continue;
     const ObjectId id = SystemVariableObject(n);
     if (id != 0) SetTextAttribute(id, kAttrDefinitionText, IntegerText(gTables.defaults[n]));
   }
+  ForgetTimeIndexDefinition();
   const bool bit5 = TestOptionFlag(5);
   SetOptionFlag(5, false);
   // The reload is the engine's own business: no notes of the file it reads.

@@ -37,6 +37,8 @@ inline constexpr int32_t kSeparatorStyleVariable = 50;
 inline constexpr int32_t kStatisticsDefinitionVariable = 57;
 inline constexpr int32_t kStatisticsSelectionVariable = 79;
 inline constexpr int32_t kVersionVariable = 85;
+// The Time index is system variable 0.
+inline constexpr int32_t kTimeIndexVariable = 0;
 
 /* Engine start: OptionFlags := bits 5 and 6. */
 void InitOptionFlags();

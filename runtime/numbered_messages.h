@@ -36,6 +36,7 @@ inline constexpr int32_t kMessageEvaluationTooDeep = 41002;  // stack reserve re
 inline constexpr int32_t kMessageModelNotClosed = 41003;     // "%1%" = the file name
 inline constexpr int32_t kMessageSaveTargetIrregular = 41004;  // "%1%" = the path
 inline constexpr int32_t kMessageXmlControlCharacter = 41005;  // "%1%" object, "%2%" attribute
+inline constexpr int32_t kMessageTextModelEscape = 41006;      // "%1%" object, "%2%" attribute
 
 // The raw text of a message, or none when the table has no such id.
 std::optional<std::string_view> MessageResource(int32_t messageId);

@@ -310,7 +310,7 @@ void SetObjectAttribute(ObjectId *object, int32_t n, const Tex &text) {
   ObjectId guarded = TheStatementServices().sysvar62Object();
   if (fixedDefinition || (guarded != 0 && *object == guarded && QuietMode() != 1)) {
     std::string message = LoadListString(kObjectCannotBeChanged);
-    message += ObjectClassAndName(*object).View();
+    message.append(": ").append(ObjectClassAndName(*object).View());
     ReportText(message, MessageClass::EvaluationError);
     return;
   }

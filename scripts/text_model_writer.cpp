@@ -15,6 +15,7 @@
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
@@ -22,6 +23,7 @@
 #include "scripts/io_channels.h"
 #include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
+#include "scripts/save_refusals.h"
 
 namespace vosk {
 
@@ -35,6 +37,16 @@ constexpr int32_t kAttrFileReference = 51;
 constexpr int32_t kAttrPrecedence = 102;
 
 void WriteAttributeName(int32_t n) { WriteString(BuiltinObjectName(kClassAttribute, n).View()); }
+
+/* The reader of text model files takes an escape character for the user's
+** break: the line that holds it is dropped and reading stops short. A text
+** holding one is refused instead of written, and the save fails. */
+bool RefusedForEscape(ObjectId object, int32_t n) {
+  constexpr char kEscape = '\x1b';
+  if (AttributeAsText(object, n).View().find(kEscape) == std::string_view::npos) return false;
+  RefuseAttributeOnSave(kMessageTextModelEscape, object, n);
+  return true;
+}
 
 }  // namespace
 
@@ -80,6 +92,7 @@ void TextModelWriter::BeginObject(ObjectId object) {
 void TextModelWriter::EndObject() { EndOutputLine(); }
 
 void TextModelWriter::WriteAttribute(ObjectId object, int32_t n) {
+  if (RefusedForEscape(object, n)) return;
   WriteAttributeName(n);
   WriteString(": ");
   WriteAttributeValue(object, n);
@@ -110,6 +123,7 @@ void TextModelWriter::WriteAttributeValue(ObjectId object, int32_t n) {
 }
 
 void TextModelWriter::WriteQualifiedAttribute(ObjectId object, int32_t n) {
+  if (RefusedForEscape(object, n)) return;
   WriteAttributeName(n);
   WriteChar(' ');
   WriteString(ObjectIdentifierText(object).View());

@@ -23,6 +23,7 @@
 #include "scripts/document_writers.h"
 #include "scripts/io_channels.h"
 #include "scripts/output_capture.h"
+#include "scripts/save_refusals.h"
 
 namespace vosk {
 
@@ -80,20 +81,6 @@ std::string ElementText(ObjectId object, int32_t n, const Value &value) {
   }
   EndOutputCapture(captured);
   return std::string(captured.View());
-}
-
-/* The save stops: a file that could not be read again is never written.
-** The report goes to the command output, not into the file being written;
-** it aborts, so the model document keeps the old file. */
-void RefuseControlCharacter(ObjectId object, int32_t n) {
-  std::string text = LoadMessage(kMessageXmlControlCharacter);
-  ReplacePlaceholder(text, "%1%", std::string(ObjectIdentifierText(object).View()));
-  ReplacePlaceholder(text, "%2%", std::string(BuiltinObjectName(kClassAttribute, n).View()));
-  const IoChannel file = CurrentOutputChannel();
-  FlushChannelBuffer(file);
-  SetOutputChannel(kCommandOutputChannel);
-  ReportText(text, MessageClass::CommandError);
-  SetOutputChannel(file);
 }
 
 }  // namespace
@@ -283,7 +270,7 @@ void XMLWriter::WriteAttributeElement(ObjectId object, int32_t n, const Value &v
   NameText name = ElementName(kClassAttribute, n);
   const std::string text = ElementText(object, n, value);
   if (!XmlCarries(text)) {
-    RefuseControlCharacter(object, n);
+    RefuseAttributeOnSave(kMessageXmlControlCharacter, object, n);
     return;
   }
   OpenNameTag(name);

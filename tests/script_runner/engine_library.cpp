@@ -35,6 +35,7 @@ std::unique_ptr<EngineLibrary> EngineLibrary::Load(const std::string &path,
       {"QuorvelEngine_DeleteObject", &engine->delete_object_},
       {"QuorvelEngine_CreateObject", &engine->create_object_},
       {"QuorvelEngine_GetAtt", &engine->get_att_},
+      {"QuorvelEngine_SetAtt", &engine->set_att_},
       {"QuorvelEngine_SendCommand", &engine->send_command_},
       {"QuorvelEngine_GetOutput", &engine->get_output_},
       {"QuorvelEngine_GetOutputSize", &engine->get_output_size_},
@@ -107,6 +108,10 @@ bool EngineLibrary::GetAtt(const std::string &object, const std::string &attribu
     if (got < kPiece) break;
   }
   return !text.empty();
+}
+
+bool EngineLibrary::SetAtt(const std::string &object, const std::string &attribute, const std::string &text) {
+  return set_att_(handle_, object.c_str(), attribute.c_str(), text.c_str());
 }
 
 // A buffer one byte longer than the pending output takes it all in one call,

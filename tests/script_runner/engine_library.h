@@ -33,6 +33,7 @@ class EngineLibrary final : public ScriptEngine {
   bool CreateObject(const std::string &module, const std::string &class_name,
                     const std::string &name) override;
   bool GetAtt(const std::string &object, const std::string &attribute, std::string &text) override;
+  bool SetAtt(const std::string &object, const std::string &attribute, const std::string &text) override;
   std::string DrainOutput() override;
   int32_t ErrorCode() override;
 
@@ -52,6 +53,7 @@ class EngineLibrary final : public ScriptEngine {
   decltype(&QuorvelEngine_DeleteObject) delete_object_ = nullptr;
   decltype(&QuorvelEngine_CreateObject) create_object_ = nullptr;
   decltype(&QuorvelEngine_GetAtt) get_att_ = nullptr;
+  decltype(&QuorvelEngine_SetAtt) set_att_ = nullptr;
   decltype(&QuorvelEngine_SendCommand) send_command_ = nullptr;
   decltype(&QuorvelEngine_GetOutput) get_output_ = nullptr;
   decltype(&QuorvelEngine_GetOutputSize) get_output_size_ = nullptr;

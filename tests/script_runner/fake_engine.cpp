@@ -52,6 +52,7 @@ bool QuorvelEngine_SaveModel(void *, const char *) { return true; }
 bool QuorvelEngine_SaveFile(void *, const char *, const char *) { return true; }
 bool QuorvelEngine_DeleteObject(void *, const char *) { return true; }
 bool QuorvelEngine_CreateObject(void *, const char *, const char *, const char *) { return true; }
+bool QuorvelEngine_SetAtt(void *, const char *, const char *, const char *) { return true; }
 int32_t QuorvelEngine_GetAtt(void *, const char *, const char *, char *buffer, int32_t) {
   buffer[0] = '\0';
   return 0;

@@ -27,6 +27,7 @@ bool RunAction(const ScriptRecord &record, ScriptEngine &engine, std::string &sh
     case ScriptAction::kSaveFile: return engine.SaveFile(Word(w, 0), Word(w, 1));
     case ScriptAction::kDeleteObject: return engine.DeleteObject(Word(w, 0));
     case ScriptAction::kCreateObject: return engine.CreateObject(Word(w, 0), Word(w, 1), Word(w, 2));
+    case ScriptAction::kSetAtt: return engine.SetAtt(Word(w, 0), Word(w, 1), DirectiveRest(record.text, 2));
     case ScriptAction::kGetAtt: {
       std::string text;
       bool answer = engine.GetAtt(Word(w, 0), Word(w, 1), text);

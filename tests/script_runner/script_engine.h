@@ -37,6 +37,7 @@ class ScriptEngine {
   }
   // The attribute's text in `text` (taken whole); answers whether any came.
   virtual bool GetAtt(const std::string &, const std::string &, std::string &) { return false; }
+  virtual bool SetAtt(const std::string &, const std::string &, const std::string &) { return false; }
 
   // Everything written since the last drain, exactly as the engine wrote it.
   virtual std::string DrainOutput() = 0;

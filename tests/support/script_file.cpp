@@ -30,6 +30,7 @@ constexpr DirectiveEntry kDirectives[] = {
     {"@delete-object", ScriptAction::kDeleteObject, 1, 1},
     {"@create-object", ScriptAction::kCreateObject, 3, 3},
     {"@get-att", ScriptAction::kGetAtt, 2, 2},
+    {"@set-att", ScriptAction::kSetAtt, 2, kAnyWords},
 };
 
 bool IsBlank(std::string_view line) {
@@ -210,6 +211,15 @@ std::vector<std::string> DirectiveWords(std::string_view argument) {
   std::vector<std::string> words;
   for (std::string_view w : Words(argument)) words.emplace_back(w);
   return words;
+}
+
+std::string DirectiveRest(std::string_view argument, size_t n) {
+  std::string_view s = Trim(argument);
+  for (size_t i = 0; i < n && !s.empty(); ++i) {
+    size_t end = s.find_first_of(" \t");
+    s = end == std::string_view::npos ? std::string_view() : Trim(s.substr(end));
+  }
+  return std::string(s);
 }
 
 std::string StatementText(const ScriptRecord &record) {

@@ -28,6 +28,7 @@ enum class ScriptAction {
   kDeleteObject,  // delete the object named `text`
   kCreateObject,  // create object: `text` holds module, class and name
   kGetAtt,        // read an attribute: `text` holds object and attribute
+  kSetAtt,        // set an attribute: `text` holds object, attribute and the text
 };
 
 struct ScriptRecord {
@@ -64,6 +65,9 @@ std::string StatementText(const ScriptRecord &record);
 
 // The blank-separated words of a directive's argument.
 std::vector<std::string> DirectiveWords(std::string_view argument);
+// What follows the first n words of a directive's argument, the blanks
+// after them skipped and the rest kept as written (empty when none is left).
+std::string DirectiveRest(std::string_view argument, size_t n);
 
 }  // namespace vosk::scripttest
 
