@@ -63,6 +63,15 @@ class ModelSavingTest : public HostApiTest {
   }
 
   std::string Path(const char *relative) { return (dir_.path() / relative).string(); }
+  // An XML model written by hand, without file information: model Hand
+  // holding A := 1 + 2. Answers its path.
+  std::string WriteHandWrittenXmlModel() {
+    const std::string path = Path("hand.xml");
+    std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n<qorx><model name=\"Hand\">\n"
+                                             "<variable name=\"A\"><definition>1 + 2</definition></variable>\n"
+                                             "</model></qorx>\n";
+    return path;
+  }
 
   // The output with the folder shown as DIR.
   std::string Output() {
@@ -232,10 +241,7 @@ TEST_F(ModelSavingTest, SavingOrAddingWhatIsNotThereFailsWithItsReason) {
 
 TEST_F(ModelSavingTest, AnXmlModelWithoutFileInformationIsSavedAsXml) {
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
-  const std::string path = Path("hand.xml");
-  std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n<qorx><model name=\"Hand\">\n"
-                                           "<variable name=\"A\"><definition>1 + 2</definition></variable>\n"
-                                           "</model></qorx>\n";
+  const std::string path = WriteHandWrittenXmlModel();
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "A", "Title", "changed"));
   Drain();
@@ -251,10 +257,7 @@ TEST_F(ModelSavingTest, AnXmlModelWithoutFileInformationIsSavedAsXml) {
 
 TEST_F(ModelSavingTest, AnXmlModelFindsALinkedFileInAFolderNamedOutsideAscii) {
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
-  const std::string path = Path("hand.xml");
-  std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n<qorx><model name=\"Hand\">\n"
-                                           "<variable name=\"A\"><definition>1 + 2</definition></variable>\n"
-                                           "</model></qorx>\n";
+  const std::string path = WriteHandWrittenXmlModel();
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Linkmodule Lm\nVariable Inside\nInside := 5\nClose Lm")) << Drain();
   // A folder whose name holds the byte 233 (e acute).
