@@ -1,7 +1,7 @@
 /*
 ** return_rate_search.cpp - a quadratic-fit and Newton search for the root
-** of a discounted sum, bisection once the sum changes sign, and a scan
-** below the guess when the search finds neither.
+** of a discounted sum, bisection once the sum changes sign, and scans
+** below and then above the guess when the search finds neither.
 */
 #include "plugins/pecuvel/return_rate_search.h"
 
@@ -21,7 +21,7 @@ constexpr double kDampingShrink = 10;
 constexpr double kDampingReach = 100;
 constexpr double kGuessWidening = 4;
 constexpr int kHalvings = 64;
-constexpr int kScanHalvings = 60;
+constexpr int kScanSteps = 60;
 
 constexpr double NaN() { return std::numeric_limits<double>::quiet_NaN(); }
 
@@ -68,6 +68,10 @@ std::optional<double> MainSearch(DiscountedSum &sum, double x0) {
   bool wasPositive = false;
   double previous = x;
   for (int i = 0; i < kSearchSteps; ++i) {
+    // A rate of -100% or below is no rate: the sums are not defined there
+    // (and far below it they fade to 0, which would pass for a root). A
+    // negative guess widened below -1 has lost its way; the scans take over.
+    if (!(x > 0)) return NaN();
     const double f = sum.Sum(x);
     if (sum.Aborted()) return std::nullopt;
     if (std::fabs(f) <= kTolerance) return x - 1;
@@ -94,17 +98,21 @@ std::optional<double> MainSearch(DiscountedSum &sum, double x0) {
   return NaN();
 }
 
-/* Halves x from x0 towards 0 (rates from the guess down towards -1) until
-** the sum's sign differs from its sign at the point before. */
-std::optional<double> ScanBelow(DiscountedSum &sum, double x0) {
+/* Moves x from x0 by powers of two, halving (rates from the guess down
+** towards -1) or doubling (rates above the guess), until the sum's sign
+** differs from its sign at the point before. A sum that is no number (huge
+** flows of both signs overflowing) has no sign, and the scan stops there. */
+std::optional<double> Scan(DiscountedSum &sum, double x0, int direction) {
   double previous = x0;
   const double f0 = sum.Sum(previous);
   if (sum.Aborted()) return std::nullopt;
+  if (std::isnan(f0)) return NaN();
   bool wasPositive = f0 > 0;
-  for (int k = 1; k <= kScanHalvings; ++k) {
-    const double x = std::ldexp(x0, -k);
+  for (int k = 1; k <= kScanSteps; ++k) {
+    const double x = std::ldexp(x0, direction * k);
     const double f = sum.Sum(x);
     if (sum.Aborted()) return std::nullopt;
+    if (std::isnan(f)) return NaN();
     if ((f > 0) != wasPositive) return wasPositive ? Bisect(sum, previous, x) : Bisect(sum, x, previous);
     previous = x;
   }
@@ -116,7 +124,10 @@ std::optional<double> ScanBelow(DiscountedSum &sum, double x0) {
 std::optional<double> SearchReturnRate(DiscountedSum &sum, double x0) {
   const std::optional<double> found = MainSearch(sum, x0);
   if (!found || !std::isnan(*found)) return found;
-  return ScanBelow(sum, x0);
+  if (!(x0 > 0)) return NaN();
+  const std::optional<double> below = Scan(sum, x0, -1);
+  if (!below || !std::isnan(*below)) return below;
+  return Scan(sum, x0, 1);
 }
 
 }  // namespace vosk::pecuvel

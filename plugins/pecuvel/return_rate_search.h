@@ -24,10 +24,12 @@ class DiscountedSum {
 ** NaN when none is found; no value when an abort stopped the search.
 **
 ** The main search never tries a rate below zero from a non-negative
-** guess. Only when it gives up is the range between a rate of -1 and the
-** guess scanned, halving x from x0, for a change of sign to bisect, so a
-** negative rate of return is found too and every root the main search
-** finds stays as it was. */
+** guess; from a negative one it gives up rather than go to -100% or
+** below, where no rate lies. Only when it gives up is the range between a
+** rate of -1 and the guess scanned, halving x from x0, and then the range
+** above the guess, doubling x, for a change of sign to bisect, so a
+** negative rate of return, or one the guess lay on the wrong side of, is
+** found too and every root the main search finds stays as it was. */
 std::optional<double> SearchReturnRate(DiscountedSum &sum, double x0);
 
 }  // namespace vosk::pecuvel

@@ -190,6 +190,21 @@ TEST(PecuvelReturnRate, FindsTheRootOfTheDiscountedSum) {
   EXPECT_NEAR(*SearchReturnRate(published, 1.1), 0.2809484, 1e-6);
 }
 
+// From a negative guess the root is found whichever side of the guess it
+// lies, never a rate of -1 or below, where the sums fade to 0 far out.
+TEST(PecuvelReturnRate, NegativeGuessStaysAboveMinusOne) {
+  for (const double x0 : {0.8, 0.5, 0.2}) {
+    Flows loss({-1000, 900});
+    EXPECT_NEAR(*SearchReturnRate(loss, x0), -0.1, 1e-6) << x0;
+    Flows published({-100, 39, 59, 55, 20});
+    EXPECT_NEAR(*SearchReturnRate(published, x0), 0.2809484, 1e-6) << x0;
+    Flows allPositive({100, 100, 100});
+    EXPECT_TRUE(std::isnan(*SearchReturnRate(allPositive, x0))) << x0;
+  }
+  Flows guessMinusOne({-1000, 900});
+  EXPECT_TRUE(std::isnan(*SearchReturnRate(guessMinusOne, 0)));
+}
+
 TEST(PecuvelReturnRate, EmptyNoRootAndAbort) {
   Flows empty({});
   EXPECT_DOUBLE_EQ(*SearchReturnRate(empty, 1.25), 0.25);
