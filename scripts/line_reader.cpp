@@ -117,6 +117,7 @@ int16_t ReadInputChar(int16_t &c) {
   if (s.position == 0) {
     s.position = 1;
   } else if (s.position <= kLineBlockChars && s.current->chars[s.position] == kNul) {
+    if (r.textScopes > 0) return c = kNul;  // a text parsed mid-statement ends here
     ReadChannelLine(Channels().currentInput, s.lineLength);
     s.position = 1;
     s.blockIndex = 1;
@@ -443,7 +444,12 @@ void RestoreInputText(const Tex &line, int32_t position, int32_t blockIndex, int
   for (int32_t b = 1; b < blockIndex && s.current->next != nullptr; ++b) s.current = s.current->next;
 }
 
-InputLineScope::InputLineScope() { ResetInputLine(); }
+InputLineScope::InputLineScope() {
+  ResetInputLine();
+  ++LineReader().textScopes;
+}
+
+InputLineScope::~InputLineScope() { --LineReader().textScopes; }
 
 // --- reports on the input --------------------------------------------------------------------
 
