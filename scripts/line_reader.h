@@ -37,6 +37,7 @@ struct LineReaderState {
   bool continuationPromptShown = false;  // the character reader just showed the prompt
   bool legacyLineJoining = false;   // set by the script reader for older files
   int32_t textScopes = 0;           // InputLineScopes alive: the text set is all the input there is
+  IoChannel textScopeChannel = kCommandInputChannel;  // the input channel when the innermost one opened
 };
 
 LineReaderState &LineReader();
@@ -95,13 +96,17 @@ void RestoreInputText(const Tex &line, int32_t position, int32_t blockIndex, int
 // the text's end gives NUL again instead of the next line of the input
 // channel: that line belongs to the statements after the current one, and
 // a parse that overran its text (a text ending in an operator) would
-// swallow it. Scopes nest.
+// swallow it. A file read by that text (its input channel is another one)
+// is read to its end as usual. Scopes nest.
 class InputLineScope {
  public:
   InputLineScope();
   ~InputLineScope();
   InputLineScope(const InputLineScope &) = delete;
   InputLineScope &operator=(const InputLineScope &) = delete;
+
+ private:
+  IoChannel outerChannel_;
 };
 
 // --- reports on the input ----------------------------------------------------------------
