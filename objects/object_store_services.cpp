@@ -49,14 +49,16 @@ void CollectNothing(const Value &, OidList &) {}
 /* The input, channel and time-step services are the scripts' own. */
 int32_t ScriptsQuietMode() { return QuietMode(); }
 /* A parse that borrows the line store in the middle of a capture gives the
-** captured output back when its scope closes. */
-std::vector<std::unique_ptr<CaptureShelter>> gShelters;
-void OpenInputLine() {
-  gShelters.push_back(std::make_unique<CaptureShelter>());
-  InputLineScope scope;
-}
+** captured output back when its scope closes; while it lives, the text it
+** set is the whole input (the channel's next line is not read). */
+struct BorrowedInputLine {
+  CaptureShelter shelter;
+  InputLineScope line;
+};
+std::vector<std::unique_ptr<BorrowedInputLine>> gBorrowedLines;
+void OpenInputLine() { gBorrowedLines.push_back(std::make_unique<BorrowedInputLine>()); }
 void CloseInputLine() {
-  if (!gShelters.empty()) gShelters.pop_back();
+  if (!gBorrowedLines.empty()) gBorrowedLines.pop_back();
 }
 void ScriptsSetTimeStep(int32_t step) { (void)SetCurrentTimeStep(step); }
 bool DefaultAnswer(const PStr255 &, bool defaultYes) { return defaultYes; }

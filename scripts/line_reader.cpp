@@ -117,6 +117,8 @@ int16_t ReadInputChar(int16_t &c) {
   if (s.position == 0) {
     s.position = 1;
   } else if (s.position <= kLineBlockChars && s.current->chars[s.position] == kNul) {
+    // A text parsed mid-statement ends here, unless it opened a file since.
+    if (r.textScopes > 0 && Channels().currentInput == r.textScopeChannel) return c = kNul;
     ReadChannelLine(Channels().currentInput, s.lineLength);
     s.position = 1;
     s.blockIndex = 1;
@@ -443,7 +445,18 @@ void RestoreInputText(const Tex &line, int32_t position, int32_t blockIndex, int
   for (int32_t b = 1; b < blockIndex && s.current->next != nullptr; ++b) s.current = s.current->next;
 }
 
-InputLineScope::InputLineScope() { ResetInputLine(); }
+InputLineScope::InputLineScope() : outerChannel_(LineReader().textScopeChannel) {
+  ResetInputLine();
+  LineReaderState &r = LineReader();
+  ++r.textScopes;
+  r.textScopeChannel = Channels().currentInput;
+}
+
+InputLineScope::~InputLineScope() {
+  LineReaderState &r = LineReader();
+  --r.textScopes;
+  r.textScopeChannel = outerChannel_;
+}
 
 // --- reports on the input --------------------------------------------------------------------
 

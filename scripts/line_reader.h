@@ -36,6 +36,8 @@ struct LineReaderState {
   int32_t spannedLines = 0;         // line ends read inside the outermost open parenthesis
   bool continuationPromptShown = false;  // the character reader just showed the prompt
   bool legacyLineJoining = false;   // set by the script reader for older files
+  int32_t textScopes = 0;           // InputLineScopes alive: the text set is all the input there is
+  IoChannel textScopeChannel = kCommandInputChannel;  // the input channel when the innermost one opened
 };
 
 LineReaderState &LineReader();
@@ -44,7 +46,8 @@ void ResetLineReader();
 
 // --- reading the store -------------------------------------------------------------
 // The next character; at the end of the line (after its NUL was returned)
-// the next line is read from the current input channel.
+// the next line is read from the current input channel, except inside an
+// InputLineScope, where the end of the text stays the end of the input.
 int16_t ReadInputChar(int16_t &c);
 int16_t PeekInputChar();
 void UnreadInputChar(int16_t c);
@@ -88,13 +91,22 @@ void SetInputTextValue(const Value &value);
 void SaveInputText(Tex &line, int32_t &position, int32_t &blockIndex, int32_t &lastLineBreak);
 void RestoreInputText(const Tex &line, int32_t position, int32_t blockIndex, int32_t lastLineBreak);
 
-// Clears the store and the parenthesis depth for the life of a statement
-// read from a text; destruction changes nothing.
+// Clears the store and the parenthesis depth for the life of a text parsed
+// or run in the middle of another statement. While one lives, reading past
+// the text's end gives NUL again instead of the next line of the input
+// channel: that line belongs to the statements after the current one, and
+// a parse that overran its text (a text ending in an operator) would
+// swallow it. A file read by that text (its input channel is another one)
+// is read to its end as usual. Scopes nest.
 class InputLineScope {
  public:
   InputLineScope();
+  ~InputLineScope();
   InputLineScope(const InputLineScope &) = delete;
   InputLineScope &operator=(const InputLineScope &) = delete;
+
+ private:
+  IoChannel outerChannel_;
 };
 
 // --- reports on the input ----------------------------------------------------------------

@@ -22,7 +22,9 @@ namespace vosk::numerel {
 
 namespace {
 
-/* Mirror entries may differ by rounding; beyond this A is not symmetric. */
+/* Mirror entries may differ by rounding; beyond this A is not symmetric.
+** The test asks for "within", so a pair whose difference is NaN (a NaN, or
+** two infinities) is not symmetric either. */
 constexpr double kSymmetryTolerance = 3e-9;
 
 ObjectId itemIndexId = 0;
@@ -39,7 +41,7 @@ Value *Decompose(Value *result, const ArrayRef &a, ObjectId i, ObjectId j, int32
   }
   for (int32_t r = 1; r <= n; ++r)
     for (int32_t c = r + 1; c <= n; ++c)
-      if (std::fabs(m(r, c) - m(c, r)) > kSymmetryTolerance)
+      if (!(std::fabs(m(r, c) - m(c, r)) <= kSymmetryTolerance))
         throw xPluginError("The EigenDecomp function can only be used to decompose symmetric matrices.");
   NEWMAT::SymmetricMatrix s(n);
   for (int32_t r = 1; r <= n; ++r)
