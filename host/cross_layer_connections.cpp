@@ -13,6 +13,7 @@
 #include "evaluator/binary_operators.h"
 #include "evaluator/canonical_order.h"
 #include "evaluator/expr_evaluation.h"
+#include "evaluator/text_operators.h"
 #include "functions/array/array_block_services.h"
 #include "functions/array/dimensions.h"
 #include "functions/array/numeric_checks.h"
@@ -118,6 +119,9 @@ void ConnectCrossLayerServices() {
   checks.indexValue = IndexElements;
   checks.evalDotOperator = DotOfEvaluatedLeft;
   checks.outOfOrder = OutOfOrderByComparison;
+  // A number coerced to text is written as the text operators write it: in
+  // the number format of the object being computed.
+  checks.formatNumberForText = FormatNumberForText;
 
   ValueComputeServices &compute = TheValueComputeServices();
   compute.normalizeResult = NormalizeInPlace;
