@@ -53,8 +53,10 @@ constexpr int32_t kGuardedSystemVariable = 62;
 void CanonicalizeInPlace(Value &value, int32_t) { CanonicalizeValue(value, value); }
 void NormalizeInPlace(Value &value) { CanonicalizeValue(value, value); }
 void IndexElements(ObjectId index, Value &out) { out = IndexValue(index); }
+// An argument written A . K names the local index K of A's value: the
+// index object itself, as an index or variable parameter must be given.
 void DotOfEvaluatedLeft(const Value &left, const Value &right, Value &result) {
-  EvalDotOperator(left, right, result, false);
+  EvalDotOperator(left, right, result, true);
 }
 
 // Two neighbouring slices are out of order when their comparison is not
