@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "evaluator/canonical_order.h"
+#include "evaluator/value_evaluation.h"
 #include "language/argument_checking.h"
 #include "objects/index_elements.h"
 #include "runtime/error_state.h"
@@ -161,7 +162,7 @@ void ArrayAbstraction::EvaluateLevel(int32_t level, const ArrayRef &tuple, Value
       if (!sliced[static_cast<size_t>(i - 1)]) continue;
       Value argument;
       tuple.GetElement(i, argument);
-      next.Body()->Element(i).Assign(SliceAlong(argument, index, j));
+      next.Body()->Element(i).Assign(SliceValue(argument, index, j));
     }
     /* Each combination gets a tuple of its own: an element evaluation may
     ** keep the tuple it was given (a call frame does). */

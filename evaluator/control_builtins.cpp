@@ -260,6 +260,10 @@ void EvalIterate(ObjectId object, const Value &arguments, Value &result, int32_t
       if (step >= 1) GetAttribute(object, attribute, previous);
       StoreIterate(object, attribute, step, previous, result);
     }
+    // An iteration cut short by an error has no result: the iterate it
+    // stored must not stay behind as the object's value, nor what other
+    // objects computed from it.
+    if (IsAbortFlagSet()) InvalidateAllDependents(object);
     if (limitReached && count > 4) {
       const Value warnFlag = Element(arguments, 5);
       if (warnFlag.kind == kNumber && warnFlag.payload.number != 0) {

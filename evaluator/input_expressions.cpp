@@ -55,6 +55,10 @@ void EvaluateInputExpression() {
   if (!IsAborted() && !HasErrorClass(MessageClass::SyntaxError)) {
     Value v;
     EvaluateValue(expression, v, 0);
+    // The functions an error unwound through are named when it reaches an
+    // object; a typed expression is none, so the chain it collected goes
+    // unwritten and must not stay behind to join the next report.
+    ClearFunctionCallChain();
     // A deferred warning is reported as a message, and its substitute shown.
     if (!IsAborted()) ReportDeferredError(v);
     if (!IsAborted()) {

@@ -13,6 +13,7 @@
 #include "evaluator/binary_operators.h"
 #include "evaluator/canonical_order.h"
 #include "evaluator/expr_evaluation.h"
+#include "evaluator/text_operators.h"
 #include "functions/array/array_block_services.h"
 #include "functions/array/dimensions.h"
 #include "functions/array/numeric_checks.h"
@@ -52,8 +53,10 @@ constexpr int32_t kGuardedSystemVariable = 62;
 void CanonicalizeInPlace(Value &value, int32_t) { CanonicalizeValue(value, value); }
 void NormalizeInPlace(Value &value) { CanonicalizeValue(value, value); }
 void IndexElements(ObjectId index, Value &out) { out = IndexValue(index); }
+// An argument written A . K names the local index K of A's value: the
+// index object itself, as an index or variable parameter must be given.
 void DotOfEvaluatedLeft(const Value &left, const Value &right, Value &result) {
-  EvalDotOperator(left, right, result, false);
+  EvalDotOperator(left, right, result, true);
 }
 
 // Two neighbouring slices are out of order when their comparison is not
@@ -118,6 +121,9 @@ void ConnectCrossLayerServices() {
   checks.indexValue = IndexElements;
   checks.evalDotOperator = DotOfEvaluatedLeft;
   checks.outOfOrder = OutOfOrderByComparison;
+  // A number coerced to text is written as the text operators write it: in
+  // the number format of the object being computed.
+  checks.formatNumberForText = FormatNumberForText;
 
   ValueComputeServices &compute = TheValueComputeServices();
   compute.normalizeResult = NormalizeInPlace;

@@ -2,6 +2,7 @@
 #include "scripts/output_capture.h"
 
 #include <string>
+#include <vector>
 
 #include "runtime/host_hooks.h"
 #include "scripts/channel_services.h"
@@ -17,6 +18,7 @@ struct CaptureRecord {
   IoChannel previous; // output channel to restore
   bool nested;        // started while another capture was collecting
   std::string outer;  // the outer capture's characters so far
+  int shelterDepth;   // shelters open when the capture began
 };
 
 bool IsCaptureChannel(IoChannel c) { return c == kCaptureChannel || c == kSecondCaptureChannel; }
@@ -43,7 +45,19 @@ std::string CapturedSoFar() {
   return text;
 }
 
+/* Shelters open since the current capture began: the first one opened
+** inside a capture keeps what the capture has collected, even when
+** shelters were already open before the capture began (a statement run
+** from a text opens one, then captures what the statement writes). */
 int gShelterDepth = 0;
+/* The depths of the captures begun on the output channel stack. */
+std::vector<int> gStackedShelterDepths;
+
+int StartShelterCount() {
+  const int outer = gShelterDepth;
+  gShelterDepth = 0;
+  return outer;
+}
 
 }  // namespace
 
@@ -65,7 +79,7 @@ CaptureShelter::~CaptureShelter() {
 void *BeginCaptureRecord() {
   ChannelServices &services = InstalledChannelServices();
   ChannelState &channels = Channels();
-  auto *record = new CaptureRecord{services.saveLexerState(), channels.currentOutput, false, {}};
+  auto *record = new CaptureRecord{services.saveLexerState(), channels.currentOutput, false, {}, 0};
   // The scanner reset clears the store, which also holds what an outer
   // capture has collected; that is kept aside and put back at the end.
   if (IsCaptureChannel(channels.currentOutput) && !channels.stringCapture) {
@@ -74,12 +88,14 @@ void *BeginCaptureRecord() {
   }
   services.resetScanner();
   channels.currentOutput = OtherCaptureChannel(channels.currentOutput);
+  record->shelterDepth = StartShelterCount();
   return record;
 }
 
 void EndCaptureRecord(void *handle, Tex &receiver) {
   auto *record = static_cast<CaptureRecord *>(handle);
   receiver = TexFromLineStore(TerminateCapture());
+  gShelterDepth = record->shelterDepth;
   Channels().currentOutput = record->previous;
   if (record->nested) {
     ClearInputBuffer();
@@ -93,10 +109,15 @@ void BeginOutputCapture() {
   InstalledChannelServices().resetScanner();
   PushOutputChannel();
   Channels().currentOutput = OtherCaptureChannel(Channels().currentOutput);
+  gStackedShelterDepths.push_back(StartShelterCount());
 }
 
 void EndOutputCapture(Tex &receiver) {
   receiver = TexFromLineStore(TerminateCapture());
+  if (!gStackedShelterDepths.empty()) {
+    gShelterDepth = gStackedShelterDepths.back();
+    gStackedShelterDepths.pop_back();
+  }
   Channels().currentOutput = PopOutputChannel();
 }
 

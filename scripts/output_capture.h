@@ -40,8 +40,8 @@ Tex TexFromLineStore(int32_t n);
 // store holds again what the capture had collected, so output written
 // before a definition is read in the middle of a capture (a label list
 // read as a table is printed) is neither lost nor mixed with the text
-// parsed. Only the outermost shelter keeps anything: inside it the store
-// holds a parse's text, not a capture's.
+// parsed. Only the outermost shelter opened since the capture began keeps
+// anything: inside it the store holds a parse's text, not a capture's.
 class CaptureShelter {
  public:
   CaptureShelter();

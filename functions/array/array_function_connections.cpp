@@ -40,9 +40,15 @@ void SequenceOperator(const Value &a, const Value &b, double step, Value &result
   EvalSequenceWithStep(start, end, step, result);
 }
 
-/* The evaluator keeps its value where the position lies outside the index. */
+/* The evaluator's slice: a value not indexed by the index comes back as a
+** copy of itself; a position outside the index gives what a slice there
+** gives (a warning naming Slice, or Null while warnings are off), never the
+** whole value, which would put the index back into an element that the
+** caller means to have without it. */
 void SliceForEvaluator(const Value &value, ObjectId index, int32_t position, Value &slice, bool &unchanged) {
-  SliceAtPosition(value, index, position, slice, unchanged);
+  bool outOfRange = false;
+  SliceAtPosition(value, index, position, slice, outOfRange);
+  unchanged = false;
 }
 
 /* The object whose result is checked does not change the count. */

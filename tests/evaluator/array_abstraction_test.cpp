@@ -10,6 +10,7 @@
 #include "evaluator/argument_index_sets.h"
 #include "runtime/array.h"
 #include "runtime/tex.h"
+#include "support/array_collaborators.h"
 #include "support/call_fixture.h"
 #include "support/engine_start_fixture.h"
 #include "support/evaluator_values.h"
@@ -52,7 +53,11 @@ TEST(IndexIdSetInsertAll, KeepsAscendingOrderAndDropsNewIdsOnceFull) {
   EXPECT_EQ(IdsOf(self), (std::vector<int16_t>{2, 4}));
 }
 
-using AbstractionTest = test::EngineStartTest;
+// Arguments are sliced through the evaluator's slice collaborator.
+class AbstractionTest : public test::EngineStartTest {
+ private:
+  test::ScopedArrayCollaborators slices_;
+};
 
 
 // Records every combination it is handed and answers the sum of its
