@@ -134,10 +134,12 @@ void TextSampleFractile(const Value &x, const Value &p, const Value &values, Val
     ** that is not among them leaves the sample without a fractile. */
     Value positions;
     PositionsAmongValues(x, values, positions);
-    const ArrayRef sorted = SortedNumericSample(positions);
-    if (sorted.IsNull()) return;
+    if (!IsArrayOfNumbers(positions)) return;
+    /* The positions go through the numeric kernel element by element over
+    ** the probabilities' own indexes, so a list of probabilities gives a
+    ** list of values. */
     Value fractile;
-    FractilesOfSortedSample(sorted, p, fractile);
+    ApplyOverIndexes(kKernelBuiltin15, positions, p, kRunIndexOid, kRunIndexOid, fractile, 1, 1);
     ValueAtPosition(fractile, values, out);
     return;
   }
