@@ -130,7 +130,7 @@ Tex FormatNumberForText(double x) {
   SaveCurrentNumberFormat(saved);
   SetCurrentNumberFormat(CurrentEvalObject(), kNumberFormatAttribute);
   PStr255 text;
-  FormatWithCurrentNumberFormat(x, text);
+  FormatWithCurrentNumberFormatAsValue(x, text);
   RestoreCurrentNumberFormat(saved);
   return TexFromPStr255(text);
 }

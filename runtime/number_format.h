@@ -96,6 +96,15 @@ void CopyNumberFormat(const NumberFormat &source, NumberFormat &destination);
 **     the exponent style instead. */
 void FormatNumber(double value, const NumberFormat &format, PStr255 &out);
 void FormatWithCurrentNumberFormat(double value, PStr255 &out);
+/* FormatNumber with mode standing for system variable 41, the style of
+** value output. */
+void FormatNumberInOutputStyle(double value, const NumberFormat &format, int32_t mode, PStr255 &out);
+/* The output style under which a number prints as the format alone says. */
+inline constexpr int32_t kPlainOutputStyle = 0;
+/* The current format applied to a number that becomes part of a value (a
+** number joined to a text): the text must not depend on how output is
+** being written at the time, so the output style plays no part. */
+void FormatWithCurrentNumberFormatAsValue(double value, PStr255 &out);
 /* True for the codes of the suffix and the exponent style. */
 bool IsSuffixOrExponentStyle(const NumberStyleCode &code);
 
