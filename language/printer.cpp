@@ -168,7 +168,6 @@ void PrintNumber(double x) {
   WriteString(text.View());
 }
 
-/* A quoted text doubles its quotes: the lexer reads a doubled quote as one. */
 /* A quoted text whose printed form becomes a text (a definition being
 ** stored) keeps its line ends as they are: the "~" before a line end
 ** serves channels whose lines are read back or shown, and inside a stored
@@ -181,6 +180,7 @@ void WriteQuotedText(const Tex &text, int32_t a) {
     (void)WriteTextField(text, -WidthOf(a), true, true);
 }
 
+/* A quoted text doubles its quotes: the lexer reads a doubled quote as one. */
 void PrintText(const Value &value, int32_t a) {
   const Tex text = ValueAsText(value);
   const bool quoted = a > kQuotedBase;
