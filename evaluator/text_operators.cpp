@@ -126,12 +126,9 @@ void TextOperatorNotApplicable(Value &out, int32_t op) {
 }
 
 Tex FormatNumberForText(double x) {
-  NumberFormat saved;
-  SaveCurrentNumberFormat(saved);
-  SetCurrentNumberFormat(CurrentEvalObject(), kNumberFormatAttribute);
+  CurrentNumberFormatScope format(CurrentEvalObject(), kNumberFormatAttribute);
   PStr255 text;
   FormatWithCurrentNumberFormatAsValue(x, text);
-  RestoreCurrentNumberFormat(saved);
   return TexFromPStr255(text);
 }
 

@@ -197,6 +197,13 @@ void SaveCurrentNumberFormat(NumberFormat &record) { CopyNumberFormat(g_currentF
 
 void RestoreCurrentNumberFormat(const NumberFormat &record) { CopyNumberFormat(record, g_currentFormat); }
 
+CurrentNumberFormatScope::CurrentNumberFormatScope(ObjectId object, int32_t attribute) {
+  SaveCurrentNumberFormat(kept_);
+  SetCurrentNumberFormat(object, attribute);
+}
+
+CurrentNumberFormatScope::~CurrentNumberFormatScope() { RestoreCurrentNumberFormat(kept_); }
+
 void CopyNumberFormat(const NumberFormat &source, NumberFormat &destination) {
   if (&source != &destination) destination = source;
 }

@@ -83,6 +83,20 @@ NumberFormat NumberFormatFromText(const PStr255 &descriptor);
 void SetCurrentNumberFormat(ObjectId object, int32_t attribute);
 void SaveCurrentNumberFormat(NumberFormat &record);
 void RestoreCurrentNumberFormat(const NumberFormat &record);
+
+/* Makes an object's format (its attribute) current for one piece of
+** printing and puts the previous format back when it ends, so that output
+** written afterwards keeps its own format. */
+class CurrentNumberFormatScope {
+ public:
+  CurrentNumberFormatScope(ObjectId object, int32_t attribute);
+  ~CurrentNumberFormatScope();
+  CurrentNumberFormatScope(const CurrentNumberFormatScope &) = delete;
+  CurrentNumberFormatScope &operator=(const CurrentNumberFormatScope &) = delete;
+
+ private:
+  NumberFormat kept_;
+};
 void CopyNumberFormat(const NumberFormat &source, NumberFormat &destination);
 
 /* The text of value under the format:
