@@ -126,12 +126,9 @@ void TextOperatorNotApplicable(Value &out, int32_t op) {
 }
 
 Tex FormatNumberForText(double x) {
-  NumberFormat saved;
-  SaveCurrentNumberFormat(saved);
-  SetCurrentNumberFormat(CurrentEvalObject(), kNumberFormatAttribute);
+  CurrentNumberFormatScope format(CurrentEvalObject(), kNumberFormatAttribute);
   PStr255 text;
-  FormatWithCurrentNumberFormat(x, text);
-  RestoreCurrentNumberFormat(saved);
+  FormatWithCurrentNumberFormatAsValue(x, text);
   return TexFromPStr255(text);
 }
 

@@ -43,7 +43,10 @@ void TextNumberOperator(int32_t op, const Tex &a, double b, Value &result);
 /* Aborted: Empty; warnings on: a TextOperatorWarning; else NaN. */
 void TextOperatorNotApplicable(Value &out, int32_t op);
 /* x written with the number format of the object being evaluated (the
-** default format outside evaluation); the current format is kept. */
+** default format outside evaluation); the current format is kept. The
+** text is part of a computed value, so the style of value output (system
+** variable 41, set while results are saved or printed as tables) leaves
+** it alone. */
 Tex FormatNumberForText(double x);
 
 /* The legacy switches "LegacyPlusConcat" and "LegacyTextMultiply", read

@@ -519,7 +519,9 @@ int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *a
     if (pieces.index != 0 && (pieces.object != object || pieces.attribute != attribute)) DropPieces();
     pieces.object = object;
     pieces.attribute = attribute;
-    SetCurrentNumberFormat(object, kAttrNumberFormat);
+    // The object's format serves this value alone: left current, it would
+    // print every later value and definition text in it.
+    CurrentNumberFormatScope format(object, kAttrNumberFormat);
     if (pieces.index != 0) return NextPiece(buffer, bufferSize);
     std::string text = AttributeText(object, AttributeNumberOf(attribute));
     MergedResult();

@@ -65,7 +65,7 @@ void UnconnectedIndexValue(ObjectId, Value &result) {
 }
 Tex FormatInCurrentFormat(double number) {
   PStr255 text;
-  FormatWithCurrentNumberFormat(number, text);
+  FormatWithCurrentNumberFormatAsValue(number, text);
   return TexFromPStr255(text);
 }
 ArrayRef NoCallArguments() { return NullArray(); }

@@ -168,12 +168,28 @@ void PrintNumber(double x) {
   WriteString(text.View());
 }
 
+/* A quoted text whose printed form becomes a text (a definition being
+** stored) keeps its line ends as they are: the "~" before a line end
+** serves channels whose lines are read back or shown, and inside a stored
+** definition it, and the line feed after a carriage return, would become
+** part of the text. */
+void WriteQuotedText(const Tex &text, int32_t a) {
+  if (WidthOf(a) == 0 && PrintingIntoText())
+    WriteQuotedTextAsIs(text);
+  else
+    (void)WriteTextField(text, -WidthOf(a), true, true);
+}
+
 /* A quoted text doubles its quotes: the lexer reads a doubled quote as one. */
 void PrintText(const Value &value, int32_t a) {
   const Tex text = ValueAsText(value);
   const bool quoted = a > kQuotedBase;
-  if (!quoted || text.IsEmpty() || text.View().find('\'') == std::string_view::npos) {
-    (void)WriteTextField(text, -WidthOf(a), quoted, true);
+  if (!quoted) {
+    (void)WriteTextField(text, -WidthOf(a), false, true);
+    return;
+  }
+  if (text.IsEmpty() || text.View().find('\'') == std::string_view::npos) {
+    WriteQuotedText(text, a);
     return;
   }
   std::string doubled;
@@ -181,7 +197,7 @@ void PrintText(const Value &value, int32_t a) {
     doubled += c;
     if (c == '\'') doubled += c;
   }
-  (void)WriteTextField(TexFromChars(doubled.data(), static_cast<int32_t>(doubled.size())), -WidthOf(a), true, true);
+  WriteQuotedText(TexFromChars(doubled.data(), static_cast<int32_t>(doubled.size())), a);
 }
 
 void PrintParameterRef(int32_t n) {

@@ -197,17 +197,27 @@ void SaveCurrentNumberFormat(NumberFormat &record) { CopyNumberFormat(g_currentF
 
 void RestoreCurrentNumberFormat(const NumberFormat &record) { CopyNumberFormat(record, g_currentFormat); }
 
+CurrentNumberFormatScope::CurrentNumberFormatScope(ObjectId object, int32_t attribute) {
+  SaveCurrentNumberFormat(kept_);
+  SetCurrentNumberFormat(object, attribute);
+}
+
+CurrentNumberFormatScope::~CurrentNumberFormatScope() { RestoreCurrentNumberFormat(kept_); }
+
 void CopyNumberFormat(const NumberFormat &source, NumberFormat &destination) {
   if (&source != &destination) destination = source;
 }
 
 void FormatNumber(double value, const NumberFormat &format, PStr255 &out) {
+  FormatNumberInOutputStyle(value, format, CurrentFormatServices().systemVariable(41), out);
+}
+
+void FormatNumberInOutputStyle(double value, const NumberFormat &format, int32_t mode, PStr255 &out) {
   const FormatServices &services = CurrentFormatServices();
   NumberStyleCode code;
   int16_t digits;
   ParseCodeAndDigits(format.descriptor, code, digits);
   int style = StyleOfCode(code);
-  const int32_t mode = services.systemVariable(41);
   if (style == kSuffixStyle && mode >= 2 && mode <= 4) style = kExponentStyle;
   if (mode == 5) digits = 9;
   if (!std::isfinite(value)) style = kExponentStyle;
@@ -234,6 +244,10 @@ void FormatNumber(double value, const NumberFormat &format, PStr255 &out) {
 }
 
 void FormatWithCurrentNumberFormat(double value, PStr255 &out) { FormatNumber(value, g_currentFormat, out); }
+
+void FormatWithCurrentNumberFormatAsValue(double value, PStr255 &out) {
+  FormatNumberInOutputStyle(value, g_currentFormat, kPlainOutputStyle, out);
+}
 
 bool IsSuffixOrExponentStyle(const NumberStyleCode &code) {
   return code == g_styleCodes[kSuffixStyle] || code == g_styleCodes[kExponentStyle];

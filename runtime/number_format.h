@@ -83,6 +83,20 @@ NumberFormat NumberFormatFromText(const PStr255 &descriptor);
 void SetCurrentNumberFormat(ObjectId object, int32_t attribute);
 void SaveCurrentNumberFormat(NumberFormat &record);
 void RestoreCurrentNumberFormat(const NumberFormat &record);
+
+/* Makes an object's format (its attribute) current for one piece of
+** printing and puts the previous format back when it ends, so that output
+** written afterwards keeps its own format. */
+class CurrentNumberFormatScope {
+ public:
+  CurrentNumberFormatScope(ObjectId object, int32_t attribute);
+  ~CurrentNumberFormatScope();
+  CurrentNumberFormatScope(const CurrentNumberFormatScope &) = delete;
+  CurrentNumberFormatScope &operator=(const CurrentNumberFormatScope &) = delete;
+
+ private:
+  NumberFormat kept_;
+};
 void CopyNumberFormat(const NumberFormat &source, NumberFormat &destination);
 
 /* The text of value under the format:
@@ -96,6 +110,15 @@ void CopyNumberFormat(const NumberFormat &source, NumberFormat &destination);
 **     the exponent style instead. */
 void FormatNumber(double value, const NumberFormat &format, PStr255 &out);
 void FormatWithCurrentNumberFormat(double value, PStr255 &out);
+/* FormatNumber with mode standing for system variable 41, the style of
+** value output. */
+void FormatNumberInOutputStyle(double value, const NumberFormat &format, int32_t mode, PStr255 &out);
+/* The output style under which a number prints as the format alone says. */
+inline constexpr int32_t kPlainOutputStyle = 0;
+/* The current format applied to a number that becomes part of a value (a
+** number joined to a text): the text must not depend on how output is
+** being written at the time, so the output style plays no part. */
+void FormatWithCurrentNumberFormatAsValue(double value, PStr255 &out);
 /* True for the codes of the suffix and the exponent style. */
 bool IsSuffixOrExponentStyle(const NumberStyleCode &code);
 

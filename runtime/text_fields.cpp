@@ -123,6 +123,16 @@ void WriteTextField(const Tex &text, int32_t width, bool quote, bool continuatio
   WriteSpaces(blanksAfter);
 }
 
+void WriteQuotedTextAsIs(const Tex &text) {
+  if (text.IsEmpty()) {
+    WriteString("''");
+    return;
+  }
+  WriteChar(kQuote);
+  WriteString(text.View().substr(0, static_cast<size_t>(text.TrimmedLength())));
+  WriteChar(kQuote);
+}
+
 void WriteSeparator() { WriteChar(SeparatorChar()); }
 
 }  // namespace vosk

@@ -45,6 +45,12 @@ void FlushLineBuffer(PStr255 &buffer);
 ** that guards its last "~" from the line end. */
 void WriteTextField(const Tex &text, int32_t width, bool quote, bool continuation);
 
+/* Writes a text up to its trimmed length in single quotes with its line
+** ends as they are: the form of a text in a definition that is kept as a
+** text and parsed again, where a "~" or an added line feed would become
+** part of the text. Quotes inside the text are the caller's business. */
+void WriteQuotedTextAsIs(const Tex &text);
+
 /* Writes the separator of delimited output (SeparatorChar). */
 void WriteSeparator();
 

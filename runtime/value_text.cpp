@@ -54,6 +54,9 @@ void NoLexerRestore(int32_t) {}
 constexpr ValueTextServices kDefaults = {PrintScalar, NoLexerSave, NoLexerRestore};
 ValueTextServices gServices = kDefaults;
 
+/* The channel ValueToText captures, -1 outside a capture. */
+int gTextChannel = -1;
+
 /* Saves the lexer state for its lifetime. */
 class SavedLexer {
  public:
@@ -90,10 +93,18 @@ void ValueToText(Tex &out, const Value &value, int32_t precedence) {
   Tex captured;
   {
     OutputCapture capture(captured);
+    const int kept = gTextChannel;
+    gTextChannel = CurrentOutputChannel();
+    struct Restore {
+      int kept;
+      ~Restore() { gTextChannel = kept; }
+    } restore{kept};
     PrintValue(copy, precedence);
   }
   out = captured;
 }
+
+bool PrintingIntoText() { return gTextChannel >= 0 && CurrentOutputChannel() == gTextChannel; }
 
 void ObjectValueToText(Tex &out, const Value &value, ObjectId object) {
   PrintedObjectScope printed(object);

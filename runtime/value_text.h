@@ -42,6 +42,9 @@ void ValueToText(Tex &out, const Value &value, int32_t precedence);
 /* ValueToText at the top-level precedence with the object as the printed
 ** object; the printed object is 0 afterwards. */
 void ObjectValueToText(Tex &out, const Value &value, ObjectId object);
+/* True while ValueToText is capturing and its capture is the current
+** output: what is printed becomes a text, not lines of a channel. */
+bool PrintingIntoText();
 /* Prints through the installed printer. */
 void PrintValue(const Value &value, int32_t precedence);
 

@@ -258,12 +258,9 @@ void ValueCommand(ObjectId object) {
       WriteString(" = ");
       PrintedObjectScope printed(object);
       // A plain number prints in the object's own number format.
-      NumberFormat kept;
-      SaveCurrentNumberFormat(kept);
-      SetCurrentNumberFormat(object, kNumberFormatAttribute);
+      CurrentNumberFormatScope format(object, kNumberFormatAttribute);
       if (TestOptionFlag(kDefinitionTextOption)) PrintValue(value, kValueLineFormat, nullptr);
       else PrintResult(object, value, kValueLineFormat);
-      RestoreCurrentNumberFormat(kept);
     }
   }
   EndOutputLine();

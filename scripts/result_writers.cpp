@@ -1,6 +1,8 @@
 // result_writers.cpp - computed results as delimited rows or SYLK records.
 #include "scripts/result_writers.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "evaluator/shape_predicates.h"
@@ -193,13 +195,40 @@ void WriteNameRecord(ObjectId object, int32_t row, int32_t first, int32_t last) 
 
 }  // namespace
 
-void WriteCellText(const Tex &text) {
+namespace {
+
+// A text's characters up to its last non-blank, line ends and tabs as blanks.
+std::string CellText(const Tex &text) {
   std::string cell(text.View());
   for (char &c : cell)
     if (c == '\n' || c == '\t' || c == '\r') c = ' ';
   while (!cell.empty() && cell.back() == ' ') cell.pop_back();
-  Put(cell);
+  return cell;
 }
+
+// In a cell record ";" separates fields, so one inside a value is written
+// twice, as spreadsheet readers expect.
+std::string SylkValueText(const Tex &text) {
+  std::string doubled;
+  for (char c : CellText(text)) {
+    doubled += c;
+    if (c == ';') doubled += c;
+  }
+  return doubled;
+}
+
+// A number cell holds a numeral; the texts of NaN and the infinities are
+// none, so such a value goes out as a text cell.
+bool IsNumeral(const std::string &text) {
+  if (text.empty()) return false;
+  char *end = nullptr;
+  const double x = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(x);
+}
+
+}  // namespace
+
+void WriteCellText(const Tex &text) { Put(CellText(text)); }
 
 void ResetResultTablePositions() {
   gRow = gColumn = 1;
@@ -365,17 +394,17 @@ void ResultTableWriter::WriteCellPosition() {
 
 void ResultTableWriter::WriteTextCell(const Tex &text, int32_t kind) {
   WriteCellPosition();
+  const std::string value = SylkValueText(text);
+  if (kind == kNumberCell && !IsNumeral(value)) kind = kTextCell;
   if (kind == kNumberCell) {
     WriteRecordText(kSylkValueLead);
-    WriteCellText(text);
+    Put(value);
   } else if (kind == kTextCell) {
     WriteRecordText(kSylkValueLead);
-    Put("\"");
-    WriteCellText(text);
-    Put("\"");
+    Put("\"" + value + "\"");
   } else {
     WriteRecordText(kSylkFormulaLead);
-    WriteCellText(text);
+    Put(value);
   }
   EndOutputLine();
 }

@@ -424,5 +424,18 @@ TEST_F(ResultFilesTest, WritersTwoAndThreeWriteValidSylk) {
   EXPECT_NE(Read("second.slk").find("C;Y1;X1;K\"Class\""), std::string::npos);
 }
 
+// A ";" would end a record's field and a number cell takes only numerals:
+// a semicolon in a text is doubled, and NaN and the infinities go out as
+// text cells.
+TEST_F(ResultFilesTest, SylkCellsKeepSemicolonsAndNonNumbersInTheirField) {
+  ASSERT_TRUE(Send("Variable Odd\nTitle: a;b\nDefinition: Table(J)(0/0, -1/0)"));
+  ASSERT_TRUE(Send("Save 2 Model In " + PathOf("odd.slk")));
+  Drain();
+  const std::string odd = Read("odd.slk");
+  ExpectValidSylk(odd);
+  for (const char *record : {";K\"a;;b\"\r\n", ";K\"NAN\"\r\n", ";K\"-INF\"\r\n", ";K5.000e+000\r\n"})
+    EXPECT_NE(odd.find(record), std::string::npos) << record << "\n---\n" << odd;
+}
+
 }  // namespace
 }  // namespace vosk
