@@ -99,7 +99,12 @@ double QuadraticValue(const Table &t, int32_t lo, int32_t hi, double x) {
   const double k = (ph - pl) / (2 * (yh - yl));
   if (!std::isfinite(k)) return yl;
   if (NearlyEqual(ph, pl) && pl != 0 && ph != 0) return yl - c / pl;
-  return yl + (std::sqrt(pl * pl - 4 * c * k) - pl) / (2 * k);
+  /* The quadratic reaches x twice; the answer is the root between yl and
+  ** yh. On a rising segment that is the one with the positive square root;
+  ** a falling segment is its mirror image and takes the other one, so
+  ** negating the ordinates negates the result. */
+  const double root = std::sqrt(pl * pl - 4 * c * k);
+  return yl + ((yh < yl ? -root : root) - pl) / (2 * k);
 }
 
 double LinearValue(const Table &t, int32_t lo, int32_t hi, double x) {

@@ -151,6 +151,41 @@ void InterpolateAlongIndex(int32_t code, const Value &X, const Value &Y, const V
   }
 }
 
+/* The index to interpolate over: the fourth argument, or the one index
+** the two tables share (Run left out when there are more). False after
+** reporting that there is none or more than one. */
+bool ChooseIndex(int32_t code, const Value &arguments, const Value &X, const Value &Y, ObjectId &index) {
+  if (ArrayLength(arguments) == 4) {
+    index = HeldId(Argument(arguments, 4));
+    return true;
+  }
+  IndexIdSet dimsX{}, dimsY{};
+  DimensionList(X, dimsX);
+  DimensionList(Y, dimsY);
+  ObjectId common[kMaxDimensions];
+  int32_t n = 0;
+  for (int32_t i = 0; i < dimsX.count; ++i) {
+    if (IndexIdSetContains(dimsX.ids[i], dimsY)) common[n++] = dimsX.ids[i];
+  }
+  if (n > 1) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      if (common[i] != kRunIndex) common[kept++] = common[i];
+    }
+    n = kept;
+  }
+  if (n > 1) {
+    ReportIndexChoice(code, kAmbiguousLead, kAmbiguousTail);
+    return false;
+  }
+  if (n == 0) {
+    ReportIndexChoice(code, kNoCommonLead, kNoCommonTail);
+    return false;
+  }
+  index = common[0];
+  return true;
+}
+
 }  // namespace
 
 void EvalInterpolationOverIndex(int32_t code, const Value &arguments, Value &result) {
@@ -161,34 +196,18 @@ void EvalInterpolationOverIndex(int32_t code, const Value &arguments, Value &res
   const Value X = Argument(arguments, 1);
   Value Y = Argument(arguments, 2);
   const Value x = Argument(arguments, 3);
-  if (IsListOverNothing(X) && IsListOverNothing(Y)) {
-    EvalInterpolation(code, X, Y, x, result);
-    return;
-  }
+  const bool direct = IsListOverNothing(X) && IsListOverNothing(Y);
   ObjectId index = 0;
-  if (count == 4) {
-    index = HeldId(Argument(arguments, 4));
-  } else {
-    IndexIdSet dimsX{}, dimsY{};
-    DimensionList(X, dimsX);
-    DimensionList(Y, dimsY);
-    ObjectId common[kMaxDimensions];
-    int32_t n = 0;
-    for (int32_t i = 0; i < dimsX.count; ++i) {
-      if (IndexIdSetContains(dimsX.ids[i], dimsY)) common[n++] = dimsX.ids[i];
-    }
-    if (n > 1) {
-      int32_t kept = 0;
-      for (int32_t i = 0; i < n; ++i) {
-        if (common[i] != kRunIndex) common[kept++] = common[i];
-      }
-      n = kept;
-    }
-    if (n > 1) return ReportIndexChoice(code, kAmbiguousLead, kAmbiguousTail);
-    if (n == 0) return ReportIndexChoice(code, kNoCommonLead, kNoCommonTail);
-    index = common[0];
-  }
+  if (!direct && !ChooseIndex(code, arguments, X, Y, index)) return;
   try {
+    if (direct) {
+      /* Two unindexed lists need no walk, but their x points must ascend
+      ** all the same: the kernel's halving search would take a falling
+      ** list's wrong segment and answer a wrong number without a word. */
+      CheckAscending(X);
+      EvalInterpolation(code, X, Y, x, result);
+      return;
+    }
     InterpolateAlongIndex(code, X, Y, x, index, result);
   } catch (const xNotStrictlyAscendingNumericalSequence &) {
     /* The result is left as the walk had made it. */

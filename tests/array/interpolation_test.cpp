@@ -200,6 +200,38 @@ TEST_F(InterpolationTest, QuadraticInvertsTheCumulativeOfALinearDensity) {
   }
 }
 
+// On a falling table the quadratic's answer lies between the bracketing
+// ordinates and mirrors the rising table with the ordinates negated.
+TEST_F(InterpolationTest, QuadraticOnAFallingTableMirrorsTheRisingOne) {
+  std::mt19937 random(59);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int table = 0; table < 30; ++table) {
+    const size_t n = 2 + random() % 8;
+    std::vector<Value> as(n), falling(n), rising(n);
+    std::vector<double> y(n);
+    double x = 0, v = 100;
+    for (size_t i = 0; i < n; ++i) {
+      x += 0.2 + unit(random);
+      v -= 0.2 + unit(random);
+      as[i] = Number(x);
+      y[i] = v;
+      falling[i] = Number(v);
+      rising[i] = Number(-v);
+    }
+    for (int j = 1; j <= 20; ++j) {
+      const double at = NumberIn(as[0]) + (x - NumberIn(as[0])) * (j - 0.5) / 20;
+      Value down = Level(0, falling), up = Level(0, rising), r, s;
+      EvalInterpolation(kInterpolateQuadratic, Level(0, as), down, Number(at), r);
+      EvalInterpolation(kInterpolateQuadratic, Level(0, as), up, Number(at), s);
+      EXPECT_NEAR(NumberIn(r), -NumberIn(s), 1e-9) << table << " " << at;
+      size_t lo = 0;
+      while (lo + 2 < n && NumberIn(as[lo + 1]) <= at) ++lo;
+      EXPECT_LE(NumberIn(r), y[lo] + 1e-9) << table << " " << at;
+      EXPECT_GE(NumberIn(r), y[lo + 1] - 1e-9) << table << " " << at;
+    }
+  }
+}
+
 TEST(InterpolationReferences, MonotoneCubicPassesNodesRisesAndInverts) {
   std::mt19937 random(61);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
