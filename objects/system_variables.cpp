@@ -149,8 +149,11 @@ constexpr Row kRows[] = {
     {53, 4, nullptr, 2, kNoMaximum, E::kHostToggle, AS},
     {54, 5, nullptr, 0, kNoMaximum, E::kTruncate, AS},
     {55, 6, nullptr, 0, 1, E::kTruncate, 0},
-    {56, 18, nullptr, -1, kNoMaximum, E::kTruncate, LS},
-    {57, 19, nullptr, -1, kNoMaximum, E::kTruncate, LS},
+    /* 56 and 57 list the fractiles and statistics that FractileTable and
+    ** StatisticsTable lay out; no definition names them, so a change drops
+    ** every kept result. */
+    {56, 18, nullptr, -1, kNoMaximum, E::kRefreshResults, LS},
+    {57, 19, nullptr, -1, kNoMaximum, E::kRefreshResults, LS},
     {58, 20, nullptr, 10, 1000, E::kTruncate, SC},
     {59, 21, nullptr, 0, 1, E::kTruncate, SC},
     {60, 22, nullptr, 5, 1000, E::kTruncate, SC},
@@ -528,7 +531,12 @@ void SetSystemVariable(ObjectId object, double &value) {
       RefreshVariableResults();
       SelectUniformGenerator(value);
       break;
-    case Effect::kComposeStatistics: ComposeSystemVariable57(); break;
+    case Effect::kComposeStatistics:
+      /* The selection drives every statistics table, which no definition
+      ** names: results computed under the old one are dropped. */
+      ComposeSystemVariable57();
+      RefreshVariableResults();
+      break;
     case Effect::kTruncate: gTables.values[n] = ClampToInt32(std::trunc(value)); break;
   }
 }
