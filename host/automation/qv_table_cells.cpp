@@ -22,6 +22,7 @@
 #include "objects/system_variables.h"
 #include "objects/value_compute_services.h"
 #include "runtime/array.h"
+#include "runtime/error_state.h"
 #include "runtime/output_sink.h"
 #include "runtime/value.h"
 #include "runtime/tex.h"
@@ -194,6 +195,10 @@ bool QVTable::CellFromVariant(const com::VARIANT &given, Value &cell) {
     if (IsInputTable()) {
       OidList first, second;
       ParseDefinitionText(objectId_, TexFromCString(text.c_str()), cell, first, second);
+      // A text that does not parse (a syntax error, a name of nothing)
+      // leaves no value: storing the empty cell in its place would lose
+      // what the host wrote and call it a success.
+      if (IsAborted()) return false;
     } else {
       cell.SetText(TexFromCString(text.c_str()));
     }
