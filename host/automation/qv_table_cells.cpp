@@ -310,16 +310,26 @@ com::HRESULT QVTable::SetDataByElements(com::VARIANT *element, com::VARIANT *ind
     Addresses addresses;
     if ((code = addresses.Open(indexPtrs)) != 0) return com::S_OK;
     const int32_t m = addresses.Count();
-    // The positions first, so a refused address changes nothing.
+    // The path is checked level by level on the value as it stands, then
+    // the cell is made: a refused address or cell changes nothing.
     std::vector<int32_t> positions(static_cast<size_t>(m));
+    Value q = tableValue_;
     for (int32_t level = 0; level < m; ++level) {
+      if (q.kind != kArray) return com::S_OK;
       com::VARIANT position;
       if (!Converted(addresses.At(PlaceOfLevel(level, m)), com::VT_I2, position)) {
         code = kAutoBadPosition;
         return com::S_OK;
       }
+      if (position.iVal < 1 || position.iVal > ArrayLength(q)) {
+        code = kAutoPositionOutOfRange;
+        return com::S_OK;
+      }
       positions[static_cast<size_t>(level)] = position.iVal;
+      Value next = *ArrayValueElement(q, position.iVal);
+      q = next;
     }
+    q.Clear();
     Value cell;
     if (element == nullptr || !CellFromVariant(*element, cell)) {
       code = kAutoBadParameter;

@@ -373,7 +373,8 @@ TEST_F(QVTableTest, CellsByPositionsAndLabels) {
 }
 
 // A cell text that does not parse as a definition is refused and the cell
-// keeps its value; a result table keeps any text as a text.
+// keeps its value; a result table keeps any text as a text. Addresses are
+// refused before the text is looked at.
 TEST_F(QVTableTest, CellTextsThatDoNotParseAreRefused) {
   com::QVTable *table = ZeroTable();
   ASSERT_NE(table, nullptr);
@@ -391,6 +392,19 @@ TEST_F(QVTableTest, CellTextsThatDoNotParseAreRefused) {
     EXPECT_EQ(SetCell(table, TextArg(c.text), c.address, c.id), 0) << c.text;
     EXPECT_EQ(Code(), kAutoBadParameter) << c.text;
     EXPECT_EQ(Cell(table, {R8Arg(1), R8Arg(2)}), "R8:4") << c.text;
+  }
+  // The address is checked level by level before the cell is made.
+  struct Address {
+    std::vector<VARIANT> address;
+    int16_t code;
+  } addresses[] = {
+      {{R8Arg(1), R8Arg(2), TextArg("x")}, 0},  // a level more than the table has
+      {{R8Arg(3), TextArg("x")}, kAutoPositionOutOfRange},
+      {{TextArg("x"), R8Arg(9)}, kAutoBadPosition},
+  };
+  for (Address &a : addresses) {
+    EXPECT_EQ(SetCell(table, TextArg("1 +"), a.address), 0);
+    EXPECT_EQ(Code(), a.code);
   }
   VARIANT_BOOL updated = 0;
   table->Update(&updated);
