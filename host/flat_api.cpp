@@ -273,6 +273,9 @@ bool QuorvelEngine_NewModel(void *handle, const char *modelName) {
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
+    // A missing name is the host's mistake, not a lack of memory: as a
+    // resource error it would stay pending (only ResetAllErrors clears it)
+    // and fail every later call of a host that has no ResetError.
     if (modelName == nullptr || modelName[0] == '\0') {
       ReportCText(kCannotCreateModel, MessageClass::CommandError);
       return false;

@@ -73,7 +73,8 @@ QVObject *QVObject::FromInterface(com::IUnknown *object) {
 com::HRESULT QVObject::put_ClassType(com::BSTR *word) {
   return Guarded([&] {
     ClearAutomationState();
-    std::u16string_view w = com::BstrView(word != nullptr ? *word : nullptr);
+    const com::BSTR given = word != nullptr ? *word : nullptr;
+    std::u16string_view w = com::BstrView(given);
     if (classWord_.empty()) {
       classWord_ = w;
       return com::S_OK;
@@ -85,7 +86,7 @@ com::HRESULT QVObject::put_ClassType(com::BSTR *word) {
       if (TheAutomationState().errorCode == 0) classWord_ = w;
       return com::S_OK;
     }
-    ReportUnknownName(BstrToNameText(*word));
+    ReportUnknownName(BstrToNameText(given));
     CaptureMemberOutput(false);
     return com::S_OK;
   });

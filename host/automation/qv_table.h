@@ -58,7 +58,8 @@ class QVTable : public AutomationObject<com::QVTable> {
   int32_t LevelOfPlace(int32_t place) const;
   // The place whose address level L takes among m addresses.
   int32_t PlaceOfLevel(int32_t level, int32_t m) const;
-  // The cell value a write stores for a VARIANT; false when it has none.
+  // The cell value a write stores for a VARIANT; false when it has none
+  // (no number, or an input table's text that does not parse).
   bool CellFromVariant(const com::VARIANT &v, Value &cell);
   com::VARIANT CellToVariant(const Value &cell) const;
   // Stores cell at the positions of the levels, outermost first, unsharing

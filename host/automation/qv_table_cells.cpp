@@ -22,6 +22,7 @@
 #include "objects/system_variables.h"
 #include "objects/value_compute_services.h"
 #include "runtime/array.h"
+#include "runtime/error_state.h"
 #include "runtime/output_sink.h"
 #include "runtime/value.h"
 #include "runtime/tex.h"
@@ -194,6 +195,10 @@ bool QVTable::CellFromVariant(const com::VARIANT &given, Value &cell) {
     if (IsInputTable()) {
       OidList first, second;
       ParseDefinitionText(objectId_, TexFromCString(text.c_str()), cell, first, second);
+      // A text that does not parse (a syntax error, a name of nothing)
+      // leaves no value: storing the empty cell in its place would lose
+      // what the host wrote and call it a success.
+      if (IsAborted()) return false;
     } else {
       cell.SetText(TexFromCString(text.c_str()));
     }
@@ -305,16 +310,26 @@ com::HRESULT QVTable::SetDataByElements(com::VARIANT *element, com::VARIANT *ind
     Addresses addresses;
     if ((code = addresses.Open(indexPtrs)) != 0) return com::S_OK;
     const int32_t m = addresses.Count();
-    // The positions first, so a refused address changes nothing.
+    // The path is checked level by level on the value as it stands, then
+    // the cell is made: a refused address or cell changes nothing.
     std::vector<int32_t> positions(static_cast<size_t>(m));
+    Value q = tableValue_;
     for (int32_t level = 0; level < m; ++level) {
+      if (q.kind != kArray) return com::S_OK;
       com::VARIANT position;
       if (!Converted(addresses.At(PlaceOfLevel(level, m)), com::VT_I2, position)) {
         code = kAutoBadPosition;
         return com::S_OK;
       }
+      if (position.iVal < 1 || position.iVal > ArrayLength(q)) {
+        code = kAutoPositionOutOfRange;
+        return com::S_OK;
+      }
       positions[static_cast<size_t>(level)] = position.iVal;
+      Value next = *ArrayValueElement(q, position.iVal);
+      q = next;
     }
+    q.Clear();
     Value cell;
     if (element == nullptr || !CellFromVariant(*element, cell)) {
       code = kAutoBadParameter;

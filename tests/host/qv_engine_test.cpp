@@ -149,6 +149,10 @@ TEST_F(QVEngineTest, ObjectsChangeClassAndNameAfterTheFirstAssignment) {
   object->get_ClassType(&word);
   EXPECT_EQ(Take(word), "Chance");
   EXPECT_EQ(ObjectClass(IdOf(object)), 19);
+  // No word at all through the vtable: a word that names no class.
+  EXPECT_EQ(object->put_ClassType(nullptr), S_OK);
+  EXPECT_EQ(Code(), 4);
+  EXPECT_EQ(ObjectClass(IdOf(object)), 19);
 
   BSTR name = BstrFromAnsi("SORT");
   object->put_Name(&name);  // the same name in other case: nothing

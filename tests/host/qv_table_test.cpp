@@ -372,6 +372,53 @@ TEST_F(QVTableTest, CellsByPositionsAndLabels) {
   EXPECT_NE(after.find("X"), std::string::npos) << after;
 }
 
+// A cell text that does not parse as a definition is refused and the cell
+// keeps its value; a result table keeps any text as a text. Addresses are
+// refused before the text is looked at.
+TEST_F(QVTableTest, CellTextsThatDoNotParseAreRefused) {
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(SetCell(table, R8Arg(4), {R8Arg(1), R8Arg(2)}), 1);
+  struct Case {
+    const char *text;
+    DISPID id;
+    std::vector<VARIANT> address;
+  } cases[] = {
+      {"1 +", 0x6003000e, {R8Arg(1), R8Arg(2)}},
+      {"Nosuchname", 0x6003000e, {R8Arg(1), R8Arg(2)}},
+      {"(2", 0x6003000f, {TextArg("a"), TextArg("2")}},
+  };
+  for (Case &c : cases) {
+    EXPECT_EQ(SetCell(table, TextArg(c.text), c.address, c.id), 0) << c.text;
+    EXPECT_EQ(Code(), kAutoBadParameter) << c.text;
+    EXPECT_EQ(Cell(table, {R8Arg(1), R8Arg(2)}), "R8:4") << c.text;
+  }
+  // The address is checked level by level before the cell is made.
+  struct Address {
+    std::vector<VARIANT> address;
+    int16_t code;
+  } addresses[] = {
+      {{R8Arg(1), R8Arg(2), TextArg("x")}, 0},  // a level more than the table has
+      {{R8Arg(3), TextArg("x")}, kAutoPositionOutOfRange},
+      {{TextArg("x"), R8Arg(9)}, kAutoBadPosition},
+  };
+  for (Address &a : addresses) {
+    EXPECT_EQ(SetCell(table, TextArg("1 +"), a.address), 0);
+    EXPECT_EQ(Code(), a.code);
+  }
+  VARIANT_BOOL updated = 0;
+  table->Update(&updated);
+  EXPECT_EQ(updated, 1);
+  const std::string definition = Attribute(Object("T"), "Definition");
+  EXPECT_NE(definition.find("0,4,0"), std::string::npos) << definition;
+
+  com::QVTable *grid = nullptr;
+  Object("Grid")->get_ResultTable(&grid);
+  ASSERT_NE(Hold(grid), nullptr);
+  EXPECT_EQ(SetCell(grid, TextArg("1 +"), {R8Arg(1), R8Arg(1)}), 1);
+  EXPECT_EQ(Cell(grid, {R8Arg(1), R8Arg(1)}), "S:1 +");
+}
+
 // A definition written as an edit table: its data, over I and J, is the
 // table; Update stores the plain array in its place.
 TEST_F(QVTableTest, DefinitionTableOfAnEditTable) {
