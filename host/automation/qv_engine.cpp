@@ -6,6 +6,7 @@
 
 #include "host/automation/automation_state.h"
 #include "host/automation/qv_object.h"
+#include "host/automation/qv_table.h"
 #include "host/command_channel.h"
 #include "host/model_state.h"
 #include "objects/class_categories.h"
@@ -98,6 +99,7 @@ QVEngine::~QVEngine() {
   AutomationState &s = State();
   // The message reporters never reach a destroyed engine object.
   if (s.currentEngine == this) s.currentEngine = nullptr;
+  DropLiveTableValues();
   QuorvelEngine_Terminate(&s.engineHandle);
   if (counted_) --s.liveEngineCount;
 }

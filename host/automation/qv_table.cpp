@@ -56,9 +56,22 @@ std::string UpperAnsi(std::string text) {
 
 }  // namespace
 
-QVTable::QVTable(ObjectId id) : AutomationObject(com::IID_QVTable), objectId_(id) {}
+// Every table alive, so that the engine's shutdown can empty their values.
+std::vector<QVTable *> &LiveTables() {
+  static std::vector<QVTable *> tables;
+  return tables;
+}
 
-QVTable::~QVTable() = default;
+void DropLiveTableValues() {
+  for (QVTable *table : LiveTables()) table->tableValue_.Clear();
+}
+
+QVTable::QVTable(ObjectId id) : AutomationObject(com::IID_QVTable), objectId_(id) { LiveTables().push_back(this); }
+
+QVTable::~QVTable() {
+  auto &tables = LiveTables();
+  tables.erase(std::remove(tables.begin(), tables.end(), this), tables.end());
+}
 
 int32_t QVTable::LevelOfPlace(int32_t place) const {
   if (place < 0 || place >= static_cast<int32_t>(indexOrder_.size())) return place;

@@ -8,7 +8,11 @@
 #include "host/automation/automation_state.h"
 #include "host/automation/qv_object.h"
 #include "host/automation/qv_table.h"
+#include "host/automation/server_entry_points.h"
+#include "objects/identifier_lookup.h"
+#include "objects/object_map.h"
 #include "support/automation_fixture.h"
+#include "support/test_names.h"
 
 namespace vosk {
 namespace {
@@ -718,6 +722,39 @@ TEST_F(QVTableTest, SafeArrays) {
     EXPECT_EQ(SafeArrayDestroy(a), S_OK);
   }
   EXPECT_EQ(Cell(table, {R8Arg(1), R8Arg(1)}), "R8:5");
+}
+
+// A host that lets the engine go before a result table: the table's value
+// refers to the model's indexes by id, and a new engine that reuses those
+// ids must not see them released by the old table.
+TEST_F(QVTableTest, ATableOutlivingItsEngineLeavesTheNextEngineAlone) {
+  com::QVTable *grid = nullptr;
+  Object("Grid")->get_ResultTable(&grid);
+  ASSERT_NE(grid, nullptr);
+  for (IUnknown *object : held_) object->Release();
+  held_.clear();
+  engine_->Release();
+  engine_ = nullptr;
+
+  IClassFactory *factory = nullptr;
+  ASSERT_EQ(DllGetClassObject(&CLSID_QVEngine, &IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID__QVEngine, reinterpret_cast<void **>(&engine_)), S_OK);
+  factory->Release();
+  BSTR name = BstrFromAnsi("M");
+  VARIANT_BOOL made = 0;
+  engine_->CreateModel(&name, &made);
+  SysFreeString(name);
+  ASSERT_EQ(made, 1);
+  ASSERT_TRUE(SendText("Index I\rI: ['a', 'b']\rIndex J\rJ: [1, 2, 3]\r")) << Output();
+  const ObjectId i = LookupIdentifier(test::Name("I"), kLookupExact, kLookupAnyClass);
+  const ObjectId j = LookupIdentifier(test::Name("J"), kLookupExact, kLookupAnyClass);
+  ASSERT_NE(i, 0);
+  ASSERT_NE(j, 0);
+  const int32_t iHeld = TheObjectMap().Peek(i)->refCount;
+  const int32_t jHeld = TheObjectMap().Peek(j)->refCount;
+  grid->Release();
+  EXPECT_EQ(TheObjectMap().Peek(i)->refCount, iHeld);
+  EXPECT_EQ(TheObjectMap().Peek(j)->refCount, jHeld);
 }
 
 }  // namespace
