@@ -19,6 +19,7 @@
 #include "objects/dependency_lists.h"
 #include "objects/identifier_lookup.h"
 #include "objects/object_creation.h"
+#include "objects/object_map.h"
 #include "objects/object_name_output.h"
 #include "objects/object_store_hooks.h"
 #include "objects/object_value.h"
@@ -281,6 +282,12 @@ com::HRESULT QVObject::SetAttribute(com::BSTR *attName, com::VARIANT *attValue, 
     AutomationState &state = TheAutomationState();
     if (!converted) {
       state.errorCode = kAutoBadParameter;
+      return com::S_OK;
+    }
+    // The object may have been deleted since it was handed out: the store
+    // would drop the write, which must not answer success.
+    if (!TheObjectMap().IsUsed(objectId_)) {
+      state.errorCode = kAutoNoAttributeToSet;
       return com::S_OK;
     }
     const ObjectId attribute =

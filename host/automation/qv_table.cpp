@@ -141,6 +141,12 @@ com::HRESULT QVTable::Update(com::VARIANT_BOOL *result) {
   if (result == nullptr) return com::E_POINTER;
   return Guarded([&] {
     ClearAutomationState();
+    // A table of an object deleted since has nothing to update.
+    if (!TheObjectMap().IsUsed(objectId_)) {
+      *result = 0;
+      TheAutomationState().errorCode = IsInputTable() ? kAutoNoDefinitionTable : kAutoNoResultTable;
+      return com::S_OK;
+    }
     *result = 1;
     if (IsInputTable()) {
       WriteValueTextToAttribute(objectId_, kAttrDefinitionText, tableValue_);

@@ -757,5 +757,27 @@ TEST_F(QVTableTest, ATableOutlivingItsEngineLeavesTheNextEngineAlone) {
   EXPECT_EQ(TheObjectMap().Peek(j)->refCount, jHeld);
 }
 
+// Writes through objects handed out before the model object was deleted
+// fail: the store has nothing to write to.
+TEST_F(QVTableTest, WritesToADeletedObjectFail) {
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  com::QVObject *x = Object("T");
+  ASSERT_TRUE(SendText("Delete T\r")) << Output();
+
+  BSTR name = BstrFromAnsi("Title");
+  VARIANT value = TextArg("gone");
+  VARIANT_BOOL set = 1;
+  EXPECT_EQ(x->SetAttribute(&name, &value, &set), S_OK);
+  VariantClear(&value);
+  SysFreeString(name);
+  EXPECT_EQ(set, 0);
+  EXPECT_EQ(Code(), kAutoNoAttributeToSet);
+  VARIANT_BOOL updated = 1;
+  EXPECT_EQ(table->Update(&updated), S_OK);
+  EXPECT_EQ(updated, 0);
+  EXPECT_EQ(Code(), kAutoNoDefinitionTable);
+}
+
 }  // namespace
 }  // namespace vosk
