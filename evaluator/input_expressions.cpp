@@ -5,6 +5,7 @@
 
 #include "evaluator/canonical_order.h"
 #include "evaluator/value_evaluation.h"
+#include "language/parse_entry.h"
 #include "language/printer.h"
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
@@ -52,7 +53,9 @@ void EvaluateInputExpression() {
   // A per-step form has a value only along Time, never as input.
   if (!IsAborted() && seam::IsTimeStepTuple(expression))
     ReportText(LoadListString(kEvalPerStepFormAsInput), MessageClass::SyntaxError);
-  if (!IsAborted() && !HasErrorClass(MessageClass::SyntaxError)) {
+  // A failed parse read from a file has had its errors cleared with the
+  // scanner; it still leaves nothing to evaluate or print.
+  if (!IsAborted() && !HasErrorClass(MessageClass::SyntaxError) && !LastParseFailed()) {
     Value v;
     EvaluateValue(expression, v, 0);
     // The functions an error unwound through are named when it reaches an

@@ -58,7 +58,12 @@ class OuterParseState {
   int32_t step_;
 };
 
+/* Set by every ParseWithContext; see LastParseFailed. */
+bool gLastParseFailed = false;
+
 }  // namespace
+
+bool LastParseFailed() { return gLastParseFailed; }
 
 void ParseWithContext(Value &result, OidList &references, OidList &offsetReferences) {
   result.Clear();
@@ -72,8 +77,9 @@ void ParseWithContext(Value &result, OidList &references, OidList &offsetReferen
   }
 
   if (!IsAbortFlagSet() && !RequireToken(kTokenEnd)) ResetScannerAfterParse(false);
-  if (IsAbortFlagSet() || HasErrorClass(MessageClass::SyntaxError) ||
-      HasErrorClass(MessageClass::ReadSyntaxError) || HasErrorClass(MessageClass::DeclarationError)) {
+  gLastParseFailed = IsAbortFlagSet() || HasErrorClass(MessageClass::SyntaxError) ||
+                     HasErrorClass(MessageClass::ReadSyntaxError) || HasErrorClass(MessageClass::DeclarationError);
+  if (gLastParseFailed) {
     result.Clear();
     if (!HasErrorClass(MessageClass::UnknownNameError)) ResetScannerAfterParse(true);
   }

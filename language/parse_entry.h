@@ -17,6 +17,11 @@ namespace vosk {
 ** cleared and the expression kept. */
 void ParseWithContext(Value &result, OidList &references, OidList &offsetReferences);
 
+/* Whether the last ParseWithContext failed and left its result Empty. Read
+** from a file the failure's errors are cleared with the scanner, so this is
+** what tells the caller that there is nothing to evaluate. */
+bool LastParseFailed();
+
 /* Whether the text parsed last calls a probability distribution. */
 bool ParsedDistributionCall();
 void ClearParsedDistributionCall();
