@@ -11,6 +11,7 @@
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/object_map.h"
+#include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
 #include "runtime/numbered_messages.h"
@@ -53,6 +54,25 @@ const Value *MissingVariableReport::SubstituteValue() const {
 }
 
 void EvalGetVariableByName(const Value &name, Value &result) {
+  if (name.kind == kArray) {
+    // A list or table of names gives the object of each, over the same
+    // indexes: the argument check lets arrays through.
+    const ArrayRef names = ValueAsArrayRef(name);
+    const int32_t n = names.Length();
+    ArrayRef found = MakeArray(n, false);
+    if (found.IsNull()) throw xInsufficientMemory();
+    names.CopyDescriptorTo(found);
+    for (int32_t i = 1; i <= n && !IsAborted(); ++i) {
+      Value element, object;
+      names.GetElement(i, element);
+      EvalGetVariableByName(element, object);
+      found.Body()->Element(i).Assign(object);
+    }
+    Value produced;
+    ValueFromArrayRef(produced, found);
+    result = produced;
+    return;
+  }
   if (name.kind != kText) throw xTypeMismatch();
   const NameText written = NameAsWritten(name);
   const ObjectId found = TheObjectMap().FindByName(UppercaseNameText(written), static_cast<int32_t>(GetCategoryMask(kCategoryEveryClass)));

@@ -131,7 +131,7 @@ TEST_F(DeepInputTest, AChainOfTenThousandObjectsComputesAndItsErrorsPassOutOfThe
   EXPECT_EQ(Send("(A9999 - 9999)"), "1\r\n");
   // An exception thrown at the head is reported once, however many
   // segments it passed on its way out.
-  Send("A0 := GetVariableByName(['a', 'b'])");
+  Send("A0 := AskMsgText('q', 'title', 'x')");
   const std::string output = Send(top);
   const std::string report = "Internal error: \r\n";
   EXPECT_NE(output.find(report), std::string::npos) << output.substr(0, 300);
@@ -153,8 +153,9 @@ TEST_F(DeepInputTest, TenThousandNestedModulesClose) {
 }
 
 TEST_F(DeepInputTest, AStatementThatThrowsIsReportedOnceAndTheCommandGoesOn) {
-  // GetVariableByName of a list throws a type mismatch inside the evaluator.
-  const std::string output = Send("GetVariableByName(['a', 'b'])\n3+4");
+  // A maximum length that is not a number throws a type mismatch inside the
+  // evaluator.
+  const std::string output = Send("AskMsgText('q', 'title', 'x')\n3+4");
   const std::string report = "Internal error: \r\n";
   EXPECT_NE(output.find(report), std::string::npos) << output;
   EXPECT_EQ(output.find(report), output.rfind(report)) << "reported once: " << output;
@@ -165,7 +166,7 @@ TEST_F(DeepInputTest, AStatementThatThrowsIsReportedOnceAndTheCommandGoesOn) {
 }
 
 TEST_F(DeepInputTest, AScriptFileWhoseStatementThrowsIsClosed) {
-  home_.WriteFile("throws.vsk", "GetVariableByName(['a', 'b'])\r\n5+5\r\n");
+  home_.WriteFile("throws.vsk", "AskMsgText('q', 'title', 'x')\r\n5+5\r\n");
   QuorvelEngine_ReadFile(handle_, (home_.path() / "throws.vsk").c_str());
   // Reported as any failed statement of a script: the host's answer to
   // "Go on reading" decides, and the file is read to its end in this call.
