@@ -240,6 +240,21 @@ std::vector<ObjectId> ParsedUsers(ObjectId object) {
   return users;
 }
 
+// Brings each user up to date after a deletion with a clean error state:
+// a user whose definition now fails aborts, and an aborted engine writes no
+// attribute, so without the clear the users after it would keep results and
+// definitions that name the deleted object. What each step reports stays
+// recorded for the host's call.
+template <class Step>
+void UpdateEachUser(const std::vector<ObjectId> &users, Step &&step) {
+  for (ObjectId user : users) {
+    if (ObjectById(user) == nullptr) continue;
+    KeepErrorClasses();
+    ClearErrorState();
+    step(user);
+  }
+}
+
 }  // namespace
 
 void DeleteObjectAndReferences(ObjectId object) {
@@ -281,19 +296,17 @@ void DeleteObjectAndReferences(ObjectId object) {
     ReportText(message, MessageClass::CommandError);
     return;
   }
-  for (ObjectId user : users) {
-    if (ObjectById(user) == nullptr) continue;
+  UpdateEachUser(users, [](ObjectId user) {
     Tex text = GetTextAttribute(user, kAttrParameterText);
     if (!text.IsEmpty()) seam::InstallDefinition(user, text);
-  }
+  });
   // A parsed definition still names the deleted object: its text is set
   // again, so the user and what depends on it compute afresh and report
   // the missing name instead of a result kept from the object.
-  for (ObjectId user : parsedUsers) {
-    if (ObjectById(user) == nullptr) continue;
+  UpdateEachUser(parsedUsers, [](ObjectId user) {
     Tex text = GetTextAttribute(user, kAttrDefinitionText);
     if (!text.IsEmpty()) SetTextAttribute(user, kAttrDefinitionText, text);
-  }
+  });
 }
 
 void DeleteListedObject(ObjectId object) { DeleteObjectAndReferences(object); }
