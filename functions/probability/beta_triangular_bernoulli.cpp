@@ -12,6 +12,7 @@
 #include "functions/array/apply_over_indexes.h"
 #include "functions/array/dimensions.h"
 #include "functions/array/numeric_checks.h"
+#include "functions/array/subscript_slice.h"
 #include "functions/probability/distribution_builtins.h"
 #include "functions/probability/distribution_values.h"
 #include "functions/probability/normal_cdf.h"
@@ -138,7 +139,7 @@ double BetaFraction(double a, double b, double x) {
 
 double IncompleteBeta(double x, double a, double b) { return IncompleteBetaWith(x, a, b, LnGammaRatio(a, b)); }
 
-void BetaKernel(double a, double b, Value &result, bool sampleMode) {
+void BetaKernel(double a, double b, Value &result, bool sampleMode, int32_t keep) {
   if (!(a > 0.0) || !(b > 0.0)) ReportMathMessage(kMathNegativeParameter.item);
   const UnitIntervalCurve curve(a, b);
   if (!sampleMode) {
@@ -150,8 +151,17 @@ void BetaKernel(double a, double b, Value &result, bool sampleMode) {
   ArrayRef u = UniformSample();
   if (u.IsNull() || IsAbortFlagSet()) return;
   const int32_t n = u.Length();
-  FractileCache cache(curve, n);
   ArrayBody *body = u.Body();
+  if (keep >= 1 && keep <= n) {
+    /* The whole uniform sample is drawn, as the stream requires; only the
+    ** deviate of the kept run is inverted. */
+    const Value &element = body->Element(keep);
+    if (element.kind != kNumber) throw xTypeMismatch();
+    FractileCache cache(curve, 0);
+    result.SetNumber(cache.Invert(element.payload.number));
+    return;
+  }
+  FractileCache cache(curve, n);
   for (int32_t e = 1; e <= n; ++e) {
     if (e % kPollInterval == 0 && IsAborted()) return;
     Value &element = body->Element(e);
@@ -162,20 +172,24 @@ void BetaKernel(double a, double b, Value &result, bool sampleMode) {
   ValueFromArrayRef(result, u);
 }
 
-void BetaOver(const Value &a, const Value &b, Value &result, bool sampleMode) {
+void BetaOver(const Value &a, const Value &b, Value &result, bool sampleMode, int32_t keep) {
   const Value av = a;
   const Value bv = b;
   result.Clear();
   const bool walkA = av.kind == kArray && !(OuterLevelId(bv) < OuterLevelId(av));
   if (!walkA && bv.kind != kArray) {
     if (av.kind != kNumber || bv.kind != kNumber) throw xTypeMismatch();
-    BetaKernel(av.payload.number, bv.payload.number, result, sampleMode);
+    BetaKernel(av.payload.number, bv.payload.number, result, sampleMode, keep);
     return;
   }
   const Value &walked = walkA ? av : bv;
   const ObjectId index = ArrayIndexOid(walked);
   const bool together = walkA && bv.kind == kArray && ArrayIndexOid(bv) == index;
   const int32_t n = ArrayLength(walked);
+  /* Element i of a parameter over Run belongs to run i alone: its own
+  ** sample is cut to that run, or the result would hold a sample over Run
+  ** in every run. */
+  const bool overRun = index == kRunIndexOid && sampleMode;
   Value built;
   if (!NewArrayOver(index, n, built)) return;
   for (int32_t i = 1; i <= n; ++i) {
@@ -185,8 +199,14 @@ void BetaOver(const Value &a, const Value &b, Value &result, bool sampleMode) {
     if (ai.kind == kEmpty) ai = NumberValue(ElementNumber(av, i));
     if (bi.kind == kEmpty) bi = NumberValue(ElementNumber(bv, i));
     Value x;
-    BetaOver(ai, bi, x, sampleMode);
+    BetaOver(ai, bi, x, sampleMode, overRun ? i : keep);
     if (IsAbortFlagSet()) return;
+    if (overRun && x.kind == kArray) {
+      Value kept;
+      bool outOfRange = false;
+      SliceAtPosition(x, kRunIndexOid, i, kept, outOfRange);
+      x = kept;
+    }
     SetArrayValueElement(built, i, x);
   }
   result = built;

@@ -45,9 +45,11 @@ double IncompleteBeta(double x, double a, double b);
 double BetaFraction(double a, double b, double x);
 
 void EvalBeta(const Value &args, Value &result, bool sampleMode);
-/* Array abstraction over the two shapes; a value in [0, 1]. */
-void BetaOver(const Value &a, const Value &b, Value &result, bool sampleMode);
-void BetaKernel(double a, double b, Value &result, bool sampleMode);
+/* Array abstraction over the two shapes; a value in [0, 1]. keep (from 1)
+** asks, in sample mode, for the deviate of that run alone as a Number; 0
+** for the whole sample over Run. */
+void BetaOver(const Value &a, const Value &b, Value &result, bool sampleMode, int32_t keep = 0);
+void BetaKernel(double a, double b, Value &result, bool sampleMode, int32_t keep = 0);
 void EvalTriangular(const Value &min, const Value &mode, const Value &max, Value &result, bool sampleMode);
 void EvalBernoulli(const Value &p, Value &result, bool sampleMode);
 

@@ -143,6 +143,28 @@ Value TupleElement(const Value &args, int32_t i) {
 
 bool HasElement(const Value &args, int32_t i) { return args.kind == kArray && ArrayLength(args) >= i; }
 
+/* The median of a Student-T is 0 whatever its degrees of freedom: a number
+** gives 0; an array, Run included, a constant array of its length over its
+** index holding the median of its first element. */
+void StudentTMedian(const Value &nu, Value &result) {
+  if (nu.kind != kArray) {
+    result = NumberZero();
+    return;
+  }
+  const int32_t n = ArrayLength(nu);
+  if (n == 0) {
+    NewArrayOver(ArrayIndexOid(nu), 0, result);
+    return;
+  }
+  Value first;
+  StudentTMedian(ElementAt(nu, 1), first);
+  ArrayRef zeros = MakeArray(n, true);
+  if (zeros.IsNull()) return;
+  zeros.SetIndexOid(ArrayIndexOid(nu));
+  zeros.Body()->Element(1).Assign(first);
+  ValueFromArrayRef(result, zeros);
+}
+
 }  // namespace
 
 double GammaQuantile(double a, double p) {
@@ -212,11 +234,11 @@ void EvalChiSquared(const Value &dof, Value &result, bool sampleMode) {
 void EvalStudentT(const Value &dof, Value &result, bool sampleMode) {
   const Value nu = dof;
   result.Clear();
-  if (ApplyPerElementUnlessRun(EvalStudentT, nu, result, sampleMode)) return;
   if (!sampleMode) {
-    result = NumberZero();
+    StudentTMedian(nu, result);
     return;
   }
+  if (ApplyPerElementUnlessRun(EvalStudentT, nu, result, sampleMode)) return;
   Value zero;
   zero.SetNumber(0.0);
   const ArrayRef z = CheckedSample(kNormalCode, MakeParameterPair(zero, NumberOne()));

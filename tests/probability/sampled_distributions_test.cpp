@@ -353,7 +353,8 @@ TEST_F(SampledDistributions, ArrayParameters) {
     ASSERT_EQ(xs.size(), 100u);
     EXPECT_NEAR(bm::cdf(bm::chi_squared(k), xs[10]), 0.105, 1e-6);
   }
-  EXPECT_EQ(Show(Call(102, Numbers(i_, {1, 2, 3}), false)), "I(0,0,0)");
+  // The median of every element is 0: one constant array over I.
+  EXPECT_EQ(Show(Call(102, Numbers(i_, {1, 2, 3}), false)), "I*3(0)");
   EXPECT_EQ(Show(Call(97, Numbers(i_, {1, 3.7, 10}), false)), "I(1,4,10)");
 
   // A logistic mean over I draws its own uniforms per element.
