@@ -3,6 +3,8 @@
 */
 #include "evaluator/reductions.h"
 
+#include <cmath>
+
 #include "evaluator/array_function_hooks.h"
 #include "evaluator/binary_operators.h"
 #include "evaluator/if_then_else.h"
@@ -85,7 +87,9 @@ void ReduceConstantNumber(const Value &v, ObjectId indexId, int32_t id, Value &o
     return;
   }
   const double x = v.payload.number;
-  out.SetNumber(id == kBuiltinSumReduction ? x * n : PowerInt(x, static_cast<int16_t>(n)));
+  // The power takes the whole length: an index may hold more elements than
+  // a 16-bit exponent can count, and folding that many copies gives x^n.
+  out.SetNumber(id == kBuiltinSumReduction ? x * n : std::pow(x, static_cast<double>(n)));
 }
 
 void ReduceConstantText(const Value &v, ObjectId indexId, Value &out) {

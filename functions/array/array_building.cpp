@@ -188,7 +188,12 @@ void FoldArrayElements(const Value &a, int32_t op, Value &out) {
     return;
   }
   result = array.Body()->Element(1);
-  if (array.Body()->IsConstant()) {
+  // The shortcut for a constant level holds where c copies of the element
+  // combine as the element times c (or to the power c). An Empty or a text
+  // does not: Empty times c is c, and a text cannot be multiplied, while
+  // adding c of them gives Empty or the text repeated. Those are folded
+  // element by element, as a level that stores every position would be.
+  if (array.Body()->IsConstant() && result.kind != kEmpty && result.kind != kText) {
     Value count;
     count.SetNumber(c);
     switch (op) {

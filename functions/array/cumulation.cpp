@@ -8,6 +8,7 @@
 #include "functions/array/cumulation.h"
 
 #include "evaluator/binary_operators.h"
+#include "evaluator/canonical_order.h"
 #include "evaluator/value_evaluation.h"
 #include "functions/array/array_block_services.h"
 #include "functions/array/dimensions.h"
@@ -211,6 +212,14 @@ void Cumulate(const Value &v, ObjectId index, Value &out) {
   ValueFromArrayRef(out, level);
 }
 
+/* The differences take the index innermost where the value lacks it, which
+** may put it inside levels of higher ids; the reductions and lookups find an
+** index by canonical order, so the result is re-nested before it is used. */
+void UncumulateInOrder(const Differencing &d, const Value &v, ObjectId index, Value &out) {
+  Uncumulate(d, v, index, out);
+  if (index != 0 && out.kind == kArray && !IsAborted()) CanonicalizeValue(out, out);
+}
+
 }  // namespace
 
 void EvalCumulate(const Value &v, ObjectId index, Value &out) {
@@ -221,20 +230,20 @@ void EvalCumulate(const Value &v, ObjectId index, Value &out) {
 
 void EvalUncumulate(const Value &v, ObjectId index, Value &out) {
   Value result;
-  Uncumulate({FirstOfRun::Kept, nullptr}, v, index, result);
+  UncumulateInOrder({FirstOfRun::Kept, nullptr}, v, index, result);
   out = result;
 }
 
 void UncumulateWithFirst(const Value &v, ObjectId index, const Value &first, Value &out) {
   if (first.kind != kNumber) throw xTypeMismatch();
   Value result;
-  Uncumulate({FirstOfRun::Given, &first}, v, index, result);
+  UncumulateInOrder({FirstOfRun::Given, &first}, v, index, result);
   out = result;
 }
 
 void UncumulateAlongIndex(const Value &v, ObjectId index, Value &out) {
   Value result;
-  Uncumulate({FirstOfRun::Zero, nullptr}, v, index, result);
+  UncumulateInOrder({FirstOfRun::Zero, nullptr}, v, index, result);
   out = result;
 }
 
