@@ -64,9 +64,10 @@ void EvaluateInputExpression() {
     ClearFunctionCallChain();
     // A deferred warning is reported as a message, and its substitute shown.
     if (!IsAborted()) ReportDeferredError(v);
+    Value w;
+    if (!IsAborted()) CanonicalizeValue(v, w);
+    // The re-nesting refuses a value of too many dimensions: nothing to show.
     if (!IsAborted()) {
-      Value w;
-      CanonicalizeValue(v, w);
       const bool text = v.kind == kText;
       if (text) {
         PrintValue(v, 0, nullptr);
