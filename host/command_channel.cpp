@@ -38,6 +38,14 @@ void DiscardOneLine() {
 
 StatementDispatcher installedDispatcher = DiscardOneLine;
 
+// Forgets what is left of the command text: the stream's own text, the
+// bytes the file layer has taken from it and the line being read.
+void DropCommandInput() {
+  inputStream->SetText(nullptr);
+  ResetFileBuffer(kCommandInputRef);
+  ClearInputBuffer();
+}
+
 }  // namespace
 
 // --- input stream ----------------------------------------------------------------
@@ -230,6 +238,13 @@ bool RunCommandText(const char *text) {
     // The next statement's reset clears the error state; the host call's
     // record keeps what this one reported.
     KeepErrorClasses();
+    // Out of memory ends the command: that error stays pending to the end
+    // of the call, so each statement left would stop half-read and what
+    // remained of it would be taken for further statements.
+    if (HasErrorClass(MessageClass::ResourceError)) {
+      DropCommandInput();
+      break;
+    }
   }
   return true;
 }

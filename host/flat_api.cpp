@@ -77,7 +77,12 @@ constexpr ErrorCodeRule kErrorCodes[] = {
 
 bool Initialized(void *handle) { return handle != nullptr && *static_cast<int32_t *>(handle) != 0; }
 
+// An out-of-memory report stays pending for the rest of the call that met
+// it, so that nothing more is built there (the clears between statements
+// leave it standing). The host has seen it when that call ended; the next
+// call starts over, as after the automation engine's own reset.
 void BeginCall() {
+  if (HasErrorClass(MessageClass::ResourceError)) ResetAllErrors();
   ClearErrorState();
   BeginHostCall();
 }

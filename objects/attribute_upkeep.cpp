@@ -142,7 +142,10 @@ bool DefinitionHasItsType(ObjectId id, const Value &v) {
   switch (ObjectClass(id)) {
     case kClassIndex: {
       const bool good = IsIndexDefinition(id, v);
-      if (HasErrorClass(MessageClass::EvaluationError)) return true;
+      // A test that could not evaluate the definition has said why; the
+      // definition's type is unknown, not wrong. Running out of memory is
+      // such a failure too.
+      if (HasErrorClass(MessageClass::EvaluationError) || HasErrorClass(MessageClass::ResourceError)) return true;
       if (!good) ReportExpectedType(id, 0, 'I');
       return good;
     }
