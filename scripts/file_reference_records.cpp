@@ -342,8 +342,17 @@ void DefaultFileReference(ObjectId object, Tex &out) {
 
 void AdoptFileReference(ObjectId object, const Tex &text) {
   if (text.Length() == 0) return;
-  Tex record;
-  DefaultFileReference(object, record);
+  // A module defined inside the file being read is not that file's own
+  // module: the file already belongs to the module that holds it. Taking
+  // it would make the next save write this module over its holder's file,
+  // so the record the file gives is kept as it stands.
+  PStr255 name;
+  InstalledFileSpecServices().objectClassAndName(object, name);
+  FileSpec holder;
+  ContainingFileSpec(name, holder);
+  bool insideFileRead = FileSpecIsSet(holder) && FileSpecEquals(holder, LastOpenedFile());
+  Tex record = text;
+  if (!insideFileRead) DefaultFileReference(object, record);
   uint16_t quiet = QuietMode();
   SetQuietMode(1);
   InstalledFileSpecServices().storeFileReference(object, record);

@@ -55,7 +55,9 @@ bool ModuleFileSpec(ObjectId module, bool ask, bool copy, FileSpec &out);
 // holds the object.
 void DefaultFileReference(ObjectId object, Tex &out);
 // Called when a file being read sets attribute 51: where the file was
-// actually found wins over the stored text. An empty text changes nothing.
+// actually found wins over the stored text, unless the object lies inside
+// the module whose file is being read (then the text is kept). An empty
+// text changes nothing.
 void AdoptFileReference(ObjectId object, const Tex &text);
 
 }  // namespace vosk

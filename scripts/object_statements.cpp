@@ -51,6 +51,7 @@ constexpr int32_t kOptionEchoModuleInput = 3;
 constexpr int32_t kOptionConfirmDeletion = 1;
 constexpr int32_t kSysvarLookupReset = 31;
 constexpr int32_t kClassLinkLibraryFile = 16;
+constexpr int32_t kAttrFileReference = 51;  // the file-reference record of an object with a file of its own
 
 Tex TexOf(std::string_view text) { return TexFromCString(std::string(text).c_str()); }
 
@@ -335,8 +336,15 @@ void SetObjectAttribute(ObjectId *object, int32_t n, const Tex &text) {
       // The record keeps its id when renamed, so *object stays valid.
       RenameObject(*object, text);
       break;
-    case 51:
-      AdoptFileReference(*object, text);
+    case kAttrFileReference:
+      // A file being read names its own file, and where that file was
+      // found wins. Typed input reads no file: the record typed names the
+      // file meant, while the file opened last (the model's, a script's)
+      // would make the next save write this object over that file.
+      if (IsInteractive())
+        SetTextAttribute(*object, n, text);
+      else
+        AdoptFileReference(*object, text);
       break;
     default:
       SetTextAttribute(*object, n, text);

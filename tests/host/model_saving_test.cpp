@@ -305,6 +305,52 @@ TEST_F(ModelSavingTest, ALinkedModuleFileWithoutFileInformationIsSavedWhereItCam
   }
 }
 
+TEST_F(ModelSavingTest, ALinkedModuleGivenItsFileByATypedLineIsSavedThereNotOverTheModel) {
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("lk.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("m.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("m.qel").c_str())) << Drain();
+  // The model's file is the one opened last; the typed record names another.
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Linkmodule Typed\nFileinfo: 0,Linkmodule Typed,2,2,0,0,typed.qel\n"
+                                                 "Variable Inside\nInside := 5\nClose Typed\n"))
+      << Drain();
+  Drain();
+  char buffer[256] = {};
+  QuorvelEngine_GetAtt(handle_, "Typed", "Fileinfo", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "0,Linkmodule Typed,2,2,0,0,typed.qel");
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
+  Drain();
+  const std::string model = ReadWhole(Path("m.qel"));
+  EXPECT_NE(model.find("Model Savings"), std::string::npos) << model;
+  EXPECT_NE(model.find("Include 0,Linkmodule Typed,2,2,0,0,typed.qel"), std::string::npos) << model;
+  EXPECT_NE(ReadWhole(Path("typed.qel")).find("Variable Inside"), std::string::npos);
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("m.qel").c_str())) << Drain();
+  Drain();
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "Inside", "Value", buffer, sizeof buffer), 1);
+  EXPECT_STREQ(buffer, "5");
+  EXPECT_GT(QuorvelEngine_GetAtt(handle_, "A", "Definition", buffer, sizeof buffer), 0);
+  EXPECT_STREQ(buffer, "12 * 3");
+}
+
+TEST_F(ModelSavingTest, ALinkedModuleWrittenInsideTheModelFileIsSavedToItsOwnFile) {
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  const std::string path = Path("hm.qel");
+  std::ofstream(path, std::ios::binary) << "Model Hm\nFileinfo: 0,Model Hm,2,2,0,0,hm.qel\n\nVariable Top\nDefinition: 1\n\n"
+                                           "Linkmodule Inl\nFileinfo: 0,Linkmodule Inl,2,2,0,0,inl.qel\n\n"
+                                           "Variable Deep\nDefinition: 2\n\nClose Inl\n\nClose Hm\n";
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  Drain();
+  char buffer[256] = {};
+  QuorvelEngine_GetAtt(handle_, "Inl", "Fileinfo", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "0,Linkmodule Inl,2,2,0,0,inl.qel");
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Deep", "Title", "changed"));
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
+  EXPECT_EQ(Output(), "\r\nWriting DIR/inl.qel\r\n\r\nClosed DIR/inl.qel\r\n");
+  EXPECT_NE(ReadWhole(path).find("Variable Top"), std::string::npos) << "the model's file is left as it was";
+  EXPECT_NE(ReadWhole(Path("inl.qel")).find("Title: changed"), std::string::npos);
+}
+
 // A change is marked on the file that holds the object when it is made: the
 // kept answer for "which file holds B" must not outlive a move of B or a
 // new class for its module.
