@@ -39,6 +39,7 @@ void ClearInputBuffer() {
   s.blocksInUse = 1;
   s.lineLength = 1;
   s.lastLineBreak = 1;
+  s.joinTabs = 0;
 }
 
 void AppendToLineStore(char c) {

@@ -33,6 +33,9 @@ struct InputLineStore {
   int32_t blocksInUse;      // blocks holding characters, counted while appending
   int32_t lineLength;       // length counter of the line reader and the text setters
   int32_t lastLineBreak;    // absolute position of the last CR read
+  // TABs stored after the line ends that interactive input joins: they are
+  // characters of the line, though the length counter leaves them out.
+  int32_t joinTabs = 0;
 };
 
 InputLineStore &LineStore();

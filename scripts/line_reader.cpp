@@ -95,6 +95,14 @@ void Store(int16_t c, int32_t &count) {
   ++count;
 }
 
+// The TAB after a joined line end: stored, not counted in the line's
+// length, but remembered so that readers of the rest of the line reach its
+// true end.
+void StoreJoinTab() {
+  AppendToLineStore(static_cast<char>(kTab));
+  ++LineStore().joinTabs;
+}
+
 }  // namespace
 
 LineReaderState &LineReader() {
@@ -176,7 +184,7 @@ void RewindInput() {
 
 int32_t InputCharsLeft() {
   const InputLineStore &s = LineStore();
-  return s.lineLength - (s.blockIndex * kLineBlockChars + s.position) + 256;
+  return s.lineLength + s.joinTabs - (s.blockIndex * kLineBlockChars + s.position) + 256;
 }
 
 void DiscardRestOfInputLine() {
@@ -319,14 +327,14 @@ void ReadChannelLine(IoChannel channel, int32_t &count) {
       store(kNul);
     } else {
       store(kCarriageReturn);
-      if (IsInteractive()) AppendToLineStore(static_cast<char>(kTab));
+      if (IsInteractive()) StoreJoinTab();
     }
   };
   auto joinLines = [&]() {
     store(kCarriageReturn);
     if (IsInteractive() && !r.continuationPromptShown) {
       WriteCurrent(LoadListString(kContinuationPrompt));
-      AppendToLineStore(static_cast<char>(kTab));
+      StoreJoinTab();
     }
   };
   while (!complete) {
