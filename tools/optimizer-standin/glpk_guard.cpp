@@ -35,8 +35,12 @@ void RemoveHooks() {
 }
 
 // Set by voskopt_test_glpk_fatal: the next guarded work on this thread
-// meets a fatal error first. Per thread, like GLPK's environment.
-thread_local bool fatalErrorArmed = false;
+// meets a fatal error first. Per thread, like GLPK's environment. Kept in
+// the static TLS block (one byte of the surplus glibc keeps for libraries
+// opened later): a dynamic TLS block of a library opened at run time is
+// what LeakSanitizer's exit scan misreads on this glibc, crashing the
+// leak check of any program that used the library.
+__attribute__((tls_model("initial-exec"))) thread_local bool fatalErrorArmed = false;
 
 // A fatal error as a fault of ours would cause one, with a GLPK object
 // alive for glp_free_env to free: bounds for a column the problem lacks.
