@@ -174,15 +174,12 @@ void WriteIndexTitle(int32_t style, ObjectId index) {
 }
 
 void WriteIndexLabel(int32_t style, ObjectId index, const Value &labels, int32_t i) {
-  NumberFormat saved;
-  SaveCurrentNumberFormat(saved);
-  SetCurrentNumberFormat(index, kNumberFormatAttribute);
+  CurrentNumberFormatScope format(index, kNumberFormatAttribute);
   const Value label = IsIndexedArray(labels) ? ElementOf(labels, i) : labels;
   if (style == 0)
     WriteCell(style, label);
   else
     PrintValue(label, style == 5 ? kPrintTopLevel : g.a, nullptr);
-  RestoreCurrentNumberFormat(saved);
 }
 
 void WriteRowLabel(int32_t style, ObjectId index, const Value &labels, int32_t i) {
@@ -216,11 +213,10 @@ void WriteColumnHeader(int32_t style, const Value &firstRow, const Value &column
     WriteCellSeparator(style);
   else
     WriteChar(' ');
-  NumberFormat saved;
-  SaveCurrentNumberFormat(saved);
-  SetCurrentNumberFormat(column, kNumberFormatAttribute);
-  WriteRowCells(style, &columnLabels, nullptr);
-  RestoreCurrentNumberFormat(saved);
+  {
+    CurrentNumberFormatScope format(column, kNumberFormatAttribute);
+    WriteRowCells(style, &columnLabels, nullptr);
+  }
   EndOutputLine();
 }
 

@@ -71,11 +71,8 @@ std::string ElementText(ObjectId object, int32_t n, const Value &value) {
   if (value.kind == kByteBlock) {
     WriteAttributeText(object, n);
   } else if (n == kAttrNumberFormat) {
-    NumberFormat saved;
-    SaveCurrentNumberFormat(saved);
-    SetCurrentNumberFormat(0, 0);
+    CurrentNumberFormatScope format(0, 0);
     PrintAttribute(object, n, kAttrPrecedence);
-    RestoreCurrentNumberFormat(saved);
   } else {
     PrintAttribute(object, n, kAttrPrecedence);
   }
