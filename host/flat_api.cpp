@@ -50,7 +50,6 @@ constexpr int32_t kNotInitializedCode = 20;
 constexpr int32_t kClassObjectClass = 1;
 constexpr int32_t kAttributeObjectClass = 2;
 constexpr int32_t kAttrNumberFormat = 63;
-constexpr int32_t kAttrFileInfo = 51;
 constexpr int32_t kModuleLikeCategory = 11;  // the model, modules and libraries
 constexpr size_t kMaxHostText = 255;
 
@@ -481,7 +480,7 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
       return false;
     }
     const int32_t n = AttributeNumberOf(attribute);
-    if (n == kAttrFileInfo) {
+    if (n == kAttrFileReference) {
       // The file information is the host's to state as it stands; the
       // attribute statement would put the file last read in its place.
       SetTextAttribute(object, n, TexFromCString(value));

@@ -3,6 +3,7 @@
 
 #include "host/flat_api_services.h"
 #include "host/model_state.h"
+#include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "runtime/error_state.h"
 #include "runtime/object_names.h"
@@ -17,7 +18,6 @@ namespace vosk {
 
 namespace {
 
-constexpr int32_t kAttrFileReference = 51;
 
 // Points the object's record at the path, in the format its record had.
 void RenewFileReference(ObjectId object, const FileSpec &path) {

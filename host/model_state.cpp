@@ -47,7 +47,6 @@ constexpr int32_t kModelClass = 10;
 constexpr int32_t kModuleLikeCategory = 11;
 constexpr int32_t kOwnFileCategory = 12;
 constexpr int32_t kAttrUserName = 21;
-constexpr int32_t kAttrFileReference = 51;
 
 int32_t engineState = kNoModel;
 ObjectId openModel = 0;

@@ -41,6 +41,7 @@ enum AttributeNumber : int32_t {
   kAttrInvalidationStop = 33,  /* a text naming reserved word 49 stops invalidation */
   kAttrReferents = 42,         /* reference objects that target this one */
   kAttrReleasedFirst = 47,     /* its old value is released before the new one is stored */
+  kAttrFileReference = 51,    /* file-reference record of an object with a file of its own */
   kAttrParameterNames = 53,    /* a function's parameter names, joined by commas */
   kAttrTarget = 59,            /* target of a reference object */
   kAttrStoredValue61 = 61,

@@ -37,7 +37,6 @@ namespace {
 constexpr int32_t kSaveModeSysvar = 41;
 constexpr int32_t kAttrSavedBy = 23;
 constexpr int32_t kAttrSavedAt = 24;
-constexpr int32_t kAttrFileReference = 51;
 constexpr int32_t kFileHoldingCategory = 12;
 constexpr int32_t kModuleCategory = 11;
 
@@ -317,7 +316,7 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy, const 
 }
 
 void ModelDocument::NoteFileAttributesChanged(ObjectId module) {
-  for (int32_t n : {kAttrSavedBy, kAttrSavedAt, kAttrFileReference}) OnAttributeChanged(module, n);
+  for (int32_t n : {kAttrSavedBy, kAttrSavedAt, int32_t{kAttrFileReference}}) OnAttributeChanged(module, n);
 }
 
 void ModelDocument::MarkSaved(ObjectId module) { OidListRemove(module, changed_); }

@@ -51,7 +51,6 @@ constexpr int32_t kOptionEchoModuleInput = 3;
 constexpr int32_t kOptionConfirmDeletion = 1;
 constexpr int32_t kSysvarLookupReset = 31;
 constexpr int32_t kClassLinkLibraryFile = 16;
-constexpr int32_t kAttrFileReference = 51;  // the file-reference record of an object with a file of its own
 
 Tex TexOf(std::string_view text) { return TexFromCString(std::string(text).c_str()); }
 

@@ -46,7 +46,6 @@ namespace {
 
 constexpr int32_t kModuleLikeCategory = 11;
 constexpr int32_t kOwnFileCategory = 12;  // saved in a file of its own
-constexpr int32_t kAttrFileReference = 51;
 // The newest version this engine reads without a note.
 constexpr int32_t kNewestMajorVersion = 3;
 

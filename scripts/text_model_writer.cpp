@@ -33,7 +33,6 @@ constexpr int32_t kCloseCommand = 44;
 constexpr int32_t kIncludeCommand = 61;
 constexpr int32_t kAttrLinkTitle = 35;
 constexpr int32_t kAttrLinkDescription = 36;
-constexpr int32_t kAttrFileReference = 51;
 constexpr int32_t kAttrPrecedence = 102;
 
 void WriteAttributeName(int32_t n) { WriteString(BuiltinObjectName(kClassAttribute, n).View()); }

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int32_t kAttrLinkTitle = 35;
 constexpr int32_t kAttrLinkDescription = 36;
-constexpr int32_t kAttrFileReference = 51;
 constexpr int32_t kAttrNumberFormat = 77;
 constexpr int32_t kAttrPrecedence = 102;
 constexpr int32_t kIncludeCommand = 61;
