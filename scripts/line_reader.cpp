@@ -126,7 +126,7 @@ int16_t ReadInputChar(int16_t &c) {
     s.position = 1;
   } else if (s.position <= kLineBlockChars && s.current->chars[s.position] == kNul) {
     // A text parsed mid-statement ends here, unless it opened a file since.
-    if (r.textScopes > 0 && Channels().currentInput == r.textScopeChannel) return c = kNul;
+    if (Channels().currentInput == r.textScopeChannel) return c = kNul;
     ReadChannelLine(Channels().currentInput, s.lineLength);
     s.position = 1;
     s.blockIndex = 1;
@@ -455,16 +455,10 @@ void RestoreInputText(const Tex &line, int32_t position, int32_t blockIndex, int
 
 InputLineScope::InputLineScope() : outerChannel_(LineReader().textScopeChannel) {
   ResetInputLine();
-  LineReaderState &r = LineReader();
-  ++r.textScopes;
-  r.textScopeChannel = Channels().currentInput;
+  LineReader().textScopeChannel = Channels().currentInput;
 }
 
-InputLineScope::~InputLineScope() {
-  LineReaderState &r = LineReader();
-  --r.textScopes;
-  r.textScopeChannel = outerChannel_;
-}
+InputLineScope::~InputLineScope() { LineReader().textScopeChannel = outerChannel_; }
 
 // --- reports on the input --------------------------------------------------------------------
 

@@ -27,6 +27,9 @@
 
 namespace vosk {
 
+// No InputLineScope is open.
+inline constexpr IoChannel kNoTextScope = -1;
+
 // The reader's state beside the store (engine-wide).
 struct LineReaderState {
   int16_t pushback = 0;             // one character given back by the lexer; 0 none
@@ -36,8 +39,10 @@ struct LineReaderState {
   int32_t spannedLines = 0;         // line ends read inside the outermost open parenthesis
   bool continuationPromptShown = false;  // the character reader just showed the prompt
   bool legacyLineJoining = false;   // set by the script reader for older files
-  int32_t textScopes = 0;           // InputLineScopes alive: the text set is all the input there is
-  IoChannel textScopeChannel = kCommandInputChannel;  // the input channel when the innermost one opened
+  // The input channel when the innermost InputLineScope opened, or
+  // kNoTextScope: while that channel is current, the text set is all the
+  // input there is.
+  IoChannel textScopeChannel = kNoTextScope;
 };
 
 LineReaderState &LineReader();
