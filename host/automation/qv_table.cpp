@@ -57,7 +57,7 @@ std::string UpperAnsi(std::string text) {
 }  // namespace
 
 // Every table alive, so that the engine's shutdown can empty their values.
-std::vector<QVTable *> &LiveTables() {
+static std::vector<QVTable *> &LiveTables() {
   static std::vector<QVTable *> tables;
   return tables;
 }
