@@ -86,12 +86,12 @@ bool TryParseFormattedLiteralText(ObjectId, const Value &, Value &result) {
   return false;
 }
 
-void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
+bool ParseAttributeText(ObjectId object, int32_t attribute, Value &parsed) {
+  parsed.Clear();
   const Value text = GetAttributeCopy(object, attribute);
-  if (text.kind != kText) return;
+  if (text.kind != kText) return false;
   OidList parserFirst, parserSecond;
   seam::GetParserOidLists(parserFirst, parserSecond);
-  Value parsed;
   {
     const uint8_t savedParsing = gParsingStoredResult;
     gParsingStoredResult = 1;
@@ -107,9 +107,14 @@ void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
     gParsingStoredResult = savedParsing;
   }
   seam::SetParserOidLists(parserFirst, parserSecond);
-
   if ((attribute == kAttrStoredResultText || attribute == kAttrElementList) && parsed.kind == kArray)
     SetArrayIndex(parsed, object);
+  return true;
+}
+
+void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
+  Value parsed;
+  if (!ParseAttributeText(object, attribute, parsed)) return;
   if (!evaluate) {
     SetAttribute(object, attribute, parsed);
     return;

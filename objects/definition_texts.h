@@ -45,6 +45,9 @@ void ParseDefinitionText(ObjectId object, const Tex &text, Value &result, OidLis
 bool TryParseFormattedLiteral(ObjectId object, const Tex &text, Value &result);
 bool TryParseFormattedLiteralText(ObjectId object, const Value &text, Value &result);
 
+/* The text an attribute holds parsed as that attribute's value, stored
+** nowhere; false, with parsed Empty, when the attribute holds no text. */
+bool ParseAttributeText(ObjectId object, int32_t attribute, Value &parsed);
 /* Parses the text an attribute holds and stores the value; with evaluate
 ** (attributes 0 and 1) the value is evaluated and kept as the object's
 ** result, or computed afresh from the definition when evaluation fails. */

@@ -17,6 +17,7 @@
 #include "functions/array/reorder_dimensions.h"
 #include "functions/array/sorting.h"
 #include "objects/attribute_store.h"
+#include "objects/definition_texts.h"
 #include "objects/index_elements.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -177,6 +178,10 @@ bool HasTextSample(ObjectId object) {
   if (object == 0) return false;
   Value sample;
   GetAttribute(object, kAttrStoredProbResult, sample);
+  // A list still held as the text a script file gave (parsed when the file
+  // ends) is parsed for this test only: storing it would invalidate the
+  // object while it is being computed.
+  if (sample.kind == kText) ParseAttributeText(object, kAttrStoredProbResult, sample);
   return IsArrayWithBody(sample) && ArrayLength(sample) > 0 && ArrayValueElement(sample, 1)->kind == kText;
 }
 
