@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -162,7 +163,14 @@ void PrintObjectName(ObjectId id, int16_t width) {
   AppendObjectName(id, width);
 }
 
-void PrintNumber(double x) {
+/* A NaN or an infinity has no literal: the number formats write NAN, INF
+** and -INF, which definition text would read back as names. There the
+** division that gives the same value is written instead. */
+void PrintNumber(double x, int32_t a) {
+  if (a > kQuotedBase && !std::isfinite(x)) {
+    WriteString(std::isnan(x) ? "(0/0)" : x > 0 ? "(1/0)" : "(-1/0)");
+    return;
+  }
   PStr255 text;
   FormatWithCurrentNumberFormat(x, text);
   WriteString(text.View());
@@ -459,32 +467,51 @@ void PrintTuple(const Value &value, int32_t a) {
   PrintCallTuple(value, a, WidthOf(a));
 }
 
+/* The head an array that is no call is written with. */
+enum class ArrayHead { kNone, kCoded, kDimensions, kOuterIndex };
+
+ArrayHead HeadOf(const Value &value, IndexIdSet &dims) {
+  if (ArrayKind(value) == kTupleCoded) return ArrayHead::kCoded;
+  if (printing::SameArrayShape(value, value)) {
+    if (!printing::DimensionList(value, dims)) return ArrayHead::kNone;
+    for (int32_t i = 0; i < dims.count; ++i)
+      if (dims.ids[i] == 0) return ArrayHead::kNone;
+    return ArrayHead::kDimensions;
+  }
+  return ArrayIndexOid(value) != 0 ? ArrayHead::kOuterIndex : ArrayHead::kNone;
+}
+
+/* Whether the value is written as a bare bracketed list, which after "\"
+** would read as the index list of the reference operator. */
+bool PrintsAsBareList(const Value &value) {
+  if (value.kind != kArray || IsNullArray(value)) return false;
+  const int32_t kind = ArrayKind(value);
+  if (kind != kByIndex && kind != kTupleCoded) return false;
+  IndexIdSet dims{};
+  return HeadOf(value, dims) == ArrayHead::kNone;
+}
+
 /* Arrays that are no call: a head naming the dimensions, the bracketed
 ** elements, and ")" closing the head. */
 void PrintArrayLiteral(const Value &value, int32_t a) {
   const int32_t width = WidthOf(a);
-  bool head = false;
-  if (ArrayKind(value) == kTupleCoded) {
-    WriteString(LoadListString(kPrintArrayHead));
-    head = true;
-  } else if (printing::SameArrayShape(value, value)) {
-    IndexIdSet dims{};
-    bool named = printing::DimensionList(value, dims);
-    for (int32_t i = 0; named && i < dims.count; ++i)
-      if (dims.ids[i] == 0) named = false;
-    if (named) {
+  IndexIdSet dims{};
+  const ArrayHead head = HeadOf(value, dims);
+  switch (head) {
+    case ArrayHead::kNone: break;
+    case ArrayHead::kCoded: WriteString(LoadListString(kPrintArrayHead)); break;
+    case ArrayHead::kDimensions:
       WriteString(LoadListString(kPrintArrayHead));
       for (int32_t i = 0; i < dims.count; ++i) {
         PrintObjectName(dims.ids[i], static_cast<int16_t>(width));
         WriteChar(',');
       }
-      head = true;
-    }
-  } else if (ArrayIndexOid(value) != 0) {
-    WriteString(LoadListString(kPrintTableHead));
-    PrintObjectName(ArrayIndexOid(value), static_cast<int16_t>(width));
-    WriteChar(',');
-    head = true;
+      break;
+    case ArrayHead::kOuterIndex:
+      WriteString(LoadListString(kPrintTableHead));
+      PrintObjectName(ArrayIndexOid(value), static_cast<int16_t>(width));
+      WriteChar(',');
+      break;
   }
   WriteChar('[');
   const int32_t n = ArrayLength(value);
@@ -494,7 +521,7 @@ void PrintArrayLiteral(const Value &value, int32_t a) {
   }
   WriteChar(']');
   // The head opened a parenthesis: close it, and only it.
-  if (head) WriteChar(')');
+  if (head != ArrayHead::kNone) WriteChar(')');
 }
 
 void PrintExprNode(const Value &node, int32_t a) {
@@ -606,7 +633,7 @@ void PrintExpression(const Value &value, int32_t a) {
       WriteString(word.bytes[0] != 0 ? word.View() : std::string_view("Null"));
       return;
     }
-    case kNumber: PrintNumber(ValueAsNumber(v)); return;
+    case kNumber: PrintNumber(ValueAsNumber(v), a); return;
     case kObjectId: PrintObjectName(v.Id(), static_cast<int16_t>(WidthOf(a))); return;
     case kObjectIdAlt: PrintObjectName(v.Id(), 0); return;
     case kExpr: PrintExprNode(v, a); return;
@@ -638,7 +665,12 @@ void PrintExpression(const Value &value, int32_t a) {
     case kReference: {
       const Value *inner = ValueAsReference(v);
       WriteTokenText(kTokenReference);
-      if (inner != nullptr) PrintExpression(*inner, a);
+      if (inner == nullptr) return;
+      // A list follows the reference in parentheses: "\[" begins an index list.
+      const bool enclosed = PrintsAsBareList(*inner);
+      if (enclosed) WriteChar('(');
+      PrintExpression(*inner, a);
+      if (enclosed) WriteChar(')');
       return;
     }
     case kWarning: WriteString("<<Warning>>"); return;
