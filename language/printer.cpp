@@ -5,9 +5,8 @@
 ** Forms the grammar would read differently are written so that they read
 ** back to the same tree: a quote inside a quoted text is doubled, a dot
 ** after a number and a power of a negative number put the number in
-** parentheses, left-out call arguments are left empty, and an object whose
-** name equals the printed name of a local in scope is written in the global
-** form "::Name".
+** parentheses, and an object whose name equals the printed name of a local
+** in scope is written in the global form "::Name".
 */
 #include "language/printer.h"
 
@@ -288,9 +287,10 @@ bool PrintSubscript(const Value &tuple, int32_t a, bool closing) {
   return true;
 }
 
-/* The callee's name, then the arguments; a left-out (Empty) argument
-** writes nothing, and Empty arguments at the end write one "," after the
-** last given one (the call parser reads both back as left out). */
+/* The callee's name, then the arguments. A left-out argument is Empty and
+** is written as the Empty word, which every argument form reads back as
+** Empty (a bare "," would not do for built-ins that take a fixed number of
+** arguments or a list). */
 void PrintCallTuple(const Value &tuple, int32_t a, int32_t width) {
   const int32_t kind = ArrayKind(tuple);
   if (kind == kTupleOfBuiltin) {
@@ -303,18 +303,16 @@ void PrintCallTuple(const Value &tuple, int32_t a, int32_t width) {
   WriteChar('(');
   SetCurrentNumberFormat(0, kNumberFormatAttribute);
   const bool slice = kind == kTupleOfBuiltin && ArrayBuiltinTupleCode(tuple) == kBuiltinSlice;
-  int32_t last = ArrayLength(tuple);
-  while (last > 0 && ElementOf(tuple, last).kind == kEmpty) --last;
+  const int32_t n = ArrayLength(tuple);
   bool first = true;
-  for (int32_t i = 1; i <= last; ++i) {
+  for (int32_t i = 1; i <= n; ++i) {
     const Value e = ElementOf(tuple, i);
     // A Slice whose index was left out holds the object id 0 there.
     if (slice && i == 2 && e.kind == kObjectId && e.Id() == 0) continue;
     if (!first) WriteChar(',');
     first = false;
-    if (e.kind != kEmpty) PrintExpression(e, a);
+    PrintExpression(e, a);
   }
-  if (last > 0 && last < ArrayLength(tuple)) WriteChar(',');
   WriteChar(')');
 }
 
