@@ -52,11 +52,24 @@ void CallThroughParameterList(ObjectId function, const Value &declaration, const
   });
 }
 
-/* Computes the tuple's object with its frame pushed. */
+/* Computes the tuple's object with its frame pushed. The frame carries the
+** depth at which the object's computation runs; its check runs at that
+** depth too, so that a local the check declares joins the frame after the
+** parameters (as the check's text numbers it) instead of opening a frame
+** of its own, where the parameters would not be found. */
 void ComputeInFrame(const ArrayRef &tuple, Value &result, int32_t mode) {
   const ObjectId object = tuple.ObjectTupleCode();
-  CallFrameScope frame(object, static_cast<int16_t>(EvalDepth() + 1), tuple, tuple.Length());
-  if (!IsAborted()) CheckObjectConstraint(object, mode);
+  const int16_t callerDepth = EvalDepth();
+  const auto frameDepth = static_cast<int16_t>(callerDepth + 1);
+  CallFrameScope frame(object, frameDepth, tuple, tuple.Length());
+  if (!IsAborted()) {
+    struct DepthRestore {
+      int16_t depth;
+      ~DepthRestore() { SetEvalDepth(depth); }
+    } restore{callerDepth};
+    SetEvalDepth(frameDepth);
+    CheckObjectConstraint(object, mode);
+  }
   if (!IsAborted()) seam::ComputeObjectValue(object, result, mode != 0);
 }
 

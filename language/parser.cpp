@@ -221,6 +221,9 @@ void ParseKeywordFormLevel(Value &result) {
 }
 
 void ParseKeywordForm(Value &result) {
+  // After an error no token is read: at the end of a command line the scan
+  // would fetch the next line, which the reset after the error then drops.
+  if (IsAborted()) return;
   int32_t op;
   if (AcceptKeyword(kWordIf))
     op = kTokenIfForm;

@@ -5,14 +5,14 @@
 ** Forms the grammar would read differently are written so that they read
 ** back to the same tree: a quote inside a quoted text is doubled, a dot
 ** after a number and a power of a negative number put the number in
-** parentheses, left-out call arguments are left empty, and an object whose
-** name equals the printed name of a local in scope is written in the global
-** form "::Name".
+** parentheses, and an object whose name equals the printed name of a local
+** in scope is written in the global form "::Name".
 */
 #include "language/printer.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -162,7 +162,14 @@ void PrintObjectName(ObjectId id, int16_t width) {
   AppendObjectName(id, width);
 }
 
-void PrintNumber(double x) {
+/* A NaN or an infinity has no literal: the number formats write NAN, INF
+** and -INF, which definition text would read back as names. There the
+** division that gives the same value is written instead. */
+void PrintNumber(double x, int32_t a) {
+  if (a > kQuotedBase && !std::isfinite(x)) {
+    WriteString(std::isnan(x) ? "(0/0)" : x > 0 ? "(1/0)" : "(-1/0)");
+    return;
+  }
   PStr255 text;
   FormatWithCurrentNumberFormat(x, text);
   WriteString(text.View());
@@ -280,9 +287,10 @@ bool PrintSubscript(const Value &tuple, int32_t a, bool closing) {
   return true;
 }
 
-/* The callee's name, then the arguments; a left-out (Empty) argument
-** writes nothing, and Empty arguments at the end write one "," after the
-** last given one (the call parser reads both back as left out). */
+/* The callee's name, then the arguments. A left-out argument is Empty and
+** is written as the Empty word, which every argument form reads back as
+** Empty (a bare "," would not do for built-ins that take a fixed number of
+** arguments or a list). */
 void PrintCallTuple(const Value &tuple, int32_t a, int32_t width) {
   const int32_t kind = ArrayKind(tuple);
   if (kind == kTupleOfBuiltin) {
@@ -295,18 +303,16 @@ void PrintCallTuple(const Value &tuple, int32_t a, int32_t width) {
   WriteChar('(');
   SetCurrentNumberFormat(0, kNumberFormatAttribute);
   const bool slice = kind == kTupleOfBuiltin && ArrayBuiltinTupleCode(tuple) == kBuiltinSlice;
-  int32_t last = ArrayLength(tuple);
-  while (last > 0 && ElementOf(tuple, last).kind == kEmpty) --last;
+  const int32_t n = ArrayLength(tuple);
   bool first = true;
-  for (int32_t i = 1; i <= last; ++i) {
+  for (int32_t i = 1; i <= n; ++i) {
     const Value e = ElementOf(tuple, i);
     // A Slice whose index was left out holds the object id 0 there.
     if (slice && i == 2 && e.kind == kObjectId && e.Id() == 0) continue;
     if (!first) WriteChar(',');
     first = false;
-    if (e.kind != kEmpty) PrintExpression(e, a);
+    PrintExpression(e, a);
   }
-  if (last > 0 && last < ArrayLength(tuple)) WriteChar(',');
   WriteChar(')');
 }
 
@@ -459,32 +465,51 @@ void PrintTuple(const Value &value, int32_t a) {
   PrintCallTuple(value, a, WidthOf(a));
 }
 
+/* The head an array that is no call is written with. */
+enum class ArrayHead { kNone, kCoded, kDimensions, kOuterIndex };
+
+ArrayHead HeadOf(const Value &value, IndexIdSet &dims) {
+  if (ArrayKind(value) == kTupleCoded) return ArrayHead::kCoded;
+  if (printing::SameArrayShape(value, value)) {
+    if (!printing::DimensionList(value, dims)) return ArrayHead::kNone;
+    for (int32_t i = 0; i < dims.count; ++i)
+      if (dims.ids[i] == 0) return ArrayHead::kNone;
+    return ArrayHead::kDimensions;
+  }
+  return ArrayIndexOid(value) != 0 ? ArrayHead::kOuterIndex : ArrayHead::kNone;
+}
+
+/* Whether the value is written as a bare bracketed list, which after "\"
+** would read as the index list of the reference operator. */
+bool PrintsAsBareList(const Value &value) {
+  if (value.kind != kArray || IsNullArray(value)) return false;
+  const int32_t kind = ArrayKind(value);
+  if (kind != kByIndex && kind != kTupleCoded) return false;
+  IndexIdSet dims{};
+  return HeadOf(value, dims) == ArrayHead::kNone;
+}
+
 /* Arrays that are no call: a head naming the dimensions, the bracketed
 ** elements, and ")" closing the head. */
 void PrintArrayLiteral(const Value &value, int32_t a) {
   const int32_t width = WidthOf(a);
-  bool head = false;
-  if (ArrayKind(value) == kTupleCoded) {
-    WriteString(LoadListString(kPrintArrayHead));
-    head = true;
-  } else if (printing::SameArrayShape(value, value)) {
-    IndexIdSet dims{};
-    bool named = printing::DimensionList(value, dims);
-    for (int32_t i = 0; named && i < dims.count; ++i)
-      if (dims.ids[i] == 0) named = false;
-    if (named) {
+  IndexIdSet dims{};
+  const ArrayHead head = HeadOf(value, dims);
+  switch (head) {
+    case ArrayHead::kNone: break;
+    case ArrayHead::kCoded: WriteString(LoadListString(kPrintArrayHead)); break;
+    case ArrayHead::kDimensions:
       WriteString(LoadListString(kPrintArrayHead));
       for (int32_t i = 0; i < dims.count; ++i) {
         PrintObjectName(dims.ids[i], static_cast<int16_t>(width));
         WriteChar(',');
       }
-      head = true;
-    }
-  } else if (ArrayIndexOid(value) != 0) {
-    WriteString(LoadListString(kPrintTableHead));
-    PrintObjectName(ArrayIndexOid(value), static_cast<int16_t>(width));
-    WriteChar(',');
-    head = true;
+      break;
+    case ArrayHead::kOuterIndex:
+      WriteString(LoadListString(kPrintTableHead));
+      PrintObjectName(ArrayIndexOid(value), static_cast<int16_t>(width));
+      WriteChar(',');
+      break;
   }
   WriteChar('[');
   const int32_t n = ArrayLength(value);
@@ -494,7 +519,7 @@ void PrintArrayLiteral(const Value &value, int32_t a) {
   }
   WriteChar(']');
   // The head opened a parenthesis: close it, and only it.
-  if (head) WriteChar(')');
+  if (head != ArrayHead::kNone) WriteChar(')');
 }
 
 void PrintExprNode(const Value &node, int32_t a) {
@@ -606,7 +631,7 @@ void PrintExpression(const Value &value, int32_t a) {
       WriteString(word.bytes[0] != 0 ? word.View() : std::string_view("Null"));
       return;
     }
-    case kNumber: PrintNumber(ValueAsNumber(v)); return;
+    case kNumber: PrintNumber(ValueAsNumber(v), a); return;
     case kObjectId: PrintObjectName(v.Id(), static_cast<int16_t>(WidthOf(a))); return;
     case kObjectIdAlt: PrintObjectName(v.Id(), 0); return;
     case kExpr: PrintExprNode(v, a); return;
@@ -638,7 +663,12 @@ void PrintExpression(const Value &value, int32_t a) {
     case kReference: {
       const Value *inner = ValueAsReference(v);
       WriteTokenText(kTokenReference);
-      if (inner != nullptr) PrintExpression(*inner, a);
+      if (inner == nullptr) return;
+      // A list follows the reference in parentheses: "\[" begins an index list.
+      const bool enclosed = PrintsAsBareList(*inner);
+      if (enclosed) WriteChar('(');
+      PrintExpression(*inner, a);
+      if (enclosed) WriteChar(')');
       return;
     }
     case kWarning: WriteString("<<Warning>>"); return;
