@@ -88,6 +88,15 @@ void BeginCall() {
 
 bool CommonResult() { return !IsAborted(); }
 
+// A model is open for the host while the model state says so, and also
+// while a model object stands after a statement ended the state without
+// closing the model (Quit): the host's close must then still close it,
+// and a new model must not be made on top of it.
+bool HostModelOpen() {
+  const ObjectId model = OpenModelId();
+  return EngineState() != kNoModel || (model != 0 && !IsStartModule(model));
+}
+
 // Adds the classes the call's statements kept to the error state, so that
 // GetError sees them after the statement loops cleared it.
 bool MergedResult() {
@@ -247,7 +256,7 @@ bool QuorvelEngine_Initialize(void **handle) {
       return false;
     }
     BeginCall();
-    if (EngineState() != kNoModel) CloseModel();
+    if (HostModelOpen()) CloseModel();
     return CommonResult();
   });
 }
@@ -284,7 +293,7 @@ bool QuorvelEngine_NewModel(void *handle, const char *modelName) {
       ReportCText(kCannotCreateModel, MessageClass::CommandError);
       return false;
     }
-    if (EngineState() != kNoModel) {
+    if (HostModelOpen()) {
       ReportCText(kOneModelOnly, MessageClass::CommandError);
       return CommonResult();
     }
@@ -306,7 +315,7 @@ bool QuorvelEngine_OpenModel(void *handle, const char *filePath) {
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    if (EngineState() != kNoModel) {
+    if (HostModelOpen()) {
       ReportCText(kOneModelOnly, MessageClass::CommandError);
       return CommonResult();
     }
@@ -381,7 +390,7 @@ bool QuorvelEngine_CloseModel(void *handle) {
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    if (EngineState() != kNoModel) CloseModel();
+    if (HostModelOpen()) CloseModel();
     return CommonResult();
   });
 }
