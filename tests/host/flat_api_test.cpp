@@ -117,6 +117,22 @@ TEST_F(HostApiTest, OneModelAtATime) {
   EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "Other"));
 }
 
+// A Quit statement ends the model state and leaves the model object: a
+// second Initialize, like CloseModel, still closes it.
+TEST_F(HostApiTest, InitializeAgainClosesAModelAQuitLeftStanding) {
+  ShipHome();
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Variable Kept\nQuit\n"));
+  EXPECT_EQ(EngineState(), kNoModel);
+  ASSERT_NE(Named("Kept"), 0);
+  EXPECT_TRUE(QuorvelEngine_Initialize(&handle_));
+  EXPECT_EQ(OpenModelId(), 0);
+  EXPECT_EQ(Named("M"), 0);
+  EXPECT_EQ(Named("Kept"), 0);
+  EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+}
+
 TEST_F(HostApiTest, OpenModelOfAMissingFileOrOneWithoutAModelFails) {
   ShipHome();
   ASSERT_TRUE(Start());
