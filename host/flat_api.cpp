@@ -139,6 +139,17 @@ ObjectId FindOrReport(const char *text, int32_t classCode, const char *lead, Mes
   return id;
 }
 
+// The module the host named, or 0 after "No such module, " and the name.
+// Any other object is refused too: it has no file to save, and making it
+// current to create in would leave whatever is made next outside every
+// module (never saved, and kept past the model's close).
+ObjectId FindModuleOrReport(const char *text) {
+  const ObjectId id = FindNamed(text);
+  if (id != 0 && ClassInCategory(ObjectClass(id), kModuleLikeCategory)) return id;
+  ReportNamed(kNoSuchModule, text, MessageClass::CommandError);
+  return 0;
+}
+
 // A file the host named that is not there: said in the output, as a
 // command error, before any reader starts.
 void ReportMissingFile(const char *path) {
@@ -369,15 +380,8 @@ bool QuorvelEngine_SaveFile(void *handle, const char *moduleName, const char *fi
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    ObjectId module = FindOrReport(moduleName, kAnyClass,
-                                   kNoSuchModule, MessageClass::CommandError);
+    ObjectId module = FindModuleOrReport(moduleName);
     if (module == 0) return false;
-    // Only a module has a file to write: any other object would answer
-    // true with nothing saved.
-    if (!ClassInCategory(ObjectClass(module), kModuleLikeCategory)) {
-      ReportNamed(kNoSuchModule, moduleName, MessageClass::CommandError);
-      return false;
-    }
     FileSpec spec;
     bool withPath = filePath != nullptr;
     if (withPath && !HostPathSpec(filePath, spec)) return false;
@@ -412,8 +416,7 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    ObjectId module = FindOrReport(moduleName, kAnyClass,
-                                   kNoSuchModule, MessageClass::CommandError);
+    ObjectId module = FindModuleOrReport(moduleName);
     if (module == 0) return false;
     ObjectId classObject = FindOrReport(className, kClassObjectClass,
                                         kNoSuchClass, MessageClass::CommandError);
