@@ -595,7 +595,7 @@ resource URES_TYPE_STR_LIST (1012, modelTexts)
   "Model text 5",  // 5
   "Model text 6",  // 6
   "Model text 7",  // 7
-  "Engine stopped, last model",  // 8
+  "Engine stopped. Goodbye,",  // 8
   "Model text 9",  // 9
   "Model text 10",  // 10
   "Model text 11",  // 11

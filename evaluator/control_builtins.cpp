@@ -187,6 +187,7 @@ void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
     seam::InputLineScope input;
     seam::SetIdentifierLookupMode(kScriptLookupMode);
     ClearErrorState();
+    const uint16_t recorded = HostCallClasses();
     {
       OutputCapture capture(captured);
       seam::SetInputText(text);
@@ -194,7 +195,11 @@ void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
     }
     // The statement's messages were written into the capture and come back
     // in the result; they end with the statement and do not abort the
-    // evaluation that asked for it.
+    // evaluation that asked for it, nor (when it read a file whose
+    // statements kept theirs for the host) fail the host's call. Running
+    // out of memory still does.
+    ForgetHostCallClasses(static_cast<uint16_t>(HostCallClasses() & ~recorded &
+                                                ~ClassBit(MessageClass::ResourceError)));
     ClearErrorState();
   }
   result.SetText(ScriptOutput(captured, text));

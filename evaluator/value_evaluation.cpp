@@ -55,8 +55,10 @@ void TimedEvaluation(Evaluation &&evaluate) {
   const int64_t elapsed = platform::MonotonicMilliseconds() - start;
   const ObjectId caller = CurrentEvalObject();
   if (caller == 0) return;
+  // A statement the evaluation ran (EvaluateScript) may have deleted the
+  // object being evaluated: there is no own time left to credit.
   ObjectRecord *record = TheObjectMap().Peek(caller);
-  if (record == nullptr) throw xNullDereference();
+  if (record == nullptr) return;
   record->selfTime -= static_cast<int32_t>(elapsed);
 }
 

@@ -88,6 +88,15 @@ void BeginCall() {
 
 bool CommonResult() { return !IsAborted(); }
 
+// A model is open for the host while the model state says so, and also
+// while a model object stands after a statement ended the state without
+// closing the model (Quit): the host's close must then still close it,
+// and a new model must not be made on top of it.
+bool HostModelOpen() {
+  const ObjectId model = OpenModelId();
+  return EngineState() != kNoModel || (model != 0 && !IsStartModule(model));
+}
+
 // Adds the classes the call's statements kept to the error state, so that
 // GetError sees them after the statement loops cleared it.
 bool MergedResult() {
@@ -128,6 +137,17 @@ ObjectId FindOrReport(const char *text, int32_t classCode, const char *lead, Mes
   ObjectId id = classCode == kAnyClass ? FindNamed(text) : FindOfClass(text, classCode);
   if (id == 0) ReportNamed(lead, text, c);
   return id;
+}
+
+// The module the host named, or 0 after "No such module, " and the name.
+// Any other object is refused too: it has no file to save, and making it
+// current to create in would leave whatever is made next outside every
+// module (never saved, and kept past the model's close).
+ObjectId FindModuleOrReport(const char *text) {
+  const ObjectId id = FindNamed(text);
+  if (id != 0 && ClassInCategory(ObjectClass(id), kModuleLikeCategory)) return id;
+  ReportNamed(kNoSuchModule, text, MessageClass::CommandError);
+  return 0;
 }
 
 // A file the host named that is not there: said in the output, as a
@@ -247,7 +267,7 @@ bool QuorvelEngine_Initialize(void **handle) {
       return false;
     }
     BeginCall();
-    if (EngineState() != kNoModel) CloseModel();
+    if (HostModelOpen()) CloseModel();
     return CommonResult();
   });
 }
@@ -284,7 +304,7 @@ bool QuorvelEngine_NewModel(void *handle, const char *modelName) {
       ReportCText(kCannotCreateModel, MessageClass::CommandError);
       return false;
     }
-    if (EngineState() != kNoModel) {
+    if (HostModelOpen()) {
       ReportCText(kOneModelOnly, MessageClass::CommandError);
       return CommonResult();
     }
@@ -306,7 +326,7 @@ bool QuorvelEngine_OpenModel(void *handle, const char *filePath) {
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    if (EngineState() != kNoModel) {
+    if (HostModelOpen()) {
       ReportCText(kOneModelOnly, MessageClass::CommandError);
       return CommonResult();
     }
@@ -360,15 +380,8 @@ bool QuorvelEngine_SaveFile(void *handle, const char *moduleName, const char *fi
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    ObjectId module = FindOrReport(moduleName, kAnyClass,
-                                   kNoSuchModule, MessageClass::CommandError);
+    ObjectId module = FindModuleOrReport(moduleName);
     if (module == 0) return false;
-    // Only a module has a file to write: any other object would answer
-    // true with nothing saved.
-    if (!ClassInCategory(ObjectClass(module), kModuleLikeCategory)) {
-      ReportNamed(kNoSuchModule, moduleName, MessageClass::CommandError);
-      return false;
-    }
     FileSpec spec;
     bool withPath = filePath != nullptr;
     if (withPath && !HostPathSpec(filePath, spec)) return false;
@@ -381,7 +394,7 @@ bool QuorvelEngine_CloseModel(void *handle) {
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    if (EngineState() != kNoModel) CloseModel();
+    if (HostModelOpen()) CloseModel();
     return CommonResult();
   });
 }
@@ -403,8 +416,7 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    ObjectId module = FindOrReport(moduleName, kAnyClass,
-                                   kNoSuchModule, MessageClass::CommandError);
+    ObjectId module = FindModuleOrReport(moduleName);
     if (module == 0) return false;
     ObjectId classObject = FindOrReport(className, kClassObjectClass,
                                         kNoSuchClass, MessageClass::CommandError);

@@ -184,11 +184,18 @@ bool MoveObjectToModule(ObjectId x, ObjectId m) {
 
 void DeleteObjectTree(ObjectId m) {
   const ObjectId p = ParentModule(m);
-  if (m == CurrentModule()) SetCurrentModule(0);
-  if (p == 0 && TheModuleServices().engineState() != 0) {
+  // A module without a parent is the model or a start module, which the
+  // engine keeps: its contents could go to no enclosing module and would
+  // live on outside every module. The open model goes only with its close,
+  // and the start modules never. A refused deletion leaves the current
+  // module as it was: objects made next must still go into the model.
+  const bool engineKeeps =
+      TheModuleServices().engineState() != 0 || IsStartModule(m) || m == TheModuleServices().openModelId();
+  if (p == 0 && engineKeeps) {
     ReportText(LoadListString(kDeleteTopModule), MessageClass::EvaluationError);
     return;
   }
+  if (m == CurrentModule()) SetCurrentModule(0);
   std::vector<ObjectId> contents;
   const OidList listed = AttributeOidList(m, kAttrContents);
   for (OidListNode *y = listed.First(); y != nullptr; y = y->next)

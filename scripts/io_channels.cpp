@@ -69,7 +69,7 @@ void AnnounceOnCommandOutput(CatalogueItem lead, const PStr255 &name) {
 void AppendToCapture(char c) {
   ChannelState &s = Channels();
   if (!s.stringCapture) {
-    AppendToLineStore(c);
+    if (!HoldCapturedChar(c)) AppendToLineStore(c);
     return;
   }
   if (s.captureString.Length() < 255) {

@@ -522,6 +522,15 @@ void SetLegacyLineJoining(bool on) { LineReader().legacyLineJoining = on; }
 
 IoChannel OpenInputFileChannel(FileSpec &spec) {
   ClearInputBuffer();
+  // A push on a full input stack takes the place of the top entry: the file
+  // that entry held is never read on nor closed, and its channel stays
+  // taken for the rest of the session. So a file is refused while the
+  // stack has room for no more than one push, which the command channels
+  // need when a question is put in the middle of the innermost file.
+  if (Channels().inputDepth >= kChannelStackSize - 1) {
+    ReportText(LoadListString(kChannelStackFull), MessageClass::InternalError);
+    return 0;
+  }
   IoChannel channel = 0;
   for (IoChannel c = kFirstInputFileChannel; c <= kLastInputFileChannel && channel == 0; ++c)
     if (!IsChannelOpen(c)) channel = c;

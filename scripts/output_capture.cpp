@@ -53,6 +53,25 @@ int gShelterDepth = 0;
 /* The depths of the captures begun on the output channel stack. */
 std::vector<int> gStackedShelterDepths;
 
+/* Captures into the store that are collecting now (either kind of begin). */
+int gCaptureDepth = 0;
+
+/* The capture held aside by a CaptureHeldAcrossRead: its depth (0 = none)
+** and what it has collected since. */
+struct HeldCapture {
+  int depth = 0;
+  std::string text;
+};
+HeldCapture gHeld;
+
+bool CollectingIntoStore() {
+  const ChannelState &channels = Channels();
+  return IsCaptureChannel(channels.currentOutput) && !channels.stringCapture;
+}
+
+/* The current capture is the one held aside: the store is not its own. */
+bool CurrentCaptureHeld() { return gHeld.depth != 0 && gHeld.depth == gCaptureDepth; }
+
 int StartShelterCount() {
   const int outer = gShelterDepth;
   gShelterDepth = 0;
@@ -62,8 +81,7 @@ int StartShelterCount() {
 }  // namespace
 
 CaptureShelter::CaptureShelter() {
-  const ChannelState &channels = Channels();
-  if (gShelterDepth++ == 0 && IsCaptureChannel(channels.currentOutput) && !channels.stringCapture) {
+  if (gShelterDepth++ == 0 && CollectingIntoStore() && !CurrentCaptureHeld()) {
     keeping_ = true;
     kept_ = CapturedSoFar();
   }
@@ -82,19 +100,22 @@ void *BeginCaptureRecord() {
   auto *record = new CaptureRecord{services.saveLexerState(), channels.currentOutput, false, {}, 0};
   // The scanner reset clears the store, which also holds what an outer
   // capture has collected; that is kept aside and put back at the end.
-  if (IsCaptureChannel(channels.currentOutput) && !channels.stringCapture) {
+  // A capture held aside keeps its own text: the store holds a file's line.
+  if (CollectingIntoStore() && !CurrentCaptureHeld()) {
     record->nested = true;
     record->outer = CapturedSoFar();
   }
   services.resetScanner();
   channels.currentOutput = OtherCaptureChannel(channels.currentOutput);
   record->shelterDepth = StartShelterCount();
+  ++gCaptureDepth;
   return record;
 }
 
 void EndCaptureRecord(void *handle, Tex &receiver) {
   auto *record = static_cast<CaptureRecord *>(handle);
   receiver = TexFromLineStore(TerminateCapture());
+  --gCaptureDepth;
   gShelterDepth = record->shelterDepth;
   Channels().currentOutput = record->previous;
   if (record->nested) {
@@ -110,15 +131,40 @@ void BeginOutputCapture() {
   PushOutputChannel();
   Channels().currentOutput = OtherCaptureChannel(Channels().currentOutput);
   gStackedShelterDepths.push_back(StartShelterCount());
+  ++gCaptureDepth;
 }
 
 void EndOutputCapture(Tex &receiver) {
   receiver = TexFromLineStore(TerminateCapture());
+  --gCaptureDepth;
   if (!gStackedShelterDepths.empty()) {
     gShelterDepth = gStackedShelterDepths.back();
     gStackedShelterDepths.pop_back();
   }
   Channels().currentOutput = PopOutputChannel();
+}
+
+CaptureHeldAcrossRead::CaptureHeldAcrossRead() {
+  if (!CollectingIntoStore() || gHeld.depth != 0 || gCaptureDepth == 0) return;
+  holding_ = true;
+  kept_ = CapturedSoFar();
+  gHeld.depth = gCaptureDepth;
+  gHeld.text.clear();
+}
+
+CaptureHeldAcrossRead::~CaptureHeldAcrossRead() {
+  if (!holding_) return;
+  std::string held = std::move(gHeld.text);
+  gHeld = HeldCapture{};
+  ClearInputBuffer();
+  for (char c : kept_) AppendToLineStore(c);
+  for (char c : held) AppendToLineStore(c);
+}
+
+bool HoldCapturedChar(char c) {
+  if (!CurrentCaptureHeld()) return false;
+  gHeld.text.push_back(c);
+  return true;
 }
 
 Tex TexFromLineStore(int32_t n) {

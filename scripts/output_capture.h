@@ -54,6 +54,30 @@ class CaptureShelter {
   std::string kept_;
 };
 
+// A script file read while a capture collects: each line the reader takes
+// from the file clears the line store, and with it what the capture had
+// collected. While this scope lives, what the capture collects (its
+// statements' output) is held aside; at its end the store holds the
+// capture's earlier characters followed by that output, so the capture
+// keeps both. Captures begun inside the scope collect as usual. Nothing
+// happens when no capture into the store is collecting, or when an outer
+// scope already holds the same capture aside.
+class CaptureHeldAcrossRead {
+ public:
+  CaptureHeldAcrossRead();
+  ~CaptureHeldAcrossRead();
+  CaptureHeldAcrossRead(const CaptureHeldAcrossRead &) = delete;
+  CaptureHeldAcrossRead &operator=(const CaptureHeldAcrossRead &) = delete;
+
+ private:
+  bool holding_ = false;
+  std::string kept_;  // the capture's characters before the read
+};
+
+// Takes a character written to a capture channel when the capture it
+// belongs to is held aside; false when the store is to take it.
+bool HoldCapturedChar(char c);
+
 // A capture into one 255-character string, on a stack of its own.
 void BeginStringCapture();
 void EndStringCapture(PStr255 &captured);

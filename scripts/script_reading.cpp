@@ -39,6 +39,7 @@
 #include "scripts/line_reader.h"
 #include "scripts/model_file_header.h"
 #include "scripts/object_statements.h"
+#include "scripts/output_capture.h"
 
 namespace vosk {
 
@@ -191,6 +192,9 @@ void ReadScriptFile(int32_t, FileSpec spec) {
                MessageClass::CommandError);
     return;
   }
+  // A statement run for its output (EvaluateScript) that reads a file
+  // answers what the file's statements wrote.
+  CaptureHeldAcrossRead held;
   IoChannel channel = OpenInputFileChannel(spec);
   if (channel == 0) return;
   bool xml = IsXmlModelFile(channel);

@@ -13,6 +13,7 @@
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "runtime/numbered_messages.h"
+#include "runtime/system_services.h"
 #include "runtime/tex.h"
 #include "support/host_api_fixture.h"
 #include "support/temp_dir.h"
@@ -115,6 +116,22 @@ TEST_F(HostApiTest, OneModelAtATime) {
   EXPECT_EQ(EngineState(), kNoModel);
   EXPECT_EQ(Named("M"), 0);
   EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "Other"));
+}
+
+// A Quit statement ends the model state and leaves the model object: a
+// second Initialize, like CloseModel, still closes it.
+TEST_F(HostApiTest, InitializeAgainClosesAModelAQuitLeftStanding) {
+  ShipHome();
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Variable Kept\nQuit\n"));
+  EXPECT_EQ(EngineState(), kNoModel);
+  ASSERT_NE(Named("Kept"), 0);
+  EXPECT_TRUE(QuorvelEngine_Initialize(&handle_));
+  EXPECT_EQ(OpenModelId(), 0);
+  EXPECT_EQ(Named("M"), 0);
+  EXPECT_EQ(Named("Kept"), 0);
+  EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
 }
 
 TEST_F(HostApiTest, OpenModelOfAMissingFileOrOneWithoutAModelFails) {
@@ -229,6 +246,22 @@ TEST_F(HostApiModelTest, TerminateAndStartAgainBeginsAfresh) {
   EXPECT_EQ(EngineState(), kNoModel);
   EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "{ a comment }\n"));
   EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+}
+
+// The farewell goes to the log files before they close; the name it greets
+// is the user's, as NewModel remembered it.
+TEST_F(HostApiModelTest, TerminateSaysGoodbyeToTheUserInTheLog) {
+  test::TempDir dir;
+  const std::string log = (dir.path() / "log.txt").string();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, ("Writeobjects " + log + "\n").c_str()));
+  ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
+  PStr255 user;
+  CurrentUserName(user);
+  const std::string farewell = "Engine stopped. Goodbye, " + std::string(user.View()) + ".\r\n";
+  const std::string text = dir.ReadFile("log.txt");
+  ASSERT_GE(text.size(), farewell.size()) << text;
+  EXPECT_EQ(text.substr(text.size() - farewell.size()), farewell);
+  ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
 }
 
 // Running out of memory fails the call that met it, and only that call: the
