@@ -806,7 +806,7 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "This statistic is not known",  // 21
   "Invalid argument (22)",  // 22
   "Invalid argument (23)",  // 23
-  "The skewness or kurtosis cannot be formed: the sample has no spread",  // 24
+  "The skewness or kurtosis cannot be formed: the sample has no spread, or a spread that is not a number",  // 24
   "This kind of value has no statistic",  // 25
   "The two tables must have the same length",  // 26
   "The density table needs an index to run along",  // 27
