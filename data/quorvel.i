@@ -623,7 +623,7 @@ resource URES_TYPE_STR_LIST (1013, mathMessages)
   "Too many iterations",  // 5
   "Negative parameter",  // 6
   "The mode must lie between the minimum and the maximum",  // 7
-  "No sample value lies at or above the threshold; the largest sample value is used",  // 8
+  "No sample value lies above the threshold; the largest sample value is used",  // 8
   "The probability of a fractile must lie between 0 and 1",  // 9
   "Lower bound above upper bound",  // 10
   "Unknown elementary function"  // 11
@@ -806,7 +806,7 @@ resource URES_TYPE_STR_LIST (1019, functionErrors)
   "This statistic is not known",  // 21
   "Invalid argument (22)",  // 22
   "Invalid argument (23)",  // 23
-  "The skewness or kurtosis cannot be formed: the sample has no spread",  // 24
+  "The skewness or kurtosis cannot be formed: the sample has no spread, or a spread that is not a number",  // 24
   "This kind of value has no statistic",  // 25
   "The two tables must have the same length",  // 26
   "The density table needs an index to run along",  // 27

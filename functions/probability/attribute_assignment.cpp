@@ -101,12 +101,19 @@ void AssignAttributeOf(const Value &operands, const Value &value) {
   Value object = Operand(operands, 2);
   if (!ResolveTextOperand(attribute, ClassMaskBit(kClassAttribute), kMessageNoAttributeNamed)) return;
   if (!ResolveTextOperand(object, GetCategoryMask(kCategoryEveryClass), kMessageNoObjectNamedForAssign)) return;
-  if (attribute.kind != kObjectId || ObjectClass(attribute.Id()) != kClassAttribute) {
+  /* Both operands must be objects before the attribute's class is looked
+  ** at: an object operand that is no object is the fault named, even when
+  ** the attribute operand names an object that is no attribute. */
+  if (attribute.kind != kObjectId) {
     ReportMessage(kMessageAttributeOperandNotAttribute, MessageClass::SyntaxError);
     return;
   }
   if (object.kind != kObjectId) {
     ReportMessage(kMessageObjectOperandNotObject, MessageClass::SyntaxError);
+    return;
+  }
+  if (ObjectClass(attribute.Id()) != kClassAttribute) {
+    ReportMessage(kMessageAttributeOperandNotAttribute, MessageClass::SyntaxError);
     return;
   }
   const ObjectId target = object.Id();

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "functions/array/dimensions.h"
+#include "functions/array/reorder_dimensions.h"
 #include "functions/probability/sampler_state.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
@@ -125,6 +126,14 @@ bool IsSampleOverRun(const Value &x) {
   return !array.IsNull() && array.Kind() == 0 && array.IndexOid() == kRunIndexOid;
 }
 
+/* A level over Run whose elements are arrays: Run is not innermost, as in a
+** value that ReorderIndexes re-nested on purpose. The kernels read Run as
+** the innermost level of canonical order. */
+bool RunAboveOtherLevels(const Value &x) {
+  const ArrayRef array = ValueAsArrayRef(x);
+  return array.Length() > 0 && array.Body()->Element(1).kind == kArray;
+}
+
 void SampleStatistic(int32_t code, const Value &x, Value &out) {
   out.Clear();
   if (code == kMeanCode || code == kProbabilityCode) {
@@ -210,7 +219,15 @@ double NumberStatistic(int32_t code, double x) {
 void StatOverRun(int32_t code, const Value &x, Value &out) {
   const Value kept = x;
   Value result;
-  if (IsSampleOverRun(kept)) {
+  if (IsSampleOverRun(kept) && RunAboveOtherLevels(kept)) {
+    Value runInnermost;
+    MoveDimension(kept, kRunIndexOid, runInnermost, kMoveInnermost);
+    if (IsAborted()) {
+      out.Clear();
+      return;
+    }
+    StatOverRun(code, runInnermost, result);
+  } else if (IsSampleOverRun(kept)) {
     SampleStatistic(code, kept, result);
   } else if (kept.kind == kNumber) {
     result.SetNumber(NumberStatistic(code, kept.payload.number));
