@@ -267,7 +267,10 @@ void EvalIterate(ObjectId object, const Value &arguments, Value &result, int32_t
       if (IsAbortFlagSet()) break;
       result = next;
       if (KeepsIterates(object)) InvalidateAllDependents(object);
-      if (step >= 1) GetAttribute(object, attribute, previous);
+      // Inside a time step the iterate goes into the step array read at the
+      // start, which holds the steps done before: the invalidation may have
+      // emptied the attribute itself (the object depends on its own earlier
+      // steps), and writing the array back restores them.
       StoreIterate(object, attribute, step, previous, result);
     }
     // An iteration cut short by an error has no result: the iterate it
