@@ -118,7 +118,9 @@ Value Element(const Value &array, int32_t i) {
 ** does not: its result attributes stay empty so that every call computes
 ** its body afresh (a stored iterate would be served as the value of every
 ** later call), and no expression can name a function's iterate, so there
-** is nothing to store it for nor anything to recompute after it. */
+** is nothing to store it for nor anything to recompute after it. For the
+** same reason a call of the function inside its own iteration (a recursive
+** function) is a computation of its own, not a cycle. */
 bool KeepsIterates(ObjectId object) { return ObjectClass(object) != kClassUserFunction; }
 
 /* Stores the iterate: element t of the attribute inside a time step, the
@@ -229,7 +231,7 @@ void EvalIterate(ObjectId object, const Value &arguments, Value &result, int32_t
     result.Clear();
     return;
   }
-  if (IterateStack::Contains(object)) {
+  if (KeepsIterates(object) && IterateStack::Contains(object)) {
     ReportAboutObject(kIterateCycleMessage, object);
     result.Clear();
     return;
