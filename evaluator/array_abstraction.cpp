@@ -181,7 +181,11 @@ Value AddMissingDeclaredIndexes(const Value &v, const IndexIdSet &declared, int3
   if (level >= declared.count) return v;
   const ObjectId wanted = declared.ids[level];
   const ObjectId outer = OuterIndex(v);
-  if (outer == 0 || outer > wanted) {
+  /* A value that is no array lacks every index; an array lacks the wanted
+  ** one when its outer index sorts after it. The unnamed dimension sorts
+  ** first and is an index like the others here: a list already has it. */
+  const bool overIndex = v.kind == kArray && v.payload.pointer != nullptr && ArrayKind(v) == kByIndex;
+  if (!overIndex || outer > wanted) {
     bool inner = false;
     const Value filled = AddMissingDeclaredIndexes(v, declared, level + 1, inner);
     changed = true;

@@ -323,7 +323,11 @@ int32_t BuiltinArgumentMode(int32_t id, int32_t mode) {
   }
 }
 
-void EvalBuiltinCall(const Value &call, Value &result, int32_t mode) {
+void EvalBuiltinCall(const Value &callAsGiven, Value &result, int32_t mode) {
+  // A call may be evaluated in place (the parts of an If are): the
+  // evaluators below write their result before they have read all of the
+  // call, so they get a handle of their own on it.
+  const Value call = callAsGiven;
   const int32_t id = ArrayBuiltinTupleCode(call);
   const ObjectId function = BuiltinOid(kBuiltinCategory, id);
   Value declaration;

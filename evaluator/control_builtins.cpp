@@ -14,11 +14,13 @@
 #include "evaluator/value_evaluation.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_upkeep.h"
+#include "objects/class_categories.h"
 #include "objects/evaluation_reports.h"
 #include "objects/object_value.h"
 #include "scripts/statement_dispatcher.h"
 #include "objects/dependency_lists.h"
 #include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
@@ -112,9 +114,19 @@ Value Element(const Value &array, int32_t i) {
   return v;
 }
 
+/* Whether the object keeps its iterates as its value. A user function
+** does not: its result attributes stay empty so that every call computes
+** its body afresh (a stored iterate would be served as the value of every
+** later call), and no expression can name a function's iterate, so there
+** is nothing to store it for nor anything to recompute after it. For the
+** same reason a call of the function inside its own iteration (a recursive
+** function) is a computation of its own, not a cycle. */
+bool KeepsIterates(ObjectId object) { return ObjectClass(object) != kClassUserFunction; }
+
 /* Stores the iterate: element t of the attribute inside a time step, the
 ** attribute itself outside. */
 void StoreIterate(ObjectId object, int32_t attribute, int32_t step, Value &previous, const Value &iterate) {
+  if (!KeepsIterates(object)) return;
   if (step >= 1) {
     SetArrayValueElement(previous, step, iterate);
     SetAttribute(object, attribute, previous);
@@ -224,7 +236,7 @@ void EvalIterate(ObjectId object, const Value &arguments, Value &result, int32_t
     result.Clear();
     return;
   }
-  if (IterateStack::Contains(object)) {
+  if (KeepsIterates(object) && IterateStack::Contains(object)) {
     ReportAboutObject(kIterateCycleMessage, object);
     result.Clear();
     return;
@@ -261,14 +273,17 @@ void EvalIterate(ObjectId object, const Value &arguments, Value &result, int32_t
       EvaluateValue(expr, next, mode);
       if (IsAbortFlagSet()) break;
       result = next;
-      InvalidateAllDependents(object);
-      if (step >= 1) GetAttribute(object, attribute, previous);
+      if (KeepsIterates(object)) InvalidateAllDependents(object);
+      // Inside a time step the iterate goes into the step array read at the
+      // start, which holds the steps done before: the invalidation may have
+      // emptied the attribute itself (the object depends on its own earlier
+      // steps), and writing the array back restores them.
       StoreIterate(object, attribute, step, previous, result);
     }
     // An iteration cut short by an error has no result: the iterate it
     // stored must not stay behind as the object's value, nor what other
     // objects computed from it.
-    if (IsAbortFlagSet()) InvalidateAllDependents(object);
+    if (IsAbortFlagSet() && KeepsIterates(object)) InvalidateAllDependents(object);
     if (limitReached && count > 4) {
       const Value warnFlag = Element(arguments, 5);
       if (warnFlag.kind == kNumber && warnFlag.payload.number != 0) {
