@@ -70,6 +70,7 @@ void AssignToObject(ObjectId object, const Value &written, Value &result) {
   if (ContextObject() == 0) {
     SystemVariableOverride style(kArrayStyleVariable, kTableCallStyle);
     SystemVariableOverride digits(kDigitsVariable, kFullPrecisionDigits);
+    StoredDefinitionScope stored;
     Tex text;
     ValueToText(text, result, kTopLevelPrecedence);
     SetAttribute(object, kAttrDefinitionText, TextValue(text));

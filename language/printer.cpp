@@ -163,6 +163,11 @@ void PrintObjectName(ObjectId id, int16_t width) {
 }
 
 void PrintNumber(double x) {
+  const std::string_view expression = PrintingStoredDefinition() ? NonFiniteNumberExpression(x) : std::string_view();
+  if (!expression.empty()) {
+    WriteString(expression);
+    return;
+  }
   PStr255 text;
   FormatWithCurrentNumberFormat(x, text);
   WriteString(text.View());

@@ -87,6 +87,7 @@ void WriteValueTextToAttribute(ObjectId id, int32_t n, const Value &value) {
   {
     SystemVariableSetting digits(kDigitsVariable, kFullPrecisionDigits);
     SystemVariableSetting mode(kNumberModeVariable, kPlainNumberMode);
+    StoredDefinitionScope stored;
     ObjectValueToText(text, printed, id);
   }
   SetTextAttribute(id, TextAttributeOf(n), text);
