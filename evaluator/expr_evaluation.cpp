@@ -22,6 +22,7 @@
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -43,6 +44,10 @@ namespace {
 ** table built-in, which reads back as a definition. */
 constexpr int32_t kArrayStyleVariable = 41;
 constexpr double kTableCallStyle = 1;
+/* The significant digits (system variable 1) are those of a stored
+** definition while it prints: the text is what the object computes from
+** then on, so a number printed with the digits shown on screen would lose
+** the rest of its value (1/3 stored as 0.3333). */
 /* Print argument of a plain text. */
 constexpr int32_t kPlainPrint = 0;
 constexpr size_t kReportedTextLimit = 255;
@@ -62,6 +67,8 @@ std::string LowerTailName(ObjectId object) { return std::string(ObjectName(objec
 void AssignToObject(ObjectId object, const Value &written, Value &result) {
   if (ContextObject() == 0) {
     SystemVariableOverride style(kArrayStyleVariable, kTableCallStyle);
+    SystemVariableOverride digits(kSignificantDigitsVariable, kStoredDefinitionDigits);
+    StoredDefinitionScope stored;
     Tex text;
     ValueToText(text, result, kTopLevelPrecedence);
     SetAttribute(object, kAttrDefinitionText, TextValue(text));

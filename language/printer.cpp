@@ -163,11 +163,12 @@ void PrintObjectName(ObjectId id, int16_t width) {
 }
 
 /* A NaN or an infinity has no literal: the number formats write NAN, INF
-** and -INF, which definition text would read back as names. There the
+** and -INF, which a stored definition would read back as names. There the
 ** division that gives the same value is written instead. */
-void PrintNumber(double x, int32_t a) {
-  if (a > kQuotedBase && !std::isfinite(x)) {
-    WriteString(std::isnan(x) ? "(0/0)" : x > 0 ? "(1/0)" : "(-1/0)");
+void PrintNumber(double x) {
+  const std::string_view expression = PrintingStoredDefinition() ? NonFiniteNumberExpression(x) : std::string_view();
+  if (!expression.empty()) {
+    WriteString(expression);
     return;
   }
   PStr255 text;
@@ -631,7 +632,7 @@ void PrintExpression(const Value &value, int32_t a) {
       WriteString(word.bytes[0] != 0 ? word.View() : std::string_view("Null"));
       return;
     }
-    case kNumber: PrintNumber(ValueAsNumber(v), a); return;
+    case kNumber: PrintNumber(ValueAsNumber(v)); return;
     case kObjectId: PrintObjectName(v.Id(), static_cast<int16_t>(WidthOf(a))); return;
     case kObjectIdAlt: PrintObjectName(v.Id(), 0); return;
     case kExpr: PrintExprNode(v, a); return;

@@ -28,6 +28,9 @@ namespace vosk {
 inline constexpr int32_t kSystemVariableCount = 92; /* numbers 0 to 91 */
 
 inline constexpr int32_t kTimeSystemVariable = 0;
+inline constexpr int32_t kSignificantDigitsVariable = 1;
+/* The significant digits of a value stored as definition text. */
+inline constexpr int32_t kStoredDefinitionDigits = 15;
 inline constexpr int32_t kSampleSizeSystemVariable = 2;
 inline constexpr int32_t kLineWidthVariable = 4;
 inline constexpr int32_t kOptionWordVariable = 6;

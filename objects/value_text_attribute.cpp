@@ -6,6 +6,7 @@
 #include "objects/attribute_store.h"
 #include "objects/builtin_texts.h"
 #include "objects/object_store_services.h"
+#include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/host_hooks.h"
 #include "runtime/tex.h"
@@ -16,9 +17,7 @@ namespace vosk {
 
 namespace {
 
-constexpr int32_t kDigitsVariable = 1;
 constexpr int32_t kNumberModeVariable = 41;
-constexpr int32_t kFullPrecisionDigits = 15;
 constexpr int32_t kPlainNumberMode = 1;
 constexpr uint32_t kReferenceCountMask = 0x7FFFFFFFu;
 
@@ -85,8 +84,9 @@ void WriteValueTextToAttribute(ObjectId id, int32_t n, const Value &value) {
   }
   Tex text;
   {
-    SystemVariableSetting digits(kDigitsVariable, kFullPrecisionDigits);
+    SystemVariableSetting digits(kSignificantDigitsVariable, kStoredDefinitionDigits);
     SystemVariableSetting mode(kNumberModeVariable, kPlainNumberMode);
+    StoredDefinitionScope stored;
     ObjectValueToText(text, printed, id);
   }
   SetTextAttribute(id, TextAttributeOf(n), text);

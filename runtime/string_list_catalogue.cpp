@@ -293,6 +293,13 @@ bool LoadCatalogue() {
     for (const std::string &message : reporter.messages) {
       ReportText(message, MessageClass::ResourceError);
     }
+    // The resource error a file error records aborts the engine's start,
+    // and a host cannot drain the output of a start that failed: the first
+    // error is also shown the way the fatal installation messages are, so
+    // that a faulty file is never a silent failure.
+    if (!reporter.messages.empty()) {
+      platform::ShowMessageBox(kFaultyCatalogueCaption, candidates[attempt - 1] + ": " + reporter.messages.front());
+    }
     return true;
   }
   // Every later request searches again (the file may be installed

@@ -122,6 +122,8 @@ inline constexpr const char *kImproperInstallationCaption = "Improper Installati
 inline constexpr const char *kImproperInstallationText =
     "Vosk is improperly installed and cannot continue";
 inline constexpr const char *kMissingCatalogueCaption = "Fatal Error: Qel not properly installed";
+// The caption of the first error found in the file.
+inline constexpr const char *kFaultyCatalogueCaption = kMissingCatalogueCaption;
 
 }  // namespace vosk
 

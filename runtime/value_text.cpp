@@ -2,6 +2,9 @@
 ** value_text.cpp - values captured as definition text.
 */
 #include "runtime/value_text.h"
+
+#include <cmath>
+
 #include "runtime/service_registry.h"
 
 #include "runtime/catalogue_addresses.h"
@@ -30,6 +33,12 @@ void PrintScalar(const Value &value, int32_t precedence) {
       WriteString(LoadListString(kEmptyValueText));
       break;
     case kNumber: {
+      const std::string_view expression =
+          PrintingStoredDefinition() ? NonFiniteNumberExpression(value.payload.number) : std::string_view();
+      if (!expression.empty()) {
+        WriteString(expression);
+        break;
+      }
       PStr255 text;
       FormatWithCurrentNumberFormat(value.payload.number, text);
       WriteString(text.View());
@@ -56,6 +65,8 @@ ValueTextServices gServices = kDefaults;
 
 /* The channel ValueToText captures, -1 outside a capture. */
 int gTextChannel = -1;
+/* Open StoredDefinitionScopes. */
+int gStoredDefinitionDepth = 0;
 
 /* Saves the lexer state for its lifetime. */
 class SavedLexer {
@@ -105,6 +116,18 @@ void ValueToText(Tex &out, const Value &value, int32_t precedence) {
 }
 
 bool PrintingIntoText() { return gTextChannel >= 0 && CurrentOutputChannel() == gTextChannel; }
+
+StoredDefinitionScope::StoredDefinitionScope() { ++gStoredDefinitionDepth; }
+
+StoredDefinitionScope::~StoredDefinitionScope() { --gStoredDefinitionDepth; }
+
+bool PrintingStoredDefinition() { return gStoredDefinitionDepth > 0; }
+
+std::string_view NonFiniteNumberExpression(double x) {
+  if (std::isnan(x)) return "(0/0)";
+  if (std::isinf(x)) return x > 0 ? "(1/0)" : "(-1/0)";
+  return {};
+}
 
 void ObjectValueToText(Tex &out, const Value &value, ObjectId object) {
   PrintedObjectScope printed(object);

@@ -13,6 +13,7 @@
 #define VOSK_RUNTIME_VALUE_TEXT_H
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/tex.h"
 #include "vosk/shared_records.h"
@@ -47,6 +48,22 @@ void ObjectValueToText(Tex &out, const Value &value, ObjectId object);
 bool PrintingIntoText();
 /* Prints through the installed printer. */
 void PrintValue(const Value &value, int32_t precedence);
+
+/* While one lives, what is printed becomes the stored definition of an
+** object, so every number must read back as itself. An infinity or a NaN
+** has no literal (its own text, INF or NAN, reads back as a name), so the
+** printer writes the division that gives it instead. Scopes nest. */
+class StoredDefinitionScope {
+ public:
+  StoredDefinitionScope();
+  ~StoredDefinitionScope();
+  StoredDefinitionScope(const StoredDefinitionScope &) = delete;
+  StoredDefinitionScope &operator=(const StoredDefinitionScope &) = delete;
+};
+bool PrintingStoredDefinition();
+/* "(1/0)", "(-1/0)" or "(0/0)" for a number that is not finite; empty for
+** a finite one. */
+std::string_view NonFiniteNumberExpression(double x);
 
 }  // namespace vosk
 

@@ -3,10 +3,12 @@
 */
 #include "functions/probability/attribute_assignment.h"
 
+#include <optional>
 #include <string>
 
 #include "evaluator/call_stack.h"
 #include "functions/probability/value_helpers.h"
+#include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/object_map.h"
@@ -147,6 +149,15 @@ void AssignAttributeOf(const Value &operands, const Value &value) {
   Tex text;
   {
     SavedSystemVariable style(kValueTextStyleVariable, kTableCallStyle);
+    // The text of a definition (or of a check) is what the object computes
+    // from then on: its numbers are printed as a stored definition's are,
+    // every digit kept and each reading back as itself.
+    std::optional<SavedSystemVariable> digits;
+    std::optional<StoredDefinitionScope> stored;
+    if (n == kAttrDefinitionText || n == kAttrCheckText) {
+      digits.emplace(kSignificantDigitsVariable, kStoredDefinitionDigits);
+      stored.emplace();
+    }
     ValueToText(text, value, kTopLevelPrecedence);
   }
   SetAttribute(target, n, TextValue(text));

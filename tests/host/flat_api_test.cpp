@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "host/model_state.h"
@@ -12,6 +14,7 @@
 #include "objects/object_creation.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
+#include "platform/message_box.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/system_services.h"
 #include "runtime/tex.h"
@@ -96,6 +99,24 @@ TEST_F(HostApiTest, MissingStartupModelOrStringListFailsTheStartCleanly) {
   EXPECT_TRUE(QuorvelEngine_Initialize(&handle_));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
   EXPECT_NE(Drain().find("Vosk 3.1.0"), std::string::npos);
+}
+
+// A fault in the string-list file fails the start, whose output no host can
+// drain: the fault is shown as a message box, naming the file and the line.
+TEST_F(HostApiTest, FaultyStringListFileIsShownWhenTheStartFails) {
+  ShipHome();
+  const std::filesystem::path catalogue = home_.path() / "quorvel.i";
+  std::ofstream(catalogue, std::ios::app) << "\n@\n";
+  std::string shown;
+  platform::MessageBoxHook previous = platform::SetMessageBoxHook(
+      [&](const std::string &caption, const std::string &text) { shown += caption + "|" + text + "\n"; });
+  EXPECT_FALSE(QuorvelEngine_Initialize(&handle_));
+  platform::SetMessageBoxHook(previous);
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 20);
+  const std::string expected = "Fatal Error: Qel not properly installed|" + catalogue.string() + ": Error in line ";
+  EXPECT_EQ(shown.rfind(expected, 0), 0u) << shown;
+  EXPECT_NE(shown.find(": Illegal character: @\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\n'), shown.size() - 1) << "shown more than once: " << shown;
 }
 
 TEST_F(HostApiTest, OneModelAtATime) {
