@@ -184,11 +184,13 @@ bool MoveObjectToModule(ObjectId x, ObjectId m) {
 
 void DeleteObjectTree(ObjectId m) {
   const ObjectId p = ParentModule(m);
-  if (m == CurrentModule()) SetCurrentModule(0);
+  // A refused deletion changes nothing: with no current module, the objects
+  // made next would belong to no module, and no save would write them.
   if (p == 0 && TheModuleServices().engineState() != 0) {
     ReportText(LoadListString(kDeleteTopModule), MessageClass::EvaluationError);
     return;
   }
+  if (m == CurrentModule()) SetCurrentModule(0);
   std::vector<ObjectId> contents;
   const OidList listed = AttributeOidList(m, kAttrContents);
   for (OidListNode *y = listed.First(); y != nullptr; y = y->next)

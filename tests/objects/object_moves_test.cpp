@@ -158,7 +158,7 @@ TEST_F(ObjectMovesTest, TopModuleIsNotDeletedWhileAModelIsLoaded) {
   DeleteObjectTree(m);
   EXPECT_NE(TakeOutput().find(Catalogue(kDeleteTopModule)), std::string::npos);
   EXPECT_TRUE(TheObjectMap().IsUsed(m));
-  EXPECT_EQ(CurrentModule(), 0);
+  EXPECT_EQ(CurrentModule(), m);
 }
 
 TEST_F(ObjectMovesTest, EnteringAModuleAnnouncesItUnlessQuiet) {
