@@ -267,6 +267,11 @@ void DispatchScriptStatement() {
       EndOutputLine();
       break;
     }
+    case kTokenError:
+      // A first word that names several objects (reported as ambiguous)
+      // chose none either.
+      if (CurrentTokenKind() == kTokenIdentifier) FailOnFirstWord();
+      break;
     default:
       break;
   }
