@@ -40,6 +40,7 @@ void ClearInputBuffer() {
   s.lineLength = 1;
   s.lastLineBreak = 1;
   s.joinTabs = 0;
+  s.lineAside = false;
 }
 
 void AppendToLineStore(char c) {

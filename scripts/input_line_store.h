@@ -36,6 +36,9 @@ struct InputLineStore {
   // TABs stored after the line ends that interactive input joins: they are
   // characters of the line, though the length counter leaves them out.
   int32_t joinTabs = 0;
+  // Set while the line a text parse put aside may be taken back (see
+  // InputLineScope); every clearing of the store drops it.
+  bool lineAside = false;
 };
 
 InputLineStore &LineStore();

@@ -276,15 +276,13 @@ bool OpenChannel(IoChannel channel, FileSpec &spec, int32_t &mode, bool &existed
   ChannelRecord &record = s.channels[channel];
   if (!HasPath(spec)) {
     // The name comes from the user: from the host's command channels when
-    // no interactive prompt is running (they stay switched).
-    if (s.interactiveDepth <= 0) {
-      ClearInputBuffer();
-      PushInputChannel();
-      PushOutputChannel();
-      s.currentInput = kCommandInputChannel;
-      s.currentOutput = kCommandOutputChannel;
-    }
+    // no interactive prompt is running. The channels in use before come
+    // back afterwards: left switched, a file being read would be dropped
+    // half read (and stay open), and every such question would leave one
+    // more entry on the channel stacks.
+    PushCommandChannels();
     InstalledChannelServices().readFileName(mode, spec);
+    PopCommandChannels();
   }
   if (!HasErrorClass(MessageClass::QuietAbort) && HasPath(spec)) {
     FileSpec target = spec;

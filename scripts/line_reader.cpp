@@ -3,6 +3,7 @@
 #include "scripts/line_reader.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/catalogue_addresses.h"
@@ -112,6 +113,55 @@ LineReaderState &LineReader() {
 
 void ResetLineReader() { LineReader() = LineReaderState{}; }
 
+// --- lines put aside -----------------------------------------------------------------
+
+namespace {
+
+AsideLine CurrentLine() {
+  const InputLineStore &s = LineStore();
+  AsideLine line;
+  line.input = Channels().currentInput;
+  line.position = s.position;
+  line.blockIndex = s.blockIndex;
+  line.blocksInUse = s.blocksInUse;
+  line.lineLength = s.lineLength;
+  line.lastLineBreak = s.lastLineBreak;
+  line.joinTabs = s.joinTabs;
+  line.parenthesisDepth = LineReader().parenthesisDepth;
+  const LineBlock *block = s.head;
+  for (int32_t b = 1; b <= line.blocksInUse && block != nullptr; ++b, block = block->next)
+    line.chars.append(reinterpret_cast<const char *>(block->chars + 1), kLineBlockChars);
+  return line;
+}
+
+void SetLine(const AsideLine &line) {
+  ClearInputBuffer();
+  for (char c : line.chars) AppendToLineStore(c);
+  InputLineStore &s = LineStore();
+  s.current = s.head;
+  for (int32_t b = 1; b < line.blockIndex && s.current->next != nullptr; ++b) s.current = s.current->next;
+  s.position = line.position;
+  s.blockIndex = line.blockIndex;
+  s.blocksInUse = line.blocksInUse;
+  s.lineLength = line.lineLength;
+  s.lastLineBreak = line.lastLineBreak;
+  s.joinTabs = line.joinTabs;
+  LineReader().parenthesisDepth = line.parenthesisDepth;
+}
+
+// Sets the line put aside again when it came from the current input; true
+// when it did.
+bool TakeBackAsideLine() {
+  LineReaderState &r = LineReader();
+  if (!LineStore().lineAside || r.aside.input != Channels().currentInput) return false;
+  const AsideLine line = std::move(r.aside);
+  r.aside = AsideLine{};
+  SetLine(line);
+  return true;
+}
+
+}  // namespace
+
 // --- reading the store ---------------------------------------------------------------
 
 int16_t ReadInputChar(int16_t &c) {
@@ -125,6 +175,8 @@ int16_t ReadInputChar(int16_t &c) {
   if (s.position == 0) {
     s.position = 1;
   } else if (s.position <= kLineBlockChars && s.current->chars[s.position] == kNul) {
+    // The statement that asked for a parse reads on in its own line.
+    if (TakeBackAsideLine()) return ReadInputChar(c);
     // A text parsed mid-statement ends here, unless it opened a file since.
     if (Channels().currentInput == r.textScopeChannel) return c = kNul;
     ReadChannelLine(Channels().currentInput, s.lineLength);
@@ -164,6 +216,7 @@ int16_t PeekInputChar() {
   const InputLineStore &s = LineStore();
   if (r.pushback != 0) return r.pushback;
   if (s.position == 0) return 0;
+  if (CharAtCursor(s) == kNul && TakeBackAsideLine()) return PeekInputChar();
   return CharAtCursor(s);
 }
 
@@ -454,11 +507,23 @@ void RestoreInputText(const Tex &line, int32_t position, int32_t blockIndex, int
 }
 
 InputLineScope::InputLineScope() : outerChannel_(LineReader().textScopeChannel) {
+  // A line an earlier parse of the same statement put aside is the one to
+  // keep, not that parse's text.
+  (void)TakeBackAsideLine();
+  found_ = CurrentLine();
   ResetInputLine();
   LineReader().textScopeChannel = Channels().currentInput;
 }
 
-InputLineScope::~InputLineScope() { LineReader().textScopeChannel = outerChannel_; }
+InputLineScope::~InputLineScope() {
+  LineReaderState &r = LineReader();
+  r.textScopeChannel = outerChannel_;
+  // A text that left another input current (a file it opened and did not
+  // finish) owns the store now.
+  if (Channels().currentInput != found_.input) return;
+  r.aside = std::move(found_);
+  LineStore().lineAside = true;
+}
 
 // --- reports on the input --------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #define VOSK_SCRIPTS_LINE_READER_H
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/file_spec.h"
@@ -31,6 +32,19 @@ namespace vosk {
 inline constexpr IoChannel kNoTextScope = -1;
 
 // The reader's state beside the store (engine-wide).
+// A line of the store put aside, with its read state, to be set again.
+struct AsideLine {
+  IoChannel input = 0;        // the input channel the line came from
+  std::string chars;          // the characters of the blocks in use
+  int32_t position = 1;
+  int32_t blockIndex = 1;
+  int32_t blocksInUse = 1;
+  int32_t lineLength = 1;
+  int32_t lastLineBreak = 1;
+  int32_t joinTabs = 0;
+  int16_t parenthesisDepth = 0;
+};
+
 struct LineReaderState {
   int16_t pushback = 0;             // one character given back by the lexer; 0 none
   int32_t tokenPosition = 0;        // position in its block where the current token began
@@ -43,6 +57,9 @@ struct LineReaderState {
   // kNoTextScope: while that channel is current, the text set is all the
   // input there is.
   IoChannel textScopeChannel = kNoTextScope;
+  // The line the last InputLineScope found, while the store still holds
+  // the text it parsed (InputLineStore::lineAside).
+  AsideLine aside;
 };
 
 LineReaderState &LineReader();
@@ -103,6 +120,12 @@ void RestoreInputText(const Tex &line, int32_t position, int32_t blockIndex, int
 // a parse that overran its text (a text ending in an operator) would
 // swallow it. A file read by that text (its input channel is another one)
 // is read to its end as usual. Scopes nest.
+//
+// The line it found is put aside: the store keeps the parsed text (an
+// error reported after the parse points into it), and a read past that
+// text's end takes the line back where it was read up to, so that the
+// statement that asked for the parse (a definition parsed when an argument
+// is first computed) reads on in its own line rather than in the next one.
 class InputLineScope {
  public:
   InputLineScope();
@@ -112,6 +135,7 @@ class InputLineScope {
 
  private:
   IoChannel outerChannel_;
+  AsideLine found_;
 };
 
 // --- reports on the input ----------------------------------------------------------------

@@ -67,7 +67,7 @@ void WriteCreatedConfirmation(int32_t classCode, const NameText &name) {
 
 // Module input: the name is one token; an existing object is reused.
 // Answers whether the object is to be created, with the name in name.
-bool ReadModuleInputName(int32_t classCode, NameText &name) {
+bool ReadModuleInputName(int32_t classCode, NameText &name, Tex &parameters) {
   SetIdentifierLookupMode(2);
   bool create = false;
   if (name.Length() == 0) {
@@ -79,9 +79,12 @@ bool ReadModuleInputName(int32_t classCode, NameText &name) {
       TokenLookupName(name);
       create = true;
     } else if (kind == kTokenEnd) {
+      // The name reader starts from this same end of the statement, as it
+      // does outside module input; reading on would take the next line for
+      // the name.
+      UngetToken(kTokenEnd);
       NameText unique;
       MakeUniqueName(unique);
-      Tex parameters;
       ReadNewObjectName(name, parameters, PStr255{}, classCode, unique);
       create = true;
     } else {
@@ -124,7 +127,7 @@ void NewObject(int32_t classCode, const NameText &givenName) {
       if (IsInteractive() && QuietMode() != 1) WriteCreatedConfirmation(classCode, name);
     }
   } else {
-    create = ReadModuleInputName(classCode, name);
+    create = ReadModuleInputName(classCode, name, parameters);
   }
   if (IsAborted()) return;
   if (create) {

@@ -96,6 +96,10 @@ ObjectId ReadObjectArgument(int32_t category, ObjectId defaultObject) {
   }
   if (kind == kTokenEnd) {
     SetNextLookupMode(1);
+    // The statement stays ended for what its command reads next (a second
+    // argument, a new identifier, an optional text): a read past this end
+    // would take the next line, in a file the next statement.
+    UngetToken(kTokenEnd);
     return defaultObject;
   }
   if (kind == kTokenError) return 0;

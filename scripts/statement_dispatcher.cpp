@@ -32,6 +32,7 @@
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/text_fields.h"
 #include "scripts/channel_services.h"
 #include "scripts/command_table.h"
 #include "scripts/io_channels.h"
@@ -260,11 +261,17 @@ void DispatchScriptStatement() {
       RunInputExpression();
       break;
     case kTokenBang: {
+      // The whole comment, however long; an empty one ends the line only.
       Tex rest = ReadRestOfInput(0);
-      WriteString(rest.ToPStr255());
+      if (!rest.IsEmpty()) WriteTextField(rest, 0, false, false);
       EndOutputLine();
       break;
     }
+    case kTokenError:
+      // A first word that names several objects (reported as ambiguous)
+      // chose none either.
+      if (CurrentTokenKind() == kTokenIdentifier) FailOnFirstWord();
+      break;
     default:
       break;
   }

@@ -270,8 +270,11 @@ void LaunchCommand(const CommandCall &) {
   if (program.empty()) return;
 
   // A name with a directory part is taken from the engine's own current
-  // directory; a bare name is looked up along PATH only.
-  std::string name = OsPath(program);
+  // directory; a bare name is looked up along PATH only, so it must reach
+  // the search as typed (the OS form of a path would make it absolute).
+  std::string name = program;
+  for (char &c : name)
+    if (c == '\\') c = '/';
   if (name.find('/') != std::string::npos) name = FullPathAgainst(EngineCurrentDirectory(), name);
   std::string path;
   LaunchFailure failure;

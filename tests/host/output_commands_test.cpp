@@ -105,6 +105,31 @@ TEST_F(OutputCommandsTest, NamedFilesAndTheModelClassWordWriteCopies) {
   EXPECT_STREQ(buffer, "");
 }
 
+// After a copy the model has a file but no name for it, so a plain save
+// asks for one on the host's channels; none comes, and the channels in use
+// before come back: a script being read goes on with its next line, and
+// asking again and again exhausts nothing.
+TEST_F(OutputCommandsTest, AFileNameAskedForLeavesTheInputWhereItWas) {
+  EXPECT_TRUE(Send("Save In " + PathOf("first.qel")));
+  Drain();
+  home_.WriteFile("script.vsk", "Save\nVariable After\nDefinition: 5\n");
+  Send("Read " + PathOf("script.vsk"));
+  const std::string out = Drain();
+  EXPECT_NE(out.find("Closed"), std::string::npos) << out;
+  char buffer[64] = "";
+  EXPECT_TRUE(QuorvelEngine_GetAtt(handle_, "After", "Definition", buffer, sizeof buffer));
+  EXPECT_STREQ(buffer, "5");
+
+  for (int i = 0; i < 12; ++i) {
+    Send("Save");
+    const std::string asked = Drain();
+    EXPECT_EQ(asked.find("Too many"), std::string::npos) << i << asked;
+  }
+  EXPECT_TRUE(Send("Variable Later\nDefinition: 6"));
+  EXPECT_TRUE(QuorvelEngine_GetAtt(handle_, "Later", "Definition", buffer, sizeof buffer));
+  EXPECT_STREQ(buffer, "6");
+}
+
 TEST_F(OutputCommandsTest, AFailedOpenIsReportedAndWritesNothing) {
   EXPECT_FALSE(Send("Save Saved In " + PathOf("no/such/dir/x.qel")));
   Drain();
