@@ -79,6 +79,10 @@ double IncompleteGammaP(double a, double x) {
 double InverseIncompleteGamma(double a, double p) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   if (p >= 1) return kInfinity;
+  // A probability that is no number has no quantile. Every comparison with
+  // it fails, so the bisection below would halve towards 0 and answer a
+  // tiny number as though it were found.
+  if (std::isnan(p)) return std::numeric_limits<double>::quiet_NaN();
   double lo = 0;
   double hi = a;
   const double step = std::sqrt(a);
