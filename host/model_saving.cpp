@@ -1,12 +1,18 @@
 // model_saving.cpp - saving the model or a module for the C API.
 #include "host/model_saving.h"
 
+#include <vector>
+
 #include "host/flat_api_services.h"
 #include "host/model_state.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/object_creation.h"
+#include "objects/record_accessors.h"
 #include "runtime/error_state.h"
 #include "runtime/object_names.h"
+#include "runtime/oid_list.h"
 #include "runtime/tex.h"
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
@@ -18,6 +24,10 @@ namespace vosk {
 
 namespace {
 
+constexpr int32_t kFileHoldingCategory = 12;  // classes whose objects have a file of their own
+constexpr int32_t kModuleCategory = 11;       // the module-like classes
+// Deeper than any module tree: a guard against a contents list that loops.
+constexpr int kMaxModuleDepth = 64;
 
 // Points the object's record at the path, in the format its record had.
 void RenewFileReference(ObjectId object, const FileSpec &path) {
@@ -26,6 +36,47 @@ void RenewFileReference(ObjectId object, const FileSpec &path) {
   Tex record;
   RelativeFileReference(0, ObjectClassAndName(object), target, record);
   SetTextAttribute(object, kAttrFileReference, record);
+}
+
+/* The files of their own that a module holds directly (through plain
+** modules, not through other files), each with the file its record names
+** now. Their records are relative to the module's file: when that file
+** moves, they are built again for the same files (RebaseHeldFiles), or the
+** moved file would name its linked modules where they are not. */
+struct HeldFile {
+  ObjectId object;
+  FileSpec file;
+  Tex record;
+};
+
+void CollectHeldFiles(ObjectId module, std::vector<HeldFile> &out, int depth) {
+  if (depth > kMaxModuleDepth) return;
+  ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
+    if (ObjectById(id) == nullptr) return false;
+    const int32_t c = ObjectClass(id);
+    if (ClassInCategory(c, kFileHoldingCategory)) {
+      HeldFile held{id, {}, GetTextAttribute(id, kAttrFileReference)};
+      ObjectFileSpec(id, held.file);
+      if (FileSpecIsSet(held.file)) out.push_back(held);
+    } else if (ClassInCategory(c, kModuleCategory)) {
+      CollectHeldFiles(id, out, depth + 1);
+    }
+    return false;
+  });
+}
+
+std::vector<HeldFile> HeldFiles(ObjectId module) {
+  std::vector<HeldFile> held;
+  CollectHeldFiles(module, held, 0);
+  return held;
+}
+
+void RebaseHeldFiles(const std::vector<HeldFile> &held) {
+  for (const HeldFile &file : held) RenewFileReference(file.object, file.file);
+}
+
+void RestoreHeldFiles(const std::vector<HeldFile> &held) {
+  for (const HeldFile &file : held) SetTextAttribute(file.object, kAttrFileReference, file.record);
 }
 
 // A host's output is no console: the marks that show a save's progress
@@ -51,7 +102,9 @@ void SaveModelForHost(const FileSpec *spec) {
     return;
   }
   Tex previous = GetTextAttribute(model, kAttrFileReference);
+  const std::vector<HeldFile> held = HeldFiles(model);
   RenewFileReference(model, *spec);
+  RebaseHeldFiles(held);
   DocumentNoteChange(model);
   {
     ProgressMarksOff quiet;
@@ -64,6 +117,7 @@ void SaveModelForHost(const FileSpec *spec) {
     const bool aborted = state.abortFlag;
     state.abortFlag = false;
     SetTextAttribute(model, kAttrFileReference, previous);
+    RestoreHeldFiles(held);
     state.abortFlag = aborted;
     return;
   }
@@ -84,7 +138,9 @@ void SaveModuleForHost(ObjectId module, const FileSpec *spec) {
   // A module saved to a new path is written there even when it has no
   // unsaved change: the host asked for that file.
   if (spec != nullptr) {
+    const std::vector<HeldFile> held = HeldFiles(module);
     RenewFileReference(module, *spec);
+    RebaseHeldFiles(held);
     DocumentNoteChange(module);
   }
   ProgressMarksOff quiet;
