@@ -29,12 +29,13 @@ constexpr int32_t kModuleCategory = 11;       // the module-like classes
 // Deeper than any module tree: a guard against a contents list that loops.
 constexpr int kMaxModuleDepth = 64;
 
-// Points the object's record at the path, in the format its record had.
-void RenewFileReference(ObjectId object, const FileSpec &path) {
+// Points the object's record at the path, in the format its record had,
+// with the given first number.
+void RenewFileReference(ObjectId object, const FileSpec &path, int32_t first = 0) {
   FileSpec target = path;
   SetFileSpecXml(target, FileReferenceIsXml(GetTextAttribute(object, kAttrFileReference).ToPStr255()));
   Tex record;
-  RelativeFileReference(0, ObjectClassAndName(object), target, record);
+  RelativeFileReference(first, ObjectClassAndName(object), target, record);
   SetTextAttribute(object, kAttrFileReference, record);
 }
 
@@ -47,6 +48,7 @@ struct HeldFile {
   ObjectId object;
   FileSpec file;
   Tex record;
+  int32_t first;
 };
 
 void CollectHeldFiles(ObjectId module, std::vector<HeldFile> &out, int depth) {
@@ -55,8 +57,12 @@ void CollectHeldFiles(ObjectId module, std::vector<HeldFile> &out, int depth) {
     if (ObjectById(id) == nullptr) return false;
     const int32_t c = ObjectClass(id);
     if (ClassInCategory(c, kFileHoldingCategory)) {
-      HeldFile held{id, {}, GetTextAttribute(id, kAttrFileReference)};
+      HeldFile held{id, {}, GetTextAttribute(id, kAttrFileReference), 0};
       ObjectFileSpec(id, held.file);
+      // The first number (-1: a file not to be written) stays as it was.
+      FileSpec unused;
+      PStr255 name;
+      RefreshFileReference(held.record, held.first, unused, name);
       if (FileSpecIsSet(held.file)) out.push_back(held);
     } else if (ClassInCategory(c, kModuleCategory)) {
       CollectHeldFiles(id, out, depth + 1);
@@ -72,7 +78,7 @@ std::vector<HeldFile> HeldFiles(ObjectId module) {
 }
 
 void RebaseHeldFiles(const std::vector<HeldFile> &held) {
-  for (const HeldFile &file : held) RenewFileReference(file.object, file.file);
+  for (const HeldFile &file : held) RenewFileReference(file.object, file.file, file.first);
 }
 
 void RestoreHeldFiles(const std::vector<HeldFile> &held) {
