@@ -57,7 +57,6 @@ constexpr const char *kNoSuchObject = "No such object, ";
 constexpr const char *kNoSuchAttribute = "No such attribute, ";
 constexpr const char *kNoSuchModule = "No such module, ";
 constexpr const char *kNoSuchClass = "No such class, ";
-constexpr const char *kNotAnIdentifier = "Not a valid identifier, ";
 constexpr const char *kOneModelOnly = "Only one model may be open at a time";
 constexpr const char *kCannotCreateModel = "Could not create a new model";
 constexpr const char *kAttributeTooLong = "Attribute longer than 255 characters";
@@ -428,7 +427,7 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
     // Statements only ever make identifiers; a host's text that is none
     // ("1st", "a+b", empty) would give an object no model file reads back.
     if (!IsValidIdentifier(name)) {
-      ReportNamed(kNotAnIdentifier, objectName, MessageClass::CommandError);
+      ReportNamed(kNotAnIdentifierLead, objectName, MessageClass::CommandError);
       return false;
     }
     // A name in use is refused, as a typed statement refuses it, so that a
@@ -504,7 +503,7 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
     // its family, the identifier by a rename that reports a name it
     // refuses), and the definitions the engine owns are refused likewise.
     if (n == kAttrIdentifier && value[0] == '\0') {
-      ReportNamed(kNotAnIdentifier, "''", MessageClass::CommandError);
+      ReportNamed(kNotAnIdentifierLead, "''", MessageClass::CommandError);
       return false;
     }
     // A refusal echoes the text the host gave, not the line of the last

@@ -1,12 +1,18 @@
 // model_saving.cpp - saving the model or a module for the C API.
 #include "host/model_saving.h"
 
+#include <vector>
+
 #include "host/flat_api_services.h"
 #include "host/model_state.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/object_creation.h"
+#include "objects/record_accessors.h"
 #include "runtime/error_state.h"
 #include "runtime/object_names.h"
+#include "runtime/oid_list.h"
 #include "runtime/tex.h"
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
@@ -18,14 +24,65 @@ namespace vosk {
 
 namespace {
 
+constexpr int32_t kFileHoldingCategory = 12;  // classes whose objects have a file of their own
+constexpr int32_t kModuleCategory = 11;       // the module-like classes
+// Deeper than any module tree: a guard against a contents list that loops.
+constexpr int kMaxModuleDepth = 64;
 
-// Points the object's record at the path, in the format its record had.
-void RenewFileReference(ObjectId object, const FileSpec &path) {
+// Points the object's record at the path, in the format its record had,
+// with the given first number.
+void RenewFileReference(ObjectId object, const FileSpec &path, int32_t first = 0) {
   FileSpec target = path;
   SetFileSpecXml(target, FileReferenceIsXml(GetTextAttribute(object, kAttrFileReference).ToPStr255()));
   Tex record;
-  RelativeFileReference(0, ObjectClassAndName(object), target, record);
+  RelativeFileReference(first, ObjectClassAndName(object), target, record);
   SetTextAttribute(object, kAttrFileReference, record);
+}
+
+/* The files of their own that a module holds directly (through plain
+** modules, not through other files), each with the file its record names
+** now. Their records are relative to the module's file: when that file
+** moves, they are built again for the same files (RebaseHeldFiles), or the
+** moved file would name its linked modules where they are not. */
+struct HeldFile {
+  ObjectId object;
+  FileSpec file;
+  Tex record;
+  int32_t first;
+};
+
+void CollectHeldFiles(ObjectId module, std::vector<HeldFile> &out, int depth) {
+  if (depth > kMaxModuleDepth) return;
+  ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
+    if (ObjectById(id) == nullptr) return false;
+    const int32_t c = ObjectClass(id);
+    if (ClassInCategory(c, kFileHoldingCategory)) {
+      HeldFile held{id, {}, GetTextAttribute(id, kAttrFileReference), 0};
+      ObjectFileSpec(id, held.file);
+      // The first number (-1: a file not to be written) stays as it was.
+      FileSpec unused;
+      PStr255 name;
+      RefreshFileReference(held.record, held.first, unused, name);
+      if (FileSpecIsSet(held.file)) out.push_back(held);
+    } else if (ClassInCategory(c, kModuleCategory)) {
+      CollectHeldFiles(id, out, depth + 1);
+    }
+    return false;
+  });
+}
+
+std::vector<HeldFile> HeldFiles(ObjectId module) {
+  std::vector<HeldFile> held;
+  CollectHeldFiles(module, held, 0);
+  return held;
+}
+
+void RebaseHeldFiles(const std::vector<HeldFile> &held) {
+  for (const HeldFile &file : held) RenewFileReference(file.object, file.file, file.first);
+}
+
+void RestoreHeldFiles(const std::vector<HeldFile> &held) {
+  for (const HeldFile &file : held) SetTextAttribute(file.object, kAttrFileReference, file.record);
 }
 
 // A host's output is no console: the marks that show a save's progress
@@ -51,7 +108,9 @@ void SaveModelForHost(const FileSpec *spec) {
     return;
   }
   Tex previous = GetTextAttribute(model, kAttrFileReference);
+  const std::vector<HeldFile> held = HeldFiles(model);
   RenewFileReference(model, *spec);
+  RebaseHeldFiles(held);
   DocumentNoteChange(model);
   {
     ProgressMarksOff quiet;
@@ -64,6 +123,7 @@ void SaveModelForHost(const FileSpec *spec) {
     const bool aborted = state.abortFlag;
     state.abortFlag = false;
     SetTextAttribute(model, kAttrFileReference, previous);
+    RestoreHeldFiles(held);
     state.abortFlag = aborted;
     return;
   }
@@ -84,7 +144,9 @@ void SaveModuleForHost(ObjectId module, const FileSpec *spec) {
   // A module saved to a new path is written there even when it has no
   // unsaved change: the host asked for that file.
   if (spec != nullptr) {
+    const std::vector<HeldFile> held = HeldFiles(module);
     RenewFileReference(module, *spec);
+    RebaseHeldFiles(held);
     DocumentNoteChange(module);
   }
   ProgressMarksOff quiet;

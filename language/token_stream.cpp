@@ -149,6 +149,15 @@ bool ExpectToken(TokenKind kind) {
 
 TokenKind CurrentTokenKind() { return Scanner().current.kind; }
 
+TokenKind PeekTokenKind() {
+  ScannerState &s = Scanner();
+  PushbackToken saved = s.current;
+  const TokenKind kind = ScanToken(true);
+  s.pushback.Push(s.current);
+  s.current = saved;
+  return kind;
+}
+
 void UngetToken(TokenKind kind) {
   ScannerState &s = Scanner();
   s.pushback.Push(kind == s.current.kind ? s.current : BareToken(kind));

@@ -28,6 +28,10 @@ TokenKind NextToken();
 ** pushed back, the previous current token is restored and the answer is
 ** false; the identifier's object id keeps what the peek looked up. */
 bool ExpectToken(TokenKind kind);
+/* The kind of the next token, which is given back and stays next; an
+** identifier is not looked up (it answers 0 whether it names an object or
+** not), so the peek reports nothing. */
+TokenKind PeekTokenKind();
 /* The stored kind of the current token (0 for every identifier). */
 TokenKind CurrentTokenKind();
 /* Pushes the current token when kind is its stored kind, else a bare token

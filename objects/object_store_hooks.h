@@ -64,6 +64,9 @@ void SelectObject(ObjectId id);
 Tex ReadNewObjectName(const PStr255 &prompt);
 void UngetEndToken();
 bool IsValidIdentifier(const NameText &name);
+// The lead of the refusal of a name that is no identifier where a host or
+// a file, not the lexer, supplies the name; the name follows it.
+inline constexpr const char *kNotAnIdentifierLead = "Not a valid identifier, ";
 
 }  // namespace vosk
 

@@ -215,6 +215,14 @@ void ContainingFileSpecAt(const PStr255 &nameText, FileSpec &out, int depth) {
 
 void ContainingFileSpec(const PStr255 &nameText, FileSpec &out) { ContainingFileSpecAt(nameText, out, 0); }
 
+void ObjectFileSpec(ObjectId object, FileSpec &out) {
+  ClearFileSpec(out);
+  PStr255 record = InstalledFileSpecServices().fileReference(object).ToPStr255();
+  if (record.Length() == 0) return;
+  ConvertOldFileReference(record);
+  ObjectRecordFileSpec(object, record, out, 0);
+}
+
 void FileReferencePath(const PStr255 &record, PStr255 &out) {
   PStr255 current = record;
   ConvertOldFileReference(current);

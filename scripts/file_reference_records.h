@@ -33,6 +33,9 @@ void RelativeFileReference(int32_t first, const PStr255 &nameText, const FileSpe
 // when no object has that name); empty when it has none. A relative record
 // is resolved in the folder of the file that holds its own object's parent.
 void ContainingFileSpec(const PStr255 &nameText, FileSpec &out);
+// The file the object's own record names, resolved in the folder its record
+// is relative to; empty when the object has no record.
+void ObjectFileSpec(ObjectId object, FileSpec &out);
 // The record's path fields joined with commas.
 void FileReferencePath(const PStr255 &record, PStr255 &out);
 bool FileReferenceIsXml(const PStr255 &record);

@@ -67,6 +67,16 @@ void RunInputExpression() { TheStatementServices().evaluateInputExpression(); }
 ** ends the skipping. */
 void FailOnFirstWord() { SetSkipAttributeLines(true); }
 
+// The answer to a first word that names nothing; false for the identifier
+// that is passed over silently.
+bool ReportNoSuchName(const NameText &typed) {
+  if (typed.View() == kPassedOverName) return false;
+  std::string text = LoadListString(kNameMeansNothing);
+  SubstituteParameter(text, 6, NameTextDisplayForm(typed).View());
+  ReportText(text, MessageClass::CommandError);
+  return true;
+}
+
 bool AbortedOrQuiet() { return IsAborted() || HasErrorClass(MessageClass::QuietAbort); }
 
 bool IsSettingToken(TokenKind kind) { return kind == kTokenColon || kind == kTokenAssign; }
@@ -247,9 +257,19 @@ void DispatchScriptStatement() {
     case kTokenIdentifier:
       IdentifierStatement(TokenObjectId(), skipBefore);
       break;
-    case kTokenUnknownName:
-      if (ReportNoSuchObject()) FailOnFirstWord();
+    case kTokenUnknownName: {
+      NameText typed;
+      TokenName(typed);
+      // A word before a colon is a misspelt attribute word: the object the
+      // lines before chose stays chosen, so its further attribute lines
+      // still apply (or are still skipped when they were being skipped).
+      const bool attributeLine = PeekTokenKind() == kTokenColon;
+      if (ReportNoSuchName(typed)) {
+        if (attributeLine) SetSkipAttributeLines(skipBefore);
+        else FailOnFirstWord();
+      }
       break;
+    }
     case kTokenNumber:
     case kTokenPlus:
     case kTokenMinus:
@@ -433,11 +453,7 @@ void ConnectStatementDispatcher() {
 bool ReportNoSuchObject() {
   NameText typed;
   TokenName(typed);
-  if (typed.View() == kPassedOverName) return false;
-  std::string text = LoadListString(kNameMeansNothing);
-  SubstituteParameter(text, 6, NameTextDisplayForm(typed).View());
-  ReportText(text, MessageClass::CommandError);
-  return true;
+  return ReportNoSuchName(typed);
 }
 
 }  // namespace vosk

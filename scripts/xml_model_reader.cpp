@@ -210,7 +210,9 @@ XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObje
     : XmlTagHandler(reader) {
   if (classObject == 0) return;
   const char *nameText = GetXmlAttribute("name", attributes);
-  if (nameText == nullptr) {
+  // An empty name is no name: made, the object would be named by a prompt
+  // that takes the rest of the file as its answer.
+  if (nameText == nullptr || nameText[0] == '\0') {
     NameText className;
     className.Assign(ObjectIdentifierText(classObject).View());
     ReportMessage2(kMissingAttribute, "name", std::string(className.Lower().View()).c_str(),
@@ -221,6 +223,13 @@ XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObje
   NameText name;
   name.Assign(nameText);
   name = UppercaseNameText(name);
+  // Statements only ever make identifiers: an object under another name
+  // could not be referred to, nor read back from a text model file.
+  if (!IsValidIdentifier(name)) {
+    ReportText(std::string(kNotAnIdentifierLead) + nameText, MessageClass::ReadSyntaxError);
+    ok = false;
+    return;
+  }
   object = FindObjectByName(name);
   if (classObject == BuiltinOid(kClassClassObject, kClassSystemVariable)) {
     if (object == 0) ReportMessage1(kNoSuchSystemVariable, nameText, MessageClass::Warning);

@@ -121,8 +121,9 @@ TEST_F(ModelSavingTest, SavedAndReopenedEveryTextIsTheSame) {
   EXPECT_EQ(Output(), "\r\nWriting DIR/m.qel\r\n\r\nClosed DIR/m.qel\r\n");
   const std::string file = ReadWhole(Path("m.qel"));
   EXPECT_NE(file.find("Fileinfo: 0,Model Savings,2,2,0,0," + Path("m.qel") + "\r\n"), std::string::npos) << file;
-  // Saved before the model had a file, the linked module keeps its whole path.
-  EXPECT_NE(file.find("Include 0,Linkmodule Lk,2,2,0,0," + Path("sub/lk.qel") + "\r\n"), std::string::npos) << file;
+  // Saved before the model had a file, the linked module had its whole
+  // path; the model's file now holds it relative to the model's folder.
+  EXPECT_NE(file.find("Include 0,Linkmodule Lk,2,2,0,0,sub/lk.qel\r\n"), std::string::npos) << file;
   EXPECT_EQ(file.find("Variable B"), std::string::npos) << "B lives in the linked file";
 
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
@@ -149,6 +150,26 @@ TEST_F(ModelSavingTest, ALinkedModuleSavedBesideTheModelIsFoundThere) {
   const std::map<std::string, std::string> before = Snapshot();
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("sub/m.qel").c_str())) << Drain();
+  Drain();
+  EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(ModelSavingTest, AModelSavedIntoAnotherFolderStillFindsItsLinkedModule) {
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("m.qel").c_str())) << Drain();
+  std::filesystem::create_directory(dir_.path() / "other");
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("other/m2.qel").c_str())) << Drain();
+  Drain();
+  // The linked module's record now leads from the new folder to its file,
+  // in the session and in the file written.
+  char buffer[256] = {};
+  QuorvelEngine_GetAtt(handle_, "Lk", "Fileinfo", buffer, sizeof buffer);
+  EXPECT_STREQ(buffer, "0,Linkmodule Lk,2,2,0,0,../sub/lk.qel");
+  const std::string file = ReadWhole(Path("other/m2.qel"));
+  EXPECT_NE(file.find("Include 0,Linkmodule Lk,2,2,0,0,../sub/lk.qel\r\n"), std::string::npos) << file;
+  const std::map<std::string, std::string> before = Snapshot();
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("other/m2.qel").c_str())) << Drain();
   Drain();
   EXPECT_EQ(Snapshot(), before);
 }
