@@ -61,6 +61,8 @@ QVObject::QVObject(ObjectId id) : AutomationObject(com::IID_QVObject), objectId_
 
 QVObject::~QVObject() = default;
 
+bool QVObject::InModel() const { return TheObjectMap().IsUsed(objectId_); }
+
 QVObject *QVObject::FromInterface(com::IUnknown *object) {
   if (object == nullptr) return nullptr;
   void *asObject = nullptr;
@@ -82,6 +84,10 @@ com::HRESULT QVObject::put_ClassType(com::BSTR *word) {
     }
     for (const ClassTypeWord &row : kClassTypeWords) {
       if (w != row.word) continue;
+      if (!InModel()) {
+        TheAutomationState().errorCode = kAutoNoAttributeToSet;
+        return com::S_OK;
+      }
       SetObjectClass(objectId_, row.classCode);
       CaptureMemberOutput(IsAborted());
       if (TheAutomationState().errorCode == 0) classWord_ = w;
@@ -136,6 +142,7 @@ com::HRESULT QVObject::CreateDefTable(com::SAFEARRAY **indexArray, com::VARIANT_
     std::vector<std::u16string> texts;
     state.errorCode = ReadNameArray(indexArray != nullptr ? *indexArray : nullptr, kAutoWrongDimensions, texts);
     if (state.errorCode == 0 && texts.size() > static_cast<size_t>(kMaxDimensions)) state.errorCode = kAutoBadParameter;
+    if (state.errorCode == 0 && !InModel()) state.errorCode = kAutoNoAttributeToSet;
     if (state.errorCode != 0) return com::S_OK;
     std::vector<NameText> names;
     for (const std::u16string &text : texts) {
@@ -220,7 +227,7 @@ com::HRESULT QVObject::GetAttribute(com::BSTR *attName, com::VARIANT *result) {
       CaptureMemberOutput(true);
       return com::S_OK;
     }
-    if (attribute == 0) {
+    if (attribute == 0 || !InModel()) {
       state.errorCode = kAutoNoAttribute;
       return com::S_OK;
     }
@@ -284,9 +291,7 @@ com::HRESULT QVObject::SetAttribute(com::BSTR *attName, com::VARIANT *attValue, 
       state.errorCode = kAutoBadParameter;
       return com::S_OK;
     }
-    // The object may have been deleted since it was handed out: the store
-    // would drop the write, which must not answer success.
-    if (!TheObjectMap().IsUsed(objectId_)) {
+    if (!InModel()) {
       state.errorCode = kAutoNoAttributeToSet;
       return com::S_OK;
     }

@@ -757,13 +757,38 @@ TEST_F(QVTableTest, ATableOutlivingItsEngineLeavesTheNextEngineAlone) {
   EXPECT_EQ(TheObjectMap().Peek(j)->refCount, jHeld);
 }
 
-// Writes through objects handed out before the model object was deleted
-// fail: the store has nothing to write to.
+// Members of objects handed out before the model object was deleted
+// fail with a code: the store has nothing to write to or read from.
 TEST_F(QVTableTest, WritesToADeletedObjectFail) {
   com::QVTable *table = ZeroTable();
   ASSERT_NE(table, nullptr);
   com::QVObject *x = Object("T");
   ASSERT_TRUE(SendText("Delete T\r")) << Output();
+
+  struct Case {
+    DISPID id;
+    uint16_t flags;
+    std::vector<VARIANT> arguments;
+    VARTYPE tag;
+    int16_t code;
+  } cases[] = {
+      {0x68030005, DISPATCH_PROPERTYPUT, {TextArg("Chance")}, VT_EMPTY, kAutoNoAttributeToSet},
+      {0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({TextArg("I")}))}, VT_I2, kAutoNoAttributeToSet},
+      {0x6003000b, DISPATCH_METHOD, {TextArg("Title")}, VT_BSTR, kAutoNoAttribute},
+  };
+  for (Case &c : cases) {
+    VARIANT r = Call(c.id, c.flags, c.arguments, nullptr, x);
+    EXPECT_EQ(r.vt, c.tag) << std::hex << c.id;
+    if (r.vt == VT_I2) {
+      EXPECT_EQ(r.iVal, 0) << std::hex << c.id;
+    }
+    EXPECT_EQ(Code(), c.code) << std::hex << c.id;
+    VariantClear(&r);
+  }
+  // The refused class word is not recorded.
+  VARIANT word = Call(0x68030005, DISPATCH_PROPERTYGET, {}, nullptr, x);
+  EXPECT_EQ(AnsiFromBstr(word.bstrVal), "Variable");
+  VariantClear(&word);
 
   BSTR name = BstrFromAnsi("Title");
   VARIANT value = TextArg("gone");
