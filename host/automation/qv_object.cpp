@@ -50,6 +50,16 @@ const ClassTypeWord kClassTypeWords[] = {
     {u"Module", 11},   {u"Objective", 20}, {u"Variable", 17},
 };
 
+// The attribute object a host names, or 0. The name is looked up among
+// all classes, but only an attribute object has an attribute number: the
+// built-in number of any other object (a function, a class word, a
+// variable) would address an unrelated attribute, so that Sin would read or
+// set the identifier.
+ObjectId AttributeNamed(const com::BSTR *name, int16_t mode) {
+  const ObjectId found = LookupIdentifier(BstrToNameText(name != nullptr ? *name : nullptr), mode, kLookupAnyClass);
+  return found != 0 && ObjectClass(found) == kClassAttribute ? found : 0;
+}
+
 // System variables the printing members read: the number format of
 // attribute output and the array layout of a printed result.
 constexpr int32_t kNumberFormatVariable = 1;
@@ -221,8 +231,7 @@ com::HRESULT QVObject::GetAttribute(com::BSTR *attName, com::VARIANT *result) {
     result->bstrVal = nullptr;
     ClearAutomationState();
     AutomationState &state = TheAutomationState();
-    const ObjectId attribute =
-        LookupIdentifier(BstrToNameText(attName != nullptr ? *attName : nullptr), kLookupExact, kLookupAnyClass);
+    const ObjectId attribute = AttributeNamed(attName, kLookupExact);
     if (IsAborted()) {
       CaptureMemberOutput(true);
       return com::S_OK;
@@ -295,8 +304,7 @@ com::HRESULT QVObject::SetAttribute(com::BSTR *attName, com::VARIANT *attValue, 
       state.errorCode = kAutoNoAttributeToSet;
       return com::S_OK;
     }
-    const ObjectId attribute =
-        LookupIdentifier(BstrToNameText(attName != nullptr ? *attName : nullptr), kLookupPrefix, kLookupAnyClass);
+    const ObjectId attribute = AttributeNamed(attName, kLookupPrefix);
     if (IsAborted() || attribute == 0) {
       CaptureMemberOutput(true);
       state.errorCode = kAutoNoAttributeToSet;

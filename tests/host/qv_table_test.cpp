@@ -253,6 +253,24 @@ TEST_F(QVTableTest, AttributesAndResults) {
   EXPECT_EQ(Code(), kAutoNoResultTable);
 }
 
+// Only attribute objects name attributes: a function, a class word or a
+// variable has a built-in number too, which must not be taken for one.
+TEST_F(QVTableTest, NamesOfObjectsThatAreNoAttributes) {
+  com::QVObject *t = Object("T");
+  for (const char *name : {"Sin", "Exp", "Ln", "Variable", "Five"}) {
+    EXPECT_EQ(Attribute(t, name), "") << name;
+    EXPECT_EQ(Code(), kAutoNoAttribute) << name;
+    VARIANT r = Call(0x6003000c, DISPATCH_METHOD, {TextArg(name), TextArg("Renamed")}, nullptr, t);
+    EXPECT_EQ(r.iVal, 0) << name;
+    EXPECT_EQ(Code(), kAutoNoAttributeToSet) << name;
+  }
+  BSTR shown = nullptr;
+  t->get_Name(&shown);
+  EXPECT_EQ(Take(shown), "T");
+  EXPECT_EQ(Attribute(Object("Five"), "Definition"), "5");
+  EXPECT_EQ(Attribute(t, "Class"), "Variable");
+}
+
 TEST_F(QVTableTest, IndexNamesAndOrder) {
   com::QVTable *table = ZeroTable();
   ASSERT_NE(table, nullptr);
