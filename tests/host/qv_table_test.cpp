@@ -299,6 +299,7 @@ TEST_F(QVTableTest, IndexNamesAndOrder) {
       {{"J"}, 0, kAutoWrongDimensions, "J"},
       {{"I", "K"}, 0, kAutoNotADimension, "J"},
       {{"I", "J"}, 1, 0, "I"},
+      {{"J", "J"}, 0, kAutoNotADimension, "I"},  // J twice would leave I at no position
   };
   for (Case &c : cases) {
     std::vector<VARIANT> items;
@@ -328,6 +329,19 @@ TEST_F(QVTableTest, IndexNamesAndOrder) {
   SysFreeString(j);
   EXPECT_EQ(index, nullptr);
   EXPECT_EQ(Code(), kAutoNoDimensionIndex);
+
+  // A table over the same index twice orders both of its levels.
+  com::QVObject *t = Object("T");
+  r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({TextArg("I"), TextArg("I")}))}, nullptr, t);
+  ASSERT_EQ(r.iVal, 1);
+  com::QVTable *twice = nullptr;
+  t->get_DefTable(&twice);
+  ASSERT_NE(Hold(twice), nullptr);
+  r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg("I"), TextArg("I")}))}, nullptr, twice);
+  EXPECT_EQ(r.iVal, 1) << Code();
+  ASSERT_EQ(SetCell(twice, R8Arg(3), {R8Arg(1), R8Arg(2)}), 1);
+  EXPECT_EQ(Cell(twice, {R8Arg(2), R8Arg(1)}), "R8:0");
+  EXPECT_EQ(Cell(twice, {R8Arg(1), R8Arg(2)}), "R8:3");
 
   SAFEARRAYBOUND none{0, 0};
   SAFEARRAY *empty = SafeArrayCreate(VT_VARIANT, 1, &none);
