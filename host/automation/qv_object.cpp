@@ -50,6 +50,16 @@ const ClassTypeWord kClassTypeWords[] = {
     {u"Module", 11},   {u"Objective", 20}, {u"Variable", 17},
 };
 
+// The attribute object a host names, or 0. The name is looked up among
+// all classes, but only an attribute object has an attribute number: the
+// built-in number of any other object (a function, a class word, a
+// variable) would address an unrelated attribute, so that Sin would read or
+// set the identifier.
+ObjectId AttributeNamed(const com::BSTR *name, int16_t mode) {
+  const ObjectId found = LookupIdentifier(BstrToNameText(name != nullptr ? *name : nullptr), mode, kLookupAnyClass);
+  return found != 0 && ObjectClass(found) == kClassAttribute ? found : 0;
+}
+
 // System variables the printing members read: the number format of
 // attribute output and the array layout of a printed result.
 constexpr int32_t kNumberFormatVariable = 1;
@@ -60,6 +70,8 @@ constexpr int32_t kArrayLayoutVariable = 43;
 QVObject::QVObject(ObjectId id) : AutomationObject(com::IID_QVObject), objectId_(id) {}
 
 QVObject::~QVObject() = default;
+
+bool QVObject::InModel() const { return TheObjectMap().IsUsed(objectId_); }
 
 QVObject *QVObject::FromInterface(com::IUnknown *object) {
   if (object == nullptr) return nullptr;
@@ -82,6 +94,10 @@ com::HRESULT QVObject::put_ClassType(com::BSTR *word) {
     }
     for (const ClassTypeWord &row : kClassTypeWords) {
       if (w != row.word) continue;
+      if (!InModel()) {
+        TheAutomationState().errorCode = kAutoNoAttributeToSet;
+        return com::S_OK;
+      }
       SetObjectClass(objectId_, row.classCode);
       CaptureMemberOutput(IsAborted());
       if (TheAutomationState().errorCode == 0) classWord_ = w;
@@ -136,6 +152,7 @@ com::HRESULT QVObject::CreateDefTable(com::SAFEARRAY **indexArray, com::VARIANT_
     std::vector<std::u16string> texts;
     state.errorCode = ReadNameArray(indexArray != nullptr ? *indexArray : nullptr, kAutoWrongDimensions, texts);
     if (state.errorCode == 0 && texts.size() > static_cast<size_t>(kMaxDimensions)) state.errorCode = kAutoBadParameter;
+    if (state.errorCode == 0 && !InModel()) state.errorCode = kAutoNoAttributeToSet;
     if (state.errorCode != 0) return com::S_OK;
     std::vector<NameText> names;
     for (const std::u16string &text : texts) {
@@ -214,13 +231,12 @@ com::HRESULT QVObject::GetAttribute(com::BSTR *attName, com::VARIANT *result) {
     result->bstrVal = nullptr;
     ClearAutomationState();
     AutomationState &state = TheAutomationState();
-    const ObjectId attribute =
-        LookupIdentifier(BstrToNameText(attName != nullptr ? *attName : nullptr), kLookupExact, kLookupAnyClass);
+    const ObjectId attribute = AttributeNamed(attName, kLookupExact);
     if (IsAborted()) {
       CaptureMemberOutput(true);
       return com::S_OK;
     }
-    if (attribute == 0) {
+    if (attribute == 0 || !InModel()) {
       state.errorCode = kAutoNoAttribute;
       return com::S_OK;
     }
@@ -284,14 +300,11 @@ com::HRESULT QVObject::SetAttribute(com::BSTR *attName, com::VARIANT *attValue, 
       state.errorCode = kAutoBadParameter;
       return com::S_OK;
     }
-    // The object may have been deleted since it was handed out: the store
-    // would drop the write, which must not answer success.
-    if (!TheObjectMap().IsUsed(objectId_)) {
+    if (!InModel()) {
       state.errorCode = kAutoNoAttributeToSet;
       return com::S_OK;
     }
-    const ObjectId attribute =
-        LookupIdentifier(BstrToNameText(attName != nullptr ? *attName : nullptr), kLookupPrefix, kLookupAnyClass);
+    const ObjectId attribute = AttributeNamed(attName, kLookupPrefix);
     if (IsAborted() || attribute == 0) {
       CaptureMemberOutput(true);
       state.errorCode = kAutoNoAttributeToSet;

@@ -53,6 +53,10 @@ class QVObject : public AutomationObject<com::QVObject> {
   // A new table of this object for DefTable ("D") or ResultTable ("V"),
   // obtained, with the caller's reference; null when it has no dimensions.
   com::QVTable *MakeTable(const char16_t *kind, com::QVTable *&slot);
+  // False once the model object is gone (deleted, or its model closed):
+  // the store drops writes to a free id and reads it as blank, which a
+  // member must not pass on as a success.
+  bool InModel() const;
 
   std::u16string classWord_;                // recorded by the first ClassType assignment
   int16_t resultType_ = 0;                  // 0 mid value, 1 mean, 2 sample

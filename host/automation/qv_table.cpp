@@ -187,13 +187,21 @@ com::HRESULT QVTable::SetIndexOrder(com::SAFEARRAY **indexArray, com::VARIANT_BO
       state.errorCode = kAutoWrongDimensions;
       return com::S_OK;
     }
+    // Each name takes the first dimension of its name that no earlier name
+    // took: the order stays a permutation of the levels, so a name given
+    // twice cannot hide another dimension from every position, while a
+    // table over the same index twice still orders both of its levels.
     std::vector<int32_t> order(names.size());
+    std::vector<bool> taken(static_cast<size_t>(count), false);
     for (size_t p = 0; p < names.size(); ++p) {
       const std::string wanted = UpperAnsi(names[p]);
       int32_t found = -1;
       for (int32_t j = 0; j < count && found < 0; ++j) {
+        if (taken[static_cast<size_t>(j)]) continue;
         const int32_t level = indexOrder_[static_cast<size_t>(j)];
-        if (UpperAnsi(IndexNameText(dims.ids[level])) == wanted) found = level;
+        if (UpperAnsi(IndexNameText(dims.ids[level])) != wanted) continue;
+        found = level;
+        taken[static_cast<size_t>(j)] = true;
       }
       if (found < 0) {
         state.errorCode = kAutoNotADimension;

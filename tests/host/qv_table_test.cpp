@@ -253,6 +253,24 @@ TEST_F(QVTableTest, AttributesAndResults) {
   EXPECT_EQ(Code(), kAutoNoResultTable);
 }
 
+// Only attribute objects name attributes: a function, a class word or a
+// variable has a built-in number too, which must not be taken for one.
+TEST_F(QVTableTest, NamesOfObjectsThatAreNoAttributes) {
+  com::QVObject *t = Object("T");
+  for (const char *name : {"Sin", "Exp", "Ln", "Variable", "Five"}) {
+    EXPECT_EQ(Attribute(t, name), "") << name;
+    EXPECT_EQ(Code(), kAutoNoAttribute) << name;
+    VARIANT r = Call(0x6003000c, DISPATCH_METHOD, {TextArg(name), TextArg("Renamed")}, nullptr, t);
+    EXPECT_EQ(r.iVal, 0) << name;
+    EXPECT_EQ(Code(), kAutoNoAttributeToSet) << name;
+  }
+  BSTR shown = nullptr;
+  t->get_Name(&shown);
+  EXPECT_EQ(Take(shown), "T");
+  EXPECT_EQ(Attribute(Object("Five"), "Definition"), "5");
+  EXPECT_EQ(Attribute(t, "Class"), "Variable");
+}
+
 TEST_F(QVTableTest, IndexNamesAndOrder) {
   com::QVTable *table = ZeroTable();
   ASSERT_NE(table, nullptr);
@@ -281,6 +299,7 @@ TEST_F(QVTableTest, IndexNamesAndOrder) {
       {{"J"}, 0, kAutoWrongDimensions, "J"},
       {{"I", "K"}, 0, kAutoNotADimension, "J"},
       {{"I", "J"}, 1, 0, "I"},
+      {{"J", "J"}, 0, kAutoNotADimension, "I"},  // J twice would leave I at no position
   };
   for (Case &c : cases) {
     std::vector<VARIANT> items;
@@ -310,6 +329,19 @@ TEST_F(QVTableTest, IndexNamesAndOrder) {
   SysFreeString(j);
   EXPECT_EQ(index, nullptr);
   EXPECT_EQ(Code(), kAutoNoDimensionIndex);
+
+  // A table over the same index twice orders both of its levels.
+  com::QVObject *t = Object("T");
+  r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({TextArg("I"), TextArg("I")}))}, nullptr, t);
+  ASSERT_EQ(r.iVal, 1);
+  com::QVTable *twice = nullptr;
+  t->get_DefTable(&twice);
+  ASSERT_NE(Hold(twice), nullptr);
+  r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg("I"), TextArg("I")}))}, nullptr, twice);
+  EXPECT_EQ(r.iVal, 1) << Code();
+  ASSERT_EQ(SetCell(twice, R8Arg(3), {R8Arg(1), R8Arg(2)}), 1);
+  EXPECT_EQ(Cell(twice, {R8Arg(2), R8Arg(1)}), "R8:0");
+  EXPECT_EQ(Cell(twice, {R8Arg(1), R8Arg(2)}), "R8:3");
 
   SAFEARRAYBOUND none{0, 0};
   SAFEARRAY *empty = SafeArrayCreate(VT_VARIANT, 1, &none);
@@ -757,13 +789,38 @@ TEST_F(QVTableTest, ATableOutlivingItsEngineLeavesTheNextEngineAlone) {
   EXPECT_EQ(TheObjectMap().Peek(j)->refCount, jHeld);
 }
 
-// Writes through objects handed out before the model object was deleted
-// fail: the store has nothing to write to.
+// Members of objects handed out before the model object was deleted
+// fail with a code: the store has nothing to write to or read from.
 TEST_F(QVTableTest, WritesToADeletedObjectFail) {
   com::QVTable *table = ZeroTable();
   ASSERT_NE(table, nullptr);
   com::QVObject *x = Object("T");
   ASSERT_TRUE(SendText("Delete T\r")) << Output();
+
+  struct Case {
+    DISPID id;
+    uint16_t flags;
+    std::vector<VARIANT> arguments;
+    VARTYPE tag;
+    int16_t code;
+  } cases[] = {
+      {0x68030005, DISPATCH_PROPERTYPUT, {TextArg("Chance")}, VT_EMPTY, kAutoNoAttributeToSet},
+      {0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({TextArg("I")}))}, VT_I2, kAutoNoAttributeToSet},
+      {0x6003000b, DISPATCH_METHOD, {TextArg("Title")}, VT_BSTR, kAutoNoAttribute},
+  };
+  for (Case &c : cases) {
+    VARIANT r = Call(c.id, c.flags, c.arguments, nullptr, x);
+    EXPECT_EQ(r.vt, c.tag) << std::hex << c.id;
+    if (r.vt == VT_I2) {
+      EXPECT_EQ(r.iVal, 0) << std::hex << c.id;
+    }
+    EXPECT_EQ(Code(), c.code) << std::hex << c.id;
+    VariantClear(&r);
+  }
+  // The refused class word is not recorded.
+  VARIANT word = Call(0x68030005, DISPATCH_PROPERTYGET, {}, nullptr, x);
+  EXPECT_EQ(AnsiFromBstr(word.bstrVal), "Variable");
+  VariantClear(&word);
 
   BSTR name = BstrFromAnsi("Title");
   VARIANT value = TextArg("gone");
