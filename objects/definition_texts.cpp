@@ -134,38 +134,6 @@ void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
   }
 }
 
-namespace {
-
-/* Keeps the result texts (attributes 0 and 1) of an object across a scope
-** and puts back any that the scope took away. The node is written directly:
-** the texts are only restored, not changed, so nothing is to be upkept. */
-class StoredResultTexts {
- public:
-  explicit StoredResultTexts(ObjectId object) : object_(object) {
-    for (int i = 0; i < 2; ++i) {
-      const Value kept = GetAttributeCopy(object, kAttributes[i]);
-      if (kept.kind == kText) texts_[i] = kept;
-    }
-  }
-  ~StoredResultTexts() {
-    for (int i = 0; i < 2; ++i) {
-      if (texts_[i].kind != kText || GetAttributeCopy(object_, kAttributes[i]).kind != kEmpty) continue;
-      AttributeNode *node = FindAttributeNode(object_, kAttributes[i]);
-      if (node == nullptr) node = AddAttributeNode(object_, kAttributes[i]);
-      if (node != nullptr) node->value.Assign(texts_[i]);
-    }
-  }
-  StoredResultTexts(const StoredResultTexts &) = delete;
-  StoredResultTexts &operator=(const StoredResultTexts &) = delete;
-
- private:
-  static constexpr int32_t kAttributes[2] = {kAttrResult, kAttrProbResult};
-  ObjectId object_;
-  Value texts_[2];
-};
-
-}  // namespace
-
 void ParseStoredResults(ObjectId object) {
   ParseTextAttribute(object, kAttrStoredResultText, false);
   ParseTextAttribute(object, kAttrElementList, false);
@@ -176,13 +144,7 @@ void ParseStoredResults(ObjectId object) {
     return false;
   });
 
-  if (!GetTextAttribute(object, kAttrDefinitionText).IsEmpty()) {
-    // Installing the definition empties both results, the result texts the
-    // file stored among them; those texts are the object's results until
-    // something it depends on changes, so they are put back to be read below.
-    const StoredResultTexts results(object);
-    ChangeDefinition(object);
-  }
+  if (!GetTextAttribute(object, kAttrDefinitionText).IsEmpty()) ChangeDefinition(object);
 
   if (!IsAborted()) {
     const Tex check = GetTextAttribute(object, kAttrCheckText);
