@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/builtin_texts.h"
 #include "objects/class_categories.h"
@@ -101,6 +103,15 @@ const IdSet288 &DefaultAskAttributeSet(int32_t classCode) {
 
 void RestoreAskAttributeSets() {
   for (int32_t c = 0; c <= kAskAttributeClassCount; ++c) gAskAttributeSets[c] = gDefaultAskAttributeSets[c];
+  // The class lists of the attribute objects are edited together with the
+  // sets and go back with them to what the engine started with, where no
+  // attribute object has one: the next model is not shown the settings of
+  // the one before.
+  for (int32_t n = 0; n <= kLastBuiltinAttribute; ++n) {
+    const ObjectId attribute = BuiltinOid(kClassAttribute, n);
+    if (TheObjectMap().IsUsed(attribute) && FindAttributeNode(attribute, kAttrAskedForClasses) != nullptr)
+      RemoveAttribute(attribute, kAttrAskedForClasses);
+  }
 }
 
 }  // namespace vosk

@@ -30,7 +30,8 @@ bool AttributeInGlobalSet(int32_t n);
 /* The live askattribute set of a class code 1 to 31. */
 IdSet288 &AskAttributeSet(int32_t classCode);
 const IdSet288 &DefaultAskAttributeSet(int32_t classCode);
-/* Every live set becomes its default again. */
+/* Every live set becomes its default again, and the attribute objects lose
+** the class lists edited with the sets. */
 void RestoreAskAttributeSets();
 
 }  // namespace vosk
