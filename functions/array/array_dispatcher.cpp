@@ -62,6 +62,15 @@ bool ReadsSecondArgumentIndex(int32_t code) {
   }
 }
 
+/* A bound of the sequence without a step, rounded as RoundToLong rounds;
+** a magnitude beyond its range is already whole (or infinite). */
+double WholeBound(double x) {
+  constexpr double kRoundable = 4.0e18;
+  return std::fabs(x) < kRoundable ? static_cast<double>(RoundToLong(x)) : x;
+}
+
+bool FitsInt32(double x) { return x >= static_cast<double>(INT32_MIN) && x <= static_cast<double>(INT32_MAX); }
+
 void ReportSequenceNaN(const char *which) {
   ReportMessage1(kMessageSequenceNaN, which, MessageClass::EvaluationError);
 }
@@ -89,7 +98,18 @@ void Sequence(Call &c) {
   if (std::isnan(start)) return ReportSequenceNaN("first");
   if (std::isnan(end)) return ReportSequenceNaN("second");
   if (ArgumentCount(c.arguments) != 3) {
-    MakeIntegerSequence(SaturatedPosition(start), SaturatedPosition(end), c.result);
+    double from = WholeBound(start), to = WholeBound(end);
+    if ((FitsInt32(from) && FitsInt32(to)) || !(std::fabs(to - from) < static_cast<double>(INT32_MAX))) {
+      /* A count past the 32-bit range is asked of the list builder at
+      ** its largest, which refuses it for want of memory. */
+      MakeIntegerSequence(SaturatedPosition(start), SaturatedPosition(end), c.result);
+      return;
+    }
+    /* A bound beyond the 32-bit range with a count that fits: the same
+    ** integers counted from the start in steps of one, so the bound is
+    ** neither clamped nor wrapped. */
+    double one = 1;
+    EvalSequenceWithStep(from, to, one, c.result);
     return;
   }
   /* The step arrives as written and is evaluated deterministically. */
