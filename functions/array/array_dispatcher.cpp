@@ -62,13 +62,6 @@ bool ReadsSecondArgumentIndex(int32_t code) {
   }
 }
 
-/* A bound of the sequence without a step, rounded as RoundToLong rounds;
-** a magnitude beyond its range is already whole (or infinite). */
-double WholeBound(double x) {
-  constexpr double kRoundable = 4.0e18;
-  return std::fabs(x) < kRoundable ? static_cast<double>(RoundToLong(x)) : x;
-}
-
 bool FitsInt32(double x) { return x >= static_cast<double>(INT32_MIN) && x <= static_cast<double>(INT32_MAX); }
 
 void ReportSequenceNaN(const char *which) {
@@ -98,7 +91,7 @@ void Sequence(Call &c) {
   if (std::isnan(start)) return ReportSequenceNaN("first");
   if (std::isnan(end)) return ReportSequenceNaN("second");
   if (ArgumentCount(c.arguments) != 3) {
-    double from = WholeBound(start), to = WholeBound(end);
+    double from = WholePosition(start), to = WholePosition(end);
     if ((FitsInt32(from) && FitsInt32(to)) || !(std::fabs(to - from) < static_cast<double>(INT32_MAX))) {
       /* A count past the 32-bit range is asked of the list builder at
       ** its largest, which refuses it for want of memory. */

@@ -37,6 +37,10 @@ Value &LookupVariable();
 ** gives INT32_MIN, a position outside every index. */
 int32_t SaturatedPosition(double x);
 
+/* x rounded as RoundToLong rounds, kept as a double: a NaN, an infinity or
+** a magnitude beyond RoundToLong's range is already whole and stays itself. */
+double WholePosition(double x);
+
 /* Restores LookupVariable on every exit of the scope, exceptions included. */
 class LookupVariableGuard {
  public:
