@@ -92,15 +92,13 @@ void Sequence(Call &c) {
   if (std::isnan(end)) return ReportSequenceNaN("second");
   if (ArgumentCount(c.arguments) != 3) {
     double from = WholePosition(start), to = WholePosition(end);
-    if ((FitsInt32(from) && FitsInt32(to)) || !(std::fabs(to - from) < static_cast<double>(INT32_MAX))) {
-      /* A count past the 32-bit range is asked of the list builder at
-      ** its largest, which refuses it for want of memory. */
-      MakeIntegerSequence(SaturatedPosition(start), SaturatedPosition(end), c.result);
+    if (FitsInt32(from) && FitsInt32(to)) {
+      MakeIntegerSequence(static_cast<int32_t>(from), static_cast<int32_t>(to), c.result);
       return;
     }
-    /* A bound beyond the 32-bit range with a count that fits: the same
-    ** integers counted from the start in steps of one, so the bound is
-    ** neither clamped nor wrapped. */
+    /* A bound beyond the 32-bit range: the same integers counted from the
+    ** start in steps of one, so the bound is neither clamped nor wrapped
+    ** and a count too large for any list is refused as too long. */
     double one = 1;
     EvalSequenceWithStep(from, to, one, c.result);
     return;
