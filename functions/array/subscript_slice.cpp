@@ -156,15 +156,6 @@ double WholePosition(double x) {
   return std::fabs(x) < kRoundable ? static_cast<double>(RoundToLong(x)) : x;
 }
 
-int32_t SaturatedPosition(double x) {
-  /* Beyond the int64 range RoundToLong answers its NaN value; decide the
-  ** sign here so a huge position stays on its own side. */
-  if (x >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  if (x <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-  const int64_t n = RoundToLong(x);
-  return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
-}
-
 Value &LookupVariable() {
   static Value variable;
   return variable;
