@@ -62,6 +62,8 @@ bool ReadsSecondArgumentIndex(int32_t code) {
   }
 }
 
+bool FitsInt32(double x) { return x >= static_cast<double>(INT32_MIN) && x <= static_cast<double>(INT32_MAX); }
+
 void ReportSequenceNaN(const char *which) {
   ReportMessage1(kMessageSequenceNaN, which, MessageClass::EvaluationError);
 }
@@ -89,7 +91,16 @@ void Sequence(Call &c) {
   if (std::isnan(start)) return ReportSequenceNaN("first");
   if (std::isnan(end)) return ReportSequenceNaN("second");
   if (ArgumentCount(c.arguments) != 3) {
-    MakeIntegerSequence(SaturatedPosition(start), SaturatedPosition(end), c.result);
+    double from = WholePosition(start), to = WholePosition(end);
+    if (FitsInt32(from) && FitsInt32(to)) {
+      MakeIntegerSequence(static_cast<int32_t>(from), static_cast<int32_t>(to), c.result);
+      return;
+    }
+    /* A bound beyond the 32-bit range: the same integers counted from the
+    ** start in steps of one, so the bound is neither clamped nor wrapped
+    ** and a count too large for any list is refused as too long. */
+    double one = 1;
+    EvalSequenceWithStep(from, to, one, c.result);
     return;
   }
   /* The step arrives as written and is evaluated deterministically. */

@@ -5,6 +5,7 @@
 #include "functions/array/subscript_slice.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "evaluator/shape_predicates.h"
@@ -68,6 +69,10 @@ Value NewArrayValue(int32_t n, bool constant, ObjectId index) {
   return out;
 }
 
+/* SliceAtPosition at a whole position held as a double, so a position
+** beyond the 32-bit range is reported as itself. */
+void SliceAtWholePosition(const Value &A, ObjectId I, double n, Value &result, bool &outOfRange);
+
 void SubscriptByValue(const Value &A, ObjectId I, const Value &V, Value &result, bool &flag) {
   const int32_t p = PositionInIndex(I, V);
   if (p != 0) {
@@ -91,7 +96,7 @@ void SubscriptOverValue(const Value &A, const Value &V, Value &result, bool &fla
       if (context.code == kBuiltinSlice) {
         ArrayBody *a = LevelBody(A);
         if (context.I == 0 && a != nullptr && IsOneLevelArray(A) && LevelIndex(a) != 0) context.I = LevelIndex(a);
-        SliceAtPosition(A, context.I, SaturatedPosition(V.payload.number), result, flag);
+        SliceAtWholePosition(A, context.I, WholePosition(V.payload.number), result, flag);
       } else {
         SubscriptByValue(A, context.I, V, result, flag);
       }
@@ -146,13 +151,9 @@ void SubscriptOverValue(const Value &A, const Value &V, Value &result, bool &fla
 
 }  // namespace
 
-int32_t SaturatedPosition(double x) {
-  /* Beyond the int64 range RoundToLong answers its NaN value; decide the
-  ** sign here so a huge position stays on its own side. */
-  if (x >= static_cast<double>(INT32_MAX)) return INT32_MAX;
-  if (x <= static_cast<double>(INT32_MIN)) return INT32_MIN;
-  const int64_t n = RoundToLong(x);
-  return static_cast<int32_t>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+double WholePosition(double x) {
+  constexpr double kRoundable = 4.0e18;
+  return std::fabs(x) < kRoundable ? static_cast<double>(RoundToLong(x)) : x;
 }
 
 Value &LookupVariable() {
@@ -220,7 +221,9 @@ Value FillWithoutIndex(const Value &A, ObjectId I, const Value &fill) {
   return out;
 }
 
-void SliceAtPosition(const Value &A, ObjectId I, int32_t n, Value &result, bool &outOfRange) {
+namespace {
+
+void SliceAtWholePosition(const Value &A, ObjectId I, double n, Value &result, bool &outOfRange) {
   outOfRange = false;
   ArrayBody *a = LevelBody(A);
   if (a == nullptr) {
@@ -240,14 +243,14 @@ void SliceAtPosition(const Value &A, ObjectId I, int32_t n, Value &result, bool 
     const int32_t visited = a->IsConstant() ? (L > 0 ? 1 : 0) : L;
     for (int32_t i = 1; i <= visited; ++i) {
       Value element;
-      SliceAtPosition(a->Element(i), I, n, element, outOfRange);
+      SliceAtWholePosition(a->Element(i), I, n, element, outOfRange);
       body->Element(i).Assign(element);
     }
     result = out;
     return;
   }
-  if (static_cast<uint32_t>(n) - 1u < static_cast<uint32_t>(L)) {
-    result = a->Element(n);
+  if (n >= 1 && n <= static_cast<double>(L)) {  // false for a NaN position
+    result = a->Element(static_cast<int32_t>(n));
     return;
   }
   outOfRange = true;
@@ -258,6 +261,12 @@ void SliceAtPosition(const Value &A, ObjectId I, int32_t n, Value &result, bool 
   Value position;
   position.SetNumber(n);
   StoreLookupFailure(true, position, I, result);
+}
+
+}  // namespace
+
+void SliceAtPosition(const Value &A, ObjectId I, int32_t n, Value &result, bool &outOfRange) {
+  SliceAtWholePosition(A, I, static_cast<double>(n), result, outOfRange);
 }
 
 void EvalSubscriptOrSlice(int32_t code, const Value &A, const Value &V, ObjectId I, Value &result, int32_t) {

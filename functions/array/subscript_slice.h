@@ -33,9 +33,9 @@ inline constexpr int32_t kMessageSliceNeedsIndex = 40179;
 /* The engine-wide first argument of the Subscript or Slice being evaluated. */
 Value &LookupVariable();
 
-/* x rounded half away from zero and saturated to the int32 range; a NaN
-** gives INT32_MIN, a position outside every index. */
-int32_t SaturatedPosition(double x);
+/* x rounded as RoundToLong rounds, kept as a double: a NaN, an infinity or
+** a magnitude beyond RoundToLong's range is already whole and stays itself. */
+double WholePosition(double x);
 
 /* Restores LookupVariable on every exit of the scope, exceptions included. */
 class LookupVariableGuard {

@@ -149,8 +149,8 @@ TEST_F(ArrayFunctionsApiTest, EveryBuiltinIsReachedFromAModel) {
       {"Fourth", Warned("Fourth", slice + "4."), 2},
       {"Rounded", "30\n", 0},
       {"Below", Warned("Below", slice + "-1."), 2},
-      // A huge position saturates instead of wrapping round to a negative one.
-      {"Huge", Warned("Huge", slice + "2.147G."), 2},
+      // A huge position is named as asked, not wrapped round to a negative one.
+      {"Huge", Warned("Huge", slice + "1e+030."), 2},
       {"Inferred", "30\n", 0},
       {"TwoLevels",
        Failed("TwoLevels",

@@ -288,11 +288,11 @@ TEST_F(HostApiModelTest, TerminateSaysGoodbyeToTheUserInTheLog) {
 // Running out of memory fails the call that met it, and only that call: the
 // engine shuts down and starts again as after any other call.
 TEST_F(HostApiModelTest, OutOfMemoryIsLeftBehindByTheNextCall) {
-  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "Sequence(1, 3e9)\n"));
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "Sequence(1, 2147483647)\n"));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 8);
   EXPECT_NE(Drain().find("Out of memory."), std::string::npos);
   // Shutting down straight after the failing call still succeeds.
-  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "Sequence(1, 3e9)\n"));
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "Sequence(1, 2147483647)\n"));
   ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
   ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
