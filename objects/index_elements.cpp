@@ -75,7 +75,7 @@ bool HasArrayElement(const Value &v) {
   return false;
 }
 
-/* Steps 7 and 8 of IndexValue: by class and definition, then the fallback
+/* The elements of IndexValue by class and definition, then the fallback
 ** for values of several dimensions. */
 Value ElementsByClass(ObjectId x) {
   Value v;

@@ -32,18 +32,18 @@ namespace vosk {
 // does not exist yet (the target of a dangling link).
 std::string ResolveLinkedPath(const std::string &path);
 
-// Steps 1 to 3: creates the temporary file for replacing `target`. Answers
+// Creates the temporary file for replacing `target`, beside it. Answers
 // its open descriptor (writing only) and its path, or -1 with `error` set:
 // EISDIR or EINVAL for a target that is no regular file, else the system's
 // code. The caller writes, then calls FinishTemporary and MoveTemporaryOver
 // (or DiscardTemporary).
 int CreateTemporaryFor(const std::string &target, std::string &temporary, int &error);
 
-// Step 4's end: syncs and closes the descriptor. False, with the system's
+// After the writes: syncs and closes the descriptor. False, with the system's
 // code, when either fails: the data may not be on disk.
 bool FinishTemporary(int descriptor, int &error);
 
-// Step 5: renames the temporary file over the resolved target. False, with
+// Last: renames the temporary file over the resolved target. False, with
 // the system's code, when the rename fails; the temporary file then stays.
 bool MoveTemporaryOver(const std::string &temporary, const std::string &target, int &error);
 

@@ -124,7 +124,7 @@ std::string TextOf(const Value &v) {
   return text;
 }
 
-// Steps 3 and 4 of both definitions, over the problem's recorded counts;
+// The linear part of both definitions, over the problem's recorded counts;
 // arguments from `first` on are objCoef (or c), lhs, rhs, sense, maximize,
 // lb, ub, ctype. objCoefPosition 0 leaves the objective at zeros.
 void FillLinearPart(LpProblem &p, const ArrayRef &arguments, int32_t objCoefPosition, int32_t lhsPosition,
@@ -164,7 +164,7 @@ void RecordIndexes(LpProblem &p, ObjectId vars, ObjectId constraints) {
 
 namespace {
 
-// Steps 5 to 7: load, retry once with the retry flag, fail with 40301.
+// Loads the problem, retrying once with the retry flag; fails with 40301.
 void Load(LpProblem &p) {
   const int32_t n = static_cast<int32_t>(p.variableCount), m = static_cast<int32_t>(p.constraintCount);
   auto load = [&] {
@@ -181,7 +181,7 @@ void Load(LpProblem &p) {
   if (p.handle == VOSKOPT_NO_PROBLEM) Fail(kMessageLpNotLoaded);
 }
 
-// Steps 8 to 10: types, options, registry; the result takes the problem.
+// Variable types, options and the registry; the result takes the problem.
 void Finish(LpProblem &p, const ArrayRef &arguments, bool quadratic, Value &result) {
   if (p.integer) (void)SolverLoadctype(p.handle, p.variableTypes.data());
   for (const OptionRow &row : kOptions) {

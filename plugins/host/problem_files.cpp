@@ -88,7 +88,7 @@ Value Sequence(uint32_t count) {
   return out;
 }
 
-// Steps 4 and 5 of a read: the given index, of the file's length, or a
+// The index of a read problem: the given index, of the file's length, or a
 // local one; the problem holds one counted reference either way.
 ObjectId TakeIndex(ObjectId given, uint32_t length, int32_t wrongLength, const char *localName) {
   if (given != 0) {
