@@ -78,7 +78,8 @@ void AppendToCapture(char c) {
   }
 }
 
-// After a write: the progress counter and the column of channel 15. `count` characters were written, `last` is the last of them.
+// After a write: the progress counter and the column of channel 15.
+// `count` characters were written, `last` is the last of them.
 void CountAndWrap(IoChannel channel, int32_t count, char last) {
   if (channel != kCommandOutputChannel && channel != kTextModelChannel) return;
   ChannelState &s = Channels();
