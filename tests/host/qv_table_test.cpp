@@ -17,6 +17,16 @@
 namespace vosk {
 namespace {
 
+// A dispatched call, the tag of the variant it answers and the error code
+// it leaves.
+struct DispatchCase {
+  com::DISPID id;
+  uint16_t flags;
+  std::vector<com::VARIANT> arguments;
+  com::VARTYPE tag;
+  int16_t code;
+};
+
 using namespace com;
 using test::AutomationTest;
 using test::I4Arg;
@@ -671,20 +681,14 @@ TEST_F(QVTableTest, InvokeRefusesArgumentsOfTheWrongForm) {
   VARIANT again;
   VariantInit(&again);
   VariantCopy(&again, &numbers);
-  struct Case {
-    DISPID id;
-    uint16_t flags;
-    std::vector<VARIANT> arguments;
-    VARTYPE tag;
-    int16_t code;
-  } cases[] = {
+  DispatchCase cases[] = {
       {0x68030005, DISPATCH_PROPERTYPUT, {R8Arg(1)}, VT_EMPTY, kAutoWrongArrayType},
       {0x60030022, DISPATCH_METHOD, {numbers}, VT_EMPTY, kAutoWrongArrayType},
       {0x60030009, DISPATCH_METHOD, {again}, VT_R8, kAutoWrongArrayType},
       {0x60030009, DISPATCH_METHOD, {Empty()}, VT_R8, kAutoWrongArrayType},
       {0x60030010, DISPATCH_METHOD, {}, VT_I2, 0},
   };
-  for (Case &c : cases) {
+  for (DispatchCase &c : cases) {
     HRESULT hr = E_FAIL;
     VARIANT r = Call(c.id, c.flags, c.arguments, &hr, table);
     EXPECT_EQ(hr, S_OK) << std::hex << c.id;
@@ -797,18 +801,12 @@ TEST_F(QVTableTest, WritesToADeletedObjectFail) {
   com::QVObject *x = Object("T");
   ASSERT_TRUE(SendText("Delete T\r")) << Output();
 
-  struct Case {
-    DISPID id;
-    uint16_t flags;
-    std::vector<VARIANT> arguments;
-    VARTYPE tag;
-    int16_t code;
-  } cases[] = {
+  DispatchCase cases[] = {
       {0x68030005, DISPATCH_PROPERTYPUT, {TextArg("Chance")}, VT_EMPTY, kAutoNoAttributeToSet},
       {0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({TextArg("I")}))}, VT_I2, kAutoNoAttributeToSet},
       {0x6003000b, DISPATCH_METHOD, {TextArg("Title")}, VT_BSTR, kAutoNoAttribute},
   };
-  for (Case &c : cases) {
+  for (DispatchCase &c : cases) {
     VARIANT r = Call(c.id, c.flags, c.arguments, nullptr, x);
     EXPECT_EQ(r.vt, c.tag) << std::hex << c.id;
     if (r.vt == VT_I2) {
