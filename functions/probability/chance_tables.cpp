@@ -208,6 +208,18 @@ void CumulateAlongSelf(Value &t, ObjectId self, bool rescale) {
   CheckCumulativeEndsAtOne(t, self, rescale);
 }
 
+/* A parent picks the table's row when it is discrete. A variable whose values
+** are listed as its domain is discrete before it has ever been sampled: the
+** sample test alone would ignore it until some other computation leaves a
+** sample, and the same table would give the whole table first and the row
+** later. */
+bool PicksRow(ObjectId parent) {
+  if (IsDiscreteVariable(parent)) return true;
+  Value own;
+  ResultAsOwnList(parent, own);
+  return IsArrayWithBody(own);
+}
+
 }  // namespace
 
 void ReportProbabilitiesNormalized(int32_t id) {
@@ -377,7 +389,7 @@ void EvalConditionalTable(int32_t id, const Value &args, Value &out, int32_t mod
     const Value argument = Element(args, i);
     if (!IsReference(argument)) continue;
     const ObjectId parent = ResolveSelf(ValueAsObjectId(argument));
-    if (parent == self || !IsDiscreteVariable(parent)) continue;
+    if (parent == self || !PicksRow(parent)) continue;
     IndexIdSet::Remove(parent, &dims);
     Value picked;
     ComputeObjectValueChecked(parent, picked, mode != 0);
