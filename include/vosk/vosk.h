@@ -6,7 +6,13 @@
 ** value. Each call runs to completion on the caller's thread; the engine
 ** holds one model at a time and is not to be called from two threads at
 ** once. Texts are 8-bit C strings. Calls that act on the model answer true
-** when nothing went wrong.
+** when nothing went wrong, except QuorvelEngine_RenameObject, which answers
+** true once it found the object, whatever the renaming then reported (a
+** name in use, an invalid name): read QuorvelEngine_GetError after it.
+** Names are looked up by their first 20 characters, in any case. A text
+** given to QuorvelEngine_SetAtt holds at most 255 characters (a longer one
+** is refused with "Attribute longer than 255 characters", error code 4);
+** a file path holds at most 255 characters.
 **
 ** Before Initialize and after Terminate every call answers false, 0 or
 ** error code 20 and touches nothing, except QuorvelEngine_RequestBreak,
