@@ -40,9 +40,12 @@
 ** of that size plus one takes them in one call).
 ** QuorvelEngine_GetOutput copies at most bufferSize - 1 bytes and a NUL. It
 ** answers the count with the NUL when everything fits at once; a full
-** buffer (the answer equals bufferSize) means that more output follows:
+** buffer (the answer equals bufferSize) means that more output may follow:
 ** call it again with the same size; the last piece answers its byte count
-** without the NUL. QuorvelEngine_GetAtt copies likewise and answers the
+** without the NUL, and a call with nothing left answers 1 (an empty text).
+** Output that exactly fills the buffer (GetOutputSize plus one) also
+** answers bufferSize, so a host that reads until a smaller answer makes
+** one more call, which answers 1. QuorvelEngine_GetAtt copies likewise and answers the
 ** text's length (no NUL counted) when it fits, bufferSize for a full piece.
 ** Both terminate the buffer (an empty text) when they answer 0.
 **
