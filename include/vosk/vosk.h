@@ -122,8 +122,9 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** defaultText the answer to offer, maximumLength the longest answer wanted
 ** (2048 when the model left it open); numberMode is 0 for ASKMSGTEXT, whose
 ** result is the answer as a text, and 1 for ASKMSGNUMBER, whose answer is
-** read as a number or a definition. The hook writes its answer as a C text
-** into answer (answerCapacity bytes, the terminator included) and returns
+** read as a number, or as a definition that is then computed ("6 * 7"
+** gives 42). The hook writes its answer as a C text into answer
+** (answerCapacity bytes, the terminator included) and returns
 ** true; it returns false to give no answer, and the result is then Empty.
 ** context is what the host gave with the hook. The hook runs on the thread
 ** of the call that evaluates the model and must not call the engine.
