@@ -11,6 +11,7 @@
 
 #include "evaluator/builtin_families.h"
 #include "evaluator/text_operators.h"
+#include "evaluator/value_evaluation.h"
 #include "language/argument_accessors.h"
 #include "objects/definition_texts.h"
 #include "runtime/array.h"
@@ -48,8 +49,9 @@ std::string DefaultText(const Value &defaultValue) {
 
 /* What an answer becomes: in text mode the text itself; in number mode a
 ** formatted literal, else the answer parsed as a definition of the object
-** being computed. A parse that fails leaves its messages written but not
-** counted, and an Empty element. */
+** being computed and then evaluated, so that "6 * 7" answers 42 rather
+** than an expression no operator can take. A parse that fails leaves its
+** messages written but not counted, and an Empty element. */
 void TakeAnswer(const char *answer, size_t capacity, uint8_t numberMode, Value &result) {
   // The asker owns the whole buffer: its text ends at the first NUL, or at
   // the end of the buffer.
@@ -66,7 +68,7 @@ void TakeAnswer(const char *answer, size_t capacity, uint8_t numberMode, Value &
     ParseDefinitionText(object, text, parsed, first, second);
   }
   ClearErrorState();
-  result = parsed;
+  EvaluateValue(parsed, result, 0);
 }
 
 /* One question; result is Empty unless the asker answers (the engine's own

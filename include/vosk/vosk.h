@@ -6,7 +6,13 @@
 ** value. Each call runs to completion on the caller's thread; the engine
 ** holds one model at a time and is not to be called from two threads at
 ** once. Texts are 8-bit C strings. Calls that act on the model answer true
-** when nothing went wrong.
+** when nothing went wrong, except QuorvelEngine_RenameObject, which answers
+** true once it found the object, whatever the renaming then reported (a
+** name in use, an invalid name): read QuorvelEngine_GetError after it.
+** Names are looked up by their first 20 characters, in any case. A text
+** given to QuorvelEngine_SetAtt holds at most 255 characters (a longer one
+** is refused with "Attribute longer than 255 characters", error code 4);
+** a file path holds at most 255 characters.
 **
 ** Before Initialize and after Terminate every call answers false, 0 or
 ** error code 20 and touches nothing, except QuorvelEngine_RequestBreak,
@@ -34,9 +40,12 @@
 ** of that size plus one takes them in one call).
 ** QuorvelEngine_GetOutput copies at most bufferSize - 1 bytes and a NUL. It
 ** answers the count with the NUL when everything fits at once; a full
-** buffer (the answer equals bufferSize) means that more output follows:
+** buffer (the answer equals bufferSize) means that more output may follow:
 ** call it again with the same size; the last piece answers its byte count
-** without the NUL. QuorvelEngine_GetAtt copies likewise and answers the
+** without the NUL, and a call with nothing left answers 1 (an empty text).
+** Output that exactly fills the buffer (GetOutputSize plus one) also
+** answers bufferSize, so a host that reads until a smaller answer makes
+** one more call, which answers 1. QuorvelEngine_GetAtt copies likewise and answers the
 ** text's length (no NUL counted) when it fits, bufferSize for a full piece.
 ** Both terminate the buffer (an empty text) when they answer 0.
 **
@@ -113,8 +122,9 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** defaultText the answer to offer, maximumLength the longest answer wanted
 ** (2048 when the model left it open); numberMode is 0 for ASKMSGTEXT, whose
 ** result is the answer as a text, and 1 for ASKMSGNUMBER, whose answer is
-** read as a number or a definition. The hook writes its answer as a C text
-** into answer (answerCapacity bytes, the terminator included) and returns
+** read as a number, or as a definition that is then computed ("6 * 7"
+** gives 42). The hook writes its answer as a C text into answer
+** (answerCapacity bytes, the terminator included) and returns
 ** true; it returns false to give no answer, and the result is then Empty.
 ** context is what the host gave with the hook. The hook runs on the thread
 ** of the call that evaluates the model and must not call the engine.

@@ -19,6 +19,7 @@ constexpr const char *kModel =
     "Variable Name\nDefinition: AskMsgText('Your name?', 'Greeting', 0, 'nobody')\n\n"
     "Variable Count\nDefinition: AskMsgNumber('How many?', 'Stock', 3) * 2\n\n"
     "Variable Scaled\nDefinition: AskMsgNumber('Which?')\n\n"
+    "Variable Computed\nDefinition: 1 + AskMsgNumber('Worked out?')\n\n"
     "Variable PerItem\nDefinition: AskMsgText('Item ' & I)\n\n"
     "Variable Declined\nDefinition: AskMsgText('decline')\n\n"
     "Variable Nonsense\nDefinition: AskMsgNumber('nonsense')\n";
@@ -44,6 +45,7 @@ bool Answering(void *context, const char *question, const char *title, const cha
   if (q == "How many?") reply = "21";
   if (q == "Which?") reply = "1.5K";  // a literal with its scale suffix
   if (q == "nonsense") reply = "3 +";
+  if (q == "Worked out?") reply = "6 * 7";  // an expression: computed, not kept as text
   if (q.rfind("Item ", 0) == 0) reply = "got " + q.substr(5);
   std::strncpy(answer, reply.c_str(), static_cast<size_t>(capacity));
   return true;
@@ -78,11 +80,13 @@ TEST_F(PromptHookTest, AnswersBecomeTextsOrParsedNumbers) {
   EXPECT_EQ(ValueOf("Name"), "Ada\n");
   EXPECT_EQ(ValueOf("Count"), "42\n");
   EXPECT_EQ(ValueOf("Scaled"), "1500\n");
+  EXPECT_EQ(ValueOf("Computed"), "43\n");
   EXPECT_EQ(ValueOf("PerItem"), "I x, y \n[got x, got y ]\n\n");
   const std::vector<Question> expected = {
       {"Your name?", "Greeting", "nobody", 2048, 0, 2049},
       {"How many?", "Stock", "3", 2048, 1, 2049},
       {"Which?", "", "", 2048, 1, 2049},
+      {"Worked out?", "", "", 2048, 1, 2049},
       {"Item x", "", "", 2048, 0, 2049},
       {"Item y", "", "", 2048, 0, 2049},
   };

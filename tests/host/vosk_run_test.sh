@@ -44,6 +44,18 @@ check "output after a NUL" "$(printf '\n2')" "$(printf '(Chr(0))\n(1 + 1)\n' | "
 check "standard input" "3" "$(printf '(1 + 2)\n' | "$run" -q)"
 check "- names standard input" "12" "$(printf '(3 * 4)\n' | "$run" -q - )"
 
+# Under -q a script file prints exactly what its statements print from
+# standard input: nothing of the reading and closing notices is left, not
+# even a blank line (compared byte for byte, trailing line ends included).
+printf '(1 + 1)\n' > two.vsk
+printf 'Variable E\nE := 1\n' > silent.vsk
+for script in two silent; do
+  "$run" -q "$script.vsk" > "$script.file.out" 2>&1
+  "$run" -q < "$script.vsk" > "$script.stdin.out" 2>&1
+  check "-q $script.vsk prints what standard input prints" "same" \
+    "$(cmp -s "$script.file.out" "$script.stdin.out" && echo same || od -c "$script.file.out")"
+done
+
 # --help, -h and --version.
 "$run" --help > help.out 2>&1
 check "--help exits 0" "0" "$?"

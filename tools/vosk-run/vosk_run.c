@@ -90,8 +90,9 @@ static char *TakeOutput(void) {
 }
 
 /* Removes every line of text that is exactly line (CR LF ended), with the
-** empty line the engine writes before it. */
-static void DropLine(char *text, const char *line) {
+** empty line the engine writes before it and, when blankAfter is set, the
+** one it writes after it. */
+static void DropLine(char *text, const char *line, bool blankAfter) {
   const size_t length = strlen(line);
   char *p = text;
   while ((p = strstr(p, line)) != NULL) {
@@ -99,7 +100,9 @@ static void DropLine(char *text, const char *line) {
     if (lineStart && strncmp(p + length, "\r\n", 2) == 0) {
       char *from = p;
       if (from - text >= 2 && from[-2] == '\r' && (from - text == 2 || from[-3] == '\n')) from -= 2;
-      memmove(from, p + length + 2, strlen(p + length + 2) + 1);
+      const char *rest = p + length + 2;
+      if (blankAfter && strncmp(rest, "\r\n", 2) == 0) rest += 2;
+      memmove(from, rest, strlen(rest) + 1);
       p = from;
     } else {
       p += length;
@@ -116,9 +119,10 @@ static void Drain(bool notices, const char *path) {
     } else {
       char line[PATH_MAX + 16];
       snprintf(line, sizeof line, "Reading %s", path);
-      DropLine(text, line);
+      DropLine(text, line, false);
+      /* The engine closes a file with an empty line of its own. */
       snprintf(line, sizeof line, "Closed %s", path);
-      DropLine(text, line);
+      DropLine(text, line, true);
     }
   }
   WriteLf(text);
