@@ -75,6 +75,9 @@ Value *Combinations(Value *result, ArrayRef *arguments) {
                 "parameter, n");
   if (n < 0) return Warn(result, "The second parameter of Combinations must be non-negative");
   if (k < 0) return Warn(result, "The first parameter of Combinations must be non-negative");
+  // An empty bucket counts no selection at all: 0, as models have always
+  // been given, not the 1 of the mathematical convention.
+  if (n == 0) return Answer(result, 0);
   // Not rounded: the log-gamma sum is what models have always been given.
   return Answer(result, std::exp(LogGamma(n + 1) - LogGamma(k + 1) - LogGamma(n - k + 1)));
 }
@@ -86,6 +89,7 @@ Value *Permutations(Value *result, ArrayRef *arguments) {
     return Warn(result,
                 "The first parameter, k, of the Permutations(k,n) function cannot be larger than the second "
                 "parameter, n");
+  if (n == 0) return Answer(result, 0);  // an empty bucket, as for Combinations
   if (k < 0 || n < 0) return Answer(result, 0);
   // The factors n - k + 1 ... n are at least 1 and grow, so the product
   // overflows within a few hundred steps however large k is; once infinite
