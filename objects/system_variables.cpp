@@ -266,7 +266,10 @@ void ComposeSystemVariable57() {
   bool chosen = false;
   for (int32_t i = 1; i <= n && i <= kSwitches; ++i) {
     const Value *e = ArrayValueElement(selection, i);
-    if (e == nullptr || e->kind != kNumber || ValueAsNumber(*e) == 0.0) continue;
+    if (e == nullptr || e->kind != kNumber) continue;
+    /* NaN chooses nothing, as it selects no statistic of the table. */
+    const double flag = ValueAsNumber(*e);
+    if (flag == 0.0 || std::isnan(flag)) continue;
     text += LoadListString(chosen ? kStatisticsListSeparator : kStatisticsListOpen);
     text += LoadListString(kStatistics[i - 1]);
     chosen = true;

@@ -40,6 +40,64 @@ Value NumberValue(double x) {
   return v;
 }
 
+/* Each number x of v replaced by 1 where test(x) holds, else 0, through
+** nested arrays; other values are kept. The bounds are compared by IEEE
+** rules, where any comparison with a NaN is false: the language's
+** comparison operators would make a NaN a warning and a NaN result. */
+Value Indicator(const Value &v, bool (*test)(double)) {
+  if (v.kind == kNumber) return NumberValue(test(v.payload.number) ? 1.0 : 0.0);
+  if (!IsArrayWithBody(v)) return v;
+  const ArrayRef source = ValueAsArrayRef(v);
+  const bool constant = source.Body()->IsConstant();
+  const int32_t n = source.Length();
+  ArrayRef made = MakeArray(n, constant);
+  if (made.IsNull()) return Value();
+  source.CopyDescriptorTo(made);
+  const int32_t stored = constant ? 1 : n;
+  for (int32_t i = 1; i <= stored; ++i) made.Body()->Element(i).Assign(Indicator(source.Body()->Element(i), test));
+  Value out;
+  ValueFromArrayRef(out, made);
+  return out;
+}
+
+bool AboveZero(double x) { return x > 0.0; }
+bool AtLeastZero(double x) { return x >= 0.0; }
+
+/* 1 where x > y, else 0 (a NaN on either side gives 0). */
+Value Greater(const Value &x, const Value &y) {
+  Value d;
+  EvaluateBinaryOperator(kOpMinus, x, y, d);
+  return Indicator(d, AboveZero);
+}
+
+/* 1 where x >= y, else 0 (a NaN on either side gives 0). */
+Value AtLeast(const Value &x, const Value &y) {
+  Value d;
+  EvaluateBinaryOperator(kOpMinus, x, y, d);
+  return Indicator(d, AtLeastZero);
+}
+
+/* v where the indicator is 0, w where it is 1, as v (1 - indicator) +
+** w indicator: the product of 0 and a NaN or an infinity is 0, so the
+** branch not taken does not show. */
+Value Choose(const Value &indicator, const Value &v, const Value &w) {
+  Value keep;
+  EvaluateBinaryOperator(kOpMinus, NumberValue(1.0), indicator, keep);
+  EvaluateBinaryOperator(kOpTimes, v, keep, keep);
+  Value take;
+  EvaluateBinaryOperator(kOpTimes, w, indicator, take);
+  Value out;
+  EvaluateBinaryOperator(kOpPlus, keep, take, out);
+  return out;
+}
+
+/* A bound raised to lo when below it and lowered to hi when at or above
+** it; a NaN bound stays NaN and so selects no interval. */
+Value Clamped(const Value &bound, const Value &lo, const Value &hi) {
+  const Value raised = Choose(Greater(lo, bound), bound, lo);
+  return Choose(AtLeast(raised, hi), raised, hi);
+}
+
 }  // namespace
 
 void TrapezoidAreas(const Value &y, const Value &x, ObjectId index, Value &out, int32_t mode) {
@@ -133,35 +191,27 @@ void EvalAreaBetween(const Value &args, Value &out, int32_t mode) {
   Value b = hi;
   if (count >= 3) {
     tuple.GetElement(3, a);
-    EvaluateBinaryOperator(kOpMax, a, lo, a);
-    EvaluateBinaryOperator(kOpMin, a, hi, a);
+    a = Clamped(a, lo, hi);
   }
   if (count >= 4) {
     tuple.GetElement(4, b);
-    EvaluateBinaryOperator(kOpMax, b, lo, b);
-    EvaluateBinaryOperator(kOpMin, b, hi, b);
+    b = Clamped(b, lo, hi);
   }
   /* Reversed bounds give the negated area of the same intervals. */
+  const Value swapped = Greater(a, b);
   Value sign;
-  EvaluateBinaryOperator(kOpGreater, a, b, sign);
-  EvaluateBinaryOperator(kOpTimes, sign, NumberValue(-2.0), sign);
+  EvaluateBinaryOperator(kOpTimes, swapped, NumberValue(-2.0), sign);
   EvaluateBinaryOperator(kOpPlus, sign, NumberValue(1.0), sign);
-  Value lower;
-  Value upper;
-  EvaluateBinaryOperator(kOpMin, a, b, lower);
-  EvaluateBinaryOperator(kOpMax, a, b, upper);
+  const Value lower = Choose(swapped, a, b);
+  const Value upper = Choose(swapped, b, a);
 
   /* Intervals are taken whole, chosen by their right end. */
   Value selected;
   if (count == 2) {
     selected = NumberValue(1.0);
   } else {
-    EvaluateBinaryOperator(kOpGreater, x, lower, selected);
-    if (count == 4) {
-      Value belowUpper;
-      EvaluateBinaryOperator(kOpLessEqual, x, upper, belowUpper);
-      EvaluateBinaryOperator(kOpAnd, selected, belowUpper, selected);
-    }
+    selected = Greater(x, lower);
+    if (count == 4) EvaluateBinaryOperator(kOpTimes, selected, AtLeast(upper, x), selected);
   }
   Value areas;
   TrapezoidAreas(y, x, index, areas, mode);
