@@ -51,7 +51,9 @@ void EvalDirectory(const ArrayRef &arguments, Value &result, const char *(*get)(
   if (first.kind == kText) {
     std::string path(ValueAsText(first).View().substr(0, kDirectoryTextLimit));
     const std::string current = get();
-    set(ResolvePath(current.c_str(), path.c_str()));
+    // A full path too long to resolve leaves the directory as it was.
+    const char *resolved = ResolvePath(current.c_str(), path.c_str());
+    if (*resolved != '\0') set(resolved);
   }
   result.SetText(TexFromCString(get()));
 }

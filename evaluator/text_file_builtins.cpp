@@ -183,8 +183,8 @@ void ReportCannotWrite(int error, const std::string &path) {
 ** the question hook when warn is set; the file is written whatever it
 ** answers. */
 bool MayWrite(const std::string &path, const std::string &passed, bool append, bool warn, int &error) {
-  if (path.empty()) {
-    error = ENOENT;
+  if (path.empty()) {  // the full path is longer than a path may be
+    error = ENAMETOOLONG;
     return false;
   }
   const int32_t attributes = FileAttributes(path.c_str());
@@ -271,7 +271,7 @@ void WriteOneTextFile(Value &result, const Value &name, const Value &text, const
   const std::string osPath = OsPath(path);
   TextFileWrite write;
   if (!MayWrite(path, passed, appending, warning, write.error) || !write.Open(osPath, appending)) {
-    ReportCannotWrite(write.error, path);
+    ReportCannotWrite(write.error, path.empty() ? passed : path);
     return;
   }
   errno = 0;

@@ -7,9 +7,9 @@
 #include "runtime/number_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -26,7 +26,7 @@ NumberStyleCode g_styleCodes[kNumberStyleCount] = {};  // all zero until LoadNum
 NumberFormat g_currentFormat = {};
 PStr255 g_numberFill = PStrFrom("0");
 
-// Longest text "%.*f" can give for a double with at most 255 decimals: "$",
+// Longest fixed-point text of a double with at most 255 decimals: "$",
 // "-", 309 integer digits, ".", 255 decimals, and the terminator.
 constexpr int kFixedWorkSize = 1 + 1 + 309 + 1 + kPStrMaxLength + 1;
 
@@ -113,10 +113,16 @@ bool FixedText(double value, const NumberFormat &format, PStr255 &out) {
   // for billions of decimals and, like any count above 255, cannot fit.
   const unsigned decimals = static_cast<unsigned>(static_cast<int>(format.decimals));
   if (decimals > kPStrMaxLength) return false;
+  // std::to_chars prints as "%.*f" does in the C locale, whatever locale
+  // the host has set: the decimal point is always ".".
   char work[kFixedWorkSize];
-  const int n = std::snprintf(work, sizeof work, format.currency ? "$%.*f" : "%.*f", static_cast<int>(decimals),
-                              value);
-  if (n < 0 || n > kPStrMaxLength) return false;
+  int n = 0;
+  if (format.currency) work[n++] = '$';
+  const auto printed =
+      std::to_chars(work + n, work + sizeof work, value, std::chars_format::fixed, static_cast<int>(decimals));
+  if (printed.ec != std::errc()) return false;
+  n = static_cast<int>(printed.ptr - work);
+  if (n > kPStrMaxLength) return false;
 
   const char *dot = static_cast<const char *>(std::memchr(work, '.', n));
   if (!format.thousands || dot == nullptr) {

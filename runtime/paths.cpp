@@ -207,8 +207,9 @@ const char *ResolvePath(const char *directory, const char *name) {
   static char resolved[kPathBufferSize];
   std::string base = ExistingDirectory(directory);
   if (base.empty()) base = EngineCurrentDirectory();
-  if (name == nullptr || *name == '\0') return StoreInBuffer(resolved, base);
-  return StoreInBuffer(resolved, FullPathAgainst(base, name));
+  const std::string full = name == nullptr || *name == '\0' ? base : FullPathAgainst(base, name);
+  // Never a cut path: it would name another file or folder.
+  return StoreInBuffer(resolved, full.size() < kPathBufferSize ? std::string_view(full) : std::string_view());
 }
 
 const char *DocumentsFolder() {

@@ -84,7 +84,9 @@ bool ChangeDirectoryResolved(const char *directory);
 // The full path of `name` in `directory` (or of the directory itself when
 // name is null or empty), leaving the current directory as it was. When the
 // directory does not exist the name is resolved against the current one.
-// The answer lives in a buffer that the next call overwrites.
+// The answer lives in a buffer that the next call overwrites. A full path
+// longer than the buffer holds (259 characters) answers the empty text: a
+// path cut to fit would name another file, which a caller could overwrite.
 const char *ResolvePath(const char *directory, const char *name);
 // The user's documents folder, in a buffer the next call overwrites.
 const char *DocumentsFolder();

@@ -53,7 +53,7 @@ void RequireEntry(bool bound, const char *builtin) {
 
 struct ResolvedName {
   std::string path;
-  bool fits = true;  // false: the name was longer than a path buffer holds
+  bool fits = true;  // false: the name, or its full path, is longer than a path buffer holds
 };
 
 // The file name argument (trailing blanks dropped) as a full path against
@@ -67,7 +67,9 @@ ResolvedName ResolveFileName(const ArrayRef &arguments, int32_t position) {
   TextValueToCString(name, text.data(), length + 1);
   text.resize(static_cast<size_t>(length));
   if (text.size() >= kPathBufferSize) return {text, false};
-  return {ResolvePath(DataDirectory(), text.c_str()), true};
+  const std::string resolved = ResolvePath(DataDirectory(), text.c_str());
+  if (resolved.empty()) return {text, false};  // the full path would be too long
+  return {resolved, true};
 }
 
 // The problem of the first argument, refused when it is non-linear.
