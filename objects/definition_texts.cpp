@@ -51,17 +51,6 @@ class ContextScope {
   ObjectId saved_;
 };
 
-/* Puts a stored result text back after installing the definition emptied
-** the result, or computed it afresh (a definition that is a number is
-** computed as it is installed). No upkeep runs: the text is not a value
-** yet, and evaluating it stores the value through the ordinary write. */
-void PutBackResultText(ObjectId object, int32_t attribute, const Value &text) {
-  if (text.kind != kText) return;
-  AttributeNode *node = FindAttributeNode(object, attribute);
-  if (node == nullptr) node = AddAttributeNode(object, attribute);
-  if (node != nullptr) node->value.Assign(text);
-}
-
 }  // namespace
 
 ObjectId ContextObject() { return gContextObject; }
@@ -171,15 +160,7 @@ void ParseStoredResults(ObjectId object) {
     return false;
   });
 
-  // Installing the definition empties the results, as any new definition
-  // does; the result texts the file stored are the object's values (a value
-  // set from outside, or one kept from invalidation, may differ from what
-  // the definition gives), and are put back for the evaluation below.
-  const Value storedMid = GetAttributeCopy(object, kAttrResult);
-  const Value storedProb = GetAttributeCopy(object, kAttrProbResult);
   if (!GetTextAttribute(object, kAttrDefinitionText).IsEmpty()) ChangeDefinition(object);
-  PutBackResultText(object, kAttrResult, storedMid);
-  PutBackResultText(object, kAttrProbResult, storedProb);
 
   if (!IsAborted()) {
     const Tex check = GetTextAttribute(object, kAttrCheckText);
