@@ -267,7 +267,7 @@ void CheckTextUpkeep(ObjectId id, const Value &v) {
 
 void StoredResultTextUpkeep(ObjectId id, int32_t n) {
   DropIndexElements(id);
-  if (Interactive()) ParseTextAttribute(id, n, false);
+  if (Interactive() && !StoringParsedText(id, n)) ParseTextAttribute(id, n, false);
   if (n == kAttrElementList) InvalidateFromScratch(id);
 }
 

@@ -27,6 +27,12 @@ namespace {
 ObjectId gContextObject = 0;
 ObjectId gCurrentEvalObject = 0;
 uint8_t gParsingStoredResult = 0;
+/* The attribute whose parsed value ParseTextAttribute is storing. */
+struct StoringParsed {
+  ObjectId object;
+  int32_t attribute;
+};
+StoringParsed gStoringParsed{0, -1};
 
 bool IsReservedWord(ObjectId id, int32_t number) {
   const ObjectRecord *r = TheObjectMap().Peek(id);
@@ -52,6 +58,9 @@ void SetContextObject(ObjectId id) { gContextObject = id; }
 ObjectId CurrentEvalObject() { return gCurrentEvalObject; }
 void SetCurrentEvalObject(ObjectId id) { gCurrentEvalObject = id; }
 uint8_t ParsingStoredResult() { return gParsingStoredResult; }
+bool StoringParsedText(ObjectId object, int32_t attribute) {
+  return gStoringParsed.object == object && gStoringParsed.attribute == attribute;
+}
 
 ObjectId ResolveSelf(ObjectId id) {
   // Only the reserved word carries number 37 in this role; attribute 37 and
@@ -116,7 +125,14 @@ void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
   Value parsed;
   if (!ParseAttributeText(object, attribute, parsed)) return;
   if (!evaluate) {
+    // The parsed value is the attribute's value, not a text to parse again:
+    // a quoted text parses to a text, which the upkeep of the write would
+    // otherwise read as an expression.
+    const ObjectId savedObject = gStoringParsed.object;
+    const int32_t savedAttribute = gStoringParsed.attribute;
+    gStoringParsed = {object, attribute};
     SetAttribute(object, attribute, parsed);
+    gStoringParsed = {savedObject, savedAttribute};
     return;
   }
   const bool probabilistic = attribute == kAttrProbResult;

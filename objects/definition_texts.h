@@ -33,6 +33,9 @@ void SetCurrentEvalObject(ObjectId id);
 ObjectId ResolveSelf(ObjectId id);
 /* Set while a stored text is parsed. */
 uint8_t ParsingStoredResult();
+/* True while ParseTextAttribute stores the value it parsed from the
+** attribute's text: that write is no new text to parse. */
+bool StoringParsedText(ObjectId object, int32_t attribute);
 
 /* Parses a definition text for the object; an empty text empties the
 ** result and touches nothing else. The error state is cleared first, so the

@@ -28,7 +28,7 @@ void WriteNothing() {}
 /* What entering a module shows of it: where it lies, what it holds and its
 ** description. */
 void WriteModuleHeading(ObjectId module) {
-  IdSet288 set;
+  IdSet288 set{};
   set.Include(kAttrParentModule).Include(kAttrContents).Include(kAttrDescription);
   WriteAttributesInSet(module, set);
 }
