@@ -19,6 +19,7 @@
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/definition_texts.h"
+#include "objects/evaluation_reports.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -66,6 +67,11 @@ std::string LowerTailName(ObjectId object) { return std::string(ObjectName(objec
 
 void AssignToObject(ObjectId object, const Value &written, Value &result) {
   if (ContextObject() == 0) {
+    /* A Warning has no definition text: the warning is reported here and
+    ** its substitute is what the object keeps, as a computed object keeps
+    ** it. Stopped at the report, the object keeps its old definition. */
+    ReportDeferredError(result);
+    if (IsAbortFlagSet()) return;
     SystemVariableOverride style(kArrayStyleVariable, kTableCallStyle);
     SystemVariableOverride digits(kSignificantDigitsVariable, kStoredDefinitionDigits);
     StoredDefinitionScope stored;
