@@ -65,13 +65,18 @@ void ReportNotAssignable(const std::string &target) {
 ** stored, the rest in lower case. */
 std::string LowerTailName(ObjectId object) { return std::string(ObjectName(object).LowerTail().View()); }
 
+/* A value a command stores as text (a definition, an attribute) holds no
+** Warning, which has no text that reads back: the warning is reported here
+** and its substitute is what is stored, as a computed object keeps it.
+** False when the user stopped at the report: then nothing is stored. */
+bool SettleWarningsBeforeStoring(Value &result) {
+  ReportDeferredError(result);
+  return !IsAbortFlagSet();
+}
+
 void AssignToObject(ObjectId object, const Value &written, Value &result) {
   if (ContextObject() == 0) {
-    /* A Warning has no definition text: the warning is reported here and
-    ** its substitute is what the object keeps, as a computed object keeps
-    ** it. Stopped at the report, the object keeps its old definition. */
-    ReportDeferredError(result);
-    if (IsAbortFlagSet()) return;
+    if (!SettleWarningsBeforeStoring(result)) return;
     SystemVariableOverride style(kArrayStyleVariable, kTableCallStyle);
     SystemVariableOverride digits(kSignificantDigitsVariable, kStoredDefinitionDigits);
     StoredDefinitionScope stored;
@@ -112,7 +117,7 @@ void EvaluateAssignment(const ExprNode *node, Value &result, int32_t mode) {
   if (target.kind == kArray && ContextObject() == 0) {
     const ArrayBody *body = static_cast<const ArrayBody *>(target.Pointer());
     if (body != nullptr && body->descriptorKind == kTupleOfBuiltin && body->descriptorCode == kBuiltinAttributeOf) {
-      Collaborators().assignAttributeOf(target, result);
+      if (SettleWarningsBeforeStoring(result)) Collaborators().assignAttributeOf(target, result);
       return;
     }
   }
