@@ -479,6 +479,29 @@ Value &CheckArguments(const Value &decl, Value &result, const Value &argument, O
   return result;
 }
 
+namespace {
+
+bool IsUnnamedLevel(const Value &v) {
+  return v.kind == kArray && v.Pointer() != nullptr && ArrayKind(v) == kByIndex && ArrayIndexOid(v) == 0;
+}
+
+/* Two neighbouring slices of one value have the same shape. The operators
+** refuse to combine two arrays over the unnamed dimension, so a level over
+** it is compared here, element with element; the named levels below it are
+** left to the comparison. */
+bool SlicesOutOfOrder(const Value &p, const Value &c, bool ascending) {
+  if (!IsUnnamedLevel(p) || !IsUnnamedLevel(c) || ArrayLength(p) != ArrayLength(c))
+    return gServices.outOfOrder(p, c, ascending);
+  const int32_t n = ArrayLength(p);
+  for (int32_t i = 1; i <= n; ++i) {
+    if (IsAbortFlagSet()) return false;
+    if (SlicesOutOfOrder(*ArrayValueElement(p, i), *ArrayValueElement(c, i), ascending)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool IsMonotoneAlong(const Value &decl, const Value &value, ObjectId index, bool ascending) {
   (void)decl;
   if (value.kind != kArray || value.Pointer() == nullptr) return true;
@@ -498,7 +521,7 @@ bool IsMonotoneAlong(const Value &decl, const Value &value, ObjectId index, bool
   for (int32_t k = 2; k <= n; ++k) {
     if (IsAbortFlagSet()) return true;
     Value c = SliceAlong(value, index, k);
-    if (gServices.outOfOrder(p, c, ascending)) return false;
+    if (SlicesOutOfOrder(p, c, ascending)) return false;
     p = c;
   }
   return true;
