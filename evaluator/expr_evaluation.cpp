@@ -24,6 +24,7 @@
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
+#include "objects/value_text_attribute.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -81,7 +82,7 @@ void AssignToObject(ObjectId object, const Value &written, Value &result) {
     SystemVariableOverride digits(kSignificantDigitsVariable, kStoredDefinitionDigits);
     StoredDefinitionScope stored;
     Tex text;
-    ValueToText(text, result, kTopLevelPrecedence);
+    ValueToText(text, OwnListAsPlainList(result, object), kTopLevelPrecedence);
     SetAttribute(object, kAttrDefinitionText, TextValue(text));
     return;
   }
