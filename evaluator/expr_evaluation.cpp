@@ -19,10 +19,12 @@
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/definition_texts.h"
+#include "objects/evaluation_reports.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
+#include "objects/value_text_attribute.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -64,13 +66,23 @@ void ReportNotAssignable(const std::string &target) {
 ** stored, the rest in lower case. */
 std::string LowerTailName(ObjectId object) { return std::string(ObjectName(object).LowerTail().View()); }
 
+/* A value a command stores as text (a definition, an attribute) holds no
+** Warning, which has no text that reads back: the warning is reported here
+** and its substitute is what is stored, as a computed object keeps it.
+** False when the user stopped at the report: then nothing is stored. */
+bool SettleWarningsBeforeStoring(Value &result) {
+  ReportDeferredError(result);
+  return !IsAbortFlagSet();
+}
+
 void AssignToObject(ObjectId object, const Value &written, Value &result) {
   if (ContextObject() == 0) {
+    if (!SettleWarningsBeforeStoring(result)) return;
     SystemVariableOverride style(kArrayStyleVariable, kTableCallStyle);
     SystemVariableOverride digits(kSignificantDigitsVariable, kStoredDefinitionDigits);
     StoredDefinitionScope stored;
     Tex text;
-    ValueToText(text, result, kTopLevelPrecedence);
+    ValueToText(text, OwnListAsPlainList(result, object), kTopLevelPrecedence);
     SetAttribute(object, kAttrDefinitionText, TextValue(text));
     return;
   }
@@ -106,7 +118,7 @@ void EvaluateAssignment(const ExprNode *node, Value &result, int32_t mode) {
   if (target.kind == kArray && ContextObject() == 0) {
     const ArrayBody *body = static_cast<const ArrayBody *>(target.Pointer());
     if (body != nullptr && body->descriptorKind == kTupleOfBuiltin && body->descriptorCode == kBuiltinAttributeOf) {
-      Collaborators().assignAttributeOf(target, result);
+      if (SettleWarningsBeforeStoring(result)) Collaborators().assignAttributeOf(target, result);
       return;
     }
   }

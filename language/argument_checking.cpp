@@ -128,6 +128,27 @@ bool IsPositiveValue(const Value *v) {
 bool IsTextValue(const Value *v) { return v->kind == kText; }
 bool IsReferenceValue(const Value *v) { return v->kind == kReference; }
 
+/* A deferred warning stands for its substitute until it is reported: a
+** type test or a conversion judges the substitute (a NaN for the math and
+** comparison warnings), and the warning itself stays to be reported. */
+const Value *Judged(const Value *v) {
+  if (v->kind != kWarning || v->Pointer() == nullptr) return v;
+  const Value *substitute = static_cast<const ReportObject *>(v->Pointer())->SubstituteValue();
+  return substitute != nullptr ? substitute : v;
+}
+
+/* AllElementsSatisfy, with each Warning judged by its substitute. */
+bool AllJudgedElementsSatisfy(const Value &value, ValuePredicate predicate) {
+  const Value *judged = Judged(&value);
+  if (judged->kind != kArray) return predicate(judged);
+  const ArrayBody *body = ValueAsArray(*judged);
+  if (body == nullptr) return true;
+  const int32_t n = body->IsConstant() ? 1 : ArrayLength(*judged);
+  for (int32_t i = 1; i <= n; ++i)
+    if (!AllJudgedElementsSatisfy(*ArrayValueElement(*judged, i), predicate)) return false;
+  return true;
+}
+
 /* The innermost level of a canonical value: follow first elements. */
 const Value *InnermostLevel(const Value &value) {
   const Value *level = nullptr;
@@ -276,6 +297,19 @@ bool CoerceToReference(Value &value, bool &changed) {
 }
 
 bool CoerceElements(Value &value, ValueConverter converter, bool &changed) {
+  if (value.kind == kWarning) {
+    // A warning whose substitute needs no conversion stays to be reported;
+    // otherwise its converted substitute takes its place.
+    Value substitute = *Judged(&value);
+    if (substitute.kind == kWarning) return converter(value, changed);
+    bool substituteChanged = false;
+    if (!CoerceElements(substitute, converter, substituteChanged)) return false;
+    if (substituteChanged) {
+      value = substitute;
+      changed = true;
+    }
+    return true;
+  }
   if (value.kind != kArray) return converter(value, changed);
   const ArrayBody *body = ValueAsArray(value);
   if (body == nullptr) return true;
@@ -338,21 +372,21 @@ bool CheckArgumentType(const Value &decl, const Value &value, ObjectId function,
   std::string customName;
   switch (ParameterDeclaration::TypeCode(decl)) {
     case kQualNumeric:
-      if (!AllElementsSatisfy(value, IsNumberValue)) message = kMsgShouldBeNumeric;
+      if (!AllJudgedElementsSatisfy(value, IsNumberValue)) message = kMsgShouldBeNumeric;
       break;
     case kQualPositive:
-      if (!AllElementsSatisfy(value, IsPositiveValue)) message = kMsgShouldBePositive;
+      if (!AllJudgedElementsSatisfy(value, IsPositiveValue)) message = kMsgShouldBePositive;
       break;
     case kQualText:
-      if (!AllElementsSatisfy(value, IsTextValue)) message = kMsgShouldBeText;
+      if (!AllJudgedElementsSatisfy(value, IsTextValue)) message = kMsgShouldBeText;
       break;
     case kQualReference:
-      if (!AllElementsSatisfy(value, IsReferenceValue)) message = kMsgShouldBeReference;
+      if (!AllJudgedElementsSatisfy(value, IsReferenceValue)) message = kMsgShouldBeReference;
       break;
     case kQualCustomType: {
       const Tex name = ParameterDeclaration::CustomTypeName(decl);
       const CustomTypePredicate predicate = FindCustomType(name);
-      if (predicate == nullptr || !AllElementsSatisfy(value, predicate)) {
+      if (predicate == nullptr || !AllJudgedElementsSatisfy(value, predicate)) {
         message = kMsgCustomType;
         customName = std::string(name.View().substr(0, 79));
       }
@@ -479,6 +513,29 @@ Value &CheckArguments(const Value &decl, Value &result, const Value &argument, O
   return result;
 }
 
+namespace {
+
+bool IsUnnamedLevel(const Value &v) {
+  return v.kind == kArray && v.Pointer() != nullptr && ArrayKind(v) == kByIndex && ArrayIndexOid(v) == 0;
+}
+
+/* Two neighbouring slices of one value have the same shape. The operators
+** refuse to combine two arrays over the unnamed dimension, so a level over
+** it is compared here, element with element; the named levels below it are
+** left to the comparison. */
+bool SlicesOutOfOrder(const Value &p, const Value &c, bool ascending) {
+  if (!IsUnnamedLevel(p) || !IsUnnamedLevel(c) || ArrayLength(p) != ArrayLength(c))
+    return gServices.outOfOrder(p, c, ascending);
+  const int32_t n = ArrayLength(p);
+  for (int32_t i = 1; i <= n; ++i) {
+    if (IsAbortFlagSet()) return false;
+    if (SlicesOutOfOrder(*ArrayValueElement(p, i), *ArrayValueElement(c, i), ascending)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool IsMonotoneAlong(const Value &decl, const Value &value, ObjectId index, bool ascending) {
   (void)decl;
   if (value.kind != kArray || value.Pointer() == nullptr) return true;
@@ -498,7 +555,7 @@ bool IsMonotoneAlong(const Value &decl, const Value &value, ObjectId index, bool
   for (int32_t k = 2; k <= n; ++k) {
     if (IsAbortFlagSet()) return true;
     Value c = SliceAlong(value, index, k);
-    if (gServices.outOfOrder(p, c, ascending)) return false;
+    if (SlicesOutOfOrder(p, c, ascending)) return false;
     p = c;
   }
   return true;

@@ -259,9 +259,22 @@ void WriteXYHeader(int32_t style, const Value *extra) {
   if (extra != nullptr) WriteString("Y Value");
 }
 
-void EndRows(int32_t style, bool more) {
+/* Whether the array holds a cell at its innermost level. Canonical arrays
+** are rectangular, so the first element of each level stands for all. */
+bool HasCells(const Value &value) {
+  const Value *v = &value;
+  while (IsIndexedArray(*v)) {
+    if (ArrayLength(*v) == 0) return false;
+    v = ArrayValueElement(*v, 1);
+  }
+  return true;
+}
+
+/* In the call styles a "," separates cells: after a slice or a row that
+** holds none it would stand for a cell the table reader cannot find. */
+void EndRows(int32_t style, bool more, bool cells) {
   if (IsCallStyle(style)) {
-    if (more) WriteChar(',');
+    if (more && cells) WriteChar(',');
     EndOutputLine();
   } else if (style == 2 || style < 1 || style > 5) {
     EndOutputLine();
@@ -356,10 +369,10 @@ void PrintArray2D(int32_t style, const Value *labels, const Value &value, bool m
       labelCell = IsIndexedArray(*labels) && ArrayIndexOid(*labels) == row ? ElementOf(*labels, i) : *labels;
     const Value cells = ElementOf(value, i);
     WriteRow(style, &labelCell, &cells);
-    if (i != n && IsCallStyle(style)) WriteChar(',');
+    if (i != n && IsCallStyle(style) && HasCells(cells)) WriteChar(',');
     EndOutputLine();
   }
-  EndRows(style, more);
+  EndRows(style, more, HasCells(value));
 }
 
 void PrintArraySlices(int32_t style, const Value &value, int32_t top, bool more) {

@@ -93,6 +93,15 @@ void WriteValueTextToAttribute(ObjectId id, int32_t n, const Value &value) {
   seam::ResetScanner();
 }
 
+Value OwnListAsPlainList(const Value &value, ObjectId id) {
+  if (!IsArrayOverItselfOnly(value, id)) return value;
+  Value plain;
+  CopyBody(value, plain);
+  if (plain.kind != kArray) return value;
+  SetArrayIndex(plain, 0);
+  return plain;
+}
+
 void SetAttributeValueText(ObjectId id, int32_t n, const Value &value) {
   WriteValueTextToAttribute(id, n, value);
   OnAttributeChanged(id, TextAttributeOf(n));

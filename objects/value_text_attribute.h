@@ -27,6 +27,11 @@ SystemVariableExchange InstallSystemVariableExchange(SystemVariableExchange exch
 ** index's own elements) is printed as an array over no index: its body is
 ** changed so, after being copied when others share it. */
 void WriteValueTextToAttribute(ObjectId id, int32_t n, const Value &value);
+/* The value as the definition of object id is to hold it: an array over
+** the object alone (its own list) becomes a private copy over no index, as
+** the object's own list is what its definition makes of it; any other
+** value is returned as it is. */
+Value OwnListAsPlainList(const Value &value, ObjectId id);
 /* WriteValueTextToAttribute, then the host is told of the text attribute. */
 void SetAttributeValueText(ObjectId id, int32_t n, const Value &value);
 

@@ -14,6 +14,7 @@
 #include "objects/object_map.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
+#include "objects/value_text_attribute.h"
 #include "runtime/array.h"
 #include "runtime/messages.h"
 #include "runtime/tex.h"
@@ -158,7 +159,7 @@ void AssignAttributeOf(const Value &operands, const Value &value) {
       digits.emplace(kSignificantDigitsVariable, kStoredDefinitionDigits);
       stored.emplace();
     }
-    ValueToText(text, value, kTopLevelPrecedence);
+    ValueToText(text, n == kAttrDefinitionText ? OwnListAsPlainList(value, target) : value, kTopLevelPrecedence);
   }
   SetAttribute(target, n, TextValue(text));
 }
