@@ -236,7 +236,13 @@ XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObje
     return;
   }
   int32_t classCode = ClassCodeOf(classObject);
-  if (object != 0 && !ModuleInputFlag() && ObjectClass(object) != kClassAttribute && !CountsAsNone(object)) {
+  // An attribute element names the attribute object it declares; an
+  // element of any other class that meets an attribute word (a variable
+  // named Title) clashes with it as a statement does: taken as that element's
+  // object, the attribute word would be moved into the module, failing, and
+  // the failure would end the read with the rest of the file unread.
+  const bool declaresAttribute = ObjectClass(object) == kClassAttribute && classCode == kClassAttribute;
+  if (object != 0 && !ModuleInputFlag() && !declaresAttribute && !CountsAsNone(object)) {
     bool replaceable = CanReplaceObject(object, classCode);
     ResolveNameClash(object, replaceable, name);
     object = FindObjectByName(UppercaseNameText(name));
