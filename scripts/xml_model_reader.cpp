@@ -201,9 +201,14 @@ int32_t ClassCodeOf(ObjectId classObject) {
   return 0;
 }
 
+/* A built-in function gives way to the object an element makes, as to an
+** object statement. A reserved word does not: made over it, the element's
+** object would be the word itself, whose attributes cannot be set, and the
+** refusal would end the read; the clash is resolved instead, as for a
+** statement (the object takes a name of its own). */
 bool CountsAsNone(ObjectId object) {
   int32_t c = ObjectClass(object);
-  return c == kClassBuiltinFunction || c == kClassPluginFunction || c == kClassReservedWord;
+  return c == kClassBuiltinFunction || c == kClassPluginFunction;
 }
 
 XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObject, const char **attributes)
