@@ -412,6 +412,14 @@ void XmlDocumentReader::EndElement() {
   }
   if (!stack_.back()->End()) stop_ = true;
   PopInnermost();
+  // A setting the element's text could not make (a rename to a name in
+  // use, a class that cannot be taken) is met as a faulty statement of a
+  // text model file is: the reader is asked whether to go on, and the rest
+  // of the file is read when it does, instead of ending the read unasked.
+  if (!stop_ && IsAborted()) {
+    StopReadingAfterError();
+    if (IsAborted()) stop_ = true;
+  }
 }
 
 void XmlDocumentReader::CharacterData(const char *text, int length) {
