@@ -86,9 +86,9 @@ void ReplaceAll(std::string &s, std::string_view from, std::string_view to) {
 }
 
 // The target's directory relative to the base directory: the common part is
-// cut at the last separator both share, and
-// a "..\" is put in front for each separator of the base past that point. A
-// target with nothing in common keeps its whole directory and volume 0.
+// cut at the last separator both share, and a "..\" is put in front for each
+// separator of the base past that point. A target with nothing in common
+// keeps its whole directory and volume 0.
 std::string RelativeDirectory(std::string_view baseDir, std::string_view targetDir, int32_t &volume) {
   size_t shorter = baseDir.size() < targetDir.size() ? baseDir.size() : targetDir.size();
   size_t common = 0;
