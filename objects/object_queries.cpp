@@ -130,6 +130,8 @@ void SelectCurrentObject(ObjectId id) {
   if (id != 0 && ClassInCategoryMask(ObjectClass(id), kCategorySelectable)) gCurrentObject = id;
 }
 
+void MakeCurrentObject(ObjectId id) { gCurrentObject = id; }
+
 ObjectId FindOrCreateTitledObject(const PStr255 &title, const PStr255 &text) {
   const ObjectId found = ForEachListedObject(gTitledIndexes, [&title, &text](ObjectId id) {
     return PStrCompare(TextValueToPStr255(TextValue(GetTextAttribute(id, kAttrTitle))), title) == 0 &&

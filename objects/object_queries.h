@@ -60,6 +60,11 @@ void ClearCurrentObject();
 ** callers use): interactive input selects a non-zero id of a selectable
 ** class only; other input selects the id, 0 included. */
 void SelectCurrentObject(ObjectId id);
+/* Makes the id current whatever its class and the input: an object
+** statement hands on the object it made (a library included, which the
+** interactive rule does not select), so that what follows it applies to
+** that object and not to the one current before. */
+void MakeCurrentObject(ObjectId id);
 
 /* The index object with that title and definition text (both compared
 ** case-sensitively), created in the first start module when none exists;

@@ -73,8 +73,6 @@ std::string JoinedPath(const PStr255 &record, int first) {
 
 bool IsSeparatorChar(char c) { return c == '\\' || c == '/'; }
 
-char FoldLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 int CountSeparators(std::string_view s) {
   int count = 0;
   for (char c : s) count += IsSeparatorChar(c) ? 1 : 0;
@@ -88,13 +86,17 @@ void ReplaceAll(std::string &s, std::string_view from, std::string_view to) {
 }
 
 // The target's directory relative to the base directory: the common part is
-// cut at the last separator both share (letters compared without case), and
-// a "..\" is put in front for each separator of the base past that point. A
-// target with nothing in common keeps its whole directory and volume 0.
+// cut at the last separator both share, and a "..\" is put in front for each
+// separator of the base past that point. A target with nothing in common
+// keeps its whole directory and volume 0.
 std::string RelativeDirectory(std::string_view baseDir, std::string_view targetDir, int32_t &volume) {
   size_t shorter = baseDir.size() < targetDir.size() ? baseDir.size() : targetDir.size();
   size_t common = 0;
-  for (size_t i = 0; i < shorter && FoldLetter(baseDir[i]) == FoldLetter(targetDir[i]); ++i)
+  // Folders are compared as the file system names them, letter case
+  // included: two folders whose names differ only in case are two folders
+  // here, and a path made relative across them would name the wrong file
+  // (read it, or write the module over it).
+  for (size_t i = 0; i < shorter && baseDir[i] == targetDir[i]; ++i)
     if (IsSeparatorChar(baseDir[i]) && IsSeparatorChar(targetDir[i])) common = i + 1;
   std::string rest(targetDir.substr(common));
   if (targetDir.starts_with(baseDir)) return rest;

@@ -134,7 +134,10 @@ void NewObject(int32_t classCode, const NameText &givenName) {
     // A name that is still taken (a clash that could not be resolved)
     // leaves the existing object selected: nothing is created.
     try {
-      DefineBuiltinObject(name, classCode, 0);
+      // The object made is the statement's object even where the
+      // interactive selection rule keeps the one before (a library).
+      const ObjectId made = DefineBuiltinObject(name, classCode, 0);
+      if (made != 0 && CurrentObject() != made) MakeCurrentObject(made);
     } catch (const xDuplicateName &) {
       SelectObject(FindObjectByName(name));
     } catch (const xOidExists &) {

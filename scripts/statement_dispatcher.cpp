@@ -79,6 +79,17 @@ bool ReportNoSuchName(const NameText &typed) {
 
 bool AbortedOrQuiet() { return IsAborted() || HasErrorClass(MessageClass::QuietAbort); }
 
+/* A statement that makes an object. When it ends in an abort before it made
+** or chose its object (a declined name clash, an answer that is neither yes
+** nor no), the object of the lines before is still the current one: the
+** attribute lines that follow belong to the object that was not made and
+** must not change that one. */
+void ObjectCreationStatement(int32_t classCode) {
+  const ObjectId before = CurrentObject();
+  NewObject(classCode, EmptyNameText);
+  if (AbortedOrQuiet() && CurrentObject() == before) FailOnFirstWord();
+}
+
 bool IsSettingToken(TokenKind kind) { return kind == kTokenColon || kind == kTokenAssign; }
 
 void AcceptReservedWord(int32_t number) {
@@ -184,19 +195,19 @@ void ReservedWordStatement(ObjectId word) {
     case 51:
     case 54:
     case 55:
-      NewObject(kClassChance, EmptyNameText);
+      ObjectCreationStatement(kClassChance);
       break;
     case 52:
-      NewObject(kClassObjective, EmptyNameText);
+      ObjectCreationStatement(kClassObjective);
       break;
     case 53:
       AttributeStatement(kAttrProbabilityTable);
       break;
     case 57:
-      NewObject(kClassModel, EmptyNameText);
+      ObjectCreationStatement(kClassModel);
       break;
     case 62:
-      NewObject(kClassText, EmptyNameText);
+      ObjectCreationStatement(kClassText);
       break;
     default:
       ReportText(LoadListString(kReservedWordCannotStart), MessageClass::SyntaxError);
@@ -214,7 +225,7 @@ void IdentifierStatement(ObjectId object, bool skipBefore) {
   }
   switch (c) {
     case kClassClassObject:
-      NewObject(ClassNumberOf(object), EmptyNameText);
+      ObjectCreationStatement(ClassNumberOf(object));
       break;
     case kClassAttribute:
       SetSkipAttributeLines(skipBefore);

@@ -57,6 +57,10 @@ constexpr int32_t kCategoryValued = 10;
 
 bool IsObjectToken(TokenKind kind) { return kind == kTokenIdentifier && TokenObjectId() != 0; }
 
+// A text in single or in double quotes: the commands read either as a quoted
+// text argument.
+bool IsQuotedText(TokenKind kind) { return kind == kTokenText || kind == kTokenQuotedText; }
+
 Tex ComputedText(ObjectId object) {
   Value value;
   ComputeObjectValue(object, value, false);
@@ -73,7 +77,7 @@ std::string CutToLine(std::string text) {
 // A quoted text, or an identifier whose computed value is a text.
 bool ReadProgramText(std::string &program) {
   const TokenKind kind = NextToken();
-  if (kind == kTokenText) {
+  if (IsQuotedText(kind)) {
     Tex text;
     TokenTextValue(text);
     program = std::string(text.View());
@@ -89,7 +93,7 @@ bool ReadProgramText(std::string &program) {
 
 std::string ReadLaunchArgument() {
   const TokenKind kind = NextToken();
-  if (kind == kTokenText) {
+  if (IsQuotedText(kind)) {
     Tex text;
     TokenTextValue(text);
     return std::string(text.View());
@@ -240,7 +244,7 @@ void SendTextCommand(const CommandCall &) {
   ObjectId source = 0;
   if (!AcceptKeyword(kNoSourceWord)) {
     const TokenKind kind = NextToken();
-    if (kind == kTokenText) TokenTextValue(text);
+    if (IsQuotedText(kind)) TokenTextValue(text);
     else if (IsObjectToken(kind)) source = TokenObjectId();
     else UngetToken(kind);
   }
@@ -294,7 +298,7 @@ void HookCommand45(const CommandCall &) {
   arguments.second = ObjectArgumentOrCurrent(kClassVariable);
   for (Tex &text : arguments.texts) {
     const TokenKind kind = NextToken();
-    if (kind != kTokenText) {
+    if (!IsQuotedText(kind)) {
       UngetToken(kind);
       break;
     }
@@ -313,7 +317,7 @@ void HookCommand50(const CommandCall &call) {
   if (arguments.object == 0) return;
   arguments.command = call.id;
   const TokenKind kind = NextToken();
-  if (kind == kTokenText) TokenTextValue(arguments.text);
+  if (IsQuotedText(kind)) TokenTextValue(arguments.text);
   else UngetToken(kind);
   if (ExpectToken(kTokenEnd)) {
     ScriptCommandHook50(&arguments);

@@ -201,9 +201,14 @@ int32_t ClassCodeOf(ObjectId classObject) {
   return 0;
 }
 
+/* A built-in function gives way to the object an element makes, as to an
+** object statement. A reserved word does not: made over it, the element's
+** object would be the word itself, whose attributes cannot be set, and the
+** refusal would end the read; the clash is resolved instead, as for a
+** statement (the object takes a name of its own). */
 bool CountsAsNone(ObjectId object) {
   int32_t c = ObjectClass(object);
-  return c == kClassBuiltinFunction || c == kClassPluginFunction || c == kClassReservedWord;
+  return c == kClassBuiltinFunction || c == kClassPluginFunction;
 }
 
 XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObject, const char **attributes)
@@ -236,7 +241,13 @@ XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObje
     return;
   }
   int32_t classCode = ClassCodeOf(classObject);
-  if (object != 0 && !ModuleInputFlag() && ObjectClass(object) != kClassAttribute && !CountsAsNone(object)) {
+  // An attribute element names the attribute object it declares; an
+  // element of any other class that meets an attribute word (a variable
+  // named Title) clashes with it as a statement does: taken as that element's
+  // object, the attribute word would be moved into the module, failing, and
+  // the failure would end the read with the rest of the file unread.
+  const bool declaresAttribute = ObjectClass(object) == kClassAttribute && classCode == kClassAttribute;
+  if (object != 0 && !ModuleInputFlag() && !declaresAttribute && !CountsAsNone(object)) {
     bool replaceable = CanReplaceObject(object, classCode);
     ResolveNameClash(object, replaceable, name);
     object = FindObjectByName(UppercaseNameText(name));
@@ -401,6 +412,14 @@ void XmlDocumentReader::EndElement() {
   }
   if (!stack_.back()->End()) stop_ = true;
   PopInnermost();
+  // A setting the element's text could not make (a rename to a name in
+  // use, a class that cannot be taken) is met as a faulty statement of a
+  // text model file is: the reader is asked whether to go on, and the rest
+  // of the file is read when it does, instead of ending the read unasked.
+  if (!stop_ && IsAborted()) {
+    StopReadingAfterError();
+    if (IsAborted()) stop_ = true;
+  }
 }
 
 void XmlDocumentReader::CharacterData(const char *text, int length) {

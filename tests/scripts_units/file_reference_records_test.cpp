@@ -119,10 +119,11 @@ TEST_F(FileReferenceTest, PathsAreWrittenRelativeToTheFileHoldingTheParent) {
   // common part.
   TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/a/b/m.ana";
   EXPECT_EQ(PathOf(Record(base_ + "/c/lib.ana")), "../../c/lib.ana");
-  // The common part ignores letter case; the "begins with" test does not,
-  // so the same folder in other case takes zero steps.
+  // Letter case counts: a folder named like the base's in other case is
+  // another folder, reached through the common part.
   TheWorld().records[kModel] = "0,Model M,2,2,0,0,/Base/Models/m.ana";
-  EXPECT_EQ(PathOf(Record("/base/models/lib.ana")), "lib.ana");
+  EXPECT_EQ(PathOf(Record("/base/models/lib.ana")), "../../base/models/lib.ana");
+  EXPECT_EQ(PathOf(Record("/Base/models/lib.ana")), "../models/lib.ana");
   // The XML flag and a first number other than 0 (which writes volume 0).
   TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/models/m.ana";
   EXPECT_EQ(Record(base_ + "/models/x.xml", true, 4), "4,Linkmodule Mod1,2,2,0,1,x.xml");
