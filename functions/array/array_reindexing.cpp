@@ -80,11 +80,11 @@ Value ResolveIndexArgument(const Value &argument, int32_t mode, Value &entry) {
 
 /* data cut at the end, or padded at the end with Empty, to m elements. A
 ** level that stores one element for every position stands for its own
-** positions only: it is spread out before it grows, so the new positions
-** are Empty like those of any other level. */
+** positions only: it is spread out, so new positions are Empty and a level
+** cut to nothing keeps no element, as with any other level. */
 void ResizeLevel(Value &data, int32_t m) {
   ArrayBody *body = ValueAsArray(data);
-  if (!body->IsConstant() || m <= body->count) {
+  if (!body->IsConstant()) {
     ResizeArrayValue(data, m);
     return;
   }
@@ -93,7 +93,8 @@ void ResizeLevel(Value &data, int32_t m) {
     data.Clear();
     return;
   }
-  for (int32_t i = 1; i <= body->count; ++i) level.Body()->Element(i) = body->Element(1);
+  const int32_t kept = std::min(m, body->count);
+  for (int32_t i = 1; i <= kept; ++i) level.Body()->Element(i) = body->Element(1);
   ValueFromArrayRef(data, level);
 }
 
