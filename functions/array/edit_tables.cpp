@@ -202,9 +202,10 @@ void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
   }
 }
 
-/* The checks of the index list; true when every element is an index. */
-bool CheckIndexes(const Value &tuple, EditTableContext &c) {
-  const ObjectId table = BuiltinOid(kClassBuiltinFunction, 46);
+/* The checks of the index list; true when every element is an index. A
+** mismatch is reported as an argument of the table form being read. */
+bool CheckIndexes(const Value &tuple, int32_t code, EditTableContext &c) {
+  const ObjectId table = BuiltinOid(kClassBuiltinFunction, code);
   const int32_t n = ArrayLength(tuple);
   for (int32_t i = 1; i <= n; ++i) {
     Value index = *ArrayValueElement(tuple, i);
@@ -298,7 +299,7 @@ void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
     ReportText(LoadListString(kDimensionLimitLead) + std::to_string(kMaxTableLevels), MessageClass::EvaluationError);
     return;
   }
-  if (!CheckIndexes(indexes, c)) return;
+  if (!CheckIndexes(indexes, code, c)) return;
   c.depth = static_cast<int32_t>(c.indexes.size());
   CheckListedIndexes(c);
   if (c.ok && c.context != 0) c.ok = RefuseCycle(c);
