@@ -41,6 +41,22 @@ bool AtKernelLevel(const ApplyContext &c, const Value &v) {
   return IsArrayOverIndex(v, c.i1) || (c.i2 != 0 && IsArrayOverIndex(v, c.i2));
 }
 
+/* A value that does not run along the index is the same at each of its
+** places: a level over the index standing for it everywhere, so that the
+** places where it matches are found as for a value that runs along it. */
+Value SpreadAlongIndex(const Value &v, ObjectId index) {
+  const Value elements = IndexValue(index);
+  if (!IsArrayWithBody(elements)) return v;
+  const int32_t n = ArrayLength(elements);
+  ArrayRef level(n, true);
+  if (level.IsNull()) return v;
+  level.SetIndexOid(index);
+  if (n > 0) level.Body()->SetConstant(v);
+  Value out;
+  ValueFromArrayRef(out, level);
+  return out;
+}
+
 void RunKernel(const ApplyContext &c, const Value &a, const Value &b, Value &r) {
   if (IsAborted()) {
     r.Clear();
@@ -52,7 +68,13 @@ void RunKernel(const ApplyContext &c, const Value &a, const Value &b, Value &r) 
     case kKernelDistribution18:
     case kKernelDistribution19:
     case kKernelDistribution20: s.twoParameterDistribution(a, b, r, c.code, c.sampleMode); break;
-    case kKernelIndexElementWhereEqual: IndexElementWhereEqual(a, b, r); break;
+    case kKernelIndexElementWhereEqual:
+      if (IsScalar(a) && c.i1 != 0) {
+        IndexElementWhereEqual(SpreadAlongIndex(a, c.i1), b, r);
+      } else {
+        IndexElementWhereEqual(a, b, r);
+      }
+      break;
     case kKernelDensityCurve: s.densityCurveKernel(a, b, r, c.sampleMode); break;
     case kKernelCumulativeCurve: s.cumulativeCurveKernel(a, b, r, c.sampleMode, kCumulativeInterpolation); break;
     case kKernelBuiltin64: s.builtin64Kernel(a, b, r); break;

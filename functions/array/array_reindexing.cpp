@@ -78,6 +78,26 @@ Value ResolveIndexArgument(const Value &argument, int32_t mode, Value &entry) {
   return argument;
 }
 
+/* data cut at the end, or padded at the end with Empty, to m elements. A
+** level that stores one element for every position stands for its own
+** positions only: it is spread out, so new positions are Empty and a level
+** cut to nothing keeps no element, as with any other level. */
+void ResizeLevel(Value &data, int32_t m) {
+  ArrayBody *body = ValueAsArray(data);
+  if (!body->IsConstant()) {
+    ResizeArrayValue(data, m);
+    return;
+  }
+  ArrayRef level = MakeArray(m, false);
+  if (level.IsNull()) {
+    data.Clear();
+    return;
+  }
+  const int32_t kept = std::min(m, body->count);
+  for (int32_t i = 1; i <= kept; ++i) level.Body()->Element(i) = body->Element(1);
+  ValueFromArrayRef(data, level);
+}
+
 }  // namespace
 
 void ReindexLevels(Value &data, const Value &indexes, int32_t mode, int32_t &level, int32_t f, bool &success) {
@@ -102,7 +122,7 @@ void ReindexLevels(Value &data, const Value &indexes, int32_t mode, int32_t &lev
       const int32_t m = ArrayLength(elements);
       if (m != ArrayLength(data)) {
         if (WarningsEnabled()) ReportMessage(kMessageArrayLengthMismatch, MessageClass::Warning);
-        ResizeArrayValue(data, m);
+        ResizeLevel(data, m);
       }
     }
     SetArrayIndex(data, x);

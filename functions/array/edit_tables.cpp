@@ -202,9 +202,10 @@ void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
   }
 }
 
-/* The checks of the index list; true when every element is an index. */
-bool CheckIndexes(const Value &tuple, EditTableContext &c) {
-  const ObjectId table = BuiltinOid(kClassBuiltinFunction, 46);
+/* The checks of the index list; true when every element is an index. A
+** mismatch is reported as an argument of the table form being read. */
+bool CheckIndexes(const Value &tuple, int32_t code, EditTableContext &c) {
+  const ObjectId table = BuiltinOid(kClassBuiltinFunction, code);
   const int32_t n = ArrayLength(tuple);
   for (int32_t i = 1; i <= n; ++i) {
     Value index = *ArrayValueElement(tuple, i);
@@ -233,9 +234,9 @@ bool CheckIndexes(const Value &tuple, EditTableContext &c) {
   return c.ok;
 }
 
-/* The element lists, refusing an index given twice; a table over its own
-** values needs a one-dimensional own list. */
-void BuildElementLists(EditTableContext &c) {
+/* Refuses an index given twice; a table over its own values needs a
+** one-dimensional own list. */
+void CheckListedIndexes(EditTableContext &c) {
   for (size_t i = 0; i < c.indexes.size() && c.ok; ++i) {
     const ObjectId x = c.indexes[i];
     if (x == c.context && !OwnListIsOneDimensional(x)) {
@@ -252,9 +253,17 @@ void BuildElementLists(EditTableContext &c) {
         c.ok = false;
       }
     }
-    if (!c.ok) break;
+  }
+}
+
+/* Each index's elements, in mode 0. Evaluated only once the table is known
+** to close no cycle: an index that depends on the object being defined
+** would compute that object while its definition is still being read, and
+** so read the same table again without end. */
+void BuildElementLists(EditTableContext &c) {
+  for (size_t i = 0; i < c.indexes.size() && c.ok; ++i) {
     Value list;
-    EvaluateValue(IndexValue(x), list, 0);
+    EvaluateValue(IndexValue(c.indexes[i]), list, 0);
     c.elementLists.push_back(list);
     if (IsAborted()) c.ok = false;
   }
@@ -290,10 +299,11 @@ void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
     ReportText(LoadListString(kDimensionLimitLead) + std::to_string(kMaxTableLevels), MessageClass::EvaluationError);
     return;
   }
-  if (!CheckIndexes(indexes, c)) return;
+  if (!CheckIndexes(indexes, code, c)) return;
   c.depth = static_cast<int32_t>(c.indexes.size());
-  BuildElementLists(c);
+  CheckListedIndexes(c);
   if (c.ok && c.context != 0) c.ok = RefuseCycle(c);
+  BuildElementLists(c);
   if (!c.ok) return;
   input.Restore();
   input.Disarm();

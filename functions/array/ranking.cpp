@@ -259,7 +259,13 @@ void EvalBuiltin40(Value &x, bool sort, Value &result, ObjectId index, uint8_t s
   }
   if (index != 0) {
     if (IsSelfIndexedList(index)) {
+      /* A value that lacks the index is repeated along it as a new outer
+      ** level first; either way the index ends innermost, so the lists
+      ** ranked or sorted below are those along it. */
+      uint8_t position = 0;
+      const bool lacked = !DimensionPosition(c, index, position);
       MoveOrAddDimension(c, index, c, kMoveInnermost);
+      if (lacked && DimensionCount(c) > 1) MoveDimension(c, index, c, kMoveInnermost);
     } else {
       ReportFunctionError(kBuiltinRank, kIndexArgumentNotIndex.item);
     }

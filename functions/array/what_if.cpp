@@ -33,8 +33,12 @@ constexpr int32_t kCachedMidResult = 32;
 ArrayRef FindUnindexedLevel(const Value &value) {
   if (value.kind != kArray) return NullArray();
   const ArrayRef level = ValueAsArrayRef(value);
-  if (level.IsNull() || level.IndexOid() == 0) return level;
+  if (level.IsNull()) return level;
   ArrayBody *body = level.Body();
+  /* Only a list is a level: the argument list of a call written there holds
+  ** no values of the list, as an expression written there holds none. */
+  if (body->descriptorKind != kByIndex) return NullArray();
+  if (level.IndexOid() == 0) return level;
   if (body->elements == nullptr) return NullArray();
   const int32_t stored = body->IsConstant() ? (body->count > 0 ? 1 : 0) : body->count;
   for (int32_t i = 1; i <= stored; ++i) {
