@@ -70,8 +70,11 @@ class Addresses {
     if (accessed_) com::SafeArrayUnaccessData(array_);
     if (owned_ != nullptr) com::SafeArrayDestroy(owned_);
   }
-  // 0, or the code of the first failure.
-  int16_t Open(const com::VARIANT *given) {
+  // 0, or the code of the first failure. The position members refuse an
+  // array of another number of dimensions before they read its bounds;
+  // the label members (dimensionsLast) read the bounds of its first
+  // dimension first, so an empty first dimension is reported as such.
+  int16_t Open(const com::VARIANT *given, bool dimensionsLast = false) {
     if (given == nullptr) return kAutoWrongArrayType;
     const com::VARIANT &v = Followed(*given);
     if (IsScalarVariant(v)) {
@@ -93,12 +96,14 @@ class Addresses {
     void *data = nullptr;
     if (com::SafeArrayAccessData(array_, &data) != com::S_OK) return kAutoNoArrayData;
     accessed_ = true;
-    if (com::SafeArrayGetDim(array_) != 1) return kAutoWrongDimensions;
+    const bool oneDimension = com::SafeArrayGetDim(array_) == 1;
+    if (!dimensionsLast && !oneDimension) return kAutoWrongDimensions;
     int32_t lower = 0, upper = 0;
     if (com::SafeArrayGetLBound(array_, 1, &lower) != com::S_OK) return kAutoNoArrayAccess;
     if (com::SafeArrayGetUBound(array_, 1, &upper) != com::S_OK) return kAutoNoUpperBound;
     const int32_t n = upper - lower + 1;
     if (n <= 0) return kAutoEmptyArray;
+    if (!oneDimension) return kAutoWrongDimensions;
     const auto *items = static_cast<const com::VARIANT *>(data);
     for (int32_t i = 0; i < n; ++i) {
       if (i == 0 && items[0].vt == com::VT_EMPTY) continue;
@@ -274,7 +279,7 @@ com::HRESULT QVTable::GetDataByLabels(com::VARIANT *indexLabs, com::VARIANT *res
     *result = ZeroResult();
     int16_t &code = TheAutomationState().errorCode;
     Addresses labels;
-    if ((code = labels.Open(indexLabs)) != 0) return com::S_OK;
+    if ((code = labels.Open(indexLabs, true)) != 0) return com::S_OK;
     const int32_t m = labels.Count();
     if (m != DimensionCount(tableValue_)) {
       code = kAutoEmptyArray;
@@ -349,7 +354,7 @@ com::HRESULT QVTable::SetDataByLabels(com::VARIANT *elementValue, com::VARIANT *
     *result = 0;
     int16_t &code = TheAutomationState().errorCode;
     Addresses labels;
-    if ((code = labels.Open(indexLabs)) != 0) return com::S_OK;
+    if ((code = labels.Open(indexLabs, true)) != 0) return com::S_OK;
     const int32_t m = labels.Count();
     // The positions first, on the value as it stands.
     std::vector<int32_t> positions(static_cast<size_t>(m));

@@ -709,6 +709,36 @@ TEST_F(QVTableTest, InvokeRefusesArgumentsOfTheWrongForm) {
   EXPECT_EQ(Code(), 0);
 }
 
+// An address array of two dimensions: the position members refuse its
+// shape first, the label members read its first dimension's bounds first,
+// so an empty first dimension is reported as an empty address.
+TEST_F(QVTableTest, AddressArraysOfTwoDimensions) {
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  struct Case {
+    DISPID id;
+    uint32_t firstExtent;
+    int16_t code;
+  } cases[] = {
+      {0x60030009, 2, kAutoWrongDimensions}, {0x6003000a, 2, kAutoWrongDimensions},
+      {0x6003000e, 2, kAutoWrongDimensions}, {0x6003000f, 2, kAutoWrongDimensions},
+      {0x60030009, 0, kAutoWrongDimensions}, {0x6003000a, 0, kAutoEmptyArray},
+      {0x6003000e, 0, kAutoWrongDimensions}, {0x6003000f, 0, kAutoEmptyArray},
+  };
+  for (const Case &c : cases) {
+    SAFEARRAYBOUND bounds[2] = {{c.firstExtent, 1}, {2, 1}};
+    VARIANT address = ArrayArg(SafeArrayCreate(VT_VARIANT, 2, bounds));
+    const bool write = c.id == 0x6003000e || c.id == 0x6003000f;
+    std::vector<VARIANT> arguments;
+    if (write) arguments.push_back(R8Arg(1));
+    arguments.push_back(address);
+    VARIANT r = Call(c.id, DISPATCH_METHOD, arguments, nullptr, table);
+    EXPECT_EQ(r.vt, write ? VT_I2 : VT_R8) << std::hex << c.id;
+    EXPECT_EQ(Code(), c.code) << std::hex << c.id << " " << c.firstExtent;
+    VariantClear(&r);
+  }
+}
+
 TEST_F(QVTableTest, SafeArrays) {
   com::QVTable *table = ZeroTable();
   ASSERT_NE(table, nullptr);
