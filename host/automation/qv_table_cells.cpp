@@ -10,12 +10,12 @@
 
 #include <strings.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "evaluator/deep_copy.h"
 #include "host/automation/automation_state.h"
+#include "host/automation/label_numbers.h"
 #include "language/printer.h"
 #include "objects/definition_texts.h"
 #include "objects/index_elements.h"
@@ -137,7 +137,7 @@ void Unshare(Value &v) {
 // writing members' rule (non-empty texts equal with case).
 int32_t LabelPosition(const Value &elements, const std::string &label, bool caseSensitive) {
   if (elements.kind != kArray) return -1;
-  const double number = std::atof(label.c_str());
+  const double number = LabelNumber(label);
   const std::string wanted = TrimmedRight(label);
   const int32_t n = ArrayLength(elements);
   for (int32_t i = 1; i <= n; ++i) {
