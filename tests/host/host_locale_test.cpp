@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/automation/qv_index.h"
+#include "objects/object_creation.h"
 #include "support/automation_fixture.h"
 #include "support/comma_locale.h"
 #include "support/host_api_fixture.h"
@@ -89,6 +91,30 @@ TEST_F(AutomationWithCommaLocale, LabelsAreReadWithADecimalPoint) {
     com::VariantClear(&t);
   }
   com::VariantClear(&v);
+}
+
+// Numbers a host passes where a text is wanted are turned into texts with a
+// decimal point: a definition 0.5 set from a number parses, and the number
+// 2.5 looked up in an index through IDispatch finds the element 2.5.
+TEST_F(AutomationWithCommaLocale, NumbersGivenForTextsKeepTheirDecimalPoint) {
+  com::VARIANT v = Call(0x6003000c, com::DISPATCH_METHOD, {test::TextArg("V")});
+  ASSERT_EQ(v.vt, com::VT_DISPATCH);
+  com::VARIANT set =
+      Call(0x6003000c, com::DISPATCH_METHOD, {test::TextArg("Definition"), test::R8Arg(0.5)}, nullptr, v.pdispVal);
+  EXPECT_EQ(set.iVal, 1) << Output();
+  com::VARIANT result = Call(0x68030002, com::DISPATCH_PROPERTYGET, {}, nullptr, v.pdispVal);
+  EXPECT_EQ(result.vt, com::VT_R8);
+  EXPECT_EQ(result.dblVal, 0.5);
+  com::VariantClear(&v);
+
+  NameText p;
+  p.Assign("P");
+  auto *index = new vosk::QVIndex(FindObjectByName(p));
+  index->AddRef();
+  com::VARIANT position = Call(0x60030005, com::DISPATCH_METHOD, {test::R8Arg(2.5)}, nullptr, index);
+  EXPECT_EQ(position.vt, com::VT_I4);
+  EXPECT_EQ(position.lVal, 3);
+  index->Release();
 }
 
 }  // namespace
