@@ -10,6 +10,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -436,12 +437,6 @@ com::HRESULT QVTable::GetSafeArray(com::VARIANT *result) {
     const size_t n = sizes.size();
     std::vector<com::SAFEARRAYBOUND> bounds(n);
     for (size_t d = 0; d < n; ++d) bounds[d] = {static_cast<uint32_t>(sizes[d]), 1};
-    for (int32_t size : sizes) {
-      if (size < 1) {
-        TheAutomationState().errorCode = kAutoNoArrayMade;
-        return com::S_OK;
-      }
-    }
     com::SAFEARRAY *s = com::SafeArrayCreate(com::VT_VARIANT, static_cast<uint32_t>(n), bounds.data());
     com::SAFEARRAYBOUND addressBound{static_cast<uint32_t>(n), 0};
     com::SAFEARRAY *q = com::SafeArrayCreate(com::VT_VARIANT, 1, &addressBound);
@@ -456,32 +451,37 @@ com::HRESULT QVTable::GetSafeArray(com::VARIANT *result) {
       TheAutomationState().errorCode = kAutoNoArrayMade;
       return com::S_OK;
     }
-    std::vector<int32_t> positions(n, 1);
-    const com::VARIANT zero = ZeroResult();
-    do {
-      com::SafeArrayPutElement(s, positions.data(), &zero);
-    } while (AdvancePositions(positions, sizes));
-    positions.assign(n, 1);
-    com::VARIANT addressArgument;
-    com::VariantInit(&addressArgument);
-    addressArgument.vt = com::VT_ARRAY | com::VT_VARIANT;
-    addressArgument.parray = q;
-    do {
-      for (size_t d = 0; d < n; ++d) {
-        com::VARIANT place = ZeroResult();
-        place.dblVal = positions[d];
-        const int32_t at = static_cast<int32_t>(d);
-        com::SafeArrayPutElement(q, &at, &place);
-      }
-      com::VARIANT cell;
-      GetDataByElements(&addressArgument, &cell);
-      if (TheAutomationState().errorCode != 0) {
+    // A dimension over an index without elements leaves the table without
+    // cells: its array is empty, which is the whole table and no failure.
+    const bool hasCells = std::find(sizes.begin(), sizes.end(), 0) == sizes.end();
+    if (hasCells) {
+      std::vector<int32_t> positions(n, 1);
+      const com::VARIANT zero = ZeroResult();
+      do {
+        com::SafeArrayPutElement(s, positions.data(), &zero);
+      } while (AdvancePositions(positions, sizes));
+      positions.assign(n, 1);
+      com::VARIANT addressArgument;
+      com::VariantInit(&addressArgument);
+      addressArgument.vt = com::VT_ARRAY | com::VT_VARIANT;
+      addressArgument.parray = q;
+      do {
+        for (size_t d = 0; d < n; ++d) {
+          com::VARIANT place = ZeroResult();
+          place.dblVal = positions[d];
+          const int32_t at = static_cast<int32_t>(d);
+          com::SafeArrayPutElement(q, &at, &place);
+        }
+        com::VARIANT cell;
+        GetDataByElements(&addressArgument, &cell);
+        if (TheAutomationState().errorCode != 0) {
+          com::VariantClear(&cell);
+          return com::S_OK;
+        }
+        com::SafeArrayPutElement(s, positions.data(), &cell);
         com::VariantClear(&cell);
-        return com::S_OK;
-      }
-      com::SafeArrayPutElement(s, positions.data(), &cell);
-      com::VariantClear(&cell);
-    } while (AdvancePositions(positions, sizes));
+      } while (AdvancePositions(positions, sizes));
+    }
     result->vt = com::VT_ARRAY | com::VT_VARIANT;
     result->parray = s;
     s = nullptr;

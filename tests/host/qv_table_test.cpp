@@ -790,6 +790,32 @@ TEST_F(QVTableTest, SafeArrays) {
   EXPECT_EQ(Cell(table, {R8Arg(1), R8Arg(1)}), "R8:5");
 }
 
+// A table over an index without elements is read whole as an array with
+// no element in that dimension, and that array is put back as it is.
+TEST_F(QVTableTest, SafeArraysOfTablesWithoutCells) {
+  ASSERT_TRUE(SendText("Index E\rE: []\rVariable Z\rZ: Table(I, E)()\r")) << Output();
+  com::QVObject *z = Object("Z");
+  for (DISPID kind : {0x68030004, 0x68030001}) {  // DefTable, ResultTable
+    VARIANT t = Call(kind, DISPATCH_PROPERTYGET, {}, nullptr, z);
+    ASSERT_NE(t.pdispVal, nullptr) << Output();
+    VARIANT whole = Call(0x60030021, DISPATCH_METHOD, {}, nullptr, t.pdispVal);
+    ASSERT_EQ(whole.vt, VT_ARRAY | VT_VARIANT) << std::hex << kind << " code " << std::dec << Code();
+    EXPECT_EQ(Code(), 0);
+    EXPECT_EQ(SafeArrayGetDim(whole.parray), 2u);
+    int32_t lower = 0, upper = 0;
+    SafeArrayGetLBound(whole.parray, 1, &lower);
+    SafeArrayGetUBound(whole.parray, 1, &upper);
+    EXPECT_EQ(upper - lower + 1, 2);
+    SafeArrayGetLBound(whole.parray, 2, &lower);
+    SafeArrayGetUBound(whole.parray, 2, &upper);
+    EXPECT_EQ(upper - lower + 1, 0);
+    VARIANT put = Call(0x60030022, DISPATCH_METHOD, {whole}, nullptr, t.pdispVal);
+    EXPECT_EQ(put.iVal, 1);
+    EXPECT_EQ(Code(), 0);
+    VariantClear(&t);
+  }
+}
+
 // A host that lets the engine go before a result table: the table's value
 // refers to the model's indexes by id, and a new engine that reuses those
 // ids must not see them released by the old table.
