@@ -1,10 +1,8 @@
 // qv_index.cpp - the members of QVIndex and its Invoke.
 #include "host/automation/qv_index.h"
 
-#include <clocale>
-#include <cstdlib>
-
 #include "host/automation/automation_state.h"
+#include "host/automation/label_numbers.h"
 #include "objects/index_elements.h"
 #include "objects/object_creation.h"
 #include "objects/record_accessors.h"
@@ -17,17 +15,6 @@
 namespace vosk {
 
 namespace {
-
-// The label read as a number in the C locale; false when no leading
-// number can be read from it.
-bool LeadingNumber(const std::string &label, double &out) {
-  locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  if (c == static_cast<locale_t>(0)) return false;
-  char *end = nullptr;
-  out = strtod_l(label.c_str(), &end, c);
-  freelocale(c);
-  return end != label.c_str();
-}
 
 std::u16string StoredName(ObjectId id) {
   com::BSTR b = NameTextToBstr(ObjectName(id));
@@ -81,7 +68,7 @@ com::HRESULT QVIndex::GetNumberByValue(com::VARIANT *w, int32_t *result) {
     const std::u16string label(com::BstrView(labelText));
     const std::string ansi = com::WideToAnsi(label);
     double number = 0;
-    const bool numeric = LeadingNumber(ansi, number);
+    const bool numeric = LeadingLabelNumber(ansi, number);
     const int32_t n = ArrayLength(elements);
     for (int32_t i = 1; i <= n; ++i) {
       const Value &e = *ArrayValueElement(elements, i);

@@ -10,12 +10,13 @@
 
 #include <strings.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "evaluator/deep_copy.h"
 #include "host/automation/automation_state.h"
+#include "host/automation/label_numbers.h"
 #include "language/printer.h"
 #include "objects/definition_texts.h"
 #include "objects/index_elements.h"
@@ -70,8 +71,11 @@ class Addresses {
     if (accessed_) com::SafeArrayUnaccessData(array_);
     if (owned_ != nullptr) com::SafeArrayDestroy(owned_);
   }
-  // 0, or the code of the first failure.
-  int16_t Open(const com::VARIANT *given) {
+  // 0, or the code of the first failure. The position members refuse an
+  // array of another number of dimensions before they read its bounds;
+  // the label members (dimensionsLast) read the bounds of its first
+  // dimension first, so an empty first dimension is reported as such.
+  int16_t Open(const com::VARIANT *given, bool dimensionsLast = false) {
     if (given == nullptr) return kAutoWrongArrayType;
     const com::VARIANT &v = Followed(*given);
     if (IsScalarVariant(v)) {
@@ -93,12 +97,14 @@ class Addresses {
     void *data = nullptr;
     if (com::SafeArrayAccessData(array_, &data) != com::S_OK) return kAutoNoArrayData;
     accessed_ = true;
-    if (com::SafeArrayGetDim(array_) != 1) return kAutoWrongDimensions;
+    const bool oneDimension = com::SafeArrayGetDim(array_) == 1;
+    if (!dimensionsLast && !oneDimension) return kAutoWrongDimensions;
     int32_t lower = 0, upper = 0;
     if (com::SafeArrayGetLBound(array_, 1, &lower) != com::S_OK) return kAutoNoArrayAccess;
     if (com::SafeArrayGetUBound(array_, 1, &upper) != com::S_OK) return kAutoNoUpperBound;
     const int32_t n = upper - lower + 1;
     if (n <= 0) return kAutoEmptyArray;
+    if (!oneDimension) return kAutoWrongDimensions;
     const auto *items = static_cast<const com::VARIANT *>(data);
     for (int32_t i = 0; i < n; ++i) {
       if (i == 0 && items[0].vt == com::VT_EMPTY) continue;
@@ -132,7 +138,7 @@ void Unshare(Value &v) {
 // writing members' rule (non-empty texts equal with case).
 int32_t LabelPosition(const Value &elements, const std::string &label, bool caseSensitive) {
   if (elements.kind != kArray) return -1;
-  const double number = std::atof(label.c_str());
+  const double number = LabelNumber(label);
   const std::string wanted = TrimmedRight(label);
   const int32_t n = ArrayLength(elements);
   for (int32_t i = 1; i <= n; ++i) {
@@ -274,7 +280,7 @@ com::HRESULT QVTable::GetDataByLabels(com::VARIANT *indexLabs, com::VARIANT *res
     *result = ZeroResult();
     int16_t &code = TheAutomationState().errorCode;
     Addresses labels;
-    if ((code = labels.Open(indexLabs)) != 0) return com::S_OK;
+    if ((code = labels.Open(indexLabs, true)) != 0) return com::S_OK;
     const int32_t m = labels.Count();
     if (m != DimensionCount(tableValue_)) {
       code = kAutoEmptyArray;
@@ -349,7 +355,7 @@ com::HRESULT QVTable::SetDataByLabels(com::VARIANT *elementValue, com::VARIANT *
     *result = 0;
     int16_t &code = TheAutomationState().errorCode;
     Addresses labels;
-    if ((code = labels.Open(indexLabs)) != 0) return com::S_OK;
+    if ((code = labels.Open(indexLabs, true)) != 0) return com::S_OK;
     const int32_t m = labels.Count();
     // The positions first, on the value as it stands.
     std::vector<int32_t> positions(static_cast<size_t>(m));
@@ -431,12 +437,6 @@ com::HRESULT QVTable::GetSafeArray(com::VARIANT *result) {
     const size_t n = sizes.size();
     std::vector<com::SAFEARRAYBOUND> bounds(n);
     for (size_t d = 0; d < n; ++d) bounds[d] = {static_cast<uint32_t>(sizes[d]), 1};
-    for (int32_t size : sizes) {
-      if (size < 1) {
-        TheAutomationState().errorCode = kAutoNoArrayMade;
-        return com::S_OK;
-      }
-    }
     com::SAFEARRAY *s = com::SafeArrayCreate(com::VT_VARIANT, static_cast<uint32_t>(n), bounds.data());
     com::SAFEARRAYBOUND addressBound{static_cast<uint32_t>(n), 0};
     com::SAFEARRAY *q = com::SafeArrayCreate(com::VT_VARIANT, 1, &addressBound);
@@ -451,32 +451,37 @@ com::HRESULT QVTable::GetSafeArray(com::VARIANT *result) {
       TheAutomationState().errorCode = kAutoNoArrayMade;
       return com::S_OK;
     }
-    std::vector<int32_t> positions(n, 1);
-    const com::VARIANT zero = ZeroResult();
-    do {
-      com::SafeArrayPutElement(s, positions.data(), &zero);
-    } while (AdvancePositions(positions, sizes));
-    positions.assign(n, 1);
-    com::VARIANT addressArgument;
-    com::VariantInit(&addressArgument);
-    addressArgument.vt = com::VT_ARRAY | com::VT_VARIANT;
-    addressArgument.parray = q;
-    do {
-      for (size_t d = 0; d < n; ++d) {
-        com::VARIANT place = ZeroResult();
-        place.dblVal = positions[d];
-        const int32_t at = static_cast<int32_t>(d);
-        com::SafeArrayPutElement(q, &at, &place);
-      }
-      com::VARIANT cell;
-      GetDataByElements(&addressArgument, &cell);
-      if (TheAutomationState().errorCode != 0) {
+    // A dimension over an index without elements leaves the table without
+    // cells: its array is empty, which is the whole table and no failure.
+    const bool hasCells = std::find(sizes.begin(), sizes.end(), 0) == sizes.end();
+    if (hasCells) {
+      std::vector<int32_t> positions(n, 1);
+      const com::VARIANT zero = ZeroResult();
+      do {
+        com::SafeArrayPutElement(s, positions.data(), &zero);
+      } while (AdvancePositions(positions, sizes));
+      positions.assign(n, 1);
+      com::VARIANT addressArgument;
+      com::VariantInit(&addressArgument);
+      addressArgument.vt = com::VT_ARRAY | com::VT_VARIANT;
+      addressArgument.parray = q;
+      do {
+        for (size_t d = 0; d < n; ++d) {
+          com::VARIANT place = ZeroResult();
+          place.dblVal = positions[d];
+          const int32_t at = static_cast<int32_t>(d);
+          com::SafeArrayPutElement(q, &at, &place);
+        }
+        com::VARIANT cell;
+        GetDataByElements(&addressArgument, &cell);
+        if (TheAutomationState().errorCode != 0) {
+          com::VariantClear(&cell);
+          return com::S_OK;
+        }
+        com::SafeArrayPutElement(s, positions.data(), &cell);
         com::VariantClear(&cell);
-        return com::S_OK;
-      }
-      com::SafeArrayPutElement(s, positions.data(), &cell);
-      com::VariantClear(&cell);
-    } while (AdvancePositions(positions, sizes));
+      } while (AdvancePositions(positions, sizes));
+    }
     result->vt = com::VT_ARRAY | com::VT_VARIANT;
     result->parray = s;
     s = nullptr;

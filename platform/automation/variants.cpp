@@ -55,9 +55,14 @@ std::string NumberText(double d) {
     std::snprintf(text, sizeof text, "%.0f", d);
     return std::strcmp(text, "-0") == 0 ? "0" : text;
   }
+  // As "%.15G" in the C locale: to_chars never writes the decimal comma a
+  // host's locale may ask printf for.
   char text[40];
-  std::snprintf(text, sizeof text, "%.15G", d);
-  return text;
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, d, std::chars_format::general, 15);
+  std::string out(text, ec == std::errc() ? end : text);
+  for (char &c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
 }
 
 double RoundHalfEven(double d) {

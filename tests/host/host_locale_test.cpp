@@ -1,58 +1,34 @@
 // host_locale_test.cpp - numbers the engine writes keep "." as their decimal
-// point when the host has set a C locale that writes ",".
+// point, and numbers it reads from a host's texts are read with ".", when
+// the host has set a C locale that writes ",".
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "host/automation/qv_index.h"
+#include "objects/object_creation.h"
+#include "support/automation_fixture.h"
+#include "support/comma_locale.h"
 #include "support/host_api_fixture.h"
-#include "support/temp_dir.h"
 #include "vosk/vosk.h"
 
 namespace vosk {
 namespace {
 
-// A locale whose numbers are written with a decimal comma, the way a host
-// gets one from setlocale(LC_ALL, "") in much of Europe. It is compiled into
-// the test's own folder (localedef), so the test needs no installed locale;
-// a system without localedef skips the test.
-constexpr const char *kCommaLocaleSource =
-    "LC_CTYPE\ncopy \"POSIX\"\nEND LC_CTYPE\n"
-    "LC_COLLATE\ncopy \"POSIX\"\nEND LC_COLLATE\n"
-    "LC_MONETARY\ncopy \"POSIX\"\nEND LC_MONETARY\n"
-    "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3\nEND LC_NUMERIC\n"
-    "LC_TIME\ncopy \"POSIX\"\nEND LC_TIME\n"
-    "LC_MESSAGES\ncopy \"POSIX\"\nEND LC_MESSAGES\n";
-
 class HostWithCommaLocale : public test::HostApiTest {
  protected:
   void SetUp() override {
-    const std::filesystem::path source = locales_.WriteFile("comma.src", kCommaLocaleSource);
-    const std::string command = "localedef -c -i '" + source.string() + "' -f ANSI_X3.4-1968 '" +
-                                (locales_.path() / "comma").string() + "' >/dev/null 2>&1";
-    (void)std::system(command.c_str());  // warnings give a non-zero status; the files count
-    if (!std::filesystem::exists(locales_.path() / "comma" / "LC_NUMERIC"))
-      GTEST_SKIP() << "localedef cannot build a test locale here";
-    locPath_.emplace("LOCPATH", locales_.path().string());
-    if (std::setlocale(LC_NUMERIC, "comma") == nullptr) GTEST_SKIP() << "the test locale does not load";
-    localeSet_ = true;
+    std::string whyNot;
+    if (!locale_.Set(whyNot)) GTEST_SKIP() << whyNot;
     ASSERT_EQ(std::localeconv()->decimal_point, std::string(","));
     ShipHome();
     ASSERT_TRUE(Start());
     ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
     Drain();
   }
-  void TearDown() override {
-    if (localeSet_) std::setlocale(LC_NUMERIC, "C");
-    test::HostApiTest::TearDown();
-  }
-
-  test::TempDir locales_;
-  std::optional<test::ScopedEnv> locPath_;
-  bool localeSet_ = false;
+  test::CommaLocale locale_;
 };
 
 TEST_F(HostWithCommaLocale, FixedStylesWriteAPointAndGroupThousands) {
@@ -61,6 +37,84 @@ TEST_F(HostWithCommaLocale, FixedStylesWriteAPointAndGroupThousands) {
   char buffer[256];
   QuorvelEngine_GetAtt(handle_, "X", "Value", buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "$1,234.50");
+}
+
+// Table labels given as texts are read as numbers with a decimal point:
+// "2.5" is the element 2.5, not the element 2.
+class AutomationWithCommaLocale : public test::AutomationTest {
+ protected:
+  void SetUp() override {
+    std::string whyNot;
+    if (!locale_.Set(whyNot)) GTEST_SKIP() << whyNot;
+    test::AutomationTest::SetUp();
+    com::BSTR name = com::BstrFromAnsi("M");
+    com::VARIANT_BOOL made = 0;
+    engine_->CreateModel(&name, &made);
+    com::SysFreeString(name);
+    ASSERT_EQ(made, 1);
+    ASSERT_TRUE(SendText("Index P\rP: [1, 2, 2.5]\rVariable V\rV: Table(P)(10, 20, 30)\r")) << Output();
+  }
+  test::CommaLocale locale_;
+};
+
+// A one-label address array (owned by the caller).
+com::VARIANT Labels(const std::string &label) {
+  com::SAFEARRAYBOUND bound{1, 1};
+  com::VARIANT v;
+  com::VariantInit(&v);
+  v.vt = com::VT_ARRAY | com::VT_VARIANT;
+  v.parray = com::SafeArrayCreate(com::VT_VARIANT, 1, &bound);
+  com::VARIANT text = test::TextArg(label);
+  const int32_t at = 1;
+  com::SafeArrayPutElement(v.parray, &at, &text);
+  com::VariantClear(&text);
+  return v;
+}
+
+TEST_F(AutomationWithCommaLocale, LabelsAreReadWithADecimalPoint) {
+  com::VARIANT v = Call(0x6003000c, com::DISPATCH_METHOD, {test::TextArg("V")});
+  ASSERT_EQ(v.vt, com::VT_DISPATCH);
+  for (com::DISPID kind : {0x68030004, 0x68030001}) {  // DefTable, ResultTable
+    com::VARIANT t = Call(kind, com::DISPATCH_PROPERTYGET, {}, nullptr, v.pdispVal);
+    ASSERT_EQ(t.vt, com::VT_DISPATCH);
+    ASSERT_NE(t.pdispVal, nullptr) << Output();
+    com::VARIANT cell = Call(0x6003000a, com::DISPATCH_METHOD, {Labels("2.5")}, nullptr, t.pdispVal);
+    EXPECT_EQ(cell.vt, com::VT_R8);
+    EXPECT_EQ(cell.dblVal, 30.0) << std::hex << kind;
+    com::VARIANT written =
+        Call(0x6003000f, com::DISPATCH_METHOD, {test::R8Arg(7), Labels("2.5")}, nullptr, t.pdispVal);
+    EXPECT_EQ(written.iVal, 1);
+    cell = Call(0x6003000a, com::DISPATCH_METHOD, {Labels("2")}, nullptr, t.pdispVal);
+    EXPECT_EQ(cell.dblVal, 20.0) << std::hex << kind;
+    cell = Call(0x6003000a, com::DISPATCH_METHOD, {Labels("2.5")}, nullptr, t.pdispVal);
+    EXPECT_EQ(cell.dblVal, 7.0) << std::hex << kind;
+    com::VariantClear(&t);
+  }
+  com::VariantClear(&v);
+}
+
+// Numbers a host passes where a text is wanted are turned into texts with a
+// decimal point: a definition 0.5 set from a number parses, and the number
+// 2.5 looked up in an index through IDispatch finds the element 2.5.
+TEST_F(AutomationWithCommaLocale, NumbersGivenForTextsKeepTheirDecimalPoint) {
+  com::VARIANT v = Call(0x6003000c, com::DISPATCH_METHOD, {test::TextArg("V")});
+  ASSERT_EQ(v.vt, com::VT_DISPATCH);
+  com::VARIANT set =
+      Call(0x6003000c, com::DISPATCH_METHOD, {test::TextArg("Definition"), test::R8Arg(0.5)}, nullptr, v.pdispVal);
+  EXPECT_EQ(set.iVal, 1) << Output();
+  com::VARIANT result = Call(0x68030002, com::DISPATCH_PROPERTYGET, {}, nullptr, v.pdispVal);
+  EXPECT_EQ(result.vt, com::VT_R8);
+  EXPECT_EQ(result.dblVal, 0.5);
+  com::VariantClear(&v);
+
+  NameText p;
+  p.Assign("P");
+  auto *index = new vosk::QVIndex(FindObjectByName(p));
+  index->AddRef();
+  com::VARIANT position = Call(0x60030005, com::DISPATCH_METHOD, {test::R8Arg(2.5)}, nullptr, index);
+  EXPECT_EQ(position.vt, com::VT_I4);
+  EXPECT_EQ(position.lVal, 3);
+  index->Release();
 }
 
 }  // namespace

@@ -709,6 +709,36 @@ TEST_F(QVTableTest, InvokeRefusesArgumentsOfTheWrongForm) {
   EXPECT_EQ(Code(), 0);
 }
 
+// An address array of two dimensions: the position members refuse its
+// shape first, the label members read its first dimension's bounds first,
+// so an empty first dimension is reported as an empty address.
+TEST_F(QVTableTest, AddressArraysOfTwoDimensions) {
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  struct Case {
+    DISPID id;
+    uint32_t firstExtent;
+    int16_t code;
+  } cases[] = {
+      {0x60030009, 2, kAutoWrongDimensions}, {0x6003000a, 2, kAutoWrongDimensions},
+      {0x6003000e, 2, kAutoWrongDimensions}, {0x6003000f, 2, kAutoWrongDimensions},
+      {0x60030009, 0, kAutoWrongDimensions}, {0x6003000a, 0, kAutoEmptyArray},
+      {0x6003000e, 0, kAutoWrongDimensions}, {0x6003000f, 0, kAutoEmptyArray},
+  };
+  for (const Case &c : cases) {
+    SAFEARRAYBOUND bounds[2] = {{c.firstExtent, 1}, {2, 1}};
+    VARIANT address = ArrayArg(SafeArrayCreate(VT_VARIANT, 2, bounds));
+    const bool write = c.id == 0x6003000e || c.id == 0x6003000f;
+    std::vector<VARIANT> arguments;
+    if (write) arguments.push_back(R8Arg(1));
+    arguments.push_back(address);
+    VARIANT r = Call(c.id, DISPATCH_METHOD, arguments, nullptr, table);
+    EXPECT_EQ(r.vt, write ? VT_I2 : VT_R8) << std::hex << c.id;
+    EXPECT_EQ(Code(), c.code) << std::hex << c.id << " " << c.firstExtent;
+    VariantClear(&r);
+  }
+}
+
 TEST_F(QVTableTest, SafeArrays) {
   com::QVTable *table = ZeroTable();
   ASSERT_NE(table, nullptr);
@@ -758,6 +788,32 @@ TEST_F(QVTableTest, SafeArrays) {
     EXPECT_EQ(SafeArrayDestroy(a), S_OK);
   }
   EXPECT_EQ(Cell(table, {R8Arg(1), R8Arg(1)}), "R8:5");
+}
+
+// A table over an index without elements is read whole as an array with
+// no element in that dimension, and that array is put back as it is.
+TEST_F(QVTableTest, SafeArraysOfTablesWithoutCells) {
+  ASSERT_TRUE(SendText("Index E\rE: []\rVariable Z\rZ: Table(I, E)()\r")) << Output();
+  com::QVObject *z = Object("Z");
+  for (DISPID kind : {0x68030004, 0x68030001}) {  // DefTable, ResultTable
+    VARIANT t = Call(kind, DISPATCH_PROPERTYGET, {}, nullptr, z);
+    ASSERT_NE(t.pdispVal, nullptr) << Output();
+    VARIANT whole = Call(0x60030021, DISPATCH_METHOD, {}, nullptr, t.pdispVal);
+    ASSERT_EQ(whole.vt, VT_ARRAY | VT_VARIANT) << std::hex << kind << " code " << std::dec << Code();
+    EXPECT_EQ(Code(), 0);
+    EXPECT_EQ(SafeArrayGetDim(whole.parray), 2u);
+    int32_t lower = 0, upper = 0;
+    SafeArrayGetLBound(whole.parray, 1, &lower);
+    SafeArrayGetUBound(whole.parray, 1, &upper);
+    EXPECT_EQ(upper - lower + 1, 2);
+    SafeArrayGetLBound(whole.parray, 2, &lower);
+    SafeArrayGetUBound(whole.parray, 2, &upper);
+    EXPECT_EQ(upper - lower + 1, 0);
+    VARIANT put = Call(0x60030022, DISPATCH_METHOD, {whole}, nullptr, t.pdispVal);
+    EXPECT_EQ(put.iVal, 1);
+    EXPECT_EQ(Code(), 0);
+    VariantClear(&t);
+  }
 }
 
 // A host that lets the engine go before a result table: the table's value
