@@ -172,9 +172,17 @@ void EvalIndexLocal(const Value &call, int32_t mode, Value &result) {
   try {
     ObjRef holder;
     const ObjectId index = MakeTemporaryIndex(name, definition, elements, holder);
+    elements.Clear();  // the index's own attribute holds the list now
     Value local;
     local.SetObjectId(index);
     EvalWithLocal(local, ElementOf(call, kBodyElement), mode, result);
+    // A temporary index leaves the table only when, at a release that
+    // leaves the table and one more holder, its element list is held by its
+    // attribute alone. So the list the attribute keeps must be its own when
+    // the creation's reference goes at the end of this block: a result that
+    // shares it (the index's value itself) keeps the old body, and the index
+    // then goes when that result goes.
+    if (AttributeNode *node = FindAttributeNode(index, kAttrResult)) UnshareArrayBody(node->value);
   } catch (const xObjectMapFull &) {
     ReportMessage(kMessageObjectMapFull, MessageClass::EvaluationError);
     result.Clear();
