@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
@@ -52,6 +53,11 @@ constexpr ObjectId kLastCheckedId = 15358;
 constexpr int32_t kConstantSystemVariables[] = {62, 64, 65, 76, 77, 91};
 
 bool gCheckMessageReported = false;
+/* The objects whose check expression is being evaluated, innermost last. A
+** check that reaches its own object (a function's check that calls the
+** function) meets that object unchecked: checking it again would evaluate
+** the same check without end and report its failure at every level. */
+std::vector<ObjectId> gChecksRunning;
 
 bool Interactive() { return seam::IsInteractive(); }
 bool VariableLike(ObjectId id) { return ClassInCategory(ObjectClass(id), kCategoryVariableLike); }
@@ -387,6 +393,12 @@ void CheckObjectConstraint(ObjectId id, int32_t mode) {
     (void)IsAborted();
     return;
   }
+  for (ObjectId running : gChecksRunning)
+    if (running == id) return;
+  gChecksRunning.push_back(id);
+  struct RunningScope {
+    ~RunningScope() { gChecksRunning.pop_back(); }
+  } running;
   const Value check = GetAttributeCopy(id, kAttrCheck);
   struct Restore {
     bool inCheck = InCheckEvaluation();
