@@ -229,6 +229,10 @@ void DispatchOneStatement() {
 
 bool RunCommandText(const char *text) {
   if (inputStream == nullptr) return true;
+  // An OBFUSCATED statement descrambles the rest of the command text that
+  // holds it, as it does the rest of a file; every command text starts in
+  // clear, or all later commands would be read as scrambled.
+  SetScrambling(kCommandInputRef, false, false);
   inputStream->SetText(text);
   // One refill of the command slot takes up to a whole buffer of the text,
   // so statements run while the stream or that buffer still holds some.

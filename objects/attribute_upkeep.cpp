@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
@@ -37,6 +38,7 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/value.h"
 #include "scripts/io_channels.h"
+#include "scripts/time_step.h"
 
 namespace vosk {
 
@@ -52,6 +54,17 @@ constexpr ObjectId kLastCheckedId = 15358;
 constexpr int32_t kConstantSystemVariables[] = {62, 64, 65, 76, 77, 91};
 
 bool gCheckMessageReported = false;
+/* The checks being evaluated, innermost last: the object and the Time step
+** of the value checked. A check that reaches its own object at the same
+** step (a function's check that calls the function) meets that object
+** unchecked: checking it again would evaluate the same check without end
+** and report its failure at every level. A series' steps computed inside
+** the check of the series are other values and are checked each. */
+struct RunningCheck {
+  ObjectId id;
+  int32_t step;
+};
+std::vector<RunningCheck> gChecksRunning;
 
 bool Interactive() { return seam::IsInteractive(); }
 bool VariableLike(ObjectId id) { return ClassInCategory(ObjectClass(id), kCategoryVariableLike); }
@@ -387,6 +400,13 @@ void CheckObjectConstraint(ObjectId id, int32_t mode) {
     (void)IsAborted();
     return;
   }
+  const int32_t step = CurrentTimeStep();
+  for (const RunningCheck &running : gChecksRunning)
+    if (running.id == id && running.step == step) return;
+  gChecksRunning.push_back(RunningCheck{id, step});
+  struct RunningScope {
+    ~RunningScope() { gChecksRunning.pop_back(); }
+  } running;
   const Value check = GetAttributeCopy(id, kAttrCheck);
   struct Restore {
     bool inCheck = InCheckEvaluation();

@@ -312,7 +312,11 @@ void RelatedCommand(const CommandCall &call) { RelatedObjectsCommand(call.object
 
 void SelectCommand(const CommandCall &call) {
   if (IsAborted() || !ClassInCategoryMask(ObjectClass(call.object), kCategoryModelObjects)) return;
-  SelectObject(call.object);
+  // The object named is the one the statements after this apply to, a
+  // library included, which the interactive selection rule would pass
+  // over: else an attribute line after selecting a library would change
+  // the object current before it.
+  MakeCurrentObject(call.object);
   if (IsModuleLike(call.object)) EnterModule(call.object, false);
 }
 
