@@ -54,6 +54,7 @@ enum AttributeNumber : int32_t {
   kAttrTimeWithChildren = 87,  /* read from the record, in seconds */
   kAttrSelfTime = 88,          /* read from the record, in seconds */
   kAttrRecursive = 89,         /* a text stored here is parsed and evaluated first */
+  kAttrDiscreteness = 93,      /* what was learnt of a variable's samples; a fixed answer */
 };
 
 inline constexpr int32_t kLastBuiltinAttribute = 93;

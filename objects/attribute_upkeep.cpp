@@ -91,6 +91,24 @@ void DropIndexElements(ObjectId id) {
   seam::AfterAttributeChange(id, kAttrIndexElements, empty);
 }
 
+/* Attribute 93 says whether the last sample examined held non-numbers or
+** only whole numbers, which decides whether the variable is discrete. A
+** sample of the old definition says nothing of the new one, so that finding
+** goes with the definition text. A fixed answer (its first item set, by the
+** user or a model file) is decided before the findings are read, and stays. */
+void ForgetSampleFindings(ObjectId id) {
+  const Value stored = GetAttributeCopy(id, kAttrDiscreteness);
+  if (stored.kind == kEmpty) return;
+  if (stored.kind == kArray) {
+    const ArrayRef list = ValueAsArrayRef(stored);
+    if (!list.IsNull() && list.Length() >= 1) {
+      const Value &fixed = list.Body()->Element(1);
+      if (fixed.kind == kNumber && fixed.payload.number != 0.0 && !std::isnan(fixed.payload.number)) return;
+    }
+  }
+  RemoveAttribute(id, kAttrDiscreteness);
+}
+
 void InvalidateFromScratch(ObjectId id) {
   ResetVisitMarks();
   InvalidateDependents(id);
@@ -205,6 +223,7 @@ void OfferVariableClass(ObjectId id) {
 
 void DefinitionTextUpkeep(ObjectId id, const Value &) {
   DropIndexElements(id);
+  ForgetSampleFindings(id);
   InvalidateFromScratch(id);
   DetachRelationsUnlessInstalledNow(id);
   RefreshAttribute(id, kAttrDefinition);

@@ -13,11 +13,12 @@
 
 #include <cstdint>
 
+#include "objects/attribute_numbers.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
 
-inline constexpr int32_t kDiscretenessAttribute = 93;
+inline constexpr int32_t kDiscretenessAttribute = kAttrDiscreteness;
 
 /* Items of attribute 93. */
 inline constexpr int32_t kDiscretenessFixed = 1;
