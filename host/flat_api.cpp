@@ -468,8 +468,14 @@ bool QuorvelEngine_RenameObject(void *handle, const char *objectName, const char
                                    kNoSuchObject, MessageClass::UnknownNameError);
     if (object == 0) return false;
     // True once the object was found: what the renaming reported shows in
-    // the output and the error code.
-    RenameObject(object, TexFromCString(newName != nullptr ? newName : ""));
+    // the output and the error code. An empty name is refused here: the
+    // rename would read the name from the statement being typed, and a
+    // host's call has none, so it took whatever a previous command left
+    // unread on its line.
+    if (newName == nullptr || newName[0] == '\0')
+      ReportNamed(kNotAnIdentifierLead, "''", MessageClass::CommandError);
+    else
+      RenameObject(object, TexFromCString(newName));
     return true;
   });
 }

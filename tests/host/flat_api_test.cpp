@@ -250,6 +250,20 @@ TEST_F(HostApiModelTest, RenameToANameInUseIsTrueWithTheRenamesClass) {
   EXPECT_NE(Named("Z"), 0);
 }
 
+// A host's rename has no statement to read a name from: an empty name is
+// refused, and a word a failed command left unread names nothing.
+TEST_F(HostApiModelTest, RenameToAnEmptyNameIsRefusedAndReadsNoInput) {
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "Show Nosuchthing Leftover\n"));
+  Drain();
+  for (const char *empty : {"", static_cast<const char *>(nullptr)}) {
+    EXPECT_TRUE(QuorvelEngine_RenameObject(handle_, "X", empty));
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+    EXPECT_EQ(Drain(), "Syntax error: \r\nNot a valid identifier, ''.\r\n");
+    EXPECT_NE(Named("X"), 0);
+  }
+  EXPECT_EQ(Named("Leftover"), 0);
+}
+
 TEST_F(HostApiModelTest, SavesThatCannotWriteFail) {
   EXPECT_FALSE(QuorvelEngine_SaveFile(handle_, "Nowhere", nullptr));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
