@@ -264,6 +264,15 @@ TEST_F(HostApiModelTest, RenameToAnEmptyNameIsRefusedAndReadsNoInput) {
   EXPECT_EQ(Named("Leftover"), 0);
 }
 
+// Nor does a host's new function take its parameters from such a word.
+TEST_F(HostApiModelTest, ANewFunctionTakesNoParametersFromAFailedCommand) {
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "Show Nosuchthing(a, b)\n"));
+  ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "M", "Function", "F"));
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Show F\n"));
+  EXPECT_EQ(Drain(), "Function F''\r\n\r\n");
+}
+
 TEST_F(HostApiModelTest, SavesThatCannotWriteFail) {
   EXPECT_FALSE(QuorvelEngine_SaveFile(handle_, "Nowhere", nullptr));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
