@@ -390,6 +390,13 @@ bool QuorvelEngine_ReadFile(void *handle, const char *filePath) {
     BeginCall();
     FileSpec spec;
     if (!HostPathSpec(filePath, spec)) return false;
+    // Without a path the reader takes the name from the statement being
+    // typed; a host's call has none, so it would read a file named by
+    // whatever a failed command left unread on its line.
+    if (filePath == nullptr || filePath[0] == '\0') {
+      ReportMissingFile(filePath);
+      return false;
+    }
     ReadFileForHost(spec);
     return MergedResult();
   });

@@ -264,6 +264,19 @@ TEST_F(HostApiModelTest, RenameToAnEmptyNameIsRefusedAndReadsNoInput) {
   EXPECT_EQ(Named("Leftover"), 0);
 }
 
+// Nor does a read without a path run a file such a word names.
+TEST_F(HostApiModelTest, AReadWithoutAPathRunsNoFileAFailedCommandNamed) {
+  test::TempDir dir;
+  const std::string script = dir.WriteFile("say.vsk", "(111)\n").string();
+  for (const char *empty : {"", static_cast<const char *>(nullptr)}) {
+    EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, ("Show Nosuchthing " + script + "\n").c_str()));
+    Drain();
+    EXPECT_FALSE(QuorvelEngine_ReadFile(handle_, empty));
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+    EXPECT_EQ(Drain(), "Syntax error: \r\nCannot open the file \"\".\r\n");
+  }
+}
+
 // Nor does a host's new function take its parameters from such a word.
 TEST_F(HostApiModelTest, ANewFunctionTakesNoParametersFromAFailedCommand) {
   EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "Show Nosuchthing(a, b)\n"));
