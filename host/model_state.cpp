@@ -307,6 +307,8 @@ void OpenModel(const FileSpec &given) {
     Tex record;
     RelativeFileReference(0, ObjectClassAndName(openModel), spec, record);
     SetTextAttribute(openModel, kAttrFileReference, record);
+    // The file lacks the record the model now has: the next save writes it.
+    DocumentNoteChange(openModel);
   }
   if (opened && openModel != 0) TheStartupHooks().notifyModelOpened(std::string(modelFile.path.View()).c_str());
 }

@@ -284,6 +284,20 @@ TEST_F(ModelSavingTest, SavingOrAddingWhatIsNotThereFailsWithItsReason) {
   }
 }
 
+// A model file without file information gives the opened model its record,
+// which the file lacks: a save without a path writes it there.
+TEST_F(ModelSavingTest, AModelOpenedWithoutFileInformationIsWrittenByTheNextSave) {
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  const std::string path = Path("hand.qel");
+  std::ofstream(path, std::ios::binary) << "Model Hand\nVariable A\nDefinition: 1 + 2\nClose Hand\n";
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
+  EXPECT_EQ(Output(), "\r\nWriting DIR/hand.qel\r\n\r\nClosed DIR/hand.qel\r\n");
+  const std::string file = ReadWhole(path);
+  EXPECT_NE(file.find("Fileinfo: 0,Model Hand,2,2,0,0," + path + "\r\n"), std::string::npos) << file;
+}
+
 TEST_F(ModelSavingTest, AnXmlModelWithoutFileInformationIsSavedAsXml) {
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
   const std::string path = WriteHandWrittenXmlModel();
