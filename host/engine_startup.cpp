@@ -254,8 +254,13 @@ uint8_t EngineStarted() { return started; }
 StartupHooks &TheStartupHooks() { return hooks; }
 
 void EngineStartSteps() {
+  // The start-up model is the engine's own: a name it lacks is an error in
+  // it, not a variable to offer to make.
+  const bool offerUnknownNames = TestOptionFlag(kOfferUnknownNamesOption);
+  SetOptionFlag(kOfferUnknownNamesOption, false);
   LoadStartupModel();
   ReinstallPendingDefinitions(false);
+  SetOptionFlag(kOfferUnknownNamesOption, offerUnknownNames);
   OnStartupStep();
   std::string first = WindowsDirectoryPath(LoadListString(kFirstStartupFile));
   if (RunStartupFile(kFirstStartupFile, first)) {

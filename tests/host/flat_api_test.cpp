@@ -88,6 +88,17 @@ TEST_F(HostApiTest, StartsWithTheWelcomeAndLeavesTheCurrentModule) {
   EXPECT_EQ(Named("M"), 0);
 }
 
+// The start-up model is the engine's own: a name it lacks is reported as an
+// error in it, and no offer to make it is put.
+TEST_F(HostApiTest, TheStartupModelOffersToMakeNoNameItLacks) {
+  ShipHome();
+  home_.WriteFile("startup.qel", "Definition StatsList: [0.05, 0.25, 0.5, 0.75, Zzunknown]\n");
+  ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
+  const std::string out = Drain();
+  EXPECT_NE(out.find("Unknown identifier: Zzunknown."), std::string::npos) << out;
+  EXPECT_EQ(out.find("create the Variable"), std::string::npos) << out;
+}
+
 TEST_F(HostApiTest, MissingStartupModelOrStringListFailsTheStartCleanly) {
   EXPECT_FALSE(QuorvelEngine_Initialize(&handle_));  // an empty home: no string-list file
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 20);
