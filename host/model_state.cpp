@@ -198,13 +198,17 @@ void CloseModel() {
   ResetSettingsToDefaults();
   // No current module survives its model (the next model would be made
   // inside a deleted one), and the model's file flags end with it.
-  ResetObjectEditing();
+  ResetEditingState();
   RestoreAskAttributeSets();
-  SetObfuscationFlag(false);
-  SetReadOnlyFlag(false);
   if (StartModule1() != 0) SelectObject(StartModule1());
   DocumentClearChanges();
   OnModelStateChanged();
+}
+
+void ResetEditingState() {
+  ResetObjectEditing();
+  SetObfuscationFlag(false);
+  SetReadOnlyFlag(false);
 }
 
 void CreateObjectInCurrentModule(int32_t classCode, const NameText &name) {

@@ -88,6 +88,21 @@ TEST_F(HostApiTest, StartsWithTheWelcomeAndLeavesTheCurrentModule) {
   EXPECT_EQ(Named("M"), 0);
 }
 
+// A start-up file that leaves a module open holds none of the start
+// modules: they outlive the close of a model, which deletes that module.
+TEST_F(HostApiTest, AModuleAStartupFileLeavesOpenHoldsNoStartModule) {
+  ShipHome();
+  home_.WriteFile("startup.vsk", "Module Tools\nVariable Tv\n");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(CurrentModule(), 0);
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  EXPECT_EQ(StartModule1(), Named("Main"));
+  EXPECT_EQ(StartModule3(), Named("Libraries"));
+  EXPECT_EQ(StartModule4(), Named("Session"));
+  for (ObjectId module : {StartModule1(), StartModule3(), StartModule4()}) EXPECT_TRUE(ObjectExists(module));
+}
+
 // The start-up model is the engine's own: a name it lacks is reported as an
 // error in it, and no offer to make it is put.
 TEST_F(HostApiTest, TheStartupModelOffersToMakeNoNameItLacks) {
