@@ -246,8 +246,7 @@ void NewModel(std::string_view hostName) {
   CurrentUserName(rememberedName);
   CreateModelObject(name);
   if (openModel == 0) return;
-  if (StartModule1() != 0) RemoveFromAttributeList(StartModule1(), kAttrContents, openModel);
-  RemoveAttribute(openModel, kAttrParentModule);
+  MakeTopModule(openModel);
   WriteString(LoadListString(kModelOpenedText));
   EndOutputLine();
   ResetScanner();
