@@ -219,11 +219,14 @@ const StartStep kStartSteps[] = {
     {"SamplingInit", SamplingInit, false},
 };
 
-// Makes a start module; the module current before stays current.
+// Makes a start module; the module current before stays current. A start
+// module stands at the top, outside any module a start-up file left open:
+// inside it, it would be deleted with that module when a model closes.
 ObjectId MakeStartModule(CatalogueItem item) {
   NameText name;
   SetNameTextFromPStr255(name, PStrFrom(LoadListString(item)));
   ObjectId previous = CurrentModule();
+  SetCurrentModule(0);
   try {
     CreateObjectInCurrentModule(kModuleClass, name);
   } catch (...) {
@@ -254,8 +257,13 @@ uint8_t EngineStarted() { return started; }
 StartupHooks &TheStartupHooks() { return hooks; }
 
 void EngineStartSteps() {
+  // The start-up model is the engine's own: a name it lacks is an error in
+  // it, not a variable to offer to make.
+  const bool offerUnknownNames = TestOptionFlag(kOfferUnknownNamesOption);
+  SetOptionFlag(kOfferUnknownNamesOption, false);
   LoadStartupModel();
   ReinstallPendingDefinitions(false);
+  SetOptionFlag(kOfferUnknownNamesOption, offerUnknownNames);
   OnStartupStep();
   std::string first = WindowsDirectoryPath(LoadListString(kFirstStartupFile));
   if (RunStartupFile(kFirstStartupFile, first)) {
@@ -283,6 +291,8 @@ bool EngineInitialize() {
   ObjectId made[3] = {MakeStartModule(kStartModule3Name), MakeStartModule(kStartModule4Name),
                       MakeStartModule(kStartModule1Name)};
   SetStartModules(made[2], made[0], made[1]);  // start modules 1, 3 and 4
+  // What the start-up files left current or flagged ends with them.
+  ResetEditingState();
   ResetObjectCount();
   OnEngineStarted();
   WriteString(PStrFrom(LoadMessage(kWelcomeMessage)).View());

@@ -168,6 +168,26 @@ bool HostPathSpec(const char *path, FileSpec &spec) {
   return true;
 }
 
+/* The input line of a host's call: only the text the call gives, never what
+** a command left unread. The line being read comes back afterwards (the
+** host may call from a question's hook, amid a statement). */
+class HostInputLine {
+ public:
+  explicit HostInputLine(const char *text) {
+    SaveInputText(line_, position_, block_, lastBreak_);
+    ResetScannerKeepingErrors();
+    SetInputText(TexFromCString(text));
+    MarkTokenStart();
+  }
+  ~HostInputLine() { RestoreInputText(line_, position_, block_, lastBreak_); }
+  HostInputLine(const HostInputLine &) = delete;
+  HostInputLine &operator=(const HostInputLine &) = delete;
+
+ private:
+  Tex line_;
+  int32_t position_ = 0, block_ = 0, lastBreak_ = 0;
+};
+
 // Runs a call body; an exception is reported and fails the call.
 template <class Result, class Body>
 Result Guarded(Result failure, Body body) {
@@ -370,6 +390,13 @@ bool QuorvelEngine_ReadFile(void *handle, const char *filePath) {
     BeginCall();
     FileSpec spec;
     if (!HostPathSpec(filePath, spec)) return false;
+    // Without a path the reader takes the name from the statement being
+    // typed; a host's call has none, so it would read a file named by
+    // whatever a failed command left unread on its line.
+    if (filePath == nullptr || filePath[0] == '\0') {
+      ReportMissingFile(filePath);
+      return false;
+    }
     ReadFileForHost(spec);
     return MergedResult();
   });
@@ -441,6 +468,9 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
       return false;
     }
     if (existing != 0) ResolveNameClash(existing, false, free);
+    // A function's parameters come from its statement; a host's call has
+    // none, so a line a failed command left unread must not give them.
+    HostInputLine input("");
     seam::EnterModule(module, false);
     if (CurrentModule() != module) SetCurrentModule(module);
     CreateObjectInCurrentModule(classCode, free);
@@ -468,8 +498,14 @@ bool QuorvelEngine_RenameObject(void *handle, const char *objectName, const char
                                    kNoSuchObject, MessageClass::UnknownNameError);
     if (object == 0) return false;
     // True once the object was found: what the renaming reported shows in
-    // the output and the error code.
-    RenameObject(object, TexFromCString(newName != nullptr ? newName : ""));
+    // the output and the error code. An empty name is refused here: the
+    // rename would read the name from the statement being typed, and a
+    // host's call has none, so it took whatever a previous command left
+    // unread on its line.
+    if (newName == nullptr || newName[0] == '\0')
+      ReportNamed(kNotAnIdentifierLead, "''", MessageClass::CommandError);
+    else
+      RenameObject(object, TexFromCString(newName));
     return true;
   });
 }
@@ -507,16 +543,9 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
       return false;
     }
     // A refusal echoes the text the host gave, not the line of the last
-    // command as if that were at fault. The line being read (the host may
-    // call from a question's hook, amid a statement) comes back afterwards.
-    Tex line;
-    int32_t position = 0, block = 0, lastBreak = 0;
-    SaveInputText(line, position, block, lastBreak);
-    ResetScannerKeepingErrors();
-    SetInputText(TexFromCString(value));
-    MarkTokenStart();
+    // command as if that were at fault.
+    HostInputLine input(value);
     SetObjectAttribute(&object, n, TexFromCString(value));
-    RestoreInputText(line, position, block, lastBreak);
     return CommonResult();
   });
 }

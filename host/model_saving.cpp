@@ -100,6 +100,37 @@ class ProgressMarksOff {
 
 }  // namespace
 
+namespace {
+
+/* Points the object's file (and the records of the files it holds) at the
+** path and runs the save. A save that wrote nothing leaves the object with
+** the file it had: otherwise every later save without a path would aim at
+** the file that could not be written. Answers whether the save went
+** through. */
+template <class Save>
+bool SaveToNewFile(ObjectId object, const FileSpec &spec, Save save) {
+  Tex previous = GetTextAttribute(object, kAttrFileReference);
+  const std::vector<HeldFile> held = HeldFiles(object);
+  RenewFileReference(object, spec);
+  RebaseHeldFiles(held);
+  DocumentNoteChange(object);
+  {
+    ProgressMarksOff quiet;
+    save();
+  }
+  if (!IsAborted()) return true;
+  // The restore is set past the abort, which is the save's report and stays.
+  ErrorState &state = EngineErrorState();
+  const bool aborted = state.abortFlag;
+  state.abortFlag = false;
+  SetTextAttribute(object, kAttrFileReference, previous);
+  RestoreHeldFiles(held);
+  state.abortFlag = aborted;
+  return false;
+}
+
+}  // namespace
+
 void SaveModelForHost(const FileSpec *spec) {
   ObjectId model = DocumentModel();
   if (spec == nullptr || model == 0) {
@@ -107,30 +138,10 @@ void SaveModelForHost(const FileSpec *spec) {
     DocumentSaveModel();  // with no model it reports that none is open
     return;
   }
-  Tex previous = GetTextAttribute(model, kAttrFileReference);
-  const std::vector<HeldFile> held = HeldFiles(model);
-  RenewFileReference(model, *spec);
-  RebaseHeldFiles(held);
-  DocumentNoteChange(model);
-  {
-    ProgressMarksOff quiet;
-    DocumentSaveModel();
-  }
-  if (IsAborted()) {
-    // Nothing was written: the model keeps the file it had (set past the
-    // abort, which is the save's report and stays).
-    ErrorState &state = EngineErrorState();
-    const bool aborted = state.abortFlag;
-    state.abortFlag = false;
-    SetTextAttribute(model, kAttrFileReference, previous);
-    RestoreHeldFiles(held);
-    state.abortFlag = aborted;
-    return;
-  }
   // The new file is the model file in use, as after a save statement: the
   // records of its linked modules are relative to its folder, which becomes
   // the current directory they are resolved in.
-  SetModelFilePath(*spec);
+  if (SaveToNewFile(model, *spec, [] { DocumentSaveModel(); })) SetModelFilePath(*spec);
 }
 
 void SaveModuleForHost(ObjectId module, const FileSpec *spec) {
@@ -144,10 +155,8 @@ void SaveModuleForHost(ObjectId module, const FileSpec *spec) {
   // A module saved to a new path is written there even when it has no
   // unsaved change: the host asked for that file.
   if (spec != nullptr) {
-    const std::vector<HeldFile> held = HeldFiles(module);
-    RenewFileReference(module, *spec);
-    RebaseHeldFiles(held);
-    DocumentNoteChange(module);
+    SaveToNewFile(module, *spec, [module] { DocumentSaveModule(module, false, false); });
+    return;
   }
   ProgressMarksOff quiet;
   DocumentSaveModule(module, false, false);

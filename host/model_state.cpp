@@ -198,13 +198,17 @@ void CloseModel() {
   ResetSettingsToDefaults();
   // No current module survives its model (the next model would be made
   // inside a deleted one), and the model's file flags end with it.
-  ResetObjectEditing();
+  ResetEditingState();
   RestoreAskAttributeSets();
-  SetObfuscationFlag(false);
-  SetReadOnlyFlag(false);
   if (StartModule1() != 0) SelectObject(StartModule1());
   DocumentClearChanges();
   OnModelStateChanged();
+}
+
+void ResetEditingState() {
+  ResetObjectEditing();
+  SetObfuscationFlag(false);
+  SetReadOnlyFlag(false);
 }
 
 void CreateObjectInCurrentModule(int32_t classCode, const NameText &name) {
@@ -242,8 +246,7 @@ void NewModel(std::string_view hostName) {
   CurrentUserName(rememberedName);
   CreateModelObject(name);
   if (openModel == 0) return;
-  if (StartModule1() != 0) RemoveFromAttributeList(StartModule1(), kAttrContents, openModel);
-  RemoveAttribute(openModel, kAttrParentModule);
+  MakeTopModule(openModel);
   WriteString(LoadListString(kModelOpenedText));
   EndOutputLine();
   ResetScanner();
@@ -307,6 +310,8 @@ void OpenModel(const FileSpec &given) {
     Tex record;
     RelativeFileReference(0, ObjectClassAndName(openModel), spec, record);
     SetTextAttribute(openModel, kAttrFileReference, record);
+    // The file lacks the record the model now has: the next save writes it.
+    DocumentNoteChange(openModel);
   }
   if (opened && openModel != 0) TheStartupHooks().notifyModelOpened(std::string(modelFile.path.View()).c_str());
 }

@@ -65,6 +65,10 @@ void DeleteObjectWithContents(ObjectId object);
 // Engine start and shut-down: no model, no model file.
 void ResetModelLifecycle();
 
+// No current module, and no read-only or obfuscated-stream flag of a file
+// read: after engine start and when a model closes.
+void ResetEditingState();
+
 // Creates an object of the class with the name in the current module. The
 // statement layer's object creation is used; while that creates nothing
 // (its neutral default), the object is made here, placed in the current

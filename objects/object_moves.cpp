@@ -153,6 +153,12 @@ void DetachObjectFromModule(ObjectId object) {
   }
 }
 
+void MakeTopModule(ObjectId object) {
+  const ObjectId parent = ParentModule(object);
+  if (parent != 0) RemoveFromAttributeList(parent, kAttrContents, object);
+  RemoveAttribute(object, kAttrParentModule);
+}
+
 bool MoveObjectToModule(ObjectId x, ObjectId m) {
   bool ok = true;
   KeepInheritedFlag(x, m);

@@ -28,6 +28,9 @@ bool IsModuleLike(ObjectId id);
 void SetParentModule(ObjectId object, ObjectId module);
 /* Takes the object out of its parent's contents; its attribute 9 stays. */
 void DetachObjectFromModule(ObjectId object);
+/* Makes the object a top module: out of the contents of the module it was
+** made or read in (whichever that was), with no parent. */
+void MakeTopModule(ObjectId object);
 /* False when a check refused the move or the object is there already. */
 bool MoveObjectToModule(ObjectId object, ObjectId module);
 /* Removes a module, moving its contents (in identifier order) to its parent. */

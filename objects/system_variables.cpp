@@ -636,15 +636,15 @@ void ResetSystemVariablesToDefaults() {
     if (id != 0) SetTextAttribute(id, kAttrDefinitionText, IntegerText(gTables.defaults[n]));
   }
   ForgetTimeIndexDefinition();
-  const bool bit5 = TestOptionFlag(5);
-  SetOptionFlag(5, false);
+  const bool bit5 = TestOptionFlag(kOfferUnknownNamesOption);
+  SetOptionFlag(kOfferUnknownNamesOption, false);
   // The reload is the engine's own business: no notes of the file it reads.
   const bool quietFiles = TestOptionFlag(kQuietFilesOption);
   SetOptionFlag(kQuietFilesOption, true);
   LoadStartupModel();
   SetOptionFlag(kQuietFilesOption, quietFiles);
   ReinstallPendingDefinitions(false);
-  SetOptionFlag(5, bit5);
+  SetOptionFlag(kOfferUnknownNamesOption, bit5);
 }
 
 void SaveSystemVariables() {

@@ -47,6 +47,9 @@ inline constexpr int32_t kTimeIndexVariable = 0;
 void InitOptionFlags();
 void SetOptionFlag(int32_t bit, bool on);
 bool TestOptionFlag(int32_t bit);
+/* While set, a definition that names an unknown identifier offers to create
+** it; the engine's own start-up model is read with it clear. */
+inline constexpr int32_t kOfferUnknownNamesOption = 5;
 /* The raw flag byte (tests and diagnostics). */
 uint8_t OptionFlags();
 /* Changes a bit by changing system variable 6: through its definition text,

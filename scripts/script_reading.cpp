@@ -139,10 +139,7 @@ void FinishModelAfterRead() {
   for (ObjectId m : modules) RebuildModuleMembership(m);
   SetQuietMode(quiet);
   ObjectId model = OpenModelId();
-  if (StartModule1() != 0 && model != 0 && model != StartModule1()) {
-    RemoveFromAttributeList(StartModule1(), kAttrContents, model);
-    RemoveAttribute(model, kAttrParentModule);
-  }
+  if (model != 0 && !IsStartModule(model)) MakeTopModule(model);
 }
 
 }  // namespace

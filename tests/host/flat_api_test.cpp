@@ -88,6 +88,32 @@ TEST_F(HostApiTest, StartsWithTheWelcomeAndLeavesTheCurrentModule) {
   EXPECT_EQ(Named("M"), 0);
 }
 
+// A start-up file that leaves a module open holds none of the start
+// modules: they outlive the close of a model, which deletes that module.
+TEST_F(HostApiTest, AModuleAStartupFileLeavesOpenHoldsNoStartModule) {
+  ShipHome();
+  home_.WriteFile("startup.vsk", "Module Tools\nVariable Tv\n");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(CurrentModule(), 0);
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  EXPECT_EQ(StartModule1(), Named("Main"));
+  EXPECT_EQ(StartModule3(), Named("Libraries"));
+  EXPECT_EQ(StartModule4(), Named("Session"));
+  for (ObjectId module : {StartModule1(), StartModule3(), StartModule4()}) EXPECT_TRUE(ObjectExists(module));
+}
+
+// The start-up model is the engine's own: a name it lacks is reported as an
+// error in it, and no offer to make it is put.
+TEST_F(HostApiTest, TheStartupModelOffersToMakeNoNameItLacks) {
+  ShipHome();
+  home_.WriteFile("startup.qel", "Definition StatsList: [0.05, 0.25, 0.5, 0.75, Zzunknown]\n");
+  ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
+  const std::string out = Drain();
+  EXPECT_NE(out.find("Unknown identifier: Zzunknown."), std::string::npos) << out;
+  EXPECT_EQ(out.find("create the Variable"), std::string::npos) << out;
+}
+
 TEST_F(HostApiTest, MissingStartupModelOrStringListFailsTheStartCleanly) {
   EXPECT_FALSE(QuorvelEngine_Initialize(&handle_));  // an empty home: no string-list file
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 20);
@@ -248,6 +274,42 @@ TEST_F(HostApiModelTest, RenameToANameInUseIsTrueWithTheRenamesClass) {
   EXPECT_TRUE(QuorvelEngine_RenameObject(handle_, "X", "Z"));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
   EXPECT_NE(Named("Z"), 0);
+}
+
+// A host's rename has no statement to read a name from: an empty name is
+// refused, and a word a failed command left unread names nothing.
+TEST_F(HostApiModelTest, RenameToAnEmptyNameIsRefusedAndReadsNoInput) {
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "Show Nosuchthing Leftover\n"));
+  Drain();
+  for (const char *empty : {"", static_cast<const char *>(nullptr)}) {
+    EXPECT_TRUE(QuorvelEngine_RenameObject(handle_, "X", empty));
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+    EXPECT_EQ(Drain(), "Syntax error: \r\nNot a valid identifier, ''.\r\n");
+    EXPECT_NE(Named("X"), 0);
+  }
+  EXPECT_EQ(Named("Leftover"), 0);
+}
+
+// Nor does a read without a path run a file such a word names.
+TEST_F(HostApiModelTest, AReadWithoutAPathRunsNoFileAFailedCommandNamed) {
+  test::TempDir dir;
+  const std::string script = dir.WriteFile("say.vsk", "(111)\n").string();
+  for (const char *empty : {"", static_cast<const char *>(nullptr)}) {
+    EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, ("Show Nosuchthing " + script + "\n").c_str()));
+    Drain();
+    EXPECT_FALSE(QuorvelEngine_ReadFile(handle_, empty));
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+    EXPECT_EQ(Drain(), "Syntax error: \r\nCannot open the file \"\".\r\n");
+  }
+}
+
+// Nor does a host's new function take its parameters from such a word.
+TEST_F(HostApiModelTest, ANewFunctionTakesNoParametersFromAFailedCommand) {
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "Show Nosuchthing(a, b)\n"));
+  ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "M", "Function", "F"));
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Show F\n"));
+  EXPECT_EQ(Drain(), "Function F''\r\n\r\n");
 }
 
 TEST_F(HostApiModelTest, SavesThatCannotWriteFail) {

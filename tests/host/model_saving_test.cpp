@@ -221,6 +221,30 @@ TEST_F(ModelSavingTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
   EXPECT_EQ(left, std::vector<std::string>{"m.qel"}) << "no temporary file is left behind";
 }
 
+// A save to a path that cannot be written leaves the module (or the model)
+// with the file it had: the next save without a path still writes there.
+TEST_F(ModelSavingTest, ASaveToAPathThatCannotBeWrittenKeepsTheFileItHad) {
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("m.qel").c_str())) << Drain();
+  Drain();
+  const std::string unwritable = Path("gone/x.qel");
+  for (const char *module : {"Lk", "Savings"}) {
+    char before[256] = {};
+    QuorvelEngine_GetAtt(handle_, module, "Fileinfo", before, sizeof before);
+    EXPECT_FALSE(QuorvelEngine_SaveFile(handle_, module, unwritable.c_str())) << module;
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+    EXPECT_EQ(Output(), "Syntax error: \r\nCould not write the file: DIR/gone/x.qel.\r\n");
+    char after[256] = {};
+    QuorvelEngine_GetAtt(handle_, module, "Fileinfo", after, sizeof after);
+    EXPECT_STREQ(after, before) << module;
+  }
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "B", "Title", "changed"));
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "A", "Title", "changed"));
+  Drain();
+  EXPECT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr));
+  EXPECT_EQ(Output(), "\r\nWriting DIR/sub/lk.qel\r\n\r\nClosed DIR/sub/lk.qel\r\n\r\nWriting DIR/m.qel\r\n\r\nClosed DIR/m.qel\r\n");
+}
+
 TEST_F(ModelSavingTest, APlainModuleSavedToAPathIsWrittenThereAndReadsBackAsAModule) {
   // A plain module lives in its holder's file: the path gets a copy.
   ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Costs", Path("costs.qel").c_str())) << Drain();
@@ -258,6 +282,20 @@ TEST_F(ModelSavingTest, SavingOrAddingWhatIsNotThereFailsWithItsReason) {
     EXPECT_EQ(Output(), c.expected);
     EXPECT_FALSE(std::filesystem::exists(Path("none.qel")));
   }
+}
+
+// A model file without file information gives the opened model its record,
+// which the file lacks: a save without a path writes it there.
+TEST_F(ModelSavingTest, AModelOpenedWithoutFileInformationIsWrittenByTheNextSave) {
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  const std::string path = Path("hand.qel");
+  std::ofstream(path, std::ios::binary) << "Model Hand\nVariable A\nDefinition: 1 + 2\nClose Hand\n";
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
+  EXPECT_EQ(Output(), "\r\nWriting DIR/hand.qel\r\n\r\nClosed DIR/hand.qel\r\n");
+  const std::string file = ReadWhole(path);
+  EXPECT_NE(file.find("Fileinfo: 0,Model Hand,2,2,0,0," + path + "\r\n"), std::string::npos) << file;
 }
 
 TEST_F(ModelSavingTest, AnXmlModelWithoutFileInformationIsSavedAsXml) {
