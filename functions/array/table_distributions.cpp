@@ -123,11 +123,29 @@ Value ElementOf(const Value &array, int32_t i) {
 }
 
 /* Element i of a list of numbers or of lists over Run, read as a number:
-** the first sample of a list. */
-double FirstNumber(const Value &list, int32_t i) {
+** sample s of a list (NaN beyond its length), the number itself otherwise. */
+double NumberAt(const Value &list, int32_t i, int32_t s) {
   const Value e = ElementOf(list, i);
-  if (e.kind == kArray) return ElementAsNumber(e, 1);
+  if (e.kind == kArray) return s <= ArrayLength(e) ? ElementAsNumber(e, s) : EngineNaN();
   return e.kind == kNumber ? e.payload.number : EngineNaN();
+}
+
+/* One step beyond an end of the values, 2 * values[end] - values[next]: a
+** number, or for values that vary along Run a list over Run holding each
+** sample's own end point, so that every sample's curve starts below its
+** first value and ends above its last. */
+Value EndBeyond(const Value &values, int32_t end, int32_t next, bool runU) {
+  if (!runU) return NumberValue(2 * NumberAt(values, end, 1) - NumberAt(values, next, 1));
+  const int32_t m = SampleSize();
+  ArrayRef run = MakeArray(m, false);
+  Value out;
+  if (run.IsNull()) return out;
+  run.SetIndexOid(kRunObjectId);
+  for (int32_t s = 1; s <= m; ++s) {
+    run.Body()->Element(s).SetNumber(2 * NumberAt(values, end, s) - NumberAt(values, next, s));
+  }
+  ValueFromArrayRef(out, run);
+  return out;
 }
 
 }  // namespace
@@ -237,13 +255,10 @@ void DensityCurveKernel(const Value &A, const Value &U, Value &result, uint8_t s
   if (extendedU.IsNull() || extendedA.IsNull()) return;
   extendedU.SetIndexOid(J);
   extendedA.SetIndexOid(J);
-  /* One step beyond each end, where the density is 0. Values that vary
-  ** along Run take their ends from the first sample. */
+  /* One step beyond each end, where the density is 0. */
   const bool runU = ElementOf(values, 1).kind == kArray;
-  const double low = 2 * FirstNumber(values, 1) - FirstNumber(values, 2);
-  const double high = 2 * FirstNumber(values, n) - FirstNumber(values, n - 1);
-  extendedU.Body()->Element(1) = runU ? ConstantOverRun(low) : NumberValue(low);
-  extendedU.Body()->Element(n + 2) = runU ? ConstantOverRun(high) : NumberValue(high);
+  extendedU.Body()->Element(1) = EndBeyond(values, 1, 2, runU);
+  extendedU.Body()->Element(n + 2) = EndBeyond(values, n, n - 1, runU);
   const Value zero = ElementOf(A, 1).kind == kArray ? ConstantOverRun(0) : NumberValue(0);
   extendedA.Body()->Element(1) = zero;
   extendedA.Body()->Element(n + 2) = zero;
