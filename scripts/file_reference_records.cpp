@@ -127,9 +127,8 @@ void UseRecordSeparators(std::string &path) {
     if (c == '\\') c = '/';
 }
 
-bool BuildRecord(int32_t first, std::string_view nameText, const FileSpec &target, PStr255 &out) {
-  FileSpec base;
-  ContainingFileSpec(PStrFrom(nameText), base);
+bool BuildRecordAgainst(int32_t first, std::string_view nameText, const FileSpec &base, const FileSpec &target,
+                        PStr255 &out) {
   int32_t volume = FileSpecIsSet(base) ? base.volumeRef : 0;
   PStr255 baseDir;
   FileSpecDirectory(base, baseDir);
@@ -145,6 +144,12 @@ bool BuildRecord(int32_t first, std::string_view nameText, const FileSpec &targe
   if (!FitsInRecord(record, relative)) return false;
   PStrAssign(out, record);
   return true;
+}
+
+bool BuildRecord(int32_t first, std::string_view nameText, const FileSpec &target, PStr255 &out) {
+  FileSpec base;
+  ContainingFileSpec(PStrFrom(nameText), base);
+  return BuildRecordAgainst(first, nameText, base, target, out);
 }
 
 }  // namespace
@@ -216,6 +221,37 @@ void ContainingFileSpecAt(const PStr255 &nameText, FileSpec &out, int depth) {
 }  // namespace
 
 void ContainingFileSpec(const PStr255 &nameText, FileSpec &out) { ContainingFileSpecAt(nameText, out, 0); }
+
+Tex RelativeReferenceFromText(ObjectId object, const FileSpec &writtenAs) {
+  const Tex stored = InstalledFileSpecServices().fileReference(object);
+  PStr255 record = stored.ToPStr255();
+  int32_t first = 0;
+  if (!FileSpecIsSet(writtenAs) || record.Length() == 0 || !FieldNumber(record, kFirstField, first)) return stored;
+  // A relative path is opened in the engine's current directory.
+  FileSpec written = writtenAs;
+  if (!IsAbsolutePath(written.path)) {
+    const std::string full = FullPathAgainst(EngineCurrentDirectory(), written.path.View());
+    if (full.size() > static_cast<size_t>(kPStrMaxLength)) return stored;
+    PStrAssign(written.path, full);
+  }
+  PStr255 name;
+  InstalledFileSpecServices().objectClassAndName(object, name);
+  FileSpec base;
+  ContainingFileSpec(name, base);
+  PStr255 baseDir, writtenDir;
+  FileSpecDirectory(base, baseDir);
+  FileSpecDirectory(written, writtenDir);
+  // Written into the file its record is relative to, the record stands.
+  if (FileSpecIsSet(base) && baseDir.View() == writtenDir.View()) return stored;
+  FileSpec target;
+  ObjectFileSpec(object, target);
+  if (!FileSpecIsSet(target)) return stored;
+  SetFileSpecXml(target, FileReferenceIsXml(record));
+  PStr255 rebuilt;
+  ConvertOldFileReference(record);
+  if (!BuildRecordAgainst(first, Field(record, kNameField), written, target, rebuilt)) return stored;
+  return TexFromPStr255(rebuilt);
+}
 
 void ObjectFileSpec(ObjectId object, FileSpec &out) {
   ClearFileSpec(out);
@@ -306,6 +342,20 @@ void RefreshFileReference(const Tex &record, int32_t &first, FileSpec &spec, PSt
 }
 
 void FileSpecFromPath(int32_t, const PStr255 &record, FileSpec &out) { FileSpecFromPathIn(record, {}, out); }
+
+void FileSpecBeside(const Tex &record, const PStr255 &holderPath, FileSpec &out) {
+  ClearFileSpec(out);
+  if (holderPath.Length() == 0) return;
+  PStr255 current = record.ToPStr255();
+  ConvertOldFileReference(current);
+  int32_t platform = 0;
+  if (!FieldNumber(current, kPlatformField, platform) || platform != PlatformCode)
+    ConvertPlatformFileReference(current, platform);
+  PStr255 folder, name;
+  SplitPath(holderPath, folder, name);
+  const std::string full = FullPathAgainst(EngineCurrentDirectory(), folder.View());
+  FileSpecFromPathIn(current, full, out);
+}
 
 bool ModuleFileSpec(ObjectId module, bool ask, bool copy, FileSpec &out) {
   ClearFileSpec(out);

@@ -36,6 +36,11 @@ void ContainingFileSpec(const PStr255 &nameText, FileSpec &out);
 // The file the object's own record names, resolved in the folder its record
 // is relative to; empty when the object has no record.
 void ObjectFileSpec(ObjectId object, FileSpec &out);
+// The object's record as a file written at `written` names the same file:
+// relative to that file's folder. A file written where the record's own
+// base lies (or an object whose file cannot be found from its record) keeps
+// the record as stored.
+Tex RelativeReferenceFromText(ObjectId object, const FileSpec &written);
 // The record's path fields joined with commas.
 void FileReferencePath(const PStr255 &record, PStr255 &out);
 bool FileReferenceIsXml(const PStr255 &record);
@@ -49,6 +54,10 @@ void RefreshFileReference(const Tex &record, int32_t &first, FileSpec &spec, PSt
 // The FileSpec a record names: its path made absolute against the engine's
 // current directory when relative, references 0, the record's XML flag.
 void FileSpecFromPath(int32_t ignored, const PStr255 &record, FileSpec &out);
+// The FileSpec a record names with its relative path taken in the folder
+// of the file at holderPath (the file that holds the record), after the
+// conversions of RefreshFileReference; empty when holderPath is.
+void FileSpecBeside(const Tex &record, const PStr255 &holderPath, FileSpec &out);
 // The file a module is saved to. When there is none to write (no record, a
 // first number of -1, asked for a choice or a copy, or a file that is
 // read-only) a command error names the module and the answer is false. A

@@ -1,6 +1,7 @@
 // model_document.cpp - the changed-file list and the saving of model files.
 #include "scripts/model_document.h"
 
+#include <optional>
 #include <vector>
 
 #include "objects/attribute_numbers.h"
@@ -289,14 +290,22 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy, const 
   if (channel != kCommandOutputChannel) {
     SetOutputChannel(channel);
     OnModuleWritten(module);
-    current_->BeginFile();
-    if (module == Model() && ObjectClass(module) == kClassModel) current_->WriteModelSettings();
-    current_->WriteModelExtras();
+    // An XML file is always a model file: the selected writer decides only
+    // the format of text output. A result writer's header row in front of
+    // the XML tree, with no root element, would leave a file that reads
+    // back as neither, in place of the module's own file.
+    const bool xml = IsWritingXml();
+    DocumentWriter *writer = xml ? writers_[0] : current_;
+    std::optional<SaveModeScope> xmlMode;
+    if (writer != current_) xmlMode.emplace(writer->SaveMode());
+    writer->BeginFile();
+    if (module == Model() && ObjectClass(module) == kClassModel) writer->WriteModelSettings();
+    writer->WriteModelExtras();
     // XML output holds the whole tree in one element; the writer's own walk
     // is the text form.
-    if (IsWritingXml()) TheXmlWriter()->WriteObject(module, true);
-    else current_->WriteModule(module);
-    current_->EndFile();
+    if (xml) TheXmlWriter()->WriteObject(module, true);
+    else writer->WriteModule(module);
+    writer->EndFile();
     FlushChannelBuffer(channel);
     // An abort while writing keeps the old file (the close discards the
     // temporary one) and the module's changed mark.

@@ -2,6 +2,7 @@
 #include "scripts/script_reading.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "scripts/channel_services.h"
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
+#include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
 #include "scripts/model_file_header.h"
 #include "scripts/object_statements.h"
@@ -243,10 +245,29 @@ void ReadScriptStream(IoChannel channel) {
 
 void ReadFileForHost(const FileSpec &spec) { ReadScriptFile(kReadCommandId, spec); }
 
+namespace {
+
+/* A record written into a file is relative to that file (a linked module
+** kept in a subfolder names the linked modules inside it from there), but
+** records are taken in the current directory, the model's folder. A record
+** found nowhere there is looked for beside the file being read, so the
+** linked modules of a linked file in another folder are read with it. */
+void IncludedBesideReadingFile(const Tex &fileReference, FileSpec &spec) {
+  const IoChannel input = Channels().currentInput;
+  if (input < kFirstInputFileChannel || input > kLastInputFileChannel) return;
+  const std::optional<PStr255> &reading = Channels().channels[input].name;
+  if (!reading) return;
+  FileSpecBeside(fileReference, *reading, spec);
+  if (!FileExists(spec.path, spec.volumeRef)) ClearFileSpec(spec);
+}
+
+}  // namespace
+
 ObjectId AddModuleFromText(const Tex &fileReference) {
   if (fileReference.IsEmpty()) return 0;
   FileSpec spec;
   ResolveInputFileReference(fileReference, spec);
+  if (spec.path.Length() == 0) IncludedBesideReadingFile(fileReference, spec);
   if (spec.path.Length() == 0) return 0;
   size_t at = 0;
   bool listed = ModuleFileListed(spec, at);

@@ -20,6 +20,8 @@
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/text_fields.h"
+#include "scripts/file_reference_records.h"
+#include "scripts/file_specs.h"
 #include "scripts/io_channels.h"
 #include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
@@ -52,7 +54,12 @@ bool RefusedForEscape(ObjectId object, int32_t n) {
 void WriteLinkedModuleLine(ObjectId module) {
   WriteString(BuiltinObjectName(kClassCommandWord, kIncludeCommand).View());
   WriteChar(' ');
-  WriteTextField(GetTextAttribute(module, kAttrFileReference), 0, false, false);
+  // A copy written elsewhere than the file the record is relative to gets
+  // the record relative to itself, so it names the same linked file.
+  const ChannelRecord &output = Channels().channels[CurrentOutputChannel()];
+  FileSpec written;
+  if (output.targetSpec) written = *output.targetSpec;
+  WriteTextField(RelativeReferenceFromText(module, written), 0, false, false);
   EndOutputLine();
   EndOutputLine();
 }
