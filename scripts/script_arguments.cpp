@@ -24,6 +24,7 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
 #include "scripts/file_specs.h"
+#include "scripts/input_line_store.h"
 #include "scripts/io_channels.h"
 #include "scripts/statement_services.h"
 
@@ -278,6 +279,29 @@ void ReadFileNameArgumentPrompted(uint16_t promptItem, FileSpec &spec, const PSt
 
 void ReadParameterText(Tex &out) {
   if (Scanner().currentChar == '(') out = ReadRestOfInput(0);
+}
+
+int32_t TakeReservedWordBeforeText(std::initializer_list<int32_t> words) {
+  // A token given back is not given back to the raw line: the scan is undone
+  // by restoring the lexer and the line position both.
+  InputLineStore &store = LineStore();
+  LineBlock *const block = store.current;
+  const int32_t position = store.position;
+  const int32_t index = store.blockIndex;
+  LexerState state(false);
+  if (NextToken() == kTokenIdentifier) {
+    const ObjectId word = TokenObjectId();
+    if (ObjectClass(word) == kClassReservedWord)
+      for (int32_t n : words)
+        if (BuiltinNumber(word) == n) {
+          state.skipRestore = true;
+          return n;
+        }
+  }
+  store.current = block;
+  store.position = position;
+  store.blockIndex = index;
+  return -1;
 }
 
 void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, int32_t classCode,
