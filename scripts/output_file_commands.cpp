@@ -27,7 +27,6 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
 #include "scripts/file_specs.h"
-#include "scripts/input_line_store.h"
 #include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
 #include "scripts/model_document.h"
@@ -79,25 +78,6 @@ int32_t ReservedWordOf(TokenKind kind) {
 }
 
 bool Stopped() { return IsAborted() || HasErrorClass(MessageClass::QuietAbort); }
-
-// Takes reserved word 20 or 21 when it comes next; anything else stays in
-// the input untouched, since a file name read from the raw line may follow.
-int32_t TakeChannelWord() {
-  InputLineStore &store = LineStore();
-  LineBlock *const block = store.current;
-  const int32_t position = store.position;
-  const int32_t index = store.blockIndex;
-  LexerState state(false);
-  const int32_t word = ReservedWordOf(NextToken());
-  if (word == kLoggingWord || word == kUndefinedWord) {
-    state.skipRestore = true;
-    return word;
-  }
-  store.current = block;
-  store.position = position;
-  store.blockIndex = index;
-  return 0;
-}
 
 bool ModelHoldsModule() {
   const ObjectId model = TheStatementServices().openModelId();
@@ -305,7 +285,8 @@ int32_t ChannelForCommand(int32_t id) {
     case kInputCommand:
     case kAppendCommand:
     case kResultsCommand:
-      switch (TakeChannelWord()) {
+      // A file name read from the raw line may follow the word.
+      switch (TakeReservedWordBeforeText({kLoggingWord, kUndefinedWord})) {
         case kLoggingWord:
           return 22;
         case kUndefinedWord:

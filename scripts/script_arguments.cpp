@@ -8,6 +8,7 @@
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
+#include "objects/identifier_lookup.h"
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_name_output.h"
@@ -24,7 +25,9 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
 #include "scripts/file_specs.h"
+#include "scripts/input_line_store.h"
 #include "scripts/io_channels.h"
+#include "scripts/line_reader.h"
 #include "scripts/statement_services.h"
 
 namespace vosk {
@@ -278,6 +281,64 @@ void ReadFileNameArgumentPrompted(uint16_t promptItem, FileSpec &spec, const PSt
 
 void ReadParameterText(Tex &out) {
   if (Scanner().currentChar == '(') out = ReadRestOfInput(0);
+}
+
+namespace {
+
+std::string_view TrimmedName(const NameText &name) {
+  std::string_view v = name.View();
+  while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
+  return v;
+}
+
+/* The next word of the statement in lookup form (upper case), found without
+** moving the input or running the lexer: a pushed-back identifier, else the
+** letters, digits and "_" that come next on the raw line. Empty when
+** something else comes next. */
+std::string PeekNextWord() {
+  const ScannerState &scanner = Scanner();
+  if (scanner.pushback.count > 0) {
+    const PushbackToken &top = scanner.pushback.entries[scanner.pushback.count - 1];
+    if (top.kind != kTokenIdentifier && top.kind != kTokenUnknownName) return {};
+    return std::string(TrimmedName(top.lookupName));
+  }
+  const InputLineStore &store = LineStore();
+  LineStoreReader reader(AbsoluteLinePosition(store.blockIndex, store.position) + 1);
+  int16_t given = LineReader().pushback;  // a character the lexer gave back comes first
+  auto next = [&]() -> int16_t {
+    const int16_t c = given != 0 ? given : reader.Next();
+    given = 0;
+    return c;
+  };
+  int16_t c = scanner.currentChar;
+  while (c == ' ' || c == '\t') c = next();
+  std::string word;
+  while ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') {
+    word += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    c = next();
+  }
+  return word;
+}
+
+}  // namespace
+
+int32_t TakeReservedWordBeforeText(std::initializer_list<int32_t> words) {
+  // Only a word spelt out in full is taken, and nothing else is scanned: a
+  // file name or a destination is no token (a short name would be read as
+  // an ambiguous abbreviation, a name starting with a digit as a bad number).
+  const std::string next = PeekNextWord();
+  if (next.empty()) return -1;
+  for (int32_t n : words) {
+    if (TrimmedName(WordName(n)) != next) continue;
+    ScannerState &scanner = Scanner();
+    const int16_t mode = scanner.lookupMode;
+    scanner.lookupMode = kLookupExact;
+    SetNextLookupMode(1 << kClassReservedWord);
+    (void)NextToken();
+    scanner.lookupMode = mode;
+    return n;
+  }
+  return -1;
 }
 
 void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, int32_t classCode,

@@ -10,6 +10,7 @@
 #define VOSK_SCRIPTS_SCRIPT_ARGUMENTS_H
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/file_spec.h"
@@ -57,6 +58,11 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
                        const NameText &defaultName);
 // The rest of the line when the next input character is "(".
 void ReadParameterText(Tex &out);
+// Takes the next word when it is one of the given reserved words and
+// answers its number; anything else is left in the input as it was (-1), so
+// that a text read raw from the line afterwards (a file name, a destination)
+// still begins with it.
+int32_t TakeReservedWordBeforeText(std::initializer_list<int32_t> words);
 // The new identifier of a rename: the next identifier of the statement;
 // while interactive and none is there, asked for once with the prompt.
 Tex ReadRenameTarget(const PStr255 &prompt);

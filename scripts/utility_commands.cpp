@@ -248,7 +248,9 @@ void SendTextCommand(const CommandCall &) {
     else if (IsObjectToken(kind)) source = TokenObjectId();
     else UngetToken(kind);
   }
-  (void)AcceptKeyword(kDestinationWord);
+  // The destination is the raw rest of the line, its first word included
+  // when that is not the optional word.
+  (void)TakeReservedWordBeforeText({kDestinationWord});
   const Tex destination = ReadRestOfInput(0);
   const int32_t c = ObjectClass(source);
   if (source != 0 && c == kClassButton) {
