@@ -131,7 +131,12 @@ void ArrayAbstraction::EvaluateLevel(int32_t level, const ArrayRef &tuple, Value
     n = IndexElementCount(index);
     if (IsAbortFlagSet()) return;
   } else {
+    // The unnamed dimension has no element list: its length is that of the
+    // first argument sliced along it. An argument handed over whole adds no
+    // dimension, so a list it carries does not set the length either.
     for (int32_t i = 1; i <= count_; ++i) {
+      const ParameterIndexRecord &record = records_[static_cast<size_t>(i - 1)];
+      if (!record.set || !Holds(record.actual, 0) || Holds(record.declared, 0)) continue;
       Value argument;
       tuple.GetElement(i, argument);
       if (IsNullIndexed(argument)) {

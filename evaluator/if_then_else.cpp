@@ -74,6 +74,20 @@ void ScalarChoice(const Value &negated, const Value &thenPart, const Value &else
   }
 }
 
+/* The number a negated condition is at every position: a Number, or a
+** constant array (a uniform condition is collapsed to one) whose single
+** element is such a value. A NaN picks no part. */
+bool UniformNumber(const Value &negated, double &number) {
+  const Value *v = &negated;
+  while (const ArrayBody *body = BodyOf(*v)) {
+    if (!body->IsConstant() || body->count <= 0 || body->elements == nullptr) return false;
+    v = &body->elements[0];
+  }
+  if (v->kind != kNumber || std::isnan(v->payload.number)) return false;
+  number = v->payload.number;
+  return true;
+}
+
 void ReportTwoNullIndexes(Value &result) {
   ReportMessage(kMessageTwoNullIndexes, MessageClass::EvaluationError);
   result.Clear();
@@ -103,6 +117,16 @@ void CheckNullIndexes(const Value &negated, const Value &thenPart, const Value &
       chosen = OuterIndex(*p.body);
       count = p.body->count;
     }
+  }
+  /* A condition that holds or fails everywhere picks the same part at every
+  ** position: when that part runs over the chosen index it sets the length,
+  ** so that the other part (evaluated by the eager form only) neither cuts
+  ** it short nor pads it. Two parts over one named index have its length
+  ** anyway; two lists may differ. */
+  double uniform = 0;
+  if (UniformNumber(negated, uniform)) {
+    const Participant &picked = uniform == 0.0 ? parts[1] : parts[2];
+    if (picked.body != nullptr && OuterIndex(*picked.body) == chosen) count = picked.body->count;
   }
   if (c.body != nullptr) {
     const bool thenNull = parts[1].body != nullptr && OuterIndex(*parts[1].body) == 0;
