@@ -37,6 +37,7 @@ namespace {
 constexpr int32_t kCategoryModelFile = 10;
 constexpr int32_t kCategoryModelObjects = 9;
 constexpr int32_t kCategoryModuleLike = 11;
+constexpr int32_t kCategoryOwnFile = 12;
 constexpr int32_t kOptionNoUnchangedNotes = 4;
 
 bool FullListing(int32_t mode) { return mode == 0 || mode == 1 || mode == 14; }
@@ -113,7 +114,12 @@ void WriteObjectText(ObjectId x, int32_t mode, bool changedOnly, bool separately
     OidList remaining;
     const OidList listed = ValueAsOidList(contents);
     for (OidListNode *y = listed.First(); y != nullptr; y = y->next) {
-      if (changedOnly && TheObjectMap().IsUsed(y->id) && IsModuleLike(y->id)) {
+      // Changes only: a module with a file of its own is written by the save
+      // of that file, or after this one when each module goes to its own
+      // file. A plain module has no file but this one, so it is written in
+      // place: left out, it and its contents were lost from the saved file.
+      if (changedOnly && TheObjectMap().IsUsed(y->id) && IsModuleLike(y->id) &&
+          (separately || ClassInCategory(ObjectClass(y->id), kCategoryOwnFile))) {
         if (separately) OidListInsert(y->id, deferred);
         continue;
       }
