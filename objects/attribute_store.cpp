@@ -63,6 +63,15 @@ void UnlinkAndFree(ObjectId id, int32_t n) {
   AttributeNodeFree(node);
 }
 
+/* Removal of an attribute that was just emptied through the upkeep. The
+** upkeep may have stored a value of its own in the attribute meanwhile (a
+** system variable whose emptied definition is put back to its held value):
+** that value stays, and only a node that is still empty goes. */
+void UnlinkIfStillEmpty(ObjectId id, int32_t n) {
+  const AttributeNode *node = FindAttributeNode(id, n);
+  if (node != nullptr && node->value.kind == kEmpty) UnlinkAndFree(id, n);
+}
+
 /* The working value of attribute 89: a text parsed in the object's
 ** context and evaluated. Errors of the parse and the evaluation belong to
 ** the text, not to the store, and are cleared. */
@@ -232,7 +241,7 @@ void SetTextAttribute(ObjectId id, int32_t n, const Tex &text) {
   }
   if (text.IsEmpty()) {
     SetAttribute(id, n, Value());
-    UnlinkAndFree(id, n);
+    UnlinkIfStillEmpty(id, n);
     return;
   }
   SetAttribute(id, n, TextValue(text));
@@ -246,7 +255,7 @@ void SetOrRemoveAttribute(ObjectId id, int32_t n, const Value &v) {
   }
   if ((v.kind == kText || v.kind == kArray) && v.Pointer() == nullptr) {
     SetAttribute(id, n, Value());
-    UnlinkAndFree(id, n);
+    UnlinkIfStillEmpty(id, n);
     return;
   }
   SetAttribute(id, n, v);

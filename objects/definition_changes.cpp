@@ -642,13 +642,14 @@ void ApplySystemVariableDefinition(ObjectId object) {
   if (seam::AssignSystemVariable(object, number)) return;
   SetAttribute(object, kAttrResult, Value());
   SetAttribute(object, kAttrDefinition, Value());
-  /* A refused value (a number out of range, a text, a list) leaves the
-  ** setting as it was, and the definition says so: it is put back to the
-  ** held value (which is accepted again; the guard stops a held value that
-  ** is refused in turn). A definition that gave nothing is left to the
-  ** question below. */
+  /* A refused value (a number out of range, a text, a list, or nothing at
+  ** all from an empty or failing definition) leaves the setting as it was,
+  ** and the definition says so: it is put back to the held value (which is
+  ** accepted again; the guard stops a held value that is refused in turn).
+  ** Left empty, the definition would give every expression that reads the
+  ** variable nothing while the engine goes on with the held number. */
   static bool restoring = false;
-  if (value.kind != kEmpty && !restoring) {
+  if (!restoring) {
     restoring = true;
     RestoreHeldDefinition(object);
     restoring = false;

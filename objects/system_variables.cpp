@@ -607,7 +607,9 @@ bool AssignSystemVariable(ObjectId object, double value) {
 void RestoreHeldDefinition(ObjectId object) {
   const int32_t n = SystemVariableNumberOf(object);
   if (!ValidNumber(n) || InSet(n, kList)) return;
-  SetTextAttribute(object, kAttrDefinitionText, IntegerText(gTables.values[n]));
+  /* The held value as set: a fraction that the number takes stays whole. */
+  const std::string text = SavedValueText(SavedValue(n));
+  SetTextAttribute(object, kAttrDefinitionText, TexFromChars(text.data(), static_cast<int32_t>(text.size())));
 }
 
 /* The Time index belongs to the model that defined it: it is saved with

@@ -80,13 +80,16 @@ int32_t AttributeNumberNamed(const Value &attribute) {
   return named != 0 && ObjectClass(named) == kClassAttribute ? AttributeNumberOf(named) : kNoAttribute;
 }
 
+/* Self stands for the object being evaluated however it is named: by the
+** word itself or by its name as a text. */
 ObjectId ObjectNamed(const Value &object) {
   switch (object.kind) {
     case kObjectId:
     case kObjectIdAlt:
     case kParameterRef: return ResolveSelf(object.Id());
     case kText:
-      return TheObjectMap().FindByName(NameOfText(object), static_cast<int32_t>(GetCategoryMask(kCategoryEveryClass)));
+      return ResolveSelf(
+          TheObjectMap().FindByName(NameOfText(object), static_cast<int32_t>(GetCategoryMask(kCategoryEveryClass))));
     default: return 0;
   }
 }

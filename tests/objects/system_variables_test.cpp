@@ -311,19 +311,24 @@ TEST_F(SystemVariablesTest, ResetWritesDefaultsBackButLeavesVersionAndLists) {
 }
 
 TEST_F(SystemVariablesTest, OptionFlagThroughTheOptionWord) {
-  // Normally the change goes through the definition text of 6.
+  // Normally the change goes through the definition text of 6, whose
+  // value (34 here) is then applied.
+  calls_.computed = Number(34);
   SetOptionFlagViaSystemVariable(6, true);
   EXPECT_EQ(DefinitionText(kOptionWordVariable), "34");
+  EXPECT_EQ(GetSystemVariable(kOptionWordVariable), 34);
+  EXPECT_TRUE(TestOptionFlag(6));
+  calls_.computed = Number(99);  // would be refused, were it applied
   SetOptionFlagViaSystemVariable(5, true);  // already set: unchanged
-  EXPECT_EQ(DefinitionText(kOptionWordVariable), "2");
+  EXPECT_EQ(DefinitionText(kOptionWordVariable), "34");
 
   // While memory is short the value and the bit change directly.
   test::SetResourceErrorPending(true);
   SetOptionFlagViaSystemVariable(5, false);
   test::SetResourceErrorPending(false);
-  EXPECT_EQ(GetSystemVariable(kOptionWordVariable), 0);
+  EXPECT_EQ(GetSystemVariable(kOptionWordVariable), 32);
   EXPECT_FALSE(TestOptionFlag(5));
-  EXPECT_EQ(DefinitionText(kOptionWordVariable), "2");
+  EXPECT_EQ(DefinitionText(kOptionWordVariable), "34");
 }
 
 TEST_F(SystemVariablesTest, OtherLayersReadTheRealValues) {
