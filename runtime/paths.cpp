@@ -35,7 +35,7 @@ std::string ProcessDirectory() {
 // Copies text into a terminated buffer of kPathBufferSize bytes, cut to fit.
 const char *StoreInBuffer(char (&buffer)[kPathBufferSize], std::string_view text) {
   size_t n = text.size() < kPathBufferSize - 1 ? text.size() : kPathBufferSize - 1;
-  std::memcpy(buffer, text.data(), n);
+  if (n > 0) std::memcpy(buffer, text.data(), n);  // an empty view may hold no pointer
   buffer[n] = '\0';
   return buffer;
 }
