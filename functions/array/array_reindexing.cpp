@@ -98,6 +98,37 @@ void ResizeLevel(Value &data, int32_t m) {
   ValueFromArrayRef(data, level);
 }
 
+/* Whether some level of data runs over a named index with a length other
+** than that index's element list. */
+bool HasStaleLevel(const Value &data) {
+  if (data.kind != kArray || data.Pointer() == nullptr) return false;
+  ArrayBody *body = ValueAsArray(data);
+  const ObjectId x = ArrayIndexOid(data);
+  if (x != 0) {
+    const int32_t m = IndexListLength(x);
+    if (m >= 0 && m != body->count) return true;
+  }
+  const int32_t stored = body->IsConstant() ? std::min(body->count, 1) : body->count;
+  for (int32_t i = 1; i <= stored; ++i)
+    if (HasStaleLevel(body->Element(i))) return true;
+  return false;
+}
+
+/* Every level of data (the caller's own) over a named index cut or padded
+** with Empty to that index's length, the inner levels first. */
+void ConformLevels(Value &data) {
+  if (data.kind != kArray || data.Pointer() == nullptr) return;
+  ArrayBody *body = ValueAsArray(data);
+  const int32_t stored = body->IsConstant() ? std::min(body->count, 1) : body->count;
+  for (int32_t i = 1; i <= stored; ++i) ConformLevels(body->Element(i));
+  const ObjectId x = ArrayIndexOid(data);
+  if (x == 0) return;
+  const int32_t m = IndexListLength(x);
+  if (m < 0 || m == ArrayLength(data)) return;
+  ResizeLevel(data, m);
+  SetArrayIndex(data, x);
+}
+
 }  // namespace
 
 void ReindexLevels(Value &data, const Value &indexes, int32_t mode, int32_t &level, int32_t f, bool &success) {
@@ -185,6 +216,15 @@ void EvalArrayFunction(const Value &arguments, int32_t mode, Value &out) {
   int32_t level = 0;
   ReindexLevels(data, tuple, mode, level, f, success);
   if (success && !IsAborted()) CanonicalizeValue(data, out);
+}
+
+void ConformLevelsToIndexes(Value &data) {
+  if (!HasStaleLevel(data)) return;
+  if (WarningsEnabled()) ReportMessage(kMessageArrayLengthMismatch, MessageClass::Warning);
+  Value own;
+  DeepCopyValue(data, own);
+  ConformLevels(own);
+  data = own;
 }
 
 }  // namespace vosk

@@ -29,6 +29,14 @@ void EvalArrayFunction(const Value &arguments, int32_t mode, Value &out);
 ** set here. */
 void ReindexLevels(Value &data, const Value &indexes, int32_t mode, int32_t &level, int32_t f, bool &success);
 
+/* A table's cells are shaped by its indexes when its definition is read; an
+** index changed since leaves levels of another length. Each level of data
+** over a named index whose element list is now longer or shorter is padded
+** with Empty or cut at the end, with the warning the Array built-in gives
+** (while warnings are enabled); data keeps its shared bodies unchanged and
+** receives a copy when anything is resized. */
+void ConformLevelsToIndexes(Value &data);
+
 }  // namespace vosk
 
 #endif  // VOSK_FUNCTIONS_ARRAY_ARRAY_REINDEXING_H

@@ -280,17 +280,19 @@ bool RefuseCycle(const EditTableContext &c) {
 }  // namespace
 
 void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
+  // Saved before the cell list's "(" is looked for, so that a table refused
+  // before its cells leaves the input where they begin, whichever the form.
+  SavedInput input;
   // The probability tables are also called with their data as the last
   // argument: without a cell list the call stands as written.
-  const bool cellsOpened = code != kPlainTableForm && ExpectToken(kTokenLeftParen);
-  if (code != kPlainTableForm && !cellsOpened) {
+  if (code != kPlainTableForm && !ExpectToken(kTokenLeftParen)) {
+    input.Disarm();
     result = indexes;
     return;
   }
   result.Clear();
   EditTableContext c;
   c.context = ContextObject();
-  SavedInput input;
   if (indexes.kind != kArray || ArrayLength(indexes) == 0) {
     ReportText(LoadListString(kTableNoIndexList), MessageClass::SyntaxError);
     return;
@@ -311,7 +313,7 @@ void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
 
   Value cells;
   ZeroLevel(c, 1, cells);
-  const bool listed = cellsOpened || ExpectToken(kTokenLeftParen);
+  const bool listed = ExpectToken(kTokenLeftParen);
   if (listed) {
     ReadTableCells(cells, 1, c);
     if (c.errors >= kMaxCellErrors) {
@@ -321,7 +323,12 @@ void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
     if (!c.ok) return;
     if (!ExpectToken(kTokenRightParen)) ReportText(LoadListString(kTableMissingClose), MessageClass::Warning);
   }
-  if (!IsRectangular(cells)) return;
+  /* Cells that parsed to arrays of different shapes make no table; the
+  ** definition is refused, and said to be, instead of left Empty unseen. */
+  if (!IsRectangular(cells)) {
+    ReportText(LoadListString(kTableCellsNotRectangular), MessageClass::SyntaxError);
+    return;
+  }
   Value call;
   ArrayRef body(c.depth + 1, false);
   call.SetArray(body);

@@ -21,6 +21,7 @@
 #include "evaluator/reductions.h"
 #include "evaluator/value_evaluation.h"
 #include "functions/array/apply_over_indexes.h"
+#include "functions/array/array_reindexing.h"
 #include "functions/array/cumulation.h"
 #include "functions/array/dimension_queries.h"
 #include "functions/array/dimensions.h"
@@ -368,6 +369,7 @@ void EvalConditionalTable(int32_t id, const Value &args, Value &out, int32_t mod
   Value t;
   EvaluateValue(Element(args, count), t, mode);
   if (IsAborted()) return;
+  ConformLevelsToIndexes(t);
   RectangularSorted(t);
   IndexIdSet dims{};
   DimensionList(t, dims);
