@@ -1020,7 +1020,7 @@ resource URES_TYPE_STR_LIST (1025, lookupArrayTexts)
   "Lookup text (21)",  // 21
   "Too many errors in the table: reading stopped",  // 22
   "Expecting \")\": the table holds fewer cells than the text",  // 23
-  "The cells of the table are not all of the same shape",  // 24
+  "Lookup text (24)",  // 24
   "Lookup text (25)",  // 25
   "Lookup text (26)",  // 26
   "The sequence is too long",  // 27

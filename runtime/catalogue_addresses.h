@@ -342,7 +342,6 @@ struct CatalogueItem {
   X(kTableSelfIndexNotList, 1025, 20)                                                \
   X(kTableTooManyErrors, 1025, 22)                                                   \
   X(kTableMissingClose, 1025, 23)                                                    \
-  X(kTableCellsNotRectangular, 1025, 24)                                             \
   X(kTableIndexRepeated, 1025, 31)                                                   \
   /* message pieces and prefixes */                                                  \
   X(kUnexpectedCharacterLead, 1026, 1)                                               \

@@ -323,12 +323,7 @@ void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
     if (!c.ok) return;
     if (!ExpectToken(kTokenRightParen)) ReportText(LoadListString(kTableMissingClose), MessageClass::Warning);
   }
-  /* Cells that parsed to arrays of different shapes make no table; the
-  ** definition is refused, and said to be, instead of left Empty unseen. */
-  if (!IsRectangular(cells)) {
-    ReportText(LoadListString(kTableCellsNotRectangular), MessageClass::SyntaxError);
-    return;
-  }
+  if (!IsRectangular(cells)) return;
   Value call;
   ArrayRef body(c.depth + 1, false);
   call.SetArray(body);
