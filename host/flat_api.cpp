@@ -229,7 +229,9 @@ int32_t CopyOut(char *buffer, const char *from, int32_t n) {
 int32_t NextPiece(char *buffer, int32_t size) {
   const int32_t length = static_cast<int32_t>(pieces.text.size());
   const int32_t p = size - 1;
-  if (pieces.index > length / p) {
+  // A one-byte buffer holds no character of the rest: the pending text is
+  // given up, so that the next call starts afresh rather than mid-text.
+  if (p == 0 || pieces.index > length / p) {
     DropPieces();
     buffer[0] = '\0';
     return 0;
