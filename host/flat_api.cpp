@@ -97,11 +97,13 @@ bool HostModelOpen() {
 }
 
 // Adds the classes the call's statements kept to the error state, so that
-// GetError sees them after the statement loops cleared it.
+// GetError sees them after the statement loops cleared it. A statement
+// stopped quietly (a break, ESC, a declined question) raised the abort flag
+// as an aborting message does: the call fails whichever statement it was.
 bool MergedResult() {
   KeepErrorClasses();
   EngineErrorState().classBits |= HostCallClasses();
-  bool failed = HostCallHadAbortingClass();
+  bool failed = HostCallHadAbortingClass() || (HostCallClasses() & ClassBit(MessageClass::QuietAbort)) != 0;
   if (failed) EngineErrorState().abortFlag = true;
   return !failed && !IsAbortFlagSet();
 }
