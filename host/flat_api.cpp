@@ -97,11 +97,13 @@ bool HostModelOpen() {
 }
 
 // Adds the classes the call's statements kept to the error state, so that
-// GetError sees them after the statement loops cleared it.
+// GetError sees them after the statement loops cleared it. A statement
+// stopped quietly (a break, ESC, a declined question) raised the abort flag
+// as an aborting message does: the call fails whichever statement it was.
 bool MergedResult() {
   KeepErrorClasses();
   EngineErrorState().classBits |= HostCallClasses();
-  bool failed = HostCallHadAbortingClass();
+  bool failed = HostCallHadAbortingClass() || (HostCallClasses() & ClassBit(MessageClass::QuietAbort)) != 0;
   if (failed) EngineErrorState().abortFlag = true;
   return !failed && !IsAbortFlagSet();
 }
@@ -229,7 +231,9 @@ int32_t CopyOut(char *buffer, const char *from, int32_t n) {
 int32_t NextPiece(char *buffer, int32_t size) {
   const int32_t length = static_cast<int32_t>(pieces.text.size());
   const int32_t p = size - 1;
-  if (pieces.index > length / p) {
+  // A one-byte buffer holds no character of the rest: the pending text is
+  // given up, so that the next call starts afresh rather than mid-text.
+  if (p == 0 || pieces.index > length / p) {
     DropPieces();
     buffer[0] = '\0';
     return 0;

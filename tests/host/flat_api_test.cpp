@@ -246,6 +246,12 @@ TEST_F(HostApiModelTest, GetAttHandsOutLongTextsInPieces) {
   EXPECT_STREQ(buffer, "short");
   EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Definition", buffer, 256), 256);
   EXPECT_EQ(std::string(buffer), text.substr(0, 255));
+  // A one-byte buffer amid the pieces takes nothing and ends them: the next
+  // call starts afresh.
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Definition", buffer, 1), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Definition", buffer, 256), 256);
+  EXPECT_EQ(std::string(buffer), text.substr(0, 255));
   // A buffer too small for one character gives nothing rather than endless pieces.
   EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Description", buffer, 1), 0);
   EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Nonsense", buffer, 256), 0);
