@@ -326,6 +326,9 @@ IoChannel OpenOutputChannel(IoChannel channel, FileSpec &spec, bool &existed) {
   int32_t mode = static_cast<int32_t>(ChannelMode::Replace);
   if (!OpenChannel(channel, spec, mode, existed)) return kCommandOutputChannel;
   ChannelState &s = Channels();
+  // A new text model file starts on its first column: the count left by the
+  // file before would wrap this one's first line early.
+  if (channel == kTextModelChannel) s.modelColumn = 0;
   const ChannelRecord &record = s.channels[channel];
   if (record.announceMode != kAnnounceNone && !QuietFiles() && record.name)
     AnnounceOnCommandOutput(kFileWritingLead, *record.name);

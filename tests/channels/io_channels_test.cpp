@@ -80,6 +80,15 @@ TEST_F(ModelFileWrapTest, LinesWrapAtSeventyColumnsWithTheWrapMark) {
   EXPECT_EQ(TakeCommandOutput().find('~'), std::string::npos);
 }
 
+// A file ended by a line end leaves the column at 1 (its LF counted); the
+// next file still starts on its first column: 69 characters and a line
+// end make no wrap there, as in the first file.
+TEST_F(ModelFileWrapTest, EachFileStartsOnItsFirstColumn) {
+  InitChannels();
+  EXPECT_EQ(WriteModelFile({{"end\r\n", true}}), "end\r\n");
+  EXPECT_EQ(WriteModelFile({{Repeat('a', 69) + "\r\n", true}}), Repeat('a', 69) + "\r\n");
+}
+
 TEST_F(ChannelTest, ProgressMarksEveryFourHundredCharactersOfTheModelFile) {
   struct Case {
     size_t written;
