@@ -36,8 +36,10 @@
 ** 6, 9, 2, 10 that applies.
 **
 ** Output: everything the engine writes goes to one buffer, lines ended by
-** CR LF. QuorvelEngine_GetOutputSize answers the bytes waiting (a buffer
-** of that size plus one takes them in one call).
+** CR LF. QuorvelEngine_GetOutputSize answers the bytes collected (a buffer
+** of that size plus one takes them in one call); while the output is being
+** read in pieces it still counts the pieces already taken, and is 0 once
+** everything has been taken.
 ** QuorvelEngine_GetOutput copies at most bufferSize - 1 bytes and a NUL. It
 ** answers the count with the NUL when everything fits at once; a full
 ** buffer (the answer equals bufferSize) means that more output may follow:
