@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
@@ -77,6 +79,18 @@ void UpdateReferrers(ObjectId id, const NameText &oldName, const NameText &newNa
   }
   seam::PopCommandChannels();
   UngetEndToken();
+}
+
+/* Objects whose definition text is still waiting to be installed (a script
+** or model file being read) are listed nowhere yet as users of the renamed
+** object: their texts take the new name too, or they would name an object
+** that no longer exists once they are installed. */
+void UpdateUninstalledTexts(ObjectId id, const NameText &oldName, const NameText &newName) {
+  ForEachListedObject(PendingDefinitions(), [&](ObjectId other) {
+    const AttributeNode *parsed = FindAttributeNode(other, kAttrDefinition);
+    if (other != id && (parsed == nullptr || parsed->value.kind == kEmpty)) OnNameCopied(other, oldName, newName);
+    return false;
+  });
 }
 
 }  // namespace
@@ -203,6 +217,7 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
     return;
   }
   if (hasDependants) UpdateReferrers(id, oldName, newName.LowerTail());
+  if (newName.Length() > 0 && !newName.Equals(oldName)) UpdateUninstalledTexts(id, oldName, newName.LowerTail());
   // The object's own texts may name it too: a check names its object
   // without listing it among the object's dependants.
   if (newName.Length() > 0 && !newName.Equals(oldName)) OnNameCopied(id, oldName, newName.LowerTail());
