@@ -98,10 +98,6 @@ class ProgressMarksOff {
   bool saved_;
 };
 
-}  // namespace
-
-namespace {
-
 /* Points the object's file (and the records of the files it holds) at the
 ** path and runs the save. A save that wrote nothing leaves the object with
 ** the file it had: otherwise every later save without a path would aim at

@@ -330,12 +330,22 @@ void ConvertPlatformFileReference(PStr255 &record, int32_t platform) {
   if (FitsInRecord(rebuilt, path)) PStrAssign(record, rebuilt);
 }
 
-void RefreshFileReference(const Tex &record, int32_t &first, FileSpec &spec, PStr255 &nameText) {
+namespace {
+
+/* The record in the current generation and with this platform's path. */
+PStr255 CurrentRecord(const Tex &record) {
   PStr255 current = record.ToPStr255();
   ConvertOldFileReference(current);
   int32_t platform = 0;
   if (!FieldNumber(current, kPlatformField, platform) || platform != PlatformCode)
     ConvertPlatformFileReference(current, platform);
+  return current;
+}
+
+}  // namespace
+
+void RefreshFileReference(const Tex &record, int32_t &first, FileSpec &spec, PStr255 &nameText) {
+  const PStr255 current = CurrentRecord(record);
   FileSpecFromPath(0, current, spec);
   FieldNumber(current, kFirstField, first);
   PStrCommaField(nameText, current, kNameField);
@@ -346,15 +356,10 @@ void FileSpecFromPath(int32_t, const PStr255 &record, FileSpec &out) { FileSpecF
 void FileSpecBeside(const Tex &record, const PStr255 &holderPath, FileSpec &out) {
   ClearFileSpec(out);
   if (holderPath.Length() == 0) return;
-  PStr255 current = record.ToPStr255();
-  ConvertOldFileReference(current);
-  int32_t platform = 0;
-  if (!FieldNumber(current, kPlatformField, platform) || platform != PlatformCode)
-    ConvertPlatformFileReference(current, platform);
   PStr255 folder, name;
   SplitPath(holderPath, folder, name);
   const std::string full = FullPathAgainst(EngineCurrentDirectory(), folder.View());
-  FileSpecFromPathIn(current, full, out);
+  FileSpecFromPathIn(CurrentRecord(record), full, out);
 }
 
 bool ModuleFileSpec(ObjectId module, bool ask, bool copy, FileSpec &out) {
