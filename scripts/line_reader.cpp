@@ -228,6 +228,10 @@ bool AtEndOfInputLine() {
 }
 
 void RewindInput() {
+  // The line is read again from its first character: a character given
+  // back by the reading that went before (the second dot of "1..5") is not
+  // ahead of that first character and would be read twice.
+  LineReader().pushback = 0;
   InputLineStore &s = LineStore();
   s.position = 0;
   s.blockIndex = 1;
