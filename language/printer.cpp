@@ -20,6 +20,7 @@
 #include "language/lexer.h"
 #include "language/parse_codes.h"
 #include "language/printer_services.h"
+#include "language/stored_number_text.h"
 #include "language/token_text.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
@@ -162,53 +163,15 @@ void PrintObjectName(ObjectId id, int16_t width) {
   AppendObjectName(id, width);
 }
 
-/* The decimal exponent of a number text in exponent form ("e", a sign and
-** digits at its end); 0 for a text without one. */
-int32_t ExponentOfNumberText(std::string_view text) {
-  const size_t e = text.rfind('e');
-  if (e == std::string_view::npos || e + 2 >= text.size()) return 0;
-  int32_t exponent = 0;
-  for (size_t i = e + 2; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return 0;
-    exponent = exponent * 10 + (text[i] - '0');
-  }
-  return text[e + 1] == '-' ? -exponent : exponent;
-}
-
-/* A number literal reads back as itself only within the lexer's exponent
-** range: one digit before the point with an exponent of 308 is refused as
-** too large, and an exponent below -308 reads as 0. A stored number whose
-** text falls outside is written as a product of a number inside the range
-** and a power of ten. */
-constexpr int32_t kLargestLiteralExponent = 307;
-constexpr int32_t kSmallestLiteralExponent = -308;
-constexpr double kLargeNumberScale = 1e10;
-constexpr char kLargeNumberFactor[] = "*1e10)";
-constexpr double kSmallNumberScale = 1e20;  // lifts the smallest subnormal above 1e-308
-constexpr char kSmallNumberFactor[] = "*1e-20)";
-
-/* A NaN or an infinity has no literal: the number formats write NAN, INF
-** and -INF, which a stored definition would read back as names. There the
-** division that gives the same value is written instead, and a number
-** beyond the literals' exponent range is written as a product. */
+/* Numbers take the current number format; inside a stored definition,
+** which is read back, the text that reads back as the number. */
 void PrintNumber(double x) {
-  const bool stored = PrintingStoredDefinition();
-  const std::string_view expression = stored ? NonFiniteNumberExpression(x) : std::string_view();
-  if (!expression.empty()) {
-    WriteString(expression);
+  if (PrintingStoredDefinition()) {
+    WriteString(StoredNumberText(x));
     return;
   }
   PStr255 text;
   FormatWithCurrentNumberFormat(x, text);
-  const int32_t exponent = stored ? ExponentOfNumberText(text.View()) : 0;
-  if (exponent > kLargestLiteralExponent || exponent < kSmallestLiteralExponent) {
-    const bool large = exponent > kLargestLiteralExponent;
-    FormatWithCurrentNumberFormat(large ? x / kLargeNumberScale : x * kSmallNumberScale, text);
-    WriteChar('(');
-    WriteString(text.View());
-    WriteString(large ? kLargeNumberFactor : kSmallNumberFactor);
-    return;
-  }
   WriteString(text.View());
 }
 
