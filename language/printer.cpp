@@ -20,6 +20,7 @@
 #include "language/lexer.h"
 #include "language/parse_codes.h"
 #include "language/printer_services.h"
+#include "language/stored_number_text.h"
 #include "language/token_text.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
@@ -162,13 +163,11 @@ void PrintObjectName(ObjectId id, int16_t width) {
   AppendObjectName(id, width);
 }
 
-/* A NaN or an infinity has no literal: the number formats write NAN, INF
-** and -INF, which a stored definition would read back as names. There the
-** division that gives the same value is written instead. */
+/* Numbers take the current number format; inside a stored definition,
+** which is read back, the text that reads back as the number. */
 void PrintNumber(double x) {
-  const std::string_view expression = PrintingStoredDefinition() ? NonFiniteNumberExpression(x) : std::string_view();
-  if (!expression.empty()) {
-    WriteString(expression);
+  if (PrintingStoredDefinition()) {
+    WriteString(StoredNumberText(x));
     return;
   }
   PStr255 text;

@@ -31,6 +31,7 @@
 #include "runtime/host_hooks.h"
 #include "runtime/memory_headroom.h"
 #include "runtime/numbered_messages.h"
+#include "runtime/number_literal.h"
 #include "runtime/numeric_kernel.h"
 #include "runtime/output_sink.h"
 #include "runtime/sampler_seed.h"
@@ -290,16 +291,19 @@ double SavedValue(int32_t n) {
 
 /* The value as text that reads back as itself: whole numbers in full (four
 ** significant digits would change large ones), fractions with 15
-** significant digits, the most a number literal takes without a warning. */
+** significant digits, the most a number literal takes without a warning;
+** one fewer where the literal counts a zero after the point among them. */
 std::string SavedValueText(double value) {
   if (value == std::trunc(value) && std::fabs(value) <= 2147483647.0) {
     PStr255 digits;
     LongToPStr(static_cast<int32_t>(value), digits);
     return std::string(digits.View());
   }
-  constexpr int kSignificantDigits = 15;
   char text[32];
-  const auto printed = std::to_chars(text, text + sizeof text, value, std::chars_format::general, kSignificantDigits);
+  auto printed = std::to_chars(text, text + sizeof text, value, std::chars_format::general, kLiteralDigits);
+  const int32_t excess = LiteralDigitCount(std::string_view(text, printed.ptr - text)) - kLiteralDigits;
+  if (excess > 0)
+    printed = std::to_chars(text, text + sizeof text, value, std::chars_format::general, kLiteralDigits - excess);
   return std::string(text, printed.ptr);
 }
 

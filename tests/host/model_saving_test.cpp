@@ -479,5 +479,23 @@ TEST_F(ModelSavingTest, SystemVariablesThatTakeAFractionKeepItInTextAndXml) {
   }
 }
 
+TEST_F(ModelSavingTest, SystemVariableFractionBelowATenthReadsBackWithoutAWarning) {
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  const std::string path = Path("tenth.qel");
+  std::ofstream(path, std::ios::binary) << "Model Tenth\nClose Tenth\n";
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "TimeLimit := 1/81\n")) << Drain();
+  const std::string copy = Path("copy-tenth.qel");
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, copy.c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  const bool opened = QuorvelEngine_OpenModel(handle_, copy.c_str());
+  const std::string output = Drain();
+  EXPECT_TRUE(opened) << output;
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << output << "\n" << ReadWhole(copy);
+  EXPECT_EQ(output.find("Too many digits"), std::string::npos) << output;
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(TimeLimit * 81 = 1)\n"));
+  EXPECT_EQ(Drain(), "1\r\n");
+}
+
 }  // namespace
 }  // namespace vosk
