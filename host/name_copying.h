@@ -10,10 +10,15 @@
 namespace vosk {
 
 // The text with every identifier token whose lookup form is oldName (case
-// blind) replaced by newName; every other byte stays as it is. Answers false,
-// leaving rewritten empty, when the text must stay as it is: it names
-// nothing of that name, declares a local of that name, or does not lex.
-bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten);
+// blind) replaced by newName; every other byte stays as it is. Where the
+// text declares a local of the new name, or newNameIsParameter says a
+// parameter of the text's function has it, the new name is written in its
+// global form ("::" before it). Answers false, leaving rewritten empty, when
+// the text must stay as it is: it names nothing of that name, declares a
+// local of that name, does not lex, or needs a global form too long to read
+// back.
+bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten,
+                       bool newNameIsParameter = false);
 
 // The host hook: the object's parameter, definition and check texts are
 // rewritten and stored back as records only (their installed twins name the
