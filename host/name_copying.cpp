@@ -38,12 +38,13 @@ struct Span {
   bool global;    // written after "::"
 };
 
-// What a scan found: where the old name stands, and whether the text
-// declares a local of the new name (a name so declared would take the
-// reference over wherever the local is seen).
+// What a scan found: where the old name stands (its declarations as a local
+// left out), and whether the text declares a local of the old or of the new
+// name (a name so declared takes references over where the local is seen).
 struct Findings {
   std::vector<Span> spans;
   bool newNameDeclared = false;
+  bool wantedDeclared = false;  // a local takes the wanted name somewhere
 };
 
 std::string UpperCase(std::string_view s) {
@@ -114,9 +115,9 @@ Span IdentifierSpan() {
 }
 
 // The identifiers of text that name `wanted` (upper case), and whether it
-// declares a local named `newName` (upper case); false when the text
-// declares a local of the wanted name or does not lex cleanly, or a span
-// does not hold the identifier the lexer read.
+// declares a local named `wanted` or `newName` (upper case); false when the
+// text does not lex cleanly, or a span does not hold the identifier the lexer
+// read.
 bool FindIdentifiers(const Tex &text, std::string_view wanted, std::string_view newName, Findings &found) {
   const std::string_view chars = text.View();
   NestedScan scan;
@@ -139,8 +140,9 @@ bool FindIdentifiers(const Tex &text, std::string_view wanted, std::string_view 
       lookup.remove_prefix(prefix);
     }
     if (afterDeclaringWord && lookup == newName) found.newNameDeclared = true;
-    if (lookup == wanted) {
-      if (afterDeclaringWord) return false;
+    if (lookup == wanted && afterDeclaringWord) {
+      found.wantedDeclared = true;
+    } else if (lookup == wanted) {
       Span span = IdentifierSpan();
       // The lexer keeps at most 20 characters of a name: the span holds at
       // least those, and the replacement covers the whole span.
@@ -186,12 +188,17 @@ bool ParameterHidesName(ObjectId object, const std::string &wanted) {
 }  // namespace
 
 bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten,
-                       bool newNameIsParameter) {
+                       bool newNameIsParameter, bool oldNameIsParameter) {
   rewritten = Tex();
   if (text.IsEmpty() || oldName.Length() == 0) return false;
   const std::string wanted = UpperCase(oldName.View());
   Findings found;
-  if (!FindIdentifiers(text, wanted, UpperCase(newName.View()), found) || found.spans.empty()) return false;
+  if (!FindIdentifiers(text, wanted, UpperCase(newName.View()), found)) return false;
+  // Where a local or a parameter takes the old name, a plain occurrence may
+  // mean it: only the global forms surely name the renamed object.
+  if (found.wantedDeclared || oldNameIsParameter)
+    std::erase_if(found.spans, [](const Span &span) { return !span.global; });
+  if (found.spans.empty()) return false;
   // Where a local or a parameter takes the new name, the object is named in
   // its global form, which reaches it past them. That form must fit an
   // identifier's 20 characters to read back as the same name; when it does
@@ -224,8 +231,9 @@ bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText 
 
 void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText &newName) {
   if (IsAborted()) return;
-  const std::string wanted = UpperCase(oldName.View());
-  if (ParameterHidesName(object, wanted)) return;
+  // A parameter of the old name is what the name means in these texts,
+  // except in its global form.
+  const bool oldNameIsParameter = ParameterHidesName(object, UpperCase(oldName.View()));
   // Every text that has an installed twin: the parameter declarations (an
   // index they name), the definition, and the check, which is installed
   // again from its text whenever an object it names changes.
@@ -234,11 +242,13 @@ void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText 
   // it stays as it is.
   const bool newNameIsParameter = ParameterHidesName(object, UpperCase(newName.View()));
   for (int32_t attribute : {kAttrParameterText, kAttrDefinitionText, kAttrCheckText}) {
-    if (newNameIsParameter && attribute == kAttrParameterText) continue;
+    if ((newNameIsParameter || oldNameIsParameter) && attribute == kAttrParameterText) continue;
     AttributeNode *node = FindAttributeNode(object, attribute);
     if (node == nullptr || node->value.kind != kText) continue;
     Tex rewritten;
-    if (!RewriteIdentifier(TexOfValue(node->value), oldName, newName, rewritten, newNameIsParameter)) continue;
+    if (!RewriteIdentifier(TexOfValue(node->value), oldName, newName, rewritten, newNameIsParameter,
+                           oldNameIsParameter))
+      continue;
     // Stored as it is: the installed twin already names the object by id,
     // so nothing is parsed again, invalidated or asked.
     node = FindAttributeNode(object, attribute);

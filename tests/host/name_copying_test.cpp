@@ -74,6 +74,7 @@ TEST(NameCopyingTest, ANewNameALocalOrParameterTakesIsWrittenInItsGlobalForm) {
       {"Var x:A := 2 Do x + Loc", "Loc", true, "Var x: ::Loc := 2 Do x + Loc"},
       {"Var Abcdefghijklmnopqrs := 1 Do A", "Abcdefghijklmnopqrs", false, nullptr},
       {"::A + 1", "Abcdefghijklmnopqrs", false, "Abcdefghijklmnopqrs + 1"},
+      {"Var A := 1 Do A + ::A", "Loc", false, "Var A := 1 Do A + ::Loc"},
   };
   for (const CapturedCase &c : cases) {
     Tex rewritten;
