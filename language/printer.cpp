@@ -198,11 +198,12 @@ void WriteQuotedPiece(std::string_view chars) {
 }
 
 /* A NUL cannot stand in a text literal: the lexer takes it for the end of
-** its input. In a stored definition a text that holds one (as far as it is
-** written: trailing blanks and NULs are not) is spelt as the joins that make
-** it, each NUL as Chr(0), nested to the right because "&" drops a final NUL
-** of its left operand unless that operand is a lone NUL. False, having
-** written nothing, for a text without a NUL. */
+** its input, and a capture into a text ends there too. In a stored
+** definition, and in any quoted text printed into a text, a text that holds
+** one (as far as it is written: trailing blanks and NULs are not) is spelt
+** as the joins that make it, each NUL as Chr(0), nested to the right because
+** "&" drops a final NUL of its left operand unless that operand is a lone
+** NUL. False, having written nothing, for a text without a NUL. */
 bool WriteTextWithNuls(const Tex &text) {
   std::string chars;
   for (int32_t i = 1, n = text.TrimmedLength(); i <= n; ++i) chars += text.At(i);
@@ -243,7 +244,7 @@ void PrintText(const Value &value, int32_t a) {
     (void)WriteTextField(text, -WidthOf(a), false, true);
     return;
   }
-  if (PrintingStoredDefinition() && !text.IsEmpty() && WriteTextWithNuls(text)) return;
+  if ((PrintingStoredDefinition() || PrintingIntoText()) && !text.IsEmpty() && WriteTextWithNuls(text)) return;
   if (text.IsEmpty() || text.View().find('\'') == std::string_view::npos) {
     WriteQuotedText(text, a);
     return;
