@@ -35,6 +35,16 @@ constexpr int32_t kFirstTextPosition = 2;
 struct Span {
   size_t start;   // from 0, in the text
   size_t length;
+  bool global;    // written after "::"
+};
+
+// What a scan found: where the old name stands (its declarations as a local
+// left out), and whether the text declares a local of the old or of the new
+// name (a name so declared takes references over where the local is seen).
+struct Findings {
+  std::vector<Span> spans;
+  bool newNameDeclared = false;
+  bool wantedDeclared = false;  // a local takes the wanted name somewhere
 };
 
 std::string UpperCase(std::string_view s) {
@@ -101,13 +111,14 @@ Span IdentifierSpan() {
   const int32_t mark = LineReader().tokenPosition;
   const int32_t block = mark < store.position ? store.blockIndex : store.blockIndex - 1;
   const int32_t start = (block - 1) * kLineBlockChars + mark;
-  return Span{static_cast<size_t>(start - kFirstTextPosition), static_cast<size_t>(end - start)};
+  return Span{static_cast<size_t>(start - kFirstTextPosition), static_cast<size_t>(end - start), false};
 }
 
-// The identifiers of text that name `wanted` (upper case); false when the
-// text declares a local of that name or does not lex cleanly, or a span
-// does not hold the identifier the lexer read.
-bool FindIdentifiers(const Tex &text, std::string_view wanted, std::vector<Span> &spans) {
+// The identifiers of text that name `wanted` (upper case), and whether it
+// declares a local named `wanted` or `newName` (upper case); false when the
+// text does not lex cleanly, or a span does not hold the identifier the lexer
+// read.
+bool FindIdentifiers(const Tex &text, std::string_view wanted, std::string_view newName, Findings &found) {
   const std::string_view chars = text.View();
   NestedScan scan;
   const DotsInIdentifiers dots(wanted.find('.') != std::string_view::npos);
@@ -128,8 +139,10 @@ bool FindIdentifiers(const Tex &text, std::string_view wanted, std::vector<Span>
       prefix = kGlobalPrefix.size();
       lookup.remove_prefix(prefix);
     }
-    if (lookup == wanted) {
-      if (afterDeclaringWord) return false;
+    if (afterDeclaringWord && lookup == newName) found.newNameDeclared = true;
+    if (lookup == wanted && afterDeclaringWord) {
+      found.wantedDeclared = true;
+    } else if (lookup == wanted) {
       Span span = IdentifierSpan();
       // The lexer keeps at most 20 characters of a name: the span holds at
       // least those, and the replacement covers the whole span.
@@ -139,7 +152,8 @@ bool FindIdentifiers(const Tex &text, std::string_view wanted, std::vector<Span>
         return false;
       span.start += prefix;
       span.length -= prefix;
-      spans.push_back(span);
+      span.global = prefix != 0;
+      found.spans.push_back(span);
     }
     afterDeclaringWord = IsLocalDeclaringWord(lookup);
   }
@@ -153,9 +167,9 @@ bool FindIdentifiers(const Tex &text, std::string_view wanted, std::vector<Span>
 bool ParameterHidesName(ObjectId object, const std::string &wanted) {
   const Tex parameterText = GetTextAttribute(object, kAttrParameterText);
   if (parameterText.IsEmpty()) return false;
-  std::vector<Span> spans;
-  if (!FindIdentifiers(parameterText, wanted, spans)) return true;
-  if (spans.empty()) return false;
+  Findings found;
+  if (!FindIdentifiers(parameterText, wanted, std::string_view(), found)) return true;
+  if (found.spans.empty()) return false;
   const Tex names = GetTextAttribute(object, kAttrParameterNames);
   if (names.IsEmpty()) return true;
   std::string_view rest = names.View();
@@ -173,17 +187,40 @@ bool ParameterHidesName(ObjectId object, const std::string &wanted) {
 
 }  // namespace
 
-bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten) {
+bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten,
+                       bool newNameIsParameter, bool oldNameIsParameter) {
   rewritten = Tex();
   if (text.IsEmpty() || oldName.Length() == 0) return false;
   const std::string wanted = UpperCase(oldName.View());
-  std::vector<Span> spans;
-  if (!FindIdentifiers(text, wanted, spans) || spans.empty()) return false;
+  Findings found;
+  if (!FindIdentifiers(text, wanted, UpperCase(newName.View()), found)) return false;
+  // Where a local or a parameter takes the old name, a plain occurrence may
+  // mean it: only the global forms surely name the renamed object.
+  if (found.wantedDeclared || oldNameIsParameter)
+    std::erase_if(found.spans, [](const Span &span) { return !span.global; });
+  if (found.spans.empty()) return false;
+  // Where a local or a parameter takes the new name, the object is named in
+  // its global form, which reaches it past them. That form must fit an
+  // identifier's 20 characters to read back as the same name; when it does
+  // not, the text stays as it is rather than name the local instead.
+  const bool captured = found.newNameDeclared || newNameIsParameter;
+  const bool globalFits = kGlobalPrefix.size() + static_cast<size_t>(newName.Length()) <= kNameTextMaxLength;
+  if (captured && !globalFits) return false;
   const std::string_view chars = text.View();
   std::string out;
   size_t done = 0;
-  for (const Span &span : spans) {
+  for (const Span &span : found.spans) {
     out.append(chars.substr(done, span.start - done));
+    const bool global = (captured || span.global) && globalFits;
+    // A prefix written before the old name is dropped when the new name
+    // cannot carry it: nothing takes the new name here, so the plain name
+    // reaches the object as well.
+    if (span.global && !global) out.resize(out.size() - kGlobalPrefix.size());
+    if (global && !span.global) {
+      // A colon just before would join the prefix and read as a bad name.
+      if (!out.empty() && out.back() == ':') out.push_back(' ');
+      out.append(kGlobalPrefix);
+    }
     out.append(newName.View());
     done = span.start + span.length;
   }
@@ -194,16 +231,24 @@ bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText 
 
 void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText &newName) {
   if (IsAborted()) return;
-  const std::string wanted = UpperCase(oldName.View());
-  if (ParameterHidesName(object, wanted)) return;
+  // A parameter of the old name is what the name means in these texts,
+  // except in its global form.
+  const bool oldNameIsParameter = ParameterHidesName(object, UpperCase(oldName.View()));
   // Every text that has an installed twin: the parameter declarations (an
   // index they name), the definition, and the check, which is installed
   // again from its text whenever an object it names changes.
+  // A parameter of the new name would take the object's place in the
+  // definition and the check; a declaration has no global form, so there
+  // it stays as it is.
+  const bool newNameIsParameter = ParameterHidesName(object, UpperCase(newName.View()));
   for (int32_t attribute : {kAttrParameterText, kAttrDefinitionText, kAttrCheckText}) {
+    if ((newNameIsParameter || oldNameIsParameter) && attribute == kAttrParameterText) continue;
     AttributeNode *node = FindAttributeNode(object, attribute);
     if (node == nullptr || node->value.kind != kText) continue;
     Tex rewritten;
-    if (!RewriteIdentifier(TexOfValue(node->value), oldName, newName, rewritten)) continue;
+    if (!RewriteIdentifier(TexOfValue(node->value), oldName, newName, rewritten, newNameIsParameter,
+                           oldNameIsParameter))
+      continue;
     // Stored as it is: the installed twin already names the object by id,
     // so nothing is parsed again, invalidated or asked.
     node = FindAttributeNode(object, attribute);

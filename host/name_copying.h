@@ -10,15 +10,21 @@
 namespace vosk {
 
 // The text with every identifier token whose lookup form is oldName (case
-// blind) replaced by newName; every other byte stays as it is. Answers false,
-// leaving rewritten empty, when the text must stay as it is: it names
-// nothing of that name, declares a local of that name, or does not lex.
-bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten);
+// blind) replaced by newName; every other byte stays as it is. Where the
+// text declares a local of the new name, or newNameIsParameter says a
+// parameter of the text's function has it, the new name is written in its
+// global form ("::" before it). Where a local takes the old name, or
+// oldNameIsParameter says a parameter does, only its global forms change.
+// Answers false, leaving rewritten empty, when the text must stay as it is:
+// nothing in it surely names the object, it does not lex, or it needs a
+// global form too long to read back.
+bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten,
+                       bool newNameIsParameter = false, bool oldNameIsParameter = false);
 
 // The host hook: the object's parameter, definition and check texts are
 // rewritten and stored back as records only (their installed twins name the
-// object by id and stay). Texts of a function with a parameter named oldName
-// are left alone: there the name means the parameter.
+// object by id and stay). In a function with a parameter named oldName the
+// plain name means the parameter: only its global forms change there.
 void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText &newName);
 
 }  // namespace vosk

@@ -187,6 +187,54 @@ void WriteQuotedText(const Tex &text, int32_t a) {
     (void)WriteTextField(text, -WidthOf(a), true, true);
 }
 
+void WriteQuotedPiece(std::string_view chars) {
+  WriteChar('\'');
+  for (char c : chars) {
+    WriteChar(c);
+    if (c == '\'') WriteChar(c);
+  }
+  WriteChar('\'');
+}
+
+/* A NUL cannot stand in a text literal: the lexer takes it for the end of
+** its input, and a capture into a text ends there too. In a stored
+** definition, and in any quoted text printed into a text, a text that holds
+** one (as far as it is written: trailing blanks and NULs are not) is spelt
+** as the joins that make it, each NUL as Chr(0), nested to the right because
+** "&" drops a final NUL of its left operand unless that operand is a lone
+** NUL. False, having written nothing, for a text without a NUL. */
+bool WriteTextWithNuls(const Tex &text) {
+  std::string chars;
+  for (int32_t i = 1, n = text.TrimmedLength(); i <= n; ++i) chars += text.At(i);
+  if (chars.find('\0') == std::string::npos) return false;
+  const ObjectId chr = BuiltinOid(kClassBuiltinFunction, kBuiltinChr);
+  int32_t open = 0;
+  for (size_t start = 0;;) {
+    const size_t nul = chars.find('\0', start);
+    if (nul == std::string::npos) {
+      WriteQuotedPiece(std::string_view(chars).substr(start));
+      break;
+    }
+    if (nul > start) {
+      WriteChar('(');
+      WriteQuotedPiece(std::string_view(chars).substr(start, nul - start));
+      WriteString(" & ");
+      ++open;
+    }
+    // Only a lone NUL ends the written characters with one.
+    const bool lastCharacter = nul + 1 == chars.size();
+    if (!lastCharacter) WriteChar('(');
+    AppendObjectName(chr, 0);
+    WriteString("(0)");
+    if (lastCharacter) break;
+    WriteString(" & ");
+    ++open;
+    start = nul + 1;
+  }
+  for (; open > 0; --open) WriteChar(')');
+  return true;
+}
+
 /* A quoted text doubles its quotes: the lexer reads a doubled quote as one. */
 void PrintText(const Value &value, int32_t a) {
   const Tex text = ValueAsText(value);
@@ -195,6 +243,7 @@ void PrintText(const Value &value, int32_t a) {
     (void)WriteTextField(text, -WidthOf(a), false, true);
     return;
   }
+  if ((PrintingStoredDefinition() || PrintingIntoText()) && !text.IsEmpty() && WriteTextWithNuls(text)) return;
   if (text.IsEmpty() || text.View().find('\'') == std::string_view::npos) {
     WriteQuotedText(text, a);
     return;

@@ -59,5 +59,30 @@ TEST(NameCopyingTest, ATextLongerThanAStoreBlockKeepsEveryByte) {
   EXPECT_EQ(std::string(rewritten.View()), expected);
 }
 
+TEST(NameCopyingTest, ANewNameALocalOrParameterTakesIsWrittenInItsGlobalForm) {
+  InitLexer();
+  struct CapturedCase {
+    const char *text;
+    const char *newName;
+    bool parameter;
+    const char *rewritten;  // null: the text stays as it is
+  };
+  const CapturedCase cases[] = {
+      {"Var Loc := 1 Do Loc + A", "Loc", false, "Var Loc := 1 Do Loc + ::Loc"},
+      {"Loc * 2 + A", "Loc", true, "Loc * 2 + ::Loc"},
+      {"::A + A", "Loc", true, "::Loc + ::Loc"},
+      {"Var x:A := 2 Do x + Loc", "Loc", true, "Var x: ::Loc := 2 Do x + Loc"},
+      {"Var Abcdefghijklmnopqrs := 1 Do A", "Abcdefghijklmnopqrs", false, nullptr},
+      {"::A + 1", "Abcdefghijklmnopqrs", false, "Abcdefghijklmnopqrs + 1"},
+      {"Var A := 1 Do A + ::A", "Loc", false, "Var A := 1 Do A + ::Loc"},
+  };
+  for (const CapturedCase &c : cases) {
+    Tex rewritten;
+    const bool changed = RewriteIdentifier(TexFromCString(c.text), Name("A"), Name(c.newName), rewritten, c.parameter);
+    EXPECT_EQ(changed, c.rewritten != nullptr) << c.text;
+    EXPECT_EQ(std::string(rewritten.View()), c.rewritten != nullptr ? c.rewritten : "") << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace vosk
