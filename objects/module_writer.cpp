@@ -111,6 +111,7 @@ void WriteObjectText(ObjectId x, int32_t mode, bool changedOnly, bool separately
   seam::EvaluateValue(GetAttributeCopy(x, kAttrContents), contents, 0);
   OidList deferred;
   if (contents.kind == kOidList) {
+    const bool writeContents = due || !changedOnly;
     OidList remaining;
     const OidList listed = ValueAsOidList(contents);
     for (OidListNode *y = listed.First(); y != nullptr; y = y->next) {
@@ -120,12 +121,21 @@ void WriteObjectText(ObjectId x, int32_t mode, bool changedOnly, bool separately
       // place: left out, it and its contents were lost from the saved file.
       if (changedOnly && TheObjectMap().IsUsed(y->id) && IsModuleLike(y->id) &&
           (separately || ClassInCategory(ObjectClass(y->id), kCategoryOwnFile))) {
-        if (separately) OidListInsert(y->id, deferred);
+        if (separately) {
+          OidListInsert(y->id, deferred);
+        } else if (writeContents) {
+          // Its file is not written here, but this file must still refer to
+          // it, in its place among the contents, or reading this file back
+          // would lose the module and all it holds.
+          WriteListedObjects(remaining, ModeWord(mode), changedOnly, separately);
+          remaining = OidList();
+          WriteLinkedModule(y->id);
+        }
         continue;
       }
       OidListInsert(y->id, remaining);
     }
-    if (due || !changedOnly) WriteListedObjects(remaining, ModeWord(mode), changedOnly, separately);
+    if (writeContents) WriteListedObjects(remaining, ModeWord(mode), changedOnly, separately);
   }
   if ((due || !changedOnly) && full) {
     WriteString(LoadListString(kModuleEndLine));
