@@ -85,7 +85,11 @@ void ReleaseContainedModules(ObjectId id, void *context) {
 void WriteObjectText(ObjectId x, int32_t mode, bool changedOnly, bool separately) {
   if (IsAborted() || HasErrorClass(MessageClass::QuietAbort)) return;
   const ObjectId openModel = TheModuleServices().openModelId();
-  const bool due = IsUnitChanged(x) || ForceWrite() || x == openModel;
+  // Written into one file, a plain module is part of whatever file it is
+  // written into: it is due with that file, or the file would lose it and
+  // all it holds whenever only another file of the model had changes.
+  const bool inPlace = !separately && IsModuleLike(x) && !ClassInCategory(ObjectClass(x), kCategoryOwnFile);
+  const bool due = IsUnitChanged(x) || ForceWrite() || x == openModel || inPlace;
   const bool full = FullListing(mode);
   const bool modelWide = x == openModel && full && ClassInCategory(ObjectClass(x), kCategoryModelFile);
 
