@@ -85,11 +85,13 @@ void ReleaseContainedModules(ObjectId id, void *context) {
 void WriteObjectText(ObjectId x, int32_t mode, bool changedOnly, bool separately) {
   if (IsAborted() || HasErrorClass(MessageClass::QuietAbort)) return;
   const ObjectId openModel = TheModuleServices().openModelId();
-  // Written into one file, a plain module is part of whatever file it is
-  // written into: it is due with that file, or the file would lose it and
-  // all it holds whenever only another file of the model had changes.
-  const bool inPlace = !separately && IsModuleLike(x) && !ClassInCategory(ObjectClass(x), kCategoryOwnFile);
-  const bool due = IsUnitChanged(x) || ForceWrite() || x == openModel || inPlace;
+  // Written into one file, a module reached here is part of that file: the
+  // module asked for, or a plain module inside it (a module with a file of
+  // its own inside it is only referred to). It is due with that file, or the
+  // file would lose it and all it holds whenever only another file of the
+  // model had changes.
+  const bool inOneFile = !separately && IsModuleLike(x);
+  const bool due = IsUnitChanged(x) || ForceWrite() || x == openModel || inOneFile;
   const bool full = FullListing(mode);
   const bool modelWide = x == openModel && full && ClassInCategory(ObjectClass(x), kCategoryModelFile);
 
