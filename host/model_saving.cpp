@@ -13,6 +13,7 @@
 #include "runtime/error_state.h"
 #include "runtime/object_names.h"
 #include "runtime/oid_list.h"
+#include "runtime/paths.h"
 #include "runtime/tex.h"
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
@@ -136,8 +137,15 @@ void SaveModelForHost(const FileSpec *spec) {
   }
   // The new file is the model file in use, as after a save statement: the
   // records of its linked modules are relative to its folder, which becomes
-  // the current directory they are resolved in.
-  if (SaveToNewFile(model, *spec, [] { DocumentSaveModel(); })) SetModelFilePath(*spec);
+  // the current directory they are resolved in. The model's own record is
+  // resolved in the current directory too, so a path the host gave relative
+  // to the directory before the save is made full first: taken in the new
+  // folder it would name another file, and the next save would miss it.
+  FileSpec full = *spec;
+  if (FileSpecIsSet(full)) {
+    SetFileSpecName(full, PStrFrom(FullPathAgainst(EngineCurrentDirectory(), spec->path.View())));
+  }
+  if (SaveToNewFile(model, full, [] { DocumentSaveModel(); })) SetModelFilePath(full);
 }
 
 void SaveModuleForHost(ObjectId module, const FileSpec *spec) {

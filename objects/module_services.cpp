@@ -24,6 +24,7 @@ bool NoChanges() { return false; }
 int32_t StateZero() { return 0; }
 ObjectId NoModel() { return 0; }
 void ShowNothing(ObjectId, int32_t, bool) {}
+void WriteNoReference(ObjectId) {}
 void WriteNothing() {}
 /* What entering a module shows of it: where it lies, what it holds and its
 ** description. */
@@ -52,6 +53,7 @@ constexpr ModuleServices kDefaults = {
     .engineState = StateZero,
     .openModelId = NoModel,
     .showObject = ShowNothing,
+    .writeLinkedModule = WriteNoReference,
     .writeModuleAttributes = WriteModuleHeading,
     .writeModelSettings = WriteModelWideSettings,
     .deleteObjectAndReferences = RemoveWithoutReferences,
@@ -77,6 +79,7 @@ ModuleServices InstallModuleServices(const ModuleServices &services) {
   FillDefault(s.engineState, d.engineState);
   FillDefault(s.openModelId, d.openModelId);
   FillDefault(s.showObject, d.showObject);
+  FillDefault(s.writeLinkedModule, d.writeLinkedModule);
   FillDefault(s.writeModuleAttributes, d.writeModuleAttributes);
   FillDefault(s.writeModelSettings, d.writeModelSettings);
   FillDefault(s.deleteObjectAndReferences, d.deleteObjectAndReferences);
@@ -92,6 +95,7 @@ ObjectId FileHolderOf(ObjectId object) { return gServices.fileHolderOf(object); 
 void NoteChange(ObjectId holder) { gServices.noteChange(holder); }
 bool IsUnitChanged(ObjectId holder) { return gServices.isUnitChanged(holder); }
 void ShowObject(ObjectId object, int32_t mode, bool changedOnly) { gServices.showObject(object, mode, changedOnly); }
+void WriteLinkedModule(ObjectId module) { gServices.writeLinkedModule(module); }
 void WriteModuleAttributes(ObjectId module) { gServices.writeModuleAttributes(module); }
 void WriteModelSettings() { gServices.writeModelSettings(); }
 void QuitCommand() { gServices.quitCommand(); }
@@ -112,6 +116,7 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(ModuleServices, engineState),
      VOSK_SERVICE_SLOT(ModuleServices, openModelId),
      VOSK_SERVICE_SLOT(ModuleServices, showObject),
+     VOSK_SERVICE_SLOT(ModuleServices, writeLinkedModule),
      VOSK_OWNED_SLOT(ModuleServices, writeModuleAttributes),
      VOSK_OWNED_SLOT(ModuleServices, writeModelSettings),
      VOSK_SERVICE_SLOT(ModuleServices, deleteObjectAndReferences),

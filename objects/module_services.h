@@ -4,10 +4,10 @@
 **
 ** Each is one hook with a neutral default until its owner installs it: the
 ** document has no model (no file holder, nothing changed), the engine state
-** is 0, no model is open, the object writer writes nothing (the module
-** heading and the model-wide settings are the store's own), and deleting an
-** object removes it (a module through DeleteObjectTree); quitting does
-** nothing.
+** is 0, no model is open, the object writer writes nothing, nor a
+** reference to a module's file (the module heading and the model-wide
+** settings are the store's own), and deleting an object removes it (a
+** module through DeleteObjectTree); quitting does nothing.
 */
 #ifndef VOSK_OBJECTS_MODULE_SERVICES_H
 #define VOSK_OBJECTS_MODULE_SERVICES_H
@@ -29,6 +29,9 @@ struct ModuleServices {
   ObjectId (*openModelId)();
   /* Writes one object in the text model-file format. */
   void (*showObject)(ObjectId object, int32_t mode, bool changedOnly);
+  /* Writes the lines that refer to a module's own file from the file being
+  ** written (the include line and its qualified attribute lines). */
+  void (*writeLinkedModule)(ObjectId module);
   /* Writes a module's attributes 9, 10 and 13. */
   void (*writeModuleAttributes)(ObjectId module);
   /* The model-wide parts of a model file: system variables, attribute
@@ -51,6 +54,7 @@ ObjectId FileHolderOf(ObjectId object);
 void NoteChange(ObjectId holder);
 bool IsUnitChanged(ObjectId holder);
 void ShowObject(ObjectId object, int32_t mode, bool changedOnly);
+void WriteLinkedModule(ObjectId module);
 void WriteModuleAttributes(ObjectId module);
 void WriteModelSettings();
 void QuitCommand();

@@ -85,7 +85,13 @@ void ReleaseContainedModules(ObjectId id, void *context) {
 void WriteObjectText(ObjectId x, int32_t mode, bool changedOnly, bool separately) {
   if (IsAborted() || HasErrorClass(MessageClass::QuietAbort)) return;
   const ObjectId openModel = TheModuleServices().openModelId();
-  const bool due = IsUnitChanged(x) || ForceWrite() || x == openModel;
+  // Written into one file, a module reached here is part of that file: the
+  // module asked for, or a plain module inside it (a module with a file of
+  // its own inside it is only referred to). It is due with that file, or the
+  // file would lose it and all it holds whenever only another file of the
+  // model had changes.
+  const bool inOneFile = !separately && IsModuleLike(x);
+  const bool due = IsUnitChanged(x) || ForceWrite() || x == openModel || inOneFile;
   const bool full = FullListing(mode);
   const bool modelWide = x == openModel && full && ClassInCategory(ObjectClass(x), kCategoryModelFile);
 
@@ -111,6 +117,7 @@ void WriteObjectText(ObjectId x, int32_t mode, bool changedOnly, bool separately
   seam::EvaluateValue(GetAttributeCopy(x, kAttrContents), contents, 0);
   OidList deferred;
   if (contents.kind == kOidList) {
+    const bool writeContents = due || !changedOnly;
     OidList remaining;
     const OidList listed = ValueAsOidList(contents);
     for (OidListNode *y = listed.First(); y != nullptr; y = y->next) {
@@ -120,12 +127,21 @@ void WriteObjectText(ObjectId x, int32_t mode, bool changedOnly, bool separately
       // place: left out, it and its contents were lost from the saved file.
       if (changedOnly && TheObjectMap().IsUsed(y->id) && IsModuleLike(y->id) &&
           (separately || ClassInCategory(ObjectClass(y->id), kCategoryOwnFile))) {
-        if (separately) OidListInsert(y->id, deferred);
+        if (separately) {
+          OidListInsert(y->id, deferred);
+        } else if (writeContents) {
+          // Its file is not written here, but this file must still refer to
+          // it, in its place among the contents, or reading this file back
+          // would lose the module and all it holds.
+          WriteListedObjects(remaining, ModeWord(mode), changedOnly, separately);
+          remaining = OidList();
+          WriteLinkedModule(y->id);
+        }
         continue;
       }
       OidListInsert(y->id, remaining);
     }
-    if (due || !changedOnly) WriteListedObjects(remaining, ModeWord(mode), changedOnly, separately);
+    if (writeContents) WriteListedObjects(remaining, ModeWord(mode), changedOnly, separately);
   }
   if ((due || !changedOnly) && full) {
     WriteString(LoadListString(kModuleEndLine));

@@ -13,6 +13,7 @@
 #include "scripts/result_writers.h"
 #include "scripts/script_reading.h"
 #include "scripts/statement_services.h"
+#include "scripts/text_model_writer.h"
 #include "scripts/utility_commands.h"
 
 namespace vosk {
@@ -64,6 +65,7 @@ void ConnectScriptCommands() {
 
   ModuleServices modules = TheModuleServices();
   modules.showObject = DisplayObject;
+  modules.writeLinkedModule = WriteLinkedModuleReference;
   modules.quitCommand = [] { (void)RunQuitCommand(); };
   (void)InstallModuleServices(modules);
 

@@ -64,6 +64,11 @@ void WriteLinkedModuleLine(ObjectId module) {
   EndOutputLine();
 }
 
+void WriteLinkedModuleReference(ObjectId module) {
+  TextModelWriter writer;
+  writer.WriteLinkedModule(module);
+}
+
 void TextModelWriter::BeginFile() { WriteModelFileHeader(); }
 
 void TextModelWriter::WriteModelSettings() { SaveSystemVariables(); }

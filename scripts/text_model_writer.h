@@ -40,6 +40,11 @@ class TextModelWriter : public WalkingDocumentWriter {
 // single quotes when it has none), then an empty line.
 void WriteLinkedModuleLine(ObjectId module);
 
+// The include line and the qualified lines of a linked module, as the text
+// model writer writes them inside the module that holds it; the save
+// statement's listing writes them in the same place.
+void WriteLinkedModuleReference(ObjectId module);
+
 // The writers of the model document: the text model writer in slot 0.
 void InstallModelFileWriters();
 
