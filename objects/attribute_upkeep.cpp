@@ -454,7 +454,11 @@ void CheckObjectConstraint(ObjectId id, int32_t mode) {
   if (CheckFails(result)) AbortQuietly();
   result.Clear();
   if (!IsAbortFlagSet() && !gCheckMessageReported) return;
+  /* The failure ends here: the functions an error in the check unwound
+  ** through belong to it, not to a later error of the evaluation that goes
+  ** on, whose report would name them. */
   ClearErrorState();
+  ClearFunctionCallChain();
   if (!gCheckMessageReported) {
     ReportText("", MessageClass::Warning);
     WriteString(ObjectClassAndName(id).View());
