@@ -260,9 +260,10 @@ bool IsOptionalLetter(char letter) {
 }
 
 void EvaluateArgumentByCode(const Value &argument, int32_t position, ObjectId function, char letter, bool &ok,
-                            int32_t mode, Value &out) {
+                            int32_t mode, Value &out, bool *stopped) {
   const Value copy = argument;
   out.Clear();
+  if (stopped != nullptr) *stopped = false;
   if (copy.kind == kObjectIdAlt) {
     const int32_t word = BuiltinNumber(copy.Id());
     if ((word >= 0 && word <= kLastTypeReservedWord) || word == kTypeReservedWordText) {
@@ -276,6 +277,7 @@ void EvaluateArgumentByCode(const Value &argument, int32_t position, ObjectId fu
     if (IsAbortFlagSet()) {
       ok = false;
       out.Clear();
+      if (stopped != nullptr) *stopped = true;
       return;
     }
     if (letter == 'E' || letter == 'Q') {
@@ -298,6 +300,7 @@ void EvaluateArgumentByCode(const Value &argument, int32_t position, ObjectId fu
         if (IsAbortFlagSet()) {
           ok = false;
           out.Clear();
+          if (stopped != nullptr) *stopped = true;
           return;
         }
         EvalOverTimeInDynamicLoop(function, out, ok);

@@ -25,9 +25,11 @@ namespace vosk {
 bool IsOptionalLetter(char letter);
 
 /* Treats one argument (position from 1) by one letter into out; argument
-** and out may be one Value. */
+** and out may be one Value. An argument whose evaluation an error stopped
+** fails without a type message (the error was reported); stopped, when
+** given, tells the caller that this was the way it failed. */
 void EvaluateArgumentByCode(const Value &argument, int32_t position, ObjectId function, char letter, bool &ok,
-                            int32_t mode, Value &out);
+                            int32_t mode, Value &out, bool *stopped = nullptr);
 /* Evaluates the arguments of a call tuple by a signature into out: the one
 ** argument itself for a group-1 built-in, the whole call substituted for a
 ** first letter Y, else an array with one element per argument given. */

@@ -297,8 +297,12 @@ void PrepareLocalDeclaration(const Value &call, bool &ok, int32_t mode, Value &a
       /* accepted as written */
     } else {
       Value index;
-      EvaluateArgumentByCode(designation, 5, function, 'Z', ok, mode, index);
-      if (!ok) {
+      bool stopped = false;
+      EvaluateArgumentByCode(designation, 5, function, 'Z', ok, mode, index, &stopped);
+      // A designation whose own evaluation failed has had its error
+      // reported: it stays the one error, not replaced by a note that the
+      // designation is no index.
+      if (!ok && !stopped) {
         OnUserMessage();
         ClearErrorState();
         ReportMessage(kNotAnIndexMessage, MessageClass::EvaluationError);

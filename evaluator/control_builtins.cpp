@@ -213,6 +213,9 @@ void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
     ForgetHostCallClasses(static_cast<uint16_t>(HostCallClasses() & ~recorded &
                                                 ~ClassBit(MessageClass::ResourceError)));
     ClearErrorState();
+    // So do the functions an error of the statement passed without being
+    // named: the evaluation goes on, and its own next error names its own.
+    ClearFunctionCallChain();
   }
   result.SetText(ScriptOutput(captured, text));
 }

@@ -412,6 +412,12 @@ bool CheckMessageReported() { return gCheckMessageReported; }
 void SetCheckMessageReported(bool on) { gCheckMessageReported = on; }
 
 void CheckObjectConstraint(ObjectId id, int32_t mode) {
+  /* A value stored while an error has already stopped the evaluation (a
+  ** WhatIf putting back the value it replaced, say) leaves nothing to
+  ** judge: the check could not be evaluated, and taking the pending abort
+  ** for its failure would clear that error, so that the evaluation went on
+  ** as if it had none, and report a failure the value never had. */
+  if (IsAbortFlagSet()) return;
   /* Without a check (every store of a result asks) the evaluation below
   ** would only poll for a break and answer Empty; it is still made when
   ** the stack is near its reserve, where it reports the nesting. */
@@ -454,7 +460,11 @@ void CheckObjectConstraint(ObjectId id, int32_t mode) {
   if (CheckFails(result)) AbortQuietly();
   result.Clear();
   if (!IsAbortFlagSet() && !gCheckMessageReported) return;
+  /* The failure ends here: the functions an error in the check unwound
+  ** through belong to it, not to a later error of the evaluation that goes
+  ** on, whose report would name them. */
   ClearErrorState();
+  ClearFunctionCallChain();
   if (!gCheckMessageReported) {
     ReportText("", MessageClass::Warning);
     WriteString(ObjectClassAndName(id).View());

@@ -77,7 +77,15 @@ class EvaluationStateScope {
     SetDeferredErrorFlag(deferredFlag_);
     SetCurrentEvalObject(evalObject_);
     SetEvalDepth(depth_);
-    if (depth_ == 0) ForgetRefusedDefinitions();
+    if (depth_ == 0) {
+      ForgetRefusedDefinitions();
+      /* The functions an error unwound through are written when it reaches
+      ** an object that is not a function; an outermost computation that
+      ** ends with some still unwritten (a function computed for a typed
+      ** expression, the steps of a dynamic object resumed from its stored
+      ** ones) never reaches one, and they must not join a later report. */
+      ClearFunctionCallChain();
+    }
   }
   EvaluationStateScope(const EvaluationStateScope &) = delete;
   EvaluationStateScope &operator=(const EvaluationStateScope &) = delete;
