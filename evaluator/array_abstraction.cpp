@@ -11,6 +11,7 @@
 #include "evaluator/value_evaluation.h"
 #include "language/argument_checking.h"
 #include "objects/index_elements.h"
+#include "objects/object_store_services.h"
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
 #include "runtime/memory_headroom.h"
@@ -53,7 +54,16 @@ Value Broadcast(const Value &v, ObjectId index, int32_t n) {
 
 int32_t IndexElementCount(ObjectId index) {
   if (index == 0) return 1;
-  const Value list = IndexValue(index);
+  Value list = IndexValue(index);
+  if (list.kind != kArray) {
+    /* While a file is read the index's definition may still wait to be
+    ** installed, and nothing has computed the index yet (an argument that
+    ** lacks it is all that names it): computing it installs the definition,
+    ** as any other use of the index would, and gives the list. */
+    Value computed;
+    seam::ComputeObjectValue(index, computed, false);
+    list = IndexValue(index);
+  }
   return list.kind == kArray ? ArrayLength(list) : 0;
 }
 
