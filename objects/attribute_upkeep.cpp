@@ -224,10 +224,13 @@ void OfferVariableClass(ObjectId id) {
 void DefinitionTextUpkeep(ObjectId id, const Value &) {
   DropIndexElements(id);
   ForgetSampleFindings(id);
-  InvalidateFromScratch(id);
+  std::vector<ObjectId> settings;
+  ResetVisitMarks();
+  InvalidateDependents(id, &settings);
   DetachRelationsUnlessInstalledNow(id);
   RefreshAttribute(id, kAttrDefinition);
   DefinitionTextChanged(id);
+  ApplyDependentSystemVariables(settings);
   if (!IsAborted() && Interactive() && VariableLike(id)) ReparseCheck(id);
 }
 

@@ -659,4 +659,13 @@ void ApplySystemVariableDefinition(ObjectId object) {
   if (gConfirmations) AskConfirmation(object, kAttrDefinitionText);
 }
 
+void ApplyDependentSystemVariables(const std::vector<ObjectId> &settings) {
+  for (ObjectId setting : settings) {
+    if (IsAborted()) return;
+    if (TheObjectMap().Peek(setting) == nullptr || ObjectClass(setting) != kClassSystemVariable) continue;
+    if (setting == Sysvar63Object() || HoldsListValue(SystemVariableNumberOf(setting))) continue;
+    ApplySystemVariableDefinition(setting);
+  }
+}
+
 }  // namespace vosk
