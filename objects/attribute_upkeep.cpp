@@ -114,6 +114,17 @@ void InvalidateFromScratch(ObjectId id) {
   InvalidateDependents(id);
 }
 
+/* Empties the results of the object and its dependants after a change of
+** its definition. Any of them still being computed keeps what it computes
+** from the old definition out of its results. Answers the objects emptied. */
+std::vector<ObjectId> InvalidateForNewDefinition(ObjectId id) {
+  std::vector<ObjectId> invalidated;
+  ResetVisitMarks();
+  InvalidateDependents(id, &invalidated);
+  NoteResultsOvertaken(invalidated);
+  return invalidated;
+}
+
 /* The definition's relations to its inputs and its module's relations. */
 void DetachRelations(ObjectId id) {
   DetachAttribute17Links(id);
@@ -135,7 +146,7 @@ void ReparseCheck(ObjectId id) {
 }
 
 void ResetDefinition(ObjectId id) {
-  InvalidateFromScratch(id);
+  (void)InvalidateForNewDefinition(id);
   DetachRelationsUnlessInstalledNow(id);
   SetAttribute(id, kAttrDefinition, Value());
   DefinitionTextChanged(id);
@@ -224,13 +235,11 @@ void OfferVariableClass(ObjectId id) {
 void DefinitionTextUpkeep(ObjectId id, const Value &) {
   DropIndexElements(id);
   ForgetSampleFindings(id);
-  std::vector<ObjectId> settings;
-  ResetVisitMarks();
-  InvalidateDependents(id, &settings);
+  const std::vector<ObjectId> invalidated = InvalidateForNewDefinition(id);
   DetachRelationsUnlessInstalledNow(id);
   RefreshAttribute(id, kAttrDefinition);
   DefinitionTextChanged(id);
-  ApplyDependentSystemVariables(settings);
+  ApplyDependentSystemVariables(id, invalidated);
   if (!IsAborted() && Interactive() && VariableLike(id)) ReparseCheck(id);
 }
 
@@ -406,7 +415,7 @@ void RecordDefinitionText(ObjectId id, const Tex &text) {
   // What the previous text made of the object goes, as for any new text;
   // the new one is installed when the object is next computed.
   DropIndexElements(id);
-  InvalidateFromScratch(id);
+  (void)InvalidateForNewDefinition(id);
   DetachRelations(id);
   RefreshAttribute(id, kAttrDefinition);
 }

@@ -659,10 +659,11 @@ void ApplySystemVariableDefinition(ObjectId object) {
   if (gConfirmations) AskConfirmation(object, kAttrDefinitionText);
 }
 
-void ApplyDependentSystemVariables(const std::vector<ObjectId> &settings) {
-  for (ObjectId setting : settings) {
+void ApplyDependentSystemVariables(ObjectId changed, const std::vector<ObjectId> &invalidated) {
+  for (ObjectId setting : invalidated) {
     if (IsAborted()) return;
-    if (TheObjectMap().Peek(setting) == nullptr || ObjectClass(setting) != kClassSystemVariable) continue;
+    if (setting == changed || TheObjectMap().Peek(setting) == nullptr || ObjectClass(setting) != kClassSystemVariable)
+      continue;
     if (setting == Sysvar63Object() || HoldsListValue(SystemVariableNumberOf(setting))) continue;
     ApplySystemVariableDefinition(setting);
   }

@@ -70,12 +70,12 @@ void ChangeCheckDefinition(ObjectId object);
 bool OfferUnknownName(ObjectId object, int32_t textAttribute);
 /* Applies a system variable's computed definition. */
 void ApplySystemVariableDefinition(ObjectId object);
-/* Applies again the definitions of the system variables among the
-** dependants of a changed object, so that a setting defined from a model
-** object (a sample size read from a variable) follows that object as it
-** follows its own text. List-valued settings are left to be computed when
-** read. */
-void ApplyDependentSystemVariables(const std::vector<ObjectId> &settings);
+/* Applies again the definitions of the system variables among the objects
+** that a change of the object's definition invalidated, so that a setting
+** defined from a model object (a sample size read from a variable) follows
+** that object as it follows its own text. List-valued settings are left to
+** be computed when read. */
+void ApplyDependentSystemVariables(ObjectId changed, const std::vector<ObjectId> &invalidated);
 
 }  // namespace vosk
 
