@@ -94,8 +94,10 @@ void DropIndexElements(ObjectId id) {
 /* Attribute 93 says whether the last sample examined held non-numbers or
 ** only whole numbers, which decides whether the variable is discrete. A
 ** sample of the old definition says nothing of the new one, so that finding
-** goes with the definition text. A fixed answer (its first item set, by the
-** user or a model file) is decided before the findings are read, and stays. */
+** goes with the definition text, and with the sample itself when a change
+** upstream empties it: the next sample is judged afresh. A fixed answer (its
+** first item set, by the user or a model file) is decided before the
+** findings are read, and stays. */
 void ForgetSampleFindings(ObjectId id) {
   const Value stored = GetAttributeCopy(id, kAttrDiscreteness);
   if (stored.kind == kEmpty) return;
@@ -287,6 +289,7 @@ void MidResultUpkeep(ObjectId id, const Value &v) {
 
 void ProbResultUpkeep(ObjectId id, const Value &v) {
   DropIndexElements(id);
+  if (v.kind == kEmpty) ForgetSampleFindings(id);
   /* Checked in mode 0 too: the check expression is judged on its mid value. */
   if (v.kind != kEmpty && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id)) CheckStoredResult(id);
 }
