@@ -94,8 +94,10 @@ void DropIndexElements(ObjectId id) {
 /* Attribute 93 says whether the last sample examined held non-numbers or
 ** only whole numbers, which decides whether the variable is discrete. A
 ** sample of the old definition says nothing of the new one, so that finding
-** goes with the definition text. A fixed answer (its first item set, by the
-** user or a model file) is decided before the findings are read, and stays. */
+** goes with the definition text, and with the sample itself when a change
+** upstream empties it: the next sample is judged afresh. A fixed answer (its
+** first item set, by the user or a model file) is decided before the
+** findings are read, and stays. */
 void ForgetSampleFindings(ObjectId id) {
   const Value stored = GetAttributeCopy(id, kAttrDiscreteness);
   if (stored.kind == kEmpty) return;
@@ -112,6 +114,17 @@ void ForgetSampleFindings(ObjectId id) {
 void InvalidateFromScratch(ObjectId id) {
   ResetVisitMarks();
   InvalidateDependents(id);
+}
+
+/* Empties the results of the object and its dependants after a change of
+** its definition. Any of them still being computed keeps what it computes
+** from the old definition out of its results. Answers the objects emptied. */
+std::vector<ObjectId> InvalidateForNewDefinition(ObjectId id) {
+  std::vector<ObjectId> invalidated;
+  ResetVisitMarks();
+  InvalidateDependents(id, &invalidated);
+  NoteResultsOvertaken(invalidated);
+  return invalidated;
 }
 
 /* The definition's relations to its inputs and its module's relations. */
@@ -135,7 +148,7 @@ void ReparseCheck(ObjectId id) {
 }
 
 void ResetDefinition(ObjectId id) {
-  InvalidateFromScratch(id);
+  (void)InvalidateForNewDefinition(id);
   DetachRelationsUnlessInstalledNow(id);
   SetAttribute(id, kAttrDefinition, Value());
   DefinitionTextChanged(id);
@@ -224,10 +237,11 @@ void OfferVariableClass(ObjectId id) {
 void DefinitionTextUpkeep(ObjectId id, const Value &) {
   DropIndexElements(id);
   ForgetSampleFindings(id);
-  InvalidateFromScratch(id);
+  const std::vector<ObjectId> invalidated = InvalidateForNewDefinition(id);
   DetachRelationsUnlessInstalledNow(id);
   RefreshAttribute(id, kAttrDefinition);
   DefinitionTextChanged(id);
+  ApplyDependentSystemVariables(id, invalidated);
   if (!IsAborted() && Interactive() && VariableLike(id)) ReparseCheck(id);
 }
 
@@ -275,6 +289,7 @@ void MidResultUpkeep(ObjectId id, const Value &v) {
 
 void ProbResultUpkeep(ObjectId id, const Value &v) {
   DropIndexElements(id);
+  if (v.kind == kEmpty) ForgetSampleFindings(id);
   /* Checked in mode 0 too: the check expression is judged on its mid value. */
   if (v.kind != kEmpty && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id)) CheckStoredResult(id);
 }
@@ -403,7 +418,7 @@ void RecordDefinitionText(ObjectId id, const Tex &text) {
   // What the previous text made of the object goes, as for any new text;
   // the new one is installed when the object is next computed.
   DropIndexElements(id);
-  InvalidateFromScratch(id);
+  (void)InvalidateForNewDefinition(id);
   DetachRelations(id);
   RefreshAttribute(id, kAttrDefinition);
 }

@@ -68,8 +68,27 @@ uint32_t gPendingLastAt = 0;
 ** An install that succeeds first time, as in every sound model, adds no
 ** work but one test of an empty set. */
 std::set<ObjectId> gFailedInstalls;
+/* System variables whose definitions read an object that changed while
+** input was not interactive: applied once the definitions pending from
+** that input are installed, so that they read the objects as the input
+** left them (an object named further on in a file exists by then). */
+std::vector<ObjectId> gSettingsToApply;
 bool gConfirmations = true;
 bool gUpkeepEnabled = true;
+
+/* A list-valued setting has no number to apply: its list is computed when
+** read. */
+bool FollowsItsInputs(ObjectId setting) {
+  return TheObjectMap().Peek(setting) != nullptr && ObjectClass(setting) == kClassSystemVariable &&
+         setting != Sysvar63Object() && !HoldsListValue(SystemVariableNumberOf(setting));
+}
+
+void ApplySettings(const std::vector<ObjectId> &settings) {
+  for (ObjectId setting : settings) {
+    if (IsAborted()) return;
+    if (FollowsItsInputs(setting)) ApplySystemVariableDefinition(setting);
+  }
+}
 int16_t gEvalDepth = 0;
 
 PStr255 Catalogue(CatalogueItem address) { return PStrFrom(LoadListString(address)); }
@@ -290,6 +309,7 @@ void ResetModelState() {
   gPending.Release();
   ++gPendingChanges;
   gFailedInstalls.clear();
+  gSettingsToApply.clear();
   SetCurrentEvalObject(0);
   seam::ClearCallStack();
   seam::SetCurrentTimeStep(0);
@@ -373,6 +393,9 @@ void ReinstallPendingDefinitions(bool confirm) {
     ParseStoredResults(id);
   });
   EndOutputLine();
+  std::vector<ObjectId> settings;
+  settings.swap(gSettingsToApply);
+  ApplySettings(settings);
 }
 
 /* ---- questions -------------------------------------------------------------------- */
@@ -657,6 +680,19 @@ void ApplySystemVariableDefinition(ObjectId object) {
     SetAttribute(object, kAttrDefinition, Value());
   }
   if (gConfirmations) AskConfirmation(object, kAttrDefinitionText);
+}
+
+void ApplyDependentSystemVariables(ObjectId changed, const std::vector<ObjectId> &invalidated) {
+  std::vector<ObjectId> settings;
+  for (ObjectId setting : invalidated)
+    if (setting != changed && FollowsItsInputs(setting)) settings.push_back(setting);
+  if (seam::IsInteractive()) {
+    ApplySettings(settings);
+    return;
+  }
+  for (ObjectId setting : settings)
+    if (std::find(gSettingsToApply.begin(), gSettingsToApply.end(), setting) == gSettingsToApply.end())
+      gSettingsToApply.push_back(setting);
 }
 
 }  // namespace vosk

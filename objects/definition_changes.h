@@ -14,6 +14,7 @@
 #define VOSK_OBJECTS_DEFINITION_CHANGES_H
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/oid_list.h"
 #include "vosk/shared_records.h"
@@ -69,6 +70,12 @@ void ChangeCheckDefinition(ObjectId object);
 bool OfferUnknownName(ObjectId object, int32_t textAttribute);
 /* Applies a system variable's computed definition. */
 void ApplySystemVariableDefinition(ObjectId object);
+/* Applies again the definitions of the system variables among the objects
+** that a change of the object's definition invalidated, so that a setting
+** defined from a model object (a sample size read from a variable) follows
+** that object as it follows its own text. List-valued settings are left to
+** be computed when read. */
+void ApplyDependentSystemVariables(ObjectId changed, const std::vector<ObjectId> &invalidated);
 
 }  // namespace vosk
 

@@ -163,7 +163,7 @@ void MarkVisited(ObjectId id) {
 ** those of everything that depends on it. The walk keeps its own stack, so
 ** a chain of dependants as long as the object map allows is walked in one
 ** frame. */
-void InvalidateDependents(ObjectId object) {
+void InvalidateDependents(ObjectId object, std::vector<ObjectId> *reached) {
   struct Visit {
     ObjectId object;
     bool hadResult;
@@ -172,9 +172,10 @@ void InvalidateDependents(ObjectId object) {
     size_t next = 0;
   };
   std::vector<Visit> open;
-  auto enter = [&open](ObjectId x) {
+  auto enter = [&open, reached](ObjectId x) {
     MarkVisited(x);
     if (!ClassInCategoryMask(ObjectClass(x), kCategoryInvalidated) || InvalidationStopped(x)) return;
+    if (reached != nullptr) reached->push_back(x);
     Visit visit{x, GetAttributeCopy(x, kAttrResult).kind != kEmpty,
                 GetAttributeCopy(x, kAttrProbResult).kind != kEmpty, {}};
     for (int32_t list : {kAttrOtherDependants, kAttrDependants})

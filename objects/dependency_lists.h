@@ -18,6 +18,7 @@
 #define VOSK_OBJECTS_DEPENDENCY_LISTS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/oid_list.h"
 #include "vosk/shared_records.h"
@@ -38,8 +39,10 @@ void MarkVisited(ObjectId id);
 /* Empties the cached results (0 and 1) of the object and of everything
 ** that depends on it, stopping at objects whose attribute 33 names the
 ** reserved word that stops invalidation. The caller marks all unvisited
-** first; InvalidateAllDependents does so itself. */
-void InvalidateDependents(ObjectId object);
+** first; InvalidateAllDependents does so itself. When reached is given,
+** every object whose results the walk empties (the object first) is added
+** to it, in the order reached. */
+void InvalidateDependents(ObjectId object, std::vector<ObjectId> *reached = nullptr);
 void InvalidateAllDependents(ObjectId object);
 /* Empties attributes 1 and 0 of every variable-like object (not in quiet mode). */
 void RefreshVariableResults();

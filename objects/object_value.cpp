@@ -56,6 +56,27 @@ StampedMarks gDynamicCycleMarks(kDynamicMarkCount);
 /* The object whose result is being computed again because storing it failed. */
 ObjectId gRecomputingAfterStoreFailure = 0;
 
+/* The objects whose definitions are being evaluated, innermost last, each
+** with whether a definition change emptied its results meanwhile. */
+struct Computing {
+  ObjectId object;
+  bool overtaken;
+};
+std::vector<Computing> gComputing;
+
+/* Holds the object on gComputing for the evaluation of its definition. */
+class ComputingScope {
+ public:
+  explicit ComputingScope(ObjectId object) : depth_(gComputing.size()) { gComputing.push_back({object, false}); }
+  ~ComputingScope() { gComputing.resize(depth_); }
+  bool Overtaken() const { return gComputing[depth_].overtaken; }
+  ComputingScope(const ComputingScope &) = delete;
+  ComputingScope &operator=(const ComputingScope &) = delete;
+
+ private:
+  size_t depth_;
+};
+
 /* Saves the evaluation state on entry and restores it on every way out. */
 class EvaluationStateScope {
  public:
@@ -340,6 +361,7 @@ void ComputeObjectValue(ObjectId object, Value &result, bool probabilistic) {
     const bool hooks = seam::OptionFlag(kOptionComputeHooks);
     if (hooks) OnComputeValue(object, 1);
     ContextObjectScope context;
+    ComputingScope computing(object);
     dynamic = ComputeTimed(object, definition, dynamic, result, probabilistic);
     if (HasErrorClass(MessageClass::Warning) && !warningBefore && !IsAborted()) ReportErrorObject(object);
     if (hooks) OnComputeValue(object, 0);
@@ -357,7 +379,7 @@ void ComputeObjectValue(ObjectId object, Value &result, bool probabilistic) {
           if (!IsAborted()) ComputeObjectValue(object, result, probabilistic);
         }
       }
-    } else if (!dynamic) {
+    } else if (!dynamic && !computing.Overtaken()) {
       StoreOrRecompute(object, result, probabilistic);
     }
   } else if (IsOverIndex(result, kByIndex, TimeIndexOid())) {
@@ -409,6 +431,11 @@ void StoreOrRecompute(ObjectId object, Value &result, bool probabilistic) {
     ~Restore() { gRecomputingAfterStoreFailure = outer; }
   } restore{outer};
   ComputeObjectValue(object, result, probabilistic);
+}
+
+void NoteResultsOvertaken(const std::vector<ObjectId> &invalidated) {
+  for (Computing &entry : gComputing)
+    if (std::find(invalidated.begin(), invalidated.end(), entry.object) != invalidated.end()) entry.overtaken = true;
 }
 
 void SetComputedValue(ObjectId object, const Value &value, bool probabilistic) {

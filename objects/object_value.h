@@ -18,6 +18,7 @@
 #define VOSK_OBJECTS_OBJECT_VALUE_H
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/typed_allocators.h"
 #include "vosk/shared_records.h"
@@ -33,6 +34,12 @@ void ComputeObjectValueChecked(ObjectId object, Value &result, bool probabilisti
 void StoreComputedResult(ObjectId object, const Value &value, bool probabilistic);
 /* The storing step of a computation; nothing for a function. */
 void StoreOrRecompute(ObjectId object, Value &result, bool probabilistic);
+/* Called after a definition changed: those of the objects being computed
+** whose results the change emptied (the invalidated list) hand their
+** result to the caller without keeping it, since it is the value of a
+** definition that no longer stands (a script run by the evaluation changed
+** it). The next request computes them afresh. */
+void NoteResultsOvertaken(const std::vector<ObjectId> &invalidated);
 /* Installs a value computed elsewhere as the object's result. */
 void SetComputedValue(ObjectId object, const Value &value, bool probabilistic);
 /* Whether the object lies on a cycle of inputs through a Time-step

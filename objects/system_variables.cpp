@@ -512,6 +512,8 @@ ObjectId SystemVariableObject(int32_t number) {
   return TheObjectMap().IsUsed(id) ? id : 0;
 }
 
+bool HoldsListValue(int32_t number) { return InSet(number, kList); }
+
 bool IsSystemVariableObject(ObjectId id) { return ObjectClass(id) == kClassSystemVariable; }
 
 void SetSystemVariable(ObjectId object, double &value) {

@@ -80,6 +80,9 @@ int32_t SystemVariableMaximum(int32_t number);
 /* The object of number n: (7, n), Run for 38. */
 ObjectId SystemVariableObject(int32_t number);
 bool IsSystemVariableObject(ObjectId id);
+/* True for the numbers whose value is a list (Time, Run and the like):
+** their number is always -1 and their list is the object's value. */
+bool HoldsListValue(int32_t number);
 
 /* Stores the value (rounded, or truncated for numbers without a side
 ** effect; both clamped to the int32 range, NaN to its minimum) and runs the
