@@ -90,8 +90,9 @@ Value PluginHost::ParseText(const char *text) {
     ParseDefinitionText(object, source, result, first, second);
     // While a script file is read, the parser resets itself after a failed
     // text and that reset clears the error state: the abort flag alone
-    // would then let the failure through as an Empty result.
-    failed = LastParseFailed();
+    // would then let the failure through as an Empty result. An empty text
+    // is not parsed at all, so the last parse's outcome is not its own.
+    failed = !source.IsEmpty() && LastParseFailed();
   }
   if (failed || IsAborted() != 0) {
     result.Clear();
