@@ -58,7 +58,16 @@ void SetPluginCallMode(int32_t mode) { callMode = mode != 0 ? 1 : 0; }
 uint8_t PluginCallMode() { return callMode; }
 void InitPluginCalls() {}
 
+// A plug-in that asks the engine to evaluate something may start further
+// plug-in calls, each setting the byte to its own mode. When the callback
+// returns (or throws), the byte is the mode of the call it served again:
+// the next element of that call, and that call's caller, read their own
+// mode, not the mode of whatever was evaluated on the way.
 void InvokePluginCallback(PluginFunction callback, ArrayRef &list, Value &result) {
+  struct ModeKeeper {
+    uint8_t mode = callMode;
+    ~ModeKeeper() { callMode = mode; }
+  } keeper;
   Value fresh;
   const Value *returned = callback(&fresh, &list);
   result = returned != nullptr ? *returned : Value();

@@ -10,6 +10,7 @@
 #include "evaluator/expr_evaluation.h"
 #include "evaluator/value_evaluation.h"
 #include "language/lexer.h"
+#include "language/parse_entry.h"
 #include "objects/attribute_store.h"
 #include "objects/definition_texts.h"
 #include "objects/object_creation.h"
@@ -83,11 +84,17 @@ Value PluginHost::ParseText(const char *text) {
   const uint16_t kept = HostCallClasses();
   ClearErrorState();
   const ObjectId object = CurrentEvalObject();
+  bool failed = false;
   if (!TryParseFormattedLiteral(object, source, result)) {
     OidList first, second;
     ParseDefinitionText(object, source, result, first, second);
+    // While a script file is read, the parser resets itself after a failed
+    // text and that reset clears the error state: the abort flag alone
+    // would then let the failure through as an Empty result. An empty text
+    // is not parsed at all, so the last parse's outcome is not its own.
+    failed = !source.IsEmpty() && LastParseFailed();
   }
-  if (IsAborted() != 0) {
+  if (failed || IsAborted() != 0) {
     result.Clear();
     result.SetKind(kNull);
     ClearErrorState();
