@@ -228,6 +228,16 @@ Value StepElement(const Value &v, int32_t step) {
   return v;
 }
 
+/* What a read of another step finds in a value computed at that step: the
+** step's element of a value over Time. A series whose steps differ in shape
+** is kept in canonical order, which puts an unnamed dimension outside Time;
+** such a value is sliced along Time at the step, so the read still gets
+** that step and not the whole series. Any other value as it is. */
+Value ValueAtStep(const Value &v, int32_t step) {
+  if (IsOverTime(v) || v.kind != kArray || ValueAsArray(v) == nullptr || TimeIndexOid() == 0)
+    return StepElement(v, step);
+  return SliceAlong(v, TimeIndexOid(), step);
+}
 
 void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index, double k, int32_t mode) {
   result.Clear();
@@ -281,7 +291,7 @@ void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index,
     StepScope step(static_cast<int32_t>(target));
     ComputeObjectValue(object, computed, mode != 0);
   }
-  if (!IsAborted()) result = StepElement(computed, static_cast<int32_t>(target));
+  if (!IsAborted()) result = ValueAtStep(computed, static_cast<int32_t>(target));
 }
 
 void SubscriptOverTimeFamily(int32_t id, const Value &, const Value &args, Value &result, int32_t mode) {
