@@ -228,6 +228,18 @@ Value StepElement(const Value &v, int32_t step) {
   return v;
 }
 
+/* A series whose steps differ in shape is kept in canonical order, which
+** puts an unnamed dimension outside Time. A read of another step that
+** finds such a value slices it along Time at that step, so the read gets
+** that step and not the whole series; a value over Time at its outer level,
+** or one that is no array, comes back as it is. */
+Value SliceOfInnerTime(const Value &v, int32_t step) {
+  if (IsOverTime(v) || v.kind != kArray || ValueAsArray(v) == nullptr || TimeIndexOid() == 0) return v;
+  return SliceAlong(v, TimeIndexOid(), step);
+}
+
+/* What a read of another step finds in a value computed at that step. */
+Value ValueAtStep(const Value &v, int32_t step) { return StepElement(SliceOfInnerTime(v, step), step); }
 
 void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index, double k, int32_t mode) {
   result.Clear();
@@ -281,7 +293,7 @@ void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index,
     StepScope step(static_cast<int32_t>(target));
     ComputeObjectValue(object, computed, mode != 0);
   }
-  if (!IsAborted()) result = StepElement(computed, static_cast<int32_t>(target));
+  if (!IsAborted()) result = ValueAtStep(computed, static_cast<int32_t>(target));
 }
 
 void SubscriptOverTimeFamily(int32_t id, const Value &, const Value &args, Value &result, int32_t mode) {
@@ -441,7 +453,7 @@ void EvalSubscriptOverTime(Value &result, int32_t id, const Value &argument, Obj
     StepScope step(static_cast<int32_t>(at));
     EvaluateValue(a, produced, mode);
   }
-  result = produced;
+  result = IsAborted() ? produced : SliceOfInnerTime(produced, static_cast<int32_t>(at));
 }
 
 void TimeOffsetFamily(int32_t, const Value &call, const Value &, Value &result, int32_t mode) {
