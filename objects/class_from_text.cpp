@@ -37,14 +37,7 @@ void ChangeClassFromText(ObjectId id, const Tex &name) {
     return;
   }
   const int32_t target = ClassNumberOf(found);
-  const int32_t current = ObjectClass(id);
-  // The open model's own object holds the model file: a class without a
-  // file of its own would leave the model nothing to be saved to, and its
-  // save would write nothing while answering success.
-  const bool leavesModelWithoutFile =
-      id == TheModuleServices().openModelId() && !ClassInCategory(target, kClassLinkModule);
-  if ((!SameFamily(current, target, kClassVariable) && !SameFamily(current, target, kClassModule)) ||
-      leavesModelWithoutFile) {
+  if (!ClassChangeKeepsFamily(id, target)) {
     ReportText(LoadListString(kClassOutsideFamily), MessageClass::SyntaxError);
     return;
   }
@@ -54,6 +47,17 @@ void ChangeClassFromText(ObjectId id, const Tex &name) {
     StoreAttribute(id, kAttrProbResult, GetAttributeCopy(id, kAttrProbResult));
   }
   if (!IsAborted()) seam::MarkAttributeChanged(id, kAttrClass);
+}
+
+bool ClassChangeKeepsFamily(ObjectId id, int32_t target) {
+  const int32_t current = ObjectClass(id);
+  // The open model's own object holds the model file: a class without a
+  // file of its own would leave the model nothing to be saved to, and its
+  // save would write nothing while answering success.
+  const bool leavesModelWithoutFile =
+      id == TheModuleServices().openModelId() && !ClassInCategory(target, kClassLinkModule);
+  return (SameFamily(current, target, kClassVariable) || SameFamily(current, target, kClassModule)) &&
+         !leavesModelWithoutFile;
 }
 
 void ReadWordFromText(NameText &out, int32_t &pos, const Tex &text) {

@@ -21,6 +21,14 @@ namespace vosk {
 ** checks run under the new class. */
 void ChangeClassFromText(ObjectId id, const Tex &name);
 
+/* Whether the object may take the class: both the object's class and the
+** new one are variable-like, or both are module-like, and the open model's
+** own object keeps a class with a file of its own. A change across the
+** families would leave a module's contents under an object that is no
+** module (kept out of every save, and freed twice when its parent goes),
+** or make a built-in, an attribute or a function a variable. */
+bool ClassChangeKeepsFamily(ObjectId id, int32_t target);
+
 /* Reads one word from position pos (1-based) of the text: up to 20
 ** characters, upper-cased, ending at a blank, TAB or comma; pos is left
 ** past the blanks, TABs and commas that follow (on the 21st character of a

@@ -207,7 +207,14 @@ void DeleteObjectTree(ObjectId m) {
   for (OidListNode *y = listed.First(); y != nullptr; y = y->next)
     if (TheObjectMap().IsUsed(y->id)) contents.push_back(y->id);
   std::stable_sort(contents.begin(), contents.end(), ByIdentifier);
-  for (const ObjectId y : contents) (void)MoveObjectToModule(y, p);
+  // Without an enclosing module (no model is open) the contents become
+  // top-level objects, as objects made outside every module are: a refused
+  // move would leave them naming the removed module as their parent, an
+  // id that a later object takes over.
+  for (const ObjectId y : contents) {
+    if (p != 0) (void)MoveObjectToModule(y, p);
+    else MakeTopModule(y);
+  }
   RemoveObject(m);
   TheModuleServices().documentMarkSaved(m);
   EnterModule(p != 0 ? p : StartModule1(), false);

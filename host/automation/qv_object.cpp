@@ -16,6 +16,7 @@
 #include "objects/attribute_output.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
+#include "objects/class_from_text.h"
 #include "objects/dependency_lists.h"
 #include "objects/identifier_lookup.h"
 #include "objects/object_creation.h"
@@ -96,6 +97,15 @@ com::HRESULT QVObject::put_ClassType(com::BSTR *word) {
       if (w != row.word) continue;
       if (!InModel()) {
         TheAutomationState().errorCode = kAutoNoAttributeToSet;
+        return com::S_OK;
+      }
+      // Within its family the class changes unchecked; across it the
+      // object is refused with the class attribute's text, as a command
+      // error like an unknown word (a syntax error would echo whatever
+      // line the last command left in the scanner).
+      if (!ClassChangeKeepsFamily(objectId_, row.classCode)) {
+        ReportText(LoadListString(kClassOutsideFamily), MessageClass::CommandError);
+        CaptureMemberOutput(false);
         return com::S_OK;
       }
       SetObjectClass(objectId_, row.classCode);

@@ -10,6 +10,7 @@
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/current_module.h"
+#include "objects/module_readers.h"
 #include "objects/class_categories.h"
 #include "objects/object_creation.h"
 #include "objects/record_accessors.h"
@@ -376,6 +377,30 @@ namespace {
 // Definitions read from a file wait until the read ends, but an expression
 // later in the same file that calls a function of the file still sees its
 // parameters.
+// Adding a module file for a host while no model is open and a top-level
+// module is current: the file's module goes into the current one, and the
+// current module, named again inside it, stays where it is rather than
+// closing a loop of parents (which later calls walked forever).
+TEST_F(HostApiTest, AModuleReadIntoItsOwnDescendantStaysAtTheTop) {
+  ShipHome();
+  ASSERT_TRUE(Start());
+  const std::string file =
+      home_.WriteFile("sub.qel", "Module Sub\nModule Inner\nVariable H\nClose Inner\nClose Sub\n").string();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Module Inner\n")) << Drain();
+  const ObjectId inner = Named("Inner");
+  ASSERT_EQ(CurrentModule(), inner);
+  QuorvelEngine_AddModule(handle_, file.c_str(), 1);
+  Drain();
+  const ObjectId sub = Named("Sub");
+  ASSERT_NE(sub, 0);
+  EXPECT_EQ(ParentModule(sub), inner);
+  EXPECT_EQ(ParentModule(inner), 0);
+  EXPECT_TRUE(QuorvelEngine_CreateObject(handle_, "Sub", "Variable", "Later")) << Drain();
+  EXPECT_EQ(ParentModule(Named("Later")), sub);
+  EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "Delete Inner\n")) << Drain();
+  EXPECT_EQ(ParentModule(sub), 0);
+}
+
 TEST_F(HostApiTest, AScriptCallsAFunctionItDefinedEarlier) {
   ShipHome();
   ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));

@@ -177,6 +177,54 @@ TEST_F(QVEngineTest, ObjectsChangeClassAndNameAfterTheFirstAssignment) {
   object->Release();
 }
 
+// A class word of the other family is refused with the class attribute's
+// text: a module made a variable would keep its contents under an
+// object that is no module, which its deletion and the model's close then
+// left behind or freed twice.
+TEST_F(QVEngineTest, ClassTypeStaysWithinTheFamily) {
+  ASSERT_TRUE(NewModel("M"));
+  ASSERT_TRUE(SendText("Module Sub\rVariable Inner\rInner: 1\rClose Sub\rVariable Plain\r")) << Output();
+  struct Case {
+    const char *object;
+    const char *word;
+  } cases[] = {
+      {"Sub", "Variable"}, {"Sub", "Index"}, {"Plain", "Module"}, {"M", "Module"}, {"Sin", "Variable"},
+  };
+  for (const Case &c : cases) {
+    com::QVObject *object = Find(c.object);
+    ASSERT_NE(object, nullptr) << c.object;
+    const int32_t before = ObjectClass(IdOf(object));
+    BSTR word = BstrFromAnsi(c.word);
+    object->put_ClassType(&word);
+    SysFreeString(word);
+    EXPECT_EQ(Code(), 4) << c.object << " " << c.word;
+    EXPECT_EQ(Output(), "Syntax error: \r\nThe object cannot be changed to that class.") << c.object;
+    EXPECT_EQ(ObjectClass(IdOf(object)), before) << c.object;
+    object->get_ClassType(&word);
+    EXPECT_NE(Take(word), c.word) << "the refused word is not recorded";
+    object->Release();
+  }
+  // The module stays a module: deleting it hands its contents to the model,
+  // and the model closes cleanly after it.
+  com::QVObject *sub = Find("Sub");
+  VARIANT r;
+  VariantInit(&r);
+  engine_->DeleteObject(&sub, &r);
+  sub->Release();
+  EXPECT_EQ(Code(), 0) << Output();
+  com::QVObject *inner = Find("Inner");
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(ParentModule(IdOf(inner)), OpenModelId());
+  inner->Release();
+  com::QVObject *fresh = Create("Fresh", "Variable");
+  ASSERT_NE(fresh, nullptr) << Output();
+  EXPECT_EQ(ParentModule(IdOf(fresh)), OpenModelId());
+  fresh->Release();
+  VARIANT_BOOL closed = 0;
+  engine_->CloseModel(&closed);
+  EXPECT_EQ(closed, 1) << Output();
+}
+
 TEST_F(QVEngineTest, PhotoGetResetsOnlyWhatResetErrorResets) {
   ASSERT_TRUE(NewModel("M"));
   EXPECT_EQ(Find("Nothing"), nullptr);

@@ -151,6 +151,20 @@ TEST_F(ObjectMovesTest, DeletingAModuleHandsItsContentsUpInIdentifierOrder) {
   EXPECT_EQ(gSaved, (std::vector<ObjectId>{m}));
 }
 
+// With no model the top-level module's contents have no module to go to:
+// they become top-level objects and name no removed parent.
+TEST_F(ObjectMovesTest, DeletingATopModuleWithoutAModelLeavesItsContentsAtTheTop) {
+  const ObjectId m = Make(kClassModule, "Loose");
+  const ObjectId kept = In(kClassVariable, "Kept", m);
+  SetCurrentModule(m);
+  DeleteObjectTree(m);
+  EXPECT_EQ(TakeOutput().find(Catalogue(kMoveIntoNonModule)), std::string::npos);
+  EXPECT_FALSE(TheObjectMap().IsUsed(m));
+  ASSERT_TRUE(TheObjectMap().IsUsed(kept));
+  EXPECT_EQ(ParentModule(kept), 0);
+  EXPECT_EQ(FindAttributeNode(kept, kAttrParentModule), nullptr);
+}
+
 TEST_F(ObjectMovesTest, TopModuleIsNotDeletedWhileAModelIsLoaded) {
   const ObjectId m = Make(kClassModel, "Top");
   SetCurrentModule(m);
