@@ -81,13 +81,19 @@ bool ReadIndexList(IndexList &list, bool inBrackets) {
 }
 
 /* Reads the name being declared: an identifier that names no local yet.
-** The lookup modes are the parser's again afterwards. */
+** The lookup modes are the parser's again afterwards. The name is new by
+** design, so the unknown-name text is held back for this one token only:
+** a name that names nothing later in the same text is still reported,
+** unless whoever parses the text had held such texts back already. */
 bool ReadDeclaredName(NameText &name) {
+  bool &suppressed = EngineErrorState().unknownNameSuppressed;
+  const bool wasSuppressed = suppressed;
   SuppressUnknownNameText();
   SetIdentifierLookupMode(kDeclarationLookupMode);
   SetNextLookupMode(kLocalsOnlyMask);
   TokenKind kind;
   NextToken(kind);
+  suppressed = wasSuppressed;
   RestoreParserLookupModes();
   if (kind != kTokenUnknownName) {
     if (!IsAbortFlagSet()) ReportExpectedToken(kTokenUnknownName);
