@@ -17,6 +17,7 @@
 #include "objects/object_store_services.h"
 #include "runtime/error_state.h"
 #include "scripts/input_line_store.h"
+#include "scripts/output_capture.h"
 #include "scripts/line_reader.h"
 
 namespace vosk {
@@ -61,6 +62,10 @@ bool IsLocalDeclaringWord(std::string_view upper) {
 }
 
 // Saves the input line, the reader and the token state for a nested scan.
+// A rename run while output is captured into the line store (a statement
+// run by EvaluateScript) borrows the store from the capture: the shelter,
+// made first and ended last, gives the capture back what it had collected
+// instead of the statement's line put back for reading.
 class NestedScan {
  public:
   NestedScan() : lexer_(true), reader_(LineReader()) {
@@ -74,6 +79,7 @@ class NestedScan {
   NestedScan &operator=(const NestedScan &) = delete;
 
  private:
+  CaptureShelter shelter_;
   LexerState lexer_;
   LineReaderState reader_;
   Tex line_;

@@ -13,6 +13,7 @@
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
 #include "objects/identifier_lookup.h"
+#include "objects/object_queries.h"
 #include "objects/object_store_hooks.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
@@ -172,6 +173,11 @@ void RemoveObject(ObjectId id) {
   if (AttributeList(id) != nullptr && !IsStartModule(id)) DetachFromModule(id);
   FreeAttributeList(id);
   RemovePendingDefinition(id);
+  // The selected object never outlives its object: where the deletion could
+  // select no other (the interactive rule keeps a library's objects'
+  // parent from being selected), the statements that fall back on the
+  // selection report that none is selected instead of working on a gone id.
+  if (CurrentObject() == id) ClearCurrentObject();
   TheObjectMap().Remove(id);
 }
 

@@ -173,6 +173,13 @@ bool MoveObjectToModule(ObjectId x, ObjectId m) {
     EndOutputLine();
     ok = false;
   }
+  // The start modules hold the engine's own objects and sit in no module:
+  // moved into the model, a save would write the libraries and the session
+  // into the model's file, and the model read back would hold them.
+  if (IsStartModule(x)) {
+    ReportText(LoadListString(kObjectCannotBeMoved), MessageClass::CommandError);
+    ok = false;
+  }
   const ObjectId oldParent = ParentModule(x);
   if (oldParent == m && m != 0) {
     WriteIdentifier(x);

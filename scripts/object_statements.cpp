@@ -66,15 +66,19 @@ void WriteCreatedConfirmation(int32_t classCode, const NameText &name) {
 }
 
 // Module input: the name is one token; an existing object is reused.
-// Answers whether the object is to be created, with the name in name.
-bool ReadModuleInputName(int32_t classCode, NameText &name, Tex &parameters) {
+// Answers whether the object is to be created, with the name in name; an
+// existing object the name gives is also handed back in named, since the
+// interactive selection rule may keep the object selected before (a
+// library, a built-in), and the statement is about the object it names.
+bool ReadModuleInputName(int32_t classCode, NameText &name, Tex &parameters, ObjectId &named) {
   SetIdentifierLookupMode(2);
   bool create = false;
   if (name.Length() == 0) {
     TokenKind kind = NextToken();
     if (kind == kTokenIdentifier) {
       TokenLookupName(name);
-      SelectObject(TokenObjectId());
+      named = TokenObjectId();
+      SelectObject(named);
     } else if (kind == kTokenUnknownName) {
       TokenLookupName(name);
       create = true;
@@ -91,8 +95,8 @@ bool ReadModuleInputName(int32_t classCode, NameText &name, Tex &parameters) {
       ReportCatalogue(kModuleInputBadWord, MessageClass::EvaluationError);
     }
   } else {
-    ObjectId existing = FindObjectByName(name);
-    if (existing != 0) SelectObject(existing);
+    named = FindObjectByName(name);
+    if (named != 0) SelectObject(named);
     else create = true;
   }
   if (seam::SystemVariableValue(kSysvarLookupReset) == 1) SetIdentifierLookupMode(0);
@@ -125,6 +129,7 @@ void NewObject(int32_t classCode, const NameText &givenName) {
   NameText name = givenName;
   Tex parameters;
   bool create = false;
+  ObjectId named = 0;  // the existing object a module-input statement names
   bool moduleInput = ModuleInputFlag() || classCode == kClassAttribute;
   if (!moduleInput) {
     if (name.Length() == 0) {
@@ -137,7 +142,7 @@ void NewObject(int32_t classCode, const NameText &givenName) {
       if (IsInteractive() && QuietMode() != 1) WriteCreatedConfirmation(classCode, name);
     }
   } else {
-    create = ReadModuleInputName(classCode, name, parameters);
+    create = ReadModuleInputName(classCode, name, parameters, named);
   }
   if (IsAborted()) return;
   if (create) {
@@ -154,11 +159,11 @@ void NewObject(int32_t classCode, const NameText &givenName) {
     } catch (const xNullOid &) {
     }
   } else if (moduleInput && ModuleInputFlag()) {
-    ObjectId selected = CurrentObject();
+    ObjectId selected = named != 0 ? named : CurrentObject();
     if (selected != 0 && ObjectClass(selected) != classCode)
       ChangeClassFromText(selected, TexOf(BuiltinObjectName(kClassClassObject, classCode).View()));
   }
-  ObjectId object = CurrentObject();
+  ObjectId object = !create && named != 0 ? named : CurrentObject();
   if (IsAborted() || object == 0) {
     if (IsAborted()) {
       ClearErrorState();

@@ -86,16 +86,19 @@ class LegacyJoiningScope {
   bool saved_;
 };
 
-// An object already in the module stays without a word. Any other goes
-// through the checked move, which refuses a module (or the model) moved
-// into itself or into one of its own modules: a cycle of modules would
-// hang every walk up the parents. A refusal is reported and the next word
-// is still placed.
+// Only objects of the model live in modules: a word that names anything
+// else (the class word written before each identifier of a contents list,
+// a built-in function, a system variable) places nothing. An object
+// already in the module stays without a word. Any other goes through the
+// checked move, which refuses a module (or the model) moved into itself or
+// into one of its own modules: a cycle of modules would hang every walk up
+// the parents. A refusal or an error of the move is reported and the next
+// word is still placed.
 void MoveIntoModule(ObjectId object, ObjectId module) {
-  if (!ObjectExists(object)) return;
+  if (!ObjectExists(object) || !ClassInCategoryMask(ObjectClass(object), kCategoryModelObjects)) return;
   Value parent = GetAttributeCopy(object, kAttrParentModule);
   if (parent.kind == kObjectId && parent.payload.id == module) return;
-  if (!MoveObjectToModule(object, module)) {
+  if (!MoveObjectToModule(object, module) || IsAborted()) {
     KeepErrorClasses();
     ClearErrorState();
   }
