@@ -106,6 +106,13 @@ class XmlAskAttributeHandler : public XmlTagHandler {
  public:
   XmlAskAttributeHandler(XmlDocumentReader *reader, const char **attributes);
   XmlTagHandler *CreateChild(const char *, const char **) override { return new XmlSkipHandler(reader_); }
+  // A setting naming an attribute or class that does not exist was asked
+  // about when the element began; the answer to go on holds, so the element
+  // is passed over and the rest of the file (the model itself) is read.
+  bool End() override {
+    Restore();
+    return true;
+  }
 };
 
 class XmlObjectHandler : public XmlTagHandler {
