@@ -346,6 +346,7 @@ void ReadChannelLine(IoChannel channel, int32_t &count) {
   bool endReached = false;
   bool complete = false;
   std::vector<int16_t> readAhead;  // read past and given back, last first
+  int16_t lastRead = kCarriageReturn;  // the channel's last character before its end
   auto next = [&]() {
     if (!readAhead.empty()) {
       int16_t c = readAhead.back();
@@ -355,6 +356,7 @@ void ReadChannelLine(IoChannel channel, int32_t &count) {
     bool end = false;
     int16_t c = ReadChannelChar(channel, end);
     endReached = endReached || end;
+    if (!end) lastRead = c;
     if (!end && record.announceMode == kAnnounceEcho) ChannelWriteChar(kCommandOutputChannel, static_cast<char>(c));
     return c;
   };
@@ -444,8 +446,8 @@ void ReadChannelLine(IoChannel channel, int32_t &count) {
     // which meets the end at once, as it does after a final line end.
     const bool lastLineOfFile =
         holdsText && channel >= kFirstInputFileChannel && channel <= kLastInputFileChannel;
-    if (lastLineOfFile) ++record.physicalLine;
-    else LeaveInputFile();
+    if (!lastLineOfFile) LeaveInputFile();
+    else if (lastRead != kCarriageReturn) ++record.physicalLine;  // the end of the file ended it
   }
   if (Channels().interactiveDepth > 0) AppendToLineStore(static_cast<char>(kNul));
 }

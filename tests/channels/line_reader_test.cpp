@@ -105,8 +105,11 @@ TEST_F(LineReaderTest, EndOfInputInsideOpenParenthesesWarnsWhereTheLinesBegan) {
                      Text(1021, 14) + "\r\n\r\n"),
             std::string::npos)
       << out;
-  // The last line was the file's: the next read meets the end and closes it.
+  // The last line was the file's, ended by its own line end (no line is
+  // counted for the end of the file); the next read meets the end and
+  // closes the file.
   EXPECT_TRUE(IsChannelOpen(kFirstInputFileChannel));
+  EXPECT_EQ(Channels().channels[kFirstInputFileChannel].physicalLine, 3);
   EXPECT_EQ(ReadLine(), "");
   EXPECT_FALSE(IsChannelOpen(kFirstInputFileChannel));
   EXPECT_EQ(Channels().currentInput, kCommandInputChannel);
