@@ -346,6 +346,7 @@ void ReadChannelLine(IoChannel channel, int32_t &count) {
   bool endReached = false;
   bool complete = false;
   std::vector<int16_t> readAhead;  // read past and given back, last first
+  int16_t lastRead = kCarriageReturn;  // the channel's last character before its end
   auto next = [&]() {
     if (!readAhead.empty()) {
       int16_t c = readAhead.back();
@@ -355,6 +356,7 @@ void ReadChannelLine(IoChannel channel, int32_t &count) {
     bool end = false;
     int16_t c = ReadChannelChar(channel, end);
     endReached = endReached || end;
+    if (!end) lastRead = c;
     if (!end && record.announceMode == kAnnounceEcho) ChannelWriteChar(kCommandOutputChannel, static_cast<char>(c));
     return c;
   };
@@ -375,9 +377,11 @@ void ReadChannelLine(IoChannel channel, int32_t &count) {
       return e;
     }
   };
+  bool holdsText = false;  // a character other than the line's final NUL was stored
   auto store = [&](int16_t c) {
     Store(c, count);
     if (c == kNul) complete = true;  // only the end of input gives a NUL
+    else holdsText = true;
   };
   auto lineEnd = [&]() {
     if (r.parenthesisDepth == 0) {
@@ -434,7 +438,17 @@ void ReadChannelLine(IoChannel channel, int32_t &count) {
       store(c);
     }
   }
-  if (endReached) LeaveInputFile();
+  if (endReached) {
+    // A file's last line that has no line end is still the file's: its
+    // statement runs with the file as the current input (not as input typed
+    // at the command channel, with its notes, questions and rules), and an
+    // error in it names its own line. The file closes at the next read,
+    // which meets the end at once, as it does after a final line end.
+    const bool lastLineOfFile =
+        holdsText && channel >= kFirstInputFileChannel && channel <= kLastInputFileChannel;
+    if (!lastLineOfFile) LeaveInputFile();
+    else if (lastRead != kCarriageReturn) ++record.physicalLine;  // the end of the file ended it
+  }
   if (Channels().interactiveDepth > 0) AppendToLineStore(static_cast<char>(kNul));
 }
 

@@ -196,8 +196,13 @@ bool ModelDocument::EveryChangedFileHasTarget(ObjectId module) {
     if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory) &&
         !EveryChangedFileHasTarget(id))
       return false;
-  if (!ClassInCategory(ObjectClass(module), kFileHoldingCategory) || !OidListContains(module, changed_))
-    return true;
+  if (!ClassInCategory(ObjectClass(module), kFileHoldingCategory)) return true;
+  // A module of a file of its own inside the tree that names no file at all
+  // (a model block an edit put inside another) would be written as a
+  // reference to no file, and its contents lost: it needs a target, as a
+  // changed one does.
+  const bool namesNoFile = module != Model() && GetTextAttribute(module, kAttrFileReference).IsEmpty();
+  if (!namesNoFile && !OidListContains(module, changed_)) return true;
   FileSpec target;
   return ModuleFileSpec(module, false, false, target);  // reports a module without one
 }

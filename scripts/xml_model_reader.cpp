@@ -57,6 +57,14 @@ bool gMalformedRead = false;
 
 class XmlDocumentReader;
 
+// Whether the file being read was opened by a statement of another file
+// (the input it returns to is a file, not the command input).
+bool ReadFromInsideAnotherFile() {
+  const ChannelState &s = Channels();
+  const IoChannel below = s.inputStack[s.inputDepth];
+  return below >= kFirstInputFileChannel && below <= kLastInputFileChannel;
+}
+
 class XmlTagHandler {
  public:
   explicit XmlTagHandler(XmlDocumentReader *reader)
@@ -106,6 +114,13 @@ class XmlAskAttributeHandler : public XmlTagHandler {
  public:
   XmlAskAttributeHandler(XmlDocumentReader *reader, const char **attributes);
   XmlTagHandler *CreateChild(const char *, const char **) override { return new XmlSkipHandler(reader_); }
+  // A setting naming an attribute or class that does not exist was asked
+  // about when the element began; the answer to go on holds, so the element
+  // is passed over and the rest of the file (the model itself) is read.
+  bool End() override {
+    Restore();
+    return true;
+  }
 };
 
 class XmlObjectHandler : public XmlTagHandler {
@@ -361,7 +376,10 @@ void XmlDocumentReader::Parse() {
       if (XML_GetErrorCode(parser_) != XML_ERROR_NONE) {
         NoteLine();
         ReportMessage(kMalformedXml, MessageClass::ReadSyntaxError);
-        gMalformedRead = true;
+        // Only the outermost file holds the model being opened; a linked
+        // module's file read from inside another file is that module's part
+        // alone, and the model around it stays whole.
+        if (!ReadFromInsideAnotherFile()) gMalformedRead = true;
       }
       stop_ = true;
     }

@@ -26,7 +26,8 @@ namespace vosk {
 // record, but the error state is clear afterwards.
 void ReadXmlModel(IoChannel channel);
 // True once a read stopped on a file that is not well-formed XML (the
-// model it was building is only part of the file), until forgotten.
+// model it was building is only part of the file), until forgotten. A file
+// read from inside another file (a linked module) does not set it.
 bool MalformedXmlRead();
 void ForgetMalformedXmlRead();
 

@@ -105,6 +105,12 @@ TEST_F(LineReaderTest, EndOfInputInsideOpenParenthesesWarnsWhereTheLinesBegan) {
                      Text(1021, 14) + "\r\n\r\n"),
             std::string::npos)
       << out;
+  // The last line was the file's, ended by its own line end (no line is
+  // counted for the end of the file); the next read meets the end and
+  // closes the file.
+  EXPECT_TRUE(IsChannelOpen(kFirstInputFileChannel));
+  EXPECT_EQ(Channels().channels[kFirstInputFileChannel].physicalLine, 3);
+  EXPECT_EQ(ReadLine(), "");
   EXPECT_FALSE(IsChannelOpen(kFirstInputFileChannel));
   EXPECT_EQ(Channels().currentInput, kCommandInputChannel);
 }
@@ -115,6 +121,12 @@ TEST_F(LineReaderTest, TheLastLineOfAFileWithoutALineEndIsKept) {
   // The file layer delivers its filler byte (4) behind a short last read.
   EXPECT_EQ(lines[1].substr(0, 4), "last");
   EXPECT_EQ(lines[1].find_first_not_of('\x04', 4), std::string::npos);
+  // The file stays the current input while its last line is read, which is
+  // counted as a line of its own; the next read meets the end and closes it.
+  EXPECT_TRUE(IsChannelOpen(kFirstInputFileChannel));
+  EXPECT_EQ(Channels().currentInput, kFirstInputFileChannel);
+  EXPECT_EQ(Channels().channels[kFirstInputFileChannel].physicalLine, 2);
+  EXPECT_EQ(ReadLine(), "");
   EXPECT_FALSE(IsChannelOpen(kFirstInputFileChannel));
   EXPECT_EQ(Channels().currentInput, kCommandInputChannel);
 }

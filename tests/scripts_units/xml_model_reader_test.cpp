@@ -132,8 +132,9 @@ TEST_F(XmlModelReaderTest, WrongRootAndMissingNamesAreReportedAndPassedOver) {
 }
 
 // A malformed file fails the read; what came before the fault stays. An
-// element inside an attribute element stops the read there, and an
-// askattribute naming no attribute stops it at its end.
+// element inside an attribute element stops the read there. An askattribute
+// naming no attribute asks whether to go on, and the answer holds: the
+// elements after it are read.
 TEST_F(XmlModelReaderTest, FaultsStopTheRead) {
   EXPECT_FALSE(ReadXml(" <variable name=\"B1\"/>\n <variable name=\"B2\">\n  <title>x</variable>\n"));
   EXPECT_NE(output_.find("Malformed XML while reading file"), std::string::npos) << output_;
@@ -142,7 +143,8 @@ TEST_F(XmlModelReaderTest, FaultsStopTheRead) {
   EXPECT_NE(Named("C1"), 0) << output_;
   EXPECT_EQ(Named("C2"), 0) << output_;
   ReadXml(" <askattribute name=\"Nothing\" function=\"Index\"/>\n <variable name=\"C3\"/>\n");
-  EXPECT_EQ(Named("C3"), 0) << output_;
+  EXPECT_NE(output_.find("Go on reading"), std::string::npos) << output_;
+  EXPECT_NE(Named("C3"), 0) << output_;
 }
 
 TEST_F(XmlModelReaderTest, ATruncatedFileIsMalformed) {
