@@ -890,5 +890,34 @@ TEST_F(QVTableTest, WritesToADeletedObjectFail) {
   EXPECT_EQ(Code(), kAutoNoDefinitionTable);
 }
 
+// An index's own list edited through its definition table: after Update the
+// model computes with the new list, and the table the host holds still
+// names its dimension, reads by labels and is read whole.
+TEST_F(QVTableTest, AnIndexListTableKeepsItsDimensionAfterUpdate) {
+  com::QVTable *grid = nullptr;
+  Object("Grid")->get_ResultTable(&grid);
+  ASSERT_NE(Hold(grid), nullptr);
+  com::QVTable *table = nullptr;
+  Object("J")->get_DefTable(&table);
+  ASSERT_NE(Hold(table), nullptr) << Code() << Output();
+  ASSERT_EQ(SetCell(table, R8Arg(5), {R8Arg(2)}), 1) << Code();
+  VARIANT_BOOL updated = 0;
+  table->Update(&updated);
+  EXPECT_EQ(updated, 1) << Code() << Output();
+  EXPECT_EQ(Attribute(Object("J"), "Definition"), "[1,5,3]");
+  grid->Update(&updated);
+  EXPECT_EQ(Cell(grid, {R8Arg(2), R8Arg(2)}), "S:b5");
+
+  EXPECT_EQ(IndexName(table, 1), "J");
+  EXPECT_EQ(Cell(table, {TextArg("5")}, 0x6003000a), "R8:5");
+  EXPECT_EQ(Code(), 0);
+  VARIANT whole = Call(0x60030021, DISPATCH_METHOD, {}, nullptr, table);
+  ASSERT_EQ(whole.vt, VT_ARRAY | VT_VARIANT) << Code();
+  int32_t upper = 0;
+  SafeArrayGetUBound(whole.parray, 1, &upper);
+  EXPECT_EQ(upper, 3);
+  VariantClear(&whole);
+}
+
 }  // namespace
 }  // namespace vosk
