@@ -919,5 +919,21 @@ TEST_F(QVTableTest, AnIndexListTableKeepsItsDimensionAfterUpdate) {
   VariantClear(&whole);
 }
 
+// A table read before its index was deleted: the dimension has no element
+// list left, so the whole table is refused as a dimension not found and
+// not shown as a table without cells.
+TEST_F(QVTableTest, SafeArrayOfATableWhoseIndexWasDeleted) {
+  ASSERT_TRUE(SendText("Index K\rK: [10, 20]\rVariable E\rE := Table(K)(1, 2)\r")) << Output();
+  com::QVTable *table = nullptr;
+  Object("E")->get_DefTable(&table);
+  ASSERT_NE(Hold(table), nullptr);
+  SendText("Delete K\r");
+  EXPECT_EQ(Cell(table, {R8Arg(2)}), "R8:2") << "the cells are still there";
+  VARIANT whole = Call(0x60030021, DISPATCH_METHOD, {}, nullptr, table);
+  EXPECT_EQ(whole.vt, VT_R8);
+  EXPECT_EQ(Code(), kAutoNotFound);
+  VariantClear(&whole);
+}
+
 }  // namespace
 }  // namespace vosk
