@@ -149,10 +149,17 @@ com::HRESULT QVTable::Update(com::VARIANT_BOOL *result) {
     }
     *result = 1;
     if (IsInputTable()) {
+      // Writing the text of an index's own list takes the index off the
+      // list's body, and the definition is copied from that. The table
+      // still shows the host the index it had: its dimension keeps its
+      // name, its labels and its index object after the Update.
+      const ObjectId outer = tableValue_.kind == kArray ? ArrayIndexOid(tableValue_) : 0;
       WriteValueTextToAttribute(objectId_, kAttrDefinitionText, tableValue_);
       Value copy;
       DeepCopyValue(tableValue_, copy);
       SetAttribute(objectId_, kAttrDefinition, copy);
+      if (outer != 0 && tableValue_.kind == kArray && ArrayIndexOid(tableValue_) == 0)
+        SetArrayIndex(tableValue_, outer);
     } else {
       tableValue_.Clear();
       ObtainTable(result);

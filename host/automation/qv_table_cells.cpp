@@ -422,6 +422,14 @@ bool QVTable::DimensionSizes(std::vector<int32_t> &sizes) {
     int32_t count = 0;
     index->get_IndexElements(&count);
     index->Release();
+    // An index without a list of elements (deleted since the table was
+    // read, or its list fails) gives no extent to read or write along: the
+    // dimension is not found, rather than taken as empty, which would show
+    // the host a table without cells beside the index's failure code.
+    if (TheAutomationState().errorCode != 0) {
+      TheAutomationState().errorCode = kAutoNotFound;
+      return false;
+    }
     sizes.push_back(count);
   }
   return true;

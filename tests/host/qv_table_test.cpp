@@ -890,5 +890,50 @@ TEST_F(QVTableTest, WritesToADeletedObjectFail) {
   EXPECT_EQ(Code(), kAutoNoDefinitionTable);
 }
 
+// An index's own list edited through its definition table: after Update the
+// model computes with the new list, and the table the host holds still
+// names its dimension, reads by labels and is read whole.
+TEST_F(QVTableTest, AnIndexListTableKeepsItsDimensionAfterUpdate) {
+  com::QVTable *grid = nullptr;
+  Object("Grid")->get_ResultTable(&grid);
+  ASSERT_NE(Hold(grid), nullptr);
+  com::QVTable *table = nullptr;
+  Object("J")->get_DefTable(&table);
+  ASSERT_NE(Hold(table), nullptr) << Code() << Output();
+  ASSERT_EQ(SetCell(table, R8Arg(5), {R8Arg(2)}), 1) << Code();
+  VARIANT_BOOL updated = 0;
+  table->Update(&updated);
+  EXPECT_EQ(updated, 1) << Code() << Output();
+  EXPECT_EQ(Attribute(Object("J"), "Definition"), "[1,5,3]");
+  grid->Update(&updated);
+  EXPECT_EQ(Cell(grid, {R8Arg(2), R8Arg(2)}), "S:b5");
+
+  EXPECT_EQ(IndexName(table, 1), "J");
+  EXPECT_EQ(Cell(table, {TextArg("5")}, 0x6003000a), "R8:5");
+  EXPECT_EQ(Code(), 0);
+  VARIANT whole = Call(0x60030021, DISPATCH_METHOD, {}, nullptr, table);
+  ASSERT_EQ(whole.vt, VT_ARRAY | VT_VARIANT) << Code();
+  int32_t upper = 0;
+  SafeArrayGetUBound(whole.parray, 1, &upper);
+  EXPECT_EQ(upper, 3);
+  VariantClear(&whole);
+}
+
+// A table read before its index was deleted: the dimension has no element
+// list left, so the whole table is refused as a dimension not found and
+// not shown as a table without cells.
+TEST_F(QVTableTest, SafeArrayOfATableWhoseIndexWasDeleted) {
+  ASSERT_TRUE(SendText("Index K\rK: [10, 20]\rVariable E\rE := Table(K)(1, 2)\r")) << Output();
+  com::QVTable *table = nullptr;
+  Object("E")->get_DefTable(&table);
+  ASSERT_NE(Hold(table), nullptr);
+  SendText("Delete K\r");
+  EXPECT_EQ(Cell(table, {R8Arg(2)}), "R8:2") << "the cells are still there";
+  VARIANT whole = Call(0x60030021, DISPATCH_METHOD, {}, nullptr, table);
+  EXPECT_EQ(whole.vt, VT_R8);
+  EXPECT_EQ(Code(), kAutoNotFound);
+  VariantClear(&whole);
+}
+
 }  // namespace
 }  // namespace vosk
