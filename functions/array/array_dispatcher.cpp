@@ -156,7 +156,14 @@ void Concat(Call &c) { EvalConcat(c.arguments, c.result); }
 
 void WhatIf(Call &c) { EvalWhatIf(c.arguments, c.result, c.mode); }
 
-void SortIndex(Call &c) { EvalSortIndex(c.arguments, c.result); }
+/* The sort walks the other indexes outside the sorted one; the result
+** goes back into canonical order, which every operator, reduction and
+** lookup that receives it relies on to align indexes. */
+void SortIndex(Call &c) {
+  Value local;
+  EvalSortIndex(c.arguments, local);
+  SortDimensions(local, c.result);
+}
 
 struct Row {
   int32_t code;

@@ -265,7 +265,12 @@ void MatrixDispatch(const MatrixCall &call, const Value &matrix, Value &result) 
   result.Clear();
   if (IsAborted()) return;
   if (matrix.kind != kArray || ArrayIndexOid(matrix) == call.rows) {
-    RunKernel(call, matrix, result);
+    /* The kernels write rows outside columns; when the column index has
+    ** the lower id that order is not canonical, and the operators and
+    ** reductions that receive the result align indexes by canonical order. */
+    Value rowsOutside;
+    RunKernel(call, matrix, rowsOutside);
+    SortDimensions(rowsOutside, result);
     return;
   }
   const ArrayRef level = ValueAsArrayRef(matrix);
