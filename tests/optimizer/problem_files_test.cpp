@@ -29,7 +29,9 @@ namespace {
 // Two variables x, y over Vars and the problems the round trips use:
 // Lp1 (maximize 3x + 2y, optimum [4, 0] and 12), Mip (integer, [4, 0] and
 // 20), Mixed (">=", "=" and a lower bound on y, [3, 2] and 12), Qp (a
-// quadratic objective), Inf and Tight (infeasible over Rows and Three).
+// quadratic objective), Inf and Tight (infeasible over Rows and Three),
+// Bin (binary variables without bounds of their own, [1, 1] and 2), Loose
+// (c1 with an infinite right-hand side, so only c2 binds: 4).
 constexpr const char *kModel =
     "Index Vars\nVars := ['x','y']\n"
     "Index Vars2\nVars2 := ['x2','y2']\n"
@@ -60,7 +62,9 @@ constexpr const char *kModel =
     "Variable Bt\nBt := if Three = 'a' then 3 else 1\n"
     "Variable St\nSt := if Three = 'a' then '>=' else '<='\n"
     "Variable Tight\nTight := LpDefine(Vars, Three, 0, At, Bt, St, lb: 0)\n"
-    "Variable Feasible\nFeasible := LpDefine(Vars, Rows, 0, Ai, Bi, '<=', lb: 0)\n";
+    "Variable Feasible\nFeasible := LpDefine(Vars, Rows, 0, Ai, Bi, '<=', lb: 0)\n"
+    "Variable Bin\nBin := LpDefine(Vars, Cons, 1, 1, 10, maximize: 1, ctype: 'B')\n"
+    "Variable Loose\nLoose := LpDefine(Vars, Cons, 1, 1, if Cons = 'c1' then 1e30 else 4, maximize: 1, lb: 0)\n";
 
 // Live objects of the engine with the identifier (stored upper case).
 int CountObjectsNamed(const char *identifier) {
@@ -116,7 +120,7 @@ class ProblemFileTest : public test::HostApiTest {
 };
 
 TEST_F(ProblemFileTest, WrittenProblemsReadBackWithTheSameSolutionStatusAndOrder) {
-  for (const char *problem : {"Lp1", "Mip", "Mixed"}) {
+  for (const char *problem : {"Lp1", "Mip", "Mixed", "Bin", "Loose"}) {
     SCOPED_TRACE(problem);
     const std::string file = std::string(problem) + ".lp";
     EXPECT_EQ(Eval("LpWrite(" + std::string(problem) + ", '" + file + "')"), InData(file) + "\n");
@@ -131,6 +135,8 @@ TEST_F(ProblemFileTest, WrittenProblemsReadBackWithTheSameSolutionStatusAndOrder
   EXPECT_EQ(Values("LpSolution(ReadLp1)"), "                [       4,       0]\n\n");
   EXPECT_EQ(Eval("LpOpt(ReadMip)"), "20\n");
   EXPECT_EQ(Eval("LpOpt(ReadMixed)"), "12\n");
+  EXPECT_EQ(Eval("LpOpt(ReadBin)"), "2\n");
+  EXPECT_EQ(Eval("LpOpt(ReadLoose)"), "4\n");
 }
 
 TEST_F(ProblemFileTest, ReadingWithoutIndexesMakesLocalOnesThatGoWithTheProblem) {

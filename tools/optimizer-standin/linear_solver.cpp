@@ -80,12 +80,14 @@ void Build(const Problem &p, glp_prob *lp) {
 }
 
 // A binary column keeps bounds within [0, 1] as GLPK requires.
+void ClampToBinary(double &lb, double &ub) {
+  if (lb < 0) lb = 0;
+  if (ub > 1) ub = 1;
+}
+
 void ClampBinaryBounds(Problem &p) {
   for (int i = 0; i < p.variables; ++i)
-    if (p.variableTypes[i] == 'B') {
-      if (p.lowerBounds[i] < 0) p.lowerBounds[i] = 0;
-      if (p.upperBounds[i] > 1) p.upperBounds[i] = 1;
-    }
+    if (p.variableTypes[i] == 'B') ClampToBinary(p.lowerBounds[i], p.upperBounds[i]);
 }
 
 // GLPK refuses an integer column with a fractional bound, so integer and
@@ -342,9 +344,12 @@ void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *ro
     glp_set_col_name(lp, i + 1, NumberedName('x', i + 1).data());
     if (withObjective) glp_set_obj_coef(lp, i + 1, p.objective[i]);
     // The kind first: making a column binary resets its bounds to [0, 1],
-    // and the caller's bounds (clamped into [0, 1]) must still hold.
+    // and the caller's bounds, clamped into [0, 1] here as well so that a
+    // written file keeps a binary column binary, must still hold.
     if (p.variableTypes[i] != 'C') glp_set_col_kind(lp, i + 1, p.variableTypes[i] == 'B' ? GLP_BV : GLP_IV);
-    SetColumnBounds(lp, i + 1, p.lowerBounds[i], p.upperBounds[i]);
+    double lb = p.lowerBounds[i], ub = p.upperBounds[i];
+    if (p.variableTypes[i] == 'B') ClampToBinary(lb, ub);
+    SetColumnBounds(lp, i + 1, lb, ub);
     // GLPK refuses explicit zeros in a column.
     int count = 0;
     for (int k = 0; k < m; ++k) {

@@ -127,6 +127,11 @@ int32_t WriteProblemFile(const Problem &p, const std::vector<int32_t> *rows, boo
   const bool ran = RunGlpkGuarded([&] {
     GlpkProblem glpk;
     LoadIntoGlpk(p, glpk.lp, rows, withObjective);
+    // GLPK's writer leaves free rows out, which would drop a constraint with
+    // an infinite right-hand side and renumber the rest: such a row is
+    // written with the infinite bound itself, which reads back as free.
+    for (int row = 1; row <= glp_get_num_rows(glpk.lp); ++row)
+      if (glp_get_row_type(glpk.lp, row) == GLP_FR) glp_set_row_bnds(glpk.lp, row, GLP_UP, 0, VOSKOPT_INFINITY);
     if (withObjective) glp_set_obj_name(glpk.lp, "obj");
     code = glp_write_lp(glpk.lp, nullptr, path) == 0 ? VOSKOPT_OK : VOSKOPT_IO_ERROR;
   });
