@@ -187,12 +187,20 @@ void WriteQuotedText(const Tex &text, int32_t a) {
     (void)WriteTextField(text, -WidthOf(a), true, true);
 }
 
+/* The characters with each quote doubled: the lexer reads a doubled quote
+** as one. */
+std::string WithQuotesDoubled(std::string_view chars) {
+  std::string doubled;
+  for (char c : chars) {
+    doubled += c;
+    if (c == '\'') doubled += c;
+  }
+  return doubled;
+}
+
 void WriteQuotedPiece(std::string_view chars) {
   WriteChar('\'');
-  for (char c : chars) {
-    WriteChar(c);
-    if (c == '\'') WriteChar(c);
-  }
+  WriteString(WithQuotesDoubled(chars));
   WriteChar('\'');
 }
 
@@ -235,7 +243,7 @@ bool WriteTextWithNuls(const Tex &text) {
   return true;
 }
 
-/* A quoted text doubles its quotes: the lexer reads a doubled quote as one. */
+/* A quoted text doubles its quotes. */
 void PrintText(const Value &value, int32_t a) {
   const Tex text = ValueAsText(value);
   const bool quoted = a > kQuotedBase;
@@ -248,11 +256,7 @@ void PrintText(const Value &value, int32_t a) {
     WriteQuotedText(text, a);
     return;
   }
-  std::string doubled;
-  for (char c : text.View()) {
-    doubled += c;
-    if (c == '\'') doubled += c;
-  }
+  const std::string doubled = WithQuotesDoubled(text.View());
   WriteQuotedText(TexFromChars(doubled.data(), static_cast<int32_t>(doubled.size())), a);
 }
 
