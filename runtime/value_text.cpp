@@ -9,6 +9,7 @@
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/number_format.h"
+#include "runtime/number_literal.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/printed_object.h"
@@ -113,6 +114,16 @@ void ValueToText(Tex &out, const Value &value, int32_t precedence) {
     PrintValue(copy, precedence);
   }
   out = captured;
+}
+
+void IdentifyingValueText(Tex &out, const Value &value, int32_t precedence) {
+  if (value.kind != kNumber) {
+    ValueToText(out, value, precedence);
+    return;
+  }
+  PStr255 text;
+  NumberToText(value.payload.number, kLiteralDigits, false, text);
+  out = TexFromChars(text.Chars(), text.Length());
 }
 
 bool PrintingIntoText() { return gTextChannel >= 0 && CurrentOutputChannel() == gTextChannel; }

@@ -40,6 +40,12 @@ ValueTextServices InstallValueTextServices(const ValueTextServices &services);
 /* The printer's output for a copy of the value at the precedence, captured
 ** while the lexer state is saved. */
 void ValueToText(Tex &out, const Value &value, int32_t precedence);
+/* ValueToText, except that a number is written as the default number text
+** with the digits a literal keeps, whatever number format is current: a
+** message that names a value the engine looked for must name that value,
+** not a rounded neighbour of it ("2022" for 2021.5 under a format without
+** decimals). */
+void IdentifyingValueText(Tex &out, const Value &value, int32_t precedence);
 /* ValueToText at the top-level precedence with the object as the printed
 ** object; the printed object is 0 afterwards. */
 void ObjectValueToText(Tex &out, const Value &value, ObjectId object);

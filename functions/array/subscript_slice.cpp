@@ -177,7 +177,7 @@ Tex IndexLookupFailure::MessageText() const {
   if (variable.kind == kObjectId) {
     const ObjectNameServices &names = CurrentObjectNameServices();
     Tex value;
-    ValueToText(value, sought, kValuePrecedence);
+    IdentifyingValueText(value, sought, kValuePrecedence);
     std::string valueText(value.View());
     if (valueText.size() > kValueTextLimit) valueText.resize(kValueTextLimit);
     text = LoadMessage(kMessageLookupFailure);
@@ -187,7 +187,7 @@ Tex IndexLookupFailure::MessageText() const {
                             {"%fn", Name()}});
   } else {
     Tex value;
-    ValueToText(value, sought, 0);
+    IdentifyingValueText(value, sought, 0);
     std::string valueText(value.View());
     if (valueText.size() > kCatalogueFormLimit) valueText.resize(kCatalogueFormLimit);
     text = LoadListString(kLookupValueLead) + valueText + LoadListString(kLookupValueNotIn) +
