@@ -11,6 +11,7 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
 #include "objects/definition_texts.h"
@@ -21,6 +22,7 @@
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "objects/system_variables.h"
 #include "objects/remembered_objects.h"
 #include "objects/value_compute_services.h"
 #include "runtime/array.h"
@@ -241,6 +243,15 @@ void SelfIndex(ObjectId object, Value &result) {
   if (!IsAborted()) NormalizeResult(result);
 }
 
+/* Run numbers the samples, so it has as many elements as a sample. Its
+** definition counts from 1 to the sample size, which at a size of 0 (empty
+** samples) would count down to the two elements 1 and 0. */
+void KeepSampleIndexToSampleSize(ObjectId object, Value &result) {
+  if (object != kRunObjectId || result.kind != kArray) return;
+  if (seam::SystemVariableValue(kSampleSizeSystemVariable) != 0) return;
+  ValueFromArrayRef(result, MakeArray(0, false));
+}
+
 /* Checks the result's dimensions; answers false after reporting a refusal
 ** that must not reach the deferred-warning report. */
 void ShapeResult(ObjectId object, Value &result) {
@@ -366,7 +377,10 @@ void ComputeObjectValue(ObjectId object, Value &result, bool probabilistic) {
     if (HasErrorClass(MessageClass::Warning) && !warningBefore && !IsAborted()) ReportErrorObject(object);
     if (hooks) OnComputeValue(object, 0);
     if (HasErrorClass(MessageClass::QuietAbort)) return;
-    if (!dynamic) ShapeResult(object, result);
+    if (!dynamic) {
+      KeepSampleIndexToSampleSize(object, result);
+      ShapeResult(object, result);
+    }
     if (HasErrorClass(MessageClass::SyntaxError) || HasErrorClass(MessageClass::EvaluationError)) {
       result.Clear();
       if (!seam::OptionFlag(kOptionNoCallStack)) {
