@@ -251,6 +251,8 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
   // without listing it among the object's dependants.
   if (newName.Length() > 0 && !newName.Equals(oldName)) OnNameCopied(id, oldName, newName.LowerTail());
   NoteAttributeChange(id, kIdentifierAttribute);
+  // The identifier is held in the record: what read it has read the old one.
+  if (newName.Length() > 0 && !newName.Equals(oldName)) InvalidateAttributeReaders(id, kIdentifierAttribute);
 }
 
 /* ---- unique names ------------------------------------------------------------------- */
