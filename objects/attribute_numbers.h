@@ -16,6 +16,7 @@ namespace vosk {
 enum AttributeNumber : int32_t {
   kAttrResult = 0,             /* computed deterministic (mid) result */
   kAttrProbResult = 1,         /* computed probabilistic result */
+  kAttrStepValues = 2,         /* a series' results over the Time steps */
   kAttrDefinition = 4,         /* installed (parsed) definition */
   kAttrClass = 5,              /* not stored: changes are only marked */
   kAttrIdentifier = 6,         /* not stored */

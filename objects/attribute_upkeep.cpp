@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "objects/attribute_numbers.h"
+#include "objects/attribute_reads.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_table.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/class_from_text.h"
@@ -354,6 +356,22 @@ constexpr UpkeepEntry kUpkeepTable[] = {
     {kAttrNamedObjects, Upkeep::kModuleRelation},
 };
 
+/* Attributes the engine keeps for itself beside the protected set: a
+** series' steps, module relations, back links and what samples taught.
+** Their writes come from computing and linking, never from a user. */
+constexpr int32_t kEngineKeptAttributes[] = {kAttrStepValues, kAttrModuleRelations, kAttrModuleUsers,
+                                                  kAttrReferents,  kAttrNamedBy,         kAttrDiscreteness};
+
+/* A user's attribute (title, units, description, one the model defines)
+** may be read by definitions: those that read it hold results computed
+** from its old value. */
+bool ReadableByDefinitions(int32_t n) {
+  if (AttributeInGlobalSet(n)) return false;
+  for (int32_t kept : kEngineKeptAttributes)
+    if (n == kept) return false;
+  return true;
+}
+
 /* Indexed by attribute number, so that writes without upkeep cost one look-up. */
 constexpr auto kUpkeepByAttribute = [] {
   std::array<Upkeep, kLastBuiltinAttribute + 6> table{};
@@ -394,7 +412,10 @@ Tex CheckExpressionText(ObjectId id, const Value &check) {
 void AfterAttributeChange(ObjectId id, int32_t n, const Value &value) {
   if (n < 0 || static_cast<size_t>(n) >= kUpkeepByAttribute.size()) return;
   const Upkeep upkeep = kUpkeepByAttribute[static_cast<size_t>(n)];
-  if (upkeep == Upkeep::kNone) return;
+  if (upkeep == Upkeep::kNone) {
+    if (ReadableByDefinitions(n)) InvalidateAttributeReaders(id, n);
+    return;
+  }
   const Value v = value;
   switch (upkeep) {
     case Upkeep::kDefinitionText: DefinitionTextUpkeep(id, v); break;

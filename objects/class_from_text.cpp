@@ -4,6 +4,7 @@
 #include "objects/class_from_text.h"
 
 #include "objects/attribute_numbers.h"
+#include "objects/attribute_reads.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
@@ -46,7 +47,11 @@ void ChangeClassFromText(ObjectId id, const Tex &name) {
     StoreAttribute(id, kAttrResult, GetAttributeCopy(id, kAttrResult));
     StoreAttribute(id, kAttrProbResult, GetAttributeCopy(id, kAttrProbResult));
   }
-  if (!IsAborted()) seam::MarkAttributeChanged(id, kAttrClass);
+  if (IsAborted()) return;
+  seam::MarkAttributeChanged(id, kAttrClass);
+  // The class is held in the record, not as an attribute with an upkeep:
+  // the definitions that read it are told here.
+  InvalidateAttributeReaders(id, kAttrClass);
 }
 
 bool ClassChangeKeepsFamily(ObjectId id, int32_t target) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "objects/attribute_numbers.h"
+#include "objects/attribute_reads.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
@@ -92,6 +93,26 @@ void UpdateUninstalledTexts(ObjectId id, const NameText &oldName, const NameText
     if (other != id && (parsed == nullptr || parsed->value.kind == kEmpty)) OnNameCopied(other, oldName, newName);
     return false;
   });
+}
+
+/* A definition or check reading an attribute with "attribute Of object"
+** lists only the object among its inputs, so a renamed attribute has no
+** dependants to tell: the readers are found by their installed forms, and
+** their texts take the new name as for any other renamed object. */
+void UpdateAttributeReaders(ObjectId attribute, const NameText &oldName, const NameText &newName) {
+  std::vector<ObjectId> readers;
+  TheObjectMap().VisitAll([&](const ObjRef &record) {
+    const ObjectId id = record->id;
+    for (int32_t installed : {kAttrDefinition, kAttrCheck}) {
+      const AttributeNode *node = FindAttributeNode(id, installed);
+      if (node != nullptr && ValueReadsAttribute(node->value, attribute, false)) {
+        readers.push_back(id);
+        break;
+      }
+    }
+    return false;
+  });
+  for (ObjectId reader : readers) OnNameCopied(reader, oldName, newName);
 }
 
 }  // namespace
@@ -224,10 +245,14 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
   }
   if (hasDependants) UpdateReferrers(id, oldName, newName.LowerTail());
   if (newName.Length() > 0 && !newName.Equals(oldName)) UpdateUninstalledTexts(id, oldName, newName.LowerTail());
+  if (classCode == kClassAttribute && newName.Length() > 0 && !newName.Equals(oldName))
+    UpdateAttributeReaders(id, oldName, newName.LowerTail());
   // The object's own texts may name it too: a check names its object
   // without listing it among the object's dependants.
   if (newName.Length() > 0 && !newName.Equals(oldName)) OnNameCopied(id, oldName, newName.LowerTail());
   NoteAttributeChange(id, kIdentifierAttribute);
+  // The identifier is held in the record: what read it has read the old one.
+  if (newName.Length() > 0 && !newName.Equals(oldName)) InvalidateAttributeReaders(id, kIdentifierAttribute);
 }
 
 /* ---- unique names ------------------------------------------------------------------- */
