@@ -317,7 +317,11 @@ void CheckTextUpkeep(ObjectId id, const Value &v) {
 void StoredResultTextUpkeep(ObjectId id, int32_t n) {
   DropIndexElements(id);
   if (Interactive() && !StoringParsedText(id, n)) ParseTextAttribute(id, n, false);
-  if (n == kAttrElementList) InvalidateFromScratch(id);
+  // Both lists give the object's elements when it serves as an index, so
+  // what its dependants computed over the old elements goes. The object's
+  // own computation writes attribute 32 along with the result it is about
+  // to store; that write changes nothing its dependants have read.
+  if (n == kAttrElementList || CurrentEvalObject() != id) InvalidateFromScratch(id);
 }
 
 void ModuleRelationUpkeep(ObjectId id) {
