@@ -15,6 +15,7 @@
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
+#include "scripts/fitted_table_texts.h"
 
 namespace vosk {
 
@@ -38,6 +39,7 @@ struct AttributeWalk {
 void VisitAttribute(int32_t n, Value *stored, void *user) {
   AttributeWalk &walk = *static_cast<AttributeWalk *>(user);
   if (!walk.set.Contains(n)) return;
+  FittedTableText fitted(walk.object, n, *stored);
   Value value = *stored;
   SelfIndexRelabel relabel(walk.object, n, value);
   if (value.kind == kEmpty) return;

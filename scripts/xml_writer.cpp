@@ -21,6 +21,7 @@
 #include "runtime/output_sink.h"
 #include "runtime/tex.h"
 #include "scripts/document_writers.h"
+#include "scripts/fitted_table_texts.h"
 #include "scripts/io_channels.h"
 #include "scripts/output_capture.h"
 #include "scripts/save_refusals.h"
@@ -253,6 +254,7 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
       [](int32_t n, Value *stored, void *user) {
         Walk &w = *static_cast<Walk *>(user);
         if (!w.writer->attributes_.Contains(n) || stored->kind == kEmpty) return;
+        FittedTableText fitted(w.object, n, *stored);
         Value value = *stored;
         SelfIndexRelabel relabel(w.object, n, value);
         w.writer->WriteAttributeElement(w.object, n, value);
