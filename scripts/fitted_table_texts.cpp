@@ -4,12 +4,10 @@
 */
 #include "scripts/fitted_table_texts.h"
 
-#include <vector>
-
 #include "evaluator/shape_predicates.h"
+#include "functions/array/table_cell_layout.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
-#include "objects/index_elements.h"
 #include "objects/value_text_attribute.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
@@ -33,63 +31,20 @@ class ErrorStateKeeper {
   ErrorState kept_;
 };
 
-bool IsReference(const Value &v) { return v.kind == kObjectId || v.kind == kObjectIdAlt || v.kind == kParameterRef; }
-
-/* The cells of level t (over indexes[t]) laid out for the indexes as they
-** stand, into out: a position that the old level has keeps its cell (at an
-** outer level, its fitted inner levels), a new one holds Empty cells, so
-** the result is rectangular as the reader builds it. resized is set when
-** some level changes length. False when the layout cannot be had (an index
-** without an element list, a level over another index than its own), and
-** the text is then left as it is. */
-bool FitLevel(const Value &old, const std::vector<ObjectId> &indexes, size_t t, Value &out, bool &resized) {
-  const ObjectId x = indexes[t];
-  const int32_t m = IndexListLength(x);
-  if (m < 0) return false;
-  const bool present = old.kind == kArray && old.Pointer() != nullptr;
-  if (present && ArrayIndexOid(old) != x) return false;
-  if (!present && old.kind != kEmpty) return false;
-  const int32_t had = present ? ArrayLength(old) : 0;
-  if (had != m) resized = true;
-  ArrayRef level = MakeArray(m, false);
-  if (level.IsNull()) return false;
-  level.SetIndexOid(x);
-  const ArrayRef from = present ? ValueAsArrayRef(old) : ArrayRef();
-  for (int32_t i = 1; i <= m; ++i) {
-    Value cell;
-    if (i <= had) from.GetElement(i, cell);
-    if (t + 1 == indexes.size()) {
-      level.Body()->Element(i) = cell;
-    } else if (!FitLevel(cell, indexes, t + 1, level.Body()->Element(i), resized)) {
-      return false;
-    }
-  }
-  ValueFromArrayRef(out, level);
-  return true;
-}
-
-/* The text of the table call `definition` with its cells fitted to the
-** indexes' lengths; empty when they already fit or cannot be fitted. */
+/* The text of the table call `definition` with its cells laid out for its
+** indexes as they stand; empty when they already fit or cannot be laid
+** out. */
 Tex FittedText(ObjectId object, const Value &definition) {
-  const int32_t last = ArrayLength(definition);
-  std::vector<ObjectId> indexes;
-  for (int32_t k = 1; k < last; ++k) {
-    const Value &index = *ArrayValueElement(definition, k);
-    if (!IsReference(index)) return Tex();
-    indexes.push_back(index.Id());
-  }
-  if (indexes.empty()) return Tex();
   Value cells;
-  bool resized = false;
   {
     // An index's elements may have to be computed; what that reports is
     // not part of the file being written.
     Tex discarded;
     OutputCapture capture(discarded);
-    if (!FitLevel(*ArrayValueElement(definition, last), indexes, 0, cells, resized) || !resized || IsAborted())
-      return Tex();
+    if (!LayOutTableCells(definition, cells) || IsAborted()) return Tex();
   }
-  // The same call over the fitted cells; the index arguments are shared.
+  const int32_t last = ArrayLength(definition);
+  // The same call over the laid-out cells; the index arguments are shared.
   ArrayRef tuple = MakeArray(last, false);
   if (tuple.IsNull()) return Tex();
   ValueAsArrayRef(definition).CopyDescriptorTo(tuple);
