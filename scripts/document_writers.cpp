@@ -39,7 +39,6 @@ struct AttributeWalk {
 void VisitAttribute(int32_t n, Value *stored, void *user) {
   AttributeWalk &walk = *static_cast<AttributeWalk *>(user);
   if (!walk.set.Contains(n)) return;
-  FittedTableText fitted(walk.object, n, *stored);
   Value value = *stored;
   SelfIndexRelabel relabel(walk.object, n, value);
   if (value.kind == kEmpty) return;
@@ -123,6 +122,7 @@ void WalkingDocumentWriter::WriteObject(ObjectId object) {
 }
 
 void WalkingDocumentWriter::WriteAttributes(ObjectId object) {
+  FittedTableText fitted(object);
   AttributeWalk walk{this, object, SavedAttributeSet(HasFileOfItsOwn(object))};
   ObjRef record = ObjectById(object);
   ForEachAttributeNode(record->attributes, VisitAttribute, &walk);

@@ -58,8 +58,9 @@ Tex FittedText(ObjectId object, const Value &definition) {
 
 }  // namespace
 
-FittedTableText::FittedTableText(ObjectId object, int32_t n, Value &stored) {
-  if (n != kAttrDefinitionText || stored.kind != kText) return;
+FittedTableText::FittedTableText(ObjectId object) {
+  AttributeNode *node = FindAttributeNode(object, kAttrDefinitionText);
+  if (node == nullptr || node->value.kind != kText) return;
   const Value definition = GetAttributeCopy(object, kAttrDefinition);
   if (!IsTableCall(definition)) return;
   Tex text;
@@ -67,10 +68,13 @@ FittedTableText::FittedTableText(ObjectId object, int32_t n, Value &stored) {
     ErrorStateKeeper keeper;
     text = FittedText(object, definition);
   }
-  if (text.IsEmpty()) return;
-  stored_ = &stored;
-  kept_ = stored;
-  stored.SetText(text);
+  // Computing the indexes may have changed the object's attributes: the
+  // node is looked up again.
+  node = FindAttributeNode(object, kAttrDefinitionText);
+  if (text.IsEmpty() || node == nullptr) return;
+  stored_ = &node->value;
+  kept_ = node->value;
+  node->value.SetText(text);
 }
 
 FittedTableText::~FittedTableText() {

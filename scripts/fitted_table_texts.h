@@ -17,17 +17,18 @@ namespace vosk {
 ** longer reads back (too few cells, or too many), while the object shows
 ** its cells cut, or padded with Empty, to the indexes' lengths.
 **
-** While alive, for the definition text (attribute 14, `stored` being its
-** node's value) of an object whose parsed definition is such a table, the
-** node holds the table's text printed from the cells laid out for the
-** indexes as they stand (cells beyond an index's end dropped, new positions
-** Empty): the values the object shows, in a text that reads back to them. Every other attribute, and a table that still fits, is left as it
-** is. The stored text comes back on every exit; the error state and the
-** output are as before (computing an index's elements writes nothing into
-** the file). */
+** While alive, when the object's parsed definition is such a table, its
+** stored definition text (attribute 14) is the table's text printed from
+** the cells laid out for the indexes as they stand (cells beyond an index's
+** end dropped, new positions Empty): the values the object shows, in a text
+** that reads back to them. An object without such a table is left as it
+** is. Made before a writer walks the object's attributes, so the indexes'
+** elements are computed outside that walk. The stored text comes back on
+** every exit; the error state and the output are as before (computing an
+** index's elements writes nothing into the file). */
 class FittedTableText {
  public:
-  FittedTableText(ObjectId object, int32_t n, Value &stored);
+  explicit FittedTableText(ObjectId object);
   ~FittedTableText();
   FittedTableText(const FittedTableText &) = delete;
   FittedTableText &operator=(const FittedTableText &) = delete;

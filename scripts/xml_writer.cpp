@@ -248,13 +248,13 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
     XMLWriter *writer;
     ObjectId object;
   } walk{this, object};
+  FittedTableText fitted(object);
   ObjRef record = ObjectById(object);
   ForEachAttributeNode(
       record->attributes,
       [](int32_t n, Value *stored, void *user) {
         Walk &w = *static_cast<Walk *>(user);
         if (!w.writer->attributes_.Contains(n) || stored->kind == kEmpty) return;
-        FittedTableText fitted(w.object, n, *stored);
         Value value = *stored;
         SelfIndexRelabel relabel(w.object, n, value);
         w.writer->WriteAttributeElement(w.object, n, value);
