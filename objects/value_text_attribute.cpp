@@ -82,15 +82,17 @@ void WriteValueTextToAttribute(ObjectId id, int32_t n, const Value &value) {
     if ((ValueAsArray(value)->refCount & kReferenceCountMask) > 2) CopyBody(value, printed);
     SetArrayIndex(printed, 0);
   }
-  Tex text;
-  {
-    SystemVariableSetting digits(kSignificantDigitsVariable, kStoredDefinitionDigits);
-    SystemVariableSetting mode(kNumberModeVariable, kPlainNumberMode);
-    StoredDefinitionScope stored;
-    ObjectValueToText(text, printed, id);
-  }
-  SetTextAttribute(id, TextAttributeOf(n), text);
+  SetTextAttribute(id, TextAttributeOf(n), StoredValueText(printed, id));
   seam::ResetScanner();
+}
+
+Tex StoredValueText(const Value &value, ObjectId id) {
+  Tex text;
+  SystemVariableSetting digits(kSignificantDigitsVariable, kStoredDefinitionDigits);
+  SystemVariableSetting mode(kNumberModeVariable, kPlainNumberMode);
+  StoredDefinitionScope stored;
+  ObjectValueToText(text, value, id);
+  return text;
 }
 
 Value OwnListAsPlainList(const Value &value, ObjectId id) {

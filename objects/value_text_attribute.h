@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "runtime/tex.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
@@ -27,6 +28,9 @@ SystemVariableExchange InstallSystemVariableExchange(SystemVariableExchange exch
 ** index's own elements) is printed as an array over no index: its body is
 ** changed so, after being copied when others share it. */
 void WriteValueTextToAttribute(ObjectId id, int32_t n, const Value &value);
+/* The text WriteValueTextToAttribute stores for the value, printed as it
+** is (no relabelling). */
+Tex StoredValueText(const Value &value, ObjectId id);
 /* The value as the definition of object id is to hold it: an array over
 ** the object alone (its own list) becomes a private copy over no index, as
 ** the object's own list is what its definition makes of it; any other

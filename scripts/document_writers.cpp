@@ -15,6 +15,7 @@
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
+#include "scripts/fitted_table_texts.h"
 
 namespace vosk {
 
@@ -121,6 +122,7 @@ void WalkingDocumentWriter::WriteObject(ObjectId object) {
 }
 
 void WalkingDocumentWriter::WriteAttributes(ObjectId object) {
+  FittedTableText fitted(object);
   AttributeWalk walk{this, object, SavedAttributeSet(HasFileOfItsOwn(object))};
   ObjRef record = ObjectById(object);
   ForEachAttributeNode(record->attributes, VisitAttribute, &walk);

@@ -21,6 +21,7 @@
 #include "runtime/output_sink.h"
 #include "runtime/tex.h"
 #include "scripts/document_writers.h"
+#include "scripts/fitted_table_texts.h"
 #include "scripts/io_channels.h"
 #include "scripts/output_capture.h"
 #include "scripts/save_refusals.h"
@@ -247,6 +248,7 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
     XMLWriter *writer;
     ObjectId object;
   } walk{this, object};
+  FittedTableText fitted(object);
   ObjRef record = ObjectById(object);
   ForEachAttributeNode(
       record->attributes,

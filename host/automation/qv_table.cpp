@@ -10,6 +10,7 @@
 #include "evaluator/shape_predicates.h"
 #include "functions/array/dimensions.h"
 #include "functions/array/integer_sequences.h"
+#include "functions/array/table_cell_layout.h"
 #include "host/automation/automation_state.h"
 #include "host/automation/qv_index.h"
 #include "host/automation/qv_object.h"
@@ -108,6 +109,9 @@ com::HRESULT QVTable::ObtainTable(com::VARIANT_BOOL *result) {
           if (tableValue_.kind != kArray) throw xTypeMismatch();
           Value last;
           if (ArrayLength(tableValue_) > 0) last = *ArrayValueElement(tableValue_, ArrayLength(tableValue_));
+          // The host sees, and Update stores, the cells as the object shows
+          // them: each level as long as its index is now.
+          (void)LayOutTableCells(tableValue_, last);
           tableValue_ = last;
         }
       }

@@ -494,6 +494,41 @@ TEST_F(QVTableTest, DefinitionTableOfAnEditTable) {
   VariantClear(&r);
 }
 
+// An edit table whose indexes changed length after it was read: the
+// definition table has the shape the object shows (a grown index's new
+// positions Empty, a shrunk one's cells gone), its new cells can be
+// written, and Update stores an array as long as each index.
+TEST_F(QVTableTest, DefinitionTableOfAnEditTableWhoseIndexesChanged) {
+  ASSERT_TRUE(SendText("Variable E\rE := Table(I, J)(1 2 3, 4 5 6)\rI := ['a', 'b', 'c']\rJ := [1, 2]\r"))
+      << Output();
+  com::QVObject *e = Object("E");
+  com::QVTable *table = nullptr;
+  e->get_DefTable(&table);
+  ASSERT_NE(Hold(table), nullptr) << Code() << Output();
+  VARIANT whole = Call(0x60030021, DISPATCH_METHOD, {}, nullptr, table);
+  ASSERT_EQ(whole.vt, VT_ARRAY | VT_VARIANT) << Code();
+  int32_t rows = 0, columns = 0;
+  SafeArrayGetUBound(whole.parray, 1, &rows);
+  SafeArrayGetUBound(whole.parray, 2, &columns);
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(columns, 2);
+  VariantClear(&whole);
+  EXPECT_EQ(Cell(table, {R8Arg(2), R8Arg(2)}), "R8:5");
+  ASSERT_EQ(SetCell(table, R8Arg(7), {R8Arg(3), R8Arg(1)}), 1) << Code();
+  VARIANT_BOOL updated = 0;
+  table->Update(&updated);
+  EXPECT_EQ(updated, 1) << Output();
+  VARIANT r = Call(0x68030002, DISPATCH_PROPERTYGET, {}, nullptr, e);
+  ASSERT_EQ(r.vt, VT_BSTR);
+  const std::string value = AnsiFromBstr(r.bstrVal);
+  VariantClear(&r);
+  EXPECT_NE(value.find("b [       4,       5]"), std::string::npos) << value;
+  EXPECT_NE(value.find("c [       7,Empty]"), std::string::npos) << value;
+  const std::string definition = Attribute(e, "Definition");
+  EXPECT_EQ(definition.rfind("Table(I,J)(", 0), 0u) << definition;
+  EXPECT_NE(definition.find("7,Empty"), std::string::npos) << definition;
+}
+
 TEST_F(QVTableTest, ResultTableWritesNeverReachTheModel) {
   com::QVObject *grid = Object("Grid");
   com::QVTable *table = nullptr;

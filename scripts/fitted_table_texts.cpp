@@ -1,0 +1,84 @@
+/*
+** fitted_table_texts.cpp - table definitions written for their indexes'
+** current lengths.
+*/
+#include "scripts/fitted_table_texts.h"
+
+#include "evaluator/shape_predicates.h"
+#include "functions/array/table_cell_layout.h"
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/value_text_attribute.h"
+#include "runtime/array.h"
+#include "runtime/error_state.h"
+#include "runtime/output_sink.h"
+#include "runtime/tex.h"
+#include "runtime/value.h"
+
+namespace vosk {
+
+namespace {
+
+/* Puts the error state back on every exit. */
+class ErrorStateKeeper {
+ public:
+  ErrorStateKeeper() : kept_(EngineErrorState()) {}
+  ~ErrorStateKeeper() { EngineErrorState() = kept_; }
+  ErrorStateKeeper(const ErrorStateKeeper &) = delete;
+  ErrorStateKeeper &operator=(const ErrorStateKeeper &) = delete;
+
+ private:
+  ErrorState kept_;
+};
+
+/* The text of the table call `definition` with its cells laid out for its
+** indexes as they stand; empty when they already fit or cannot be laid
+** out. */
+Tex FittedText(ObjectId object, const Value &definition) {
+  Value cells;
+  {
+    // An index's elements may have to be computed; what that reports is
+    // not part of the file being written.
+    Tex discarded;
+    OutputCapture capture(discarded);
+    if (!LayOutTableCells(definition, cells) || IsAborted()) return Tex();
+  }
+  const int32_t last = ArrayLength(definition);
+  // The same call over the laid-out cells; the index arguments are shared.
+  ArrayRef tuple = MakeArray(last, false);
+  if (tuple.IsNull()) return Tex();
+  ValueAsArrayRef(definition).CopyDescriptorTo(tuple);
+  for (int32_t k = 1; k < last; ++k) tuple.Body()->Element(k) = *ArrayValueElement(definition, k);
+  tuple.Body()->Element(last) = cells;
+  Value call;
+  ValueFromArrayRef(call, tuple);
+  Tex text = StoredValueText(call, object);
+  return IsAborted() ? Tex() : text;
+}
+
+}  // namespace
+
+FittedTableText::FittedTableText(ObjectId object) {
+  AttributeNode *node = FindAttributeNode(object, kAttrDefinitionText);
+  if (node == nullptr || node->value.kind != kText) return;
+  const Value definition = GetAttributeCopy(object, kAttrDefinition);
+  if (!IsTableCall(definition)) return;
+  Tex text;
+  {
+    ErrorStateKeeper keeper;
+    text = FittedText(object, definition);
+  }
+  // Computing the indexes may have changed the object's attributes: the
+  // node is looked up again.
+  node = FindAttributeNode(object, kAttrDefinitionText);
+  if (text.IsEmpty() || node == nullptr) return;
+  stored_ = &node->value;
+  kept_ = node->value;
+  node->value.SetText(text);
+}
+
+FittedTableText::~FittedTableText() {
+  if (stored_ != nullptr) *stored_ = kept_;
+}
+
+}  // namespace vosk

@@ -1,0 +1,43 @@
+/*
+** fitted_table_texts.h - the definition text a model file holds for a table
+** whose indexes changed length after the table was read.
+*/
+#ifndef VOSK_SCRIPTS_FITTED_TABLE_TEXTS_H
+#define VOSK_SCRIPTS_FITTED_TABLE_TEXTS_H
+
+#include <cstdint>
+
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+/* A table's cells are laid out for its indexes as they were when its text
+** was read, and reading that text again takes exactly as many cells as the
+** indexes have then. Once an index has grown or shrunk, the stored text no
+** longer reads back (too few cells, or too many), while the object shows
+** its cells cut, or padded with Empty, to the indexes' lengths.
+**
+** While alive, when the object's parsed definition is such a table, its
+** stored definition text (attribute 14) is the table's text printed from
+** the cells laid out for the indexes as they stand (cells beyond an index's
+** end dropped, new positions Empty): the values the object shows, in a text
+** that reads back to them. An object without such a table is left as it
+** is. Made before a writer walks the object's attributes, so the indexes'
+** elements are computed outside that walk. The stored text comes back on
+** every exit; the error state and the output are as before (computing an
+** index's elements writes nothing into the file). */
+class FittedTableText {
+ public:
+  explicit FittedTableText(ObjectId object);
+  ~FittedTableText();
+  FittedTableText(const FittedTableText &) = delete;
+  FittedTableText &operator=(const FittedTableText &) = delete;
+
+ private:
+  Value *stored_ = nullptr;
+  Value kept_;
+};
+
+}  // namespace vosk
+
+#endif  // VOSK_SCRIPTS_FITTED_TABLE_TEXTS_H
