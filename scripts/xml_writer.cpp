@@ -21,6 +21,7 @@
 #include "runtime/output_sink.h"
 #include "runtime/tex.h"
 #include "scripts/document_writers.h"
+#include "scripts/unresolved_links.h"
 #include "scripts/io_channels.h"
 #include "scripts/output_capture.h"
 #include "scripts/save_refusals.h"
@@ -218,13 +219,16 @@ void XMLWriter::NumberBody(double value) {
   Body(text.View());
 }
 
-void XMLWriter::WriteInclude(ObjectId object) {
+void XMLWriter::WriteInclude(ObjectId object) { WriteIncludeElement(GetTextAttribute(object, kAttrFileReference), object); }
+
+void XMLWriter::WriteIncludeElement(const Tex &record, ObjectId object) {
   OpenNameTag(ElementName(kClassCommandWord, kIncludeCommand));
-  Attribute("fileinfo", GetTextAttribute(object, kAttrFileReference).View());
+  Attribute("fileinfo", record.View());
+  // A reference kept for a file not found has no module, so empty texts.
   for (int32_t n : {kAttrLinkDescription, kAttrLinkTitle}) {
     NameText name = ElementName(kClassAttribute, n);
     OpenNameTag(name);
-    Body(AttributeAsText(object, n).View());
+    Body(object != 0 ? AttributeAsText(object, n).View() : std::string_view());
     CloseTag(name);
   }
   CloseTag(ElementName(kClassCommandWord, kIncludeCommand));
@@ -259,6 +263,7 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
       },
       &walk);
   ForEachLiveObject(AttributeOidList(object, kAttrContents), [&](ObjectId id) { WriteObject(id, false); });
+  ForEachUnresolvedLink(object, [&](const Tex &record, const PStr255 &) { WriteIncludeElement(record, 0); });
   CloseTag(element);
 }
 
