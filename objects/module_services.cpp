@@ -54,6 +54,7 @@ constexpr ModuleServices kDefaults = {
     .openModelId = NoModel,
     .showObject = ShowNothing,
     .writeLinkedModule = WriteNoReference,
+    .writeUnresolvedLinks = WriteNoReference,
     .writeModuleAttributes = WriteModuleHeading,
     .writeModelSettings = WriteModelWideSettings,
     .deleteObjectAndReferences = RemoveWithoutReferences,
@@ -80,6 +81,7 @@ ModuleServices InstallModuleServices(const ModuleServices &services) {
   FillDefault(s.openModelId, d.openModelId);
   FillDefault(s.showObject, d.showObject);
   FillDefault(s.writeLinkedModule, d.writeLinkedModule);
+  FillDefault(s.writeUnresolvedLinks, d.writeUnresolvedLinks);
   FillDefault(s.writeModuleAttributes, d.writeModuleAttributes);
   FillDefault(s.writeModelSettings, d.writeModelSettings);
   FillDefault(s.deleteObjectAndReferences, d.deleteObjectAndReferences);
@@ -96,6 +98,7 @@ void NoteChange(ObjectId holder) { gServices.noteChange(holder); }
 bool IsUnitChanged(ObjectId holder) { return gServices.isUnitChanged(holder); }
 void ShowObject(ObjectId object, int32_t mode, bool changedOnly) { gServices.showObject(object, mode, changedOnly); }
 void WriteLinkedModule(ObjectId module) { gServices.writeLinkedModule(module); }
+void WriteUnresolvedLinks(ObjectId module) { gServices.writeUnresolvedLinks(module); }
 void WriteModuleAttributes(ObjectId module) { gServices.writeModuleAttributes(module); }
 void WriteModelSettings() { gServices.writeModelSettings(); }
 void QuitCommand() { gServices.quitCommand(); }
@@ -117,6 +120,7 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(ModuleServices, openModelId),
      VOSK_SERVICE_SLOT(ModuleServices, showObject),
      VOSK_SERVICE_SLOT(ModuleServices, writeLinkedModule),
+     VOSK_SERVICE_SLOT(ModuleServices, writeUnresolvedLinks),
      VOSK_OWNED_SLOT(ModuleServices, writeModuleAttributes),
      VOSK_OWNED_SLOT(ModuleServices, writeModelSettings),
      VOSK_SERVICE_SLOT(ModuleServices, deleteObjectAndReferences),

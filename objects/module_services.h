@@ -32,6 +32,9 @@ struct ModuleServices {
   /* Writes the lines that refer to a module's own file from the file being
   ** written (the include line and its qualified attribute lines). */
   void (*writeLinkedModule)(ObjectId module);
+  /* Writes the include lines a module keeps for linked files that were
+  ** not found when it was read, after its contents. */
+  void (*writeUnresolvedLinks)(ObjectId module);
   /* Writes a module's attributes 9, 10 and 13. */
   void (*writeModuleAttributes)(ObjectId module);
   /* The model-wide parts of a model file: system variables, attribute
@@ -55,6 +58,7 @@ void NoteChange(ObjectId holder);
 bool IsUnitChanged(ObjectId holder);
 void ShowObject(ObjectId object, int32_t mode, bool changedOnly);
 void WriteLinkedModule(ObjectId module);
+void WriteUnresolvedLinks(ObjectId module);
 void WriteModuleAttributes(ObjectId module);
 void WriteModelSettings();
 void QuitCommand();

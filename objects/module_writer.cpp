@@ -144,6 +144,7 @@ void WriteObjectText(ObjectId x, int32_t mode, bool changedOnly, bool separately
     if (writeContents) WriteListedObjects(remaining, ModeWord(mode), changedOnly, separately);
   }
   if ((due || !changedOnly) && full) {
+    WriteUnresolvedLinks(x);
     WriteString(LoadListString(kModuleEndLine));
     AppendObjectName(x, 0);
     EndOutputLine();

@@ -66,6 +66,7 @@ void ConnectScriptCommands() {
   ModuleServices modules = TheModuleServices();
   modules.showObject = DisplayObject;
   modules.writeLinkedModule = WriteLinkedModuleReference;
+  modules.writeUnresolvedLinks = WriteUnresolvedLinkLines;
   modules.quitCommand = [] { (void)RunQuitCommand(); };
   (void)InstallModuleServices(modules);
 

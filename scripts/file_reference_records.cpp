@@ -2,6 +2,7 @@
 // file-reference records, and where a module is saved.
 #include "scripts/file_reference_records.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -222,8 +223,15 @@ void ContainingFileSpecAt(const PStr255 &nameText, FileSpec &out, int depth) {
 
 void ContainingFileSpec(const PStr255 &nameText, FileSpec &out) { ContainingFileSpecAt(nameText, out, 0); }
 
-Tex RelativeReferenceFromText(ObjectId object, const FileSpec &writtenAs) {
-  const Tex stored = InstalledFileSpecServices().fileReference(object);
+namespace {
+
+/* The record `stored`, relative to the folder of the file `base` gives and
+** naming the file `target` gives, made relative to the file written at
+** `writtenAs`. Written into base's own folder, or when no file can be told
+** from it, the record stands. Both are asked only when a file is written. */
+Tex RecordForWrittenFile(const Tex &stored, const std::function<void(FileSpec &)> &base,
+                         const std::function<void(const FileSpec &base, FileSpec &)> &target,
+                         const FileSpec &writtenAs) {
   PStr255 record = stored.ToPStr255();
   int32_t first = 0;
   if (!FileSpecIsSet(writtenAs) || record.Length() == 0 || !FieldNumber(record, kFirstField, first)) return stored;
@@ -234,23 +242,45 @@ Tex RelativeReferenceFromText(ObjectId object, const FileSpec &writtenAs) {
     if (full.size() > static_cast<size_t>(kPStrMaxLength)) return stored;
     PStrAssign(written.path, full);
   }
-  PStr255 name;
-  InstalledFileSpecServices().objectClassAndName(object, name);
-  FileSpec base;
-  ContainingFileSpec(name, base);
+  FileSpec from;
+  base(from);
   PStr255 baseDir, writtenDir;
-  FileSpecDirectory(base, baseDir);
+  FileSpecDirectory(from, baseDir);
   FileSpecDirectory(written, writtenDir);
-  // Written into the file its record is relative to, the record stands.
-  if (FileSpecIsSet(base) && baseDir.View() == writtenDir.View()) return stored;
-  FileSpec target;
-  ObjectFileSpec(object, target);
-  if (!FileSpecIsSet(target)) return stored;
-  SetFileSpecXml(target, FileReferenceIsXml(record));
+  if (FileSpecIsSet(from) && baseDir.View() == writtenDir.View()) return stored;
+  FileSpec named;
+  target(from, named);
+  if (!FileSpecIsSet(named)) return stored;
+  SetFileSpecXml(named, FileReferenceIsXml(record));
   PStr255 rebuilt;
   ConvertOldFileReference(record);
-  if (!BuildRecordAgainst(first, Field(record, kNameField), written, target, rebuilt)) return stored;
+  if (!BuildRecordAgainst(first, Field(record, kNameField), written, named, rebuilt)) return stored;
   return TexFromPStr255(rebuilt);
+}
+
+}  // namespace
+
+Tex RelativeReferenceFromText(ObjectId object, const FileSpec &writtenAs) {
+  return RecordForWrittenFile(
+      InstalledFileSpecServices().fileReference(object),
+      [&](FileSpec &out) {
+        PStr255 name;
+        InstalledFileSpecServices().objectClassAndName(object, name);
+        ContainingFileSpec(name, out);
+      },
+      [&](const FileSpec &, FileSpec &out) { ObjectFileSpec(object, out); }, writtenAs);
+}
+
+Tex RecordReadFromFile(const Tex &stored, const PStr255 &readFrom, const FileSpec &writtenAs) {
+  return RecordForWrittenFile(
+      stored,
+      [&](FileSpec &out) {
+        ClearFileSpec(out);
+        if (readFrom.Length() == 0) return;
+        const std::string full = FullPathAgainst(EngineCurrentDirectory(), readFrom.View());
+        if (full.size() <= static_cast<size_t>(kPStrMaxLength)) PStrAssign(out.path, full);
+      },
+      [&](const FileSpec &base, FileSpec &out) { FileSpecBeside(stored, base.path, out); }, writtenAs);
 }
 
 void ObjectFileSpec(ObjectId object, FileSpec &out) {

@@ -41,6 +41,9 @@ void ObjectFileSpec(ObjectId object, FileSpec &out);
 // base lies (or an object whose file cannot be found from its record) keeps
 // the record as stored.
 Tex RelativeReferenceFromText(ObjectId object, const FileSpec &written);
+// The same for a record read in the file at `readFrom` and kept as read (a
+// reference to a linked file that was not found): relative to that file.
+Tex RecordReadFromFile(const Tex &stored, const PStr255 &readFrom, const FileSpec &written);
 // The record's path fields joined with commas.
 void FileReferencePath(const PStr255 &record, PStr255 &out);
 bool FileReferenceIsXml(const PStr255 &record);

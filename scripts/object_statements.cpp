@@ -182,6 +182,13 @@ void NewObject(int32_t classCode, const NameText &givenName) {
     if (ClassInCategoryMask(c, kCategoryModelObjects)) SetParentModule(object, module);
     else if (ClassInCategoryMask(c, kFileHoldingClasses)) RegisterTopModuleMember(object);
   }
+  // Past the Close of the top module of a file read no module is current.
+  // An object made there still belongs to the open model: outside every
+  // module no save would write it.
+  const ObjectId model = services.openModelId();
+  if (ParentModule(object) == 0 && module == 0 && model != 0 && !IsStartModule(model) &&
+      services.engineState() != 0 && ClassInCategoryMask(c, kCategoryModelObjects) && !Encloses(object, model))
+    SetParentModule(object, model);
   if (object != services.openModelId() && object != module && module != 0 &&
       ParentModule(object) != module && services.engineState() != 0 && c != kClassAttribute &&
       ClassInCategoryMask(c, kCategoryModelObjects))

@@ -42,6 +42,7 @@
 #include "scripts/model_file_header.h"
 #include "scripts/object_statements.h"
 #include "scripts/output_capture.h"
+#include "scripts/unresolved_links.h"
 
 namespace vosk {
 
@@ -264,6 +265,19 @@ void IncludedBesideReadingFile(const Tex &fileReference, FileSpec &spec) {
   if (!FileExists(spec.path, spec.volumeRef)) ClearFileSpec(spec);
 }
 
+/* A file being read that refers to a linked file not found keeps the
+** reference in the module it is read in: the file said the module belongs
+** there, and a save must say so again. A reference typed at the command
+** input, or read outside a model, leaves nothing behind. */
+void KeepLinkOfFileRead(const Tex &fileReference) {
+  const IoChannel input = Channels().currentInput;
+  if (input < kFirstInputFileChannel || input > kLastInputFileChannel) return;
+  const ObjectId module = CurrentModule();
+  const std::optional<PStr255> &reading = Channels().channels[input].name;
+  if (module == 0 || !ObjectExists(module) || IsStartModule(TopModule(module)) || !reading) return;
+  KeepUnresolvedLink(module, fileReference, *reading);
+}
+
 }  // namespace
 
 ObjectId AddModuleFromText(const Tex &fileReference) {
@@ -271,7 +285,10 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
   FileSpec spec;
   ResolveInputFileReference(fileReference, spec);
   if (spec.path.Length() == 0) IncludedBesideReadingFile(fileReference, spec);
-  if (spec.path.Length() == 0) return 0;
+  if (spec.path.Length() == 0) {
+    KeepLinkOfFileRead(fileReference);
+    return 0;
+  }
   size_t at = 0;
   bool listed = ModuleFileListed(spec, at);
   if (listed && !moduleInput) {
@@ -318,6 +335,7 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
   }
   if (module != 0 && IsInteractive()) OnModuleRead(module);
   EndOutputLine();
+  if (module != 0 && !IsAborted()) ForgetUnresolvedLink(fileReference);
   if (ModuleFileListed(spec, at)) {
     if (module == 0 || IsAborted())
       moduleFiles.erase(moduleFiles.begin() + static_cast<std::ptrdiff_t>(at));
@@ -357,10 +375,14 @@ ObjectId AddModuleForHost(const FileSpec &spec) {
   return module;
 }
 
-void ClearReadFileLists() { moduleFiles.clear(); }
+void ClearReadFileLists() {
+  moduleFiles.clear();
+  ClearUnresolvedLinks();
+}
 
 void ForgetModuleFile(ObjectId module) {
   if (module == 0) return;
+  ForgetUnresolvedLinksOf(module);
   for (auto node = moduleFiles.begin(); node != moduleFiles.end(); ++node)
     if (node->module == module) {
       moduleFiles.erase(node);

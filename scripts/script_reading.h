@@ -40,10 +40,11 @@ ObjectId AddModuleFile(const FileSpec &spec);
 // As AddModuleFile, reading the file again even when it is already loaded.
 ObjectId AddModuleForHost(const FileSpec &spec);
 
-// The module files read since the model was made or opened.
+// The module files read since the model was made or opened, and the
+// references to linked files that were not found.
 void ClearReadFileLists();
 // Drops the first file recorded as holding the module, so that a deleted
-// module's file can be added again.
+// module's file can be added again, and the references it kept.
 void ForgetModuleFile(ObjectId module);
 bool ModuleInputFlag();
 bool SetModuleInputFlag(bool on);

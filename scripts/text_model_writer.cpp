@@ -26,6 +26,7 @@
 #include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
 #include "scripts/save_refusals.h"
+#include "scripts/unresolved_links.h"
 
 namespace vosk {
 
@@ -51,22 +52,39 @@ bool RefusedForEscape(ObjectId object, int32_t n) {
 
 }  // namespace
 
-void WriteLinkedModuleLine(ObjectId module) {
-  WriteString(BuiltinObjectName(kClassCommandWord, kIncludeCommand).View());
-  WriteChar(' ');
-  // A copy written elsewhere than the file the record is relative to gets
-  // the record relative to itself, so it names the same linked file.
+namespace {
+
+// A copy written elsewhere than the file a record is relative to gets the
+// record relative to itself, so it names the same linked file.
+FileSpec FileBeingWritten() {
   const ChannelRecord &output = Channels().channels[CurrentOutputChannel()];
   FileSpec written;
   if (output.targetSpec) written = *output.targetSpec;
-  WriteTextField(RelativeReferenceFromText(module, written), 0, false, false);
+  return written;
+}
+
+void WriteIncludeLine(const Tex &record) {
+  WriteString(BuiltinObjectName(kClassCommandWord, kIncludeCommand).View());
+  WriteChar(' ');
+  WriteTextField(record, 0, false, false);
   EndOutputLine();
   EndOutputLine();
 }
 
+}  // namespace
+
+void WriteLinkedModuleLine(ObjectId module) { WriteIncludeLine(RelativeReferenceFromText(module, FileBeingWritten())); }
+
 void WriteLinkedModuleReference(ObjectId module) {
   TextModelWriter writer;
   writer.WriteLinkedModule(module);
+}
+
+void WriteUnresolvedLinkLines(ObjectId module) {
+  ForEachUnresolvedLink(module, [&](const Tex &record, const PStr255 &readFrom) {
+    WriteIncludeLine(RecordReadFromFile(record, readFrom, FileBeingWritten()));
+    EndOutputLine();
+  });
 }
 
 void TextModelWriter::BeginFile() { WriteModelFileHeader(); }
@@ -92,6 +110,11 @@ void TextModelWriter::WriteLinkedModule(ObjectId module) {
   for (int32_t n : {kAttrLinkTitle, kAttrLinkDescription})
     if (AttributeAsText(module, n).Length() > 0) WriteQualifiedAttribute(module, n);
   EndOutputLine();
+}
+
+void TextModelWriter::WriteContents(ObjectId module) {
+  WalkingDocumentWriter::WriteContents(module);
+  WriteUnresolvedLinkLines(module);
 }
 
 void TextModelWriter::BeginObject(ObjectId object) {

@@ -22,6 +22,9 @@ class TextModelWriter : public WalkingDocumentWriter {
   void BeginFile() override;
   void WriteModelSettings() override;
   void WriteModelExtras() override;
+  // The contents, then the include lines the module keeps for linked
+  // files that were not found.
+  void WriteContents(ObjectId module) override;
   void EndModule(ObjectId module) override;
   void WriteLinkedModule(ObjectId module) override;
   void BeginObject(ObjectId object) override;
@@ -44,6 +47,11 @@ void WriteLinkedModuleLine(ObjectId module);
 // model writer writes them inside the module that holds it; the save
 // statement's listing writes them in the same place.
 void WriteLinkedModuleReference(ObjectId module);
+
+// The include lines a module keeps for linked files that were not found
+// when it was read, each as a linked module's reference with no qualified
+// lines; the save statement's listing writes them in the same place.
+void WriteUnresolvedLinkLines(ObjectId module);
 
 // The writers of the model document: the text model writer in slot 0.
 void InstallModelFileWriters();

@@ -22,6 +22,7 @@
 #include "runtime/tex.h"
 #include "scripts/document_writers.h"
 #include "scripts/fitted_table_texts.h"
+#include "scripts/unresolved_links.h"
 #include "scripts/io_channels.h"
 #include "scripts/output_capture.h"
 #include "scripts/save_refusals.h"
@@ -219,13 +220,16 @@ void XMLWriter::NumberBody(double value) {
   Body(text.View());
 }
 
-void XMLWriter::WriteInclude(ObjectId object) {
+void XMLWriter::WriteInclude(ObjectId object) { WriteIncludeElement(GetTextAttribute(object, kAttrFileReference), object); }
+
+void XMLWriter::WriteIncludeElement(const Tex &record, ObjectId object) {
   OpenNameTag(ElementName(kClassCommandWord, kIncludeCommand));
-  Attribute("fileinfo", GetTextAttribute(object, kAttrFileReference).View());
+  Attribute("fileinfo", record.View());
+  // A reference kept for a file not found has no module, so empty texts.
   for (int32_t n : {kAttrLinkDescription, kAttrLinkTitle}) {
     NameText name = ElementName(kClassAttribute, n);
     OpenNameTag(name);
-    Body(AttributeAsText(object, n).View());
+    Body(object != 0 ? AttributeAsText(object, n).View() : std::string_view());
     CloseTag(name);
   }
   CloseTag(ElementName(kClassCommandWord, kIncludeCommand));
@@ -261,6 +265,7 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
       },
       &walk);
   ForEachLiveObject(AttributeOidList(object, kAttrContents), [&](ObjectId id) { WriteObject(id, false); });
+  ForEachUnresolvedLink(object, [&](const Tex &record, const PStr255 &) { WriteIncludeElement(record, 0); });
   CloseTag(element);
 }
 

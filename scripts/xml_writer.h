@@ -92,6 +92,9 @@ class XMLWriter {
   OpenTagRecord &Innermost(bool forAttribute);
   void WriteAttributeStart(const char *name);
   void WriteInclude(ObjectId object);
+  // The include element of a record; the two attribute elements hold the
+  // object's texts, or nothing for object 0.
+  void WriteIncludeElement(const Tex &record, ObjectId object);
 
   std::unique_ptr<OpenTagRecord> open_;
   int32_t depth_ = 0;

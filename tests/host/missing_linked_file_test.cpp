@@ -1,0 +1,144 @@
+// missing_linked_file_test.cpp - a model whose linked file is not there
+// when it is opened keeps the reference through a save, so the model,
+// opened again where the file is, gets its linked module back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/host_api_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+using test::HostApiTest;
+
+std::string ReadWhole(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class MissingLinkedFileTest : public HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+    std::filesystem::create_directory(dir_.path() / "moved");
+  }
+
+  std::string Path(const char *relative) { return (dir_.path() / relative).string(); }
+
+  void Write(const char *relative, const std::string &text) { std::ofstream(Path(relative), std::ios::binary) << text; }
+
+  bool HasObject(const char *name) {
+    char buffer[64] = {};
+    const int32_t n = QuorvelEngine_GetAtt(handle_, name, "Title", buffer, sizeof buffer);
+    Drain();
+    return n >= 0 && QuorvelEngine_GetError(handle_) == 0;
+  }
+
+  // Opens the model file, saves it where given, closes it and opens the
+  // saved file after the linked file has been put in place.
+  void SaveAndReopen(const char *model, const char *saved) {
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path(model).c_str())) << Drain();
+    Drain();
+    EXPECT_FALSE(HasObject("Diary"));
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path(saved).c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+
+  test::TempDir dir_;
+};
+
+const char kDiaryFile[] = "Linkmodule Diary\nTitle: kept notes\n\nVariable Note\nDefinition: 7\n\nClose Diary\n";
+
+struct Case {
+  const char *model;    // the file opened
+  const char *text;     // its contents
+  const char *saved;    // where it is saved
+  const char *include;  // the reference the saved file must hold
+};
+
+const Case kCases[] = {
+    // Saved over itself and into another folder, where the reference is made
+    // relative to the new file.
+    {"holder.qel",
+     "Version 3.1.0\n\nModel Holder\n\nInclude 0,Linkmodule Diary,2,2,0,0,diary.qel\n\n"
+     "Variable Own\nDefinition: 3\n\nClose Holder\n",
+     "holder.qel", "Include 0,Linkmodule Diary,2,2,0,0,diary.qel\r\n"},
+    {"holder.qel",
+     "Version 3.1.0\n\nModel Holder\n\nInclude 0,Linkmodule Diary,2,2,0,0,diary.qel\n\n"
+     "Variable Own\nDefinition: 3\n\nClose Holder\n",
+     "moved/holder.qel", "Include 0,Linkmodule Diary,2,2,0,0,../diary.qel\r\n"},
+    // A reference inside a plain module stays in that module.
+    {"holder.qel",
+     "Version 3.1.0\n\nModel Holder\n\nModule Shelf\n\nInclude 0,Linkmodule Diary,2,2,0,0,diary.qel\n\n"
+     "Close Shelf\n\nClose Holder\n",
+     "holder.qel", "Include 0,Linkmodule Diary,2,2,0,0,diary.qel\r\n"},
+    // An XML model keeps it as an include element.
+    {"holder.xml",
+     "<?xml version=\"1.0\"?>\n<qorx><model name=\"Holder\">\n"
+     "<include fileinfo=\"0,Linkmodule Diary,2,2,0,0,diary.qel\"></include>\n"
+     "<variable name=\"Own\"><definition>3</definition></variable>\n</model></qorx>\n",
+     "holder.xml", "<include fileinfo=\"0,Linkmodule Diary,2,2,0,0,diary.qel\">"},
+};
+
+TEST_F(MissingLinkedFileTest, TheReferenceIsSavedAndTheModuleComesBack) {
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(std::string(c.saved) + " from " + c.text);
+    std::filesystem::remove(Path("diary.qel"));
+    Write(c.model, c.text);
+    SaveAndReopen(c.model, c.saved);
+    EXPECT_NE(ReadWhole(Path(c.saved)).find(c.include), std::string::npos) << ReadWhole(Path(c.saved));
+    Write("diary.qel", kDiaryFile);
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path(c.saved).c_str())) << Drain();
+    Drain();
+    EXPECT_TRUE(HasObject("Diary"));
+    EXPECT_TRUE(HasObject("Note"));
+    EXPECT_TRUE(HasObject("Own") || std::string(c.text).find("Shelf") != std::string::npos);
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+}
+
+// The save statement writes the listing of its own, with the reference in
+// it too.
+TEST_F(MissingLinkedFileTest, TheSaveStatementKeepsTheReference) {
+  Write("holder.qel",
+        "Version 3.1.0\n\nModel Holder\n\nInclude 0,Linkmodule Diary,2,2,0,0,diary.qel\n\nClose Holder\n");
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("holder.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Save\n")) << Drain();
+  Drain();
+  EXPECT_NE(ReadWhole(Path("holder.qel")).find("Include 0,Linkmodule Diary,2,2,0,0,diary.qel\r\n"), std::string::npos)
+      << ReadWhole(Path("holder.qel"));
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  Drain();
+}
+
+// A reference read and then found (the file put in place and included
+// again) is written once, as the linked module's own.
+TEST_F(MissingLinkedFileTest, AReferenceFoundLaterIsWrittenOnce) {
+  Write("holder.qel",
+        "Version 3.1.0\n\nModel Holder\n\nInclude 0,Linkmodule Diary,2,2,0,0,diary.qel\n\nClose Holder\n");
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("holder.qel").c_str())) << Drain();
+  Write("diary.qel", kDiaryFile);
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Include 0,Linkmodule Diary,2,2,0,0,diary.qel\n"));
+  Drain();
+  ASSERT_TRUE(HasObject("Diary"));
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("saved.qel").c_str())) << Drain();
+  const std::string saved = ReadWhole(Path("saved.qel"));
+  const size_t first = saved.find("Include ");
+  ASSERT_NE(first, std::string::npos) << saved;
+  EXPECT_EQ(saved.find("Include ", first + 1), std::string::npos) << saved;
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  Drain();
+}
+
+}  // namespace
+}  // namespace vosk
