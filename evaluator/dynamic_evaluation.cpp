@@ -258,6 +258,15 @@ Value TimeValue() {
   return t;
 }
 
+/* Whether Time's value is a list of time elements: an array over Time
+** itself, as the Time system variable accepts a definition. An array over
+** another index is what a refused definition gives (Time := J, an index):
+** stepping over it would step over the refused definition. */
+bool IsTimeList(const Value &t) {
+  if (t.kind != kArray) return false;
+  return ValueAsArray(t) == nullptr || IsOverTime(t);
+}
+
 /* Time's list of elements. A Time without one makes the Time system
 ** variable -1; when Time is no self-indexed list its value and definition
 ** are dropped and the user is asked about its definition once; still
@@ -265,7 +274,7 @@ Value TimeValue() {
 Value TimeList() {
   const ObjectId time = TimeIndexOid();
   Value t = TimeValue();
-  if (t.kind == kArray || IsAborted()) return t;
+  if (IsTimeList(t) || IsAborted()) return t;
   if (!AssignSystemVariable(time, -1)) {
     RefreshAttribute(time, kAttrResult);
     RefreshAttribute(time, kAttrDefinition);
@@ -273,7 +282,7 @@ Value TimeList() {
     (void)AskConfirmation(time, kAttrDefinitionText);
     t = TimeValue();
   }
-  if (t.kind != kArray && !IsAborted()) AbortQuietly();
+  if (!IsTimeList(t) && !IsAborted()) AbortQuietly();
   return t;
 }
 
