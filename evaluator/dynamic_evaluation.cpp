@@ -288,12 +288,6 @@ Value TimeList() {
 
 /* ---- the three ways of stepping -------------------------------------------- */
 
-/* Whether the steps were stopped by an error rather than by a break or a
-** quiet stop. */
-bool StepsFailed() {
-  return HasErrorClass(MessageClass::SyntaxError) || HasErrorClass(MessageClass::EvaluationError);
-}
-
 /* Every Empty step, in order. After a break the steps stored so far stay
 ** in the attribute, so that the next request goes on from them; after an
 ** error, or a throw, they are dropped: a failed series keeps no part of
@@ -323,7 +317,7 @@ void StepThroughAll(ObjectId object, int32_t attribute, Value &steps, const Valu
   if (IsAborted()) {
     restore.LeaveAt(0);
     result.Clear();
-    if (StepsFailed()) RefreshAttribute(object, attribute);
+    if (ComputationFailed()) RefreshAttribute(object, attribute);
     return;
   }
   restore.Now();

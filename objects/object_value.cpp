@@ -164,10 +164,6 @@ bool EvaluationRunningFurtherOut(ObjectId object) {
   return record != nullptr && record->evalStartClock != 0;
 }
 
-bool ComputationFailed() {
-  return HasErrorClass(MessageClass::SyntaxError) || HasErrorClass(MessageClass::EvaluationError);
-}
-
 /* A computation that failed leaves no result; the object is named after
 ** the error and, unless a function, asked about once (an object that
 ** reaches itself, through an attribute function say, fails at every level
@@ -406,6 +402,10 @@ void ComputeObjectValue(ObjectId object, Value &result, bool probabilistic) {
     EvaluateOverTimeSteps(result, step, definition, probabilistic);
     result = step;
   }
+}
+
+bool ComputationFailed() {
+  return HasErrorClass(MessageClass::SyntaxError) || HasErrorClass(MessageClass::EvaluationError);
 }
 
 void ComputeObjectValueChecked(ObjectId object, Value &result, bool probabilistic) {
