@@ -258,6 +258,15 @@ Value TimeValue() {
   return t;
 }
 
+/* Whether Time's value is a list of time elements: an array over Time
+** itself, as the Time system variable accepts a definition. An array over
+** another index is what a refused definition gives (Time := J, an index):
+** stepping over it would step over the refused definition. */
+bool IsTimeList(const Value &t) {
+  if (t.kind != kArray) return false;
+  return ValueAsArray(t) == nullptr || IsOverTime(t);
+}
+
 /* Time's list of elements. A Time without one makes the Time system
 ** variable -1; when Time is no self-indexed list its value and definition
 ** are dropped and the user is asked about its definition once; still
@@ -265,7 +274,7 @@ Value TimeValue() {
 Value TimeList() {
   const ObjectId time = TimeIndexOid();
   Value t = TimeValue();
-  if (t.kind == kArray || IsAborted()) return t;
+  if (IsTimeList(t) || IsAborted()) return t;
   if (!AssignSystemVariable(time, -1)) {
     RefreshAttribute(time, kAttrResult);
     RefreshAttribute(time, kAttrDefinition);
@@ -273,36 +282,42 @@ Value TimeList() {
     (void)AskConfirmation(time, kAttrDefinitionText);
     t = TimeValue();
   }
-  if (t.kind != kArray && !IsAborted()) AbortQuietly();
+  if (!IsTimeList(t) && !IsAborted()) AbortQuietly();
   return t;
 }
 
 /* ---- the three ways of stepping -------------------------------------------- */
 
-/* Every Empty step, in order. After an abort the steps stored so far stay
-** in the attribute (each was stored with its upkeep; the aborted step
-** wrote nothing, and running the upkeep again after an abort could clear
-** the error being reported) and the current step is left 0; otherwise it is
-** put back and a step array whose steps differ in shape is put into
-** canonical order. */
+/* Every Empty step, in order. After a break the steps stored so far stay
+** in the attribute, so that the next request goes on from them; after an
+** error, or a throw, they are dropped: a failed series keeps no part of
+** itself, and the next request computes it (and reports its error) afresh.
+** Either way the current step is left 0. Otherwise it is put back and a
+** step array whose steps differ in shape is put into canonical order. */
 void StepThroughAll(ObjectId object, int32_t attribute, Value &steps, const Value &definition, Value &result,
                     bool probabilistic) {
   const StepOwner owner{object, attribute};
   const StepDefinitions definitions(definition);
   StepRestore restore;
   const int32_t n = ArrayLength(steps);
-  /* Each step's evaluation polls for a break as it starts, and StepInto
-  ** once after it; the loop reads the flag those polls and the store leave. */
-  for (int32_t t = 1; t <= n && !IsAbortFlagSet(); ++t) {
-    if (!ElementEmptyAt(steps, t)) continue;
-    SetCurrentTimeStep(t);
-    StepInto(steps, result, definitions, probabilistic, &owner);
-    if (IsAbortFlagSet()) SetCurrentTimeStep(0);
-    else StoreAttribute(object, attribute, steps);
+  try {
+    /* Each step's evaluation polls for a break as it starts, and StepInto
+    ** once after it; the loop reads the flag those polls and the store leave. */
+    for (int32_t t = 1; t <= n && !IsAbortFlagSet(); ++t) {
+      if (!ElementEmptyAt(steps, t)) continue;
+      SetCurrentTimeStep(t);
+      StepInto(steps, result, definitions, probabilistic, &owner);
+      if (IsAbortFlagSet()) SetCurrentTimeStep(0);
+      else StoreAttribute(object, attribute, steps);
+    }
+  } catch (...) {
+    RefreshAttribute(object, attribute);
+    throw;
   }
   if (IsAborted()) {
     restore.LeaveAt(0);
     result.Clear();
+    if (ComputationFailed()) RefreshAttribute(object, attribute);
     return;
   }
   restore.Now();

@@ -166,6 +166,21 @@ bool EvaluationRunningFurtherOut(ObjectId object) {
   return record != nullptr && record->evalStartClock != 0;
 }
 
+/* A computation that failed leaves no result; the object is named after
+** the error and, unless a function, asked about once (an object that
+** reaches itself, through an attribute function say, fails at every level
+** of the recursion with the same error: only its outermost evaluation
+** asks) and computed again when the answer lets the evaluation go on. */
+void AfterFailedComputation(ObjectId object, Value &result, bool probabilistic) {
+  result.Clear();
+  if (seam::OptionFlag(kOptionNoCallStack)) return;
+  AppendCallStack(object);
+  if (ObjectClass(object) != kClassUserFunction && !EvaluationRunningFurtherOut(object)) {
+    (void)AskConfirmation(object, kAttrDefinitionText);
+    if (!IsAborted()) ComputeObjectValue(object, result, probabilistic);
+  }
+}
+
 bool IsPlaceholderDefinition(const Value &definition) {
   return IsCallOfBuiltin82(definition) ||
          (definition.kind == kObjectId && IsEmptyOrSysvar64Reference(definition));
@@ -381,23 +396,19 @@ void ComputeObjectValue(ObjectId object, Value &result, bool probabilistic) {
       KeepSampleIndexToSampleSize(object, result);
       ShapeResult(object, result);
     }
-    if (HasErrorClass(MessageClass::SyntaxError) || HasErrorClass(MessageClass::EvaluationError)) {
-      result.Clear();
-      if (!seam::OptionFlag(kOptionNoCallStack)) {
-        AppendCallStack(object);
-        /* An object that reaches itself (through an attribute function, say)
-        ** fails at every level of the recursion with the same error; only its
-        ** outermost evaluation asks about the definition, once. */
-        if (ObjectClass(object) != kClassUserFunction && !EvaluationRunningFurtherOut(object)) {
-          (void)AskConfirmation(object, kAttrDefinitionText);
-          if (!IsAborted()) ComputeObjectValue(object, result, probabilistic);
-        }
-      }
+    if (ComputationFailed()) {
+      AfterFailedComputation(object, result, probabilistic);
     } else if (!dynamic && !computing.Overtaken()) {
       StoreOrRecompute(object, result, probabilistic);
     }
   } else if (IsOverIndex(result, kByIndex, TimeIndexOid())) {
+    /* The rest of a series begun earlier is computed as the object itself,
+    ** as its first steps were: an error in a step names the object and asks
+    ** about its definition, not about the object that read it. */
+    ContextObjectScope context;
+    SetContextObject(object);
     ComputeDynamicValue(object, result, probabilistic);
+    if (ComputationFailed()) AfterFailedComputation(object, result, probabilistic);
   }
 
   if (IsOverIndex(result, kByIndex, TimeIndexOid()) && TimeIndexOid() != 0 && IsTimeStep(stepBefore)) {
@@ -405,6 +416,10 @@ void ComputeObjectValue(ObjectId object, Value &result, bool probabilistic) {
     EvaluateOverTimeSteps(result, step, definition, probabilistic);
     result = step;
   }
+}
+
+bool ComputationFailed() {
+  return HasErrorClass(MessageClass::SyntaxError) || HasErrorClass(MessageClass::EvaluationError);
 }
 
 void ComputeObjectValueChecked(ObjectId object, Value &result, bool probabilistic) {

@@ -29,6 +29,9 @@ namespace vosk {
 void ComputeObjectValue(ObjectId object, Value &result, bool probabilistic);
 /* Leaves the result untouched once the evaluation is aborted. */
 void ComputeObjectValueChecked(ObjectId object, Value &result, bool probabilistic);
+/* Whether the computation under way failed: a syntax or evaluation error is
+** recorded (a break or a quiet stop is no failure). */
+bool ComputationFailed();
 /* Stores a result in attribute 1 or 0, or in 2 / nowhere inside a Time step
 ** as system variable 69 says. */
 void StoreComputedResult(ObjectId object, const Value &value, bool probabilistic);

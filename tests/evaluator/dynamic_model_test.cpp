@@ -216,7 +216,8 @@ TEST_F(DynamicModelTest, SliceAndSubscriptOverTimeReadStepsUpToTheCurrentOne) {
   EXPECT_EQ(output_.find("9 is not an element of the Time index."), output_.rfind("9 is not an element"));
   ClearErrorState();
   EXPECT_EQ(Computed(f), "E");
-  EXPECT_NE(output_.find("Evaluation error in G: \r\nCycle encountered during evaluation of Slice(*,Time,*)\r\n"),
+  // The cycle is met in F's own step, read back through G.
+  EXPECT_NE(output_.find("Evaluation error in F: \r\nCycle encountered during evaluation of Slice(*,Time,*)\r\n"),
             std::string::npos)
       << output_;
   (void)g;
@@ -233,13 +234,13 @@ TEST_F(DynamicModelTest, ASliceOfAnObjectReferenceIsNeverTakenForACycle) {
       << output_;
 }
 
-TEST_F(DynamicModelTest, AnAbortKeepsTheSeriesStepsButDiscardsASingleStep) {
+TEST_F(DynamicModelTest, AnErrorInAStepDiscardsTheSeriesAndASingleStep) {
   // Position Time + 1 at step 3 lies in the future.
   const char *failsAtStep3 = "Dynamic(0, Slice(X, Time, Time + (Time = 3)))";
   const ObjectId whole = Define("P", failsAtStep3);
   const ObjectId single = Define("Q", failsAtStep3);
   EXPECT_EQ(Computed(whole), "E");
-  EXPECT_EQ(Stored(whole), "[0 2 E E E]");
+  EXPECT_EQ(Stored(whole), "E");
   EXPECT_EQ(CurrentTimeStep(), 0);
   ClearErrorState();
 
@@ -286,6 +287,8 @@ TEST_F(DynamicModelTest, AnExceptionInAStepPutsTheStepAndTheOffsetStackBack) {
   gThrowAtStep = 0;
   ClearErrorState();
   Drain();
+  // The series the throw broke off keeps none of its steps.
+  EXPECT_EQ(Stored(outer), "E");
   // The same zero-offset reads again: no cycle is left over from the throw.
   EXPECT_EQ(Computed(outer), "[0 2 3 4 5]");
   EXPECT_EQ(output_, "");
