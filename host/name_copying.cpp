@@ -139,12 +139,10 @@ bool FindIdentifiers(const Tex &text, std::string_view wanted, std::string_view 
       continue;
     }
     const PushbackToken &token = Scanner().current;
-    std::string_view lookup = token.lookupName.View();
-    size_t prefix = 0;
-    if (lookup.substr(0, kGlobalPrefix.size()) == kGlobalPrefix) {
-      prefix = kGlobalPrefix.size();
-      lookup.remove_prefix(prefix);
-    }
+    // After "::" the global name holds the whole identifier.
+    const bool global = token.globalName.Length() > 0;
+    const std::string_view lookup = global ? token.globalName.View() : token.lookupName.View();
+    const size_t prefix = global ? kGlobalPrefix.size() : 0;
     if (afterDeclaringWord && lookup == newName) found.newNameDeclared = true;
     if (lookup == wanted && afterDeclaringWord) {
       found.wantedDeclared = true;
@@ -206,23 +204,14 @@ bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText 
     std::erase_if(found.spans, [](const Span &span) { return !span.global; });
   if (found.spans.empty()) return false;
   // Where a local or a parameter takes the new name, the object is named in
-  // its global form, which reaches it past them. That form must fit an
-  // identifier's 20 characters to read back as the same name; when it does
-  // not, the text stays as it is rather than name the local instead.
+  // its global form, which reaches it past them.
   const bool captured = found.newNameDeclared || newNameIsParameter;
-  const bool globalFits = kGlobalPrefix.size() + static_cast<size_t>(newName.Length()) <= kNameTextMaxLength;
-  if (captured && !globalFits) return false;
   const std::string_view chars = text.View();
   std::string out;
   size_t done = 0;
   for (const Span &span : found.spans) {
     out.append(chars.substr(done, span.start - done));
-    const bool global = (captured || span.global) && globalFits;
-    // A prefix written before the old name is dropped when the new name
-    // cannot carry it: nothing takes the new name here, so the plain name
-    // reaches the object as well.
-    if (span.global && !global) out.resize(out.size() - kGlobalPrefix.size());
-    if (global && !span.global) {
+    if (captured && !span.global) {
       // A colon just before would join the prefix and read as a bad name.
       if (!out.empty() && out.back() == ':') out.push_back(' ');
       out.append(kGlobalPrefix);

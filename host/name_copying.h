@@ -16,8 +16,7 @@ namespace vosk {
 // global form ("::" before it). Where a local takes the old name, or
 // oldNameIsParameter says a parameter does, only its global forms change.
 // Answers false, leaving rewritten empty, when the text must stay as it is:
-// nothing in it surely names the object, it does not lex, or it needs a
-// global form too long to read back.
+// nothing in it surely names the object, or it does not lex.
 bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten,
                        bool newNameIsParameter = false, bool oldNameIsParameter = false);
 

@@ -158,28 +158,35 @@ void UnexpectedCharacter(int16_t c) {
 }
 
 /* Both names of the current token from the identifier characters starting
-** at the current character, after `prefix` (already in both names). */
+** at the current character, after `prefix` (already in both names). The
+** names keep 20 characters in all; after a prefix the identifier's own 20
+** go to the global name as well. */
 void ScanIdentifier(const char *prefix, int prefixLength) {
   ScannerState &s = g_scanner;
   NameText typed;
   NameText lookup;
+  NameText global;
   int n = 0;
   for (; n < prefixLength; ++n) {
     typed.At(n + 1) = prefix[n];
     lookup.At(n + 1) = prefix[n];
   }
+  int g = 0;
   while (s.identifierChars.Has(static_cast<uint16_t>(Upper(s.currentChar)))) {
     if (n < kNameTextMaxLength) {
       ++n;
       typed.At(n) = static_cast<char>(s.currentChar);
       lookup.At(n) = static_cast<char>(Upper(s.currentChar));
     }
+    if (prefixLength > 0 && g < kNameTextMaxLength) global.At(++g) = static_cast<char>(Upper(s.currentChar));
     AdvanceInputChar();
   }
   typed.At(0) = static_cast<char>(n);
   lookup.At(0) = static_cast<char>(n);
+  global.At(0) = static_cast<char>(g);
   s.current.typedName = typed;
   s.current.lookupName = lookup;
+  s.current.globalName = global;
   s.current.kind = kTokenIdentifier;
 }
 
@@ -197,6 +204,7 @@ void ScanGuillemetText() {
     null.Assign("NULL");
     s.current.typedName = null;
     s.current.lookupName = null;
+    s.current.globalName = NameText();
     s.current.kind = kTokenIdentifier;
   } else {
     s.current.kind = kTokenText;
@@ -268,6 +276,7 @@ void InitLexer() {
   s.identifierChars.Add('_');
   s.current.typedName = NameText();
   s.current.lookupName = NameText();
+  s.current.globalName = NameText();
   s.currentChar = ' ';
   s.offendingChar = ' ';
   s.identifierObject = 0;

@@ -74,6 +74,10 @@ struct PushbackToken {
   TokenKind kind = kTokenEnd;
   NameText typedName;       // identifier as typed
   NameText lookupName;      // identifier in upper case (the lookup form)
+  /* After "::": the identifier alone in the lookup form, all of its first
+  ** 20 characters, which the two names above cannot hold after the prefix;
+  ** empty for every other token. */
+  NameText globalName;
   double number = 0;        // value of a number token
   Tex text;                 // value of a text token
 };

@@ -62,6 +62,7 @@ void ResetTokenState() {
   s.current.kind = kTokenEnd;
   s.current.typedName = NameText();
   s.current.lookupName = NameText();
+  s.current.globalName = NameText();
   s.pushback.count = 0;
   s.currentChar = ' ';
   s.offendingChar = ' ';
@@ -123,7 +124,11 @@ TokenKind NextToken(TokenKind &kind, bool allowGlobalName) {
   ScannerState &s = Scanner();
   kind = ScanToken(allowGlobalName);
   if (kind == kTokenIdentifier) {
-    s.identifierObject = g_lookup(s.current.lookupName, s.lookupMode, s.nextLookupMask);
+    // A name after "::" is looked up whole: its names hold only 18
+    // characters of it after the prefix.
+    s.identifierObject = s.current.globalName.Length() > 0
+                             ? LookupGlobalIdentifier(s.current.globalName, s.lookupMode, s.nextLookupMask)
+                             : g_lookup(s.current.lookupName, s.lookupMode, s.nextLookupMask);
     s.nextLookupMask = 1;
     if (IsAborted())
       kind = kTokenError;

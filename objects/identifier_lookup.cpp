@@ -50,13 +50,8 @@ AmbiguousNameLister InstallAmbiguousNameLister(AmbiguousNameLister lister) {
 ObjectId FunctionSharingName(ObjectId object) {
   const ObjectRecord *record = TheObjectMap().Peek(object);
   if (record == nullptr) return 0;
-  const NameText &name = record->name;
-  std::string global = "::";
-  global.append(name.Chars(), static_cast<size_t>(name.Length()));
-  NameText key;
-  key.Assign(std::string_view(global).substr(0, kNameTextMaxLength));
   const int32_t functions = static_cast<int32_t>(ClassMaskBit(kClassBuiltinFunction) | ClassMaskBit(kClassPluginFunction));
-  const ObjectId found = TheObjectMap().FindByName(key, functions);
+  const ObjectId found = TheObjectMap().FindGlobalName(record->name, functions);
   return found != object ? found : 0;
 }
 
@@ -85,6 +80,24 @@ ObjectId LookupIdentifier(const NameText &name, int16_t mode, int32_t classMask)
     }
     default:
       return 0;
+  }
+}
+
+ObjectId LookupGlobalIdentifier(const NameText &identifier, int16_t mode, int32_t classMask) {
+  const int32_t mask = EffectiveMask(classMask);
+  switch (mode) {
+    case kLookupPrefix: {
+      bool ambiguous = false;
+      const ObjectId id = TheObjectMap().LookupGlobalName(identifier, mask, ambiguous);
+      if (!ambiguous) return id;
+      NameText written;
+      written.Assign("::" + std::string(identifier.View()));
+      ReportAmbiguousName(written, mask);
+      return 0;
+    }
+    // Locals have no global form: "::" reaches past them.
+    case kLookupExact: return TheObjectMap().FindGlobalName(identifier, mask);
+    default: return 0;
   }
 }
 

@@ -31,6 +31,9 @@ inline constexpr int16_t kLookupExact = 2;
 inline constexpr int32_t kLookupAnyClass = 1;
 
 ObjectId LookupIdentifier(const NameText &name, int16_t mode, int32_t classMask);
+/* The same for a name written after "::", given without the prefix (up to
+** 20 characters, more than a name can hold after it). */
+ObjectId LookupGlobalIdentifier(const NameText &identifier, int16_t mode, int32_t classMask);
 
 /* The built-in or plug-in function that shares the object's identifier (the
 ** one a "::" prefix reaches), or 0. A value word such as SAMPLE names both. */

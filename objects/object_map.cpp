@@ -424,8 +424,14 @@ void ObjectMap::UnindexName(const ObjRef &xr) {
 }
 
 ObjectId ObjectMap::FindByName(const NameText &name, int32_t classMask) const {
-  const bool global = HasGlobalPrefix(name);
-  const NameText key = IndexKeyOf(name);
+  return FindByKey(IndexKeyOf(name), classMask, HasGlobalPrefix(name));
+}
+
+ObjectId ObjectMap::FindGlobalName(const NameText &identifier, int32_t classMask) const {
+  return FindByKey(identifier, classMask, true);
+}
+
+ObjectId ObjectMap::FindByKey(const NameText &key, int32_t classMask, bool global) const {
   const ObjectRecord *current = RootRecord();
   while (current != nullptr && !key.Equals(current->name))
     current = NameTextLess(key, current->name) ? current->Smaller() : current->Larger();
@@ -485,8 +491,14 @@ const ObjectRecord *PrefixSearch(const ObjectRecord *c, const NameText &name, in
 }  // namespace
 
 ObjectId ObjectMap::LookupName(const NameText &name, int32_t classMask, bool &ambiguous) const {
-  const bool global = HasGlobalPrefix(name);
-  const NameText key = IndexKeyOf(name);
+  return LookupKey(IndexKeyOf(name), classMask, ambiguous, HasGlobalPrefix(name));
+}
+
+ObjectId ObjectMap::LookupGlobalName(const NameText &identifier, int32_t classMask, bool &ambiguous) const {
+  return LookupKey(identifier, classMask, ambiguous, true);
+}
+
+ObjectId ObjectMap::LookupKey(const NameText &key, int32_t classMask, bool &ambiguous, bool global) const {
   ambiguous = false;
   const ObjectRecord *found = PrefixSearch(RootRecord(), key, classMask, ambiguous);
   if (found == nullptr) return 0;

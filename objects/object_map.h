@@ -219,6 +219,10 @@ class ObjectMap {
   ** whose name begins with the name, with the flag telling that more than one
   ** such record exists. The mask is applied during the search. */
   ObjectId LookupName(const NameText &name, int32_t classMask, bool &ambiguous) const;
+  /* As FindByName and LookupName for a name written after "::", given
+  ** without the prefix: an identifier of up to 20 characters. */
+  ObjectId FindGlobalName(const NameText &identifier, int32_t classMask) const;
+  ObjectId LookupGlobalName(const NameText &identifier, int32_t classMask, bool &ambiguous) const;
 
   /* Id references: let a value hold an object alive by id. AddReference
   ** answers the new count (0 for id 0) and throws xNullDereference for an id
@@ -240,6 +244,10 @@ class ObjectMap {
   void SetNameIndexRoot(ObjectId id) noexcept { root_ = id; }
 
  private:
+  /* The searches over an index key (a name without "::"); global says
+  ** the name was written with the prefix, for the choice among twins. */
+  ObjectId FindByKey(const NameText &key, int32_t classMask, bool global) const;
+  ObjectId LookupKey(const NameText &key, int32_t classMask, bool &ambiguous, bool global) const;
   void IndexName(const ObjRef &record);
   void UnindexName(const ObjRef &record);
   ObjectRecord *RootRecord() const noexcept;

@@ -41,6 +41,7 @@
 #include "runtime/tex.h"
 #include "runtime/uniform_random.h"
 #include "runtime/value.h"
+#include "runtime/value_text.h"
 
 namespace vosk {
 
@@ -282,18 +283,18 @@ void ComposeSystemVariable57() {
 }
 
 /* The value a save writes: for the numbers that take a fraction the value
-** as set (the stored whole number would change it across a save and a
-** read), else the stored value. */
-double SavedValue(int32_t n) {
-  const double exact = gTables.exact[n];
-  return InSet(n, kNonInteger) && std::isfinite(exact) ? exact : gTables.values[n];
-}
+** as set, an infinity or NaN included (the stored whole number would
+** change it across a save and a read), else the stored value. */
+double SavedValue(int32_t n) { return InSet(n, kNonInteger) ? gTables.exact[n] : gTables.values[n]; }
 
 /* The value as text that reads back as itself: whole numbers in full (four
 ** significant digits would change large ones), fractions with 15
 ** significant digits, the most a number literal takes without a warning;
-** one fewer where the literal counts a zero after the point among them. */
+** one fewer where the literal counts a zero after the point among them.
+** A number that is not finite has no literal: the division that gives it. */
 std::string SavedValueText(double value) {
+  if (const std::string_view division = NonFiniteNumberExpression(value); !division.empty())
+    return std::string(division);
   if (value == std::trunc(value) && std::fabs(value) <= 2147483647.0) {
     PStr255 digits;
     LongToPStr(static_cast<int32_t>(value), digits);

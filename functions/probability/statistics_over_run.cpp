@@ -22,19 +22,42 @@ namespace {
 constexpr int32_t kMeanPollInterval = 8192;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-/* The one-dimensional sample's elements: count and read access. */
+/* The one-dimensional sample's elements: count and read access. The
+** numbers are read multiplied by factor, a power of two: 1 unless the
+** moments of the plain numbers overflow (see ScaleToUnit). */
 struct SampleView {
   explicit SampleView(const Value &sample) : array(ValueAsArrayRef(sample)) {
     n = array.IsNull() ? 0 : array.Length();
     constant = !array.IsNull() && array.Body()->IsConstant();
   }
   const Value &At(int32_t i) const { return array.Body()->Element(constant ? 1 : i); }
-  double NumberAt(int32_t i) const { return At(i).payload.number; }
+  double NumberAt(int32_t i) const { return At(i).payload.number * factor; }
 
   ArrayRef array;
   int32_t n = 0;
   bool constant = false;
+  double factor = 1.0;
 };
+
+/* Squares and powers of numbers near the top of the double range overflow
+** although the statistic of the sample is finite. Where every number is
+** finite, the view is rescaled by the power of two 2^exponent at or above
+** the largest magnitude, so every number read lies within [-1, 1] and no
+** moment can overflow; a power of two keeps the scaling exact. Answers
+** false (view unchanged) when some number is not finite or all are 0:
+** then the overflow is the sample's own. */
+bool ScaleToUnit(SampleView &s, int &exponent) {
+  double top = 0.0;
+  for (int32_t i = 1; i <= s.n; ++i) {
+    const double x = s.At(i).payload.number;
+    if (!std::isfinite(x)) return false;
+    top = std::max(top, std::fabs(x));
+  }
+  if (top == 0.0) return false;
+  std::frexp(top, &exponent);  // top < 2^exponent
+  s.factor = std::ldexp(1.0, -exponent);
+  return true;
+}
 
 double SampleMean(const SampleView &s) {
   double sum = 0.0;
@@ -45,32 +68,37 @@ double SampleMean(const SampleView &s) {
 /* Skewness (power 3) or kurtosis (power 4) from the central moments. */
 void ShapeKernel(int32_t code, const Value &sample, Value &out) {
   out.Clear();
-  const SampleView s(sample);
+  SampleView s(sample);
   if (s.n <= 1) {
     out.SetNumber(kNaN);
     return;
   }
-  const double m = SampleMean(s);
-  double s2 = 0.0;
-  double sk = 0.0;
-  for (int32_t i = 1; i <= s.n; ++i) {
-    const double d = s.NumberAt(i) - m;
-    const double d2 = d * d;
-    s2 += d2;
-    sk += code == kSkewnessCode ? d2 * d : d2 * d2;
-  }
   const double n = static_cast<double>(s.n);
-  const double sd = std::sqrt(s2 / (n - 1.0));
+  double sd = 0.0;
+  double shape = 0.0;
+  const auto moments = [&] {
+    const double m = SampleMean(s);
+    double s2 = 0.0;
+    double sk = 0.0;
+    for (int32_t i = 1; i <= s.n; ++i) {
+      const double d = s.NumberAt(i) - m;
+      const double d2 = d * d;
+      s2 += d2;
+      sk += code == kSkewnessCode ? d2 * d : d2 * d2;
+    }
+    sd = std::sqrt(s2 / (n - 1.0));
+    shape = code == kSkewnessCode ? sk / (sd * sd * sd * n) : sk / (sd * sd * sd * sd * n) - 3.0;
+  };
+  moments();
+  // Both statistics are free of scale: a rescaled sample gives the answer.
+  int exponent = 0;
+  if (!std::isfinite(shape) && ScaleToUnit(s, exponent)) moments();
   if (sd == 0.0 || std::isnan(sd)) {
     out.SetNumber(kNaN);
     ReportFunctionError(code, kErrorNoShapeStatistic);
     return;
   }
-  if (code == kSkewnessCode) {
-    out.SetNumber(sk / (sd * sd * sd * n));
-  } else {
-    out.SetNumber(sk / (sd * sd * sd * sd * n) - 3.0);
-  }
+  out.SetNumber(shape);
 }
 
 void TextStatistic(int32_t code, const Value &text, Value &out) {
@@ -100,6 +128,25 @@ struct MeanSums {
     }
   }
   return MeanSums{sum, count};
+}
+
+/* The mean of numbers whose sum overflows the double range although each
+** is finite: each number is read times 2^-32, and no count of elements
+** carries such a sum past the range. A power of two keeps the scaling
+** exact. Answers plain when some number is itself infinite or NaN. */
+double RescaledMean(const SampleView &s, double plain) {
+  constexpr int kShift = 32;
+  const double factor = std::ldexp(1.0, -kShift);
+  double sum = 0.0;
+  int64_t count = 0;
+  for (int32_t i = 1; i <= s.n; ++i) {
+    if (s.At(i).kind != kNumber) continue;
+    const double x = s.NumberAt(i);
+    if (!std::isfinite(x)) return plain;
+    sum += x * factor;
+    ++count;
+  }
+  return std::ldexp(sum / static_cast<double>(count), kShift);
 }
 
 /* Probability: a Number is true when it is neither 0 nor NaN, anything else
@@ -134,6 +181,40 @@ bool RunAboveOtherLevels(const Value &x) {
   return array.Length() > 0 && array.Body()->Element(1).kind == kArray;
 }
 
+/* The variance of a sample of numbers as v * 2^(2 * exponent): exponent is
+** 0 unless the squares overflow, so the standard deviation stays finite
+** where the variance itself lies beyond the double range. */
+double ScaledVariance(const Value &sample, int &exponent) {
+  SampleView s(sample);
+  exponent = 0;
+  if (s.n <= 1) return 0.0;
+  const double n = static_cast<double>(s.n);
+  const auto variance = [&] {
+    /* Two passes: the one-pass form (sum of squares - sum^2/n) cancels to
+    ** noise when the mean is large against the spread. */
+    const double m = SampleMean(s);
+    double s2 = 0.0;
+    double drift = 0.0;
+    for (int32_t i = 1; i <= s.n; ++i) {
+      const double d = s.NumberAt(i) - m;
+      s2 += d * d;
+      drift += d;
+    }
+    return (s2 - drift * drift / n) / (n - 1.0);
+  };
+  double v = variance();
+  if (!std::isfinite(v) && ScaleToUnit(s, exponent)) v = variance();
+  // Rounding can take the form of a constant sample below 0.
+  return v >= 0.0 ? v : 0.0;
+}
+
+void SampleStdDeviationKernel(const Value &sample, Value &out) {
+  out.Clear();
+  int exponent = 0;
+  const double v = ScaledVariance(sample, exponent);
+  out.SetNumber(std::ldexp(std::sqrt(v), exponent));
+}
+
 void SampleStatistic(int32_t code, const Value &x, Value &out) {
   out.Clear();
   if (code == kMeanCode || code == kProbabilityCode) {
@@ -146,8 +227,11 @@ void SampleStatistic(int32_t code, const Value &x, Value &out) {
     case kVarianceCode:
     case kStdDeviationCode:
       if (!numbers) break;
-      SampleVarianceKernel(x, out);
-      if (code == kStdDeviationCode && out.kind == kNumber) out.SetNumber(std::sqrt(out.payload.number));
+      if (code == kVarianceCode) {
+        SampleVarianceKernel(x, out);
+      } else {
+        SampleStdDeviationKernel(x, out);
+      }
       break;
     case kSkewnessCode:
       if (numbers) SampleSkewnessKernel(x, out);
@@ -178,29 +262,16 @@ void SampleMeanKernel(int32_t code, const Value &sample, Value &out) {
       sums = AddMeanBlock(stored + start * step, end - start, step, sums);
     }
   }
-  out.SetNumber(sums.sum / static_cast<double>(sums.count));
+  const double mean = sums.sum / static_cast<double>(sums.count);
+  out.SetNumber(code == kMeanCode && std::isinf(mean) ? RescaledMean(s, mean) : mean);
 }
+
 
 void SampleVarianceKernel(const Value &sample, Value &out) {
   out.Clear();
-  const SampleView s(sample);
-  double v = 0.0;
-  if (s.n > 1) {
-    /* Two passes: the one-pass form (sum of squares - sum^2/n) cancels to
-    ** noise when the mean is large against the spread. */
-    const double m = SampleMean(s);
-    double s2 = 0.0;
-    double drift = 0.0;
-    for (int32_t i = 1; i <= s.n; ++i) {
-      const double d = s.NumberAt(i) - m;
-      s2 += d * d;
-      drift += d;
-    }
-    const double n = static_cast<double>(s.n);
-    v = (s2 - drift * drift / n) / (n - 1.0);
-    if (!(v >= 0.0)) v = 0.0;
-  }
-  out.SetNumber(v);
+  int exponent = 0;
+  const double v = ScaledVariance(sample, exponent);
+  out.SetNumber(std::ldexp(v, 2 * exponent));
 }
 
 void SampleSkewnessKernel(const Value &sample, Value &out) { ShapeKernel(kSkewnessCode, sample, out); }

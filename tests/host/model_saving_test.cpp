@@ -453,29 +453,43 @@ TEST_F(ModelSavingTest, AChangeMarksTheFileThatHoldsTheObjectNow) {
   EXPECT_FALSE(changed("Savings"));
 }
 
+// Settings that take a fraction, or any number at all (an infinity, NaN),
+// read back as set, not as the whole number the engine works with.
 TEST_F(ModelSavingTest, SystemVariablesThatTakeAFractionKeepItInTextAndXml) {
-  for (const char *name : {"plain.qel", "plain.xml"}) {
-    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
-    const std::string path = Path(name);
-    if (std::string(name).ends_with(".xml"))
-      std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n<qorx><model name=\"Plain\">\n"
-                                               "</model></qorx>\n";
-    else
-      std::ofstream(path, std::ios::binary) << "Model Plain\nClose Plain\n";
-    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
-    ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "TimeLimit := 2.5\nRandomseed := 12.25\n")) << Drain();
-    Drain();
-    const std::string copy = Path((std::string("copy-") + name).c_str());
-    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, copy.c_str())) << Drain();
-    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
-    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, copy.c_str())) << Drain();
-    Drain();
-    for (const auto &[variable, value] : {std::pair{"TimeLimit", "2.5"}, std::pair{"Randomseed", "12.25"}}) {
-      char buffer[64] = {};
-      QuorvelEngine_GetAtt(handle_, variable, "Value", buffer, sizeof buffer);
-      EXPECT_STREQ(buffer, value) << name << " " << variable << "\n" << ReadWhole(copy);
+  struct Case {
+    const char *commands;
+    std::vector<std::pair<const char *, const char *>> values;
+  };
+  const Case cases[] = {
+      {"TimeLimit := 2.5\nRandomseed := 12.25\n", {{"TimeLimit", "2.5"}, {"Randomseed", "12.25"}}},
+      {"TimeLimit := 1/0\n", {{"TimeLimit", "INF"}}},
+      {"TimeLimit := -1/0\n", {{"TimeLimit", "-INF"}}},
+      {"TimeLimit := 0/0\n", {{"TimeLimit", "NAN"}}},
+  };
+  for (const Case &c : cases) {
+    for (const char *name : {"plain.qel", "plain.xml"}) {
+      ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+      const std::string path = Path(name);
+      if (std::string(name).ends_with(".xml"))
+        std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\"?>\n<qorx><model name=\"Plain\">\n"
+                                                 "</model></qorx>\n";
+      else
+        std::ofstream(path, std::ios::binary) << "Model Plain\nClose Plain\n";
+      ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+      ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, c.commands)) << Drain();
+      Drain();
+      const std::string copy = Path((std::string("copy-") + name).c_str());
+      ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, copy.c_str())) << Drain();
+      ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+      ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, copy.c_str())) << Drain();
+      Drain();
+      for (const auto &[variable, value] : c.values) {
+        char buffer[64] = {};
+        QuorvelEngine_GetAtt(handle_, variable, "Value", buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, value) << name << " " << variable << "\n" << ReadWhole(copy);
+      }
+      Drain();
     }
-    Drain();
   }
 }
 

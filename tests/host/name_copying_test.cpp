@@ -72,8 +72,9 @@ TEST(NameCopyingTest, ANewNameALocalOrParameterTakesIsWrittenInItsGlobalForm) {
       {"Loc * 2 + A", "Loc", true, "Loc * 2 + ::Loc"},
       {"::A + A", "Loc", true, "::Loc + ::Loc"},
       {"Var x:A := 2 Do x + Loc", "Loc", true, "Var x: ::Loc := 2 Do x + Loc"},
-      {"Var Abcdefghijklmnopqrs := 1 Do A", "Abcdefghijklmnopqrs", false, nullptr},
-      {"::A + 1", "Abcdefghijklmnopqrs", false, "Abcdefghijklmnopqrs + 1"},
+      {"Var Abcdefghijklmnopqrs := 1 Do A", "Abcdefghijklmnopqrs", false,
+       "Var Abcdefghijklmnopqrs := 1 Do ::Abcdefghijklmnopqrs"},
+      {"::A + 1", "Abcdefghijklmnopqrs", false, "::Abcdefghijklmnopqrs + 1"},
       {"Var A := 1 Do A + ::A", "Loc", false, "Var A := 1 Do A + ::Loc"},
   };
   for (const CapturedCase &c : cases) {
