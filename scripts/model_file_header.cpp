@@ -26,6 +26,7 @@ constexpr const char *kBadFileFormat = "Bad file format";
 constexpr const char *kBrowseModeOn = "BrowseModeOn";
 constexpr int32_t kScriptCommandCategory = 3;
 constexpr int32_t kVersionCommand = 70;
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool obfuscated = false;
 bool readOnly = false;
@@ -184,13 +185,22 @@ bool IsXmlModelFile(IoChannel channel) {
   // so a document with no line end at all is not swallowed here.
   std::string head;
   bool end = false;
-  while (head.size() < 6 && !end) {
+  while (head.size() < kUtf8ByteOrderMark.size() + 6 && !end) {
     int16_t c = 0;
     FileReadChar(ref, c, end);
     if (end || c == '\r' || c == '\n') break;
     head.push_back(static_cast<char>(c));
   }
-  FileSeek(ref, 0);
+  // An editor's UTF-8 byte-order mark is no part of the text: the file is
+  // rewound to just after it, so the first statement and the XML test see
+  // the file's own first characters. Those bytes can begin no statement,
+  // so no file read without the mark changes.
+  int64_t start = 0;
+  if (head.starts_with(kUtf8ByteOrderMark)) {
+    start = static_cast<int64_t>(kUtf8ByteOrderMark.size());
+    head.erase(0, kUtf8ByteOrderMark.size());
+  }
+  FileSeek(ref, start);
   ResetFileBuffer(ref);
   return IsXmlFirstLine(head);
 }

@@ -56,7 +56,8 @@ void WriteModelFileHeader();
 
 // True when the input's first line opens an XML document ("<?xml", or
 // "<qorx" followed by a blank or '>'). The file is rewound so that the line
-// is read again. An empty file closes the channel and gives false.
+// is read again, past a leading UTF-8 byte-order mark, which is skipped.
+// An empty file closes the channel and gives false.
 bool IsXmlModelFile(IoChannel channel);
 // The test on a first line alone.
 bool IsXmlFirstLine(std::string_view line);
