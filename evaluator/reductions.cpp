@@ -8,6 +8,7 @@
 #include "evaluator/array_function_hooks.h"
 #include "evaluator/binary_operators.h"
 #include "evaluator/if_then_else.h"
+#include "evaluator/power_of_two_scaling.h"
 #include "evaluator/text_operators.h"
 #include "language/lexer.h"
 #include "objects/index_elements.h"
@@ -109,7 +110,8 @@ void ReduceConstantText(const Value &v, ObjectId indexId, Value &out) {
   out.SetText(joined);
 }
 
-void FoldLevel(const Value &v, int32_t id, Value &out) {
+/* The fold of one level, divided by its length for the average. */
+void FoldTotal(const Value &v, int32_t id, Value &out) {
   const int32_t length = ArrayLength(v);
   ReductionIdScope scope(id);
   Value total;
@@ -118,6 +120,28 @@ void FoldLevel(const Value &v, int32_t id, Value &out) {
     Value n;
     n.SetNumber(length);
     EvaluateBinaryOperator(kTokenDivide, total, n, total);
+  }
+  out.Assign(total);
+}
+
+bool IsFinite(double x) { return std::isfinite(x); }
+
+void FoldLevel(const Value &v, int32_t id, Value &out) {
+  Value total;
+  FoldTotal(v, id, total);
+  /* The total of finite numbers near the top of the double range can
+  ** overflow although their average lies within it. Where an average came
+  ** out INF or NaN, the level is folded again with every number scaled by
+  ** 2^-kAverageShift (exact; no count of elements carries such a total
+  ** past the range) and the average scaled back. An average that overflows
+  ** because some number is itself INF or NaN comes out the same. */
+  constexpr int kAverageShift = 32;
+  if (id == kBuiltinAverage && SomeNumberFails(total, IsFinite) && HoldsOnlyNumbers(v)) {
+    Value scaled, rescued;
+    ScaleByPowerOfTwo(v, -kAverageShift, scaled);
+    FoldTotal(scaled, id, rescued);
+    ScaleByPowerOfTwo(rescued, kAverageShift, rescued);
+    KeepOrReplace(total, rescued, IsFinite, total);
   }
   out.Assign(total);
 }

@@ -9,9 +9,12 @@
 */
 #include "functions/probability/sample_correlation.h"
 
+#include <cmath>
+
 #include "evaluator/binary_operators.h"
 #include "evaluator/canonical_order.h"
 #include "evaluator/elementary_functions.h"
+#include "evaluator/power_of_two_scaling.h"
 #include "functions/array/dimension_queries.h"
 #include "functions/array/ranking.h"
 #include "functions/array/reorder_dimensions.h"
@@ -48,17 +51,10 @@ Value PreparedSample(const Value &x) {
   return sorted;
 }
 
-}  // namespace
-
-void Correlation(const Value &x, const Value &y, Value &result) {
-  result.Clear();
-  const double n = GetSystemVariable(kSampleSizeSystemVariable);
-  Value f;
-  f.SetNumber(n / (n - 1));
-  const Value a = PreparedSample(x);
-  const Value b = PreparedSample(y);
-  if (IsAborted()) return;
-
+/* The coefficient of two prepared samples: s = sqrt(variance(a) *
+** variance(b)), c = mean(a * b) - mean(a) * mean(b), r = c / s * f, over
+** Run and element by element over the other levels. */
+void CorrelationOfPrepared(const Value &a, const Value &b, const Value &f, Value &r) {
   Value varianceA, varianceB, spread;
   StatOverRun(kVarianceCode, a, varianceA);
   StatOverRun(kVarianceCode, b, varianceB);
@@ -73,10 +69,42 @@ void Correlation(const Value &x, const Value &y, Value &result) {
   EvaluateBinaryOperator(kOpTimes, meanA, meanB, meanA);
   EvaluateBinaryOperator(kOpMinus, meanProduct, meanA, covariance);
 
-  Value r;
   EvaluateBinaryOperator(kOpDivide, covariance, spread, r);
   EvaluateBinaryOperator(kOpTimes, r, f, r);
+}
+
+bool IsNonZeroFinite(double r) { return r != 0.0 && std::isfinite(r); }
+
+}  // namespace
+
+void Correlation(const Value &x, const Value &y, Value &result) {
+  result.Clear();
+  const double n = GetSystemVariable(kSampleSizeSystemVariable);
+  Value f;
+  f.SetNumber(n / (n - 1));
+  const Value a = PreparedSample(x);
+  const Value b = PreparedSample(y);
   if (IsAborted()) return;
+
+  Value r;
+  CorrelationOfPrepared(a, b, f, r);
+  if (IsAborted()) return;
+  /* The product of the two variances leaves the double range where the
+  ** magnitudes of the samples multiply beyond about 2^512 (INF, so a
+  ** coefficient of 0) or below about 2^-512 (0, so INF or NaN), and the
+  ** mean of the products can overflow too, although the coefficient is
+  ** free of scale. Where a coefficient came out 0 or not finite, it is
+  ** taken again with every level over Run scaled by a power of two into
+  ** [1/2, 1): exact, so digit for digit the plain coefficient wherever
+  ** nothing left the range. */
+  if (SomeNumberFails(r, IsNonZeroFinite) && HoldsOnlyNumbers(a) && HoldsOnlyNumbers(b)) {
+    Value unitA, unitB, rescued;
+    ScaleLevelsToUnit(a, kRunIndexOid, unitA);
+    ScaleLevelsToUnit(b, kRunIndexOid, unitB);
+    CorrelationOfPrepared(unitA, unitB, f, rescued);
+    if (IsAborted()) return;
+    KeepOrReplace(r, rescued, IsNonZeroFinite, r);
+  }
   result = r;
 }
 
