@@ -14,6 +14,7 @@
 #include "host/engine_shutdown.h"
 #include "host/engine_startup.h"
 #include "host/model_state.h"
+#include "host/prompt_hook.h"
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
@@ -297,6 +298,10 @@ bool QuorvelEngine_Initialize(void **handle) {
 
 bool QuorvelEngine_Terminate(void **handle) {
   if (handle == nullptr || !Initialized(*handle)) return false;
+  // From a prompt hook the engine is amid a statement and an evaluation
+  // that go on once the hook answers: taken down under them, they would
+  // run on a dismantled engine. The engine stays as it is.
+  if (PromptHookRunning()) return false;
   return Guarded(false, [&] {
     BeginCall();
     EngineInitializedFlag() = 0;

@@ -107,5 +107,30 @@ TEST_F(PromptHookTest, NoAnswerOrABadNumberGivesEmpty) {
   EXPECT_TRUE(host_.asked.empty());
 }
 
+// A hook that tries to end the engine before it answers.
+struct Ending {
+  void **handle;
+  bool ended = true;
+};
+
+bool EndingTheEngine(void *context, const char *, const char *, const char *, int32_t, int32_t, char *answer,
+                     int32_t capacity) {
+  Ending *host = static_cast<Ending *>(context);
+  host->ended = QuorvelEngine_Terminate(host->handle);
+  std::strncpy(answer, "Ada", static_cast<size_t>(capacity));
+  return true;
+}
+
+// The statement and the evaluation that asked are still running while the
+// hook runs: the engine is not taken down under them.
+TEST_F(PromptHookTest, TheEngineIsNotEndedFromTheHook) {
+  Ending host{&handle_};
+  QuorvelEngine_SetPromptHook(EndingTheEngine, &host);
+  EXPECT_EQ(ValueOf("Name"), "Ada\n");
+  EXPECT_FALSE(host.ended);
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  EXPECT_EQ(ValueOf("PerItem"), "I x, y \n[Ada, Ada ]\n\n");
+}
+
 }  // namespace
 }  // namespace vosk
