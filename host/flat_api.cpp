@@ -573,8 +573,6 @@ int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *a
     if (attribute == 0) return 0;
     if (buffer == nullptr || bufferSize < 1) return 0;
     if (pieces.index != 0 && (pieces.object != object || pieces.attribute != attribute)) DropPieces();
-    pieces.object = object;
-    pieces.attribute = attribute;
     // The object's format serves this value alone: left current, it would
     // print every later value and definition text in it.
     CurrentNumberFormatScope format(object, kAttrNumberFormat);
@@ -589,6 +587,10 @@ int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *a
       buffer[0] = '\0';
       return 0;
     }
+    // Remembered only now: computing the value may run the prompt hook,
+    // and a call the hook makes for another attribute remembers its own.
+    pieces.object = object;
+    pieces.attribute = attribute;
     pieces.text = std::move(text);
     pieces.index = 1;
     CopyOut(buffer, pieces.text.data(), bufferSize - 1);

@@ -132,5 +132,30 @@ TEST_F(PromptHookTest, TheEngineIsNotEndedFromTheHook) {
   EXPECT_EQ(ValueOf("PerItem"), "I x, y \n[Ada, Ada ]\n\n");
 }
 
+// A hook that reads another attribute through the engine before it gives
+// a long answer.
+bool ReadingFirst(void *context, const char *, const char *, const char *, int32_t, int32_t, char *answer,
+                  int32_t capacity) {
+  char definition[64];
+  QuorvelEngine_GetAtt(*static_cast<void **>(context), "Count", "Definition", definition, sizeof definition);
+  std::strncpy(answer, "abcdefghijklmnopqrstuvwxyz0123456789", static_cast<size_t>(capacity));
+  return true;
+}
+
+// The value whose computation asked is handed out in pieces from its start
+// to its end, once.
+TEST_F(PromptHookTest, PiecesOfAValueWhoseHookReadAnotherAttribute) {
+  QuorvelEngine_SetPromptHook(ReadingFirst, &handle_);
+  char piece[16];
+  std::string whole;
+  int32_t n = 0;
+  for (int calls = 0; calls < 10; ++calls) {
+    n = QuorvelEngine_GetAtt(handle_, "Name", "Value", piece, sizeof piece);
+    whole += piece;
+    if (n != static_cast<int32_t>(sizeof piece)) break;
+  }
+  EXPECT_EQ(whole, "abcdefghijklmnopqrstuvwxyz0123456789");
+}
+
 }  // namespace
 }  // namespace vosk
