@@ -157,5 +157,31 @@ TEST_F(PromptHookTest, PiecesOfAValueWhoseHookReadAnotherAttribute) {
   EXPECT_EQ(whole, "abcdefghijklmnopqrstuvwxyz0123456789");
 }
 
+// A hook that sends a command of its own before it answers.
+bool SendingFirst(void *context, const char *, const char *, const char *, int32_t, int32_t, char *answer,
+                  int32_t capacity) {
+  QuorvelEngine_SendCommand(*static_cast<void **>(context), "(100)");
+  std::strncpy(answer, "21", static_cast<size_t>(capacity));
+  return true;
+}
+
+// The hook's command runs its own statement alone, at once; the statements
+// after the one that asked, in the host's command or in a script file, run
+// after it, in their order.
+TEST_F(PromptHookTest, ACommandFromTheHookRunsOnlyItsOwnText) {
+  QuorvelEngine_SetPromptHook(SendingFirst, &handle_);
+  EXPECT_EQ(ValueOf("Count\n(1+1)\n(3+3)"), "100\n42\n2\n6\n");
+
+  const std::string path = home_.WriteFile("asks.vsk", "Value Name\n(1+1)\n(3+3)\n").string();
+  EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, path.c_str()));
+  std::string out;
+  for (char c : Drain())
+    if (c != '\r') out += c;
+  const size_t sent = out.find("100\n"), answer = out.find("21\n"), two = out.find("2\n", answer + 3),
+               six = out.find("6\n"), closed = out.find("Closed");
+  EXPECT_NE(closed, std::string::npos) << out;
+  EXPECT_TRUE(sent < answer && answer < two && two < six && six < closed) << out;
+}
+
 }  // namespace
 }  // namespace vosk
