@@ -191,9 +191,29 @@ class HostInputLine {
   int32_t position_ = 0, block_ = 0, lastBreak_ = 0;
 };
 
+/* A call the prompt hook makes runs amid the call whose evaluation asked.
+** Its answer is its own, but the asking call finds its error state as it
+** left it: the classes its statements kept for the host, and the current
+** statement's classes and abort flag, which the hook's call clears as it
+** begins. */
+class AskingCallErrors {
+ public:
+  AskingCallErrors() : active_(PromptHookRunning()), saved_(EngineErrorState()) {}
+  ~AskingCallErrors() {
+    if (active_) EngineErrorState() = saved_;
+  }
+  AskingCallErrors(const AskingCallErrors &) = delete;
+  AskingCallErrors &operator=(const AskingCallErrors &) = delete;
+
+ private:
+  bool active_;
+  ErrorState saved_;
+};
+
 // Runs a call body; an exception is reported and fails the call.
 template <class Result, class Body>
 Result Guarded(Result failure, Body body) {
+  AskingCallErrors asking;
   try {
     return body();
   } catch (...) {

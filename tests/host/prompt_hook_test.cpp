@@ -183,5 +183,45 @@ TEST_F(PromptHookTest, ACommandFromTheHookRunsOnlyItsOwnText) {
   EXPECT_TRUE(sent < answer && answer < two && two < six && six < closed) << out;
 }
 
+// A hook that sends the command its context holds before it answers.
+struct Commanding {
+  void *handle;
+  const char *command;
+  bool answered = false;
+};
+
+bool SendingItsCommand(void *context, const char *, const char *, const char *, int32_t, int32_t, char *answer,
+                       int32_t capacity) {
+  Commanding *host = static_cast<Commanding *>(context);
+  host->answered = QuorvelEngine_SendCommand(host->handle, host->command);
+  std::strncpy(answer, "21", static_cast<size_t>(capacity));
+  return true;
+}
+
+// The asking call's outcome is that of its own statements, whatever the
+// hook's command met.
+TEST_F(PromptHookTest, TheAskingCallKeepsItsOwnOutcome) {
+  struct Case {
+    const char *hookCommand;
+    const char *hostCommand;
+    bool hookAnswer, hostAnswer;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"(100)", "Nosuchname\nValue Count", true, false, 4},
+      {"Nosuchname", "Value Count", false, true, 0},
+  };
+  for (const Case &c : cases) {
+    QuorvelEngine_SendCommand(handle_, "Count := AskMsgNumber('How many?', 'Stock', 3) * 2");
+    Drain();
+    Commanding host{handle_, c.hookCommand};
+    QuorvelEngine_SetPromptHook(SendingItsCommand, &host);
+    EXPECT_EQ(QuorvelEngine_SendCommand(handle_, c.hostCommand), c.hostAnswer) << c.hostCommand;
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), c.code) << c.hostCommand;
+    EXPECT_EQ(host.answered, c.hookAnswer) << c.hookCommand;
+    EXPECT_NE(Drain().find("42"), std::string::npos) << c.hostCommand;
+  }
+}
+
 }  // namespace
 }  // namespace vosk
