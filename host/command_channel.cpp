@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <string>
 
+#include "host/prompt_hook.h"
 #include "runtime/caught_exceptions.h"
 #include "runtime/command_streams.h"
 #include "runtime/error_state.h"
@@ -70,6 +73,12 @@ void CommandInputStream::SetText(const char *text) {
 
 bool CommandInputStream::HasMore() const {
   return text_ != nullptr && position_ < HandleSize(text_);
+}
+
+std::string CommandInputStream::Unread() const {
+  if (!HasMore()) return std::string();
+  return std::string(static_cast<const char *>(HandleData(text_)) + position_,
+                     static_cast<size_t>(HandleSize(text_) - position_));
 }
 
 void CommandInputStream::Read(unsigned char *buffer, int32_t &count) {
@@ -227,8 +236,44 @@ void DispatchOneStatement() {
   }
 }
 
+namespace {
+
+/* The input of a statement that asked a question, set aside while a
+** command the prompt hook sent runs: that command reads its own text from
+** the command channel, never the asking statement's command text or script
+** file, and the statement finds its input as it left it. */
+class AskingStatementInput {
+ public:
+  AskingStatementInput()
+      : unread_(inputStream->Unread()), buffer_(SaveReadBuffer(kCommandInputRef)),
+        channel_(Channels().currentInput) {
+    SaveInputText(line_, position_, block_, lastBreak_);
+    ResetFileBuffer(kCommandInputRef);
+    Channels().currentInput = kCommandInputChannel;
+  }
+  ~AskingStatementInput() {
+    Channels().currentInput = channel_;
+    inputStream->SetText(unread_.c_str());
+    RestoreReadBuffer(kCommandInputRef, buffer_);
+    RestoreInputText(line_, position_, block_, lastBreak_);
+  }
+  AskingStatementInput(const AskingStatementInput &) = delete;
+  AskingStatementInput &operator=(const AskingStatementInput &) = delete;
+
+ private:
+  std::string unread_;
+  ReadBufferState buffer_;
+  IoChannel channel_;
+  Tex line_;
+  int32_t position_ = 0, block_ = 0, lastBreak_ = 0;
+};
+
+}  // namespace
+
 bool RunCommandText(const char *text) {
   if (inputStream == nullptr) return true;
+  std::optional<AskingStatementInput> asking;
+  if (PromptHookRunning()) asking.emplace();
   // An OBFUSCATED statement descrambles the rest of the command text that
   // holds it, as it does the rest of a file; every command text starts in
   // clear, or all later commands would be read as scrambled.

@@ -10,6 +10,7 @@
 #define VOSK_HOST_COMMAND_CHANNEL_H
 
 #include <cstdint>
+#include <string>
 
 #include "runtime/mem_handle.h"
 #include "runtime/pstr255.h"
@@ -27,6 +28,8 @@ class CommandInputStream {
   // Replaces the held text (null or empty: none) and rewinds.
   void SetText(const char *text);
   bool HasMore() const;
+  // The bytes not yet handed out.
+  std::string Unread() const;
 
  private:
   MemHandle text_ = nullptr;  // block size = text length, no terminator

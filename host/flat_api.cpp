@@ -14,6 +14,7 @@
 #include "host/engine_shutdown.h"
 #include "host/engine_startup.h"
 #include "host/model_state.h"
+#include "host/prompt_hook.h"
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
@@ -190,9 +191,29 @@ class HostInputLine {
   int32_t position_ = 0, block_ = 0, lastBreak_ = 0;
 };
 
+/* A call the prompt hook makes runs amid the call whose evaluation asked.
+** Its answer is its own, but the asking call finds its error state as it
+** left it: the classes its statements kept for the host, and the current
+** statement's classes and abort flag, which the hook's call clears as it
+** begins. */
+class AskingCallErrors {
+ public:
+  AskingCallErrors() : active_(PromptHookRunning()), saved_(EngineErrorState()) {}
+  ~AskingCallErrors() {
+    if (active_) EngineErrorState() = saved_;
+  }
+  AskingCallErrors(const AskingCallErrors &) = delete;
+  AskingCallErrors &operator=(const AskingCallErrors &) = delete;
+
+ private:
+  bool active_;
+  ErrorState saved_;
+};
+
 // Runs a call body; an exception is reported and fails the call.
 template <class Result, class Body>
 Result Guarded(Result failure, Body body) {
+  AskingCallErrors asking;
   try {
     return body();
   } catch (...) {
@@ -297,6 +318,10 @@ bool QuorvelEngine_Initialize(void **handle) {
 
 bool QuorvelEngine_Terminate(void **handle) {
   if (handle == nullptr || !Initialized(*handle)) return false;
+  // From a prompt hook the engine is amid a statement and an evaluation
+  // that go on once the hook answers: taken down under them, they would
+  // run on a dismantled engine. The engine stays as it is.
+  if (PromptHookRunning()) return false;
   return Guarded(false, [&] {
     BeginCall();
     EngineInitializedFlag() = 0;
@@ -568,8 +593,6 @@ int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *a
     if (attribute == 0) return 0;
     if (buffer == nullptr || bufferSize < 1) return 0;
     if (pieces.index != 0 && (pieces.object != object || pieces.attribute != attribute)) DropPieces();
-    pieces.object = object;
-    pieces.attribute = attribute;
     // The object's format serves this value alone: left current, it would
     // print every later value and definition text in it.
     CurrentNumberFormatScope format(object, kAttrNumberFormat);
@@ -584,6 +607,10 @@ int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *a
       buffer[0] = '\0';
       return 0;
     }
+    // Remembered only now: computing the value may run the prompt hook,
+    // and a call the hook makes for another attribute remembers its own.
+    pieces.object = object;
+    pieces.attribute = attribute;
     pieces.text = std::move(text);
     pieces.index = 1;
     CopyOut(buffer, pieces.text.data(), bufferSize - 1);

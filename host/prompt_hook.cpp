@@ -3,6 +3,8 @@
 #include <climits>
 #include <string>
 
+#include "host/prompt_hook.h"
+
 #include "evaluator/prompt_builtins.h"
 #include "vosk/vosk.h"
 
@@ -11,6 +13,16 @@ namespace {
 
 QuorvelEngine_PromptHook gHook = nullptr;
 void *gContext = nullptr;
+int gHookCallsRunning = 0;
+
+// Counts a hook call for as long as it runs.
+class HookCall {
+ public:
+  HookCall() { ++gHookCallsRunning; }
+  ~HookCall() { --gHookCallsRunning; }
+  HookCall(const HookCall &) = delete;
+  HookCall &operator=(const HookCall &) = delete;
+};
 
 bool HostAsker(const Tex &question, const Tex &title, int32_t maximum, const char *defaultText, int32_t numberMode,
                char *answer, size_t answerCapacity) {
@@ -22,11 +34,15 @@ bool HostAsker(const Tex &question, const Tex &title, int32_t maximum, const cha
   const std::string questionText(question.View());
   const std::string titleText(title.View());
   answer[0] = '\0';
+  HookCall running;
   return gHook(gContext, questionText.c_str(), titleText.c_str(), defaultText, maximum, numberMode, answer,
                capacity);
 }
 
 }  // namespace
+
+bool PromptHookRunning() { return gHookCallsRunning > 0; }
+
 }  // namespace vosk
 
 extern "C" {

@@ -262,6 +262,38 @@ void ResetFileBuffer(FileRef ref) {
   slot->anchorOffset = 0;
 }
 
+ReadBufferState SaveReadBuffer(FileRef ref) {
+  ReadBufferState state;
+  const FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr) return state;
+  if (slot->buffer != nullptr) state.bytes.assign(slot->buffer, slot->buffer + kFileBufferSize + 1);
+  state.readIndex = slot->readIndex;
+  state.anchorIndex = slot->anchorIndex;
+  state.anchorOffset = slot->anchorOffset;
+  state.fillCount = slot->fillCount;
+  state.scramble = slot->scramble;
+  state.scrambleState = slot->scrambleState;
+  return state;
+}
+
+void RestoreReadBuffer(FileRef ref, const ReadBufferState &state) {
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr) return;
+  // The slot keeps its own buffer (the engine start allocates it once); a
+  // state saved without one leaves nothing to read.
+  if (slot->buffer == nullptr || state.bytes.size() != static_cast<size_t>(kFileBufferSize) + 1) {
+    ResetFileBuffer(ref);
+    return;
+  }
+  std::memcpy(slot->buffer, state.bytes.data(), state.bytes.size());
+  slot->readIndex = state.readIndex;
+  slot->anchorIndex = state.anchorIndex;
+  slot->anchorOffset = state.anchorOffset;
+  slot->fillCount = state.fillCount;
+  slot->scramble = state.scramble;
+  slot->scrambleState = state.scrambleState;
+}
+
 bool FileSlotIsOpen(FileRef ref) {
   FileSlot *slot = SlotOf(ref);
   return slot != nullptr && slot->open;

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "runtime/file_spec.h"
 #include "runtime/pstr255.h"
@@ -59,6 +60,20 @@ void FileClose(FileRef ref);
 // Makes the next read refill.
 void ResetFileBuffer(FileRef ref);
 bool FileSlotIsOpen(FileRef ref);
+
+// A reading slot's buffer, read position and scrambling, set aside while
+// something else reads the slot and put back afterwards.
+struct ReadBufferState {
+  std::vector<unsigned char> bytes;  // the whole buffer; empty when the slot has none
+  int32_t readIndex = kBufferEmptyIndex;
+  int32_t anchorIndex = kBufferEmptyIndex;
+  int64_t anchorOffset = 0;
+  int32_t fillCount = 0;
+  bool scramble = false;
+  uint32_t scrambleState = 0;
+};
+ReadBufferState SaveReadBuffer(FileRef ref);
+void RestoreReadBuffer(FileRef ref, const ReadBufferState &state);
 
 // --- reading --------------------------------------------------------------------
 void FillFileBuffer(FileRef ref, bool &endFlag);

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "host/automation/automation_state.h"
+#include "host/automation/live_objects.h"
 #include "host/automation/qv_object.h"
 #include "host/automation/qv_table.h"
 #include "host/command_channel.h"
@@ -99,7 +100,7 @@ QVEngine::~QVEngine() {
   AutomationState &s = State();
   // The message reporters never reach a destroyed engine object.
   if (s.currentEngine == this) s.currentEngine = nullptr;
-  DropLiveTableValues();
+  DetachLiveAutomationObjects();
   QuorvelEngine_Terminate(&s.engineHandle);
   if (counted_) --s.liveEngineCount;
 }

@@ -3,6 +3,7 @@
 
 #include "host/automation/automation_state.h"
 #include "host/automation/label_numbers.h"
+#include "host/automation/live_objects.h"
 #include "objects/index_elements.h"
 #include "objects/object_creation.h"
 #include "objects/record_accessors.h"
@@ -31,9 +32,11 @@ bool Elements(ObjectId index, Value &elements) {
 
 }  // namespace
 
-QVIndex::QVIndex(ObjectId index) : AutomationObject(com::IID_QVIndex), indexId_(index) {}
+QVIndex::QVIndex(ObjectId index) : AutomationObject(com::IID_QVIndex), indexId_(index) {
+  LiveObjects<QVIndex>::Add(this);
+}
 
-QVIndex::~QVIndex() = default;
+QVIndex::~QVIndex() { LiveObjects<QVIndex>::Remove(this); }
 
 com::HRESULT QVIndex::Send(com::VARIANT_BOOL *result) {
   return Guarded([&] {

@@ -17,6 +17,8 @@ class QVIndex : public AutomationObject<com::QVIndex> {
   explicit QVIndex(ObjectId index);
 
   ObjectId IndexId() const { return indexId_; }
+  // Lets go of the model's index before the engine shuts down.
+  void Detach() { indexId_ = 0; }
 
   com::HRESULT Send(com::VARIANT_BOOL *result) override;
   com::HRESULT ObtainIndex(com::BSTR *indName, com::VARIANT_BOOL *result) override;

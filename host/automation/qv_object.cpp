@@ -10,6 +10,7 @@
 #include "functions/array/dimensions.h"
 #include "functions/probability/statistics_over_run.h"
 #include "host/automation/automation_state.h"
+#include "host/automation/live_objects.h"
 #include "host/automation/qv_table.h"
 #include "language/printer.h"
 #include "objects/attribute_numbers.h"
@@ -68,9 +69,11 @@ constexpr int32_t kArrayLayoutVariable = 43;
 
 }  // namespace
 
-QVObject::QVObject(ObjectId id) : AutomationObject(com::IID_QVObject), objectId_(id) {}
+QVObject::QVObject(ObjectId id) : AutomationObject(com::IID_QVObject), objectId_(id) {
+  LiveObjects<QVObject>::Add(this);
+}
 
-QVObject::~QVObject() = default;
+QVObject::~QVObject() { LiveObjects<QVObject>::Remove(this); }
 
 bool QVObject::InModel() const { return TheObjectMap().IsUsed(objectId_); }
 

@@ -25,6 +25,8 @@ class QVObject : public AutomationObject<com::QVObject> {
   explicit QVObject(ObjectId id);
 
   ObjectId Id() const { return objectId_; }
+  // Lets go of the model object before the engine shuts down.
+  void Detach() { objectId_ = 0; }
   // The QVObject of this server behind an interface pointer, or null.
   static QVObject *FromInterface(com::IUnknown *object);
 

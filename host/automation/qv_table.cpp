@@ -12,6 +12,7 @@
 #include "functions/array/integer_sequences.h"
 #include "functions/array/table_cell_layout.h"
 #include "host/automation/automation_state.h"
+#include "host/automation/live_objects.h"
 #include "host/automation/qv_index.h"
 #include "host/automation/qv_object.h"
 #include "objects/attribute_numbers.h"
@@ -57,21 +58,15 @@ std::string UpperAnsi(std::string text) {
 
 }  // namespace
 
-// Every table alive, so that the engine's shutdown can empty their values.
-static std::vector<QVTable *> &LiveTables() {
-  static std::vector<QVTable *> tables;
-  return tables;
+QVTable::QVTable(ObjectId id) : AutomationObject(com::IID_QVTable), objectId_(id) {
+  LiveObjects<QVTable>::Add(this);
 }
 
-void DropLiveTableValues() {
-  for (QVTable *table : LiveTables()) table->tableValue_.Clear();
-}
+QVTable::~QVTable() { LiveObjects<QVTable>::Remove(this); }
 
-QVTable::QVTable(ObjectId id) : AutomationObject(com::IID_QVTable), objectId_(id) { LiveTables().push_back(this); }
-
-QVTable::~QVTable() {
-  auto &tables = LiveTables();
-  tables.erase(std::remove(tables.begin(), tables.end(), this), tables.end());
+void QVTable::Detach() {
+  tableValue_.Clear();
+  objectId_ = 0;
 }
 
 int32_t QVTable::LevelOfPlace(int32_t place) const {

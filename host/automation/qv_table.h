@@ -19,15 +19,15 @@
 
 namespace vosk {
 
-// Empties the value of every table still alive. The engine calls it before
-// it shuts down: a table's value holds references to model objects by id,
-// and released after the object map is gone they would reach a map that no
-// longer has those objects (or a new engine's objects under the same ids).
-void DropLiveTableValues();
-
 class QVTable : public AutomationObject<com::QVTable> {
  public:
   explicit QVTable(ObjectId id);
+
+  // Lets go of the model before the engine shuts down: the value holds
+  // references to model objects by id, and released after the object map
+  // is gone they would reach a map that no longer has those objects (or a
+  // new engine's objects under the same ids).
+  void Detach();
 
   com::HRESULT GetDataByElements(com::VARIANT *indexPtrs, com::VARIANT *result) override;
   com::HRESULT GetDataByLabels(com::VARIANT *indexLabs, com::VARIANT *result) override;
@@ -75,7 +75,6 @@ class QVTable : public AutomationObject<com::QVTable> {
   // The element counts of the host's dimensions, in index order; false
   // with code 39 when a dimension's index cannot be found.
   bool DimensionSizes(std::vector<int32_t> &sizes);
-  friend void DropLiveTableValues();
 
   char tableKind_ = 'V';
   int32_t resultType_ = 0;

@@ -129,7 +129,10 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** (answerCapacity bytes, the terminator included) and returns
 ** true; it returns false to give no answer, and the result is then Empty.
 ** context is what the host gave with the hook. The hook runs on the thread
-** of the call that evaluates the model and must not call the engine.
+** of the call that evaluates the model and must not call the engine; a
+** QuorvelEngine_Terminate from within it answers false and leaves the
+** engine running. A call the hook makes anyway answers for itself, and
+** leaves the error code of the call that asked as it was.
 */
 typedef bool (*QuorvelEngine_PromptHook)(void *context, const char *question, const char *title,
                                          const char *defaultText, int32_t maximumLength,

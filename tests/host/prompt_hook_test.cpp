@@ -107,5 +107,121 @@ TEST_F(PromptHookTest, NoAnswerOrABadNumberGivesEmpty) {
   EXPECT_TRUE(host_.asked.empty());
 }
 
+// A hook that tries to end the engine before it answers.
+struct Ending {
+  void **handle;
+  bool ended = true;
+};
+
+bool EndingTheEngine(void *context, const char *, const char *, const char *, int32_t, int32_t, char *answer,
+                     int32_t capacity) {
+  Ending *host = static_cast<Ending *>(context);
+  host->ended = QuorvelEngine_Terminate(host->handle);
+  std::strncpy(answer, "Ada", static_cast<size_t>(capacity));
+  return true;
+}
+
+// The statement and the evaluation that asked are still running while the
+// hook runs: the engine is not taken down under them.
+TEST_F(PromptHookTest, TheEngineIsNotEndedFromTheHook) {
+  Ending host{&handle_};
+  QuorvelEngine_SetPromptHook(EndingTheEngine, &host);
+  EXPECT_EQ(ValueOf("Name"), "Ada\n");
+  EXPECT_FALSE(host.ended);
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  EXPECT_EQ(ValueOf("PerItem"), "I x, y \n[Ada, Ada ]\n\n");
+}
+
+// A hook that reads another attribute through the engine before it gives
+// a long answer.
+bool ReadingFirst(void *context, const char *, const char *, const char *, int32_t, int32_t, char *answer,
+                  int32_t capacity) {
+  char definition[64];
+  QuorvelEngine_GetAtt(*static_cast<void **>(context), "Count", "Definition", definition, sizeof definition);
+  std::strncpy(answer, "abcdefghijklmnopqrstuvwxyz0123456789", static_cast<size_t>(capacity));
+  return true;
+}
+
+// The value whose computation asked is handed out in pieces from its start
+// to its end, once.
+TEST_F(PromptHookTest, PiecesOfAValueWhoseHookReadAnotherAttribute) {
+  QuorvelEngine_SetPromptHook(ReadingFirst, &handle_);
+  char piece[16];
+  std::string whole;
+  int32_t n = 0;
+  for (int calls = 0; calls < 10; ++calls) {
+    n = QuorvelEngine_GetAtt(handle_, "Name", "Value", piece, sizeof piece);
+    whole += piece;
+    if (n != static_cast<int32_t>(sizeof piece)) break;
+  }
+  EXPECT_EQ(whole, "abcdefghijklmnopqrstuvwxyz0123456789");
+}
+
+// A hook that sends a command of its own before it answers.
+bool SendingFirst(void *context, const char *, const char *, const char *, int32_t, int32_t, char *answer,
+                  int32_t capacity) {
+  QuorvelEngine_SendCommand(*static_cast<void **>(context), "(100)");
+  std::strncpy(answer, "21", static_cast<size_t>(capacity));
+  return true;
+}
+
+// The hook's command runs its own statement alone, at once; the statements
+// after the one that asked, in the host's command or in a script file, run
+// after it, in their order.
+TEST_F(PromptHookTest, ACommandFromTheHookRunsOnlyItsOwnText) {
+  QuorvelEngine_SetPromptHook(SendingFirst, &handle_);
+  EXPECT_EQ(ValueOf("Count\n(1+1)\n(3+3)"), "100\n42\n2\n6\n");
+
+  const std::string path = home_.WriteFile("asks.vsk", "Value Name\n(1+1)\n(3+3)\n").string();
+  EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, path.c_str()));
+  std::string out;
+  for (char c : Drain())
+    if (c != '\r') out += c;
+  const size_t sent = out.find("100\n"), answer = out.find("21\n"), two = out.find("2\n", answer + 3),
+               six = out.find("6\n"), closed = out.find("Closed");
+  EXPECT_NE(closed, std::string::npos) << out;
+  EXPECT_TRUE(sent < answer && answer < two && two < six && six < closed) << out;
+}
+
+// A hook that sends the command its context holds before it answers.
+struct Commanding {
+  void *handle;
+  const char *command;
+  bool answered = false;
+};
+
+bool SendingItsCommand(void *context, const char *, const char *, const char *, int32_t, int32_t, char *answer,
+                       int32_t capacity) {
+  Commanding *host = static_cast<Commanding *>(context);
+  host->answered = QuorvelEngine_SendCommand(host->handle, host->command);
+  std::strncpy(answer, "21", static_cast<size_t>(capacity));
+  return true;
+}
+
+// The asking call's outcome is that of its own statements, whatever the
+// hook's command met.
+TEST_F(PromptHookTest, TheAskingCallKeepsItsOwnOutcome) {
+  struct Case {
+    const char *hookCommand;
+    const char *hostCommand;
+    bool hookAnswer, hostAnswer;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"(100)", "Nosuchname\nValue Count", true, false, 4},
+      {"Nosuchname", "Value Count", false, true, 0},
+  };
+  for (const Case &c : cases) {
+    QuorvelEngine_SendCommand(handle_, "Count := AskMsgNumber('How many?', 'Stock', 3) * 2");
+    Drain();
+    Commanding host{handle_, c.hookCommand};
+    QuorvelEngine_SetPromptHook(SendingItsCommand, &host);
+    EXPECT_EQ(QuorvelEngine_SendCommand(handle_, c.hostCommand), c.hostAnswer) << c.hostCommand;
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), c.code) << c.hostCommand;
+    EXPECT_EQ(host.answered, c.hookAnswer) << c.hookCommand;
+    EXPECT_NE(Drain().find("42"), std::string::npos) << c.hostCommand;
+  }
+}
+
 }  // namespace
 }  // namespace vosk

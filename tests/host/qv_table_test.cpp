@@ -884,6 +884,69 @@ TEST_F(QVTableTest, ATableOutlivingItsEngineLeavesTheNextEngineAlone) {
   EXPECT_EQ(TheObjectMap().Peek(j)->refCount, jHeld);
 }
 
+// Objects, tables and indexes handed out under an engine that has since
+// ended: a new engine's model gives its objects the same ids, and the old
+// automation objects must neither read nor change them.
+TEST_F(QVTableTest, ObjectsOutlivingTheirEngineLeaveTheNextModelAlone) {
+  com::QVObject *five = Object("Five");
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  BSTR iName = BstrFromAnsi("I");
+  com::QVIndex *index = nullptr;
+  table->GetIndexObject(&iName, &index);
+  SysFreeString(iName);
+  ASSERT_NE(index, nullptr);
+  held_.push_back(index);
+  engine_->Release();
+  engine_ = nullptr;
+
+  IClassFactory *factory = nullptr;
+  ASSERT_EQ(DllGetClassObject(&CLSID_QVEngine, &IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID__QVEngine, reinterpret_cast<void **>(&engine_)), S_OK);
+  factory->Release();
+  BSTR name = BstrFromAnsi("M");
+  VARIANT_BOOL made = 0;
+  engine_->CreateModel(&name, &made);
+  SysFreeString(name);
+  ASSERT_EQ(made, 1);
+  // The same statements as the first model's, so the same ids.
+  ASSERT_TRUE(SendText("Index I\rI: ['a', 'b']\rIndex J\rJ: [1, 2, 3]\rVariable Five\rFive: 5\r"
+                       "Variable Word\rWord: 'hello'\rVariable Grid\rGrid: I & J\r"
+                       "Variable T\rT: 7\rVariable X\rX: 1\r"))
+      << Output();
+
+  BSTR text = nullptr;
+  five->get_Name(&text);
+  EXPECT_EQ(Take(text), "");
+  VARIANT r = Call(0x68030002, DISPATCH_PROPERTYGET, {}, nullptr, five);
+  EXPECT_EQ(r.vt, VT_BSTR);
+  EXPECT_EQ(Code(), kAutoNoResult);
+  VariantClear(&r);
+  BSTR attribute = BstrFromAnsi("Definition");
+  VARIANT value = TextArg("13");
+  VARIANT_BOOL set = 1;
+  five->SetAttribute(&attribute, &value, &set);
+  VariantClear(&value);
+  SysFreeString(attribute);
+  EXPECT_EQ(set, 0);
+  EXPECT_EQ(Code(), kAutoNoAttributeToSet);
+  VARIANT_BOOL updated = 1;
+  table->Update(&updated);
+  EXPECT_EQ(updated, 0);
+  BSTR newName = BstrFromAnsi("Renamed");
+  index->put_Name(&newName);
+  SysFreeString(newName);
+  int32_t elements = -1;
+  index->get_IndexElements(&elements);
+  EXPECT_NE(elements, 2);
+
+  // The new model's objects are as its statements made them.
+  EXPECT_EQ(Attribute(Object("Five"), "Definition"), "5");
+  EXPECT_EQ(Attribute(Object("T"), "Definition"), "7");
+  ASSERT_NE(Object("I"), nullptr);
+  EXPECT_EQ(Attribute(Object("I"), "Definition"), "['a', 'b']");
+}
+
 // Members of objects handed out before the model object was deleted
 // fail with a code: the store has nothing to write to or read from.
 TEST_F(QVTableTest, WritesToADeletedObjectFail) {
