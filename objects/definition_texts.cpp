@@ -18,6 +18,7 @@
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/name_text.h"
+#include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
 
 namespace vosk {
@@ -95,10 +96,10 @@ bool TryParseFormattedLiteralText(ObjectId, const Value &, Value &result) {
   return false;
 }
 
-bool ParseAttributeText(ObjectId object, int32_t attribute, Value &parsed) {
-  parsed.Clear();
-  const Value text = GetAttributeCopy(object, attribute);
-  if (text.kind != kText) return false;
+namespace {
+
+/* Parses a stored text as the attribute's value, in the object's context. */
+void ParseStoredText(ObjectId object, int32_t attribute, const Value &text, Value &parsed) {
   OidList parserFirst, parserSecond;
   seam::GetParserOidLists(parserFirst, parserSecond);
   {
@@ -118,6 +119,77 @@ bool ParseAttributeText(ObjectId object, int32_t attribute, Value &parsed) {
   seam::SetParserOidLists(parserFirst, parserSecond);
   if ((attribute == kAttrStoredResultText || attribute == kAttrElementList) && parsed.kind == kArray)
     SetArrayIndex(parsed, object);
+}
+
+/* Whether the value, at its own level or along its first elements, is laid
+** out over the unnamed index or over the object itself. Computing gives such
+** a value the object as its own index, which a value text does not carry:
+** read back, it would be a plain list where an index is expected. */
+bool OverOwnOrUnnamedIndex(const Value &value, ObjectId object) {
+  const Value *v = &value;
+  // Bounded by the body chain itself: each step goes one element deeper.
+  while (v->kind == kArray) {
+    ArrayBody *body = ValueAsArray(*v);
+    if (body == nullptr || body->descriptorKind != kByIndex) return false;
+    const auto index = static_cast<ObjectId>(body->descriptorCode & 0xffff);
+    if (index == 0 || index == object) return true;
+    if (body->count < 1) return false;
+    v = &body->Element(1);
+  }
+  return false;
+}
+
+/* Reads a result text a model file stored back into the value it printed,
+** reporting nothing; false when it does not read back cleanly (a parse or
+** evaluation fault, or a value over the object's own list). */
+bool ReadBackStoredResult(ObjectId object, int32_t attribute, const Value &text, Value &result) {
+  Tex discarded;
+  OutputCapture capture(discarded);
+  Value parsed;
+  ParseStoredText(object, attribute, text, parsed);
+  if (IsAbortFlagSet() || EngineErrorState().classBits != 0) return false;
+  seam::EvaluateValue(parsed, result, attribute == kAttrProbResult ? 1 : 0);
+  if (IsAbortFlagSet() || EngineErrorState().classBits != 0) return false;
+  return !OverOwnOrUnnamedIndex(result, object);
+}
+
+/* Puts back a result text that installing the definition emptied, as the
+** value it stands for. A text that does not read back cleanly is dropped
+** and the result is computed when it is asked for. */
+void RestoreStoredResult(ObjectId object, int32_t attribute, const Value &text) {
+  if (text.kind != kText || ObjectClass(object) == kClassUserFunction) return;
+  const Value now = GetAttributeCopy(object, attribute);
+  if (now.kind != kEmpty && now.kind != kText) return;  // computed meanwhile: that value stands
+  Value result;
+  bool restored = false;
+  if (!IsAbortFlagSet()) {
+    // The reading starts from a clear state and ends with what stood
+    // before it: its faults are nobody's to see. Running out of memory
+    // stays.
+    const ErrorState kept = EngineErrorState();
+    restored = ReadBackStoredResult(object, attribute, text, result);
+    if (!HasErrorClass(MessageClass::ResourceError)) EngineErrorState() = kept;
+  }
+  if (!restored) {
+    if (now.kind == kText) RefreshAttribute(object, attribute);
+    return;
+  }
+  const bool probabilistic = attribute == kAttrProbResult;
+  seam::StoreComputedResult(object, result, probabilistic);
+  OnResultStored(object, probabilistic ? 1 : 0);
+  if (HasErrorClass(MessageClass::EvaluationError)) {
+    ClearErrorState();
+    RefreshAttribute(object, attribute);
+  }
+}
+
+}  // namespace
+
+bool ParseAttributeText(ObjectId object, int32_t attribute, Value &parsed) {
+  parsed.Clear();
+  const Value text = GetAttributeCopy(object, attribute);
+  if (text.kind != kText) return false;
+  ParseStoredText(object, attribute, text, parsed);
   return true;
 }
 
@@ -151,6 +223,10 @@ void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
 }
 
 void ParseStoredResults(ObjectId object) {
+  // The stored lists below and installing the definition empty both
+  // results; the texts the file stored for them are kept to be put back.
+  const Value midText = GetAttributeCopy(object, kAttrResult);
+  const Value probText = GetAttributeCopy(object, kAttrProbResult);
   ParseTextAttribute(object, kAttrStoredResultText, false);
   ParseTextAttribute(object, kAttrElementList, false);
   ParseNameListAttribute(object, kAttrSelfNamedObjects, true);
@@ -168,8 +244,8 @@ void ParseStoredResults(ObjectId object) {
     if (!check.IsEmpty() && seam::IsInteractive()) ChangeCheckDefinition(object);
   }
 
-  ParseTextAttribute(object, kAttrResult, true);
-  ParseTextAttribute(object, kAttrProbResult, true);
+  RestoreStoredResult(object, kAttrResult, midText);
+  RestoreStoredResult(object, kAttrProbResult, probText);
   const bool abortedByResults = IsAbortFlagSet();
   // A failed parse of these two stored values does not stop the rest.
   for (int32_t n : {kAttrStoredValue61, kAttrStoredValue62}) {

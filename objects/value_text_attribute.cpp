@@ -24,19 +24,6 @@ constexpr uint32_t kReferenceCountMask = 0x7FFFFFFFu;
 int32_t NoExchange(int32_t, int32_t) { return 0; }
 SystemVariableExchange gExchange = NoExchange;
 
-/* Sets a system variable for its lifetime and puts the old value back. */
-class SystemVariableSetting {
- public:
-  SystemVariableSetting(int32_t number, int32_t value) : number_(number), old_(gExchange(number, value)) {}
-  ~SystemVariableSetting() { (void)gExchange(number_, old_); }
-  SystemVariableSetting(const SystemVariableSetting &) = delete;
-  SystemVariableSetting &operator=(const SystemVariableSetting &) = delete;
-
- private:
-  int32_t number_;
-  int32_t old_;
-};
-
 /* An array over the object itself and no other index. */
 bool IsArrayOverItselfOnly(const Value &value, ObjectId id) {
   if (value.kind != kArray || value.Pointer() == nullptr) return false;
@@ -86,11 +73,18 @@ void WriteValueTextToAttribute(ObjectId id, int32_t n, const Value &value) {
   seam::ResetScanner();
 }
 
+StoredValuePrinting::StoredValuePrinting()
+    : oldDigits_(gExchange(kSignificantDigitsVariable, kStoredDefinitionDigits)),
+      oldMode_(gExchange(kNumberModeVariable, kPlainNumberMode)) {}
+
+StoredValuePrinting::~StoredValuePrinting() {
+  (void)gExchange(kNumberModeVariable, oldMode_);
+  (void)gExchange(kSignificantDigitsVariable, oldDigits_);
+}
+
 Tex StoredValueText(const Value &value, ObjectId id) {
   Tex text;
-  SystemVariableSetting digits(kSignificantDigitsVariable, kStoredDefinitionDigits);
-  SystemVariableSetting mode(kNumberModeVariable, kPlainNumberMode);
-  StoredDefinitionScope stored;
+  StoredValuePrinting printing;
   ObjectValueToText(text, value, id);
   return text;
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "runtime/tex.h"
+#include "runtime/value_text.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
@@ -22,6 +23,22 @@ namespace vosk {
 using SystemVariableExchange = int32_t (*)(int32_t number, int32_t value);
 /* Installs the exchange (null restores the default); answers the previous one. */
 SystemVariableExchange InstallSystemVariableExchange(SystemVariableExchange exchange);
+
+/* While one lives, values print as a stored value text prints them: numbers
+** with the digits a literal keeps and in their plain form, so each reads
+** back as itself. Scopes nest. */
+class StoredValuePrinting {
+ public:
+  StoredValuePrinting();
+  ~StoredValuePrinting();
+  StoredValuePrinting(const StoredValuePrinting &) = delete;
+  StoredValuePrinting &operator=(const StoredValuePrinting &) = delete;
+
+ private:
+  int32_t oldDigits_;
+  int32_t oldMode_;
+  StoredDefinitionScope stored_;
+};
 
 /* Stores the value's text as the text attribute of n (the definition 4 as
 ** its text 14, the check 29 as 30). An array over the object alone (an

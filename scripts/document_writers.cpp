@@ -12,6 +12,7 @@
 #include "objects/object_value.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
+#include "objects/value_text_attribute.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
@@ -127,6 +128,9 @@ void WalkingDocumentWriter::WriteAttributes(ObjectId object) {
   ObjRef record = ObjectById(object);
   ForEachAttributeNode(record->attributes, VisitAttribute, &walk);
   if (!ResultsAreSaved(object)) return;
+  // A result is read back as the object's value: its numbers are written
+  // with every digit a literal keeps, not rounded for display.
+  StoredValuePrinting printing;
   for (int32_t n : {kAttrResult, kAttrProbResult})
     if (AttributeIsSet(object, n)) WriteAttribute(object, n);
 }
