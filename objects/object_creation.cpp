@@ -10,6 +10,7 @@
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_reads.h"
 #include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
@@ -204,6 +205,21 @@ void RemoveObject(ObjectId id) {
 
 /* ---- renaming --------------------------------------------------------------------- */
 
+namespace {
+
+/* Model objects and the attributes a model defines (94 to 98) take new
+** names. A built-in attribute keeps its keyword: model files name it by that
+** keyword in attribute lines and definitions, so a renamed one would write
+** files that no fresh engine reads back. */
+bool CanTakeNewName(ObjectId id, int32_t classCode) {
+  if (ClassInCategoryMask(classCode, kCategoryModelObjects)) return true;
+  if (classCode != kClassAttribute) return false;
+  const int32_t n = AttributeNumberOf(id);
+  return n >= kFirstUserAttribute && n <= kLastUserAttribute;
+}
+
+}  // namespace
+
 void RenameObject(ObjectId id, const Tex &newNameText) {
   const NameText oldName = ObjectName(id);
   const bool hasDependants = !AttributeOidList(id, kDependantsAttribute).IsEmpty() ||
@@ -211,7 +227,7 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
   Tex newText = newNameText;
   NameText newName;
   const int32_t classCode = ObjectClass(id);
-  if (!ClassInCategoryMask(classCode, kCategoryModelObjects) && classCode != kClassAttribute) {
+  if (!CanTakeNewName(id, classCode)) {
     ReportText(LoadListString(kRenameNotAllowed), MessageClass::EvaluationError);
   } else {
     if (newText.IsEmpty()) {

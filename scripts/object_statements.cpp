@@ -363,6 +363,13 @@ void SetObjectAttribute(ObjectId *object, int32_t n, const Tex &text) {
       // The record keeps its id when renamed, so *object stays valid.
       RenameObject(*object, text);
       break;
+    case kAttrParentModule:
+      // Where an object lies is given by the blocks of the file and the
+      // modules' contents lines, which keep both halves of the containment
+      // in step. A text here would stand in for the parent: the object
+      // would seem to lie nowhere while its module still listed it, and a
+      // later move would leave it listed in two modules.
+      break;
     case kAttrFileReference:
       // A file being read names its own file, and where that file was
       // found wins. Typed input reads no file: the record typed names the

@@ -12,6 +12,7 @@
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/object_map.h"
+#include "objects/object_moves.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
 #include "objects/value_text_attribute.h"
@@ -132,10 +133,16 @@ void AssignAttributeOf(const Value &operands, const Value &value) {
       }
       return;
     case Assignable::ObjectOnly:
-      if (value.kind == kObjectId) {
-        SetAttribute(target, n, value);
-      } else {
+      if (value.kind != kObjectId) {
         ReportMessage2(kMessageAttributeWantsKind, name.c_str(), kObjectWord, MessageClass::EvaluationError);
+      } else if (!ClassInCategoryMask(ObjectClass(target), kCategoryModelObjects)) {
+        // Built-in objects belong to no module.
+        ReportMessage1(kMessageAttributeCannotBeSet, name.c_str(), MessageClass::EvaluationError);
+      } else {
+        // The parent module is one half of the containment; the module's
+        // contents list is the other. Moving keeps both in step and refuses
+        // a target that is no module or would close a cycle.
+        MoveObjectToModule(target, value.Id());
       }
       return;
     case Assignable::Never:
