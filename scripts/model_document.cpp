@@ -224,8 +224,29 @@ bool ModelDocument::SharesEnclosingFile(ObjectId module) {
   return true;
 }
 
+bool ModelDocument::HoldsModuleOfItsFile(ObjectId module) {
+  std::vector<ObjectId> inner;
+  ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
+    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory)) inner.push_back(id);
+    return false;
+  });
+  for (ObjectId id : inner) {
+    // A plain module is written inside this file; one of a file of its own
+    // is written only as a reference to its file.
+    const bool ownFile = ClassInCategory(ObjectClass(id), kFileHoldingCategory);
+    if (ownFile ? SharesEnclosingFile(id) : HoldsModuleOfItsFile(id)) return true;
+  }
+  return false;
+}
+
 void ModelDocument::SaveModule(ObjectId module, bool ask, bool copy, const FileSpec *target) {
   BeforeSave();
+  // Written to its own file, the module would refer to itself in place of
+  // an inner module that names the same file.
+  if (target == nullptr && !ask && !copy && HoldsModuleOfItsFile(module)) {
+    OnModelStateChanged();
+    return;
+  }
   {
     SaveModeScope mode(current_->SaveMode());
     WriteModuleFile(module, ask, copy, target);

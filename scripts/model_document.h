@@ -92,6 +92,9 @@ class ModelDocument {
   bool EveryChangedFileHasTarget(ObjectId module);
   // Reports and answers true when the module's file is the file holding it.
   bool SharesEnclosingFile(ObjectId module);
+  // Whether an inner module written by reference (plain modules looked
+  // through) names the module's own file; reported as SharesEnclosingFile.
+  bool HoldsModuleOfItsFile(ObjectId module);
 
   ObjectId model_ = 0;
   ObjectId module_ = 0;
