@@ -218,6 +218,9 @@ bool CanTakeNewName(ObjectId id, int32_t classCode) {
   return n >= kFirstUserAttribute && n <= kLastUserAttribute;
 }
 
+// Set while an existing object is renamed out of the way of one being read
+// in: the waiting texts then name the incoming object and stay as written.
+bool gRenamingAside = false;
 }  // namespace
 
 void RenameObject(ObjectId id, const Tex &newNameText) {
@@ -260,7 +263,8 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
     return;
   }
   if (hasDependants) UpdateReferrers(id, oldName, newName.LowerTail());
-  if (newName.Length() > 0 && !newName.Equals(oldName)) UpdateUninstalledTexts(id, oldName, newName.LowerTail());
+  if (!gRenamingAside && newName.Length() > 0 && !newName.Equals(oldName))
+    UpdateUninstalledTexts(id, oldName, newName.LowerTail());
   if (classCode == kClassAttribute && newName.Length() > 0 && !newName.Equals(oldName))
     UpdateAttributeReaders(id, oldName, newName.LowerTail());
   // The object's own texts may name it too: a check names its object
@@ -269,6 +273,15 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
   NoteAttributeChange(id, kIdentifierAttribute);
   // The identifier is held in the record: what read it has read the old one.
   if (newName.Length() > 0 && !newName.Equals(oldName)) InvalidateAttributeReaders(id, kIdentifierAttribute);
+}
+
+void RenameObjectAside(ObjectId id, const Tex &newName) {
+  struct Restore {
+    bool before = gRenamingAside;
+    ~Restore() { gRenamingAside = before; }
+  } restore;
+  gRenamingAside = true;
+  RenameObject(id, newName);
 }
 
 /* ---- unique names ------------------------------------------------------------------- */

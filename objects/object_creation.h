@@ -67,6 +67,13 @@ void RemoveObject(ObjectId id);
 ** state. An empty new name is read from the input. */
 void RenameObject(ObjectId id, const Tex &newName);
 
+/* Renames an existing object out of the way of an object of its name that
+** is being read in. The definition texts still waiting to be installed were
+** read with that object's file and name the object coming in, so they keep
+** the name; the existing object's installed users follow it as in any
+** rename. */
+void RenameObjectAside(ObjectId id, const Tex &newName);
+
 /* Makes the name unique by appending the first number n = 1, 2, ... for
 ** which no object has the name (trailing digits of the base are dropped and
 ** the base shortened so the whole fits 20 characters). An empty name starts

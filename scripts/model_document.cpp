@@ -197,6 +197,7 @@ bool ModelDocument::EveryChangedFileHasTarget(ObjectId module) {
         !EveryChangedFileHasTarget(id))
       return false;
   if (!ClassInCategory(ObjectClass(module), kFileHoldingCategory)) return true;
+  if (SharesEnclosingFile(module)) return false;
   // A module of a file of its own inside the tree that names no file at all
   // (a model block an edit put inside another) would be written as a
   // reference to no file, and its contents lost: it needs a target, as a
@@ -207,8 +208,45 @@ bool ModelDocument::EveryChangedFileHasTarget(ObjectId module) {
   return ModuleFileSpec(module, false, false, target);  // reports a module without one
 }
 
+bool ModelDocument::SharesEnclosingFile(ObjectId module) {
+  // A module of a file of its own whose record names the file that holds it
+  // (a saved copy of the model read into the model names the model's file)
+  // would be written there and then overwritten by its holder, which would
+  // include itself: its contents would be lost. Such a save writes nothing.
+  if (module == Model() || GetTextAttribute(module, kAttrFileReference).IsEmpty()) return false;
+  const PStr255 name = ObjectClassAndName(module);
+  FileSpec enclosing;
+  ContainingFileSpec(name, enclosing);
+  FileSpec own;
+  ObjectFileSpec(module, own);
+  if (!FileSpecIsSet(enclosing) || !FileSpecIsSet(own) || !FileSpecEquals(enclosing, own)) return false;
+  ReportText(LoadListString(kNoFileToWriteLead) + std::string(name.View()), MessageClass::CommandError);
+  return true;
+}
+
+bool ModelDocument::HoldsModuleOfItsFile(ObjectId module) {
+  std::vector<ObjectId> inner;
+  ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
+    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory)) inner.push_back(id);
+    return false;
+  });
+  for (ObjectId id : inner) {
+    // A plain module is written inside this file; one of a file of its own
+    // is written only as a reference to its file.
+    const bool ownFile = ClassInCategory(ObjectClass(id), kFileHoldingCategory);
+    if (ownFile ? SharesEnclosingFile(id) : HoldsModuleOfItsFile(id)) return true;
+  }
+  return false;
+}
+
 void ModelDocument::SaveModule(ObjectId module, bool ask, bool copy, const FileSpec *target) {
   BeforeSave();
+  // Written to its own file, the module would refer to itself in place of
+  // an inner module that names the same file.
+  if (target == nullptr && !ask && !copy && HoldsModuleOfItsFile(module)) {
+    OnModelStateChanged();
+    return;
+  }
   {
     SaveModeScope mode(current_->SaveMode());
     WriteModuleFile(module, ask, copy, target);

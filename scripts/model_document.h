@@ -90,6 +90,11 @@ class ModelDocument {
   // True when every changed file in the module's tree has a target file
   // (the first that has none is reported).
   bool EveryChangedFileHasTarget(ObjectId module);
+  // Reports and answers true when the module's file is the file holding it.
+  bool SharesEnclosingFile(ObjectId module);
+  // Whether an inner module written by reference (plain modules looked
+  // through) names the module's own file; reported as SharesEnclosingFile.
+  bool HoldsModuleOfItsFile(ObjectId module);
 
   ObjectId model_ = 0;
   ObjectId module_ = 0;

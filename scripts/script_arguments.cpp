@@ -426,7 +426,7 @@ void ResolveNameClash(ObjectId existing, bool keep, NameText &name) {
     name = ObjectName(existing);
     NameText unique = name;
     MakeUniqueName(unique);
-    RenameObject(existing, TexFromCString(std::string(unique.View()).c_str()));
+    RenameObjectAside(existing, TexFromCString(std::string(unique.View()).c_str()));
     return;
   }
   ClearErrorState();
@@ -436,14 +436,14 @@ void ResolveNameClash(ObjectId existing, bool keep, NameText &name) {
   MakeUniqueName(unique);
   if (ClassInCategoryMask(ObjectClass(existing), kCategoryModelObjects)) {
     if (ObjectClass(existing) == kClassText) {
-      RenameObject(existing, TexFromCString(std::string(unique.View()).c_str()));
+      RenameObjectAside(existing, TexFromCString(std::string(unique.View()).c_str()));
       return;
     }
     EndOutputLine();
     WriteCatalogueText(kNameClashLead);
     WritePaddedName(name, kNameTextMaxLength);
     if (AskAboutClash(true)) {
-      RenameObject(existing, TexFromCString(std::string(unique.View()).c_str()));
+      RenameObjectAside(existing, TexFromCString(std::string(unique.View()).c_str()));
     } else {
       gSkipAttributeLines = true;
     }
