@@ -285,6 +285,11 @@ com::HRESULT QVTable::get_IndexNames(int16_t *indexNo, com::BSTR *result) {
       TheAutomationState().errorCode = kAutoBadDimensionNumber;
       return com::S_OK;
     }
+    // An index deleted since the table was read has no name left to give.
+    if (IsDeleted(dims.ids[level])) {
+      TheAutomationState().errorCode = kAutoNoDimensionIndex;
+      return com::S_OK;
+    }
     *result = NewBstrFromAnsi(IndexNameText(dims.ids[level]));
     return com::S_OK;
   });
@@ -306,6 +311,9 @@ com::HRESULT QVTable::GetIndexObject(com::BSTR *iName, com::QVIndex **result) {
     for (int32_t level = 0; level < dims.count; ++level) {
       const ObjectId id = dims.ids[level];
       if (temporaryOnly && !IsTemporaryIndex(id)) continue;
+      // A deleted index has lost its name: even the empty name does not
+      // find it, and no QVIndex is made for an object the model lacks.
+      if (IsDeleted(id)) continue;
       if (ObjectName(id).View() != name.View()) continue;
       if (id == 0) break;
       auto *index = new vosk::QVIndex(id);

@@ -1019,7 +1019,7 @@ TEST_F(QVTableTest, AnIndexListTableKeepsItsDimensionAfterUpdate) {
 
 // A table read before its index was deleted: the dimension has no element
 // list left, so the whole table is refused as a dimension not found and
-// not shown as a table without cells.
+// not shown as a table without cells; nor has it a name or an index object.
 TEST_F(QVTableTest, SafeArrayOfATableWhoseIndexWasDeleted) {
   ASSERT_TRUE(SendText("Index K\rK: [10, 20]\rVariable E\rE := Table(K)(1, 2)\r")) << Output();
   com::QVTable *table = nullptr;
@@ -1031,6 +1031,17 @@ TEST_F(QVTableTest, SafeArrayOfATableWhoseIndexWasDeleted) {
   EXPECT_EQ(whole.vt, VT_R8);
   EXPECT_EQ(Code(), kAutoNotFound);
   VariantClear(&whole);
+  // The dimension's index has no name left: none is given, and not even
+  // the empty name finds it.
+  EXPECT_EQ(IndexName(table, 1), "");
+  EXPECT_EQ(Code(), kAutoNoDimensionIndex);
+  BSTR none = BstrFromAnsi("");
+  com::QVIndex *index = nullptr;
+  table->GetIndexObject(&none, &index);
+  SysFreeString(none);
+  EXPECT_EQ(index, nullptr);
+  EXPECT_EQ(Code(), kAutoNoDimensionIndex);
+  if (index != nullptr) index->Release();
 }
 
 // A definition table that refers to objects deleted after it was read: an
