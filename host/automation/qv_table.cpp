@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "evaluator/deep_copy.h"
 #include "evaluator/shape_predicates.h"
@@ -49,6 +50,47 @@ std::string IndexNameText(ObjectId id) {
   std::string name(ObjectName(id).View());
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return IsTemporaryIndex(id) ? "." + name : name;
+}
+
+bool IsDeleted(ObjectId id) { return id != 0 && !TheObjectMap().IsUsed(id); }
+
+// Whether a dimension of the value runs over an index no longer in the
+// model.
+bool HasDeletedDimension(const Value &v) {
+  IndexIdSet dims{};
+  DimensionList(v, dims);
+  for (int32_t level = 0; level < dims.count; ++level)
+    if (IsDeleted(dims.ids[level])) return true;
+  return false;
+}
+
+// Whether the value names an object no longer in the model: an index a
+// level runs over, or an object a cell or an operand refers to. Printed,
+// such a reference loses its name, so its text would not read back as the
+// value. Walked with a stack of its own: a cell may be a long expression.
+bool RefersToDeletedObject(const Value &value) {
+  std::vector<const Value *> pending{&value};
+  while (!pending.empty()) {
+    const Value &v = *pending.back();
+    pending.pop_back();
+    if (v.kind == kObjectId || v.kind == kObjectIdAlt) {
+      if (IsDeleted(v.Id())) return true;
+    } else if (v.kind == kExpr) {
+      const auto *node = static_cast<const ExprNode *>(v.Pointer());
+      if (node == nullptr) continue;
+      for (const Value *operand : node->operand)
+        if (operand != nullptr) pending.push_back(operand);
+    } else if (v.kind == kArray) {
+      const ArrayBody *body = ValueAsArray(v);
+      if (body == nullptr) continue;
+      if (body->descriptorKind == kByIndex && IsDeleted(ArrayIndexOid(v))) return true;
+      const int32_t stored = body->IsConstant() ? std::min(body->count, 1) : body->count;
+      for (int32_t i = 1; i <= stored; ++i) pending.push_back(ArrayValueElement(v, i));
+    } else if (v.kind == kReference) {
+      if (const Value *boxed = ValueAsReference(v)) pending.push_back(boxed);
+    }
+  }
+  return false;
 }
 
 std::string UpperAnsi(std::string text) {
@@ -148,6 +190,15 @@ com::HRESULT QVTable::Update(com::VARIANT_BOOL *result) {
     }
     *result = 1;
     if (IsInputTable()) {
+      // A table that refers to objects deleted since it was read would be
+      // stored as a text without their names and a definition over objects
+      // the model no longer has: it is refused, the definition kept.
+      const bool lostIndex = HasDeletedDimension(tableValue_);
+      if (lostIndex || RefersToDeletedObject(tableValue_)) {
+        *result = 0;
+        TheAutomationState().errorCode = lostIndex ? kAutoNoDimensionIndex : kAutoNoAttributeToSet;
+        return com::S_OK;
+      }
       // Writing the text of an index's own list takes the index off the
       // list's body, and the definition is copied from that. The table
       // still shows the host the index it had: its dimension keeps its
@@ -234,6 +285,11 @@ com::HRESULT QVTable::get_IndexNames(int16_t *indexNo, com::BSTR *result) {
       TheAutomationState().errorCode = kAutoBadDimensionNumber;
       return com::S_OK;
     }
+    // An index deleted since the table was read has no name left to give.
+    if (IsDeleted(dims.ids[level])) {
+      TheAutomationState().errorCode = kAutoNoDimensionIndex;
+      return com::S_OK;
+    }
     *result = NewBstrFromAnsi(IndexNameText(dims.ids[level]));
     return com::S_OK;
   });
@@ -255,6 +311,9 @@ com::HRESULT QVTable::GetIndexObject(com::BSTR *iName, com::QVIndex **result) {
     for (int32_t level = 0; level < dims.count; ++level) {
       const ObjectId id = dims.ids[level];
       if (temporaryOnly && !IsTemporaryIndex(id)) continue;
+      // A deleted index has lost its name: even the empty name does not
+      // find it, and no QVIndex is made for an object the model lacks.
+      if (IsDeleted(id)) continue;
       if (ObjectName(id).View() != name.View()) continue;
       if (id == 0) break;
       auto *index = new vosk::QVIndex(id);

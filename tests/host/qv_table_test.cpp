@@ -1019,7 +1019,7 @@ TEST_F(QVTableTest, AnIndexListTableKeepsItsDimensionAfterUpdate) {
 
 // A table read before its index was deleted: the dimension has no element
 // list left, so the whole table is refused as a dimension not found and
-// not shown as a table without cells.
+// not shown as a table without cells; nor has it a name or an index object.
 TEST_F(QVTableTest, SafeArrayOfATableWhoseIndexWasDeleted) {
   ASSERT_TRUE(SendText("Index K\rK: [10, 20]\rVariable E\rE := Table(K)(1, 2)\r")) << Output();
   com::QVTable *table = nullptr;
@@ -1031,6 +1031,50 @@ TEST_F(QVTableTest, SafeArrayOfATableWhoseIndexWasDeleted) {
   EXPECT_EQ(whole.vt, VT_R8);
   EXPECT_EQ(Code(), kAutoNotFound);
   VariantClear(&whole);
+  // The dimension's index has no name left: none is given, and not even
+  // the empty name finds it.
+  EXPECT_EQ(IndexName(table, 1), "");
+  EXPECT_EQ(Code(), kAutoNoDimensionIndex);
+  BSTR none = BstrFromAnsi("");
+  com::QVIndex *index = nullptr;
+  table->GetIndexObject(&none, &index);
+  SysFreeString(none);
+  EXPECT_EQ(index, nullptr);
+  EXPECT_EQ(Code(), kAutoNoDimensionIndex);
+  if (index != nullptr) index->Release();
+}
+
+// A definition table that refers to objects deleted after it was read: an
+// index it runs over, or an object one of its cells names. Update refuses
+// it and the object keeps its definition; written, its text would have
+// lost those names and its definition would run over a deleted index.
+TEST_F(QVTableTest, UpdateRefusesATableReferringToDeletedObjects) {
+  struct Case {
+    const char *cell;     // written into cell 1 before the deletion, or null
+    const char *script;   // what changes the model after the table is read
+    int16_t code;
+  } cases[] = {
+      {nullptr, "Delete K\r", kAutoNoDimensionIndex},
+      {nullptr, "Delete K\rIndex K\rK: [10, 20]\r", kAutoNoDimensionIndex},
+      {"Y + 1", "Delete Y\r", kAutoNoAttributeToSet},
+  };
+  for (const Case &c : cases) {
+    ASSERT_TRUE(SendText("Index K\rK: [10, 20]\rVariable Y\rY: 3\rVariable E\rE := Table(K)(1, 2)\r")) << Output();
+    com::QVObject *e = Object("E");
+    com::QVTable *table = nullptr;
+    e->get_DefTable(&table);
+    ASSERT_NE(Hold(table), nullptr);
+    if (c.cell != nullptr) {
+      ASSERT_EQ(SetCell(table, TextArg(c.cell), {R8Arg(1)}), 1) << Code();
+    }
+    SendText(c.script);
+    VARIANT_BOOL updated = 1;
+    EXPECT_EQ(table->Update(&updated), S_OK);
+    EXPECT_EQ(updated, 0) << c.script;
+    EXPECT_EQ(Code(), c.code) << c.script;
+    EXPECT_EQ(Attribute(e, "Definition"), "Table(K)(1, 2)") << c.script;
+    SendText("Delete E\rDelete K\rDelete Y\r");
+  }
 }
 
 }  // namespace
