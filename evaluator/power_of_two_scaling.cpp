@@ -30,6 +30,25 @@ ArrayRef ArrayShapedLike(const Value &v) {
   return made;
 }
 
+/* out := an array of v's shape whose every stored element is mapped
+** from v's by map(position, element, result); Empty when memory is
+** short. */
+template <class Map>
+void MapStoredElements(const Value &v, Map map, Value &out) {
+  ArrayBody &body = *BodyOf(v);
+  ArrayRef made = ArrayShapedLike(v);
+  if (made.IsNull()) {
+    out.Clear();
+    return;
+  }
+  for (int32_t i = 1; i <= StoredElements(body); ++i) {
+    Value mapped;
+    map(i, body.Element(i), mapped);
+    made.Body()->Element(i).Assign(mapped);
+  }
+  out.SetArray(made);
+}
+
 /* Largest magnitude among v's Numbers into top; false when v holds
 ** anything but finite Numbers. */
 bool FiniteMagnitude(const Value &v, double &top) {
@@ -73,22 +92,12 @@ void ScaleByPowerOfTwo(const Value &v, int exponent, Value &out) {
     out.SetNumber(std::ldexp(v.payload.number, exponent));
     return;
   }
-  ArrayBody *body = BodyOf(v);
-  if (body == nullptr) {
+  if (BodyOf(v) == nullptr) {
     out.Assign(v);
     return;
   }
-  ArrayRef made = ArrayShapedLike(v);
-  if (made.IsNull()) {
-    out.Clear();
-    return;
-  }
-  for (int32_t i = 1; i <= StoredElements(*body); ++i) {
-    Value scaled;
-    ScaleByPowerOfTwo(body->Element(i), exponent, scaled);
-    made.Body()->Element(i).Assign(scaled);
-  }
-  out.SetArray(made);
+  MapStoredElements(
+      v, [exponent](int32_t, const Value &element, Value &scaled) { ScaleByPowerOfTwo(element, exponent, scaled); }, out);
 }
 
 void ScaleLevelsToUnit(const Value &v, ObjectId index, Value &out) {
@@ -108,17 +117,8 @@ void ScaleLevelsToUnit(const Value &v, ObjectId index, Value &out) {
     }
     return;
   }
-  ArrayRef made = ArrayShapedLike(v);
-  if (made.IsNull()) {
-    out.Clear();
-    return;
-  }
-  for (int32_t i = 1; i <= StoredElements(*body); ++i) {
-    Value scaled;
-    ScaleLevelsToUnit(body->Element(i), index, scaled);
-    made.Body()->Element(i).Assign(scaled);
-  }
-  out.SetArray(made);
+  MapStoredElements(
+      v, [index](int32_t, const Value &element, Value &scaled) { ScaleLevelsToUnit(element, index, scaled); }, out);
 }
 
 void KeepOrReplace(const Value &plain, const Value &rescued, bool (*keep)(double), Value &out) {
@@ -134,17 +134,12 @@ void KeepOrReplace(const Value &plain, const Value &rescued, bool (*keep)(double
     out.Assign(plain);
     return;
   }
-  ArrayRef made = ArrayShapedLike(plain);
-  if (made.IsNull()) {
-    out.Clear();
-    return;
-  }
-  for (int32_t i = 1; i <= StoredElements(*body); ++i) {
-    Value chosen;
-    KeepOrReplace(body->Element(i), other->Element(i), keep, chosen);
-    made.Body()->Element(i).Assign(chosen);
-  }
-  out.SetArray(made);
+  MapStoredElements(
+      plain,
+      [other, keep](int32_t i, const Value &element, Value &chosen) {
+        KeepOrReplace(element, other->Element(i), keep, chosen);
+      },
+      out);
 }
 
 }  // namespace vosk
