@@ -15,13 +15,7 @@ namespace vosk {
 namespace {
 
 using test::HostApiTest;
-
-std::string ReadWhole(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::ReadWhole;
 
 class MissingLinkedFileTest : public HostApiTest {
  protected:

@@ -64,11 +64,7 @@ class QVTableTest : public AutomationTest {
  protected:
   void SetUp() override {
     AutomationTest::SetUp();
-    BSTR name = BstrFromAnsi("M");
-    VARIANT_BOOL made = 0;
-    engine_->CreateModel(&name, &made);
-    SysFreeString(name);
-    ASSERT_EQ(made, 1);
+    CreateModelM();
     ASSERT_TRUE(SendText("Index I\rI: ['a', 'b']\rIndex J\rJ: [1, 2, 3]\rVariable Five\rFive: 5\r"
                          "Variable Word\rWord: 'hello'\rVariable Grid\rGrid: I & J\r"
                          "Variable T\rVariable X\rX: 1\r"))
@@ -77,6 +73,21 @@ class QVTableTest : public AutomationTest {
   void TearDown() override {
     for (IUnknown *object : held_) object->Release();
     AutomationTest::TearDown();
+  }
+  void CreateModelM() {
+    BSTR name = BstrFromAnsi("M");
+    VARIANT_BOOL made = 0;
+    engine_->CreateModel(&name, &made);
+    SysFreeString(name);
+    ASSERT_EQ(made, 1);
+  }
+  // A new engine after the test's one was released, with a model M.
+  void StartAnotherEngine() {
+    IClassFactory *factory = nullptr;
+    ASSERT_EQ(DllGetClassObject(&CLSID_QVEngine, &IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID__QVEngine, reinterpret_cast<void **>(&engine_)), S_OK);
+    factory->Release();
+    CreateModelM();
   }
   com::QVObject *Object(const std::string &name) {
     BSTR n = BstrFromAnsi(name);
@@ -863,15 +874,8 @@ TEST_F(QVTableTest, ATableOutlivingItsEngineLeavesTheNextEngineAlone) {
   engine_->Release();
   engine_ = nullptr;
 
-  IClassFactory *factory = nullptr;
-  ASSERT_EQ(DllGetClassObject(&CLSID_QVEngine, &IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID__QVEngine, reinterpret_cast<void **>(&engine_)), S_OK);
-  factory->Release();
-  BSTR name = BstrFromAnsi("M");
-  VARIANT_BOOL made = 0;
-  engine_->CreateModel(&name, &made);
-  SysFreeString(name);
-  ASSERT_EQ(made, 1);
+  StartAnotherEngine();
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(SendText("Index I\rI: ['a', 'b']\rIndex J\rJ: [1, 2, 3]\r")) << Output();
   const ObjectId i = LookupIdentifier(test::Name("I"), kLookupExact, kLookupAnyClass);
   const ObjectId j = LookupIdentifier(test::Name("J"), kLookupExact, kLookupAnyClass);
@@ -900,15 +904,8 @@ TEST_F(QVTableTest, ObjectsOutlivingTheirEngineLeaveTheNextModelAlone) {
   engine_->Release();
   engine_ = nullptr;
 
-  IClassFactory *factory = nullptr;
-  ASSERT_EQ(DllGetClassObject(&CLSID_QVEngine, &IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
-  ASSERT_EQ(factory->CreateInstance(nullptr, IID__QVEngine, reinterpret_cast<void **>(&engine_)), S_OK);
-  factory->Release();
-  BSTR name = BstrFromAnsi("M");
-  VARIANT_BOOL made = 0;
-  engine_->CreateModel(&name, &made);
-  SysFreeString(name);
-  ASSERT_EQ(made, 1);
+  StartAnotherEngine();
+  if (HasFatalFailure()) return;
   // The same statements as the first model's, so the same ids.
   ASSERT_TRUE(SendText("Index I\rI: ['a', 'b']\rIndex J\rJ: [1, 2, 3]\rVariable Five\rFive: 5\r"
                        "Variable Word\rWord: 'hello'\rVariable Grid\rGrid: I & J\r"

@@ -2,6 +2,8 @@
 #include "support/host_api_fixture.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "evaluator/call_connections.h"
 #include "host/command_channel.h"
@@ -83,6 +85,13 @@ bool HostApiTest::Start() {
   bool started = QuorvelEngine_Initialize(&handle_);
   Drain();
   return started;
+}
+
+std::string ReadWhole(const std::filesystem::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace vosk::test

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,9 @@ class HostApiTest : public ::testing::Test {
   FileServicesOverride fileServices_;
   ChannelServicesOverride channelServices_;
 };
+
+// The whole content of a file a test made, byte for byte.
+std::string ReadWhole(const std::filesystem::path &path);
 
 }  // namespace vosk::test
 
