@@ -214,6 +214,10 @@ class AskingCallErrors {
 template <class Result, class Body>
 Result Guarded(Result failure, Body body) {
   AskingCallErrors asking;
+  // Every call starts from the default number format and leaves the one it
+  // found: a call the prompt hook makes while a value is read in its
+  // object's format would otherwise print its own numbers in that format.
+  CurrentNumberFormatScope defaultFormat(0, kAttrNumberFormat);
   try {
     return body();
   } catch (...) {

@@ -223,5 +223,22 @@ TEST_F(PromptHookTest, TheAskingCallKeepsItsOwnOutcome) {
   }
 }
 
+// A command the hook sends while a host reads a value in its object's
+// number format prints its numbers in the default format, as it would
+// outside the read.
+TEST_F(PromptHookTest, AHookCommandAmidAFormattedReadPrintsInTheDefaultFormat) {
+  QuorvelEngine_SendCommand(handle_, "NumberFormat of Count := 1,I,4,0,0,0");
+  Drain();
+  Commanding host{handle_, "(1/3)\n(2/3)"};
+  QuorvelEngine_SetPromptHook(SendingItsCommand, &host);
+  char value[64] = {};
+  QuorvelEngine_GetAtt(handle_, "Count", "Value", value, sizeof value);
+  EXPECT_STREQ(value, "42");
+  std::string out;
+  for (char c : Drain())
+    if (c != '\r') out += c;
+  EXPECT_EQ(out, "0.3333\n0.6667\n");
+}
+
 }  // namespace
 }  // namespace vosk
