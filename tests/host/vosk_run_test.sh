@@ -68,6 +68,9 @@ check "the usage error names the option" "vosk-run: unknown option --bogus" "$(h
 "$run" -m > /dev/null 2> nomodel.err
 check "-m without a file is a usage error" "2" "$?"
 check "the usage error says what -m lacks" "vosk-run: -m needs a model file" "$(head -n 1 nomodel.err)"
+# After "--" an argument that starts with "-" is a file, not an option.
+printf '(5 + 2)\n' > -dashed.vsk
+check "a file after -- is read" "7" "$("$run" -q -- -dashed.vsk 2>&1)"
 
 # Ctrl-C stops the endless loop; the next statement still runs. The
 # statement before the loop leaves a file, so the interrupt is sent once the

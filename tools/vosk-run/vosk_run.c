@@ -3,7 +3,9 @@
 ** API, makes or opens a model, reads script files or standard input, and
 ** prints what the engine writes.
 **
-**   vosk-run [-q] [-m MODEL] [FILE | -]...
+**   vosk-run [-q] [-m MODEL] [--] [FILE | -]...
+**
+** "--" ends the options: every later argument is a file.
 **
 ** -m MODEL opens MODEL with OpenModel; without it a new model is made.
 ** Each FILE is read with ReadFile; "-" sends standard input as one command.
@@ -222,7 +224,7 @@ static const char *Absolute(const char *path, char *buffer) {
 /* --- usage, version ---------------------------------------------------------- */
 
 static const char kUsage[] =
-    "usage: vosk-run [-q] [-m MODEL] [FILE | -]...\n"
+    "usage: vosk-run [-q] [-m MODEL] [--] [FILE | -]...\n"
     "       vosk-run --help | --version\n"
     "\n"
     "Runs Vosk statements from script files, or from standard input when no\n"
@@ -276,6 +278,7 @@ static int PrintVersion(void) {
 
 int main(int argc, char **argv) {
   const char *model = NULL;
+  bool optionsEnded = false;
   int first = 1;
   for (; first < argc; ++first) {
     const char *arg = argv[first];
@@ -291,12 +294,15 @@ int main(int argc, char **argv) {
       model = argv[++first];
     } else if (strcmp(arg, "--") == 0) {
       ++first;
+      optionsEnded = true;
       break;
     } else {
       break;
     }
   }
-  for (int i = first; i < argc; ++i)
+  /* An option after a file is a mistake worth naming; after "--" every
+  ** argument is a file, whatever it starts with. */
+  for (int i = first; i < argc && !optionsEnded; ++i)
     if (argv[i][0] == '-' && argv[i][1] != '\0') return Usage("unknown option ", argv[i]);
   if (!QuorvelEngine_Initialize(&engine)) {
     Drain(true, NULL);
