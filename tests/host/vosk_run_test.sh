@@ -93,6 +93,30 @@ else
   check "the statement after the loop runs" "yes" "$(grep -q '42$' loop.out && echo yes)"
 fi
 
+# Ctrl-C while vosk-run waits for standard input ends it as an interrupt
+# does; the input read so far is not run as if it were all of it. The
+# writer of the pipe holds it open without writing until after the signal.
+mkfifo in.fifo
+exec 3<>in.fifo
+printf "(WriteTextFile('%s/waiting', 'go'))\n" "$work" > waiting.vsk
+"$run" -q waiting.vsk - < in.fifo > wait.out 2>&1 &
+pid=$!
+printf '(1 + ' >&3
+for _ in $(seq 1 600); do [ -s waiting ] && break; sleep 0.1; done
+sleep 0.5
+kill -INT "$pid"
+printf '1)\n' >&3
+exec 3>&-
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  check "Ctrl-C while waiting for input ends vosk-run" "ended" "still running"
+else
+  wait "$pid"
+  check "Ctrl-C while waiting for input ends vosk-run as an interrupt" "130" "$?"
+  check "the cut-short input does not run" "no" "$(grep -qE '^2$|rror' wait.out && echo yes || echo no)"
+fi
+
 # The README's example: the model opens cleanly and the report prints
 # only the revenue table.
 examples="$(cd "$(dirname "$0")/../../examples" && pwd)"

@@ -22,7 +22,8 @@
 **
 ** Ctrl-C asks the running evaluation to stop (the engine reports the abort
 ** and the host goes on); a second Ctrl-C before the call ends stops the
-** program.
+** program, and so does one while no engine call runs (waiting for input,
+** writing output), so that a cut-short input is never run.
 */
 #define _DEFAULT_SOURCE 1 /* realpath */
 #include <limits.h>
@@ -135,10 +136,15 @@ static void Drain(bool notices, const char *path) {
 /* --- interrupts ------------------------------------------------------------ */
 
 static volatile sig_atomic_t interrupts = 0;
+/* Set while an engine call runs: only then is there an evaluation for
+** Ctrl-C to stop. */
+static volatile sig_atomic_t inEngine = 0;
 
 static void OnInterrupt(int signal) {
-  if (++interrupts >= 2) {
-    /* The second one ends the program as an interrupt would. */
+  if (!inEngine || ++interrupts >= 2) {
+    /* The second one, or one while the host waits for input or writes
+    ** output, ends the program as an interrupt would: a read cut short
+    ** must not run as if it were the whole input. */
     struct sigaction plain;
     memset(&plain, 0, sizeof plain);
     plain.sa_handler = SIG_DFL;
@@ -159,7 +165,11 @@ static void CatchInterrupts(void) {
 
 /* --- calls ------------------------------------------------------------------- */
 
+/* Marks the engine call that follows as running; Check ends the mark. */
+static void Engage(void) { inEngine = 1; }
+
 static void Check(bool ok, bool notices, const char *path) {
+  inEngine = 0;
   int32_t code = QuorvelEngine_GetError(engine);
   /* A call that failed before its file was read shows what it wrote. */
   Drain(notices || (code != 0 && path == NULL), path);
@@ -198,6 +208,7 @@ static void SendStandardInput(void) {
     status = 2;
     return;
   }
+  Engage();
   Check(QuorvelEngine_SendCommand(engine, text), true, NULL);
   free(text);
 }
@@ -209,6 +220,7 @@ static void Converse(void) {
     fputs("> ", stdout);
     fflush(stdout);
     if (fgets(line, sizeof line, stdin) == NULL) break;
+    Engage();
     Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
   }
   putchar('\n');
@@ -249,7 +261,8 @@ static const char kUsage[] =
     "\n"
     "Exit status: 0 when everything succeeded (warnings allowed), 1 when the\n"
     "engine reported an error, 2 for a usage error or an engine that did not\n"
-    "start. Ctrl-C stops a running evaluation; a second one ends vosk-run.\n";
+    "start. Ctrl-C stops a running evaluation; a second one, or one while\n"
+    "vosk-run waits for input, ends vosk-run.\n";
 
 /* A usage error names what was wrong before the guide. */
 static int Usage(const char *problem, const char *arg) {
@@ -312,6 +325,7 @@ int main(int argc, char **argv) {
   Drain(!quiet, NULL);
   CatchInterrupts();
   char resolved[PATH_MAX];
+  Engage();
   Check(model != NULL ? QuorvelEngine_OpenModel(engine, Absolute(model, resolved))
                       : QuorvelEngine_NewModel(engine, "Main_model"),
         !quiet, NULL);
@@ -325,6 +339,7 @@ int main(int argc, char **argv) {
       continue;
     }
     const char *path = Absolute(argv[i], resolved);
+    Engage();
     Check(QuorvelEngine_ReadFile(engine, path), !quiet, path);
   }
   QuorvelEngine_Terminate(&engine);
