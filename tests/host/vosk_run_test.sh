@@ -37,6 +37,14 @@ check "a clean script prints only its result under -q" "6" "$(cat clean.out)"
 check "no CR in the output" "0" "$(tr -cd '\r' < plain.out | wc -c)"
 check "notices without -q" "yes" "$(grep -q '^Reading ' plain.out && echo yes)"
 
+# Output that cannot be written is a failure, told on standard error.
+for target in full closed; do
+  if [ "$target" = full ]; then "$run" -q clean.vsk > /dev/full 2> "$target.err"
+  else "$run" -q clean.vsk >&- 2> "$target.err"; fi
+  check "exit status with $target standard output" "2" "$?"
+  check "the lost output is told ($target)" "vosk-run: the output could not be written" "$(cat "$target.err")"
+done
+
 # A NUL in the output (a text of character 0) hides nothing printed after it.
 check "output after a NUL" "$(printf '\n2')" "$(printf '(Chr(0))\n(1 + 1)\n' | "$run" -q)"
 

@@ -17,8 +17,8 @@
 ** them); standard output gets LF line ends.
 **
 ** Exit status: 0 when every call succeeded with at most warnings, 1 when
-** the engine reported an error class during the run, 2 for a usage error or
-** an engine that did not start.
+** the engine reported an error class during the run, 2 for a usage error,
+** an engine that did not start or output that could not be written.
 **
 ** Ctrl-C asks the running evaluation to stop (the engine reports the abort
 ** and the host goes on); a second Ctrl-C before the call ends stops the
@@ -260,9 +260,10 @@ static const char kUsage[] =
     "  SampleSize := 1000          the sample size\n"
     "\n"
     "Exit status: 0 when everything succeeded (warnings allowed), 1 when the\n"
-    "engine reported an error, 2 for a usage error or an engine that did not\n"
-    "start. Ctrl-C stops a running evaluation; a second one, or one while\n"
-    "vosk-run waits for input, ends vosk-run.\n";
+    "engine reported an error, 2 for a usage error, an engine that did not\n"
+    "start or output that could not be written. Ctrl-C stops a running\n"
+    "evaluation; a second one, or one while vosk-run waits for input, ends\n"
+    "vosk-run.\n";
 
 /* A usage error names what was wrong before the guide. */
 static int Usage(const char *problem, const char *arg) {
@@ -344,5 +345,11 @@ int main(int argc, char **argv) {
   }
   QuorvelEngine_Terminate(&engine);
   if (pendingCr) putchar('\n');
+  /* Output that never arrived (a full disk, a closed standard output) is
+  ** no success, whatever the engine said. */
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    fputs("vosk-run: the output could not be written\n", stderr);
+    return 2;
+  }
   return status;
 }
