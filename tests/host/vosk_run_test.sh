@@ -37,6 +37,14 @@ check "a clean script prints only its result under -q" "6" "$(cat clean.out)"
 check "no CR in the output" "0" "$(tr -cd '\r' < plain.out | wc -c)"
 check "notices without -q" "yes" "$(grep -q '^Reading ' plain.out && echo yes)"
 
+# Output that cannot be written is a failure, told on standard error.
+for target in full closed; do
+  if [ "$target" = full ]; then "$run" -q clean.vsk > /dev/full 2> "$target.err"
+  else "$run" -q clean.vsk >&- 2> "$target.err"; fi
+  check "exit status with $target standard output" "2" "$?"
+  check "the lost output is told ($target)" "vosk-run: the output could not be written" "$(cat "$target.err")"
+done
+
 # A NUL in the output (a text of character 0) hides nothing printed after it.
 check "output after a NUL" "$(printf '\n2')" "$(printf '(Chr(0))\n(1 + 1)\n' | "$run" -q)"
 
@@ -68,6 +76,9 @@ check "the usage error names the option" "vosk-run: unknown option --bogus" "$(h
 "$run" -m > /dev/null 2> nomodel.err
 check "-m without a file is a usage error" "2" "$?"
 check "the usage error says what -m lacks" "vosk-run: -m needs a model file" "$(head -n 1 nomodel.err)"
+# After "--" an argument that starts with "-" is a file, not an option.
+printf '(5 + 2)\n' > -dashed.vsk
+check "a file after -- is read" "7" "$("$run" -q -- -dashed.vsk 2>&1)"
 
 # Ctrl-C stops the endless loop; the next statement still runs. The
 # statement before the loop leaves a file, so the interrupt is sent once the
@@ -88,6 +99,30 @@ else
   check "an interrupted run exits 1" "1" "$?"
   check "the interrupt is told" "yes" "$(grep -q 'interrupted' loop.err && echo yes)"
   check "the statement after the loop runs" "yes" "$(grep -q '42$' loop.out && echo yes)"
+fi
+
+# Ctrl-C while vosk-run waits for standard input ends it as an interrupt
+# does; the input read so far is not run as if it were all of it. The
+# writer of the pipe holds it open without writing until after the signal.
+mkfifo in.fifo
+exec 3<>in.fifo
+printf "(WriteTextFile('%s/waiting', 'go'))\n" "$work" > waiting.vsk
+"$run" -q waiting.vsk - < in.fifo > wait.out 2>&1 &
+pid=$!
+printf '(1 + ' >&3
+for _ in $(seq 1 600); do [ -s waiting ] && break; sleep 0.1; done
+sleep 0.5
+kill -INT "$pid"
+printf '1)\n' >&3
+exec 3>&-
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  check "Ctrl-C while waiting for input ends vosk-run" "ended" "still running"
+else
+  wait "$pid"
+  check "Ctrl-C while waiting for input ends vosk-run as an interrupt" "130" "$?"
+  check "the cut-short input does not run" "no" "$(grep -qE '^2$|rror' wait.out && echo yes || echo no)"
 fi
 
 # The README's example: the model opens cleanly and the report prints

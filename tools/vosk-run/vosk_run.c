@@ -3,7 +3,9 @@
 ** API, makes or opens a model, reads script files or standard input, and
 ** prints what the engine writes.
 **
-**   vosk-run [-q] [-m MODEL] [FILE | -]...
+**   vosk-run [-q] [-m MODEL] [--] [FILE | -]...
+**
+** "--" ends the options: every later argument is a file.
 **
 ** -m MODEL opens MODEL with OpenModel; without it a new model is made.
 ** Each FILE is read with ReadFile; "-" sends standard input as one command.
@@ -15,12 +17,13 @@
 ** them); standard output gets LF line ends.
 **
 ** Exit status: 0 when every call succeeded with at most warnings, 1 when
-** the engine reported an error class during the run, 2 for a usage error or
-** an engine that did not start.
+** the engine reported an error class during the run, 2 for a usage error,
+** an engine that did not start or output that could not be written.
 **
 ** Ctrl-C asks the running evaluation to stop (the engine reports the abort
 ** and the host goes on); a second Ctrl-C before the call ends stops the
-** program.
+** program, and so does one while no engine call runs (waiting for input,
+** writing output), so that a cut-short input is never run.
 */
 #define _DEFAULT_SOURCE 1 /* realpath */
 #include <limits.h>
@@ -133,10 +136,15 @@ static void Drain(bool notices, const char *path) {
 /* --- interrupts ------------------------------------------------------------ */
 
 static volatile sig_atomic_t interrupts = 0;
+/* Set while an engine call runs: only then is there an evaluation for
+** Ctrl-C to stop. */
+static volatile sig_atomic_t inEngine = 0;
 
 static void OnInterrupt(int signal) {
-  if (++interrupts >= 2) {
-    /* The second one ends the program as an interrupt would. */
+  if (!inEngine || ++interrupts >= 2) {
+    /* The second one, or one while the host waits for input or writes
+    ** output, ends the program as an interrupt would: a read cut short
+    ** must not run as if it were the whole input. */
     struct sigaction plain;
     memset(&plain, 0, sizeof plain);
     plain.sa_handler = SIG_DFL;
@@ -157,7 +165,11 @@ static void CatchInterrupts(void) {
 
 /* --- calls ------------------------------------------------------------------- */
 
+/* Marks the engine call that follows as running; Check ends the mark. */
+static void Engage(void) { inEngine = 1; }
+
 static void Check(bool ok, bool notices, const char *path) {
+  inEngine = 0;
   int32_t code = QuorvelEngine_GetError(engine);
   /* A call that failed before its file was read shows what it wrote. */
   Drain(notices || (code != 0 && path == NULL), path);
@@ -196,6 +208,7 @@ static void SendStandardInput(void) {
     status = 2;
     return;
   }
+  Engage();
   Check(QuorvelEngine_SendCommand(engine, text), true, NULL);
   free(text);
 }
@@ -207,6 +220,7 @@ static void Converse(void) {
     fputs("> ", stdout);
     fflush(stdout);
     if (fgets(line, sizeof line, stdin) == NULL) break;
+    Engage();
     Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
   }
   putchar('\n');
@@ -222,7 +236,7 @@ static const char *Absolute(const char *path, char *buffer) {
 /* --- usage, version ---------------------------------------------------------- */
 
 static const char kUsage[] =
-    "usage: vosk-run [-q] [-m MODEL] [FILE | -]...\n"
+    "usage: vosk-run [-q] [-m MODEL] [--] [FILE | -]...\n"
     "       vosk-run --help | --version\n"
     "\n"
     "Runs Vosk statements from script files, or from standard input when no\n"
@@ -246,8 +260,10 @@ static const char kUsage[] =
     "  SampleSize := 1000          the sample size\n"
     "\n"
     "Exit status: 0 when everything succeeded (warnings allowed), 1 when the\n"
-    "engine reported an error, 2 for a usage error or an engine that did not\n"
-    "start. Ctrl-C stops a running evaluation; a second one ends vosk-run.\n";
+    "engine reported an error, 2 for a usage error, an engine that did not\n"
+    "start or output that could not be written. Ctrl-C stops a running\n"
+    "evaluation; a second one, or one while vosk-run waits for input, ends\n"
+    "vosk-run.\n";
 
 /* A usage error names what was wrong before the guide. */
 static int Usage(const char *problem, const char *arg) {
@@ -276,6 +292,7 @@ static int PrintVersion(void) {
 
 int main(int argc, char **argv) {
   const char *model = NULL;
+  bool optionsEnded = false;
   int first = 1;
   for (; first < argc; ++first) {
     const char *arg = argv[first];
@@ -291,12 +308,15 @@ int main(int argc, char **argv) {
       model = argv[++first];
     } else if (strcmp(arg, "--") == 0) {
       ++first;
+      optionsEnded = true;
       break;
     } else {
       break;
     }
   }
-  for (int i = first; i < argc; ++i)
+  /* An option after a file is a mistake worth naming; after "--" every
+  ** argument is a file, whatever it starts with. */
+  for (int i = first; i < argc && !optionsEnded; ++i)
     if (argv[i][0] == '-' && argv[i][1] != '\0') return Usage("unknown option ", argv[i]);
   if (!QuorvelEngine_Initialize(&engine)) {
     Drain(true, NULL);
@@ -306,6 +326,7 @@ int main(int argc, char **argv) {
   Drain(!quiet, NULL);
   CatchInterrupts();
   char resolved[PATH_MAX];
+  Engage();
   Check(model != NULL ? QuorvelEngine_OpenModel(engine, Absolute(model, resolved))
                       : QuorvelEngine_NewModel(engine, "Main_model"),
         !quiet, NULL);
@@ -319,9 +340,16 @@ int main(int argc, char **argv) {
       continue;
     }
     const char *path = Absolute(argv[i], resolved);
+    Engage();
     Check(QuorvelEngine_ReadFile(engine, path), !quiet, path);
   }
   QuorvelEngine_Terminate(&engine);
   if (pendingCr) putchar('\n');
+  /* Output that never arrived (a full disk, a closed standard output) is
+  ** no success, whatever the engine said. */
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    fputs("vosk-run: the output could not be written\n", stderr);
+    return 2;
+  }
   return status;
 }
