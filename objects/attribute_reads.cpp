@@ -22,7 +22,7 @@ namespace {
 
 bool IsAttributeRead(const Value &v) {
   return v.kind == kArray && ValueAsArray(v) != nullptr && ArrayKind(v) == kTupleOfBuiltin &&
-         ArrayBuiltinTupleCode(v) == kBuiltinAttribGet && ArrayLength(v) >= 1;
+         ArrayBuiltinTupleCode(v) == kAttributeOfTuple && ArrayLength(v) >= 1;
 }
 
 }  // namespace

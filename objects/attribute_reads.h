@@ -17,8 +17,10 @@
 namespace vosk {
 
 /* Built-in number of the tuple that reads an attribute of an object:
-** element 1 the attribute, element 2 the object. */
-inline constexpr int32_t kBuiltinAttribGet = 54;
+** element 1 the attribute, element 2 the object. The parser writes the same
+** stored number under its own name; this layer keeps a copy of it, as it
+** keeps the other tree codes it reads, under a name of its own. */
+inline constexpr int32_t kAttributeOfTuple = 54;
 
 /* True when the value holds, at any depth, a read of the attribute whose
 ** object is given. With anyChosen, a read whose attribute is only known
