@@ -110,7 +110,9 @@ double CumulativeInterest(double rate, double periods, double pv, double s, doub
 }
 
 /* The payments are counted on copies clamped to 1..periods; the interest
-** subtracted from them uses the bounds as CumulativeInterest moves them. */
+** subtracted from them uses the bounds as CumulativeInterest moves them.
+** A range that ends before the first period holds no payment: its count is
+** 0, never negative, so the result stays the sum of the principal parts. */
 double CumulativePrincipal(double rate, double periods, double pv, double s, double e, bool atStart) {
   const double t01 = atStart ? 1 : 0;
   const double firstPaid = s < 1 ? 1 : s;
@@ -124,7 +126,8 @@ double CumulativePrincipal(double rate, double periods, double pv, double s, dou
     e -= 1;
   }
   const double payment = rate == 0 ? -pv / periods : AnnuityPayment(rate, periods, pv, 0, atStart);
-  const double paid = (lastPaid - firstPaid + 1) * payment;
+  const double count = lastPaid - firstPaid + 1;
+  const double paid = count < 0 ? 0 : count * payment;
   const double interest = rate == 0 || e < t01 ? 0 : InterestOverPeriods(rate, pv, s, e, payment, atStart);
   return paid - interest;
 }

@@ -80,10 +80,11 @@ TEST(PecuvelAnnuity, PartsFollowTheAmortisationSchedule) {
       EXPECT_NEAR(PrincipalPart(a.rate, p, a.periods, a.pv, a.fv, a.atStart), principal[p - 1], 1e-9 * scale) << p;
     }
     if (a.fv != 0) continue;  // the cumulative sums are of loans paid off
-    for (int s = 1; s <= a.periods; ++s)
+    // Ranges may start (and end) before the first payment, which hold none.
+    for (int s = -3; s <= a.periods; ++s)
       for (int e = s; e <= a.periods; ++e) {
         double si = 0, sp = 0;
-        for (int p = s; p <= e; ++p) si += interest[p - 1], sp += principal[p - 1];
+        for (int p = std::max(s, 1); p <= e; ++p) si += interest[p - 1], sp += principal[p - 1];
         const double scale = 1e-9 * std::max(1.0, std::fabs(a.pv));
         EXPECT_NEAR(CumulativeInterest(a.rate, a.periods, a.pv, s, e, a.atStart), si, scale) << s << ".." << e;
         EXPECT_NEAR(CumulativePrincipal(a.rate, a.periods, a.pv, s, e, a.atStart), sp, scale) << s << ".." << e;
