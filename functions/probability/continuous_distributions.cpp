@@ -199,10 +199,13 @@ void GammaSampleOver(const Value &shape, const Value &scale, Value &result, bool
   if (s.kind != kArray) ScalarNumber(s);
   if (k.kind != kArray) ScalarNumber(k);
   if (u.kind != kArray) ScalarNumber(u);
+  /* The array arguments run over Run (the declaration abstracts every other
+  ** index away), so a mid value taken from them runs over Run as well: over
+  ** no index it would meet other values of Run as a dimension of its own. */
   Value out;
   if (u.kind == kArray) {
     out = u;  // the fresh uniform sample is overwritten in place
-  } else if (!NewArrayOver(0, n, out)) {
+  } else if (!NewArrayOver(kRunIndexOid, n, out)) {
     return;
   }
   for (int32_t i = 1; i <= n; ++i) {
