@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "evaluator/array_abstraction.h"
 #include "evaluator/builtin_families.h"
 #include "evaluator/callables.h"
 #include "functions/array/call_arguments.h"
@@ -64,23 +65,17 @@ void ReportObsoleteFormTooDeep(int32_t id) {
   ReportText(text, MessageClass::EvaluationError);
 }
 
-/* value, or a constant level over index standing for value at every
-** position when the value does not run along the index. */
-void ExpandOverIndex(Value &value, ObjectId index, const IndexIdSet &dims, int32_t n) {
-  for (int32_t i = 0; i < dims.count; ++i)
-    if (dims.ids[i] == index) return;
-  if (IsAborted()) {
-    value.Clear();
-    return;
-  }
-  ArrayRef level = MakeArray(n, true);
-  if (level.IsNull()) {
-    value.Clear();
-    return;
-  }
-  level.SetIndexOid(index);
-  if (n > 0) level.Body()->Element(1) = value;
-  ValueFromArrayRef(value, level);
+/* value with I and J, where it lacks them, as constant levels (one element
+** standing for every position) at the places that keep its levels in
+** ascending index order. Wrapping the whole value instead would put a named
+** level outside a list's unnamed dimension, a nesting that re-nesting it
+** refuses as holding more than one null index. */
+void ExpandOverIndexes(Value &value, const MatrixCall &call) {
+  IndexIdSet wanted{};
+  IndexIdSet::Insert(call.rows, &wanted);
+  IndexIdSet::Insert(call.columns, &wanted);
+  bool changed = false;
+  value = AddMissingDeclaredIndexes(value, wanted, 0, changed);
 }
 
 /* The working matrix and its indexes, or false after a report. */
@@ -118,8 +113,7 @@ bool PrepareMatrixArguments(int32_t id, const Value &arguments, Value &matrix, M
   /* Over indexes without elements the value holds no element that could
   ** show where I and J lie; every kernel gives its empty result. */
   if (call.n == 0) return true;
-  ExpandOverIndex(matrix, call.rows, dims, call.n);
-  if (!IsAborted()) ExpandOverIndex(matrix, call.columns, dims, call.n);
+  ExpandOverIndexes(matrix, call);
   if (IsAborted()) return false;
   DimensionList(matrix, dims);
   const bool inPlace = dims.count >= 2 && dims.ids[dims.count - 2] == call.rows &&

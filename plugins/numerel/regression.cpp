@@ -63,10 +63,12 @@ Value *Solve(Value *result, const Value &y, const Value &b, ObjectId k, int32_t 
 
   NEWMAT::DiagonalMatrix d(columns);
   NEWMAT::Matrix v(columns, columns);
-  NEWMAT::SVD(u, d, u, v, true, true);
+  // No basis function: no singular value to read, and the fit has no
+  // coefficient; the answer is the empty list over K.
+  if (columns > 0) NEWMAT::SVD(u, d, u, v, true, true);
   if (Aborted()) return Ended(result);
 
-  double largest = d(1);
+  double largest = columns > 0 ? d(1) : 0.0;
   for (int32_t j = 2; j <= columns; ++j)
     if (d(j) >= largest) largest = d(j);
   for (int32_t j = 1; j <= columns; ++j) {
