@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "evaluator/binary_operators.h"
+#include "evaluator/call_stack.h"
 #include "evaluator/canonical_order.h"
 #include "evaluator/value_evaluation.h"
 #include "functions/array/apply_over_indexes.h"
@@ -228,6 +229,14 @@ void MatchAlongIndex(const Value &x, const ArrayRef &list, Value &result, uint8_
 void EvalBuiltin40(Value &x, bool sort, Value &result, ObjectId index, uint8_t sampleMode) {
   result.Clear();
   if (IsAborted()) return;
+  if (x.kind == kParameterRef) {
+    /* Inside a user-defined function the argument arrives as written: a
+    ** parameter holds its position, not an object. It stands for the
+    ** object its argument names, if any; otherwise it is a value. */
+    Value argument;
+    CallArgumentValue(x, argument);
+    if (argument.kind == kObjectId) x = argument;
+  }
   if (IsReferenceKind(x)) {
     const ObjectId object = x.Id();
     if (HasTextSample(object)) {
