@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "evaluator/binary_operators.h"
+#include "evaluator/call_stack.h"
 #include "evaluator/canonical_order.h"
 #include "evaluator/value_evaluation.h"
 #include "functions/array/apply_over_indexes.h"
@@ -174,14 +175,19 @@ void SortOrRankLevels(Value &value, bool sort) {
   ValueFromArrayRef(value, target);
 }
 
-bool HasTextSample(ObjectId object) {
-  if (object == 0) return false;
-  Value sample;
-  GetAttribute(object, kAttrStoredProbResult, sample);
+Value PossibleValues(ObjectId object) {
+  Value values;
+  if (object == 0) return values;
+  GetAttribute(object, kAttrStoredProbResult, values);
   // A list still held as the text a script file gave (parsed when the file
-  // ends) is parsed for this test only: storing it would invalidate the
+  // ends) is parsed for this use only: storing it would invalidate the
   // object while it is being computed.
-  if (sample.kind == kText) ParseAttributeText(object, kAttrStoredProbResult, sample);
+  if (values.kind == kText) ParseAttributeText(object, kAttrStoredProbResult, values);
+  return values;
+}
+
+bool HasTextSample(ObjectId object) {
+  const Value sample = PossibleValues(object);
   return IsArrayWithBody(sample) && ArrayLength(sample) > 0 && ArrayValueElement(sample, 1)->kind == kText;
 }
 
@@ -223,12 +229,19 @@ void MatchAlongIndex(const Value &x, const ArrayRef &list, Value &result, uint8_
 void EvalBuiltin40(Value &x, bool sort, Value &result, ObjectId index, uint8_t sampleMode) {
   result.Clear();
   if (IsAborted()) return;
+  if (x.kind == kParameterRef) {
+    /* Inside a user-defined function the argument arrives as written: a
+    ** parameter holds its position, not an object. It stands for the
+    ** object its argument names, if any; otherwise it is a value. */
+    Value argument;
+    CallArgumentValue(x, argument);
+    if (argument.kind == kObjectId) x = argument;
+  }
   if (IsReferenceKind(x)) {
     const ObjectId object = x.Id();
     if (HasTextSample(object)) {
       EvaluateValue(x, x, sampleMode);
-      Value sample;
-      GetAttribute(object, kAttrStoredProbResult, sample);
+      const Value sample = PossibleValues(object);
       MatchAlongIndex(x, IsArrayWithBody(sample) ? ValueAsArrayRef(sample) : ArrayRef(), result, sampleMode);
       return;
     }

@@ -43,6 +43,10 @@ void Builtin63Entry(const ArrayRef &arguments, ObjectId index, Value &result);
 ** list equals it. */
 void MatchAlongIndex(const Value &x, const ArrayRef &list, Value &result, uint8_t mode);
 
+/* The object's list of possible values (its cached probabilistic result),
+** parsed for this use when it is still the text a script file gave. */
+Value PossibleValues(ObjectId object);
+
 /* True when the object's cached probabilistic result is an array whose
 ** first element is a Text. */
 bool HasTextSample(ObjectId object);

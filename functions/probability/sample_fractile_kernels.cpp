@@ -52,17 +52,6 @@ ArrayRef SortedNumericSample(const Value &sample) {
   return SortAndResample(sample, static_cast<uint32_t>(SampleSize()));
 }
 
-/* The possible values of object (its stored element list). While a script
-** file is read the list can still be the text it was given as (it is parsed
-** when the file ends); it is then parsed here for this use only, since
-** storing it would invalidate the object in the middle of its evaluation. */
-Value PossibleValues(ObjectId object) {
-  Value values;
-  if (object != 0) GetAttribute(object, kAttrElementList, values);
-  if (values.kind == kText) ParseAttributeText(object, kAttrElementList, values);
-  return values;
-}
-
 /* Each element of the sample replaced by the first position at which the
 ** list of values equals it (by the = operator); an element equal to none
 ** stays as it is. */
