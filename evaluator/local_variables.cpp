@@ -183,6 +183,10 @@ void PopLocalValue() {
   ReleaseOidReference(pushed.retained);
 }
 
+int32_t LocalValuesInUse() {
+  return InnermostCallIs(CurrentEvalObject(), EvalDepth()) ? InnermostCallArgCount() : 0;
+}
+
 void EvalWithLocal(const Value &value, const Value &body, int32_t mode, Value &result) {
   const Value local = value;  // value may be result itself
   result.Clear();

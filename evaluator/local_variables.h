@@ -45,6 +45,10 @@ bool PushLocalFrame(const LocalBinding &binding);
 /* Removes the last local of the innermost frame (the frame itself with its
 ** only one); nothing when the frame holds no values. */
 void PopLocalValue();
+/* The values a local declared now would be stored after: the innermost
+** frame's count when that frame belongs to the evaluation in progress
+** (the object being computed at the current depth), else 0. */
+int32_t LocalValuesInUse();
 
 /* result := body evaluated with value bound as a new local keyed by the
 ** object being computed and the evaluation depth. The local is removed on

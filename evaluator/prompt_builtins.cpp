@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "evaluator/builtin_families.h"
+#include "evaluator/local_variables.h"
 #include "evaluator/text_operators.h"
 #include "evaluator/value_evaluation.h"
 #include "language/argument_accessors.h"
 #include "objects/definition_texts.h"
+#include "objects/object_creation.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
@@ -65,6 +67,8 @@ void TakeAnswer(const char *answer, size_t capacity, uint8_t numberMode, Value &
   Value parsed;
   if (!TryParseFormattedLiteral(object, text, parsed)) {
     OidList first, second;
+    // Evaluated where it was asked for: its locals go after those in use.
+    const LocalNameNumbering numbering(LocalValuesInUse() + 1);
     ParseDefinitionText(object, text, parsed, first, second);
   }
   ClearErrorState();

@@ -189,6 +189,11 @@ void RemoveClass9ObjectsFrom(int32_t first) {
 int32_t TakeLocalNameNumber() { return Locals().counter++; }
 int32_t LocalNameCounter() { return Locals().counter; }
 
+LocalNameNumbering::LocalNameNumbering(int32_t first) : saved_(Locals().counter) {
+  Locals().counter = static_cast<int16_t>(first);
+}
+LocalNameNumbering::~LocalNameNumbering() { Locals().counter = static_cast<int16_t>(saved_); }
+
 /* ---- removal --------------------------------------------------------------------- */
 
 void RemoveObject(ObjectId id) {

@@ -58,6 +58,21 @@ void RemoveClass9ObjectsFrom(int32_t first);
 int32_t TakeLocalNameNumber();
 int32_t LocalNameCounter();
 
+/* For its life the local names made are numbered from `first` on; the
+** counter is put back when it ends. A text parsed while an evaluation runs
+** needs it: its locals are stored after the values already in use, so
+** they must be numbered after them too. */
+class LocalNameNumbering {
+ public:
+  explicit LocalNameNumbering(int32_t first);
+  ~LocalNameNumbering();
+  LocalNameNumbering(const LocalNameNumbering &) = delete;
+  LocalNameNumbering &operator=(const LocalNameNumbering &) = delete;
+
+ private:
+  int32_t saved_;
+};
+
 /* Removes an object: detaches it from its module (unless it is a start
 ** module), frees its attributes, drops it from the pending definitions and
 ** takes it out of the table. */

@@ -8,6 +8,7 @@
 
 #include "evaluator/call_stack.h"
 #include "evaluator/expr_evaluation.h"
+#include "evaluator/local_variables.h"
 #include "evaluator/value_evaluation.h"
 #include "language/lexer.h"
 #include "language/parse_entry.h"
@@ -87,6 +88,9 @@ Value PluginHost::ParseText(const char *text) {
   bool failed = false;
   if (!TryParseFormattedLiteral(object, source, result)) {
     OidList first, second;
+    // The plug-in evaluates the text where it was asked for: its locals
+    // go after those of the evaluation in progress.
+    const LocalNameNumbering numbering(LocalValuesInUse() + 1);
     ParseDefinitionText(object, source, result, first, second);
     // While a script file is read, the parser resets itself after a failed
     // text and that reset clears the error state: the abort flag alone

@@ -22,7 +22,8 @@ constexpr const char *kModel =
     "Variable Computed\nDefinition: 1 + AskMsgNumber('Worked out?')\n\n"
     "Variable PerItem\nDefinition: AskMsgText('Item ' & I)\n\n"
     "Variable Declined\nDefinition: AskMsgText('decline')\n\n"
-    "Variable Nonsense\nDefinition: AskMsgNumber('nonsense')\n";
+    "Variable Nonsense\nDefinition: AskMsgNumber('nonsense')\n\n"
+    "Variable InLocal\nDefinition: Var y := 100 Do y + AskMsgNumber('With a local?')\n";
 
 struct Question {
   std::string question, title, defaultText;
@@ -46,6 +47,7 @@ bool Answering(void *context, const char *question, const char *title, const cha
   if (q == "Which?") reply = "1.5K";  // a literal with its scale suffix
   if (q == "nonsense") reply = "3 +";
   if (q == "Worked out?") reply = "6 * 7";  // an expression: computed, not kept as text
+  if (q == "With a local?") reply = "Var x := 1 Do x + 1";
   if (q.rfind("Item ", 0) == 0) reply = "got " + q.substr(5);
   std::strncpy(answer, reply.c_str(), static_cast<size_t>(capacity));
   return true;
@@ -105,6 +107,13 @@ TEST_F(PromptHookTest, NoAnswerOrABadNumberGivesEmpty) {
   host_.asked.clear();
   EXPECT_EQ(ValueOf("Name"), "Empty\n");
   EXPECT_TRUE(host_.asked.empty());
+}
+
+// An answer that declares a local of its own is computed beside the locals
+// of the definition that asked: its local reads its own value.
+TEST_F(PromptHookTest, AnAnswerWithALocalBesideTheAskersLocals) {
+  QuorvelEngine_SetPromptHook(Answering, &host_);
+  EXPECT_EQ(ValueOf("InLocal"), "102\n");
 }
 
 // A hook that tries to end the engine before it answers.
