@@ -929,8 +929,8 @@ resource URES_TYPE_STR_LIST (1022, definitionTexts)
   "Unused",  // 5
   "Rename in the ",  // 6
   ": the ",  // 7
-  " named ",  // 8
-  "Use the ",  // 9
+  " matches ",  // 8
+  "; use the ",  // 9
   " for ",  // 10
   "Unused",  // 11
   "Yes",  // 12
