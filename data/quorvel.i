@@ -953,7 +953,7 @@ resource URES_TYPE_STR_LIST (1022, definitionTexts)
   "The result has more than 15 dimensions",  // 29
   "Unused",  // 30
   "Unused",  // 31
-  "Make this a ",  // 32
+  "Make this object a variable",  // 32
   "variable",  // 33
   " object",  // 34
   "Unused",  // 35
