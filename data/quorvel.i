@@ -733,7 +733,7 @@ resource URES_TYPE_STR_LIST (1018, parserMessages)
   "Dynamic needs at least two arguments",  // 10
   "The function @3 must stand alone in a definition",  // 11
   "Unknown identifier: ",  // 12
-  "Missing operand",  // 13
+  "In the definition of ",  // 13
   "Chance is read as the distribution function ChanceDist",  // 14
   "Unexpected end of expression",  // 15
   "Unexpected symbol in expression",  // 16
