@@ -735,7 +735,7 @@ resource URES_TYPE_STR_LIST (1018, parserMessages)
   "Unknown identifier: ",  // 12
   "In the definition of ",  // 13
   "Chance is read as the distribution function ChanceDist",  // 14
-  "Unexpected end of expression",  // 15
+  "The class word Attribute cannot stand in an expression",  // 15
   "Unexpected symbol in expression",  // 16
   "Unexpected symbol",  // 17
   "The old conditional form is read as LinearInterp",  // 18
