@@ -733,9 +733,9 @@ resource URES_TYPE_STR_LIST (1018, parserMessages)
   "Dynamic needs at least two arguments",  // 10
   "The function @3 must stand alone in a definition",  // 11
   "Unknown identifier: ",  // 12
-  "Missing operand",  // 13
+  "In the definition of ",  // 13
   "Chance is read as the distribution function ChanceDist",  // 14
-  "Unexpected end of expression",  // 15
+  "The class word Attribute cannot stand in an expression",  // 15
   "Unexpected symbol in expression",  // 16
   "Unexpected symbol",  // 17
   "The old conditional form is read as LinearInterp",  // 18
@@ -929,8 +929,8 @@ resource URES_TYPE_STR_LIST (1022, definitionTexts)
   "Unused",  // 5
   "Rename in the ",  // 6
   ": the ",  // 7
-  " named ",  // 8
-  "Use the ",  // 9
+  " matches ",  // 8
+  "; use the ",  // 9
   " for ",  // 10
   "Unused",  // 11
   "Yes",  // 12
@@ -953,7 +953,7 @@ resource URES_TYPE_STR_LIST (1022, definitionTexts)
   "The result has more than 15 dimensions",  // 29
   "Unused",  // 30
   "Unused",  // 31
-  "Make this a ",  // 32
+  "Make this object a variable",  // 32
   "variable",  // 33
   " object",  // 34
   "Unused",  // 35

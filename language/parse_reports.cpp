@@ -98,8 +98,10 @@ void WriteParserNote(uint16_t item) {
   if (IsAbortFlagSet() || !ConfirmationsEnabled()) return;
   OnUserMessage();
   std::string line;
+  // The object's name sits between two catalogue texts; the joiner keeps
+  // it apart from the note that follows.
   if (ContextObject() != 0)
-    line = LoadListString(kParseNoteLead) + PStrText(ObjectClassAndName(ContextObject()));
+    line = LoadListString(kParseNoteLead) + PStrText(ObjectClassAndName(ContextObject())) + ": ";
   line += LoadListString(kParserMessages, item);
   WriteString(line);
   EndOutputLine();

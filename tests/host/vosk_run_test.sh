@@ -125,6 +125,14 @@ else
   check "the cut-short input does not run" "no" "$(grep -qE '^2$|rror' wait.out && echo yes || echo no)"
 fi
 
+# A model that fails to open shows why under -q, even when its error is
+# one the host's error code does not count (a read error).
+printf '<?xml version="1.0"?>\n<qorz>\n<model name="M">\n</model>\n</qorz>\n' > wrong_root.xml
+"$run" -q -m wrong_root.xml - < /dev/null > wrong_root.out 2>&1
+check "a model that fails to open fails the run" "1" "$?"
+check "a model that fails to open says why under -q" "yes" \
+  "$(grep -q 'must begin with the root tag <qorx>' wrong_root.out && echo yes)"
+
 # The README's example: the model opens cleanly and the report prints
 # only the revenue table.
 examples="$(cd "$(dirname "$0")/../../examples" && pwd)"

@@ -143,7 +143,7 @@ TEST_F(ExpressionParserTest, Primaries) {
       {"True", S, "RW18", nullptr, nullptr, nullptr, 0},
       {"Empty", S, "Empty", nullptr, nullptr, nullptr, 0},
       {"Chance(A)", S, "B29(A)", nullptr, nullptr, nullptr, 0},
-      {"Attribute", S, nullptr, nullptr, nullptr, "Unexpected end of expression", kSyntax},
+      {"Attribute", S, nullptr, nullptr, nullptr, "The class word Attribute cannot stand in an expression", kSyntax},
       {"'abc'", S, "'abc'", nullptr, nullptr, nullptr, 0},
       {"F(1, A)", S, "O:F(1,A)", "A F", nullptr, nullptr, 0},
   };

@@ -171,8 +171,10 @@ static void Engage(void) { inEngine = 1; }
 static void Check(bool ok, bool notices, const char *path) {
   inEngine = 0;
   int32_t code = QuorvelEngine_GetError(engine);
-  /* A call that failed before its file was read shows what it wrote. */
-  Drain(notices || (code != 0 && path == NULL), path);
+  /* A call that failed before its file was read shows what it wrote; so
+  ** does a model open that failed, also when its only error is one the
+  ** host's error code does not count (a read error in the model file). */
+  Drain(notices || ((code != 0 || !ok) && path == NULL), path);
   if (!ok || (code != 0 && code != kWarningCode)) status = 1;
   /* The engine stops a broken evaluation quietly; say why it stopped. */
   if (interrupts > 0) fputs("vosk-run: evaluation interrupted\n", stderr);
