@@ -7,6 +7,7 @@
 #include "evaluator/builtin_families.h"
 #include "evaluator/value_evaluation.h"
 #include "functions/array/cumulation.h"
+#include "objects/definition_texts.h"
 #include "objects/index_elements.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
@@ -122,7 +123,9 @@ void DispatchCumulateGroup(int32_t id, const Value &call, const Value &args, Val
     x = tuple->Element(1);
     if (!tuple->IsConstant() && (tuple->refCount & kArrayRefCountMask) == 1) tuple->Element(1).Clear();
   }
-  const ObjectId index = count > 1 ? ObjectIdOfValue(tuple->Element(2)) : 0;
+  /* The word Self passes the argument check as the index of the object
+  ** being computed, and it is that index the value runs over. */
+  const ObjectId index = count > 1 ? ResolveSelf(ObjectIdOfValue(tuple->Element(2))) : 0;
   Value out;
   switch (id) {
     case kCumulateId: EvalCumulate(x, index, out); break;
