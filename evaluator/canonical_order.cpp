@@ -266,6 +266,15 @@ bool CollectDimensions(const Value &v, VarPosMap &map, int16_t parentId, bool to
   return ordered;
 }
 
+bool HasAscendingNesting(const Value &v) {
+  VarPosMap map;
+  try {
+    return CollectDimensions(v, map, 0, true);
+  } catch (const VarPosMap::xOverfull &) {
+    return false;  // more ids than a value may hold: certainly not in order
+  }
+}
+
 uint32_t UnnamedDimensionLength(const Value &v, bool &conflict) {
   conflict = false;
   const ArrayBody *body = LevelBody(v);

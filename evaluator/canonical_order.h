@@ -60,6 +60,10 @@ class xNotInCanonicalOrder {};
 ** already ascending. */
 bool CollectDimensions(const Value &v, VarPosMap &map, int16_t parentId, bool top);
 
+/* True when every level of v lies over an index of higher id than the
+** level around it (a value that is no array counts as ordered). */
+bool HasAscendingNesting(const Value &v);
+
 /* The length of the unnamed level inside v (0 when none); conflict is set
 ** when two of its elements carry unnamed levels of different lengths. */
 uint32_t UnnamedDimensionLength(const Value &v, bool &conflict);

@@ -5,14 +5,17 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "evaluator/call_stack.h"
 #include "functions/probability/value_helpers.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
+#include "objects/dependency_lists.h"
 #include "objects/object_map.h"
 #include "objects/object_moves.h"
+#include "objects/object_value.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
 #include "objects/value_text_attribute.h"
@@ -95,6 +98,26 @@ bool ResolveTextOperand(Value &operand, uint32_t mask, int32_t message) {
   return true;
 }
 
+/* A value attribute set by hand. A result or the installed definition
+** changes what the object's dependants were computed from, so their
+** results are emptied first, as when a value computed elsewhere is
+** installed; a result keeps the object's other result beside it. */
+void StoreValueAttribute(ObjectId target, int32_t n, const Value &value) {
+  if (n != kAttrResult && n != kAttrProbResult && n != kAttrDefinition) {
+    SetAttribute(target, n, value);
+    return;
+  }
+  const bool isResult = n != kAttrDefinition;
+  const int32_t other = n == kAttrResult ? kAttrProbResult : kAttrResult;
+  const Value kept = isResult ? GetAttributeCopy(target, other) : Value();
+  std::vector<ObjectId> invalidated;
+  ResetVisitMarks();
+  InvalidateDependents(target, &invalidated);
+  NoteResultsOvertaken(invalidated);
+  SetAttribute(target, n, value);
+  if (isResult) SetAttribute(target, other, kept);
+}
+
 /* The attribute's identifier as messages show it. */
 std::string AttributeName(ObjectId attribute) { return std::string(ObjectName(attribute).LowerTail().View()); }
 
@@ -124,7 +147,7 @@ void AssignAttributeOf(const Value &operands, const Value &value) {
   const int32_t n = AttributeNumberOf(attribute.Id());
   const std::string name = AttributeName(attribute.Id());
   switch (KindOf(n)) {
-    case Assignable::AnyValue: SetAttribute(target, n, value); return;
+    case Assignable::AnyValue: StoreValueAttribute(target, n, value); return;
     case Assignable::NumberOnly:
       if (value.kind == kNumber) {
         SetAttribute(target, n, value);

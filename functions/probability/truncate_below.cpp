@@ -7,6 +7,7 @@
 #include "functions/probability/truncate_below.h"
 
 #include "evaluator/binary_operators.h"
+#include "evaluator/canonical_order.h"
 #include "evaluator/elementary_functions.h"
 #include "evaluator/reductions.h"
 #include "functions/array/apply_over_indexes.h"
@@ -50,6 +51,11 @@ void TruncateBelow(const Value &args, Value &result, int32_t mode) {
   Value x, y;
   tuple.GetElement(1, x);
   tuple.GetElement(2, y);
+  /* The conditional extremes and counts below combine x with conditions
+  ** made from it level by level, which needs the canonical nesting (Run
+  ** innermost); a value re-nested by ReorderIndexes is put back first. */
+  for (Value *v : {&x, &y})
+    if (!HasAscendingNesting(*v)) CanonicalizeValue(*v, *v);
   const Value one = Number(1);
 
   Value below, above;
