@@ -6,7 +6,7 @@
 #include "objects/object_map.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
-#include "runtime/expr_node.h"
+#include "runtime/expr_spine.h"
 #include "runtime/oid_list.h"
 
 namespace vosk {
@@ -14,22 +14,10 @@ namespace vosk {
 namespace {
 
 void CopyExpr(const Value &src, Value &dst) {
-  const ExprNodeRef from = ValueAsExprNode(src);
-  if (from.Node() == nullptr) return;
-  ExprNodeRef to;
-  ExprNodeNew(to);  // reports the shortage itself
-  if (to.Node() == nullptr) return;
-  from.CopyHeader(to);
-  const int32_t count = from.OperandCount();
-  for (int32_t i = 1; i <= count; ++i) {
-    Value operand;
-    DeepCopyValue(from.Operand(i), operand);
-    to.SetOperand(i, operand);
-  }
+  Value copy;
+  RebuildExprTree(src, copy, DeepCopyValue);
   if (IsAborted()) return;
-  dst.kind = kExpr;
-  dst.payload.pointer = to.Node();
-  ExprNode::AddReference(to.Node());
+  dst = copy;
 }
 
 void CopyArray(const Value &src, Value &dst) {

@@ -4,6 +4,7 @@
 #include "evaluator/value_memory.h"
 
 #include "runtime/exceptions.h"
+#include "runtime/expr_spine.h"
 
 namespace vosk {
 
@@ -22,11 +23,17 @@ int32_t ValueMemorySize(const Value &v) {
   int32_t bytes = kValueBytes;
   switch (v.kind) {
     case kExpr: {
-      auto *node = static_cast<const ExprNode *>(v.Pointer());
-      if (node == nullptr) break;
-      bytes += kExprNodeBytes;
-      for (const Value *operand : node->operand)
-        if (operand != nullptr) bytes += ValueMemorySize(*operand);
+      /* Along the spine in a loop: operand 1 of a node on it counts as the
+      ** Value that holds the next node, whose own bytes follow. */
+      const std::vector<ExprNode *> spine = LeftSpine(v);
+      for (size_t k = 0; k < spine.size(); ++k) {
+        bytes += kExprNodeBytes;
+        for (const Value *operand : spine[k]->operand) {
+          if (operand == nullptr) continue;
+          const bool onSpine = operand == spine[k]->operand[0] && k + 1 < spine.size();
+          bytes += onSpine ? kValueBytes : ValueMemorySize(*operand);
+        }
+      }
       break;
     }
     case kArray: {

@@ -24,6 +24,7 @@
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/expr_node.h"
+#include "runtime/expr_spine.h"
 #include "runtime/number_format.h"
 #include "runtime/object_names.h"
 #include "runtime/oid_list.h"
@@ -471,12 +472,14 @@ bool ValuesStructurallyEqual(const Value &a, const Value &b) {
     case kParameterRef: return a.Id() == b.Id();
     case kExpr: {
       if (a.Pointer() == nullptr || b.Pointer() == nullptr) return a.Pointer() == b.Pointer();
-      if (ValueExprArity(a) != ValueExprArity(b) || ValueExprOperator(a) != ValueExprOperator(b)) return false;
-      for (int32_t i = 1; i <= ValueExprOperandCount(a); ++i) {
-        Value x, y;
-        ValueExprGetOperand(a, i, x);
-        ValueExprGetOperand(b, i, y);
-        if (!ValuesStructurallyEqual(x, y)) return false;
+      /* Both spines side by side in a loop; spines of different lengths
+      ** differ where the shorter one's operand 1 is no longer a node. */
+      const std::vector<ExprNode *> x = LeftSpine(a), y = LeftSpine(b);
+      if (x.size() != y.size()) return false;
+      for (size_t k = 0; k < x.size(); ++k) {
+        if (x[k]->arity != y[k]->arity || x[k]->op != y[k]->op) return false;
+        for (int32_t i = k + 1 == x.size() ? 1 : 2; i <= SpineOperandCount(x[k]); ++i)
+          if (!ValuesStructurallyEqual(SpineOperand(x[k], i), SpineOperand(y[k], i))) return false;
       }
       return true;
     }

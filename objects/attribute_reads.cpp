@@ -14,6 +14,7 @@
 #include "objects/object_value.h"
 #include "runtime/array.h"
 #include "runtime/expr_node.h"
+#include "runtime/expr_spine.h"
 #include "runtime/oid_list.h"
 
 namespace vosk {
@@ -30,12 +31,11 @@ bool IsAttributeRead(const Value &v) {
 bool ValueReadsAttribute(const Value &value, ObjectId attribute, bool anyChosen) {
   switch (value.kind) {
     case kExpr: {
-      const int32_t n = ValueExprOperandCount(value);
-      for (int32_t i = 1; i <= n; ++i) {
-        Value operand;
-        ValueExprGetOperand(value, i, operand);
-        if (ValueReadsAttribute(operand, attribute, anyChosen)) return true;
-      }
+      /* Along the spine in a loop; operand 1 of a node on it is the next. */
+      const std::vector<ExprNode *> spine = LeftSpine(value);
+      for (size_t k = 0; k < spine.size(); ++k)
+        for (int32_t i = k + 1 == spine.size() ? 1 : 2; i <= SpineOperandCount(spine[k]); ++i)
+          if (ValueReadsAttribute(SpineOperand(spine[k], i), attribute, anyChosen)) return true;
       return false;
     }
     case kArray: {

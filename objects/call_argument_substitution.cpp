@@ -7,7 +7,7 @@
 #include "objects/value_compute_services.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
-#include "runtime/expr_node.h"
+#include "runtime/expr_spine.h"
 #include "runtime/oid_list.h"
 
 namespace vosk {
@@ -24,23 +24,9 @@ void SubstituteCallArguments(const Value &in, Value &out) {
       SetOidList(out, fresh);
       return;
     }
-    case kExpr: {
-      const ExprNodeRef from = ValueAsExprNode(source);
-      ExprNodeRef node;
-      ExprNodeNew(node);  // reports a shortage itself
-      out.Clear();
-      if (node.Node() == nullptr) return;
-      from.CopyHeader(node);
-      for (int32_t i = 1; i <= from.OperandCount(); ++i) {
-        Value operand;
-        SubstituteCallArguments(from.Operand(i), operand);
-        node.SetOperand(i, operand);
-      }
-      out.kind = kExpr;
-      out.SetPointer(node.Node());
-      ExprNode::AddReference(node.Node());
+    case kExpr:
+      RebuildExprTree(source, out, SubstituteCallArguments);
       return;
-    }
     case kArray: {
       ArrayBody *body = ValueAsArray(source);
       if (body == nullptr) return;

@@ -17,6 +17,7 @@
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/expr_node.h"
+#include "runtime/expr_spine.h"
 #include "runtime/service_tables.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
@@ -133,12 +134,16 @@ void Substitute(Substitution &s, Value &v) {
       }
       break;
     case kExpr: {
-      const int32_t n = ValueExprOperandCount(v);
-      for (int32_t i = 1; i <= n; ++i) {
-        Value operand;
-        ValueExprGetOperand(v, i, operand);
-        Substitute(s, operand);
-        ValueExprSetOperand(v, i, operand);
+      /* The nodes are changed in place (the Value shares them), so operand 1
+      ** of a node on the spine needs no writing back. */
+      const std::vector<ExprNode *> spine = LeftSpine(v);
+      for (size_t k = 0; k < spine.size(); ++k) {
+        ExprNodeRef node = ExprNodeRef::Share(spine[k]);
+        for (int32_t i = k + 1 == spine.size() ? 1 : 2; i <= SpineOperandCount(spine[k]); ++i) {
+          Value operand = SpineOperand(spine[k], i);
+          Substitute(s, operand);
+          node.SetOperand(i, operand);
+        }
       }
       break;
     }
@@ -239,14 +244,14 @@ Value ObjectElementList(ObjectId x, const Value &d) {
 
 Value FindArrayWithDescriptor(int32_t kind, int32_t code, const Value &value) {
   if (value.kind == kExpr) {
-    Value operand;
-    ValueExprGetOperand(value, 1, operand);
-    Value r = FindArrayWithDescriptor(kind, code, operand);
-    const int32_t arity = ValueExprArity(value);
-    for (int32_t i = 2; i <= arity && i <= 3 && r.kind != kArray; ++i) {
-      ValueExprGetOperand(value, i, operand);
-      r = FindArrayWithDescriptor(kind, code, operand);
-    }
+    /* Depth first, operand 1 before the others: along the spine, its
+    ** innermost operand 1 first, then operands 2 and 3 of each node outwards. */
+    const std::vector<ExprNode *> spine = LeftSpine(value);
+    if (spine.empty()) return Value();
+    Value r = FindArrayWithDescriptor(kind, code, SpineOperand(spine.back(), 1));
+    for (auto node = spine.rbegin(); node != spine.rend() && r.kind != kArray; ++node)
+      for (int32_t i = 2; i <= SpineOperandCount(*node) && r.kind != kArray; ++i)
+        r = FindArrayWithDescriptor(kind, code, SpineOperand(*node, i));
     return r;
   }
   if (!IsArrayWithBody(value)) return Value();

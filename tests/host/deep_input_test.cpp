@@ -68,6 +68,39 @@ TEST_F(DeepInputTest, LongChainsOfBinaryOperatorsEvaluateInOneFrame) {
   ExpectStillWorking();
 }
 
+TEST_F(DeepInputTest, LongChainsPassThroughEveryWalkOverTheTree) {
+  // Calls that keep their arguments as written, index arguments, element
+  // lists read from a definition and copies of an expression value each walk
+  // the tree of the chain; none may take a stack frame per term.
+  const int n = 100000;
+  const std::string ones = Repeat("+1", n - 1, "1");
+  const std::string ys = Repeat("+y", n - 1, "y");
+  Send("Index J\nJ := [1, 2]\nVariable Long\nDefinition: " + ones);
+  Send("Function Times(y)\nDefinition: Mid(" + ys + ")");
+  Send("Function Kept(x: expression)\nDefinition: x");
+  Send("Variable KeptChain\nDefinition: Kept(" + ones + ")");
+  Send("(KeptChain)");  // its value, an expression, is computed and kept
+  struct Case {
+    std::string text;
+    const char *output;
+  } cases[] = {
+      {"Mid(" + ones + ")", "100K\r\n"},
+      {"Sample(" + ones + ")", "100K\r\n"},
+      {"Sum(Array(J, " + ones + "), J)", "200K\r\n"},
+      {"Times(4)", "400K\r\n"},
+      {"Size(Index K := [1, 2] + " + Repeat("+0", n, "0") + " Do K)", "2\r\n"},
+      {"MemoryInUseBy(KeptChain) > 24 * " + std::to_string(n), "1\r\n"},
+  };
+  for (const Case &c : cases) {
+    const std::string output = Send("(" + c.text + ")");
+    EXPECT_NE(output.find(c.output), std::string::npos) << c.text.substr(0, 30) << ": " << output.substr(0, 200);
+  }
+  // A chain, and a variable defined by one, where an index is expected.
+  for (const std::string &index : {ones, std::string("Long")})
+    EXPECT_NE(Send("(Sum(5, " + index + "))").find("should be an index"), std::string::npos);
+  ExpectStillWorking();
+}
+
 TEST_F(DeepInputTest, NestingBeyondTheParserLimitIsRefusedWithAMessage) {
   const int depth = 10000;
   const std::string cases[] = {
