@@ -304,6 +304,13 @@ void EvaluateArgumentByCode(const Value &argument, int32_t position, ObjectId fu
           return;
         }
         EvalOverTimeInDynamicLoop(function, out, ok);
+        // Self names the object being computed; the built-in is handed
+        // that index, not the reserved word.
+        if (ok && out.kind == kObjectIdAlt && ResolveSelf(out.Id()) != out.Id()) {
+          const ObjectId self = ResolveSelf(out.Id());
+          out.Clear();
+          out.SetObjectId(self);
+        }
         break;
       case 'J': {
         out = copy;
