@@ -123,6 +123,13 @@ void CallArgumentValue(const Value &reference, Value &result) {
   SubstituteCallArguments(argument, result);
 }
 
+void ParameterAsNamedObject(Value &x) {
+  if (x.kind != kParameterRef) return;
+  Value argument;
+  CallArgumentValue(x, argument);
+  if (argument.kind == kObjectId) x = argument;
+}
+
 CallFrameScope::CallFrameScope(ObjectId object, int16_t depth, const ArrayRef &arguments, int32_t count)
     : pushed_(PushCallFrame(object, depth, arguments, count)) {}
 

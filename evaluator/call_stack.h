@@ -49,6 +49,11 @@ int32_t CallDepth();
 ** substituted. */
 void CallArgumentValue(const Value &reference, Value &result);
 
+/* Built-ins that take an argument as written and look at the object it
+** names see a parameter as its position. When x is a parameter whose
+** argument names an object, x becomes that object; otherwise x is kept. */
+void ParameterAsNamedObject(Value &x);
+
 /* Pushes a frame for the life of the scope when room is left. */
 class CallFrameScope {
  public:

@@ -229,14 +229,9 @@ void MatchAlongIndex(const Value &x, const ArrayRef &list, Value &result, uint8_
 void EvalBuiltin40(Value &x, bool sort, Value &result, ObjectId index, uint8_t sampleMode) {
   result.Clear();
   if (IsAborted()) return;
-  if (x.kind == kParameterRef) {
-    /* Inside a user-defined function the argument arrives as written: a
-    ** parameter holds its position, not an object. It stands for the
-    ** object its argument names, if any; otherwise it is a value. */
-    Value argument;
-    CallArgumentValue(x, argument);
-    if (argument.kind == kObjectId) x = argument;
-  }
+  // Inside a user-defined function a parameter stands for the object its
+  // argument names, if any; otherwise it is a value.
+  ParameterAsNamedObject(x);
   if (IsReferenceKind(x)) {
     const ObjectId object = x.Id();
     if (HasTextSample(object)) {

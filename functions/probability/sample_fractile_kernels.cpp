@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "evaluator/binary_operators.h"
+#include "evaluator/call_stack.h"
 #include "functions/array/apply_over_indexes.h"
 #include "functions/array/dimensions.h"
 #include "functions/array/ranking.h"
@@ -265,6 +266,7 @@ void EvalGetFractile(const Value &args, Value &out, int32_t mode) {
   }
   /* Whether X names a text-valued variable is read before X is evaluated,
   ** which may recompute its possible values. */
+  ParameterAsNamedObject(x);  // a parameter naming a variable is that variable
   const bool isReference = x.kind == kObjectId || x.kind == kObjectIdAlt || x.kind == kParameterRef;
   const ObjectId named = isReference ? ValueAsObjectId(x) : 0;
   const bool textValued = named != 0 && HasTextSample(named);
