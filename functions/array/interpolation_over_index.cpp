@@ -196,7 +196,9 @@ void EvalInterpolationOverIndex(int32_t code, const Value &arguments, Value &res
   const Value X = Argument(arguments, 1);
   Value Y = Argument(arguments, 2);
   const Value x = Argument(arguments, 3);
-  const bool direct = IsListOverNothing(X) && IsListOverNothing(Y);
+  /* The kernel reads the x points as one list: x points that also run
+  ** along another index (an unnamed list plus Run, say) take the walk. */
+  const bool direct = IsListOverNothing(X) && IsListOverNothing(Y) && CountDimensionLevels(X) == 1;
   ObjectId index = 0;
   if (!direct && !ChooseIndex(code, arguments, X, Y, index)) return;
   try {

@@ -19,6 +19,8 @@ namespace {
 
 /* Absolute: elements must lie on the grid, so 0.1, 0.2, 0.3 is no sequence. */
 constexpr double kGridTolerance = 1e-30;
+/* How many leading elements a sequence cache is checked against when built. */
+constexpr int32_t kCheckedPrefix = 4;
 
 bool OnGrid(const Value &e, int32_t i, double start, double step) {
   return e.kind == kNumber && std::fabs(e.payload.number - ((i - 1) * step + start)) <= kGridTolerance;
@@ -64,8 +66,17 @@ int32_t CachedPosition(ArrayBody *body, const ArrayRef &list, const Value &value
     SequenceLookup *sequence = static_cast<SequenceLookup *>(cache);
     const int32_t p = sequence->Lookup(value);
     if (p != 0) {
-      if (ValuesEqual(value, body->Element(p))) return p;
-      if (sequence->verified) return 0;
+      /* Elements on the grid are distinct, so p is the value's first
+      ** position once the whole list is known to be on it, or within the
+      ** prefix checked at build time. Beyond that prefix an unchecked list
+      ** may hold the value earlier too (1, 2, 3, 4, 7, 6, 7): answering p
+      ** there would give another position than every later lookup through
+      ** the hash cache, so the list is verified first. */
+      if (ValuesEqual(value, body->Element(p))) {
+        if (sequence->verified || p <= kCheckedPrefix || sequence->Verify(list)) return p;
+      } else if (sequence->verified) {
+        return 0;
+      }
     } else {
       if (sequence->verified || sequence->Verify(list)) return 0;
     }
@@ -110,7 +121,7 @@ SequenceLookup *BuildSequenceLookup(const ArrayRef &list) {
   if (second.kind != kNumber) return nullptr;
   const double step = second.payload.number - x1;
   if (step == 0) return nullptr;
-  const int32_t checked = body->count < 4 ? body->count : 4;
+  const int32_t checked = body->count < kCheckedPrefix ? body->count : kCheckedPrefix;
   for (int32_t i = 3; i <= checked; ++i) {
     if (!OnGrid(body->Element(i), i, x1, step)) return nullptr;
   }

@@ -6,8 +6,10 @@
 ** a SequenceLookup (numbers in equal steps, position computed, nothing
 ** stored) when the first four elements allow it, else a HashLookup (open
 ** addressing over every element). A sequence cache is a guess, confirmed
-** lazily by one pass over the list on the first miss; when the guess fails
-** it is replaced, once, by a hash cache, which is final.
+** lazily by one pass over the list on the first miss or the first hit
+** beyond the fourth element (an unchecked list may hold the value earlier
+** too); when the guess fails it is replaced, once, by a hash cache, which
+** is final.
 **
 ** The body owns its cache and deletes it when it is freed; copies of a body
 ** never carry it. A cache is sound only on a body whose elements no longer
