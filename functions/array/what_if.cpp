@@ -60,8 +60,10 @@ void EvalWhatIf(const Value &arguments, Value &result, int32_t mode) {
   saved = ValueToPutBack(variable, saved, probabilistic);
   EvaluateValue(written, evaluated, mode);
   const ArrayRef list = FindUnindexedLevel(written);
-  if (!list.IsNull()) {
-    const ObjectId defined = CurrentEvalObject();
+  const ObjectId defined = CurrentEvalObject();
+  /* Outside any object's definition there is no index to relabel the list
+  ** to: it stays a list, as every list evaluated there does. */
+  if (!list.IsNull() && defined != 0) {
     /* The relabel works on a copy: the evaluated list may share its body
     ** with the definition as written. */
     Value replaced;
@@ -73,11 +75,9 @@ void EvalWhatIf(const Value &arguments, Value &result, int32_t mode) {
       ReportText("More than one non-indexed lists passed to WhatIf", MessageClass::EvaluationError);
       return;
     }
-    if (defined != 0) {
-      Value elements;
-      ValueFromArrayRef(elements, list);
-      StoreAttribute(defined, kCachedMidResult, elements);
-    }
+    Value elements;
+    ValueFromArrayRef(elements, list);
+    StoreAttribute(defined, kCachedMidResult, elements);
   }
   if (IsAborted()) return;
   PutBackGuard guard(variable, saved, probabilistic);
