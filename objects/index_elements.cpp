@@ -34,6 +34,23 @@ inline constexpr int32_t kListBuiltinB = 53;
 
 ObjectId gIndexBeingBuilt = 0;
 
+/* A list found inside a larger definition, relabelled over x on a body of
+** its own: the list is part of the expression, which must evaluate as
+** written however often the element list is asked for. */
+Value ListOverIndex(const Value &list, ObjectId x) {
+  const ArrayRef source = ValueAsArrayRef(list);
+  const ArrayBody *body = source.Body();
+  ArrayRef own = MakeArray(body->count, body->IsConstant());
+  if (own.IsNull()) return Value();
+  source.CopyDescriptorTo(own);
+  const int32_t stored = body->IsConstant() ? (body->count > 0 ? 1 : 0) : body->count;
+  for (int32_t i = 1; i <= stored; ++i) own.Body()->Element(i) = source.Body()->Element(i);
+  own.SetIndexOid(x);
+  Value out;
+  ValueFromArrayRef(out, own);
+  return out;
+}
+
 void NoStoredList(ObjectId, Value &out) { out.Clear(); }
 bool NoListFlag(ObjectId) { return false; }
 /* Sets the step and answers the one it replaces, which the caller puts back. */
@@ -214,7 +231,15 @@ Value IndexValue(ObjectId x) {
     if (!byClass) {
       if (d.kind != kArray && d.kind != kExpr && d.kind != kObjectId) return Value();
       v = ObjectElementList(x, d);
-      if (IsArrayWithBody(v) && ArrayKind(v) == kByIndex && ArrayIndexOid(v) == 0) SetArrayIndex(v, x);
+      if (IsArrayWithBody(v) && ArrayKind(v) == kByIndex && ArrayIndexOid(v) == 0) {
+        /* A definition that is the list itself is relabelled where it stands;
+        ** a list inside a larger definition is relabelled on a copy. */
+        if (v.kind == d.kind && ValueAsArrayRef(v).Body() == ValueAsArrayRef(d).Body()) {
+          SetArrayIndex(v, x);
+        } else {
+          v = ListOverIndex(v, x);
+        }
+      }
       byClass = v.kind == kEmpty;
     }
     if (byClass) v = ElementsByClass(x);
