@@ -99,6 +99,16 @@ class ProgressMarksOff {
   bool saved_;
 };
 
+/* The path a host gave, made full against the engine's current directory,
+** where a host's relative paths are taken. A module's record is relative to
+** the file that holds it, which may lie in another folder: the relative
+** path itself would name another file there. */
+FileSpec FullFileSpec(const FileSpec &given) {
+  FileSpec full = given;
+  if (FileSpecIsSet(full)) SetFileSpecName(full, PStrFrom(FullPathAgainst(EngineCurrentDirectory(), given.path.View())));
+  return full;
+}
+
 /* Points the object's file (and the records of the files it holds) at the
 ** path and runs the save. A save that wrote nothing leaves the object with
 ** the file it had: otherwise every later save without a path would aim at
@@ -141,10 +151,7 @@ void SaveModelForHost(const FileSpec *spec) {
   // resolved in the current directory too, so a path the host gave relative
   // to the directory before the save is made full first: taken in the new
   // folder it would name another file, and the next save would miss it.
-  FileSpec full = *spec;
-  if (FileSpecIsSet(full)) {
-    SetFileSpecName(full, PStrFrom(FullPathAgainst(EngineCurrentDirectory(), spec->path.View())));
-  }
+  const FileSpec full = FullFileSpec(*spec);
   if (SaveToNewFile(model, full, [] { DocumentSaveModel(); })) SetModelFilePath(full);
 }
 
@@ -159,7 +166,7 @@ void SaveModuleForHost(ObjectId module, const FileSpec *spec) {
   // A module saved to a new path is written there even when it has no
   // unsaved change: the host asked for that file.
   if (spec != nullptr) {
-    SaveToNewFile(module, *spec, [module] { DocumentSaveModule(module, false, false); });
+    SaveToNewFile(module, FullFileSpec(*spec), [module] { DocumentSaveModule(module, false, false); });
     return;
   }
   ProgressMarksOff quiet;

@@ -125,7 +125,10 @@ std::string FullPathAgainst(std::string_view base, std::string_view path) {
     i = j + 1;
   }
   for (const std::string &part : parts) full += '/' + part;
-  if (parts.empty()) full += '/';
+  // A path that ends in a separator names a folder and keeps its separator,
+  // as the system's full-path call does: a file is never opened or written
+  // in its place under the folder's name.
+  if (parts.empty() || (!p.empty() && IsSeparator(p.back()))) full += '/';
   return full;
 }
 
@@ -192,6 +195,8 @@ std::string ExistingDirectory(const char *directory) {
   if (dir == kMyDocumentsWord) dir = DocumentsFolder();
   if (dir.empty()) return {};
   std::string full = FullPathAgainst(EngineCurrentDirectory(), dir);
+  // A current directory is named without a trailing separator.
+  if (full.size() > 1 && full.back() == '/') full.pop_back();
   return IsDirectoryPath(OsPath(full)) ? full : std::string();
 }
 }  // namespace

@@ -55,7 +55,8 @@ bool IsAbsolutePath(const PStr255 &path);
 // Replaces `path` (a NUL-terminated string in a buffer of bufferSize bytes)
 // by its full path against the engine's current directory, folding "." and
 // ".." lexically; the file need not exist. An empty path gives the current
-// directory. False, path unchanged, when the result does not fit.
+// directory; a path ending in a separator keeps it (it names a folder).
+// False, path unchanged, when the result does not fit.
 bool MakeFullPath(char *path, size_t bufferSize);
 // The full path of `path` against `base` (a full path), lexically folded,
 // '/' separated.

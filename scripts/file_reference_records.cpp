@@ -225,13 +225,24 @@ void ContainingFileSpec(const PStr255 &nameText, FileSpec &out) { ContainingFile
 
 namespace {
 
+/* Whether the record's path is a full path: one made while the file that
+** holds its object had no file yet (a model file read without a record of
+** its own), which is the same wherever the file that names it lies. */
+bool HasFullPath(const PStr255 &record) {
+  PStr255 path;
+  FileReferencePath(record, path);
+  return IsAbsolutePath(path);
+}
+
 /* The record `stored`, relative to the folder of the file `base` gives and
 ** naming the file `target` gives, made relative to the file written at
-** `writtenAs`. Written into base's own folder, or when no file can be told
-** from it, the record stands. Both are asked only when a file is written. */
+** `writtenAs`. When no file can be told from it, the record stands; so does
+** a record written into base's own folder, unless `absoluteToo` asks that
+** a full path in it be made relative as well. Both are asked only when a
+** file is written. */
 Tex RecordForWrittenFile(const Tex &stored, const std::function<void(FileSpec &)> &base,
                          const std::function<void(const FileSpec &base, FileSpec &)> &target,
-                         const FileSpec &writtenAs) {
+                         const FileSpec &writtenAs, bool absoluteToo) {
   PStr255 record = stored.ToPStr255();
   int32_t first = 0;
   if (!FileSpecIsSet(writtenAs) || record.Length() == 0 || !FieldNumber(record, kFirstField, first)) return stored;
@@ -247,7 +258,8 @@ Tex RecordForWrittenFile(const Tex &stored, const std::function<void(FileSpec &)
   PStr255 baseDir, writtenDir;
   FileSpecDirectory(from, baseDir);
   FileSpecDirectory(written, writtenDir);
-  if (FileSpecIsSet(from) && baseDir.View() == writtenDir.View()) return stored;
+  if (FileSpecIsSet(from) && baseDir.View() == writtenDir.View() && !(absoluteToo && HasFullPath(record)))
+    return stored;
   FileSpec named;
   target(from, named);
   if (!FileSpecIsSet(named)) return stored;
@@ -268,7 +280,7 @@ Tex RelativeReferenceFromText(ObjectId object, const FileSpec &writtenAs) {
         InstalledFileSpecServices().objectClassAndName(object, name);
         ContainingFileSpec(name, out);
       },
-      [&](const FileSpec &, FileSpec &out) { ObjectFileSpec(object, out); }, writtenAs);
+      [&](const FileSpec &, FileSpec &out) { ObjectFileSpec(object, out); }, writtenAs, true);
 }
 
 Tex RecordReadFromFile(const Tex &stored, const PStr255 &readFrom, const FileSpec &writtenAs) {
@@ -280,7 +292,7 @@ Tex RecordReadFromFile(const Tex &stored, const PStr255 &readFrom, const FileSpe
         const std::string full = FullPathAgainst(EngineCurrentDirectory(), readFrom.View());
         if (full.size() <= static_cast<size_t>(kPStrMaxLength)) PStrAssign(out.path, full);
       },
-      [&](const FileSpec &base, FileSpec &out) { FileSpecBeside(stored, base.path, out); }, writtenAs);
+      [&](const FileSpec &base, FileSpec &out) { FileSpecBeside(stored, base.path, out); }, writtenAs, false);
 }
 
 void ObjectFileSpec(ObjectId object, FileSpec &out) {

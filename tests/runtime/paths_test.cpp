@@ -61,7 +61,8 @@ TEST(Paths, FullPathsFoldDotsLexically) {
   } cases[] = {
       {"/home/u", "a/./b/../c.txt", "/home/u/a/c.txt"},
       {"/home/u", "..\\..\\..\\x", "/x"},  // never above the root
-      {"/home/u", "/etc//x/", "/etc/x"},
+      {"/home/u", "/etc//x/", "/etc/x/"},  // a folder keeps its separator
+      {"/home/u", "/etc//x", "/etc/x"},
       {"/home/u", "", "/home/u"},
       {"/home/u", "C:\\m\\..\\plan.txt", "C:/plan.txt"},
   };
