@@ -223,8 +223,17 @@ bool LastReadWasXml() { return lastReadWasXml; }
 void ReadScriptStream(IoChannel channel) {
   BeginLongOperation(1);
   if (InputIsXml() != 0) {
-    AllowDotInIdentifiers(false);
-    xmlReader(channel);
+    // XML names hold no dots. The setting is the reading file's: an XML
+    // module linked from a file of a version whose names hold dots leaves
+    // that file to go on reading its own names as it began.
+    const bool dots = AllowDotInIdentifiers(false);
+    try {
+      xmlReader(channel);
+    } catch (...) {
+      AllowDotInIdentifiers(dots);
+      throw;
+    }
+    AllowDotInIdentifiers(dots);
   } else {
     LegacyJoiningScope joining;
     while (IsChannelOpen(channel) && Channels().currentInput == channel && !IsInteractive()) {
