@@ -227,6 +227,16 @@ void XMLWriter::NumberBody(double value) {
 void XMLWriter::WriteInclude(ObjectId object) { WriteIncludeElement(GetTextAttribute(object, kAttrFileReference), object); }
 
 void XMLWriter::WriteIncludeElement(const Tex &record, ObjectId object) {
+  // The include element's texts are refused as any attribute element's
+  // are: one that XML cannot carry would leave a file that does not read
+  // back, and the model in it with it.
+  if (object != 0) {
+    for (int32_t n : {int32_t{kAttrFileReference}, kAttrLinkDescription, kAttrLinkTitle}) {
+      if (XmlCarries(n == kAttrFileReference ? record.View() : AttributeAsText(object, n).View())) continue;
+      RefuseAttributeOnSave(kMessageXmlControlCharacter, object, n);
+      return;
+    }
+  }
   OpenNameTag(ElementName(kClassCommandWord, kIncludeCommand));
   Attribute("fileinfo", record.View());
   // A reference kept for a file not found has no module, so empty texts.
