@@ -198,12 +198,21 @@ void ReadScriptFile(int32_t, FileSpec spec) {
   // A statement run for its output (EvaluateScript) that reads a file
   // answers what the file's statements wrote.
   CaptureHeldAcrossRead held;
+  const IoChannel includer = Channels().currentInput;
   IoChannel channel = OpenInputFileChannel(spec);
   if (channel == 0) return;
   bool xml = IsXmlModelFile(channel);
   uint8_t previousXml = SetInputIsXml(xml ? 1 : 0);
   SetFileSpecXml(spec, xml);
   SetFileSpecXml(const_cast<FileSpec &>(LastOpenedFile()), xml);
+  // Whether names hold dots is the reading file's own setting (its version
+  // statement makes it; an XML file has none): a file read from inside
+  // another, and an XML file wherever it is read, give the reader back the
+  // setting it had, so that a model of a version whose names hold dots
+  // reads its names after a link to a newer module as it began.
+  const bool restoreDots =
+      xml || (includer >= kFirstInputFileChannel && includer <= kLastInputFileChannel);
+  const bool dots = IsIdentifierChar('.');
   try {
     ReadScriptStream(channel);
   } catch (...) {
@@ -212,9 +221,11 @@ void ReadScriptFile(int32_t, FileSpec spec) {
     // next command.
     if (IsChannelOpen(channel) && Channels().currentInput == channel) CloseInputFileChannel();
     SetInputIsXml(previousXml);
+    if (restoreDots) AllowDotInIdentifiers(dots);
     throw;
   }
   SetInputIsXml(previousXml);
+  if (restoreDots) AllowDotInIdentifiers(dots);
   lastReadWasXml = xml;
 }
 

@@ -1,6 +1,7 @@
 // text_model_writer.cpp - writing a module tree as a text model file.
 #include "scripts/text_model_writer.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "objects/object_name_output.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
+#include "objects/value_text_attribute.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
@@ -141,7 +143,13 @@ void TextModelWriter::WriteByteBlockAttribute(ObjectId object, int32_t n) {
 }
 
 void TextModelWriter::WriteAttributeValue(ObjectId object, int32_t n) {
-  if (GetAttributeCopy(object, n).kind != kArray) {
+  const int32_t kind = GetAttributeCopy(object, n).kind;
+  // A value other than a text (a Domain list, a number) is read back from
+  // its printed form: its numbers are written with every digit a literal
+  // keeps, not in the display format, or they would read back as others.
+  std::optional<StoredValuePrinting> inFull;
+  if (kind != kText) inFull.emplace();
+  if (kind != kArray) {
     PrintAttribute(object, n, kAttrPrecedence);
     return;
   }

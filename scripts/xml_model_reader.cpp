@@ -229,10 +229,10 @@ bool CountsAsNone(ObjectId object) {
 XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObject, const char **attributes)
     : XmlTagHandler(reader) {
   if (classObject == 0) return;
-  const char *nameText = GetXmlAttribute("name", attributes);
+  const char *given = GetXmlAttribute("name", attributes);
   // An empty name is no name: made, the object would be named by a prompt
   // that takes the rest of the file as its answer.
-  if (nameText == nullptr || nameText[0] == '\0') {
+  if (given == nullptr || given[0] == '\0') {
     NameText className;
     className.Assign(ObjectIdentifierText(classObject).View());
     ReportMessage2(kMissingAttribute, "name", std::string(className.Lower().View()).c_str(),
@@ -240,6 +240,10 @@ XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObje
     ok = false;
     return;
   }
+  // The name is text of the file as character data is: in the engine's
+  // 8-bit characters, as the reports that echo it show every other name.
+  const std::string eightBit = Utf8ToLatin1(given);
+  const char *nameText = eightBit.c_str();
   NameText name;
   name.Assign(nameText);
   name = UppercaseNameText(name);

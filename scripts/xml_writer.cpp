@@ -13,6 +13,7 @@
 #include "objects/object_name_output.h"
 #include "objects/object_value.h"
 #include "objects/record_accessors.h"
+#include "objects/value_text_attribute.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
 #include "runtime/number_format.h"
@@ -67,6 +68,9 @@ std::string ElementText(ObjectId object, int32_t n, const Value &value) {
     while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\0')) --end;
     return std::string(text.substr(0, end));
   }
+  // Read back from its printed form, the value keeps every digit of its
+  // numbers only when they are written as literals, not for display.
+  StoredValuePrinting inFull;
   Tex captured;
   BeginOutputCapture();
   if (value.kind == kByteBlock) {
@@ -223,6 +227,16 @@ void XMLWriter::NumberBody(double value) {
 void XMLWriter::WriteInclude(ObjectId object) { WriteIncludeElement(GetTextAttribute(object, kAttrFileReference), object); }
 
 void XMLWriter::WriteIncludeElement(const Tex &record, ObjectId object) {
+  // The include element's texts are refused as any attribute element's
+  // are: one that XML cannot carry would leave a file that does not read
+  // back, and the model in it with it.
+  if (object != 0) {
+    for (int32_t n : {int32_t{kAttrFileReference}, kAttrLinkDescription, kAttrLinkTitle}) {
+      if (XmlCarries(n == kAttrFileReference ? record.View() : AttributeAsText(object, n).View())) continue;
+      RefuseAttributeOnSave(kMessageXmlControlCharacter, object, n);
+      return;
+    }
+  }
   OpenNameTag(ElementName(kClassCommandWord, kIncludeCommand));
   Attribute("fileinfo", record.View());
   // A reference kept for a file not found has no module, so empty texts.
