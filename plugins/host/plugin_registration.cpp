@@ -16,12 +16,14 @@
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/definition_changes.h"
+#include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_queries.h"
 #include "objects/record_accessors.h"
 #include "plugins/host/plugin_functions.h"
 #include "plugins/host/plugin_host.h"
 #include "runtime/error_state.h"
+#include "runtime/messages.h"
 #include "runtime/name_text.h"
 #include "scripts/object_statements.h"
 
@@ -30,6 +32,8 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kFunctionClass = 5;
+constexpr int32_t kBuiltinFunctionClass = 4;
+constexpr int32_t kUserFunctionClass = 6;
 constexpr int32_t kLibraryClass = 29;
 constexpr int32_t kIndexClass = 21;
 constexpr int32_t kAttrParameters = 7;
@@ -41,6 +45,9 @@ constexpr size_t kPStrMax = 255;
 
 constexpr const char *kTitleRequired =
     "Bad API usage inside plugin module: Title required to NewPluginLibrary(title,...).";
+
+// A name held by a function may be shared by one object of another class.
+bool IsFunctionClass(int32_t c) { return c == kBuiltinFunctionClass || c == kFunctionClass || c == kUserFunctionClass; }
 
 NameText UpperName(const char *text) {
   NameText name;
@@ -80,6 +87,24 @@ CustomTypePredicate ForwarderOf(PluginTypePredicate predicate) {
     if (typePredicates[i] == predicate) return kForwarders[i];
   }
   return nullptr;
+}
+
+// Creates an index through the object-creation statement and answers its
+// id, or 0 when no index was made. The statement selects the object that
+// already holds a name instead of making one, and keeps the selection when
+// it makes nothing; the definition the plug-in gives must never land on
+// such an object of the model.
+ObjectId NewIndexObject(const NameText &name) {
+  const ObjectId holder = name.Length() > 0 ? FindObjectByName(name) : 0;
+  if (holder != 0 && !IsFunctionClass(ObjectClass(holder))) {
+    ReportMessage(kMessageNameInUse, MessageClass::CommandError);
+    return 0;
+  }
+  const ObjectId selected = CurrentObject();
+  NewObject(kIndexClass, name);
+  const ObjectId made = CurrentObject();
+  if (made == selected || made == holder || ObjectClass(made) != kIndexClass) return 0;
+  return made;
 }
 
 }  // namespace
@@ -186,8 +211,7 @@ ObjectId PluginHost::DefineIndex(const char *name, const char *definition) {
         TheObjectMap().AddReference(id);
       }
     } else {
-      NewObject(kIndexClass, UpperName(given));
-      id = CurrentObject();
+      id = NewIndexObject(UpperName(given));
     }
   } catch (const xQuorvelException &) {
     return 0;
