@@ -215,9 +215,23 @@ void RunCallback(Callback callback, Arguments... arguments) {
   }
 }
 
+// Model events being told (they may nest: an object-removed callback may
+// close the model).
+int modelEventDepth = 0;
+
+struct ModelEventScope {
+  ModelEventScope() { ++modelEventDepth; }
+  ~ModelEventScope() { --modelEventDepth; }
+  ModelEventScope(const ModelEventScope &) = delete;
+  ModelEventScope &operator=(const ModelEventScope &) = delete;
+};
+
 }  // namespace
 
+bool TellingModelEvent() { return modelEventDepth > 0; }
+
 void NotifyNewModel() {
+  const ModelEventScope telling;
   for (PluginRecord *r = head; r != nullptr; r = r->next)
     if (r->newModel != nullptr) RunCallback(r->newModel);
 }
@@ -225,11 +239,13 @@ void NotifyNewModel() {
 void NotifyModelOpened(const char *path) {
   std::string cut(path != nullptr ? path : "");
   if (cut.size() > kOpenedPathMax) cut.resize(kOpenedPathMax);
+  const ModelEventScope telling;
   for (PluginRecord *r = head; r != nullptr; r = r->next)
     if (r->modelOpened != nullptr) RunCallback(r->modelOpened, cut.c_str());
 }
 
 void NotifyModelClosing() {
+  const ModelEventScope telling;
   for (PluginRecord *r = head; r != nullptr; r = r->next)
     if (r->modelClosing != nullptr) RunCallback(r->modelClosing);
 }

@@ -1,6 +1,7 @@
 // rogue_plugin.cpp - a test plug-in that misbehaves as third-party plug-ins
 // do, for the script tests under tests/scripts/plugins: event callbacks
-// that throw, and host operations given names the model already uses.
+// that throw or ask for the model operation whose event they hear of, and
+// host operations given names the model already uses.
 #include <string>
 
 #include "plugins/support/plugin_handles.h"
@@ -14,6 +15,7 @@ namespace {
 
 PluginHostInterface *host = nullptr;
 bool throwFromEvents = false;  // set by RogueThrowEvents
+bool reenterEvents = false;    // set by RogueReenterEvents
 
 std::string ArgText(ArrayRef *arguments, int32_t position) {
   char buffer[256] = "";
@@ -26,18 +28,34 @@ Value *Number(Value *result, double x) {
   return result;
 }
 
-/* Event callbacks: each throws while RogueThrowEvents(1) is in force. */
+/* Event callbacks: each throws while RogueThrowEvents(1) is in force; the
+** model events ask for their own operation again while
+** RogueReenterEvents(1) is. */
 void ThrowWhenAsked() {
   if (throwFromEvents) throw xPluginError("rogue event");
 }
-void OnNew() { ThrowWhenAsked(); }
-void OnClosing() { ThrowWhenAsked(); }
+void OnNew() {
+  ThrowWhenAsked();
+  if (reenterEvents) host->NewModel();
+}
+void OnOpened(const char *path) {
+  if (reenterEvents) host->OpenModel(path);
+}
+void OnClosing() {
+  ThrowWhenAsked();
+  if (reenterEvents) host->CloseModel();
+}
 void OnRemoved(ObjectId) { ThrowWhenAsked(); }
 void OnRenamed(ObjectId, ObjectId, PluginNameText) { ThrowWhenAsked(); }
 
 Value *ThrowEvents(Value *result, ArrayRef *arguments) {
   throwFromEvents = host->GetElementNumber(*arguments, 1) != 0;
   return Number(result, throwFromEvents ? 1 : 0);
+}
+
+Value *ReenterEvents(Value *result, ArrayRef *arguments) {
+  reenterEvents = host->GetElementNumber(*arguments, 1) != 0;
+  return Number(result, reenterEvents ? 1 : 0);
 }
 
 // Defines an index (name, definition); 1 when one was made, else 0.
@@ -54,11 +72,13 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
   host = given;
   SetPluginHost(given);
   host->DefineFunction("RogueThrowEvents", "C", ThrowEvents, nullptr);
+  host->DefineFunction("RogueReenterEvents", "C", ReenterEvents, nullptr);
   host->DefineFunction("RogueIndex", "CC", DefineIndex, nullptr);
   const ModuleHandle me = host->PluginModule();
   host->OnObjectRemoved(me, OnRemoved);
   host->OnModelClosing(me, OnClosing);
   host->OnNewModel(me, OnNew);
+  host->OnModelOpened(me, OnOpened);
   host->OnObjectRenamed(me, OnRenamed);
   return 1;
 }
