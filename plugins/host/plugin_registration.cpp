@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "language/call_binding.h"
 #include "language/parameter_declarations.h"
@@ -107,6 +108,23 @@ ObjectId NewIndexObject(const NameText &name) {
   return made;
 }
 
+/* Functions whose deletion is under way. The map tells the plug-ins of
+** the removal while the record is still in it, and a plug-in told of it
+** may ask to delete the same function again: that request finds it here
+** and leaves the deletion to the one under way. */
+std::vector<ObjectId> deletionsUnderWay;
+
+bool IsBeingDeleted(ObjectId id) {
+  return std::find(deletionsUnderWay.begin(), deletionsUnderWay.end(), id) != deletionsUnderWay.end();
+}
+
+struct DeletionScope {
+  explicit DeletionScope(ObjectId id) { deletionsUnderWay.push_back(id); }
+  ~DeletionScope() { deletionsUnderWay.pop_back(); }
+  DeletionScope(const DeletionScope &) = delete;
+  DeletionScope &operator=(const DeletionScope &) = delete;
+};
+
 }  // namespace
 
 ObjectId PluginHost::DefineFunction(const char *name, const char *signature, PluginFunction callback,
@@ -160,7 +178,8 @@ ObjectId PluginHost::DefineFunctionByDeclaration(const char *name, const char *d
 }
 
 void PluginHost::DeleteFunction(ObjectId id) {
-  if (id != 0 && ObjectClass(id) == kFunctionClass) {
+  if (id != 0 && ObjectClass(id) == kFunctionClass && !IsBeingDeleted(id)) {
+    const DeletionScope deleting(id);
     // The map lets go of the record only; the attributes set when the
     // function was defined go with it, as for any object the engine deletes.
     FreeAttributeList(id);

@@ -16,6 +16,8 @@ namespace {
 PluginHostInterface *host = nullptr;
 bool throwFromEvents = false;  // set by RogueThrowEvents
 bool reenterEvents = false;    // set by RogueReenterEvents
+bool deleteOnRemoval = false;  // set by RogueDeleteOnRemoval
+ObjectId dropped = 0;          // the function RogueDrop deletes
 
 std::string ArgText(ArrayRef *arguments, int32_t position) {
   char buffer[256] = "";
@@ -45,7 +47,11 @@ void OnClosing() {
   ThrowWhenAsked();
   if (reenterEvents) host->CloseModel();
 }
-void OnRemoved(ObjectId) { ThrowWhenAsked(); }
+// Told of the removal of one of its functions, deletes it "again".
+void OnRemoved(ObjectId id) {
+  ThrowWhenAsked();
+  if (deleteOnRemoval && host->GetObjectClass(id) == 5) host->DeleteFunction(id);
+}
 void OnRenamed(ObjectId, ObjectId, PluginNameText) { ThrowWhenAsked(); }
 
 Value *ThrowEvents(Value *result, ArrayRef *arguments) {
@@ -56,6 +62,17 @@ Value *ThrowEvents(Value *result, ArrayRef *arguments) {
 Value *ReenterEvents(Value *result, ArrayRef *arguments) {
   reenterEvents = host->GetElementNumber(*arguments, 1) != 0;
   return Number(result, reenterEvents ? 1 : 0);
+}
+
+Value *DeleteOnRemoval(Value *result, ArrayRef *arguments) {
+  deleteOnRemoval = host->GetElementNumber(*arguments, 1) != 0;
+  return Number(result, deleteOnRemoval ? 1 : 0);
+}
+
+// Deletes RogueDropped, a function defined only to be deleted.
+Value *Drop(Value *result, ArrayRef *) {
+  host->DeleteFunction(dropped);
+  return Number(result, 1);
 }
 
 // Defines an index (name, definition); 1 when one was made, else 0.
@@ -73,6 +90,9 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
   SetPluginHost(given);
   host->DefineFunction("RogueThrowEvents", "C", ThrowEvents, nullptr);
   host->DefineFunction("RogueReenterEvents", "C", ReenterEvents, nullptr);
+  host->DefineFunction("RogueDeleteOnRemoval", "C", DeleteOnRemoval, nullptr);
+  host->DefineFunction("RogueDrop", "C", Drop, nullptr);
+  dropped = host->DefineFunction("RogueDropped", "C", Drop, nullptr);
   host->DefineFunction("RogueIndex", "CC", DefineIndex, nullptr);
   const ModuleHandle me = host->PluginModule();
   host->OnObjectRemoved(me, OnRemoved);
