@@ -199,26 +199,60 @@ void UnloadPlugins() {
   }
 }
 
+namespace {
+
+// Runs one plug-in's event callback. What it throws stays here: the
+// engine operation that raised the event (a removal, a close, a rename)
+// is half done when the callback runs and must be finished whatever the
+// plug-in does, and the other plug-ins still hear of the event. Event
+// callbacks have no result and no message channel, as PluginInitialize
+// and PluginUnload have none.
+template <class Callback, class... Arguments>
+void RunCallback(Callback callback, Arguments... arguments) {
+  try {
+    callback(arguments...);
+  } catch (...) {
+  }
+}
+
+// Model events being told (they may nest: an object-removed callback may
+// close the model).
+int modelEventDepth = 0;
+
+struct ModelEventScope {
+  ModelEventScope() { ++modelEventDepth; }
+  ~ModelEventScope() { --modelEventDepth; }
+  ModelEventScope(const ModelEventScope &) = delete;
+  ModelEventScope &operator=(const ModelEventScope &) = delete;
+};
+
+}  // namespace
+
+bool TellingModelEvent() { return modelEventDepth > 0; }
+
 void NotifyNewModel() {
+  const ModelEventScope telling;
   for (PluginRecord *r = head; r != nullptr; r = r->next)
-    if (r->newModel != nullptr) r->newModel();
+    if (r->newModel != nullptr) RunCallback(r->newModel);
 }
 
 void NotifyModelOpened(const char *path) {
   std::string cut(path != nullptr ? path : "");
   if (cut.size() > kOpenedPathMax) cut.resize(kOpenedPathMax);
+  const ModelEventScope telling;
   for (PluginRecord *r = head; r != nullptr; r = r->next)
-    if (r->modelOpened != nullptr) r->modelOpened(cut.c_str());
+    if (r->modelOpened != nullptr) RunCallback(r->modelOpened, cut.c_str());
 }
 
 void NotifyModelClosing() {
+  const ModelEventScope telling;
   for (PluginRecord *r = head; r != nullptr; r = r->next)
-    if (r->modelClosing != nullptr) r->modelClosing();
+    if (r->modelClosing != nullptr) RunCallback(r->modelClosing);
 }
 
 void NotifyPluginsObjectRemoved(ObjectId id) {
   for (PluginRecord *r = head; r != nullptr; r = r->next)
-    if (r->objectRemoved != nullptr) r->objectRemoved(id);
+    if (r->objectRemoved != nullptr) RunCallback(r->objectRemoved, id);
 }
 
 void NotifyPluginsObjectRenamed(ObjectId id, ObjectId newId, const NameText &newName) {
@@ -228,7 +262,7 @@ void NotifyPluginsObjectRenamed(ObjectId id, ObjectId newId, const NameText &new
   std::memset(passed.chars, ' ', sizeof passed.chars);
   std::memcpy(passed.chars, upper.Chars(), static_cast<size_t>(upper.Length()));
   for (PluginRecord *r = head; r != nullptr; r = r->next)
-    if (r->objectRenamed != nullptr) r->objectRenamed(id, newId, passed);
+    if (r->objectRenamed != nullptr) RunCallback(r->objectRenamed, id, newId, passed);
 }
 
 }  // namespace vosk

@@ -47,6 +47,10 @@ void UnloadPlugins();
 void NotifyNewModel();
 void NotifyModelOpened(const char *path);
 void NotifyModelClosing();
+// True while the plug-ins hear of a new, opened or closing model. The
+// model operations a plug-in may ask for (new, open, close) do nothing
+// then: each would raise the event being told again, without end.
+bool TellingModelEvent();
 void NotifyPluginsObjectRemoved(ObjectId id);
 void NotifyPluginsObjectRenamed(ObjectId id, ObjectId newId, const NameText &newName);
 

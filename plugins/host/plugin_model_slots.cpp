@@ -19,6 +19,7 @@
 #include "objects/object_map.h"
 #include "objects/record_accessors.h"
 #include "plugins/host/plugin_host.h"
+#include "plugins/host/plugin_manager.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/file_spec.h"
@@ -147,9 +148,14 @@ void PluginHost::Reserved62() {}
 int32_t PluginHost::Reserved78() { return 0; }
 void PluginHost::Reserved79() {}
 
-void PluginHost::NewModel() { vosk::NewModel(); }
+// Asked for while the plug-ins hear of a model event, a model operation
+// would raise that event again: it does nothing then.
+void PluginHost::NewModel() {
+  if (!TellingModelEvent()) vosk::NewModel();
+}
 
 void PluginHost::OpenModel(const char *path) {
+  if (TellingModelEvent()) return;
   const std::string text = path != nullptr ? path : "";
   // A cut path would name another file: refuse it as the host API does.
   if (text.size() > 255) {
@@ -161,7 +167,9 @@ void PluginHost::OpenModel(const char *path) {
   vosk::OpenModel(spec);
 }
 
-void PluginHost::CloseModel() { vosk::CloseModel(); }
+void PluginHost::CloseModel() {
+  if (!TellingModelEvent()) vosk::CloseModel();
+}
 
 // Its layout is the engine's own: no plug-in reads it.
 void *PluginHost::ObjectTable() { return &TheObjectMap(); }

@@ -10,18 +10,21 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "language/call_binding.h"
 #include "language/parameter_declarations.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/definition_changes.h"
+#include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_queries.h"
 #include "objects/record_accessors.h"
 #include "plugins/host/plugin_functions.h"
 #include "plugins/host/plugin_host.h"
 #include "runtime/error_state.h"
+#include "runtime/messages.h"
 #include "runtime/name_text.h"
 #include "scripts/object_statements.h"
 
@@ -30,6 +33,8 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kFunctionClass = 5;
+constexpr int32_t kBuiltinFunctionClass = 4;
+constexpr int32_t kUserFunctionClass = 6;
 constexpr int32_t kLibraryClass = 29;
 constexpr int32_t kIndexClass = 21;
 constexpr int32_t kAttrParameters = 7;
@@ -41,6 +46,9 @@ constexpr size_t kPStrMax = 255;
 
 constexpr const char *kTitleRequired =
     "Bad API usage inside plugin module: Title required to NewPluginLibrary(title,...).";
+
+// A name held by a function may be shared by one object of another class.
+bool IsFunctionClass(int32_t c) { return c == kBuiltinFunctionClass || c == kFunctionClass || c == kUserFunctionClass; }
 
 NameText UpperName(const char *text) {
   NameText name;
@@ -81,6 +89,41 @@ CustomTypePredicate ForwarderOf(PluginTypePredicate predicate) {
   }
   return nullptr;
 }
+
+// Creates an index through the object-creation statement and answers its
+// id, or 0 when no index was made. The statement selects the object that
+// already holds a name instead of making one, and keeps the selection when
+// it makes nothing; the definition the plug-in gives must never land on
+// such an object of the model.
+ObjectId NewIndexObject(const NameText &name) {
+  const ObjectId holder = name.Length() > 0 ? FindObjectByName(name) : 0;
+  if (holder != 0 && !IsFunctionClass(ObjectClass(holder))) {
+    ReportMessage(kMessageNameInUse, MessageClass::CommandError);
+    return 0;
+  }
+  const ObjectId selected = CurrentObject();
+  NewObject(kIndexClass, name);
+  const ObjectId made = CurrentObject();
+  if (made == selected || made == holder || ObjectClass(made) != kIndexClass) return 0;
+  return made;
+}
+
+/* Functions whose deletion is under way. The map tells the plug-ins of
+** the removal while the record is still in it, and a plug-in told of it
+** may ask to delete the same function again: that request finds it here
+** and leaves the deletion to the one under way. */
+std::vector<ObjectId> deletionsUnderWay;
+
+bool IsBeingDeleted(ObjectId id) {
+  return std::find(deletionsUnderWay.begin(), deletionsUnderWay.end(), id) != deletionsUnderWay.end();
+}
+
+struct DeletionScope {
+  explicit DeletionScope(ObjectId id) { deletionsUnderWay.push_back(id); }
+  ~DeletionScope() { deletionsUnderWay.pop_back(); }
+  DeletionScope(const DeletionScope &) = delete;
+  DeletionScope &operator=(const DeletionScope &) = delete;
+};
 
 }  // namespace
 
@@ -135,7 +178,8 @@ ObjectId PluginHost::DefineFunctionByDeclaration(const char *name, const char *d
 }
 
 void PluginHost::DeleteFunction(ObjectId id) {
-  if (id != 0 && ObjectClass(id) == kFunctionClass) {
+  if (id != 0 && ObjectClass(id) == kFunctionClass && !IsBeingDeleted(id)) {
+    const DeletionScope deleting(id);
     // The map lets go of the record only; the attributes set when the
     // function was defined go with it, as for any object the engine deletes.
     FreeAttributeList(id);
@@ -186,8 +230,7 @@ ObjectId PluginHost::DefineIndex(const char *name, const char *definition) {
         TheObjectMap().AddReference(id);
       }
     } else {
-      NewObject(kIndexClass, UpperName(given));
-      id = CurrentObject();
+      id = NewIndexObject(UpperName(given));
     }
   } catch (const xQuorvelException &) {
     return 0;
