@@ -203,7 +203,13 @@ void InvalidateAllDependents(ObjectId object) {
 }
 
 void RefreshVariableResults() {
-  if (seam::QuietMode() == 1) return;
+  /* Quiet mode 1 marks the engine's own reading and closing of models: the
+  ** results a model file brings were computed under the settings it sets,
+  ** and are kept. Quiet mode 1 also lasts from engine start or the last
+  ** close until a model is made or opened; commands typed then may make and
+  ** compute variables, and a sample drawn under another size or seed must
+  ** not outlive the change. */
+  if (seam::QuietMode() == 1 && !seam::IsInteractive()) return;
   for (ObjectId id = 1; id > 0 && id <= kHighestObjectId; ++id) {
     if (!Exists(id) || !ClassInCategory(ObjectClass(id), kClassVariable)) continue;
     RefreshAttribute(id, kAttrProbResult);
