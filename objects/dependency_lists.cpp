@@ -15,6 +15,7 @@
 #include "objects/definition_cycle_screen.h"
 #include "objects/definition_texts.h"
 #include "objects/module_readers.h"
+#include "objects/module_services.h"
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
 #include "objects/object_store_services.h"
@@ -36,6 +37,9 @@ namespace {
 
 /* Class-mask table index of the classes whose results invalidation empties. */
 constexpr int32_t kCategoryInvalidated = 13;
+
+/* The engine state while no model is open nor being made or opened. */
+constexpr int32_t kNoModelState = 0;
 
 /* Visit marks. Until the first reset every object counts as visited (the
 ** state of a table just made). */
@@ -203,13 +207,13 @@ void InvalidateAllDependents(ObjectId object) {
 }
 
 void RefreshVariableResults() {
-  /* Quiet mode 1 marks the engine's own reading and closing of models: the
+  /* Quiet mode 1 marks the engine's own making and opening of a model: the
   ** results a model file brings were computed under the settings it sets,
   ** and are kept. Quiet mode 1 also lasts from engine start or the last
-  ** close until a model is made or opened; commands typed then may make and
-  ** compute variables, and a sample drawn under another size or seed must
-  ** not outlive the change. */
-  if (seam::QuietMode() == 1 && !seam::IsInteractive()) return;
+  ** close while no model is open; statements run then (typed or read from
+  ** a script) may make and compute variables, and a sample drawn under
+  ** another size or seed must not outlive the change. */
+  if (seam::QuietMode() == 1 && TheModuleServices().engineState() != kNoModelState) return;
   for (ObjectId id = 1; id > 0 && id <= kHighestObjectId; ++id) {
     if (!Exists(id) || !ClassInCategory(ObjectClass(id), kClassVariable)) continue;
     RefreshAttribute(id, kAttrProbResult);
