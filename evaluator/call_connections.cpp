@@ -32,7 +32,13 @@ Saved gSaved;
 
 ArrayRef CheckCallArguments() { return CurrentCallArguments(); }
 
+/* The substitution's reader of a parameter. With no call in progress there
+** is no argument to put in place (a local declared in a definition or a
+** typed expression is pushed only when its declaration is evaluated), so
+** the reference stays as written: reading the empty stack would warn about
+** a call the model never made. */
 void ArgumentByNumber(int32_t parameter, Value &out) {
+  if (CallDepth() == 0) return;
   Value reference;
   reference.SetKind(kParameterRef);
   reference.SetObjectId(static_cast<int16_t>(parameter));

@@ -24,6 +24,10 @@ CallFrame *Innermost() {
   return &CallStackFrames()[Top() - 2];
 }
 
+/* The depth in the key of the frame that separates an evaluation of its
+** own: evaluation depths are never negative, so no local joins it. */
+constexpr int16_t kSeparatingFrameDepth = -1;
+
 void ReportNoCall() { ReportText(LoadListString(kNoCallArguments), MessageClass::Warning); }
 
 }  // namespace
@@ -135,6 +139,13 @@ CallFrameScope::CallFrameScope(ObjectId object, int16_t depth, const ArrayRef &a
 
 CallFrameScope::~CallFrameScope() {
   if (pushed_) (void)PopCallFrame();
+}
+
+SeparateEvaluationScope::SeparateEvaluationScope()
+    : pushed_(PushCallFrame(0, kSeparatingFrameDepth, NullArray(), 0)) {}
+
+SeparateEvaluationScope::~SeparateEvaluationScope() {
+  if (pushed_ && InnermostCallIs(0, kSeparatingFrameDepth)) (void)PopCallFrame();
 }
 
 }  // namespace vosk

@@ -67,6 +67,27 @@ class CallFrameScope {
   bool pushed_;
 };
 
+/* An evaluation of its own inside another one (a statement run by
+** EvaluateScript): its locals are numbered from 1 by their own parse, so
+** they must not join the frame of the evaluation that runs it, which has
+** the same key (object, depth) and may hold locals or parameters already.
+** For the life of the scope a frame without arguments, whose key no
+** evaluation has, stands innermost: the inner evaluation's first local
+** opens a frame of its own above it, and a parameter reference of the
+** inner evaluation finds no argument to read. The frame is removed at the
+** end only while it is still innermost (a model reset inside empties the
+** stack). */
+class SeparateEvaluationScope {
+ public:
+  SeparateEvaluationScope();
+  ~SeparateEvaluationScope();
+  SeparateEvaluationScope(const SeparateEvaluationScope &) = delete;
+  SeparateEvaluationScope &operator=(const SeparateEvaluationScope &) = delete;
+
+ private:
+  bool pushed_;
+};
+
 }  // namespace vosk
 
 #endif  // VOSK_EVALUATOR_CALL_STACK_H

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "evaluator/call_services.h"
+#include "evaluator/call_stack.h"
 #include "evaluator/value_evaluation.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_upkeep.h"
@@ -203,6 +204,7 @@ void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
     {
       OutputCapture capture(captured);
       seam::SetInputText(text);
+      SeparateEvaluationScope separate;
       DispatchScriptStatement();
     }
     // The statement's messages were written into the capture and come back
