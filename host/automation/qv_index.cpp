@@ -4,6 +4,7 @@
 #include "host/automation/automation_state.h"
 #include "host/automation/label_numbers.h"
 #include "host/automation/live_objects.h"
+#include "host/host_renames.h"
 #include "objects/index_elements.h"
 #include "objects/object_creation.h"
 #include "objects/record_accessors.h"
@@ -152,7 +153,7 @@ com::HRESULT QVIndex::put_Name(com::BSTR *name) {
     com::BSTR w = name != nullptr ? *name : nullptr;
     // An exact comparison: another letter case is a rename.
     if (com::BstrView(w) == StoredName(indexId_)) return com::S_OK;
-    RenameObject(indexId_, BstrToTex(w));
+    RenameForHost(indexId_, BstrToTex(w));
     return com::S_OK;
   });
 }
