@@ -25,6 +25,20 @@ std::u16string StoredName(ObjectId id) {
   return s;
 }
 
+// The label a position is asked for. Invoke hands over a text; a caller
+// of the interface itself may give a number or a text by reference, which
+// is read as Invoke would have converted it. No text: the empty label.
+std::u16string LabelText(const com::VARIANT *w) {
+  if (w == nullptr) return std::u16string();
+  if (w->vt == com::VT_BSTR) return std::u16string(com::BstrView(w->bstrVal));
+  com::VARIANT text;
+  com::VariantInit(&text);
+  std::u16string label;
+  if (com::VariantChangeType(&text, w, 0, com::VT_BSTR) == com::S_OK) label = com::BstrView(text.bstrVal);
+  com::VariantClear(&text);
+  return label;
+}
+
 // The index's elements, or Empty when its value is not an array.
 bool Elements(ObjectId index, Value &elements) {
   elements = IndexValue(index);
@@ -67,9 +81,7 @@ com::HRESULT QVIndex::GetNumberByValue(com::VARIANT *w, int32_t *result) {
       TheAutomationState().errorCode = kAutoNoResult;
       return com::S_OK;
     }
-    com::BSTR labelText = nullptr;
-    if (w != nullptr && w->vt == com::VT_BSTR) labelText = w->bstrVal;
-    const std::u16string label(com::BstrView(labelText));
+    const std::u16string label = LabelText(w);
     const std::string ansi = com::WideToAnsi(label);
     double number = 0;
     const bool numeric = LeadingLabelNumber(ansi, number);
