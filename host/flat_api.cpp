@@ -13,6 +13,7 @@
 #include "host/command_channel.h"
 #include "host/engine_shutdown.h"
 #include "host/engine_startup.h"
+#include "host/host_renames.h"
 #include "host/model_state.h"
 #include "host/prompt_hook.h"
 #include "language/token_stream.h"
@@ -531,14 +532,8 @@ bool QuorvelEngine_RenameObject(void *handle, const char *objectName, const char
                                    kNoSuchObject, MessageClass::UnknownNameError);
     if (object == 0) return false;
     // True once the object was found: what the renaming reported shows in
-    // the output and the error code. An empty name is refused here: the
-    // rename would read the name from the statement being typed, and a
-    // host's call has none, so it took whatever a previous command left
-    // unread on its line.
-    if (newName == nullptr || newName[0] == '\0')
-      ReportNamed(kNotAnIdentifierLead, "''", MessageClass::CommandError);
-    else
-      RenameObject(object, TexFromCString(newName));
+    // the output and the error code.
+    RenameForHost(object, TexFromCString(newName));
     return true;
   });
 }
@@ -572,7 +567,7 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
     // its family, the identifier by a rename that reports a name it
     // refuses), and the definitions the engine owns are refused likewise.
     if (n == kAttrIdentifier && value[0] == '\0') {
-      ReportNamed(kNotAnIdentifierLead, "''", MessageClass::CommandError);
+      RefuseEmptyHostName();
       return false;
     }
     // A refusal echoes the text the host gave, not the line of the last

@@ -38,6 +38,7 @@ AutomationState &TheAutomationState();
 
 // The error codes the members set themselves.
 enum AutomationCode : int16_t {
+  kAutoUninitialized = 20,
   kAutoBadParameter = 21,
   kAutoValueNotInIndex = 22,
   kAutoIllegalIndexPosition = 23,

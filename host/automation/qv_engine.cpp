@@ -138,6 +138,12 @@ void QVEngine::Reset() {
   commandText_.clear();
 }
 
+bool QVEngine::RefusedWithoutEngine() {
+  if (QuorvelEngine_GetError(Handle()) != kAutoUninitialized) return false;
+  State().errorCode = kAutoUninitialized;
+  return true;
+}
+
 bool QVEngine::PathArgument(com::BSTR path, std::string &out) {
   out = FixPathSeparators(Ansi(path));
   if (out.size() <= kMaxPath) return true;
@@ -216,6 +222,7 @@ com::HRESULT QVEngine::CreateObject(com::BSTR *objName, com::BSTR *objType, com:
   return Guarded([&] {
     *result = nullptr;
     Reset();
+    if (RefusedWithoutEngine()) return com::S_OK;
     std::u16string word(com::BstrView(Arg(objType)));
     for (char16_t &c : word)
       if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
@@ -263,6 +270,7 @@ com::HRESULT QVEngine::CreateObject(com::BSTR *objName, com::BSTR *objType, com:
 
 com::QVObject *QVEngine::ObjectByName(com::BSTR objName) {
   Reset();
+  if (RefusedWithoutEngine()) return nullptr;
   const NameText name = BstrToNameText(objName);
   const size_t n = com::SysStringLen(objName);
   if (!IsValidIdentifier(name)) {
@@ -292,6 +300,7 @@ com::QVObject *QVEngine::ObjectByName(com::BSTR objName) {
 
 com::QVObject *QVEngine::CurrentModuleObject() {
   Reset();
+  if (RefusedWithoutEngine()) return nullptr;
   std::string classWord, identifier;
   const ObjectId current = CurrentObject();
   SplitClassAndName(current, classWord, identifier);
@@ -333,6 +342,7 @@ com::HRESULT QVEngine::putref_CurrentModule(com::QVObject **module) {
   if (module == nullptr) return com::E_POINTER;
   return Guarded([&] {
     Reset();
+    if (RefusedWithoutEngine()) return com::S_OK;
     if (*module == nullptr) {
       com::BSTR name = NewBstr(modelName_);
       *module = ObjectByName(name);
@@ -366,6 +376,7 @@ com::HRESULT QVEngine::DeleteObject(com::QVObject **object, com::VARIANT *result
     const ObjectId id = ObjectClass(ours->Id()) != 0 ? ours->Id() : 0;
     const NameText name = UppercaseNameText(ObjectName(id));
     WriteI2Result(result, 0);
+    if (RefusedWithoutEngine()) return com::S_OK;
     if (!IsValidIdentifier(name)) {
       ReportInvalidIdentifier(name.View());
       CaptureEngineOutput(false);

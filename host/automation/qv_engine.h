@@ -65,6 +65,12 @@ class QVEngine : public AutomationObject<com::_QVEngine> {
  private:
   void Reset();
   void AppendLogEntry();
+  // True, with the code the C API gives (20), once the engine has ended:
+  // another engine object was released. The members that work on the
+  // object store themselves then do nothing, so that no object is made in,
+  // or handed out from, an engine that is gone: the next engine would find
+  // it in its own model.
+  bool RefusedWithoutEngine();
   // The members' own bodies (no exception boundary of their own).
   com::QVObject *ObjectByName(com::BSTR name);
   com::QVObject *CurrentModuleObject();

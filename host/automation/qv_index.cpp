@@ -4,6 +4,7 @@
 #include "host/automation/automation_state.h"
 #include "host/automation/label_numbers.h"
 #include "host/automation/live_objects.h"
+#include "host/host_renames.h"
 #include "objects/index_elements.h"
 #include "objects/object_creation.h"
 #include "objects/record_accessors.h"
@@ -22,6 +23,20 @@ std::u16string StoredName(ObjectId id) {
   std::u16string s(com::BstrView(b));
   com::SysFreeString(b);
   return s;
+}
+
+// The label a position is asked for. Invoke hands over a text; a caller
+// of the interface itself may give a number or a text by reference, which
+// is read as Invoke would have converted it. No text: the empty label.
+std::u16string LabelText(const com::VARIANT *w) {
+  if (w == nullptr) return std::u16string();
+  if (w->vt == com::VT_BSTR) return std::u16string(com::BstrView(w->bstrVal));
+  com::VARIANT text;
+  com::VariantInit(&text);
+  std::u16string label;
+  if (com::VariantChangeType(&text, w, 0, com::VT_BSTR) == com::S_OK) label = com::BstrView(text.bstrVal);
+  com::VariantClear(&text);
+  return label;
 }
 
 // The index's elements, or Empty when its value is not an array.
@@ -66,9 +81,7 @@ com::HRESULT QVIndex::GetNumberByValue(com::VARIANT *w, int32_t *result) {
       TheAutomationState().errorCode = kAutoNoResult;
       return com::S_OK;
     }
-    com::BSTR labelText = nullptr;
-    if (w != nullptr && w->vt == com::VT_BSTR) labelText = w->bstrVal;
-    const std::u16string label(com::BstrView(labelText));
+    const std::u16string label = LabelText(w);
     const std::string ansi = com::WideToAnsi(label);
     double number = 0;
     const bool numeric = LeadingLabelNumber(ansi, number);
@@ -152,7 +165,7 @@ com::HRESULT QVIndex::put_Name(com::BSTR *name) {
     com::BSTR w = name != nullptr ? *name : nullptr;
     // An exact comparison: another letter case is a rename.
     if (com::BstrView(w) == StoredName(indexId_)) return com::S_OK;
-    RenameObject(indexId_, BstrToTex(w));
+    RenameForHost(indexId_, BstrToTex(w));
     return com::S_OK;
   });
 }

@@ -12,6 +12,7 @@
 #include "host/automation/automation_state.h"
 #include "host/automation/live_objects.h"
 #include "host/automation/qv_table.h"
+#include "host/host_renames.h"
 #include "language/printer.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_output.h"
@@ -138,7 +139,7 @@ com::HRESULT QVObject::put_Name(com::BSTR *name) {
     std::string current(ObjectName(objectId_).View());
     while (!current.empty() && current.back() == ' ') current.pop_back();
     if (strcasecmp(com::AnsiFromBstr(w).c_str(), current.c_str()) == 0) return com::S_OK;
-    RenameObject(objectId_, BstrToTex(w));
+    RenameForHost(objectId_, BstrToTex(w));
     CaptureMemberOutput(IsAborted());
     return com::S_OK;
   });
@@ -330,7 +331,11 @@ com::HRESULT QVObject::SetAttribute(com::BSTR *attName, com::VARIANT *attValue, 
       if (state.errorCode == 0) state.errorCode = kAutoNoAttributeToSet;
       return com::S_OK;
     }
-    SetObjectAttribute(&objectId_, m, BstrToTex(text.bstrVal));
+    const Tex value = BstrToTex(text.bstrVal);
+    if (m == kAttrIdentifier && value.IsEmpty())
+      RefuseEmptyHostName();
+    else
+      SetObjectAttribute(&objectId_, m, value);
     const bool aborted = IsAborted();
     CaptureMemberOutput(aborted);
     if (aborted) {

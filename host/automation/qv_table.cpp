@@ -16,6 +16,7 @@
 #include "host/automation/live_objects.h"
 #include "host/automation/qv_index.h"
 #include "host/automation/qv_object.h"
+#include "host/host_renames.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/definition_changes.h"
@@ -334,7 +335,7 @@ com::HRESULT QVTable::put_Name(com::BSTR *name) {
     const bool same = com::BstrView(w) == com::BstrView(current);
     com::SysFreeString(current);
     if (same) return com::S_OK;
-    RenameObject(objectId_, BstrToTex(w));
+    RenameForHost(objectId_, BstrToTex(w));
     CaptureMemberOutput(IsAborted(), true);
     return com::S_OK;
   });

@@ -330,6 +330,63 @@ TEST_F(AutomationServerTest, ReleasingTheEngineEndsItAndANewOneStartsAfresh) {
   EXPECT_EQ(Code(), 20) << "the engine ended with the second object";
 }
 
+// An engine object that outlives the engine (another one was released)
+// neither makes nor hands out objects: each would belong to no engine, and
+// the next engine would find it, unnamed by lookups, in its own model.
+TEST_F(AutomationServerTest, AnEngineObjectOutlivingTheEngineMakesNoObjects) {
+  BSTR model = BstrFromAnsi("Shared");
+  VARIANT_BOOL made = 0;
+  engine_->CreateModel(&model, &made);
+  SysFreeString(model);
+  ASSERT_EQ(made, 1);
+  ASSERT_TRUE(SendText("Variable Kept\r"));
+  VARIANT kept = Call(0x6003000c, DISPATCH_METHOD, {TextArg("Kept")});
+  ASSERT_EQ(kept.vt, VT_DISPATCH);
+  ASSERT_NE(kept.pdispVal, nullptr);
+  IClassFactory *factory = nullptr;
+  ASSERT_EQ(DllGetClassObject(&CLSID_QVEngine, &IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
+  com::_QVEngine *second = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID__QVEngine, reinterpret_cast<void **>(&second)), S_OK);
+  second->Release();
+
+  struct Case {
+    DISPID id;
+    uint16_t flags;
+    std::vector<VARIANT> arguments;
+  } cases[] = {
+      {0x6003000a, DISPATCH_METHOD, {TextArg("Ghost"), TextArg("variable")}},  // CreateObject
+      {0x6003000c, DISPATCH_METHOD, {TextArg("Kept")}},                        // GetObjectByName
+      {0x68030004, DISPATCH_PROPERTYGET, {}},                                  // CurrentModule
+      {0x68030004, DISPATCH_PROPERTYPUTREF, {TextArg("Shared")}},
+  };
+  for (Case &c : cases) {
+    HRESULT hr = E_FAIL;
+    VARIANT r = Call(c.id, c.flags, c.arguments, &hr);
+    EXPECT_EQ(hr, S_OK) << std::hex << c.id;
+    if (c.flags != DISPATCH_PROPERTYPUTREF) {
+      EXPECT_EQ(r.vt, VT_DISPATCH) << std::hex << c.id;
+      EXPECT_EQ(r.pdispVal, nullptr) << std::hex << c.id;
+    }
+    VariantClear(&r);
+    EXPECT_EQ(Code(), 20) << std::hex << c.id;
+    EXPECT_EQ(ErrorText(), "Quorvel is uninitialized");
+  }
+  VARIANT deleted = Call(0x6003000b, DISPATCH_METHOD, {kept});
+  EXPECT_EQ(deleted.vt, VT_I2);
+  EXPECT_EQ(Code(), 20);
+
+  // The next engine's model holds no object of the ended one.
+  engine_->Release();
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID__QVEngine, reinterpret_cast<void **>(&engine_)), S_OK);
+  factory->Release();
+  model = BstrFromAnsi("Next");
+  engine_->CreateModel(&model, &made);
+  SysFreeString(model);
+  ASSERT_EQ(made, 1);
+  EXPECT_TRUE(SendText("Variable Ghost\rGhost := 3\r(Ghost)\r"));
+  EXPECT_EQ(Output(), "3");
+}
+
 // --- registration -------------------------------------------------------------------
 
 class RegistrationTest : public ::testing::Test {

@@ -77,6 +77,33 @@ TEST_F(QVIndexTest, PositionsOfLabels) {
   }
 }
 
+// A caller of the interface itself may give the label as a number or as
+// a text by reference: it is read as Invoke would have converted it.
+TEST_F(QVIndexTest, LabelsGivenAsOtherVariants) {
+  BSTR b = BstrFromAnsi("b");
+  struct Case {
+    const char *index;
+    VARIANT w;
+    int32_t position;
+    int16_t code;
+  } cases[] = {
+      {"I", test::R8Arg(2), 2, 0},
+      {"I", test::I4Arg(3), 3, 0},
+      {"J", {}, 2, 0},
+      {"I", {}, 0, kAutoValueNotInIndex},
+  };
+  cases[2].w.vt = VT_BSTR | VT_BYREF;
+  cases[2].w.pbstrVal = &b;
+  VariantInit(&cases[3].w);
+  for (Case &c : cases) {
+    int32_t position = -1;
+    EXPECT_EQ(Index(c.index)->GetNumberByValue(&c.w, &position), S_OK);
+    EXPECT_EQ(position, c.position) << c.index << " vt " << c.w.vt;
+    EXPECT_EQ(Code(), c.code) << c.index << " vt " << c.w.vt;
+  }
+  SysFreeString(b);
+}
+
 TEST_F(QVIndexTest, LabelsOfPositions) {
   vosk::QVIndex *numbers = Index("I");
   int32_t count = 0;

@@ -10,6 +10,7 @@
 #include "host/automation/qv_table.h"
 #include "host/automation/server_entry_points.h"
 #include "objects/identifier_lookup.h"
+#include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "support/automation_fixture.h"
 #include "support/test_names.h"
@@ -605,6 +606,49 @@ TEST_F(QVTableTest, IndexObjectsOfLocalAndModelIndexes) {
                    nullptr, table);
   EXPECT_EQ(r.iVal, 1) << Code();
   EXPECT_EQ(IndexName(table, 1), ".K");
+}
+
+// A host's rename has no statement to read a name from: an empty name is
+// refused by every member that renames, and the word a failed command left
+// unread names nothing.
+TEST_F(QVTableTest, AnEmptyNameFromTheHostRenamesNothing) {
+  com::QVTable *table = ZeroTable();
+  ASSERT_NE(table, nullptr);
+  BSTR i = BstrFromAnsi("I");
+  com::QVIndex *index = nullptr;
+  table->GetIndexObject(&i, &index);
+  SysFreeString(i);
+  ASSERT_NE(index, nullptr);
+  held_.push_back(index);
+  const std::string refused = "Syntax error: \r\nNot a valid identifier, ''.";
+  struct Case {
+    IDispatch *object;
+    DISPID id;
+    uint16_t flags;
+    std::vector<VARIANT> arguments;
+    std::string output;  // the index captures nothing
+  } cases[] = {
+      {index, 0x68030003, DISPATCH_PROPERTYPUT, {TextArg("")}, ""},
+      {Object("T"), 0x68030003, DISPATCH_PROPERTYPUT, {TextArg("")}, refused},
+      {table, 0x68030003, DISPATCH_PROPERTYPUT, {TextArg("")}, refused},
+      {Object("T"), 0x6003000c, DISPATCH_METHOD, {TextArg("Identifier"), TextArg("")}, refused},
+  };
+  for (Case &c : cases) {
+    EXPECT_FALSE(SendText("Show Nosuchthing Leftover\r"));
+    HRESULT hr = E_FAIL;
+    VARIANT r = Call(c.id, c.flags, c.arguments, &hr, c.object);
+    EXPECT_EQ(hr, S_OK);
+    if (c.id == 0x6003000c) {
+      EXPECT_EQ(r.iVal, 0);
+      EXPECT_EQ(Code(), kAutoNoAttributeToSet);
+    } else {
+      EXPECT_EQ(Code(), 0);
+    }
+    EXPECT_EQ(Output(), c.output) << std::hex << c.id;
+    EXPECT_EQ(FindObjectByName(test::Name("LEFTOVER")), 0) << std::hex << c.id;
+    EXPECT_NE(FindObjectByName(test::Name("T")), 0);
+    EXPECT_NE(FindObjectByName(test::Name("I")), 0);
+  }
 }
 
 // Table kinds: "d" in either case reads the definition, any other text the
