@@ -207,8 +207,19 @@ bool IsSpecialFile(const std::string &osPath) {
   return stat(osPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
+/* Whether a temporary file that could not be made beside the target leaves
+** writing the target itself in place: the folder refuses new entries (no
+** write permission on it) or the temporary's longer name exceeds what a
+** name may be, while the target may still be written. Other failures (a
+** full disk, too many open files) would fail the same way in place, after
+** the old content had been emptied, so they are reported as they are. */
+bool TemporaryRefusedByFolder(int error) {
+  return error == EACCES || error == EPERM || error == ENAMETOOLONG;
+}
+
 /* The open file of one write: a temporary file that replaces the target
-** when everything was written, or the target itself (appending, a device). */
+** when everything was written, or the target itself (appending, a device,
+** a folder where no temporary file can be made). */
 struct TextFileWrite {
   std::FILE *file = nullptr;
   std::string temporary;  // empty when writing the target itself
@@ -217,6 +228,7 @@ struct TextFileWrite {
   bool Open(const std::string &osPath, bool append) {
     if (!append && !IsSpecialFile(osPath)) {
       const int fd = CreateTemporaryFor(osPath, temporary, error);
+      if (fd < 0 && TemporaryRefusedByFolder(error)) return OpenInPlace(osPath, false);
       if (fd < 0) return false;
       file = fdopen(fd, "wb");
       if (file == nullptr) {
@@ -226,6 +238,12 @@ struct TextFileWrite {
       }
       return file != nullptr;
     }
+    return OpenInPlace(osPath, append);
+  }
+
+  /* Opens the target itself: appended to, or emptied and written. */
+  bool OpenInPlace(const std::string &osPath, bool append) {
+    temporary.clear();
     errno = 0;
     file = std::fopen(osPath.c_str(), append ? "ab" : "wb");
     error = errno;
