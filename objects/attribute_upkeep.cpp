@@ -518,7 +518,7 @@ void CheckObjectConstraint(ObjectId id, int32_t mode) {
 }
 
 void RecheckAllResults() {
-  if (QuietMode() == 1 || !SystemVariableIsOne(kResultCheckVariable)) return;
+  if (ModelLoadIsQuiet() || !SystemVariableIsOne(kResultCheckVariable)) return;
   for (ObjectId id = 1; id > 0 && id <= kLastCheckedId; ++id) {
     if (IsAborted() || !LiveObject(id) || !VariableLike(id)) continue;
     AfterAttributeChange(id, kAttrResult, GetAttributeCopy(id, kAttrResult));

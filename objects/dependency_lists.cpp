@@ -206,14 +206,13 @@ void InvalidateAllDependents(ObjectId object) {
   InvalidateDependents(object);
 }
 
+bool ModelLoadIsQuiet() {
+  return seam::QuietMode() == 1 && TheModuleServices().engineState() != kNoModelState;
+}
+
 void RefreshVariableResults() {
-  /* Quiet mode 1 marks the engine's own making and opening of a model: the
-  ** results a model file brings were computed under the settings it sets,
-  ** and are kept. Quiet mode 1 also lasts from engine start or the last
-  ** close while no model is open; statements run then (typed or read from
-  ** a script) may make and compute variables, and a sample drawn under
-  ** another size or seed must not outlive the change. */
-  if (seam::QuietMode() == 1 && TheModuleServices().engineState() != kNoModelState) return;
+  /* A sample drawn under another size or seed must not outlive the change. */
+  if (ModelLoadIsQuiet()) return;
   for (ObjectId id = 1; id > 0 && id <= kHighestObjectId; ++id) {
     if (!Exists(id) || !ClassInCategory(ObjectClass(id), kClassVariable)) continue;
     RefreshAttribute(id, kAttrProbResult);

@@ -44,7 +44,15 @@ void MarkVisited(ObjectId id);
 ** to it, in the order reached. */
 void InvalidateDependents(ObjectId object, std::vector<ObjectId> *reached = nullptr);
 void InvalidateAllDependents(ObjectId object);
-/* Empties attributes 1 and 0 of every variable-like object (not in quiet mode). */
+/* True while the engine itself makes, opens or closes a model: quiet mode 1
+** with a model state. The results a model file brings were computed under
+** the settings it sets, so system-variable changes then neither drop nor
+** re-check them. Quiet mode 1 also lasts from engine start or the last
+** close while no model is open; statements run then (typed or read from a
+** script) are the user's, and their results follow setting changes. */
+bool ModelLoadIsQuiet();
+/* Empties attributes 1 and 0 of every variable-like object (not while
+** ModelLoadIsQuiet). */
 void RefreshVariableResults();
 
 /* Removes the object from the inverse lists of its inputs and empties its

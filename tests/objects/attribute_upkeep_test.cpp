@@ -15,6 +15,7 @@
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
+#include "objects/module_services.h"
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "objects/object_value.h"
@@ -301,19 +302,27 @@ TEST_F(UpkeepTest, NewParameterTextReinstallsTheDefinitionsOfEveryCaller) {
   EXPECT_TRUE(Has(b, kAttrDefinition));
 }
 
-TEST_F(UpkeepTest, RecheckOfAllResultsHonoursQuietMode) {
+TEST_F(UpkeepTest, RecheckOfAllResultsSkipsOnlyAModelBeingRead) {
   SetVariables({{40, 1}});
   doubles_->interactive = false;
   const ObjectId x = Make(kClassVariable, "X");
   SetAttribute(x, kAttrCheck, NumberOf(0));
   SetAttribute(x, kAttrResult, NumberOf(7));
   doubles_->interactive = true;
+  ModuleServices reading{};
+  reading.engineState = [] { return int32_t{2}; };
+  (void)InstallModuleServices(reading);
   SetQuietMode(1);
   RecheckAllResults();
   EXPECT_TRUE(doubles_->prompts.empty());
   SetQuietMode(0);
   RecheckAllResults();  // the result was stored while reading: only the recheck asks
   EXPECT_EQ(doubles_->prompts.size(), 1u);
+  // Quiet mode 1 with no model open is not a model being read.
+  ResetModuleServices();
+  SetQuietMode(1);
+  RecheckAllResults();
+  EXPECT_EQ(doubles_->prompts.size(), 2u);
 }
 
 }  // namespace
