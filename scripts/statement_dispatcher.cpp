@@ -11,6 +11,7 @@
 #include "objects/builtin_objects.h"
 #include "objects/builtin_texts.h"
 #include "objects/class_categories.h"
+#include "objects/current_module.h"
 #include "objects/dependency_lists.h"
 #include "objects/identifier_lookup.h"
 #include "objects/module_services.h"
@@ -40,6 +41,7 @@
 #include "scripts/script_arguments.h"
 #include "scripts/script_reading.h"
 #include "scripts/statement_services.h"
+#include "scripts/unresolved_links.h"
 
 namespace vosk {
 
@@ -49,6 +51,8 @@ constexpr int32_t kSysvarLookupReset = 31;
 constexpr int32_t kAttributeLead = 38;       // optional reserved word before an attribute's object
 constexpr int32_t kAttrButtonScript = 52;    // what a button runs
 constexpr int32_t kAttrProbabilityTable = 35;
+constexpr int32_t kAttrLinkTitle = 35;        // a linked module's diagram texts
+constexpr int32_t kAttrLinkDescription = 36;
 constexpr int32_t kShowMode = 14;
 // Reserved words by number: the calls of built-ins, and the last value word.
 constexpr int32_t kSelectIfWord = 56;
@@ -255,6 +259,29 @@ void IdentifierStatement(ObjectId object, bool skipBefore) {
   }
 }
 
+/* A model file gives a linked module's link title and description on
+** qualified lines after its include line. When the linked file was not
+** found there is no module to name, but the module being read keeps the
+** reference; the lines' texts are kept with it, so a save writes them back
+** instead of dropping them. Only a file read does this: a line typed at
+** the command input still names an object that does not exist. */
+bool KeepLinkTextStatement(int32_t n) {
+  if (n != kAttrLinkTitle && n != kAttrLinkDescription) return false;
+  const IoChannel input = Channels().currentInput;
+  if (input < kFirstInputFileChannel || input > kLastInputFileChannel) return false;
+  NameText typed;
+  TokenName(typed);
+  if (!IsSettingToken(NextToken())) {
+    (void)ReportNoSuchName(typed);
+    return true;
+  }
+  const std::string name(typed.View());
+  const Tex value = ReadRestOfInput(0);
+  if (KeepUnresolvedLinkText(CurrentModule(), name, n, value)) return true;
+  (void)ReportNoSuchName(typed);
+  return true;
+}
+
 }  // namespace
 
 void DispatchScriptStatement() {
@@ -371,7 +398,7 @@ void AttributeStatement(int32_t n) {
       SetAttributeFromStatement(CurrentObject(), n);
       break;
     case kTokenUnknownName:
-      ReportNoSuchObject();
+      if (!KeepLinkTextStatement(n)) ReportNoSuchObject();
       break;
     case kTokenError:
       break;

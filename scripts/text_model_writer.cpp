@@ -83,8 +83,19 @@ void WriteLinkedModuleReference(ObjectId module) {
 }
 
 void WriteUnresolvedLinkLines(ObjectId module) {
-  ForEachUnresolvedLink(module, [&](const Tex &record, const PStr255 &readFrom) {
+  ForEachUnresolvedLink(module, [&](const Tex &record, const PStr255 &readFrom, const std::vector<LinkText> &texts) {
     WriteIncludeLine(RecordReadFromFile(record, readFrom, FileBeingWritten()));
+    // The qualified lines as for a linked module read, in the same order.
+    for (int32_t n : {kAttrLinkTitle, kAttrLinkDescription})
+      for (const LinkText &text : texts)
+        if (text.first == n && !text.second.IsEmpty()) {
+          WriteAttributeName(n);
+          WriteChar(' ');
+          WriteString(LinkedModuleName(record));
+          WriteString(": ");
+          WriteTextField(text.second, 0, false, true);
+          EndOutputLine();
+        }
     EndOutputLine();
   });
 }

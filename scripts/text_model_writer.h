@@ -49,8 +49,9 @@ void WriteLinkedModuleLine(ObjectId module);
 void WriteLinkedModuleReference(ObjectId module);
 
 // The include lines a module keeps for linked files that were not found
-// when it was read, each as a linked module's reference with no qualified
-// lines; the save statement's listing writes them in the same place.
+// when it was read, each as a linked module's reference with the qualified
+// lines read with it; the save statement's listing writes them in the same
+// place.
 void WriteUnresolvedLinkLines(ObjectId module);
 
 // The writers of the model document: the text model writer in slot 0.

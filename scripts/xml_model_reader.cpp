@@ -36,6 +36,7 @@
 #include "scripts/script_arguments.h"
 #include "scripts/script_reading.h"
 #include "scripts/statement_services.h"
+#include "scripts/unresolved_links.h"
 
 namespace vosk {
 
@@ -48,6 +49,8 @@ constexpr int32_t kNoSuchSystemVariable = 40072;
 constexpr int32_t kWrongRoot = 40073;
 constexpr int32_t kMalformedXml = 40075;
 constexpr int32_t kIncludeCommand = 61;
+constexpr int32_t kAttrLinkTitle = 35;  // a linked module's diagram texts
+constexpr int32_t kAttrLinkDescription = 36;
 constexpr int32_t kLastElementAttribute = 98;
 constexpr int32_t kLastClassCode = 30;
 constexpr const char *kRootName = "qorx";
@@ -130,6 +133,10 @@ class XmlObjectHandler : public XmlTagHandler {
   XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObject, const char **attributes);
   XmlTagHandler *CreateChild(const char *name, const char **attributes) override;
   ObjectId object = 0;
+  // An include whose file was not read: the module the element stood in and
+  // the record it may keep; its link texts are kept with the record.
+  ObjectId linkHolder = 0;
+  Tex linkRecord;
 };
 
 class XmlAttributeHandler : public XmlTagHandler {
@@ -147,14 +154,19 @@ class XmlAttributeHandler : public XmlTagHandler {
     return true;
   }
   bool End() override {
-    SetObjectAttribute(&object_, n_, TexFromChars(text_.data(), static_cast<int32_t>(text_.size())));
+    const Tex text = TexFromChars(text_.data(), static_cast<int32_t>(text_.size()));
+    if (keptFor_ != nullptr) KeepUnresolvedLinkTextOf(keptFor_->linkHolder, keptFor_->linkRecord, n_, text);
+    else SetObjectAttribute(&object_, n_, text);
     return XmlTagHandler::End();
   }
+  // The text goes with the include record the handler keeps, not to an object.
+  void KeepFor(const XmlObjectHandler *include) { keptFor_ = include; }
 
  private:
   ObjectId object_;
   int32_t n_;
   std::string text_;
+  const XmlObjectHandler *keptFor_ = nullptr;
 };
 
 ObjectId ObjectNamed(const char *text) {
@@ -293,7 +305,9 @@ XmlTagHandler *XmlObjectHandler::CreateChild(const char *name, const char **attr
   if (c == kClassAttribute) {
     int32_t n = AttributeNumberOf(found);
     if (n < 0 || n > kLastElementAttribute) return new XmlSkipHandler(reader_);
-    return new XmlAttributeHandler(reader_, object, n);
+    auto *handler = new XmlAttributeHandler(reader_, object, n);
+    if (object == 0 && linkHolder != 0 && (n == kAttrLinkTitle || n == kAttrLinkDescription)) handler->KeepFor(this);
+    return handler;
   }
   if (found != 0 && found == BuiltinOid(kClassCommandWord, kIncludeCommand)) {
     const char *record = GetXmlAttribute("fileinfo", attributes);
@@ -305,7 +319,17 @@ XmlTagHandler *XmlObjectHandler::CreateChild(const char *name, const char **attr
     // The element's attribute children belong to the module just read; a
     // file that was not read (missing, or already loaded) leaves them no
     // object, so they cannot land on whatever object was current.
-    if (AddModuleFromText(TexFromCString(path.c_str())) != 0) handler->object = CurrentObject();
+    const ObjectId holder = CurrentModule();
+    const Tex linkRecord = TexFromCString(path.c_str());
+    if (AddModuleFromText(linkRecord) != 0) {
+      handler->object = CurrentObject();
+    } else {
+      // A file not found leaves its record kept in the holder; the texts
+      // go with it (a record not kept, as for a file already loaded, takes
+      // none).
+      handler->linkHolder = holder;
+      handler->linkRecord = linkRecord;
+    }
     return handler;
   }
   return new XmlSkipHandler(reader_);

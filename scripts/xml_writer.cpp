@@ -226,7 +226,7 @@ void XMLWriter::NumberBody(double value) {
 
 void XMLWriter::WriteInclude(ObjectId object) { WriteIncludeElement(GetTextAttribute(object, kAttrFileReference), object); }
 
-void XMLWriter::WriteIncludeElement(const Tex &record, ObjectId object) {
+void XMLWriter::WriteIncludeElement(const Tex &record, ObjectId object, const std::vector<LinkText> *kept) {
   // The include element's texts are refused as any attribute element's
   // are: one that XML cannot carry would leave a file that does not read
   // back, and the model in it with it.
@@ -239,11 +239,17 @@ void XMLWriter::WriteIncludeElement(const Tex &record, ObjectId object) {
   }
   OpenNameTag(ElementName(kClassCommandWord, kIncludeCommand));
   Attribute("fileinfo", record.View());
-  // A reference kept for a file not found has no module, so empty texts.
+  // A reference kept for a file not found has no module: its texts are the
+  // ones read with the record (one XML cannot carry is left out).
   for (int32_t n : {kAttrLinkDescription, kAttrLinkTitle}) {
     NameText name = ElementName(kClassAttribute, n);
     OpenNameTag(name);
-    Body(object != 0 ? AttributeAsText(object, n).View() : std::string_view());
+    if (object != 0) {
+      Body(AttributeAsText(object, n).View());
+    } else if (kept != nullptr) {
+      for (const LinkText &text : *kept)
+        if (text.first == n && XmlCarries(text.second.View())) Body(text.second.View());
+    }
     CloseTag(name);
   }
   CloseTag(ElementName(kClassCommandWord, kIncludeCommand));
@@ -279,7 +285,9 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
       },
       &walk);
   ForEachLiveObject(AttributeOidList(object, kAttrContents), [&](ObjectId id) { WriteObject(id, false); });
-  ForEachUnresolvedLink(object, [&](const Tex &record, const PStr255 &) { WriteIncludeElement(record, 0); });
+  ForEachUnresolvedLink(object, [&](const Tex &record, const PStr255 &, const std::vector<LinkText> &texts) {
+    WriteIncludeElement(record, 0, &texts);
+  });
   CloseTag(element);
 }
 

@@ -16,11 +16,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/exceptions.h"
 #include "runtime/id_sets.h"
 #include "runtime/name_text.h"
 #include "runtime/pstr255.h"
+#include "scripts/unresolved_links.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
@@ -93,8 +95,8 @@ class XMLWriter {
   void WriteAttributeStart(const char *name);
   void WriteInclude(ObjectId object);
   // The include element of a record; the two attribute elements hold the
-  // object's texts, or nothing for object 0.
-  void WriteIncludeElement(const Tex &record, ObjectId object);
+  // object's texts, or for object 0 the texts kept with the record.
+  void WriteIncludeElement(const Tex &record, ObjectId object, const std::vector<LinkText> *kept = nullptr);
 
   std::unique_ptr<OpenTagRecord> open_;
   int32_t depth_ = 0;

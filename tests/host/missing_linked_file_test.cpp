@@ -134,5 +134,75 @@ TEST_F(MissingLinkedFileTest, AReferenceFoundLaterIsWrittenOnce) {
   Drain();
 }
 
+// The diagram texts a model file gives a linked module that is not there
+// are read without complaint, kept with the reference, written back after
+// it in either format, and reach the module once its file is in place.
+struct TextsCase {
+  const char *model;  // the file opened
+  const char *text;   // its contents
+  const char *saved;  // where it is saved
+};
+
+const TextsCase kTextsCases[] = {
+    {"texts.qel",
+     "Version 3.1.0\n\nModel Holder\n\nInclude 0,Linkmodule Diary,2,2,0,0,diary.qel\n"
+     "Nodeinfo Diary: 2,2\nNodelocation Diary: 20,20\n\nClose Holder\n",
+     "texts_saved.qel"},
+    {"texts.qel",
+     "Version 3.1.0\n\nModel Holder\n\nInclude 0,Linkmodule Diary,2,2,0,0,diary.qel\n"
+     "Nodeinfo Diary: 2,2\nNodelocation Diary: 20,20\n\nClose Holder\n",
+     "texts_saved.xml"},
+    {"texts.xml",
+     "<?xml version=\"1.0\"?>\n<qorx><model name=\"Holder\">\n"
+     "<include fileinfo=\"0,Linkmodule Diary,2,2,0,0,diary.qel\">"
+     "<nodeinfo>2,2</nodeinfo><nodelocation>20,20</nodelocation></include>\n</model></qorx>\n",
+     "texts_saved.xml"},
+    {"texts.xml",
+     "<?xml version=\"1.0\"?>\n<qorx><model name=\"Holder\">\n"
+     "<include fileinfo=\"0,Linkmodule Diary,2,2,0,0,diary.qel\">"
+     "<nodeinfo>2,2</nodeinfo><nodelocation>20,20</nodelocation></include>\n</model></qorx>\n",
+     "texts_saved.qel"},
+};
+
+TEST_F(MissingLinkedFileTest, TheLinkTextsAreKeptWithTheReference) {
+  for (const TextsCase &c : kTextsCases) {
+    SCOPED_TRACE(std::string(c.saved) + " from " + c.text);
+    std::filesystem::remove(Path("diary.qel"));
+    Write(c.model, c.text);
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path(c.model).c_str())) << Drain();
+    const std::string opening = Drain();
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << opening;
+    EXPECT_EQ(opening.find("not the name"), std::string::npos) << opening;
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path(c.saved).c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+    Write("diary.qel", kDiaryFile);
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path(c.saved).c_str())) << Drain();
+    Drain();
+    for (const auto &[attribute, expected] : {std::pair{"Nodeinfo", "2,2"}, std::pair{"Nodelocation", "20,20"}}) {
+      char buffer[64] = {};
+      QuorvelEngine_GetAtt(handle_, "Diary", attribute, buffer, sizeof buffer);
+      Drain();
+      EXPECT_STREQ(buffer, expected) << attribute << " in " << ReadWhole(Path(c.saved));
+    }
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+}
+
+// A qualified line typed at the command input names no kept reference: the
+// unknown name is still reported.
+TEST_F(MissingLinkedFileTest, ATypedLinkTextStillNeedsTheModule) {
+  std::filesystem::remove(Path("diary.qel"));
+  Write("holder.qel",
+        "Version 3.1.0\n\nModel Holder\n\nInclude 0,Linkmodule Diary,2,2,0,0,diary.qel\n\nClose Holder\n");
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("holder.qel").c_str())) << Drain();
+  Drain();
+  QuorvelEngine_SendCommand(handle_, "Nodeinfo Diary: 5,5\n");
+  EXPECT_NE(Drain().find("Diary is not the name of any object."), std::string::npos);
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  Drain();
+}
+
 }  // namespace
 }  // namespace vosk
