@@ -1,6 +1,7 @@
 // model_state.cpp - the open model and its lifecycle.
 #include "host/model_state.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,24 @@ void DeleteObjectWithContents(ObjectId module) {
 }
 
 namespace {
+
+// The live objects, ascending: what a read that fails must leave as it found.
+std::vector<ObjectId> LiveObjectIds() {
+  std::vector<ObjectId> ids;
+  TheObjectMap().VisitAll([&ids](const ObjRef &r) { ids.push_back(r->id); });
+  return ids;
+}
+
+// A file that gave no model gave nothing: whatever its read made (such as
+// the objects after a failed model statement, which belong to no module)
+// goes with it, so none of it blocks or joins the next model. Objects there
+// before the read stay. Called with no model state, where an object without
+// a parent module is deleted without complaint.
+void RemoveObjectsMadeSince(const std::vector<ObjectId> &before) {
+  for (ObjectId id : LiveObjectIds())
+    if (!std::binary_search(before.begin(), before.end(), id) && ObjectExists(id))
+      DeleteObjectWithContents(id);
+}
 
 void WriteCatalogueLine(CatalogueItem item) {
   WriteString(LoadListString(item));
@@ -275,6 +294,7 @@ void OpenModel(const FileSpec &given) {
   // A file read before this model must not keep the model's own links to it
   // from being read.
   ClearReadFileLists();
+  const std::vector<ObjectId> before = LiveObjectIds();
   AddModuleFile(spec);
   bool opened = false;
   if (HasErrorClass(MessageClass::ResourceError)) {
@@ -283,15 +303,17 @@ void OpenModel(const FileSpec &given) {
     WriteCatalogueLine(kModelOutOfMemory);
     if (openModel != 0) CloseModel();
     engineState = kNoModel;
+    RemoveObjectsMadeSince(before);
     ClearReadFileLists();
   } else if (openModel == 0 || MalformedXmlRead()) {
     // A file the XML parser stopped in gave only part of a model: none is
     // left open.
     if (openModel != 0) CloseModel();
+    engineState = kNoModel;
+    RemoveObjectsMadeSince(before);
     ClearErrorState();
     OnUserMessage();
     WriteCatalogueLine(kNoModelCreated);
-    engineState = kNoModel;
     ClearReadFileLists();
   } else {
     EndOutputLine();
