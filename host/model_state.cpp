@@ -102,11 +102,12 @@ std::vector<ObjectId> LiveObjectIds() {
   return ids;
 }
 
-// A file that gave no model gave nothing: whatever its read made (such as
-// the objects after a failed model statement, which belong to no module)
-// goes with it, so none of it blocks or joins the next model. Objects there
-// before the read stay. Called with no model state, where an object without
-// a parent module is deleted without complaint.
+// Removes what was made since `before` was taken: what a model file that
+// gave no model read (such as the objects after a failed model statement,
+// which belong to no module), or what was made while a model closed. None of
+// it may block or join the next model; objects there before stay. Called
+// with no model state, where an object without a parent module is deleted
+// without complaint.
 void RemoveObjectsMadeSince(const std::vector<ObjectId> &before) {
   for (ObjectId id : LiveObjectIds())
     if (!std::binary_search(before.begin(), before.end(), id) && ObjectExists(id))
@@ -196,6 +197,9 @@ void ResetSettingsToDefaults() {
 
 void CloseModel() {
   if (openModel == 0) return;
+  // What plug-ins make while they hear of the close or of the removals
+  // belongs to the model that ends: it goes with it.
+  const std::vector<ObjectId> before = LiveObjectIds();
   TheStartupHooks().notifyModelClosing();
   engineState = kNoModel;
   OnModelClosing();
@@ -211,6 +215,7 @@ void CloseModel() {
   if (ObjectExists(closed)) DeleteObjectWithContents(closed);
   for (ObjectId m : modules)
     if (ObjectExists(m)) DeleteObjectWithContents(m);
+  RemoveObjectsMadeSince(before);
   RemoveUserAttributes();
   ClearReadFileLists();
   ResetModelState();
