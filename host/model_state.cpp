@@ -1,6 +1,7 @@
 // model_state.cpp - the open model and its lifecycle.
 #include "host/model_state.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,25 @@ void DeleteObjectWithContents(ObjectId module) {
 
 namespace {
 
+// The live objects, ascending: what a read that fails must leave as it found.
+std::vector<ObjectId> LiveObjectIds() {
+  std::vector<ObjectId> ids;
+  TheObjectMap().VisitAll([&ids](const ObjRef &r) { ids.push_back(r->id); });
+  return ids;
+}
+
+// Removes what was made since `before` was taken: what a model file that
+// gave no model read (such as the objects after a failed model statement,
+// which belong to no module), or what was made while a model closed. None of
+// it may block or join the next model; objects there before stay. Called
+// with no model state, where an object without a parent module is deleted
+// without complaint.
+void RemoveObjectsMadeSince(const std::vector<ObjectId> &before) {
+  for (ObjectId id : LiveObjectIds())
+    if (!std::binary_search(before.begin(), before.end(), id) && ObjectExists(id))
+      DeleteObjectWithContents(id);
+}
+
 void WriteCatalogueLine(CatalogueItem item) {
   WriteString(LoadListString(item));
   EndOutputLine();
@@ -177,6 +197,9 @@ void ResetSettingsToDefaults() {
 
 void CloseModel() {
   if (openModel == 0) return;
+  // What plug-ins make while they hear of the close or of the removals
+  // belongs to the model that ends: it goes with it.
+  const std::vector<ObjectId> before = LiveObjectIds();
   TheStartupHooks().notifyModelClosing();
   engineState = kNoModel;
   OnModelClosing();
@@ -192,6 +215,7 @@ void CloseModel() {
   if (ObjectExists(closed)) DeleteObjectWithContents(closed);
   for (ObjectId m : modules)
     if (ObjectExists(m)) DeleteObjectWithContents(m);
+  RemoveObjectsMadeSince(before);
   RemoveUserAttributes();
   ClearReadFileLists();
   ResetModelState();
@@ -275,6 +299,7 @@ void OpenModel(const FileSpec &given) {
   // A file read before this model must not keep the model's own links to it
   // from being read.
   ClearReadFileLists();
+  const std::vector<ObjectId> before = LiveObjectIds();
   AddModuleFile(spec);
   bool opened = false;
   if (HasErrorClass(MessageClass::ResourceError)) {
@@ -283,15 +308,17 @@ void OpenModel(const FileSpec &given) {
     WriteCatalogueLine(kModelOutOfMemory);
     if (openModel != 0) CloseModel();
     engineState = kNoModel;
+    RemoveObjectsMadeSince(before);
     ClearReadFileLists();
   } else if (openModel == 0 || MalformedXmlRead()) {
     // A file the XML parser stopped in gave only part of a model: none is
     // left open.
     if (openModel != 0) CloseModel();
+    engineState = kNoModel;
+    RemoveObjectsMadeSince(before);
     ClearErrorState();
     OnUserMessage();
     WriteCatalogueLine(kNoModelCreated);
-    engineState = kNoModel;
     ClearReadFileLists();
   } else {
     EndOutputLine();

@@ -1,7 +1,8 @@
 // rogue_plugin.cpp - a test plug-in that misbehaves as third-party plug-ins
 // do, for the script tests under tests/scripts/plugins: event callbacks
-// that throw or ask for the model operation whose event they hear of, and
-// host operations given names the model already uses.
+// that throw, ask for the model operation whose event they hear of or make
+// objects while the model's are removed, and host operations given names
+// the model already uses.
 #include <string>
 
 #include "plugins/support/plugin_handles.h"
@@ -17,6 +18,7 @@ PluginHostInterface *host = nullptr;
 bool throwFromEvents = false;  // set by RogueThrowEvents
 bool reenterEvents = false;    // set by RogueReenterEvents
 bool deleteOnRemoval = false;  // set by RogueDeleteOnRemoval
+bool defineOnRemoval = false;  // set by RogueDefineOnRemoval
 ObjectId dropped = 0;          // the function RogueDrop deletes
 
 std::string ArgText(ArrayRef *arguments, int32_t position) {
@@ -51,6 +53,12 @@ void OnClosing() {
 void OnRemoved(ObjectId id) {
   ThrowWhenAsked();
   if (deleteOnRemoval && host->GetObjectClass(id) == 5) host->DeleteFunction(id);
+  // Told of the first removal after RogueDefineOnRemoval(1), defines the
+  // index Leftover (once: the flag drops before the definition).
+  if (defineOnRemoval) {
+    defineOnRemoval = false;
+    host->DefineIndex("Leftover", "[1, 2]");
+  }
 }
 void OnRenamed(ObjectId, ObjectId, PluginNameText) { ThrowWhenAsked(); }
 
@@ -67,6 +75,11 @@ Value *ReenterEvents(Value *result, ArrayRef *arguments) {
 Value *DeleteOnRemoval(Value *result, ArrayRef *arguments) {
   deleteOnRemoval = host->GetElementNumber(*arguments, 1) != 0;
   return Number(result, deleteOnRemoval ? 1 : 0);
+}
+
+Value *DefineOnRemoval(Value *result, ArrayRef *arguments) {
+  defineOnRemoval = host->GetElementNumber(*arguments, 1) != 0;
+  return Number(result, defineOnRemoval ? 1 : 0);
 }
 
 // Deletes RogueDropped, a function defined only to be deleted.
@@ -91,6 +104,7 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
   host->DefineFunction("RogueThrowEvents", "C", ThrowEvents, nullptr);
   host->DefineFunction("RogueReenterEvents", "C", ReenterEvents, nullptr);
   host->DefineFunction("RogueDeleteOnRemoval", "C", DeleteOnRemoval, nullptr);
+  host->DefineFunction("RogueDefineOnRemoval", "C", DefineOnRemoval, nullptr);
   host->DefineFunction("RogueDrop", "C", Drop, nullptr);
   dropped = host->DefineFunction("RogueDropped", "C", Drop, nullptr);
   host->DefineFunction("RogueIndex", "CC", DefineIndex, nullptr);
