@@ -122,6 +122,16 @@ class QVTableTest : public AutomationTest {
     VariantClear(&r);
     return text;
   }
+  // The table's index object of that name (held until the test ends), or
+  // null when the table has none.
+  com::QVIndex *HeldIndex(com::QVTable *table, const std::string &name) {
+    BSTR n = BstrFromAnsi(name);
+    com::QVIndex *index = nullptr;
+    table->GetIndexObject(&n, &index);
+    SysFreeString(n);
+    if (index != nullptr) held_.push_back(index);
+    return index;
+  }
   std::string IndexName(com::QVTable *table, int16_t i) {
     BSTR name = nullptr;
     table->get_IndexNames(&i, &name);
@@ -614,12 +624,8 @@ TEST_F(QVTableTest, IndexObjectsOfLocalAndModelIndexes) {
 TEST_F(QVTableTest, AnEmptyNameFromTheHostRenamesNothing) {
   com::QVTable *table = ZeroTable();
   ASSERT_NE(table, nullptr);
-  BSTR i = BstrFromAnsi("I");
-  com::QVIndex *index = nullptr;
-  table->GetIndexObject(&i, &index);
-  SysFreeString(i);
+  com::QVIndex *index = HeldIndex(table, "I");
   ASSERT_NE(index, nullptr);
-  held_.push_back(index);
   const std::string refused = "Syntax error: \r\nNot a valid identifier, ''.";
   struct Case {
     IDispatch *object;
@@ -939,12 +945,8 @@ TEST_F(QVTableTest, ObjectsOutlivingTheirEngineLeaveTheNextModelAlone) {
   com::QVObject *five = Object("Five");
   com::QVTable *table = ZeroTable();
   ASSERT_NE(table, nullptr);
-  BSTR iName = BstrFromAnsi("I");
-  com::QVIndex *index = nullptr;
-  table->GetIndexObject(&iName, &index);
-  SysFreeString(iName);
+  com::QVIndex *index = HeldIndex(table, "I");
   ASSERT_NE(index, nullptr);
-  held_.push_back(index);
   engine_->Release();
   engine_ = nullptr;
 

@@ -62,25 +62,16 @@ void OnRemoved(ObjectId id) {
 }
 void OnRenamed(ObjectId, ObjectId, PluginNameText) { ThrowWhenAsked(); }
 
-Value *ThrowEvents(Value *result, ArrayRef *arguments) {
-  throwFromEvents = host->GetElementNumber(*arguments, 1) != 0;
-  return Number(result, throwFromEvents ? 1 : 0);
+// A switch the script sets: on for a non-zero argument; answers its state.
+Value *SetSwitch(bool &flag, Value *result, ArrayRef *arguments) {
+  flag = host->GetElementNumber(*arguments, 1) != 0;
+  return Number(result, flag ? 1 : 0);
 }
 
-Value *ReenterEvents(Value *result, ArrayRef *arguments) {
-  reenterEvents = host->GetElementNumber(*arguments, 1) != 0;
-  return Number(result, reenterEvents ? 1 : 0);
-}
-
-Value *DeleteOnRemoval(Value *result, ArrayRef *arguments) {
-  deleteOnRemoval = host->GetElementNumber(*arguments, 1) != 0;
-  return Number(result, deleteOnRemoval ? 1 : 0);
-}
-
-Value *DefineOnRemoval(Value *result, ArrayRef *arguments) {
-  defineOnRemoval = host->GetElementNumber(*arguments, 1) != 0;
-  return Number(result, defineOnRemoval ? 1 : 0);
-}
+Value *ThrowEvents(Value *result, ArrayRef *arguments) { return SetSwitch(throwFromEvents, result, arguments); }
+Value *ReenterEvents(Value *result, ArrayRef *arguments) { return SetSwitch(reenterEvents, result, arguments); }
+Value *DeleteOnRemoval(Value *result, ArrayRef *arguments) { return SetSwitch(deleteOnRemoval, result, arguments); }
+Value *DefineOnRemoval(Value *result, ArrayRef *arguments) { return SetSwitch(defineOnRemoval, result, arguments); }
 
 // Deletes RogueDropped, a function defined only to be deleted.
 Value *Drop(Value *result, ArrayRef *) {
