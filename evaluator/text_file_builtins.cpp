@@ -131,8 +131,10 @@ void ReadOneTextFile(const Value &name, Value &result) {
   if (!IsAborted()) result.SetText(text);
 }
 
-/* Writes the characters with each LF as CR LF. */
+/* Writes the characters with each LF as CR LF. An empty text may have no
+** storage at all, so nothing is handed to fwrite for it. */
 void WriteTranslated(std::FILE *file, std::string_view chars) {
+  if (chars.empty()) return;
   size_t start = 0;
   for (size_t i = 0; i < chars.size(); ++i) {
     if (chars[i] != '\n') continue;
