@@ -11,10 +11,12 @@
 #include "evaluator/binary_operators.h"
 #include "evaluator/evaluation_collaborators.h"
 #include "evaluator/evaluator_messages.h"
+#include "evaluator/local_indexes.h"
 #include "evaluator/shape_predicates.h"
 #include "evaluator/value_evaluation.h"
 #include "language/argument_accessors.h"
 #include "language/lexer.h"
+#include "language/printer_services.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
@@ -75,14 +77,33 @@ bool SettleWarningsBeforeStoring(Value &result) {
   return !IsAbortFlagSet();
 }
 
+/* The value as a definition can keep it: a dimension over the unnamed index
+** of a list given to a local has no name to write and the index goes with
+** its scope, so it is stored as a plain list, as the scope leaves the values
+** it watches. False (reported, nothing to store) when two dimensions would be
+** left without an index. */
+bool WithoutUnnamedIndexes(Value &value) {
+  IndexIdSet dims{};
+  if (!printing::DimensionList(value, dims)) return true;
+  for (int32_t i = 0; i < dims.count; ++i) {
+    const ObjectId index = dims.ids[i];
+    if (index == 0 || ObjectName(index).Length() != 0) continue;
+    DetachLocalIndex(index, value);
+    if (value.kind == kEmpty) return false;
+  }
+  return true;
+}
+
 void AssignToObject(ObjectId object, const Value &written, Value &result) {
   if (ContextObject() == 0) {
     if (!SettleWarningsBeforeStoring(result)) return;
+    Value kept = result;
+    if (!WithoutUnnamedIndexes(kept)) return;
     SystemVariableOverride style(kArrayStyleVariable, kTableCallStyle);
     SystemVariableOverride digits(kSignificantDigitsVariable, kStoredDefinitionDigits);
     StoredDefinitionScope stored;
     Tex text;
-    ValueToText(text, OwnListAsPlainList(result, object), kTopLevelPrecedence);
+    ValueToText(text, OwnListAsPlainList(kept, object), kTopLevelPrecedence);
     SetAttribute(object, kAttrDefinitionText, TextValue(text));
     return;
   }
