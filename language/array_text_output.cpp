@@ -176,7 +176,15 @@ void WriteIndexTitle(int32_t style, ObjectId index) {
 
 void WriteIndexLabel(int32_t style, ObjectId index, const Value &labels, int32_t i) {
   CurrentNumberFormatScope format(index, kNumberFormatAttribute);
-  const Value label = IsIndexedArray(labels) ? ElementOf(labels, i) : labels;
+  // A value computed while its index was longer (WhatIf on the index's own
+  // inputs) has rows past the index's present labels: they show their position.
+  Value label = labels;
+  if (IsIndexedArray(labels)) {
+    if (i <= ArrayLength(labels))
+      label = ElementOf(labels, i);
+    else
+      label.SetNumber(i);
+  }
   if (style == 0)
     WriteCell(style, label);
   else

@@ -3,12 +3,13 @@
 ** levels, and the canonical-order, move and move-or-add requests.
 **
 ** The re-nest pairs every source level with a target level, builds a fresh
-** nested array over the target order (as long as the source levels along
-** the first-element path), then walks the source depth first and stores each
+** nested array over the target order (each level as long as its longest
+** branch in the source), then walks the source depth first and stores each
 ** leaf at the positions its path recorded. A branch that ends before the
 ** last level (ragged values) has its leaf spread over every position of the
-** target levels it did not reach; a branch longer than the first-element
-** path is cut at the target length.
+** target levels it did not reach; a branch shorter than its level leaves
+** Empty at the positions it lacks, so no element of the source is lost and
+** none is invented.
 */
 #include "functions/array/reorder_dimensions.h"
 
@@ -92,7 +93,7 @@ void CopyLevels(Renest &r, Value &target, const Value &source, int32_t u) {
 }
 
 /* A fresh nested array over the target ids with the target lengths; the
-** leaves start as the Number 0. */
+** leaves start Empty (a rectangular source fills every one of them). */
 void BuildTarget(const std::vector<ObjectId> &ids, const std::vector<int32_t> &lengths, size_t h, Value &out) {
   ArrayRef level(lengths[h], false);
   if (level.IsNull()) {
@@ -102,7 +103,7 @@ void BuildTarget(const std::vector<ObjectId> &ids, const std::vector<int32_t> &l
   level.SetIndexOid(ids[h]);
   for (int32_t i = 1; i <= lengths[h]; ++i) {
     if (h + 1 == ids.size()) {
-      level.Body()->Element(i).SetNumber(0.0);
+      level.Body()->Element(i).Clear();
     } else {
       BuildTarget(ids, lengths, h + 1, level.Body()->Element(i));
     }
@@ -123,6 +124,15 @@ std::vector<ObjectId> LevelIds(const Value &v, std::vector<int32_t> *lengths) {
     level = body->count > 0 ? &body->Element(1) : nullptr;
   }
   return ids;
+}
+
+/* Raises lengths[u] to the longest level u over every branch of v, so that
+** a branch longer than the first one keeps all its elements. */
+void WidenToLongestBranch(const Value &v, size_t u, std::vector<int32_t> &lengths) {
+  if (u >= lengths.size() || !IsIndexLevel(v)) return;
+  ArrayBody *body = ValueAsArray(v);
+  if (body->count > lengths[u]) lengths[u] = body->count;
+  for (int32_t i = 1; i <= body->count; ++i) WidenToLongestBranch(body->Element(i), u + 1, lengths);
 }
 
 void MakeOrderList(const std::vector<ObjectId> &ids, Value &order) {
@@ -177,6 +187,7 @@ void ReorderDimensions(const Value &v, const Value &order, Value &out) {
   }
   std::vector<int32_t> sourceLengths;
   const std::vector<ObjectId> sourceIds = LevelIds(v, &sourceLengths);
+  WidenToLongestBranch(v, 0, sourceLengths);
 
   Renest r;
   r.n = n;

@@ -198,10 +198,11 @@ TEST_F(ReorderDimensionsTest, RaggedAndConstantBranchesSpreadOverUnreachedLevels
   ReorderDimensions(constant, IdList({j_, i_}), out);
   EXPECT_EQ(Show(out), "J(I(4,5),I(4,6),I(4,7))");
 
-  // A branch longer than the first one is cut at the first one's length.
+  // Branches of different lengths: the level is as long as the longest one,
+  // every element is kept and the positions a shorter branch lacks are Empty.
   const Value longer = Level(i_, {Numbers(j_, {1, 2}), Numbers(j_, {3, 4, 5})});
   ReorderDimensions(longer, IdList({j_, i_}), out);
-  EXPECT_EQ(Show(out), "J(I(1,3),I(2,4))");
+  EXPECT_EQ(Show(out), "J(I(1,3),I(2,4),I(E,5))");
 }
 
 // Random nestings: every element lands at its permuted position, sorting is
