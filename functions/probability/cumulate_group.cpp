@@ -8,7 +8,6 @@
 #include "evaluator/canonical_order.h"
 #include "evaluator/value_evaluation.h"
 #include "functions/array/cumulation.h"
-#include "objects/definition_texts.h"
 #include "objects/index_elements.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
@@ -124,9 +123,7 @@ void DispatchCumulateGroup(int32_t id, const Value &call, const Value &args, Val
     x = tuple->Element(1);
     if (!tuple->IsConstant() && (tuple->refCount & kArrayRefCountMask) == 1) tuple->Element(1).Clear();
   }
-  /* The word Self passes the argument check as the index of the object
-  ** being computed, and it is that index the value runs over. */
-  const ObjectId index = count > 1 ? ResolveSelf(ObjectIdOfValue(tuple->Element(2))) : 0;
+  const ObjectId index = count > 1 ? ObjectIdOfValue(tuple->Element(2)) : 0;
   /* Running sums and products decide from the index ids alone whether the
   ** named index can lie further in, which holds for values in canonical
   ** order; a value re-nested by ReorderIndexes is put back in that order

@@ -15,7 +15,6 @@
 #include "functions/probability/statistics_table.h"
 #include "functions/probability/truncate_below.h"
 #include "functions/probability/value_helpers.h"
-#include "objects/definition_texts.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 
@@ -66,8 +65,7 @@ void DispatchSystemBuiltins(int32_t id, const Value &call, const Value &args, Va
     case kBuiltinFrequency: {
       Value x;
       ValueAsArrayRef(kept).GetElement(1, x);
-      // Self, accepted as an index, counts over the computed object's own.
-      const ObjectId index = ArrayLength(kept) == 2 ? ResolveSelf(ListElementOid(kept, 2)) : 0;
+      const ObjectId index = ArrayLength(kept) == 2 ? ListElementOid(kept, 2) : 0;
       ProbabilityOverValues(x, index, result);
       break;
     }
