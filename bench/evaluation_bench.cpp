@@ -3,7 +3,9 @@
 // with B over J only, and SUM over each index through the reduction (999
 // array additions into an aliased accumulator over I; 1000 scalar folds of
 // 1000 elements over J). The floor is a plain loop over a vector of
-// 1,000,000 doubles (one add loop, one sum loop); every case reports its
+// 1,000,000 doubles (one add loop, one sum loop), and beside it the same add
+// over rows of 12-byte tagged records laid out as the engine's elements are
+// (the bound that layout sets); every case reports its
 // time per element and its ratio to the floor. A + B also reports the peak
 // resident memory it added (peak_mb) beside the size of one result
 // (result_mb): at most one result may be held beyond the two operands.
@@ -126,6 +128,54 @@ void BM_FloorSumLoop(benchmark::State &state) {
   Report(state, true, clock);
 }
 BENCHMARK(BM_FloorSumLoop)->Unit(benchmark::kMillisecond);
+
+// The least any kernel over the engine's element layout does for A + B: rows
+// of 12-byte tagged records (a 4-byte kind, then the double at offset 4, as
+// a Value), each result row allocated, every kind of both operands tested,
+// every kind of the result read again when it is freed. No engine code runs;
+// its ratio to the add loop over plain doubles is the bound the layout sets
+// for BM_AddGrids.
+#pragma pack(push, 4)
+struct TaggedNumber {
+  int32_t kind;
+  double number;
+};
+#pragma pack(pop)
+static_assert(sizeof(TaggedNumber) == sizeof(Value), "the record mirrors a Value");
+
+void BM_LayoutAddLoop(benchmark::State &state) {
+  constexpr int32_t kNumberKind = 2;
+  std::vector<std::vector<TaggedNumber>> a(kSide), b(kSide);
+  for (int32_t i = 0; i < kSide; ++i) {
+    a[i].assign(kSide, TaggedNumber{kNumberKind, 1.0 * i});
+    b[i].assign(kSide, TaggedNumber{kNumberKind, 2.0});
+  }
+  std::vector<TaggedNumber *> rows(kSide);
+  const LoopClock clock;
+  for (auto _ : state) {
+    for (int32_t i = 0; i < kSide; ++i) {
+      auto *out = static_cast<TaggedNumber *>(::operator new(sizeof(TaggedNumber) * kSide));
+      const TaggedNumber *x = a[i].data();
+      const TaggedNumber *y = b[i].data();
+      int32_t odd = 0;
+      for (int32_t j = 0; j < kSide; ++j) {
+        odd |= (x[j].kind ^ kNumberKind) | (y[j].kind ^ kNumberKind);
+        out[j].kind = kNumberKind;
+        out[j].number = x[j].number + y[j].number;
+      }
+      if (odd != 0) state.SkipWithError("not all numbers");
+      rows[i] = out;
+    }
+    int32_t kinds = 0;
+    for (TaggedNumber *row : rows) {
+      for (int32_t j = 0; j < kSide; ++j) kinds |= row[j].kind;
+      ::operator delete(row);
+    }
+    benchmark::DoNotOptimize(kinds);
+  }
+  Report(state, false, clock);
+}
+BENCHMARK(BM_LayoutAddLoop)->Unit(benchmark::kMillisecond);
 
 // A field of /proc/self/status in kilobytes (VmRSS:, VmHWM:); 0 when
 // the system has none.

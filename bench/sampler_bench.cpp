@@ -8,6 +8,7 @@
 // against a draw with the table kept, random Latin hypercube against Monte
 // Carlo, and Monte Carlo against BM_NormalFloor's loop of
 // std::normal_distribution over std::mt19937_64 into a new vector.
+// BM_NormalCurveOnce times the least curve work the first two could do.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "functions/probability/normal_cdf.h"
 #include "functions/probability/normal_strata.h"
 #include "functions/probability/sampler_services.h"
 #include "functions/probability/sampler_state.h"
@@ -121,5 +123,32 @@ void BM_NormalFloor(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * kSampleSize);
 }
 BENCHMARK(BM_NormalFloor)->Unit(benchmark::kMillisecond);
+
+// The engine's normal curve evaluated once per stratum of the median table
+// (/0: sample size / 2 points) and once per point of a random Latin
+// hypercube draw (/1: sample size points), with `ratio` against the budget
+// of its goal: twice a draw with the table kept, three times Monte Carlo.
+// Both methods bisect on this curve, whose digits decide every step, so
+// neither can evaluate it less than once per stratum or per point; the
+// ratio is what that alone costs.
+void BM_NormalCurveOnce(benchmark::State &state) {
+  const bool perPoint = state.range(0) == 1;
+  const int32_t count = perPoint ? kSampleSize : kSampleSize / 2;
+  const double budget = perPoint ? 3.0 * ReferenceSeconds(kRandomLatinHypercube)
+                                 : 2.0 * [] {
+                                     Sampler sampler(kMedianKeptTable);
+                                     return MedianSeconds([&sampler] { sampler.Draw(); });
+                                   }();
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const std::clock_t start = std::clock();
+    double sum = 0.0;
+    for (int32_t i = 0; i < count; ++i) sum += vosk::NormalCdf(-5.0 + 5.0 * (i + 0.5) / count);
+    benchmark::DoNotOptimize(sum);
+    seconds += Seconds(start);
+  }
+  state.counters["ratio"] = seconds / static_cast<double>(state.iterations()) / budget;
+}
+BENCHMARK(BM_NormalCurveOnce)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
