@@ -108,14 +108,19 @@ void ReportLaunchFailure(int error) {
 
 /* Message 40334 with as much of the error text as the message buffer
 ** holds: a text too long for it would otherwise leave the placeholder
-** unfilled. */
+** unfilled. Both texts are filled in one pass, so a placeholder written
+** inside the program's name or its error text stays as written. */
 void ReportErrorOutput(const std::string &program, std::string_view errorText, MessageClass c) {
   std::string message = LoadMessage(kMessageErrorOutput);
-  ReplacePlaceholder(message, "%1%", program);
   const size_t at = message.find("%2%");
-  if (at != std::string::npos && at + errorText.size() > kMessageBufferSize)
-    errorText = errorText.substr(0, kMessageBufferSize - at);
-  ReplacePlaceholder(message, "%2%", errorText);
+  if (at != std::string::npos) {
+    // Where the error text starts once the program's name is in place.
+    std::string head = message.substr(0, at);
+    ReplacePlaceholder(head, "%1%", program);
+    const size_t room = head.size() < kMessageBufferSize ? kMessageBufferSize - head.size() : 0;
+    if (errorText.size() > room) errorText = errorText.substr(0, room);
+  }
+  FillPlaceholders(message, {{"%1%", program}, {"%2%", errorText}});
   ReportText(message, c);
 }
 
