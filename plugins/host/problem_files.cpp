@@ -79,10 +79,11 @@ LpProblem &LinearProblemArgument(const ArrayRef &arguments, const char *builtin)
   return p;
 }
 
-// A list of numbers from 1 to count, over no index (Empty for none).
+// A list of numbers from 1 to count, over no index. A file without rows
+// (or columns) gives an empty list: its index holds no element, whereas
+// the definition text, sequence(1,0), would count down to two.
 Value Sequence(uint32_t count) {
   Value out;
-  if (count == 0) return out;
   ArrayRef array(static_cast<int32_t>(count), false);
   if (array.IsNull()) return out;
   for (uint32_t k = 1; k <= count; ++k) array.Body()->Element(static_cast<int32_t>(k)).SetNumber(k);

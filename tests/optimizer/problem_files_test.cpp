@@ -301,6 +301,23 @@ TEST_F(ProblemFileTest, TheWrittenSubsetReadsBackAsAnInfeasibleProblemOfItsRows)
   EXPECT_EQ(Eval("LpFindIIS(Back)"), "[       1,       2]\n");
 }
 
+// The file format needs a row and a column; a problem without either is
+// still written whole and reads back with an empty index in its place.
+TEST_F(ProblemFileTest, ProblemsWithoutConstraintsOrVariablesReadBackAsWritten) {
+  Send("Index None\nNone := []\n"
+       "Variable Boxed\nBoxed := LpDefine(Vars, None, C, 1, 1, lb: if Vars = 'x' then 1 else 3, ub: 7, ctype: 'I')\n"
+       "Variable Bare\nBare := LpDefine(None, Cons, 0, 0, if Cons = 'c1' then 1 else -1, '>=')\n");
+  EXPECT_EQ(Eval("LpWrite(Boxed, 'boxed.lp')"), InData("boxed.lp") + "\n");
+  EXPECT_EQ(Eval("LpWrite(Bare, 'bare.lp')"), InData("bare.lp") + "\n");
+  Send("Variable ReadBoxed\nReadBoxed := LpRead('boxed.lp')\nVariable ReadBare\nReadBare := LpRead('bare.lp')\n");
+  EXPECT_EQ(Values("LpSolution(ReadBoxed)"), "                [       1,       3]\n\n");
+  EXPECT_EQ(Eval("LpOpt(ReadBoxed)"), "9\n");
+  EXPECT_EQ(Eval("LpSlack(ReadBoxed)"), "   Constraintindex  \n                []\n\n");
+  EXPECT_EQ(Eval("LpStatusText(ReadBare)"), "no feasible solution\n");
+  EXPECT_EQ(Eval("LpSolution(ReadBare)"), "   Varindex         \n                []\n\n");
+  EXPECT_EQ(Eval("LpFindIIS(ReadBare)"), "[       1]\n");
+}
+
 // The built-ins over the fake libraries, called as the evaluator calls
 // them: what a missing entry point, a non-linear problem, a problem
 // without handle and a library's bad answers give.
