@@ -217,6 +217,18 @@ TEST_F(BadLibraryFileTest, BadAnswersOfTheLibraryAreReportedNotUsed) {
   EXPECT_EQ(CountObjectsNamed("CONSTRAINTINDEX"), 0);
 }
 
+// The same engine over a library that solves but cannot find a subset.
+class PartialLibraryFileTest : public ProblemFileTest {
+ protected:
+  const char *Library() const override { return VOSK_FAKE_OPTIMIZER_SOME; }
+};
+
+TEST_F(PartialLibraryFileTest, NoSubsetIsClaimedWithoutTheLibrarysSearch) {
+  EXPECT_EQ(Eval("LpFindIIS(Lp1)"),
+            "Evaluation error: \nLpFindIIS cannot be used because the optimizer library is not available.\n\n");
+  EXPECT_EQ(Eval("LpStatusNum(Lp1)"), "7\n");  // the problem itself was loaded and solved
+}
+
 // A row a·(x, y) <= or >= b; x, y >= 0 always hold.
 struct Row {
   double a, b, rhs;
