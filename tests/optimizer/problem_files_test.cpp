@@ -185,6 +185,8 @@ TEST_F(ProblemFileTest, FailuresReportTheirMessageAndGiveEmpty) {
        "An I/O error occurred when trying to open or write the file " + InData("no/such/dir.lp") +
            " in function LpWrite"},
       {"LpWrite(Qp, 'qp.lp')", "Bad parameter to Lpwrite"},
+      // An infinite coefficient would be written as a word no reader takes.
+      {"LpWrite(LpDefine(Vars, Cons, C, 1/0, B), 'inf.lp')", "Bad parameter to Lpwrite"},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.call);
@@ -195,6 +197,7 @@ TEST_F(ProblemFileTest, FailuresReportTheirMessageAndGiveEmpty) {
     EXPECT_EQ(CountObjectsNamed("CONSTRAINTINDEX"), 0);
   }
   EXPECT_FALSE(std::filesystem::exists(InData("qp.lp")));
+  EXPECT_FALSE(std::filesystem::exists(InData("inf.lp")));
   std::error_code error;
   EXPECT_FALSE(std::filesystem::exists(data_ / longName, error));
 }

@@ -174,10 +174,10 @@ int32_t WriteProblemFile(const Problem &p, const std::vector<int32_t> *rows, boo
   return ran ? code : VOSKOPT_IO_ERROR;
 }
 
-// The problem a file export may write: a known linear one without NaN.
+// The problem a file export may write: a known linear one of usable data.
 Problem *WritableProblem(VoskoptProblem lp, const char *path) {
   Problem *p = FindProblem(lp);
-  if (p == nullptr || path == nullptr || p->kind != ProblemKind::Linear || HoldsNaN(*p)) return nullptr;
+  if (p == nullptr || path == nullptr || p->kind != ProblemKind::Linear || HoldsUnusableData(*p)) return nullptr;
   return p;
 }
 
