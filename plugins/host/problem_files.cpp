@@ -5,7 +5,8 @@
 // receives and what messages show. A name longer than a path buffer holds
 // is refused with the operation's own message rather than cut, since a cut
 // name names another file. An entry point the library lacks would answer
-// 0, which these calls take for success, so each asks the binding first.
+// 0, which these calls take for success (and LPFINDIIS for a subset of
+// none), so each asks the binding first.
 //
 // A problem read from a file keeps placeholder arrays in the engine; its
 // coefficients live in the library only. Local indexes made for it belong
@@ -79,10 +80,11 @@ LpProblem &LinearProblemArgument(const ArrayRef &arguments, const char *builtin)
   return p;
 }
 
-// A list of numbers from 1 to count, over no index (Empty for none).
+// A list of numbers from 1 to count, over no index. A file without rows
+// (or columns) gives an empty list: its index holds no element, whereas
+// the definition text, sequence(1,0), would count down to two.
 Value Sequence(uint32_t count) {
   Value out;
-  if (count == 0) return out;
   ArrayRef array(static_cast<int32_t>(count), false);
   if (array.IsNull()) return out;
   for (uint32_t k = 1; k <= count; ++k) array.Body()->Element(static_cast<int32_t>(k)).SetNumber(k);
@@ -183,6 +185,9 @@ void WriteFile(const ArrayRef &arguments, const char *builtin, bool subset, Valu
 void FindSubset(const ArrayRef &arguments, Value &result) {
   LpProblem &p = LinearProblemArgument(arguments, "LpFindIIS");
   p.FetchSolution();
+  // Without them the counts stay 0, which would read as a subset of none.
+  const SolverEntryPoints &entries = TheSolverEntryPoints();
+  RequireEntry(entries.findiis != nullptr && entries.getiis != nullptr, "LpFindIIS");
   (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
   int32_t rows = 0, bounds = 0;
   (void)SolverFindiis(p.handle, &rows, &bounds);

@@ -185,6 +185,8 @@ TEST_F(ProblemFileTest, FailuresReportTheirMessageAndGiveEmpty) {
        "An I/O error occurred when trying to open or write the file " + InData("no/such/dir.lp") +
            " in function LpWrite"},
       {"LpWrite(Qp, 'qp.lp')", "Bad parameter to Lpwrite"},
+      // An infinite coefficient would be written as a word no reader takes.
+      {"LpWrite(LpDefine(Vars, Cons, C, 1/0, B), 'inf.lp')", "Bad parameter to Lpwrite"},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.call);
@@ -195,6 +197,7 @@ TEST_F(ProblemFileTest, FailuresReportTheirMessageAndGiveEmpty) {
     EXPECT_EQ(CountObjectsNamed("CONSTRAINTINDEX"), 0);
   }
   EXPECT_FALSE(std::filesystem::exists(InData("qp.lp")));
+  EXPECT_FALSE(std::filesystem::exists(InData("inf.lp")));
   std::error_code error;
   EXPECT_FALSE(std::filesystem::exists(data_ / longName, error));
 }
@@ -215,6 +218,18 @@ TEST_F(BadLibraryFileTest, BadAnswersOfTheLibraryAreReportedNotUsed) {
   EXPECT_NE(out.find("LpRead cannot load coefficients from file."), std::string::npos) << out;
   EXPECT_EQ(CountObjectsNamed("VARINDEX"), 0);
   EXPECT_EQ(CountObjectsNamed("CONSTRAINTINDEX"), 0);
+}
+
+// The same engine over a library that solves but cannot find a subset.
+class PartialLibraryFileTest : public ProblemFileTest {
+ protected:
+  const char *Library() const override { return VOSK_FAKE_OPTIMIZER_SOME; }
+};
+
+TEST_F(PartialLibraryFileTest, NoSubsetIsClaimedWithoutTheLibrarysSearch) {
+  EXPECT_EQ(Eval("LpFindIIS(Lp1)"),
+            "Evaluation error: \nLpFindIIS cannot be used because the optimizer library is not available.\n\n");
+  EXPECT_EQ(Eval("LpStatusNum(Lp1)"), "7\n");  // the problem itself was loaded and solved
 }
 
 // A row a·(x, y) <= or >= b; x, y >= 0 always hold.
@@ -299,6 +314,23 @@ TEST_F(ProblemFileTest, TheWrittenSubsetReadsBackAsAnInfeasibleProblemOfItsRows)
   EXPECT_EQ(Eval("LpStatusNum(Back)"), "2\n");
   EXPECT_EQ(Eval("LpSlack(Back)").substr(0, 37), "   Constraintindex         1,       2");
   EXPECT_EQ(Eval("LpFindIIS(Back)"), "[       1,       2]\n");
+}
+
+// The file format needs a row and a column; a problem without either is
+// still written whole and reads back with an empty index in its place.
+TEST_F(ProblemFileTest, ProblemsWithoutConstraintsOrVariablesReadBackAsWritten) {
+  Send("Index None\nNone := []\n"
+       "Variable Boxed\nBoxed := LpDefine(Vars, None, C, 1, 1, lb: if Vars = 'x' then 1 else 3, ub: 7, ctype: 'I')\n"
+       "Variable Bare\nBare := LpDefine(None, Cons, 0, 0, if Cons = 'c1' then 1 else -1, '>=')\n");
+  EXPECT_EQ(Eval("LpWrite(Boxed, 'boxed.lp')"), InData("boxed.lp") + "\n");
+  EXPECT_EQ(Eval("LpWrite(Bare, 'bare.lp')"), InData("bare.lp") + "\n");
+  Send("Variable ReadBoxed\nReadBoxed := LpRead('boxed.lp')\nVariable ReadBare\nReadBare := LpRead('bare.lp')\n");
+  EXPECT_EQ(Values("LpSolution(ReadBoxed)"), "                [       1,       3]\n\n");
+  EXPECT_EQ(Eval("LpOpt(ReadBoxed)"), "9\n");
+  EXPECT_EQ(Eval("LpSlack(ReadBoxed)"), "   Constraintindex  \n                []\n\n");
+  EXPECT_EQ(Eval("LpStatusText(ReadBare)"), "no feasible solution\n");
+  EXPECT_EQ(Eval("LpSolution(ReadBare)"), "   Varindex         \n                []\n\n");
+  EXPECT_EQ(Eval("LpFindIIS(ReadBare)"), "[       1]\n");
 }
 
 // The built-ins over the fake libraries, called as the evaluator calls

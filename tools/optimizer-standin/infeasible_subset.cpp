@@ -21,7 +21,7 @@ namespace voskopt {
 int32_t FindInfeasibleSubset(Problem &p) {
   p.subsetFound = false;
   if (IntegerParameter(p.parameters, VOSKOPT_PARAM_KEEP_IIS_DATA) != 1 || p.kind != ProblemKind::Linear ||
-      HoldsNaN(p))
+      HoldsUnusableData(p))
     return VOSKOPT_BAD_ARGUMENT;
   std::vector<int32_t> rows;
   for (int32_t j = 0; j < p.constraints; ++j) rows.push_back(j);

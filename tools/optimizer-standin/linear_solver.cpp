@@ -7,7 +7,8 @@
 // relaxation is optimal; the duals, slacks and reduced costs of an integer
 // solution are those of the LP with the integer columns fixed at it.
 // GLPK ends the process on inconsistent input, so every bound and
-// coefficient is checked here first: NaN anywhere is status 201, a lower
+// coefficient is checked here first: NaN anywhere, or an infinite
+// coefficient, is status 201, a lower
 // bound above its upper one status 73, and neither reaches GLPK. Should
 // GLPK still meet a fatal error, the guard around the GLPK work answers
 // status 203 and the stored problem is as it was (GLPK only ever sees a

@@ -9,7 +9,10 @@
 // GLPK carries no quadratic objective: lpwrite refuses a problem with one,
 // and iiswrite, whose file has a zero objective, writes its constraints.
 // A file is read whole on every call and nothing of it is kept between
-// calls. GLPK reads and writes inside the GLPK guard: a fatal error there
+// calls. The LP format holds at least one row and one column, and GLPK
+// writes a problem without either as a file of nothing: a placeholder row or
+// column (empty, fixed or free, under its own name) is written in its place
+// and taken out again on reading. GLPK reads and writes inside the GLPK guard: a fatal error there
 // answers VOSKOPT_IO_ERROR, and a problem is changed only after its file
 // was read whole.
 #include <cstdlib>
@@ -27,6 +30,10 @@
 using namespace voskopt;
 
 namespace {
+
+// The placeholders written for a problem without rows or without columns.
+constexpr const char *kNoConstraints = "no_constraints";
+constexpr const char *kNoVariables = "no_variables";
 
 // The place (from 0) a name gives when it is the prefix and a number from
 // 1 to count written plainly; -1 otherwise.
@@ -65,11 +72,30 @@ struct ReadFile {
   bool loadable = true;
 };
 
+// Takes out the placeholder row and column a written file may hold: only
+// a sole row or column of its name, empty, and free (a row) or fixed at 0
+// with no objective coefficient (a column), which carries nothing.
+bool Named(const char *name, const char *wanted) { return name != nullptr && std::strcmp(name, wanted) == 0; }
+
+void DropPlaceholders(glp_prob *lp) {
+  const int one[] = {0, 1};
+  const bool freeRow = glp_get_num_rows(lp) == 1 &&
+                       (glp_get_row_type(lp, 1) == GLP_FR ||
+                        (glp_get_row_type(lp, 1) == GLP_UP && glp_get_row_ub(lp, 1) >= VOSKOPT_INFINITY));
+  if (freeRow && Named(glp_get_row_name(lp, 1), kNoConstraints) && glp_get_mat_row(lp, 1, nullptr, nullptr) == 0)
+    glp_del_rows(lp, 1, one);
+  const bool zeroColumn = glp_get_num_cols(lp) == 1 && glp_get_col_type(lp, 1) == GLP_FX &&
+                          glp_get_col_lb(lp, 1) == 0 && glp_get_obj_coef(lp, 1) == 0;
+  if (zeroColumn && Named(glp_get_col_name(lp, 1), kNoVariables) && glp_get_mat_col(lp, 1, nullptr, nullptr) == 0)
+    glp_del_cols(lp, 1, one);
+}
+
 // Reads the file into out inside GLPK; false when it cannot be read.
 bool ReadInGlpk(const char *path, ReadFile &out) {
   GlpkProblem glpk;
   glp_prob *lp = glpk.lp;
   if (glp_read_lp(lp, nullptr, path) != 0) return false;
+  DropPlaceholders(lp);
   Problem &p = out.problem;
   const int32_t n = glp_get_num_cols(lp), m = glp_get_num_rows(lp);
   p.variables = n;
@@ -132,16 +158,26 @@ int32_t WriteProblemFile(const Problem &p, const std::vector<int32_t> *rows, boo
     // written with the infinite bound itself, which reads back as free.
     for (int row = 1; row <= glp_get_num_rows(glpk.lp); ++row)
       if (glp_get_row_type(glpk.lp, row) == GLP_FR) glp_set_row_bnds(glpk.lp, row, GLP_UP, 0, VOSKOPT_INFINITY);
+    if (glp_get_num_cols(glpk.lp) == 0) {
+      const int column = glp_add_cols(glpk.lp, 1);
+      glp_set_col_name(glpk.lp, column, kNoVariables);
+      glp_set_col_bnds(glpk.lp, column, GLP_FX, 0, 0);
+    }
+    if (glp_get_num_rows(glpk.lp) == 0) {
+      const int row = glp_add_rows(glpk.lp, 1);
+      glp_set_row_name(glpk.lp, row, kNoConstraints);
+      glp_set_row_bnds(glpk.lp, row, GLP_UP, 0, VOSKOPT_INFINITY);
+    }
     if (withObjective) glp_set_obj_name(glpk.lp, "obj");
     code = glp_write_lp(glpk.lp, nullptr, path) == 0 ? VOSKOPT_OK : VOSKOPT_IO_ERROR;
   });
   return ran ? code : VOSKOPT_IO_ERROR;
 }
 
-// The problem a file export may write: a known linear one without NaN.
+// The problem a file export may write: a known linear one of usable data.
 Problem *WritableProblem(VoskoptProblem lp, const char *path) {
   Problem *p = FindProblem(lp);
-  if (p == nullptr || path == nullptr || p->kind != ProblemKind::Linear || HoldsNaN(*p)) return nullptr;
+  if (p == nullptr || path == nullptr || p->kind != ProblemKind::Linear || HoldsUnusableData(*p)) return nullptr;
   return p;
 }
 

@@ -50,6 +50,14 @@ bool HasNaN(const std::vector<double> &values) {
     if (std::isnan(v)) return true;
   return false;
 }
+
+// A coefficient multiplies a variable: infinite, it has no meaning (GLPK
+// would solve with it or write it, and nothing reads such a file back).
+bool HasNonFinite(const std::vector<double> &values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return true;
+  return false;
+}
 }  // namespace
 
 bool ResetOutcome(Problem &p) {
@@ -63,12 +71,12 @@ bool ResetOutcome(Problem &p) {
   p.objectiveUpper.assign(p.variables, nan);
   p.rhsLower.assign(p.constraints, nan);
   p.rhsUpper.assign(p.constraints, nan);
-  return HoldsNaN(p);
+  return HoldsUnusableData(p);
 }
 
-bool HoldsNaN(const Problem &p) {
-  return HasNaN(p.objective) || HasNaN(p.rightHandSides) || HasNaN(p.coefficients) || HasNaN(p.lowerBounds) ||
-         HasNaN(p.upperBounds) || HasNaN(p.quadratic);
+bool HoldsUnusableData(const Problem &p) {
+  return HasNonFinite(p.objective) || HasNaN(p.rightHandSides) || HasNonFinite(p.coefficients) ||
+         HasNaN(p.lowerBounds) || HasNaN(p.upperBounds) || HasNonFinite(p.quadratic);
 }
 
 }  // namespace voskopt

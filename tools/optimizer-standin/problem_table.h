@@ -62,12 +62,14 @@ Problem *FindProblem(VoskoptProblem handle);
 bool RemoveProblem(VoskoptProblem handle);
 
 // Before a solve: the outcome zeroed and the ranges NaN. True when the
-// data hold a NaN (objective, right-hand sides, coefficients, bounds or
-// quadratic part): such a problem is not solved, its status is 201.
+// data are unusable: a NaN anywhere (objective, right-hand sides,
+// coefficients, bounds or quadratic part) or an infinite objective,
+// constraint or quadratic coefficient (bounds and right-hand sides may be
+// infinite: no limit). Such a problem is not solved; its status is 201.
 bool ResetOutcome(Problem &p);
 
-// True when the data hold a NaN (as ResetOutcome checks), changing nothing.
-bool HoldsNaN(const Problem &p);
+// True when the data are unusable (as ResetOutcome checks), changing nothing.
+bool HoldsUnusableData(const Problem &p);
 
 // The parameters of the null problem: the defaults of the next load.
 ParameterSet &NullProblemParameters();

@@ -76,7 +76,8 @@
 ** time limit (1038, seconds); integer programs 101, 102 (relative gap 2009
 ** reached), 103, 104 (2015 integer solutions found), 105/106 (2017 nodes),
 ** 107/108 (time); 73 when some lower bound exceeds its upper bound; 201 for
-** a NaN among the coefficients, right-hand sides or bounds; 203 for any
+** a NaN among the coefficients, right-hand sides or bounds, or an infinite
+** coefficient (objective, constraint or quadratic); 203 for any
 ** other solver failure.
 **
 ** Ranging (objsa, rhssa) reads the final basis of the last solve: how far
@@ -101,7 +102,7 @@
 ** of another size is VOSKOPT_BAD_ARGUMENT). A file that cannot be opened
 ** or parsed, or written, is VOSKOPT_IO_ERROR. The format carries no
 ** quadratic objective: lpwrite answers VOSKOPT_BAD_ARGUMENT for a problem
-** with one, and for a non-linear problem or data holding a NaN.
+** with one, and for a non-linear problem or data that status 201 refuses.
 **
 ** Infeasibility analysis (findiis, getiis, iiswrite) needs parameter 999
 ** set to 1 on the problem (else VOSKOPT_BAD_ARGUMENT). A deletion filter
