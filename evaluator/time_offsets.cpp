@@ -453,7 +453,10 @@ void EvalSubscriptOverTime(Value &result, int32_t id, const Value &argument, Obj
     StepScope step(static_cast<int32_t>(at));
     EvaluateValue(a, produced, mode);
   }
-  result = IsAborted() ? produced : SliceOfInnerTime(produced, static_cast<int32_t>(at));
+  /* An object comes back as its value at that step; any other argument (a
+  ** table over Time, a local holding a series) is evaluated whole, and its
+  ** element at that step is the answer. */
+  result = IsAborted() ? produced : ValueAtStep(produced, static_cast<int32_t>(at));
 }
 
 void TimeOffsetFamily(int32_t, const Value &call, const Value &, Value &result, int32_t mode) {
