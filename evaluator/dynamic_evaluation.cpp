@@ -11,6 +11,9 @@
 */
 #include "evaluator/dynamic_evaluation.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "evaluator/canonical_order.h"
 #include "evaluator/value_evaluation.h"
 #include "objects/attribute_numbers.h"
@@ -360,9 +363,20 @@ void WholeTimeValue(ObjectId object, const Value &definition, Value &result, boo
   SetAttribute(object, kAttrWholeTimeResult, result);
 }
 
+/* The objects whose whole-time evaluation is under way, innermost last. */
+std::vector<ObjectId> gWholeTimeUnderWay;
+
+bool WholeTimeUnderWay(ObjectId object) {
+  return std::find(gWholeTimeUnderWay.begin(), gWholeTimeUnderWay.end(), object) != gWholeTimeUnderWay.end();
+}
+
 /* The whole-time evaluation of the definition (each per-step one in turn). */
-void EvaluateWholeTime(const Value &definition, Value &result, bool probabilistic) {
+void EvaluateWholeTime(ObjectId object, const Value &definition, Value &result, bool probabilistic) {
   StepRestore whole(kWholeTimeStep);
+  gWholeTimeUnderWay.push_back(object);
+  struct UnderWay {
+    ~UnderWay() { gWholeTimeUnderWay.pop_back(); }
+  } underWay;
   if (!IsTimeStepTuple(definition)) {
     EvaluateValue(definition, result, probabilistic ? 1 : 0);
     return;
@@ -445,15 +459,21 @@ void ComputeDynamic(ObjectId object, Value &result, bool probabilistic) {
   const Value time = TimeList();
   if (IsAborted()) return;
 
+  /* Referenced during a whole-time evaluation: an object whose series is
+  ** begun answers its whole-time value. So does one whose own whole-time
+  ** evaluation is under way even when its steps were emptied meanwhile (a
+  ** WhatIf on one of its inputs empties them): beginning it again would
+  ** only come back here, without end. */
+  if (WholeTimeOn() && step == kWholeTimeStep && (steps.kind != kEmpty || WholeTimeUnderWay(object))) {
+    WholeTimeValue(object, definition, result, probabilistic);
+    return;
+  }
   bool wholeTimeRan = false;
   if (steps.kind == kEmpty) {
     StartSteps(object, attribute, ArrayLength(time), steps);
     if (IsAborted()) return;
     wholeTimeRan = WholeTimeOn() && (step == 0 || step == kWholeTimeStep);
-    if (wholeTimeRan) EvaluateWholeTime(definition, result, probabilistic);
-  } else if (WholeTimeOn() && step == kWholeTimeStep) {
-    WholeTimeValue(object, definition, result, probabilistic);
-    return;
+    if (wholeTimeRan) EvaluateWholeTime(object, definition, result, probabilistic);
   }
 
   if (IsAborted()) return;

@@ -241,6 +241,16 @@ Value SliceOfInnerTime(const Value &v, int32_t step) {
 /* What a read of another step finds in a value computed at that step. */
 Value ValueAtStep(const Value &v, int32_t step) { return StepElement(SliceOfInnerTime(v, step), step); }
 
+/* An offset or position given over Time (a table over Time written in the
+** definition) stands, like any value over Time during a step, for its
+** element at the step under way: the offsets of the other steps are not
+** applied, so none of them can reach before the first step or past the
+** step under way. */
+Value AtStepUnderWay(const Value &v) {
+  const int32_t step = CurrentTimeStep();
+  return InTimeStep() ? StepElement(v, step) : v;
+}
+
 void EvalTimeOffset(Value &result, const Value &objectValue, const Value &index, double k, int32_t mode) {
   result.Clear();
   const Value x = ResolvedSelf(objectValue);
@@ -350,8 +360,9 @@ void EvalTimeOffsetCall(const Value &call, Value &result, int32_t mode) {
   result = produced;
 }
 
-void ApplyTimeOffset(const Value &object, const Value &index, const Value &offset, int32_t mode, Value &result) {
+void ApplyTimeOffset(const Value &object, const Value &index, const Value &given, int32_t mode, Value &result) {
   result.Clear();
+  const Value offset = AtStepUnderWay(given);
   if (offset.kind == kNumber) {
     EvalTimeOffset(result, object, index, offset.payload.number, mode);
     return;
@@ -381,9 +392,10 @@ void EvalSubscriptOverTime(Value &result, int32_t id, const Value &argument, Obj
                            const Value &timeValues, int32_t mode) {
   result.Clear();
   if (IsAborted()) return;
-  Value v;
-  EvaluateValue(position, v, mode);
+  Value evaluated;
+  EvaluateValue(position, evaluated, mode);
   if (IsAborted()) return;
+  const Value v = AtStepUnderWay(evaluated);
   if (v.kind == kArray) {
     const ArrayRef positions = ValueAsArrayRef(v);
     const ObjectId j = positions.IndexOid();
@@ -453,7 +465,10 @@ void EvalSubscriptOverTime(Value &result, int32_t id, const Value &argument, Obj
     StepScope step(static_cast<int32_t>(at));
     EvaluateValue(a, produced, mode);
   }
-  result = IsAborted() ? produced : SliceOfInnerTime(produced, static_cast<int32_t>(at));
+  /* An object comes back as its value at that step; any other argument (a
+  ** table over Time, a local holding a series) is evaluated whole, and its
+  ** element at that step is the answer. */
+  result = IsAborted() ? produced : ValueAtStep(produced, static_cast<int32_t>(at));
 }
 
 void TimeOffsetFamily(int32_t, const Value &call, const Value &, Value &result, int32_t mode) {
