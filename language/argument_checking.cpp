@@ -14,6 +14,7 @@
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_texts.h"
+#include "objects/evaluation_reports.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/value_compute_services.h"
@@ -299,12 +300,15 @@ bool CoerceToReference(Value &value, bool &changed) {
 bool CoerceElements(Value &value, ValueConverter converter, bool &changed) {
   if (value.kind == kWarning) {
     // A warning whose substitute needs no conversion stays to be reported;
-    // otherwise its converted substitute takes its place.
+    // otherwise its converted substitute takes its place, and the warning,
+    // which the converted value can no longer carry to the end of the
+    // computation, is reported now.
     Value substitute = *Judged(&value);
     if (substitute.kind == kWarning) return converter(value, changed);
     bool substituteChanged = false;
     if (!CoerceElements(substitute, converter, substituteChanged)) return false;
     if (substituteChanged) {
+      if (const auto *report = static_cast<const ReportObject *>(value.Pointer())) ReportWarningMessage(*report);
       value = substitute;
       changed = true;
     }

@@ -104,6 +104,13 @@ void ResolveDeferredErrors(Value &value) {
   }
 }
 
+void ReportWarningMessage(const ReportObject &report) {
+  const Tex text = report.MessageText();
+  std::string_view view = text.View();
+  if (view.size() > kWarningTextLimit) view = view.substr(0, kWarningTextLimit);
+  ReportText(view, MessageClass::Warning);
+}
+
 void ReportDeferredError(Value &value) {
   if (IsAborted() || DeferredErrorFlag() == 0) return;
   if (!WarningsEnabled()) {
@@ -112,10 +119,7 @@ void ReportDeferredError(Value &value) {
   }
   ReportObject *report = FindDeferredError(value);
   if (report == nullptr) return;
-  const Tex text = report->MessageText();
-  std::string_view view = text.View();
-  if (view.size() > kWarningTextLimit) view = view.substr(0, kWarningTextLimit);
-  ReportText(view, MessageClass::Warning);
+  ReportWarningMessage(*report);
   ReportErrorObject(CurrentEvalObject());
   if (IsAbortFlagSet()) value.Clear();
   else ResolveDeferredErrors(value);

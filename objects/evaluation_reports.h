@@ -21,6 +21,11 @@ namespace vosk {
 ReportObject *FindDeferredError(const Value &value);
 /* Replaces every Warning value by its substitute, in place. */
 void ResolveDeferredErrors(Value &value);
+/* Reports the warning's message now, as a Warning (cut to 255 characters);
+** for a caller that replaces a Warning value by something made from its
+** substitute, so that the Warning no longer reaches the end of the
+** computation to be reported there. */
+void ReportWarningMessage(const ReportObject &report);
 /* Reports the first deferred warning (when warnings are on) and resolves all. */
 void ReportDeferredError(Value &value);
 /* Names the object in which a warning arose and asks how to go on. */
