@@ -105,9 +105,15 @@ void ReduceConstantText(const Value &v, ObjectId indexId, Value &out) {
     return;
   }
   const Tex text = ValueAsText(v);
-  Tex joined = n == 0 ? Tex() : text;
-  for (int32_t k = 2; k <= n; ++k) joined = Tex::Concat(joined, text);
-  out.SetText(joined);
+  if (n <= 1) {
+    out.SetText(n == 0 ? Tex() : text);
+    return;
+  }
+  // n copies joined in one pass; joining each to the text so far would copy
+  // it n times over.
+  TexJoiner joined(text);
+  for (int32_t k = 2; k <= n; ++k) joined.Join(text);
+  out.SetText(joined.Result());
 }
 
 /* The fold of one level, divided by its length for the average. */

@@ -197,4 +197,24 @@ void TextNumberOperator(int32_t op, const Tex &a, double b, Value &result) {
   }
 }
 
+int32_t FoldTextRun(int32_t op, Value &result, const ArrayBody &level, int32_t from) {
+  if ((op != kTokenPlus && op != kTokenAmpersand) || result.kind != kText) return from;
+  // A constant level stores its one element for every position.
+  const bool constant = level.IsConstant();
+  const auto element = [&level, constant](int32_t i) -> const Value & {
+    return level.elements[constant ? 0 : i - 1];
+  };
+  const int32_t count = level.count;
+  int32_t i = from;
+  if (i > count || element(i).kind != kText || IsAbortFlagSet()) return i;
+  const bool warn = op == kTokenPlus && !IsLegacyPlusConcat();
+  TexJoiner joined(ValueAsText(result));
+  for (; i <= count && element(i).kind == kText && !IsAbortFlagSet(); ++i) {
+    if (warn) ReportMessage(kMessagePlusOnText, MessageClass::Warning);
+    joined.Join(ValueAsText(element(i)));
+  }
+  result.SetText(joined.Result());
+  return i;
+}
+
 }  // namespace vosk

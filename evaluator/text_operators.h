@@ -56,6 +56,14 @@ bool IsLegacyPlusConcat();
 bool IsLegacyTextMultiply();
 void LoadLegacyTextSwitches();
 
+/* Folds the elements of a level from position from on into result, a
+** Text, while they are Texts, under + or & (any other op folds nothing):
+** the same text, the same + warning at every join, and the same stop after
+** the join at which an abort is set, as calling the operator on each in
+** turn, without copying the growing text at every join. Returns the first
+** position not folded. */
+int32_t FoldTextRun(int32_t op, Value &result, const ArrayBody &level, int32_t from);
+
 }  // namespace vosk
 
 #endif  // VOSK_EVALUATOR_TEXT_OPERATORS_H

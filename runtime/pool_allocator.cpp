@@ -3,6 +3,7 @@
 #include "runtime/pool_allocator.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -190,10 +191,6 @@ struct PoolAllocator::ClassTreeNode {
 };
 
 namespace {
-uint32_t ClassOfPool(const SizeClassPool &pool) {
-  return static_cast<uint32_t>(pool.ObjectSize() / 12);
-}
-
 // A pool record from the allocator's block source (the pool's bookkeeping
 // never comes from the pool itself).
 SizeClassPool *NewPool(PoolAllocator &owner, size_t objectSize) {
@@ -218,7 +215,9 @@ PoolAllocator::PoolAllocator(BlockSource source) : source_(source) {
 PoolAllocator::~PoolAllocator() {
   // Tree pools first: their nodes live in the class-2 pool, whose chunks go
   // with the directory.
-  FreeTree(treeRoot_);
+  for (const auto &entry : treeIndex_) DeletePool(source_, entry.second->pool);
+  treeIndex_.clear();
+  treeRoot_ = nullptr;
   for (SizeClassPool *&pool : directory_) {
     DeletePool(source_, pool);
     pool = nullptr;
@@ -226,12 +225,19 @@ PoolAllocator::~PoolAllocator() {
   DeletePool(source_, arrayBodies_);
 }
 
-void PoolAllocator::FreeTree(ClassTreeNode *node) {
-  while (node != nullptr) {
-    FreeTree(node->left);
-    DeletePool(source_, node->pool);
-    node = node->right;
+PoolAllocator::ClassTreeNode **PoolAllocator::InsertionLink(uint32_t sizeClass) {
+  // For a class the tree lacks, the search ends below one of its two
+  // neighbours in class order, which are in ancestor and descendant: at the
+  // right link of the smaller one when that link is null (the larger one is
+  // then its ancestor), else at the left link of the larger one, which is
+  // then the leftmost node of the smaller one's right subtree.
+  if (treeRoot_ == nullptr) return &treeRoot_;
+  const auto above = treeIndex_.upper_bound(sizeClass);
+  if (above != treeIndex_.begin()) {
+    ClassTreeNode *below = std::prev(above)->second;
+    if (below->right == nullptr) return &below->right;
   }
+  return &above->second->left;
 }
 
 SizeClassPool *PoolAllocator::AddClass(size_t n, uint32_t sizeClass, ClassTreeNode **link) {
@@ -260,6 +266,13 @@ SizeClassPool *PoolAllocator::AddClass(size_t n, uint32_t sizeClass, ClassTreeNo
     return nullptr;
   }
   *node = ClassTreeNode{pool, nullptr, nullptr};
+  try {
+    treeIndex_.emplace(sizeClass, node);
+  } catch (const std::bad_alloc &) {
+    Release(node);
+    DeletePool(source_, pool);
+    return nullptr;
+  }
   *link = node;
   return pool;
 }
@@ -273,11 +286,8 @@ void *PoolAllocator::Allocate(size_t n) {
     pool = directory_[sizeClass];
     if (pool == nullptr) pool = AddClass(n, sizeClass, nullptr);
   } else {
-    ClassTreeNode **link = &treeRoot_;
-    while (*link != nullptr && ClassOfPool(*(*link)->pool) != sizeClass) {
-      link = sizeClass < ClassOfPool(*(*link)->pool) ? &(*link)->left : &(*link)->right;
-    }
-    pool = *link != nullptr ? (*link)->pool : AddClass(n, sizeClass, link);
+    const auto found = treeIndex_.find(sizeClass);
+    pool = found != treeIndex_.end() ? found->second->pool : AddClass(n, sizeClass, InsertionLink(sizeClass));
   }
   return pool != nullptr ? pool->Allocate(n) : nullptr;
 }
@@ -297,11 +307,8 @@ BlockSource PoolAllocator::ReplaceSource(BlockSource source) {
 
 SizeClassPool *PoolAllocator::FindPool(uint32_t sizeClass) const {
   if (sizeClass < kDirectoryClasses) return directory_[sizeClass];
-  const ClassTreeNode *node = treeRoot_;
-  while (node != nullptr && ClassOfPool(*node->pool) != sizeClass) {
-    node = sizeClass < ClassOfPool(*node->pool) ? node->left : node->right;
-  }
-  return node != nullptr ? node->pool : nullptr;
+  const auto found = treeIndex_.find(sizeClass);
+  return found != treeIndex_.end() ? found->second->pool : nullptr;
 }
 
 SizeClassPool &PoolAllocator::PoolOf(const void *object) {

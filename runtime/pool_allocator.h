@@ -10,7 +10,10 @@
 // out objects of 12 x class bytes; a request of exactly sizeof(ArrayBody)
 // bytes goes to a separate pool of array bodies. Classes below 500 sit in a
 // directory indexed by class; larger ones in an unbalanced search tree whose
-// nodes come from the class-2 pool.
+// nodes come from the class-2 pool. The tree keeps the shape its insertions
+// give it, but lookups and insertions find its nodes through a balanced index
+// beside it: classes made in rising order (a text or a list grown a step at a
+// time) would otherwise chain the tree and walk the chain at every request.
 //
 // A pool owns a list of chunks, newest first. A chunk is one block of slots;
 // each slot is an 8-byte header followed by the object rounded up to a
@@ -40,6 +43,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <new>
 
 namespace vosk {
@@ -151,11 +155,13 @@ class PoolAllocator {
  private:
   struct ClassTreeNode;
   SizeClassPool *AddClass(size_t n, uint32_t sizeClass, ClassTreeNode **link);
-  void FreeTree(ClassTreeNode *node);
+  // The null link at which a search of the tree for an absent class ends.
+  ClassTreeNode **InsertionLink(uint32_t sizeClass);
 
   BlockSource source_;
   SizeClassPool *directory_[kDirectoryClasses] = {};
   ClassTreeNode *treeRoot_ = nullptr;
+  std::map<uint32_t, ClassTreeNode *> treeIndex_;  // every tree node by class
   SizeClassPool *arrayBodies_ = nullptr;
 };
 

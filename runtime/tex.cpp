@@ -236,6 +236,30 @@ bool Tex::EqualsIgnoringCase(const Tex &other) const {
 
 Tex Tex::Concat(const Tex &a, const Tex &b) { return ConcatBodies(a.rep_, b.rep_); }
 
+TexJoiner::TexJoiner(const Tex &first) {
+  const int32_t n = first.StoredLength();
+  if (n > 0) text_.assign(CharsOf(first.Body()) + 1, static_cast<size_t>(n));
+}
+
+void TexJoiner::Join(const Tex &next) {
+  if (next.IsEmpty()) return;
+  const TexRep *rep = next.Body();
+  if (text_.empty()) {
+    text_.assign(CharsOf(rep) + 1, static_cast<size_t>(StoredLengthOf(rep)));
+    return;
+  }
+  // As ConcatBodies: both sides without their trailing NULs, never below one
+  // character, then cut to the longest text.
+  size_t kept = text_.size();
+  while (kept > 1 && text_[kept - 1] == '\0') --kept;
+  text_.resize(kept);
+  const size_t room = static_cast<size_t>(kTexMaxLength) - std::min(kept, static_cast<size_t>(kTexMaxLength));
+  const auto added = std::min(static_cast<size_t>(ConcatLengthOf(rep)), room);
+  text_.append(CharsOf(rep) + 1, added);
+}
+
+Tex TexJoiner::Result() const { return TexFromChars(text_.data(), static_cast<int32_t>(text_.size())); }
+
 Tex Tex::ToUpper() const { return MapCase<UpperCharOf>(rep_); }
 
 Tex Tex::ToLower() const { return MapCase<LowerCharOf>(rep_); }

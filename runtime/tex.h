@@ -26,6 +26,7 @@
 #define VOSK_RUNTIME_TEX_H
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "runtime/name_text.h"
@@ -149,6 +150,20 @@ class Tex {
   TexRep *rep_ = nullptr;
 };
 static_assert(sizeof(Tex) == sizeof(void *), "a Tex is one pointer, the payload of a Text value");
+
+/* Joins texts one after another exactly as repeated Concat does (joined to
+** an empty text a text stays as it is; each join drops the trailing NULs of
+** both sides; the whole is cut at 50,000,000 characters), in time linear in
+** the length of the whole rather than copying the text so far at each join. */
+class TexJoiner {
+ public:
+  explicit TexJoiner(const Tex &first);
+  void Join(const Tex &next);
+  Tex Result() const;
+
+ private:
+  std::string text_;  // the stored characters of the text joined so far
+};
 
 /* ---- making texts ---------------------------------------------------------- */
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "evaluator/binary_operators.h"
+#include "evaluator/text_operators.h"
 #include "evaluator/value_evaluation.h"
 #include "functions/array/dimensions.h"
 #include "objects/builtin_objects.h"
@@ -215,8 +216,17 @@ void FoldArrayElements(const Value &a, int32_t op, Value &out) {
     for (; i <= c && elements[i - 1].kind == kNumber; ++i) sum += elements[i - 1].payload.number;
     result.SetNumber(sum);
   }
-  for (; i <= c && !IsAbortFlagSet(); ++i) {
+  // A run of Texts joined onto a Text is joined in one pass (the operator
+  // would copy the growing text at every element); everything else goes
+  // through the operator element by element.
+  while (i <= c && !IsAbortFlagSet()) {
+    const int32_t next = FoldTextRun(op, result, *array.Body(), i);
+    if (next != i) {
+      i = next;
+      continue;
+    }
     EvaluateBinaryOperator(op, result, array.Body()->Element(i), result);
+    ++i;
   }
   out = result;
 }

@@ -236,6 +236,28 @@ TEST_F(PoolAllocatorTest, LargeClassesLiveInATreeOfClassTwoNodes) {
   ReleaseAll(objects);
 }
 
+// Classes made in rising and then in falling order (a text grown a step at a
+// time) are each found again, among themselves and among earlier classes.
+TEST_F(PoolAllocatorTest, LargeClassesMadeInOrderAreFoundAgain) {
+  std::vector<uint32_t> classes;
+  for (uint32_t c = 2000; c < 2600; ++c) classes.push_back(c);
+  for (uint32_t c = 1999; c >= 1500; --c) classes.push_back(c);
+  for (uint32_t c = 2600; c < 2700; c += 2) classes.push_back(c);
+  for (uint32_t c = 2601; c < 2700; c += 2) classes.push_back(c);
+  std::vector<void *> objects;
+  for (uint32_t c : classes) objects.push_back(allocator_->Allocate(12 * c));
+  for (size_t i = 0; i < classes.size(); ++i) {
+    SizeClassPool *pool = allocator_->FindPool(classes[i]);
+    ASSERT_NE(pool, nullptr) << classes[i];
+    EXPECT_EQ(pool->ObjectSize(), size_t{12} * classes[i]);
+    EXPECT_EQ(&PoolAllocator::PoolOf(objects[i]), pool);
+  }
+  EXPECT_EQ(allocator_->FindPool(1499), nullptr);
+  EXPECT_EQ(allocator_->FindPool(2700), nullptr);
+  EXPECT_EQ(allocator_->FindPool(2)->LiveCount(), classes.size());  // one tree node a class
+  ReleaseAll(objects);
+}
+
 TEST_F(PoolAllocatorTest, ExhaustedMemoryAnswersNullAndChangesNoCounts) {
   std::vector<void *> objects = AllocateMany(12, 16);  // class 1 full
   SizeClassPool *pool = allocator_->FindPool(1);

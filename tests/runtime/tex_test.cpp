@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "runtime/tex_services.h"
@@ -198,6 +199,34 @@ TEST(TexJoin, ConcatDropsTrailingNuls) {
   EXPECT_EQ(Stored(T("aZ\xE9_").ToUpper()), "AZ\xE9_");
   EXPECT_EQ(Stored(TP("aZ\xE9_").ToLower()), "az\xE9_");  // Length() characters: the NUL is gone
   EXPECT_EQ(Tex().ToUpper().Body(), nullptr);
+}
+
+// The joiner gives what joining one text after another gives: a text joined
+// to an empty one stays as it is (NULs and all), an empty text adds nothing,
+// and each join drops the trailing NULs of both sides.
+TEST(TexJoin, JoinerMatchesJoiningOneAtATime) {
+  const Tex nul = TexFromChars("", 1);
+  const Tex nuls = TexFromChars("\0\0", 2);
+  const std::vector<std::vector<Tex>> runs = {
+      {T("ab"), T("cd"), T("ef")},
+      {Tex(), TP("ab"), T("c")},
+      {TP("ab"), Tex(), TP("cd"), NewTex(0)},
+      {nul, nul, T("x"), nuls},
+      {nuls, T("x")},
+      {Tex(), Tex()},
+      {TP("x"), nul},
+  };
+  for (const std::vector<Tex> &run : runs) {
+    Tex oneAtATime = run[0];
+    TexJoiner joiner(run[0]);
+    for (size_t k = 1; k < run.size(); ++k) {
+      const Tex &next = run[k];
+      if (oneAtATime.IsEmpty()) oneAtATime = next;
+      else if (!next.IsEmpty()) oneAtATime = Tex::Concat(oneAtATime, next);
+      joiner.Join(next);
+    }
+    EXPECT_EQ(Stored(joiner.Result()), oneAtATime.IsEmpty() ? std::string() : Stored(oneAtATime));
+  }
 }
 
 TEST(TexJoin, ConcatCapsAtFiftyMillion) {
