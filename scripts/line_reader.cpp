@@ -552,8 +552,9 @@ void WriteErrorCaret() {
   const LineReaderState &r = LineReader();
   int32_t start = r.tokenLineStart;
   unsigned char first = LineStoreCharAt(start);
-  // The line starts after the line break it was counted from.
-  if ((first == kNul || first == kCarriageReturn) && start % kLineBlockChars != 0) ++start;
+  // The line starts after the line break it was counted from, in the next
+  // block when that break fills the last position of its own.
+  if (first == kNul || first == kCarriageReturn) ++start;
   IoChannel out = Channels().currentOutput;
   WriteText(out, LoadListString(kErrorCaretLead));
   WriteLineEnd(out);
