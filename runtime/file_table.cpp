@@ -259,7 +259,15 @@ void ResetFileBuffer(FileRef ref) {
   if (slot == nullptr) return;
   slot->readIndex = kBufferEmptyIndex;
   slot->anchorIndex = kBufferEmptyIndex;
+  // The next refill reads from where the descriptor stands, which is not
+  // the start after a seek; the anchor must say so, or a later seek made
+  // from it (past the end of a file's last line) lands inside the file
+  // again and reads its last bytes twice.
   slot->anchorOffset = 0;
+  if (!IsCommandInput(ref) && slot->fd >= 0) {
+    off_t at = lseek(slot->fd, 0, SEEK_CUR);
+    slot->anchorOffset = at < 0 ? -1 : static_cast<int64_t>(at);
+  }
 }
 
 ReadBufferState SaveReadBuffer(FileRef ref) {

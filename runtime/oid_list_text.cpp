@@ -97,7 +97,10 @@ void ReadOidListFromInput(OidList &list, uint32_t classMask) {
 
 namespace {
 
-constexpr int32_t kDefinitionListing = 14;
+// Listing modes of ShowObject: the two value listings; any other mode
+// (the definitions, 14, or an attribute number) is written as it is.
+constexpr int32_t kMidValueListing = 0;
+constexpr int32_t kProbabilisticValueListing = 1;
 
 struct ListedObjectWriter {
   void *writer;
@@ -117,11 +120,13 @@ void WriteOneListedObject(ObjectId id, void *context) {
     return;
   }
   // The writer word carries the listing mode. A listing of definitions (a
-  // model file) writes every object's definition: showing a computed value
-  // there would save results in place of the model.
+  // model file) writes every object's definition, and a listing of one
+  // attribute (a save naming an attribute) writes that attribute: showing a
+  // computed value there would save results in place of what was asked for.
+  // Only the value listings choose between mid and probabilistic values.
   const int32_t mode = static_cast<int32_t>(reinterpret_cast<intptr_t>(w->writer));
-  if (mode == kDefinitionListing) gServices.showObject(id, mode);
-  else gServices.showObject(id, (w->flagA || w->flagB) ? 1 : 0);
+  if (mode != kMidValueListing && mode != kProbabilisticValueListing) gServices.showObject(id, mode);
+  else gServices.showObject(id, (w->flagA || w->flagB) ? kProbabilisticValueListing : kMidValueListing);
 }
 
 }  // namespace

@@ -256,11 +256,13 @@ void ResetInputLine() {
 
 void MarkTokenStart() {
   LineReader().tokenPosition = LineStore().position;
+  LineReader().tokenBlock = LineStore().blockIndex;
   LineReader().tokenLineStart = LineStore().lastLineBreak;
 }
 
 void SetTokenStart(int32_t n) {
   LineReader().tokenPosition = n;
+  LineReader().tokenBlock = 1;
   LineReader().tokenLineStart = 1;
 }
 
@@ -548,11 +550,11 @@ InputLineScope::~InputLineScope() {
 void WriteErrorCaret() {
   if (InputIsXml() != 0) return;
   const LineReaderState &r = LineReader();
-  const InputLineStore &s = LineStore();
   int32_t start = r.tokenLineStart;
   unsigned char first = LineStoreCharAt(start);
-  // The line starts after the line break it was counted from.
-  if ((first == kNul || first == kCarriageReturn) && start % kLineBlockChars != 0) ++start;
+  // The line starts after the line break it was counted from, in the next
+  // block when that break fills the last position of its own.
+  if (first == kNul || first == kCarriageReturn) ++start;
   IoChannel out = Channels().currentOutput;
   WriteText(out, LoadListString(kErrorCaretLead));
   WriteLineEnd(out);
@@ -568,7 +570,9 @@ void WriteErrorCaret() {
   }
   WriteText(out, piece);
   WriteLineEnd(out);
-  int32_t n = (s.blocksInUse - 1) * kLineBlockChars + r.tokenPosition - start;
+  // The caret goes under the token, counted from the block the token began
+  // in: a line longer than a block has blocks after the token's.
+  int32_t n = AbsoluteLinePosition(r.tokenBlock, r.tokenPosition) - start;
   if (n > 0) WriteText(out, std::string(static_cast<size_t>(n), ' '));
   ChannelWriteChar(out, static_cast<char>(kCaret));
 }

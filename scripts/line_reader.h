@@ -48,6 +48,7 @@ struct AsideLine {
 struct LineReaderState {
   int16_t pushback = 0;             // one character given back by the lexer; 0 none
   int32_t tokenPosition = 0;        // position in its block where the current token began
+  int32_t tokenBlock = 1;           // index of that block (1 for a position set from a text)
   int32_t tokenLineStart = 1;       // last line break when it began
   int16_t parenthesisDepth = 0;     // minus the parentheses open (legacy joining only)
   int32_t spannedLines = 0;         // line ends read inside the outermost open parenthesis
