@@ -404,6 +404,10 @@ void CloseChannel(IoChannel channel) {
     }
     CloseChannelFile(channel);
   }
+  // The close note on the command output may have wrapped the line of the
+  // text model channel, after its file had its last flush: those characters
+  // belong to no file.
+  if (s.outputOwner == channel) s.outputLength = 0;
   s.openMask &= ~Bit(channel);
   s.listenerMask &= ~Bit(channel);
 }
@@ -415,13 +419,31 @@ void CloseFileChannels() {
 
 // --- writing ------------------------------------------------------------------------
 
-void FlushChannelBuffer(IoChannel channel) {
+// The buffered characters go to the channel they were written to, whichever
+// channel asks for the flush.
+void FlushChannelBuffer(IoChannel) {
   ChannelState &s = Channels();
   if (s.outputLength <= 0) return;
   s.outputBuffer.bytes[0] = static_cast<unsigned char>(s.outputLength);
-  FileWriteString(ChannelFileRef(channel), static_cast<int16_t>(s.outputLength), s.outputBuffer);
+  FileWriteString(ChannelFileRef(s.outputOwner), static_cast<int16_t>(s.outputLength), s.outputBuffer);
   s.outputLength = 0;
 }
+
+namespace {
+
+// Makes room in the shared buffer for a character of the channel; false
+// when the channel has no file to receive it (the XML root's end tag of a
+// closed channel): such characters are dropped, never left for the next
+// file opened on the channel to begin with.
+bool ClaimOutputBuffer(ChannelState &s, IoChannel channel) {
+  if (!IsChannelOpen(channel)) return false;
+  if (s.outputLength >= kOutputBufferSize || (s.outputLength > 0 && s.outputOwner != channel))
+    FlushChannelBuffer(s.outputOwner);
+  s.outputOwner = channel;
+  return true;
+}
+
+}  // namespace
 
 void ChannelWriteChar(IoChannel channel, char c) {
   ChannelState &s = Channels();
@@ -430,8 +452,7 @@ void ChannelWriteChar(IoChannel channel, char c) {
   } else if (IsCaptureChannel(channel)) {
     AppendToCapture(c);
   } else {
-    if (s.outputLength >= kOutputBufferSize) FlushChannelBuffer(channel);
-    s.outputBuffer.bytes[++s.outputLength] = static_cast<unsigned char>(c);
+    if (ClaimOutputBuffer(s, channel)) s.outputBuffer.bytes[++s.outputLength] = static_cast<unsigned char>(c);
   }
   if (channel == kCommandOutputChannel) {
     for (IoChannel log = kFirstLogChannel; log <= kLastLogChannel; ++log)
@@ -455,10 +476,8 @@ void ChannelWriteText(IoChannel channel, std::string_view text) {
   } else if (IsCaptureChannel(channel)) {
     for (char c : text) AppendToCapture(c);
   } else {
-    for (char c : text) {
-      if (s.outputLength >= kOutputBufferSize) FlushChannelBuffer(channel);
-      s.outputBuffer.bytes[++s.outputLength] = static_cast<unsigned char>(c);
-    }
+    for (char c : text)
+      if (ClaimOutputBuffer(s, channel)) s.outputBuffer.bytes[++s.outputLength] = static_cast<unsigned char>(c);
   }
   if (channel == kCommandOutputChannel) {
     for (IoChannel log = kFirstLogChannel; log <= kLastLogChannel; ++log)

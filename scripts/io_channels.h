@@ -95,9 +95,12 @@ struct ChannelState {
   int16_t inputDepth = 1;
   IoChannel outputStack[kChannelStackSize] = {};     // entries 0..count-1
   int32_t outputCount = 1;
-  PStr255 outputBuffer{};      // shared by the buffered channels; carries no channel
-
+  PStr255 outputBuffer{};      // shared by the buffered channels
   int32_t outputLength = 0;
+  // The channel whose characters the buffer holds: the buffer is emptied
+  // into it before another buffered channel writes, so a note to the
+  // transcript never lands in a model file being written, nor the reverse.
+  IoChannel outputOwner = kCommandOutputChannel;
   int16_t modelColumn = 0;     // characters on the current line of channel 15
   int32_t progressCounter = 0; // characters written to 15 and 27 since the last mark
   bool progressMarksOff = false; // a host's save: no marks in the host's output
