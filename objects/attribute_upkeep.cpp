@@ -324,6 +324,13 @@ void StoredResultTextUpkeep(ObjectId id, int32_t n) {
   if (n == kAttrElementList || CurrentEvalObject() != id) InvalidateFromScratch(id);
 }
 
+/* Attribute 93 typed as the text of its list: read as that list at once.
+** A model file's text waits for the end of the file, with the object's
+** other stored texts. */
+void DiscretenessTextUpkeep(ObjectId id, const Value &v) {
+  if (v.kind == kText && Interactive() && !StoringParsedText(id, kAttrDiscreteness)) ParseDiscretenessText(id);
+}
+
 void ModuleRelationUpkeep(ObjectId id) {
   const ObjectId parent = ParentModule(id);
   if (parent != 0) DetachAttribute19Links(parent);
@@ -339,6 +346,7 @@ enum class Upkeep : uint8_t {
   kCheckText,
   kStoredResultText,
   kModuleRelation,
+  kDiscretenessText,
 };
 
 struct UpkeepEntry {
@@ -358,6 +366,7 @@ constexpr UpkeepEntry kUpkeepTable[] = {
     {kAttrElementList, Upkeep::kStoredResultText},
     {kAttrTarget, Upkeep::kModuleRelation},
     {kAttrNamedObjects, Upkeep::kModuleRelation},
+    {kAttrDiscreteness, Upkeep::kDiscretenessText},
 };
 
 /* Attributes the engine keeps for itself beside the protected set: a
@@ -430,6 +439,7 @@ void AfterAttributeChange(ObjectId id, int32_t n, const Value &value) {
     case Upkeep::kCheckText: CheckTextUpkeep(id, v); break;
     case Upkeep::kStoredResultText: StoredResultTextUpkeep(id, n); break;
     case Upkeep::kModuleRelation: ModuleRelationUpkeep(id); break;
+    case Upkeep::kDiscretenessText: DiscretenessTextUpkeep(id, v); break;
     case Upkeep::kNone: break;
   }
 }
