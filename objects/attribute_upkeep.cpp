@@ -324,11 +324,11 @@ void StoredResultTextUpkeep(ObjectId id, int32_t n) {
   if (n == kAttrElementList || CurrentEvalObject() != id) InvalidateFromScratch(id);
 }
 
-/* Attribute 93 typed as the text of its list: read as that list at once.
-** A model file's text waits for the end of the file, with the object's
-** other stored texts. */
+/* Attribute 93 written as the text of its list is read as that list at
+** once, from a script file too: a list of numbers names no object, so
+** nothing in it waits for the rest of the input. */
 void DiscretenessTextUpkeep(ObjectId id, const Value &v) {
-  if (v.kind == kText && Interactive() && !StoringParsedText(id, kAttrDiscreteness)) ParseDiscretenessText(id);
+  if (v.kind == kText && !StoringParsedText(id, kAttrDiscreteness)) ParseDiscretenessText(id);
 }
 
 void ModuleRelationUpkeep(ObjectId id) {
