@@ -326,9 +326,13 @@ void StoredResultTextUpkeep(ObjectId id, int32_t n) {
 
 /* Attribute 93 written as the text of its list is read as that list at
 ** once, from a script file too: a list of numbers names no object, so
-** nothing in it waits for the rest of the input. */
+** nothing in it waits for the rest of the input. Whether the object counts
+** as discrete may change with it, and so what its dependants computed
+** over its values, as with a new list of possible values. */
 void DiscretenessTextUpkeep(ObjectId id, const Value &v) {
-  if (v.kind == kText && !StoringParsedText(id, kAttrDiscreteness)) ParseDiscretenessText(id);
+  if (v.kind != kText || StoringParsedText(id, kAttrDiscreteness)) return;
+  ParseDiscretenessText(id);
+  if (GetAttributeCopy(id, kAttrDiscreteness).kind == kArray) InvalidateFromScratch(id);
 }
 
 void ModuleRelationUpkeep(ObjectId id) {
