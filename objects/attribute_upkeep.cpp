@@ -93,6 +93,8 @@ void DropIndexElements(ObjectId id) {
   seam::AfterAttributeChange(id, kAttrIndexElements, empty);
 }
 
+}  // namespace
+
 /* Attribute 93 says whether the last sample examined held non-numbers or
 ** only whole numbers, which decides whether the variable is discrete. A
 ** sample of the old definition says nothing of the new one, so that finding
@@ -112,6 +114,8 @@ void ForgetSampleFindings(ObjectId id) {
   }
   RemoveAttribute(id, kAttrDiscreteness);
 }
+
+namespace {
 
 void InvalidateFromScratch(ObjectId id) {
   ResetVisitMarks();

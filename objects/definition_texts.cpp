@@ -5,6 +5,7 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
 #include "objects/class_categories.h"
 #include "objects/class_from_text.h"
 #include "objects/definition_changes.h"
@@ -264,8 +265,8 @@ void ParseStoredResults(ObjectId object) {
   // results; the texts the file stored for them are kept to be put back.
   const Value midText = GetAttributeCopy(object, kAttrResult);
   const Value probText = GetAttributeCopy(object, kAttrProbResult);
-  // What the saved sample taught of discreteness belongs to the definition
-  // read with it: installing that definition again must not forget it.
+  // A fixed discreteness belongs to the definition read with it:
+  // installing that definition again must not forget it.
   ParseDiscretenessText(object);
   const Value findings = GetAttributeCopy(object, kAttrDiscreteness);
   ParseTextAttribute(object, kAttrStoredResultText, false);
@@ -289,6 +290,8 @@ void ParseStoredResults(ObjectId object) {
   RestoreStoredResult(object, kAttrProbResult, probText);
   if (findings.kind == kArray && GetAttributeCopy(object, kAttrDiscreteness).kind == kEmpty)
     SetAttribute(object, kAttrDiscreteness, findings);
+  // Without its sample a finding would outlive any change upstream.
+  if (GetAttributeCopy(object, kAttrProbResult).kind == kEmpty) ForgetSampleFindings(object);
   const bool abortedByResults = IsAbortFlagSet();
   // A failed parse of these two stored values does not stop the rest.
   for (int32_t n : {kAttrStoredValue61, kAttrStoredValue62}) {
