@@ -93,6 +93,8 @@ void DropIndexElements(ObjectId id) {
   seam::AfterAttributeChange(id, kAttrIndexElements, empty);
 }
 
+}  // namespace
+
 /* Attribute 93 says whether the last sample examined held non-numbers or
 ** only whole numbers, which decides whether the variable is discrete. A
 ** sample of the old definition says nothing of the new one, so that finding
@@ -112,6 +114,8 @@ void ForgetSampleFindings(ObjectId id) {
   }
   RemoveAttribute(id, kAttrDiscreteness);
 }
+
+namespace {
 
 void InvalidateFromScratch(ObjectId id) {
   ResetVisitMarks();
@@ -324,6 +328,17 @@ void StoredResultTextUpkeep(ObjectId id, int32_t n) {
   if (n == kAttrElementList || CurrentEvalObject() != id) InvalidateFromScratch(id);
 }
 
+/* Attribute 93 written as the text of its list is read as that list at
+** once, from a script file too: a list of numbers names no object, so
+** nothing in it waits for the rest of the input. Whether the object counts
+** as discrete may change with it, and so what its dependants computed
+** over its values, as with a new list of possible values. */
+void DiscretenessTextUpkeep(ObjectId id, const Value &v) {
+  if (v.kind != kText || StoringParsedText(id, kAttrDiscreteness)) return;
+  ParseDiscretenessText(id);
+  if (GetAttributeCopy(id, kAttrDiscreteness).kind == kArray) InvalidateFromScratch(id);
+}
+
 void ModuleRelationUpkeep(ObjectId id) {
   const ObjectId parent = ParentModule(id);
   if (parent != 0) DetachAttribute19Links(parent);
@@ -339,6 +354,7 @@ enum class Upkeep : uint8_t {
   kCheckText,
   kStoredResultText,
   kModuleRelation,
+  kDiscretenessText,
 };
 
 struct UpkeepEntry {
@@ -358,6 +374,7 @@ constexpr UpkeepEntry kUpkeepTable[] = {
     {kAttrElementList, Upkeep::kStoredResultText},
     {kAttrTarget, Upkeep::kModuleRelation},
     {kAttrNamedObjects, Upkeep::kModuleRelation},
+    {kAttrDiscreteness, Upkeep::kDiscretenessText},
 };
 
 /* Attributes the engine keeps for itself beside the protected set: a
@@ -430,6 +447,7 @@ void AfterAttributeChange(ObjectId id, int32_t n, const Value &value) {
     case Upkeep::kCheckText: CheckTextUpkeep(id, v); break;
     case Upkeep::kStoredResultText: StoredResultTextUpkeep(id, n); break;
     case Upkeep::kModuleRelation: ModuleRelationUpkeep(id); break;
+    case Upkeep::kDiscretenessText: DiscretenessTextUpkeep(id, v); break;
     case Upkeep::kNone: break;
   }
 }

@@ -31,6 +31,11 @@ void RecheckAllResults();
 /* Checks every installed definition again (system variable 39 switched on). */
 void RecheckAllDefinitions();
 
+/* Drops what the last sample taught of the object's discreteness
+** (attribute 93), unless the attribute fixes the answer: the finding goes
+** with the sample it was learnt from. */
+void ForgetSampleFindings(ObjectId id);
+
 /* Attribute 14 becomes the text as a record only: the installed
 ** definition, the results and what depends on them are dropped as for any
 ** new text, but the text is neither parsed nor computed now (it is

@@ -5,6 +5,7 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
 #include "objects/class_categories.h"
 #include "objects/class_from_text.h"
 #include "objects/definition_changes.h"
@@ -222,11 +223,52 @@ void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
   }
 }
 
+namespace {
+
+/* True when v is a list of Numbers: the form of a list of switches. */
+bool IsListOfNumbers(const Value &v) {
+  if (v.kind != kArray) return false;
+  const ArrayRef list = ValueAsArrayRef(v);
+  if (list.IsNull() || list.Length() < 1) return false;
+  const int32_t stored = list.Body()->IsConstant() ? 1 : list.Length();
+  for (int32_t i = 1; i <= stored; ++i)
+    if (list.Body()->Element(i).kind != kNumber) return false;
+  return true;
+}
+
+}  // namespace
+
+void ParseDiscretenessText(ObjectId object) {
+  const Value text = GetAttributeCopy(object, kAttrDiscreteness);
+  if (text.kind != kText || IsAbortFlagSet()) return;
+  Value parsed;
+  {
+    // The reading is quiet and leaves the error state as it found it: a
+    // text that is no list stays as written, which fixes nothing.
+    Tex discarded;
+    OutputCapture capture(discarded);
+    const ErrorState kept = EngineErrorState();
+    ClearErrorState();
+    ParseStoredText(object, kAttrDiscreteness, text, parsed);
+    const bool clean = !IsAbortFlagSet() && EngineErrorState().classBits == 0;
+    if (!HasErrorClass(MessageClass::ResourceError)) EngineErrorState() = kept;
+    if (!clean || !IsListOfNumbers(parsed)) return;
+  }
+  const StoringParsed saved = gStoringParsed;
+  gStoringParsed = {object, kAttrDiscreteness};
+  SetAttribute(object, kAttrDiscreteness, parsed);
+  gStoringParsed = saved;
+}
+
 void ParseStoredResults(ObjectId object) {
   // The stored lists below and installing the definition empty both
   // results; the texts the file stored for them are kept to be put back.
   const Value midText = GetAttributeCopy(object, kAttrResult);
   const Value probText = GetAttributeCopy(object, kAttrProbResult);
+  // A fixed discreteness belongs to the definition read with it:
+  // installing that definition again must not forget it.
+  ParseDiscretenessText(object);
+  const Value findings = GetAttributeCopy(object, kAttrDiscreteness);
   ParseTextAttribute(object, kAttrStoredResultText, false);
   ParseTextAttribute(object, kAttrElementList, false);
   ParseNameListAttribute(object, kAttrSelfNamedObjects, true);
@@ -246,6 +288,10 @@ void ParseStoredResults(ObjectId object) {
 
   RestoreStoredResult(object, kAttrResult, midText);
   RestoreStoredResult(object, kAttrProbResult, probText);
+  if (findings.kind == kArray && GetAttributeCopy(object, kAttrDiscreteness).kind == kEmpty)
+    SetAttribute(object, kAttrDiscreteness, findings);
+  // Without its sample a finding would outlive any change upstream.
+  if (GetAttributeCopy(object, kAttrProbResult).kind == kEmpty) ForgetSampleFindings(object);
   const bool abortedByResults = IsAbortFlagSet();
   // A failed parse of these two stored values does not stop the rest.
   for (int32_t n : {kAttrStoredValue61, kAttrStoredValue62}) {

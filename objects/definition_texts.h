@@ -55,6 +55,10 @@ bool ParseAttributeText(ObjectId object, int32_t attribute, Value &parsed);
 ** (attributes 0 and 1) the value is evaluated and kept as the object's
 ** result, or computed afresh from the definition when evaluation fails. */
 void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate);
+/* Attribute 93 given as text (by a model file or the attribute statement)
+** becomes the list of switches it writes; a text that is no list of
+** numbers stays as it is. */
+void ParseDiscretenessText(ObjectId object);
 /* Converts everything a model file left as text on the object. */
 void ParseStoredResults(ObjectId object);
 /* A text of (word, identifier) pairs becomes the ascending list of the
