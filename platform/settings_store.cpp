@@ -399,8 +399,11 @@ std::string FormatDocument(const Document &doc) {
 
 enum class LoadResult { Loaded, Missing, Failed };
 
+// Opened without blocking: a named pipe in the file's place (which has no
+// settings to give) would otherwise wait for a writer that never comes; a
+// regular file reads the same either way.
 LoadResult LoadDocument(const std::string &path, Document &doc) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Failed;
   std::string text;
   struct stat st {};
