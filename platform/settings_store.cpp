@@ -33,6 +33,7 @@ constexpr ScopeWord kScopeWords[] = {
 constexpr char kKeySeparator = '\\';
 constexpr std::string_view kStringTag = "s:";
 constexpr std::string_view kNumberTag = "n:";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // One line of the file. Lines that are not values (comments, blank lines,
 // lines no reader understands) are kept verbatim so a rewrite loses nothing.
@@ -279,6 +280,9 @@ void PutValue(Section &section, Line line) {
 
 Document ParseDocument(std::string_view text) {
   Document doc;
+  // Editors that save UTF-8 may put a byte order mark first; it is no part
+  // of the first line, whose header would otherwise go unread.
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
   Section *current = nullptr;  // where the lines go; null before any header
   for (std::string_view raw : SplitLines(text)) {
     Section header;
@@ -395,8 +399,11 @@ std::string FormatDocument(const Document &doc) {
 
 enum class LoadResult { Loaded, Missing, Failed };
 
+// Opened without blocking: a named pipe in the file's place (which has no
+// settings to give) would otherwise wait for a writer that never comes; a
+// regular file reads the same either way.
 LoadResult LoadDocument(const std::string &path, Document &doc) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Failed;
   std::string text;
   struct stat st {};

@@ -12,7 +12,8 @@
 // (tests point it at a temporary file), else $XDG_CONFIG_HOME/vosk/settings
 // (default ~/.config/vosk/settings).
 //
-// File format (meant to be edited by hand; lines end with LF, CR LF or CR):
+// File format (meant to be edited by hand; lines end with LF, CR LF or CR;
+// a UTF-8 byte order mark at the start is skipped and not written back):
 //
 //   # a comment; blank lines and lines starting with '#' or ';' are kept
 //   [MACHINE\SOFTWARE\Tavisk\Vosk\3.1]

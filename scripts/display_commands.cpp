@@ -6,7 +6,7 @@
 // selected object and the current module.
 #include "scripts/display_commands.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -137,10 +137,13 @@ void WriteDefinitionLine(ObjectId object, int32_t mode) {
 
 void WriteTimeLine(const char *lead, int32_t milliseconds) {
   if (milliseconds <= 0) return;
+  // to_chars writes "." whatever locale the host has set, as printf's
+  // "%.3f" would in the "C" locale.
   char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%.3f", milliseconds * 0.001);
+  const auto printed =
+      std::to_chars(seconds, seconds + sizeof seconds, milliseconds * 0.001, std::chars_format::fixed, 3);
   WriteString(lead);
-  WriteString(seconds);
+  WriteString(std::string(seconds, printed.ptr));
   WriteString(" CPU seconds");
   EndOutputLine();
 }

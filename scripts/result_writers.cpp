@@ -17,6 +17,7 @@
 #include "objects/object_value.h"
 #include "objects/record_accessors.h"
 #include "runtime/array.h"
+#include "runtime/c_locale_numbers.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
@@ -218,11 +219,12 @@ std::string SylkValueText(const Tex &text) {
 }
 
 // A number cell holds a numeral; the texts of NaN and the infinities are
-// none, so such a value goes out as a text cell.
+// none, so such a value goes out as a text cell. Read with ".", as the
+// engine writes numbers, whatever locale the host has set.
 bool IsNumeral(const std::string &text) {
   if (text.empty()) return false;
   char *end = nullptr;
-  const double x = std::strtod(text.c_str(), &end);
+  const double x = ReadCNumber(text.c_str(), &end);
   return end == text.c_str() + text.size() && std::isfinite(x);
 }
 

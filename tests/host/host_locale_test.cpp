@@ -9,6 +9,7 @@
 
 #include "host/automation/qv_index.h"
 #include "objects/object_creation.h"
+#include "objects/object_map.h"
 #include "support/automation_fixture.h"
 #include "support/comma_locale.h"
 #include "support/host_api_fixture.h"
@@ -37,6 +38,26 @@ TEST_F(HostWithCommaLocale, FixedStylesWriteAPointAndGroupThousands) {
   char buffer[256];
   QuorvelEngine_GetAtt(handle_, "X", "Value", buffer, sizeof buffer);
   EXPECT_STREQ(buffer, "$1,234.50");
+}
+
+// A spreadsheet file keeps numbers as number cells, and the evaluation time
+// of an object shows a decimal point.
+TEST_F(HostWithCommaLocale, SavedCellsAndShownTimesKeepTheirDecimalPoint) {
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Index I\nI := [1.5, 2.25]\nVariable Slow\nSlow := 1\n"));
+  const std::string sheet = (home_.path() / "sheet.slk").string();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, ("Save 2 Model In " + sheet).c_str()));
+  Drain();
+  const std::string cells = test::ReadWhole(sheet);
+  EXPECT_NE(cells.find(";K1.500e+000\r\nC;X6;K2.250e+000\r\n"), std::string::npos) << cells;
+
+  NameText slow;
+  slow.Assign("SLOW");
+  ObjectRecord *record = TheObjectMap().Peek(FindObjectByName(slow));
+  ASSERT_NE(record, nullptr);
+  record->selfTime = 1500;
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Show Slow"));
+  record->selfTime = 0;
+  EXPECT_NE(Drain().find("Evaluation time (w/o children): 1.500 CPU seconds"), std::string::npos);
 }
 
 // Table labels given as texts are read as numbers with a decimal point:

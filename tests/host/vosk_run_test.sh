@@ -125,6 +125,21 @@ else
   check "the cut-short input does not run" "no" "$(grep -qE '^2$|rror' wait.out && echo yes || echo no)"
 fi
 
+# A settings file that is a named pipe nobody writes is no settings file:
+# the engine starts and runs the script instead of waiting on the pipe.
+mkfifo settings.fifo
+printf '(2 + 3)\n' | VOSK_SETTINGS_FILE="$work/settings.fifo" "$run" -q > fifo.out 2>&1 &
+pid=$!
+for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  kill -KILL "$pid"
+  check "a named pipe for a settings file is not waited on" "ended" "still running"
+else
+  wait "$pid"
+  check "a named pipe for a settings file leaves the run clean" "0" "$?"
+  check "a named pipe for a settings file is read as none" "5" "$(cat fifo.out)"
+fi
+
 # A model that fails to open shows why under -q, even when its error is
 # one the host's error code does not count (a read error).
 printf '<?xml version="1.0"?>\n<qorz>\n<model name="M">\n</model>\n</qorz>\n' > wrong_root.xml

@@ -19,6 +19,7 @@
 #include "runtime/tex.h"
 #include "runtime/settings.h"
 #include "scripts/default_directories.h"
+#include "support/comma_locale.h"
 #include "support/host_api_fixture.h"
 #include "tests/optimizer/optimizer_fixture.h"
 #include "vosk/vosk.h"
@@ -336,6 +337,29 @@ TEST_F(ProblemFileTest, ProblemsWithoutConstraintsOrVariablesReadBackAsWritten) 
 // The built-ins over the fake libraries, called as the evaluator calls
 // them: what a missing entry point, a non-linear problem, a problem
 // without handle and a library's bad answers give.
+// A host that has set a C locale with a decimal comma still gets problem
+// files in the LP format, with "." in their numbers, and reads them back.
+class ProblemFileCommaLocaleTest : public ProblemFileTest {
+ protected:
+  void SetUp() override {
+    std::string whyNot;
+    if (!locale_.Set(whyNot)) GTEST_SKIP() << whyNot;
+    ProblemFileTest::SetUp();
+  }
+  test::CommaLocale locale_;
+};
+
+TEST_F(ProblemFileCommaLocaleTest, FractionsAreWrittenAndReadWithAPoint) {
+  Send("Variable Half\nHalf := LpDefine(Vars, Cons, C / 2, A / 2, B, maximize: 1, lb: 0)\n");
+  EXPECT_EQ(Eval("LpWrite(Half, 'half.lp')"), InData("half.lp") + "\n");
+  const std::string file = test::ReadWhole(InData("half.lp"));
+  EXPECT_NE(file.find("obj: + 1.5 x1 + x2\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("c1: + 0.5 x2 + 0.5 x1 <= 4\n"), std::string::npos) << file;
+  Send("Variable ReadHalf\nReadHalf := LpRead('half.lp')\n");
+  EXPECT_EQ(Eval("LpOpt(ReadHalf)"), "12\n");
+  EXPECT_EQ(Values("LpSolution(ReadHalf)"), "                [       8,       0]\n\n");
+}
+
 class ProblemFileCallTest : public test::OptimizerTest {
  protected:
   // With the built-in table, so that a local index's definition parses.

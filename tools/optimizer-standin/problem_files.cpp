@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "c_locale_scope.h"
 #include "glpk_guard.h"
 #include "infeasible_subset.h"
 #include "linear_solver.h"
@@ -142,6 +143,7 @@ bool ReadInGlpk(const char *path, ReadFile &out) {
 
 // False also when GLPK failed fatally while reading.
 bool ReadProblemFile(const char *path, ReadFile &out) {
+  const CLocaleScope numbersWithAPoint;
   bool read = false;
   return RunGlpkGuarded([&] { read = ReadInGlpk(path, out); }) && read;
 }
@@ -150,6 +152,7 @@ bool ReadProblemFile(const char *path, ReadFile &out) {
 int32_t WriteProblemFile(const Problem &p, const std::vector<int32_t> *rows, bool withObjective,
                          const char *path) {
   int32_t code = VOSKOPT_IO_ERROR;
+  const CLocaleScope numbersWithAPoint;
   const bool ran = RunGlpkGuarded([&] {
     GlpkProblem glpk;
     LoadIntoGlpk(p, glpk.lp, rows, withObjective);
