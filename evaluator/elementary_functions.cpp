@@ -4,6 +4,7 @@
 */
 #include "evaluator/elementary_functions.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "runtime/catalogue_addresses.h"
@@ -74,9 +75,19 @@ double InteractiveDepth(double x) {
 }
 double Positive(double x) { return x > 0 ? 1 : 0; }
 double IsZero(double x) { return std::fabs(x) < 0.000001 ? 1 : 0; }
-/* glibc's log10 is correctly rounded, so exact powers of ten give exact
-** integers; the quotient of two double logarithms would not. */
-double Log10(double x) { return std::log10(x); }
+/* ln x / ln 10 carried in extended precision and rounded to double once at
+** the end, so that exact powers of ten give exact integers. The quotient of
+** two double logarithms misses them (2.9999999999999996 for 1000), and the
+** C library's log10 is not correctly rounded: it is one unit in the last
+** place off for about one whole number in fifty (11, 40, 113, ...). */
+double Log10(double x) {
+  if constexpr (LDBL_MANT_DIG > DBL_MANT_DIG) {
+    static const long double kLn10 = std::log(10.0L);
+    return static_cast<double>(std::log(static_cast<long double>(x)) / kLn10);
+  } else {
+    return std::log10(x);  // no wider type to carry the quotient in
+  }
+}
 
 /* Sequential product in doubles after rounding half away from zero; the
 ** bound is tested on x before rounding, so no product is formed past it.
