@@ -14,7 +14,6 @@
 #include "objects/index_elements.h"
 #include "objects/system_variables.h"
 #include "runtime/array.h"
-#include "runtime/elementary_over_value.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
 #include "runtime/numeric_kernel.h"
@@ -27,6 +26,9 @@ namespace {
 /* Fold operators of minimum and maximum (operator codes only, no token). */
 constexpr int32_t kFoldMinimum = 22;
 constexpr int32_t kFoldMaximum = 23;
+
+/* Magnitude below which a number counts as false. */
+constexpr double kConditionTolerance = 1e-6;
 
 constexpr char kSumNotIndexed[] = "First argument to SUM function is not indexed by the named index";
 constexpr char kProductNotIndexed[] = "First argument to PRODUCT function is not indexed by named index";
@@ -177,6 +179,42 @@ void ReduceInside(const Value &v, const ArrayBody &body, ObjectId indexId, int32
   out.SetArray(target);
 }
 
+/* The condition of CONDMIN/CONDMAX made into the choice of the selection:
+** 0 where it holds, 1 where it fails, Empty where it has no truth value.
+** Unlike the negation If uses, a NaN counts as failing and any other kind
+** (a Warning among them) gives Empty, so that neither reaches the fold:
+** there a NaN would decide the minimum or maximum by where it stands. */
+void NegateCondition(const Value &condition, Value &out) {
+  switch (condition.kind) {
+    case kEmpty:
+    case kNull: out.SetNumber(1); return;
+    case kText: out.SetNumber(0); return;
+    case kNumber: {
+      const double x = condition.payload.number;
+      out.SetNumber(std::isnan(x) || std::fabs(x) < kConditionTolerance ? 1 : 0);
+      return;
+    }
+    case kArray: break;
+    default: out.Clear(); return;
+  }
+  const ArrayBody *source = static_cast<const ArrayBody *>(condition.Pointer());
+  ArrayRef target;
+  if (source != nullptr) target = ArrayRef(source->count, source->IsConstant());
+  if (target.IsNull() || IsAborted()) {
+    out.Clear();
+    return;
+  }
+  target.SetIndexOid(source->descriptorKind == kByIndex ? static_cast<ObjectId>(source->descriptorCode & 0xffff) : 0);
+  ArrayBody *body = target.Body();
+  const int32_t stored = source->elements == nullptr ? 0 : source->StoredCount();
+  for (int32_t i = 1; i <= stored && i <= body->StoredCount(); ++i) {
+    Value element;
+    NegateCondition(source->elements[i - 1], element);
+    body->elements[i - 1].Assign(element);
+  }
+  out.SetArray(target);
+}
+
 }  // namespace
 
 int32_t ReductionDepth() { return gReductionDepth; }
@@ -217,7 +255,7 @@ void EvalCondMinMax(int32_t id, const Value &data, const Value &condition, Objec
   Value start;
   start.SetNumber(isMax ? -SpecialDouble(2) : SpecialDouble(2));
   Value negated;
-  ElementaryFunctionOverValue(kLogicalNegation, condition, negated);
+  NegateCondition(condition, negated);
   Value selected;
   CheckNullIndexes(negated, data, start, true, true, selected);
   ReduceOverIndex(selected, indexId, isMax ? kBuiltinMaximum : kBuiltinMinimum, mode, out);
