@@ -164,7 +164,11 @@ void ArrayAbstraction::EvaluateLevel(int32_t level, const ArrayRef &tuple, Value
     const ParameterIndexRecord &record = records_[static_cast<size_t>(i - 1)];
     if (record.set && Holds(record.actual, index) && !Holds(record.declared, index)) {
       sliced[static_cast<size_t>(i - 1)] = true;
-    } else if (record.set && record.complete && Holds(record.declared, index) && !Holds(record.actual, index)) {
+    } else if (record.set && record.complete && argument.kind != kEmpty && Holds(record.declared, index) &&
+               !Holds(record.actual, index)) {
+      // An omitted argument stays omitted in every combination, as the
+      // innermost level leaves it: spread over the index it would read as
+      // given.
       argument = Broadcast(argument, index, n);
     }
     next.Body()->Element(i).Assign(argument);

@@ -16,10 +16,13 @@
 #include "evaluator/value_evaluation.h"
 #include "language/argument_checking.h"
 #include "language/call_binding.h"
+#include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_upkeep.h"
 #include "objects/definition_changes.h"
+#include "objects/class_categories.h"
 #include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
@@ -39,6 +42,19 @@ bool IsNullIndexed(const Value &v) {
 ObjectId OuterIndex(const Value &v) {
   if (v.kind != kArray || v.payload.pointer == nullptr || ArrayKind(v) != kByIndex) return -1;
   return ArrayIndexOid(v);
+}
+
+/* A user function whose definition is not installed (refused, say, when an
+** index its parameters name was deleted) installs it again before its
+** parameter list is read: the list a refusal leaves behind may name objects
+** that no longer exist, and binding through it would spread arguments over
+** them. Answers false when the definition stays refused. */
+bool DefinitionInstalled(ObjectId object) {
+  if (ObjectClass(object) != kClassUserFunction) return true;
+  if (GetAttributeCopy(object, kAttrDefinition).kind != kEmpty) return true;
+  if (GetTextAttribute(object, kAttrDefinitionText).IsEmpty()) return true;
+  ChangeDefinition(object);
+  return GetAttributeCopy(object, kAttrDefinition).kind != kEmpty;
 }
 
 /* Binds and performs a call through the function's parameter list. */
@@ -113,6 +129,7 @@ void EvalObjectTuple(const Value &tuple, Value &result, int32_t mode) {
   const Value call = tuple;
   result.Clear();
   const ObjectId object = ArrayObjectTupleCode(call);
+  if (!DefinitionInstalled(object)) return;
   Value declaration;
   GetAttribute(object, kDeclarationAttribute, declaration);
   if (declaration.kind == kArray) {
