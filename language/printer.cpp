@@ -204,40 +204,50 @@ void WriteQuotedPiece(std::string_view chars) {
   WriteChar('\'');
 }
 
-/* A NUL cannot stand in a text literal: the lexer takes it for the end of
-** its input, and a capture into a text ends there too. In a stored
-** definition, and in any quoted text printed into a text, a text that holds
-** one (as far as it is written: trailing blanks and NULs are not) is spelt
-** as the joins that make it, each NUL as Chr(0), nested to the right because
-** "&" drops a final NUL of its left operand unless that operand is a lone
-** NUL. False, having written nothing, for a text without a NUL. */
-bool WriteTextWithNuls(const Tex &text) {
+/* Whether a character of a text cannot be kept inside a text literal of a
+** stored definition: a NUL ends the text being read (and a capture into a
+** text ends there too), and a line feed does not outlive a model file, whose
+** reader skips line feeds and gives every line end back as a carriage
+** return. */
+bool IsSpelledCharacter(char c) { return c == '\0' || c == '\n'; }
+
+/* In a stored definition, and in any quoted text printed into a text, a
+** text that holds a NUL or a line feed (as far as it is written: trailing
+** blanks and NULs are not) is spelt as the joins that make it, each such
+** character as Chr of its code, nested to the right because "&" drops a
+** final NUL of its left operand unless that operand is a lone NUL. False,
+** having written nothing, for a text without one. */
+bool WriteTextWithSpelledCharacters(const Tex &text) {
   std::string chars;
   for (int32_t i = 1, n = text.TrimmedLength(); i <= n; ++i) chars += text.At(i);
-  if (chars.find('\0') == std::string::npos) return false;
+  const auto spelled = [&chars](size_t from) {
+    return std::find_if(chars.begin() + static_cast<std::ptrdiff_t>(from), chars.end(), IsSpelledCharacter) -
+           chars.begin();
+  };
+  if (static_cast<size_t>(spelled(0)) == chars.size()) return false;
   const ObjectId chr = BuiltinOid(kClassBuiltinFunction, kBuiltinChr);
   int32_t open = 0;
   for (size_t start = 0;;) {
-    const size_t nul = chars.find('\0', start);
-    if (nul == std::string::npos) {
+    const auto at = static_cast<size_t>(spelled(start));
+    if (at == chars.size()) {
       WriteQuotedPiece(std::string_view(chars).substr(start));
       break;
     }
-    if (nul > start) {
+    if (at > start) {
       WriteChar('(');
-      WriteQuotedPiece(std::string_view(chars).substr(start, nul - start));
+      WriteQuotedPiece(std::string_view(chars).substr(start, at - start));
       WriteString(" & ");
       ++open;
     }
-    // Only a lone NUL ends the written characters with one.
-    const bool lastCharacter = nul + 1 == chars.size();
+    // The last character is written alone, not joined to an empty rest.
+    const bool lastCharacter = at + 1 == chars.size();
     if (!lastCharacter) WriteChar('(');
     AppendObjectName(chr, 0);
-    WriteString("(0)");
+    WriteString(chars[at] == '\0' ? "(0)" : "(10)");
     if (lastCharacter) break;
     WriteString(" & ");
     ++open;
-    start = nul + 1;
+    start = at + 1;
   }
   for (; open > 0; --open) WriteChar(')');
   return true;
@@ -251,7 +261,8 @@ void PrintText(const Value &value, int32_t a) {
     (void)WriteTextField(text, -WidthOf(a), false, true);
     return;
   }
-  if ((PrintingStoredDefinition() || PrintingIntoText()) && !text.IsEmpty() && WriteTextWithNuls(text)) return;
+  if ((PrintingStoredDefinition() || PrintingIntoText()) && !text.IsEmpty() && WriteTextWithSpelledCharacters(text))
+    return;
   if (text.IsEmpty() || text.View().find('\'') == std::string_view::npos) {
     WriteQuotedText(text, a);
     return;
