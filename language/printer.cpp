@@ -278,9 +278,9 @@ void PrintParameterRef(int32_t n) {
 
 void PrintExprNode(const Value &node, int32_t a);
 
-/* Chains of one operator longer than this are written inside one pair of
-** brackets: their node-by-node brackets would nest deeper than the parser
-** reads. */
+/* Left spines longer than this write each run of one operator level
+** inside one pair of brackets: their node-by-node brackets would nest
+** deeper than the parser reads. */
 constexpr size_t kLongestBracketedChain = kMaxExpressionNesting / 2;
 
 /* The operator level of op when the parser repeats that level from the
@@ -622,27 +622,30 @@ void PrintExprNode(const Value &node, int32_t a) {
       }
       // A left spine of binary operators (1+2-...+n) is written in one
       // frame, as node by node: every node's "(" first, then the innermost
-      // left operand, then each operator, right operand and ")". A spine of
-      // one operator level too long to be read back through its brackets is
-      // written inside one pair of them instead, which reads back as the
-      // same left-deep tree.
+      // left operand, then each operator, right operand and ")". A spine
+      // too long to be read back through its brackets is written with one
+      // pair of them for each run of operators of one level, which reads
+      // back as the same left-deep tree (1*2*3+4+5 as ((1*2*3)+4+5)).
       struct Step {
         int32_t op;
         Value right;
       };
       std::vector<Step> spine{{op, right}};
       Value innermost = left;
-      const int32_t level = LeftDeepLevel(op);
-      bool oneLevel = level != 0;
       while (innermost.kind == kExpr && innermost.Pointer() != nullptr && ValueExprArity(innermost) == 2 &&
              ValueExprOperator(innermost) != kTokenReference) {
-        const int32_t inner = ValueExprOperator(innermost);
-        oneLevel = oneLevel && LeftDeepLevel(inner) == level;
-        spine.push_back({inner, OperandOf(innermost, 2)});
+        spine.push_back({ValueExprOperator(innermost), OperandOf(innermost, 2)});
         innermost = OperandOf(innermost, 1);
       }
-      const bool flat = oneLevel && spine.size() > kLongestBracketedChain;
-      const size_t opening = flat ? 1 : spine.size();
+      const bool grouped = spine.size() > kLongestBracketedChain;
+      // Whether the step (counted from the innermost) closes its bracket.
+      const auto closes = [&spine, grouped](size_t fromInnermost) {
+        if (!grouped || fromInnermost + 1 == spine.size()) return true;
+        const int32_t level = LeftDeepLevel(spine[spine.size() - 1 - fromInnermost].op);
+        return level == 0 || LeftDeepLevel(spine[spine.size() - 2 - fromInnermost].op) != level;
+      };
+      size_t opening = 0;
+      for (size_t i = 0; i < spine.size(); ++i) opening += closes(i) ? 1 : 0;
       for (size_t i = 0; i < opening; ++i) WriteChar('(');
       // "5.I" would lex as a number with a bad suffix, "-3^2" as -(3^2).
       const int32_t innerOp = spine.back().op;
@@ -651,12 +654,17 @@ void PrintExprNode(const Value &node, int32_t a) {
       if (wrap) WriteChar('(');
       PrintOperand(innermost, a);
       if (wrap) WriteChar(')');
-      for (auto step = spine.rbegin(); step != spine.rend(); ++step) {
-        WriteTokenText(static_cast<TokenKind>(step->op));
-        PrintOperand(step->right, step->op == kTokenDot ? 0 : a);
-        if (!flat) WriteChar(')');
+      for (size_t i = 0; i < spine.size(); ++i) {
+        const Step &step = spine[spine.size() - 1 - i];
+        WriteTokenText(static_cast<TokenKind>(step.op));
+        // Inside a bracketed run, 2^-3^4 would read as 2^(-(3^4)).
+        const bool wrapRight = !closes(i) && step.op == kTokenPower && step.right.kind == kNumber &&
+                               ValueAsNumber(step.right) < 0;
+        if (wrapRight) WriteChar('(');
+        PrintOperand(step.right, step.op == kTokenDot ? 0 : a);
+        if (wrapRight) WriteChar(')');
+        if (closes(i)) WriteChar(')');
       }
-      if (flat) WriteChar(')');
       return;
     }
     case 3: {
