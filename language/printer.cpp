@@ -312,6 +312,15 @@ void PrintBareDot(const Value &v, int32_t a) {
   PrintExpression(v, a);
 }
 
+/* Whether v prints as a prefix "\" or "#" form: the parser reads the
+** operand of those at the power level, postfix dots included, so a "^" or
+** "." written after the form would be taken into its operand. */
+bool IsPrefixReadAtPowerLevel(const Value &v) {
+  if (v.kind != kExpr || v.Pointer() == nullptr) return false;
+  const int32_t op = ValueExprOperator(v);
+  return op == kTokenReference || op == kTokenHash;
+}
+
 bool IsObjectReferenceKind(const Value &v) {
   return v.kind == kObjectId || v.kind == kObjectIdAlt || v.kind == kParameterRef;
 }
@@ -647,19 +656,23 @@ void PrintExprNode(const Value &node, int32_t a) {
       size_t opening = 0;
       for (size_t i = 0; i < spine.size(); ++i) opening += closes(i) ? 1 : 0;
       for (size_t i = 0; i < opening; ++i) WriteChar('(');
-      // "5.I" would lex as a number with a bad suffix, "-3^2" as -(3^2).
+      // "5.I" would lex as a number with a bad suffix, "-3^2" as -(3^2),
+      // "#(X)^2" as #((X)^2).
       const int32_t innerOp = spine.back().op;
-      const bool wrap = innermost.kind == kNumber &&
-                        (innerOp == kTokenDot || (innerOp == kTokenPower && ValueAsNumber(innermost) < 0));
+      const bool wrap = (innermost.kind == kNumber &&
+                         (innerOp == kTokenDot || (innerOp == kTokenPower && ValueAsNumber(innermost) < 0))) ||
+                        ((innerOp == kTokenDot || innerOp == kTokenPower) && IsPrefixReadAtPowerLevel(innermost));
       if (wrap) WriteChar('(');
       PrintOperand(innermost, a);
       if (wrap) WriteChar(')');
       for (size_t i = 0; i < spine.size(); ++i) {
         const Step &step = spine[spine.size() - 1 - i];
         WriteTokenText(static_cast<TokenKind>(step.op));
-        // Inside a bracketed run, 2^-3^4 would read as 2^(-(3^4)).
-        const bool wrapRight = !closes(i) && step.op == kTokenPower && step.right.kind == kNumber &&
-                               ValueAsNumber(step.right) < 0;
+        // Inside a bracketed run, 2^-3^4 would read as 2^(-(3^4)), and
+        // 2^#(X)^4 as 2^#((X)^4).
+        const bool wrapRight =
+            !closes(i) && step.op == kTokenPower &&
+            ((step.right.kind == kNumber && ValueAsNumber(step.right) < 0) || IsPrefixReadAtPowerLevel(step.right));
         if (wrapRight) WriteChar('(');
         PrintOperand(step.right, step.op == kTokenDot ? 0 : a);
         if (wrapRight) WriteChar(')');
