@@ -78,7 +78,7 @@ enum ParsedBuiltin : int32_t {
   kBuiltinIterate = 95,
   kBuiltinWhile = 96,       /* (condition, body [, leading word]) */
   kBuiltinIndexLocal = 109, /* (local, name text, definition, body [, display name]) */
-  kBuiltinChr = 127,        /* how a stored definition spells a NUL in a text */
+  kBuiltinChr = 127,        /* how a stored definition spells a NUL or a line feed in a text */
 };
 
 /* The system variable that may be assigned inside any definition. */

@@ -204,40 +204,50 @@ void WriteQuotedPiece(std::string_view chars) {
   WriteChar('\'');
 }
 
-/* A NUL cannot stand in a text literal: the lexer takes it for the end of
-** its input, and a capture into a text ends there too. In a stored
-** definition, and in any quoted text printed into a text, a text that holds
-** one (as far as it is written: trailing blanks and NULs are not) is spelt
-** as the joins that make it, each NUL as Chr(0), nested to the right because
-** "&" drops a final NUL of its left operand unless that operand is a lone
-** NUL. False, having written nothing, for a text without a NUL. */
-bool WriteTextWithNuls(const Tex &text) {
+/* Whether a character of a text cannot be kept inside a text literal of a
+** stored definition: a NUL ends the text being read (and a capture into a
+** text ends there too), and a line feed does not outlive a model file, whose
+** reader skips line feeds and gives every line end back as a carriage
+** return. */
+bool IsSpelledCharacter(char c) { return c == '\0' || c == '\n'; }
+
+/* In a stored definition, and in any quoted text printed into a text, a
+** text that holds a NUL or a line feed (as far as it is written: trailing
+** blanks and NULs are not) is spelt as the joins that make it, each such
+** character as Chr of its code, nested to the right because "&" drops a
+** final NUL of its left operand unless that operand is a lone NUL. False,
+** having written nothing, for a text without one. */
+bool WriteTextWithSpelledCharacters(const Tex &text) {
   std::string chars;
   for (int32_t i = 1, n = text.TrimmedLength(); i <= n; ++i) chars += text.At(i);
-  if (chars.find('\0') == std::string::npos) return false;
+  const auto spelled = [&chars](size_t from) {
+    return std::find_if(chars.begin() + static_cast<std::ptrdiff_t>(from), chars.end(), IsSpelledCharacter) -
+           chars.begin();
+  };
+  if (static_cast<size_t>(spelled(0)) == chars.size()) return false;
   const ObjectId chr = BuiltinOid(kClassBuiltinFunction, kBuiltinChr);
   int32_t open = 0;
   for (size_t start = 0;;) {
-    const size_t nul = chars.find('\0', start);
-    if (nul == std::string::npos) {
+    const auto at = static_cast<size_t>(spelled(start));
+    if (at == chars.size()) {
       WriteQuotedPiece(std::string_view(chars).substr(start));
       break;
     }
-    if (nul > start) {
+    if (at > start) {
       WriteChar('(');
-      WriteQuotedPiece(std::string_view(chars).substr(start, nul - start));
+      WriteQuotedPiece(std::string_view(chars).substr(start, at - start));
       WriteString(" & ");
       ++open;
     }
-    // Only a lone NUL ends the written characters with one.
-    const bool lastCharacter = nul + 1 == chars.size();
+    // The last character is written alone, not joined to an empty rest.
+    const bool lastCharacter = at + 1 == chars.size();
     if (!lastCharacter) WriteChar('(');
     AppendObjectName(chr, 0);
-    WriteString("(0)");
+    WriteString(chars[at] == '\0' ? "(0)" : "(10)");
     if (lastCharacter) break;
     WriteString(" & ");
     ++open;
-    start = nul + 1;
+    start = at + 1;
   }
   for (; open > 0; --open) WriteChar(')');
   return true;
@@ -251,7 +261,8 @@ void PrintText(const Value &value, int32_t a) {
     (void)WriteTextField(text, -WidthOf(a), false, true);
     return;
   }
-  if ((PrintingStoredDefinition() || PrintingIntoText()) && !text.IsEmpty() && WriteTextWithNuls(text)) return;
+  if ((PrintingStoredDefinition() || PrintingIntoText()) && !text.IsEmpty() && WriteTextWithSpelledCharacters(text))
+    return;
   if (text.IsEmpty() || text.View().find('\'') == std::string_view::npos) {
     WriteQuotedText(text, a);
     return;
@@ -267,9 +278,9 @@ void PrintParameterRef(int32_t n) {
 
 void PrintExprNode(const Value &node, int32_t a);
 
-/* Chains of one operator longer than this are written inside one pair of
-** brackets: their node-by-node brackets would nest deeper than the parser
-** reads. */
+/* Left spines longer than this write each run of one operator level
+** inside one pair of brackets: their node-by-node brackets would nest
+** deeper than the parser reads. */
 constexpr size_t kLongestBracketedChain = kMaxExpressionNesting / 2;
 
 /* The operator level of op when the parser repeats that level from the
@@ -299,6 +310,15 @@ void PrintBareDot(const Value &v, int32_t a) {
     return;
   }
   PrintExpression(v, a);
+}
+
+/* Whether v prints as a prefix "\" or "#" form: the parser reads the
+** operand of those at the power level, postfix dots included, so a "^" or
+** "." written after the form would be taken into its operand. */
+bool IsPrefixReadAtPowerLevel(const Value &v) {
+  if (v.kind != kExpr || v.Pointer() == nullptr) return false;
+  const int32_t op = ValueExprOperator(v);
+  return op == kTokenReference || op == kTokenHash;
 }
 
 bool IsObjectReferenceKind(const Value &v) {
@@ -611,41 +631,53 @@ void PrintExprNode(const Value &node, int32_t a) {
       }
       // A left spine of binary operators (1+2-...+n) is written in one
       // frame, as node by node: every node's "(" first, then the innermost
-      // left operand, then each operator, right operand and ")". A spine of
-      // one operator level too long to be read back through its brackets is
-      // written inside one pair of them instead, which reads back as the
-      // same left-deep tree.
+      // left operand, then each operator, right operand and ")". A spine
+      // too long to be read back through its brackets is written with one
+      // pair of them for each run of operators of one level, which reads
+      // back as the same left-deep tree (1*2*3+4+5 as ((1*2*3)+4+5)).
       struct Step {
         int32_t op;
         Value right;
       };
       std::vector<Step> spine{{op, right}};
       Value innermost = left;
-      const int32_t level = LeftDeepLevel(op);
-      bool oneLevel = level != 0;
       while (innermost.kind == kExpr && innermost.Pointer() != nullptr && ValueExprArity(innermost) == 2 &&
              ValueExprOperator(innermost) != kTokenReference) {
-        const int32_t inner = ValueExprOperator(innermost);
-        oneLevel = oneLevel && LeftDeepLevel(inner) == level;
-        spine.push_back({inner, OperandOf(innermost, 2)});
+        spine.push_back({ValueExprOperator(innermost), OperandOf(innermost, 2)});
         innermost = OperandOf(innermost, 1);
       }
-      const bool flat = oneLevel && spine.size() > kLongestBracketedChain;
-      const size_t opening = flat ? 1 : spine.size();
+      const bool grouped = spine.size() > kLongestBracketedChain;
+      // Whether the step (counted from the innermost) closes its bracket.
+      const auto closes = [&spine, grouped](size_t fromInnermost) {
+        if (!grouped || fromInnermost + 1 == spine.size()) return true;
+        const int32_t level = LeftDeepLevel(spine[spine.size() - 1 - fromInnermost].op);
+        return level == 0 || LeftDeepLevel(spine[spine.size() - 2 - fromInnermost].op) != level;
+      };
+      size_t opening = 0;
+      for (size_t i = 0; i < spine.size(); ++i) opening += closes(i) ? 1 : 0;
       for (size_t i = 0; i < opening; ++i) WriteChar('(');
-      // "5.I" would lex as a number with a bad suffix, "-3^2" as -(3^2).
+      // "5.I" would lex as a number with a bad suffix, "-3^2" as -(3^2),
+      // "#(X)^2" as #((X)^2).
       const int32_t innerOp = spine.back().op;
-      const bool wrap = innermost.kind == kNumber &&
-                        (innerOp == kTokenDot || (innerOp == kTokenPower && ValueAsNumber(innermost) < 0));
+      const bool wrap = (innermost.kind == kNumber &&
+                         (innerOp == kTokenDot || (innerOp == kTokenPower && ValueAsNumber(innermost) < 0))) ||
+                        ((innerOp == kTokenDot || innerOp == kTokenPower) && IsPrefixReadAtPowerLevel(innermost));
       if (wrap) WriteChar('(');
       PrintOperand(innermost, a);
       if (wrap) WriteChar(')');
-      for (auto step = spine.rbegin(); step != spine.rend(); ++step) {
-        WriteTokenText(static_cast<TokenKind>(step->op));
-        PrintOperand(step->right, step->op == kTokenDot ? 0 : a);
-        if (!flat) WriteChar(')');
+      for (size_t i = 0; i < spine.size(); ++i) {
+        const Step &step = spine[spine.size() - 1 - i];
+        WriteTokenText(static_cast<TokenKind>(step.op));
+        // Inside a bracketed run, 2^-3^4 would read as 2^(-(3^4)), and
+        // 2^#(X)^4 as 2^#((X)^4).
+        const bool wrapRight =
+            !closes(i) && step.op == kTokenPower &&
+            ((step.right.kind == kNumber && ValueAsNumber(step.right) < 0) || IsPrefixReadAtPowerLevel(step.right));
+        if (wrapRight) WriteChar('(');
+        PrintOperand(step.right, step.op == kTokenDot ? 0 : a);
+        if (wrapRight) WriteChar(')');
+        if (closes(i)) WriteChar(')');
       }
-      if (flat) WriteChar(')');
       return;
     }
     case 3: {

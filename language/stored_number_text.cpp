@@ -5,6 +5,8 @@
 */
 #include "language/stored_number_text.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "objects/system_variables.h"
@@ -35,6 +37,18 @@ PStr255 LiteralText(double x) {
   return text;
 }
 
+/* The text of a large number over the large scale. Rounded to the digits a
+** literal takes, the largest numbers would carry past the largest double
+** and read back as an infinity: those keep one digit fewer, which rounds
+** them down. */
+PStr255 LargeMantissaText(double x) {
+  const double scaled = x / kLargeNumberScale;
+  PStr255 text = LiteralText(scaled);
+  if (std::isinf(std::strtod(std::string(text.View()).c_str(), nullptr) * kLargeNumberScale))
+    NumberToText(scaled, static_cast<int16_t>(kStoredDefinitionDigits - 1), false, text);
+  return text;
+}
+
 }  // namespace
 
 std::string StoredNumberText(double x) {
@@ -45,7 +59,7 @@ std::string StoredNumberText(double x) {
   const bool large = exponent > kLargestLiteralExponent;
   if (!large && exponent >= kSmallestLiteralExponent) return std::string(text.View());
   std::string product(1, '(');
-  product.append(LiteralText(large ? x / kLargeNumberScale : x * kSmallNumberScale).View());
+  product.append((large ? LargeMantissaText(x) : LiteralText(x * kSmallNumberScale)).View());
   product.append(large ? kLargeNumberFactor : kSmallNumberFactor);
   return product;
 }
