@@ -194,7 +194,9 @@ bool ParameterHidesName(ObjectId object, const std::string &wanted) {
 bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten,
                        bool newNameIsParameter, bool oldNameIsParameter) {
   rewritten = Tex();
-  if (text.IsEmpty() || oldName.Length() == 0) return false;
+  // No new name (a rename whose statement gave no identifier): the texts
+  // still name the object by its old one.
+  if (text.IsEmpty() || oldName.Length() == 0 || newName.Length() == 0) return false;
   const std::string wanted = UpperCase(oldName.View());
   Findings found;
   if (!FindIdentifiers(text, wanted, UpperCase(newName.View()), found)) return false;
