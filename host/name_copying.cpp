@@ -14,7 +14,10 @@
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/identifier_lookup.h"
 #include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
 #include "runtime/error_state.h"
 #include "scripts/input_line_store.h"
 #include "scripts/output_capture.h"
@@ -37,6 +40,7 @@ struct Span {
   size_t start;   // from 0, in the text
   size_t length;
   bool global;    // written after "::"
+  bool sure = false;  // plain, but outside every local of the name
 };
 
 // What a scan found: where the old name stands (its declarations as a local
@@ -60,6 +64,116 @@ bool IsLocalDeclaringWord(std::string_view upper) {
     if (word == upper) return true;
   return false;
 }
+
+// Where the locals of the looked-for name are in force, as far as the
+// tokens alone tell it. A local is known from the start of its body to the
+// end of it; its own definition (and index restriction) still names the
+// global object. Brackets and BEGIN ... END blocks nest; a body after "Do"
+// ends at a "," or ";" of its own depth (it is read without ";" sequences)
+// and any body at a bracket that closes its depth. Where the tokens leave
+// that in doubt (a declaration of another local or a loop at the depth of
+// the declaration, a definition that may end before a "(" body), every later
+// plain occurrence counts as possibly the local's.
+class LocalScopes {
+ public:
+  explicit LocalScopes(std::string_view wanted) : wanted_(wanted) {}
+
+  // Called for every token in order; for an identifier with its upper-case
+  // lookup name. declaresWanted: the identifier is the name a declaring word
+  // just before it declares.
+  void Token(TokenKind kind, std::string_view word, bool declaresWanted, std::vector<Span> &spans) {
+    const bool opener = kind == kTokenLeftParen || kind == kTokenLeftBracket ||
+                        (kind == kTokenIdentifier && word == "BEGIN");
+    const bool closer = kind == kTokenRightParen || kind == kTokenRightBracket ||
+                        (kind == kTokenIdentifier && (word == "END" || word == "_END"));
+    const bool atScopeDepth = depth_ == scopeDepth_;
+    if (closer) {
+      --depth_;
+      if (depth_ < scopeDepth_ && phase_ == Phase::kBody) phase_ = Phase::kOutside;
+      if (depth_ < scopeDepth_ && phase_ == Phase::kDefinition) phase_ = Phase::kUnknown;
+    } else if (opener) {
+      if (kind == kTokenLeftParen && phase_ == Phase::kDefinition && atScopeDepth && MayEndDefinition())
+        phase_ = Phase::kUnknown;
+      ++depth_;
+    } else if (kind == kTokenSemicolon && atScopeDepth) {
+      if (phase_ == Phase::kDefinition) StartBody(true, spans);
+      else if (phase_ == Phase::kBody && !bodyIsSequence_ && !nestedInBody_) phase_ = Phase::kOutside;
+    } else if (kind == kTokenComma && atScopeDepth) {
+      if (phase_ == Phase::kBody && !bodyIsSequence_ && !nestedInBody_) phase_ = Phase::kOutside;
+    } else if (kind == kTokenIdentifier) {
+      if (declaresWanted) {
+        if (phase_ == Phase::kOutside) {
+          phase_ = Phase::kDefinition;
+          scopeDepth_ = depth_;
+          pending_.clear();
+        } else {
+          phase_ = Phase::kUnknown;
+        }
+      } else if (word == wanted_) {
+        // The occurrence was just added to the spans.
+        if (phase_ == Phase::kOutside) spans.back().sure = true;
+        else if (phase_ == Phase::kDefinition) pending_.push_back(spans.size() - 1);
+      } else if (word == "DO" && phase_ == Phase::kDefinition && atScopeDepth) {
+        StartBody(false, spans);
+      } else if ((IsLocalDeclaringWord(word) || word == "WHILE") && atScopeDepth) {
+        if (phase_ == Phase::kDefinition) phase_ = Phase::kUnknown;
+        if (phase_ == Phase::kBody) nestedInBody_ = true;
+      }
+    }
+    previousKind_ = kind;
+    previousWord_ = kind == kTokenIdentifier ? std::string(word) : std::string();
+  }
+
+ private:
+  enum class Phase { kOutside, kDefinition, kBody, kUnknown };
+
+  // A "(" right after a whole operand may begin the body.
+  bool MayEndDefinition() const {
+    switch (previousKind_) {
+      case kTokenNumber:
+      case kTokenText:
+      case kTokenQuotedText:
+      case kTokenRightParen:
+      case kTokenRightBracket:
+        return true;
+      case kTokenIdentifier:
+        break;
+      default:
+        return false;
+    }
+    for (std::string_view word : {"IF", "THEN", "ELSE", "AND", "OR", "NOT"})
+      if (previousWord_ == word) return false;
+    if (previousWord_ == wanted_) return false;  // a call of the renamed object
+    NameText name;
+    SetNameTextFromPStr255(name, PStrFrom(previousWord_));
+    const ObjectId named = LookupIdentifier(name, kLookupExact, kLookupAnyClass);
+    // A call of an object; a word of the language, or a name of nothing,
+    // may end the definition.
+    return named == 0 || ObjectClass(named) == kClassReservedWord;
+  }
+
+  void StartBody(bool sequence, std::vector<Span> &spans) {
+    Confirm(spans);
+    phase_ = Phase::kBody;
+    bodyIsSequence_ = sequence;
+    nestedInBody_ = false;
+  }
+
+  void Confirm(std::vector<Span> &spans) {
+    for (size_t i : pending_) spans[i].sure = true;
+    pending_.clear();
+  }
+
+  std::string_view wanted_;
+  Phase phase_ = Phase::kOutside;
+  int depth_ = 0;
+  int scopeDepth_ = 0;
+  bool bodyIsSequence_ = false;
+  bool nestedInBody_ = false;
+  std::vector<size_t> pending_;  // spans in the definition of a local
+  TokenKind previousKind_ = kTokenEnd;
+  std::string previousWord_;
+};
 
 // Saves the input line, the reader and the token state for a nested scan.
 // A rename run while output is captured into the line store (a statement
@@ -130,12 +244,14 @@ bool FindIdentifiers(const Tex &text, std::string_view wanted, std::string_view 
   const DotsInIdentifiers dots(wanted.find('.') != std::string_view::npos);
   SetInputText(text);
   bool afterDeclaringWord = false;
+  LocalScopes scopes(wanted);
   for (;;) {
     const TokenKind kind = ScanToken();
     if (kind == kTokenEnd) return true;
     if (kind == kTokenError || IsAborted()) return false;
     if (kind != kTokenIdentifier) {
       afterDeclaringWord = false;
+      scopes.Token(kind, std::string_view(), false, found.spans);
       continue;
     }
     const PushbackToken &token = Scanner().current;
@@ -159,6 +275,7 @@ bool FindIdentifiers(const Tex &text, std::string_view wanted, std::string_view 
       span.global = prefix != 0;
       found.spans.push_back(span);
     }
+    scopes.Token(kind, lookup, afterDeclaringWord && lookup == wanted, found.spans);
     afterDeclaringWord = IsLocalDeclaringWord(lookup);
   }
 }
@@ -200,10 +317,13 @@ bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText 
   const std::string wanted = UpperCase(oldName.View());
   Findings found;
   if (!FindIdentifiers(text, wanted, UpperCase(newName.View()), found)) return false;
-  // Where a local or a parameter takes the old name, a plain occurrence may
-  // mean it: only the global forms surely name the renamed object.
-  if (found.wantedDeclared || oldNameIsParameter)
+  // Where a parameter takes the old name, a plain occurrence means it: only
+  // the global forms name the renamed object. Where a local takes it, the
+  // plain occurrences outside its body do too.
+  if (oldNameIsParameter)
     std::erase_if(found.spans, [](const Span &span) { return !span.global; });
+  else if (found.wantedDeclared)
+    std::erase_if(found.spans, [](const Span &span) { return !span.global && !span.sure; });
   if (found.spans.empty()) return false;
   // Where a local or a parameter takes the new name, the object is named in
   // its global form, which reaches it past them.
