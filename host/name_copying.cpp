@@ -16,6 +16,7 @@
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/identifier_lookup.h"
+#include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "runtime/error_state.h"
@@ -309,7 +310,7 @@ bool ParameterHidesName(ObjectId object, const std::string &wanted) {
 }  // namespace
 
 bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten,
-                       bool newNameIsParameter, bool oldNameIsParameter) {
+                       bool newNameIsParameter, bool oldNameIsParameter, bool globalFormNamesTwin) {
   rewritten = Tex();
   // No new name (a rename whose statement gave no identifier): the texts
   // still name the object by its old one.
@@ -320,6 +321,8 @@ bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText 
   // Where a parameter takes the old name, a plain occurrence means it: only
   // the global forms name the renamed object. Where a local takes it, the
   // plain occurrences outside its body do too.
+  // A function twin left under the old name is what its global form names.
+  if (globalFormNamesTwin) std::erase_if(found.spans, [](const Span &span) { return span.global; });
   if (oldNameIsParameter)
     std::erase_if(found.spans, [](const Span &span) { return !span.global; });
   else if (found.wantedDeclared)
@@ -358,13 +361,18 @@ void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText 
   // definition and the check; a declaration has no global form, so there
   // it stays as it is.
   const bool newNameIsParameter = ParameterHidesName(object, UpperCase(newName.View()));
+  // A renamed object that shared its name with a function (a variable or
+  // function of the model named like a built-in one) leaves the function
+  // under the old name, and the global form always chose the function.
+  const ObjectId twin = FindObjectByName(oldName);
+  const bool globalFormNamesTwin = twin != 0 && ClassInCategoryMask(ObjectClass(twin), kCategoryFunctions);
   for (int32_t attribute : {kAttrParameterText, kAttrDefinitionText, kAttrCheckText}) {
     if ((newNameIsParameter || oldNameIsParameter) && attribute == kAttrParameterText) continue;
     AttributeNode *node = FindAttributeNode(object, attribute);
     if (node == nullptr || node->value.kind != kText) continue;
     Tex rewritten;
     if (!RewriteIdentifier(TexOfValue(node->value), oldName, newName, rewritten, newNameIsParameter,
-                           oldNameIsParameter))
+                           oldNameIsParameter, globalFormNamesTwin))
       continue;
     // Stored as it is: the installed twin already names the object by id,
     // so nothing is parsed again, invalidated or asked.
