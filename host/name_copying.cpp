@@ -33,6 +33,9 @@ constexpr std::string_view kLocalDeclaringWords[] = {"VAR", "USING", "FOR", "IND
 
 constexpr std::string_view kGlobalPrefix = "::";
 
+// The word after a parameter's name that begins its other names.
+constexpr std::string_view kAliasWord = "ALIAS";
+
 // The store puts one blank before a text set for scanning: character i
 // (from 0) of the text is at absolute position i + 2.
 constexpr int32_t kFirstTextPosition = 2;
@@ -307,6 +310,29 @@ bool ParameterHidesName(ObjectId object, const std::string &wanted) {
   return false;
 }
 
+// Whether the function's parameter text gives a parameter the name as an
+// alias ("x alias A B: ..."): an index named so in the declarations means
+// that parameter. The body does not know aliases. False when the text does
+// not lex.
+bool AliasTakesName(ObjectId object, std::string_view wanted) {
+  const Tex parameterText = GetTextAttribute(object, kAttrParameterText);
+  if (parameterText.IsEmpty()) return false;
+  NestedScan scan;
+  SetInputText(parameterText);
+  bool inAliasList = false;
+  for (;;) {
+    const TokenKind kind = ScanToken();
+    if (kind == kTokenEnd || kind == kTokenError || IsAborted()) return false;
+    if (kind != kTokenIdentifier) {
+      inAliasList = false;
+      continue;
+    }
+    const std::string_view word = Scanner().current.lookupName.View();
+    if (inAliasList && word == wanted) return true;
+    if (word == kAliasWord) inAliasList = true;
+  }
+}
+
 }  // namespace
 
 bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten,
@@ -366,8 +392,12 @@ void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText 
   // under the old name, and the global form always chose the function.
   const ObjectId twin = FindObjectByName(oldName);
   const bool globalFormNamesTwin = twin != 0 && ClassInCategoryMask(ObjectClass(twin), kCategoryFunctions);
+  // A parameter's alias of either name is what that name means in the
+  // declarations, and has no global form there either.
+  const bool aliasTakesName =
+      AliasTakesName(object, UpperCase(oldName.View())) || AliasTakesName(object, UpperCase(newName.View()));
   for (int32_t attribute : {kAttrParameterText, kAttrDefinitionText, kAttrCheckText}) {
-    if ((newNameIsParameter || oldNameIsParameter) && attribute == kAttrParameterText) continue;
+    if ((newNameIsParameter || oldNameIsParameter || aliasTakesName) && attribute == kAttrParameterText) continue;
     AttributeNode *node = FindAttributeNode(object, attribute);
     if (node == nullptr || node->value.kind != kText) continue;
     Tex rewritten;
