@@ -14,7 +14,11 @@
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/identifier_lookup.h"
+#include "objects/object_creation.h"
 #include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
 #include "runtime/error_state.h"
 #include "scripts/input_line_store.h"
 #include "scripts/output_capture.h"
@@ -29,6 +33,9 @@ constexpr std::string_view kLocalDeclaringWords[] = {"VAR", "USING", "FOR", "IND
 
 constexpr std::string_view kGlobalPrefix = "::";
 
+// The word after a parameter's name that begins its other names.
+constexpr std::string_view kAliasWord = "ALIAS";
+
 // The store puts one blank before a text set for scanning: character i
 // (from 0) of the text is at absolute position i + 2.
 constexpr int32_t kFirstTextPosition = 2;
@@ -37,6 +44,7 @@ struct Span {
   size_t start;   // from 0, in the text
   size_t length;
   bool global;    // written after "::"
+  bool sure = false;  // plain, but outside every local of the name
 };
 
 // What a scan found: where the old name stands (its declarations as a local
@@ -60,6 +68,116 @@ bool IsLocalDeclaringWord(std::string_view upper) {
     if (word == upper) return true;
   return false;
 }
+
+// Where the locals of the looked-for name are in force, as far as the
+// tokens alone tell it. A local is known from the start of its body to the
+// end of it; its own definition (and index restriction) still names the
+// global object. Brackets and BEGIN ... END blocks nest; a body after "Do"
+// ends at a "," or ";" of its own depth (it is read without ";" sequences)
+// and any body at a bracket that closes its depth. Where the tokens leave
+// that in doubt (a declaration of another local or a loop at the depth of
+// the declaration, a definition that may end before a "(" body), every later
+// plain occurrence counts as possibly the local's.
+class LocalScopes {
+ public:
+  explicit LocalScopes(std::string_view wanted) : wanted_(wanted) {}
+
+  // Called for every token in order; for an identifier with its upper-case
+  // lookup name. declaresWanted: the identifier is the name a declaring word
+  // just before it declares.
+  void Token(TokenKind kind, std::string_view word, bool declaresWanted, std::vector<Span> &spans) {
+    const bool opener = kind == kTokenLeftParen || kind == kTokenLeftBracket ||
+                        (kind == kTokenIdentifier && word == "BEGIN");
+    const bool closer = kind == kTokenRightParen || kind == kTokenRightBracket ||
+                        (kind == kTokenIdentifier && (word == "END" || word == "_END"));
+    const bool atScopeDepth = depth_ == scopeDepth_;
+    if (closer) {
+      --depth_;
+      if (depth_ < scopeDepth_ && phase_ == Phase::kBody) phase_ = Phase::kOutside;
+      if (depth_ < scopeDepth_ && phase_ == Phase::kDefinition) phase_ = Phase::kUnknown;
+    } else if (opener) {
+      if (kind == kTokenLeftParen && phase_ == Phase::kDefinition && atScopeDepth && MayEndDefinition())
+        phase_ = Phase::kUnknown;
+      ++depth_;
+    } else if (kind == kTokenSemicolon && atScopeDepth) {
+      if (phase_ == Phase::kDefinition) StartBody(true, spans);
+      else if (phase_ == Phase::kBody && !bodyIsSequence_ && !nestedInBody_) phase_ = Phase::kOutside;
+    } else if (kind == kTokenComma && atScopeDepth) {
+      if (phase_ == Phase::kBody && !bodyIsSequence_ && !nestedInBody_) phase_ = Phase::kOutside;
+    } else if (kind == kTokenIdentifier) {
+      if (declaresWanted) {
+        if (phase_ == Phase::kOutside) {
+          phase_ = Phase::kDefinition;
+          scopeDepth_ = depth_;
+          pending_.clear();
+        } else {
+          phase_ = Phase::kUnknown;
+        }
+      } else if (word == wanted_) {
+        // The occurrence was just added to the spans.
+        if (phase_ == Phase::kOutside) spans.back().sure = true;
+        else if (phase_ == Phase::kDefinition) pending_.push_back(spans.size() - 1);
+      } else if (word == "DO" && phase_ == Phase::kDefinition && atScopeDepth) {
+        StartBody(false, spans);
+      } else if ((IsLocalDeclaringWord(word) || word == "WHILE") && atScopeDepth) {
+        if (phase_ == Phase::kDefinition) phase_ = Phase::kUnknown;
+        if (phase_ == Phase::kBody) nestedInBody_ = true;
+      }
+    }
+    previousKind_ = kind;
+    previousWord_ = kind == kTokenIdentifier ? std::string(word) : std::string();
+  }
+
+ private:
+  enum class Phase { kOutside, kDefinition, kBody, kUnknown };
+
+  // A "(" right after a whole operand may begin the body.
+  bool MayEndDefinition() const {
+    switch (previousKind_) {
+      case kTokenNumber:
+      case kTokenText:
+      case kTokenQuotedText:
+      case kTokenRightParen:
+      case kTokenRightBracket:
+        return true;
+      case kTokenIdentifier:
+        break;
+      default:
+        return false;
+    }
+    for (std::string_view word : {"IF", "THEN", "ELSE", "AND", "OR", "NOT"})
+      if (previousWord_ == word) return false;
+    if (previousWord_ == wanted_) return false;  // a call of the renamed object
+    NameText name;
+    SetNameTextFromPStr255(name, PStrFrom(previousWord_));
+    const ObjectId named = LookupIdentifier(name, kLookupExact, kLookupAnyClass);
+    // A call of an object; a word of the language, or a name of nothing,
+    // may end the definition.
+    return named == 0 || ObjectClass(named) == kClassReservedWord;
+  }
+
+  void StartBody(bool sequence, std::vector<Span> &spans) {
+    Confirm(spans);
+    phase_ = Phase::kBody;
+    bodyIsSequence_ = sequence;
+    nestedInBody_ = false;
+  }
+
+  void Confirm(std::vector<Span> &spans) {
+    for (size_t i : pending_) spans[i].sure = true;
+    pending_.clear();
+  }
+
+  std::string_view wanted_;
+  Phase phase_ = Phase::kOutside;
+  int depth_ = 0;
+  int scopeDepth_ = 0;
+  bool bodyIsSequence_ = false;
+  bool nestedInBody_ = false;
+  std::vector<size_t> pending_;  // spans in the definition of a local
+  TokenKind previousKind_ = kTokenEnd;
+  std::string previousWord_;
+};
 
 // Saves the input line, the reader and the token state for a nested scan.
 // A rename run while output is captured into the line store (a statement
@@ -130,12 +248,14 @@ bool FindIdentifiers(const Tex &text, std::string_view wanted, std::string_view 
   const DotsInIdentifiers dots(wanted.find('.') != std::string_view::npos);
   SetInputText(text);
   bool afterDeclaringWord = false;
+  LocalScopes scopes(wanted);
   for (;;) {
     const TokenKind kind = ScanToken();
     if (kind == kTokenEnd) return true;
     if (kind == kTokenError || IsAborted()) return false;
     if (kind != kTokenIdentifier) {
       afterDeclaringWord = false;
+      scopes.Token(kind, std::string_view(), false, found.spans);
       continue;
     }
     const PushbackToken &token = Scanner().current;
@@ -159,6 +279,7 @@ bool FindIdentifiers(const Tex &text, std::string_view wanted, std::string_view 
       span.global = prefix != 0;
       found.spans.push_back(span);
     }
+    scopes.Token(kind, lookup, afterDeclaringWord && lookup == wanted, found.spans);
     afterDeclaringWord = IsLocalDeclaringWord(lookup);
   }
 }
@@ -189,19 +310,49 @@ bool ParameterHidesName(ObjectId object, const std::string &wanted) {
   return false;
 }
 
+// Whether the function's parameter text gives a parameter the name as an
+// alias ("x alias A B: ..."): an index named so in the declarations means
+// that parameter. The body does not know aliases. False when the text does
+// not lex.
+bool AliasTakesName(ObjectId object, std::string_view wanted) {
+  const Tex parameterText = GetTextAttribute(object, kAttrParameterText);
+  if (parameterText.IsEmpty()) return false;
+  NestedScan scan;
+  SetInputText(parameterText);
+  bool inAliasList = false;
+  for (;;) {
+    const TokenKind kind = ScanToken();
+    if (kind == kTokenEnd || kind == kTokenError || IsAborted()) return false;
+    if (kind != kTokenIdentifier) {
+      inAliasList = false;
+      continue;
+    }
+    const std::string_view word = Scanner().current.lookupName.View();
+    if (inAliasList && word == wanted) return true;
+    if (word == kAliasWord) inAliasList = true;
+  }
+}
+
 }  // namespace
 
 bool RewriteIdentifier(const Tex &text, const NameText &oldName, const NameText &newName, Tex &rewritten,
-                       bool newNameIsParameter, bool oldNameIsParameter) {
+                       bool newNameIsParameter, bool oldNameIsParameter, bool globalFormNamesTwin) {
   rewritten = Tex();
-  if (text.IsEmpty() || oldName.Length() == 0) return false;
+  // No new name (a rename whose statement gave no identifier): the texts
+  // still name the object by its old one.
+  if (text.IsEmpty() || oldName.Length() == 0 || newName.Length() == 0) return false;
   const std::string wanted = UpperCase(oldName.View());
   Findings found;
   if (!FindIdentifiers(text, wanted, UpperCase(newName.View()), found)) return false;
-  // Where a local or a parameter takes the old name, a plain occurrence may
-  // mean it: only the global forms surely name the renamed object.
-  if (found.wantedDeclared || oldNameIsParameter)
+  // Where a parameter takes the old name, a plain occurrence means it: only
+  // the global forms name the renamed object. Where a local takes it, the
+  // plain occurrences outside its body do too.
+  // A function twin left under the old name is what its global form names.
+  if (globalFormNamesTwin) std::erase_if(found.spans, [](const Span &span) { return span.global; });
+  if (oldNameIsParameter)
     std::erase_if(found.spans, [](const Span &span) { return !span.global; });
+  else if (found.wantedDeclared)
+    std::erase_if(found.spans, [](const Span &span) { return !span.global && !span.sure; });
   if (found.spans.empty()) return false;
   // Where a local or a parameter takes the new name, the object is named in
   // its global form, which reaches it past them.
@@ -236,13 +387,22 @@ void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText 
   // definition and the check; a declaration has no global form, so there
   // it stays as it is.
   const bool newNameIsParameter = ParameterHidesName(object, UpperCase(newName.View()));
+  // A renamed object that shared its name with a function (a variable or
+  // function of the model named like a built-in one) leaves the function
+  // under the old name, and the global form always chose the function.
+  const ObjectId twin = FindObjectByName(oldName);
+  const bool globalFormNamesTwin = twin != 0 && ClassInCategoryMask(ObjectClass(twin), kCategoryFunctions);
+  // A parameter's alias of either name is what that name means in the
+  // declarations, and has no global form there either.
+  const bool aliasTakesName =
+      AliasTakesName(object, UpperCase(oldName.View())) || AliasTakesName(object, UpperCase(newName.View()));
   for (int32_t attribute : {kAttrParameterText, kAttrDefinitionText, kAttrCheckText}) {
-    if ((newNameIsParameter || oldNameIsParameter) && attribute == kAttrParameterText) continue;
+    if ((newNameIsParameter || oldNameIsParameter || aliasTakesName) && attribute == kAttrParameterText) continue;
     AttributeNode *node = FindAttributeNode(object, attribute);
     if (node == nullptr || node->value.kind != kText) continue;
     Tex rewritten;
     if (!RewriteIdentifier(TexOfValue(node->value), oldName, newName, rewritten, newNameIsParameter,
-                           oldNameIsParameter))
+                           oldNameIsParameter, globalFormNamesTwin))
       continue;
     // Stored as it is: the installed twin already names the object by id,
     // so nothing is parsed again, invalidated or asked.

@@ -3,6 +3,9 @@
 */
 #include "objects/definition_texts.h"
 
+#include <string>
+#include <vector>
+
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_upkeep.h"
@@ -338,12 +341,32 @@ void ParseNameListAttribute(ObjectId object, int32_t attribute, bool selfAllowed
   if (!list.IsEmpty()) SetListAttribute(object, attribute, list);
 }
 
+namespace {
+/* The identifier a target text names: its first 255 characters, trailing
+** blanks dropped, cut to an upper-case identifier. */
+NameText ReferenceTextName(const Tex &text) {
+  return UppercaseNameText(NameTextFromPStr255(text.ToPStr255()));
+}
+}  // namespace
+
 void ParseReferenceText(ObjectId object) {
   const Tex text = GetTextAttribute(object, kAttrTarget);
   if (text.IsEmpty()) return;
-  const NameText name = UppercaseNameText(NameTextFromPStr255(text.ToPStr255()));
-  const ObjectId target = FindObjectByName(name);
+  const ObjectId target = FindObjectByName(ReferenceTextName(text));
   if (target != 0) SetAttribute(object, kAttrTarget, ObjectIdValue(target));
+}
+
+void RenameInReferenceTexts(const NameText &oldName, const NameText &newName) {
+  std::vector<ObjectId> referring;
+  TheObjectMap().VisitAll([&](const ObjRef &record) {
+    const ObjectId id = record->id;
+    if (!ClassInCategory(ObjectClass(id), kClassAlias)) return false;
+    const Tex text = GetTextAttribute(id, kAttrTarget);
+    if (!text.IsEmpty() && ReferenceTextName(text).Equals(oldName)) referring.push_back(id);
+    return false;
+  });
+  const std::string name(newName.View());
+  for (ObjectId id : referring) SetTextAttribute(id, kAttrTarget, TexFromCString(name.c_str()));
 }
 
 }  // namespace vosk

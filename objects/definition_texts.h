@@ -68,6 +68,11 @@ void ParseNameListAttribute(ObjectId object, int32_t attribute, bool selfAllowed
 /* A text in attribute 59 naming an object becomes that object's id. */
 void ParseReferenceText(ObjectId object);
 
+/* A renamed object's new identifier (display form) goes into the reference
+** objects whose target is still a text naming its old one, so that they
+** name it when they are read again. */
+void RenameInReferenceTexts(const NameText &oldName, const NameText &newName);
+
 }  // namespace vosk
 
 #endif  // VOSK_OBJECTS_DEFINITION_TEXTS_H

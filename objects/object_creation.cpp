@@ -14,6 +14,7 @@
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
+#include "objects/definition_texts.h"
 #include "objects/identifier_lookup.h"
 #include "objects/object_queries.h"
 #include "objects/object_store_hooks.h"
@@ -268,8 +269,10 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
     return;
   }
   if (hasDependants) UpdateReferrers(id, oldName, newName.LowerTail());
-  if (!gRenamingAside && newName.Length() > 0 && !newName.Equals(oldName))
+  if (!gRenamingAside && newName.Length() > 0 && !newName.Equals(oldName)) {
     UpdateUninstalledTexts(id, oldName, newName.LowerTail());
+    RenameInReferenceTexts(oldName, newName.LowerTail());
+  }
   if (classCode == kClassAttribute && newName.Length() > 0 && !newName.Equals(oldName))
     UpdateAttributeReaders(id, oldName, newName.LowerTail());
   // The object's own texts may name it too: a check names its object

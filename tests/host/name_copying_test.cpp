@@ -32,6 +32,10 @@ TEST(NameCopyingTest, OnlyIdentifiersNamingTheOldNameChange) {
       {"AB + A_2 + 'A' + \"A\" {A} /* A */ + 1.5", nullptr},
       {"  A  {note}\r  + 1 ", "  Apple  {note}\r  + 1 "},
       {"Var A := 3 Do A + 1", nullptr},
+      {"Var A := A Do A; A", "Var A := Apple Do A; Apple"},
+      {"If A Then Var A := 1 Do A Else A", "If Apple Then Var A := 1 Do A Else A"},
+      {"Var A := 1 (A) + A", nullptr},
+      {"Var A := Var B := A Do B Do A", nullptr},
       {"Index a := 1..3 Do Sum(a, a)", nullptr},
       {"Max([A, 2])", "Max([Apple, 2])"},
   };
