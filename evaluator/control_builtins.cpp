@@ -201,6 +201,7 @@ void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
     seam::SetIdentifierLookupMode(kScriptLookupMode);
     ClearErrorState();
     const uint16_t recorded = HostCallClasses();
+    const uint32_t breaks = UserBreaksTaken();
     {
       OutputCapture capture(captured);
       seam::SetInputText(text);
@@ -218,6 +219,10 @@ void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
     // So do the functions an error of the statement passed without being
     // named: the evaluation goes on, and its own next error names its own.
     ClearFunctionCallChain();
+    // A user break is not the statement's own fault: it asks for the whole
+    // evaluation to stop, which would otherwise run on (a loop around the
+    // call would never end).
+    if (UserBreaksTaken() != breaks) AbortQuietly();
   }
   result.SetText(ScriptOutput(captured, text));
 }

@@ -9,6 +9,7 @@ namespace vosk {
 namespace {
 
 ErrorState g_state;
+uint32_t g_userBreaks = 0;
 
 // Which classes abort, indexed by class number. Classes 1 (Warning) and 9
 // (QuietAbort, which raises the flag itself) do not.
@@ -65,11 +66,14 @@ void SuppressUnknownNameText() { g_state.unknownNameSuppressed = true; }
 
 bool IsAborted() {
   if (ServiceUserBreakRequested()) {
+    ++g_userBreaks;
     AbortQuietly();
     NotifyAbortOnChannel16();
   }
   return g_state.abortFlag;
 }
+
+uint32_t UserBreaksTaken() { return g_userBreaks; }
 
 bool IsAbortFlagSet() { return g_state.abortFlag; }
 

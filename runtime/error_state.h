@@ -83,6 +83,12 @@ void SuppressUnknownNameText();
 // answers the abort flag.
 bool IsAborted();
 
+// How many user breaks IsAborted has taken since the library was loaded. A
+// step that clears the error state of work it ran on its own (a statement
+// run from inside an evaluation) compares it before and after, so that a
+// break the user asked for still stops the evaluation around that work.
+uint32_t UserBreaksTaken();
+
 // The abort flag, without polling.
 bool IsAbortFlagSet();
 
