@@ -42,7 +42,7 @@ struct AsideLine {
   int32_t lineLength = 1;
   int32_t lastLineBreak = 1;
   int32_t joinTabs = 0;
-  int16_t parenthesisDepth = 0;
+  int32_t parenthesisDepth = 0;
 };
 
 struct LineReaderState {
@@ -50,7 +50,11 @@ struct LineReaderState {
   int32_t tokenPosition = 0;        // position in its block where the current token began
   int32_t tokenBlock = 1;           // index of that block (1 for a position set from a text)
   int32_t tokenLineStart = 1;       // last line break when it began
-  int16_t parenthesisDepth = 0;     // minus the parentheses open (legacy joining only)
+  // Minus the parentheses open (legacy joining only). Wider than 16 bits: a
+  // line opening 32,768 parentheses would wrap a 16-bit count to a positive
+  // one that no closing parenthesis brings back to 0, and every later line
+  // of the file would be joined to it.
+  int32_t parenthesisDepth = 0;
   int32_t spannedLines = 0;         // line ends read inside the outermost open parenthesis
   bool continuationPromptShown = false;  // the character reader just showed the prompt
   bool legacyLineJoining = false;   // set by the script reader for older files

@@ -210,6 +210,20 @@ TEST_F(DeepInputTest, AScriptFileWhoseStatementThrowsIsClosed) {
   ExpectStillWorking();
 }
 
+// A script line that opens more parentheses than a 16-bit count holds is
+// refused on its own line; the lines after it are still read as lines of
+// their own, not joined to it as if a parenthesis were left open.
+TEST_F(DeepInputTest, AScriptLineOpeningTensOfThousandsOfParenthesesEndsWithTheLine) {
+  const int depth = 40000;
+  home_.WriteFile("parens.vsk", Repeat("(", depth) + "1" + Repeat(")", depth) + "\r\n2+2\r\n3+3\r\n");
+  QuorvelEngine_ReadFile(handle_, (home_.path() / "parens.vsk").c_str());
+  const std::string output = Drain();
+  EXPECT_NE(output.find("Syntax error at line 1"), std::string::npos) << output.substr(0, 40);
+  EXPECT_NE(output.find("Expression too deeply nested."), std::string::npos);
+  EXPECT_NE(output.find("\r\n4\r\n6\r\n"), std::string::npos) << output.substr(output.size() > 60 ? output.size() - 60 : 0);
+  ExpectStillWorking();
+}
+
 TEST_F(DeepInputTest, AModelFileCutShortOpensWithAWarning) {
   QuorvelEngine_CloseModel(handle_);
   Drain();
