@@ -305,6 +305,10 @@ bool QuorvelEngine_Initialize(void **handle) {
   *handle = &flag;
   return Guarded(false, [&] {
     if (flag == 0) {
+      // A break asked for while no engine ran was meant for no evaluation
+      // of this one: taken by the start's own polls, it would fail the
+      // start, whose messages no host can then read.
+      DiscardUserBreak();
       bool started = EngineInitialize() && !IsAborted();
       if (started) {
         flag = 1;
@@ -328,6 +332,10 @@ bool QuorvelEngine_Terminate(void **handle) {
   // run on a dismantled engine. The engine stays as it is.
   if (PromptHookRunning()) return false;
   return Guarded(false, [&] {
+    // A break that no evaluation took ends with the engine it was meant
+    // for; taken here, it would make a shut-down that went well answer
+    // false.
+    DiscardUserBreak();
     BeginCall();
     EngineInitializedFlag() = 0;
     TheStartupHooks().unloadPlugins();

@@ -338,6 +338,25 @@ TEST_F(HostApiModelTest, TerminateAndStartAgainBeginsAfresh) {
   EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
 }
 
+// A break asked for while nothing runs stops the next evaluation of that
+// engine only: one no evaluation took neither fails the shut-down nor the
+// next engine's start, also when it was asked for before that start.
+TEST_F(HostApiModelTest, ABreakNoEvaluationTookEndsWithItsEngine) {
+  QuorvelEngine_RequestBreak();
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "(1 + 1)\n"));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 10);
+  Drain();
+  QuorvelEngine_RequestBreak();
+  EXPECT_TRUE(QuorvelEngine_Terminate(&handle_));
+  QuorvelEngine_RequestBreak();
+  ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
+  EXPECT_NE(Drain().find("Vosk 3.1.0 build 1"), std::string::npos);
+  EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  Drain();
+  EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "(1 + 1)\n"));
+  EXPECT_EQ(Drain(), "2\r\n");
+}
+
 // The farewell goes to the log files before they close; the name it greets
 // is the user's, as NewModel remembered it.
 TEST_F(HostApiModelTest, TerminateSaysGoodbyeToTheUserInTheLog) {
