@@ -227,6 +227,18 @@ Result Guarded(Result failure, Body body) {
   return failure;
 }
 
+// Marks an engine start as under way for as long as it runs.
+class StartUnderWay {
+ public:
+  explicit StartUnderWay(bool &flag) : flag_(flag) { flag_ = true; }
+  ~StartUnderWay() { flag_ = false; }
+  StartUnderWay(const StartUnderWay &) = delete;
+  StartUnderWay &operator=(const StartUnderWay &) = delete;
+
+ private:
+  bool &flag_;
+};
+
 // --- GetAtt pieces -----------------------------------------------------------------
 struct PendingPieces {
   ObjectId object = 0;
@@ -303,13 +315,22 @@ bool QuorvelEngine_Initialize(void **handle) {
   if (handle == nullptr) return false;
   int32_t &flag = EngineInitializedFlag();
   *handle = &flag;
+  // A prompt hook asked by a start-up file runs amid the start: a start
+  // begun there would set up again, under the reading file, the channels,
+  // files and objects the first start is building.
+  static bool starting = false;
+  if (flag == 0 && starting) return false;
   return Guarded(false, [&] {
     if (flag == 0) {
       // A break asked for while no engine ran was meant for no evaluation
       // of this one: taken by the start's own polls, it would fail the
       // start, whose messages no host can then read.
       DiscardUserBreak();
-      bool started = EngineInitialize() && !IsAborted();
+      bool started = false;
+      {
+        StartUnderWay underWay(starting);
+        started = EngineInitialize() && !IsAborted();
+      }
       if (started) {
         flag = 1;
         return true;
