@@ -131,7 +131,8 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** context is what the host gave with the hook. The hook runs on the thread
 ** of the call that evaluates the model and must not call the engine; a
 ** QuorvelEngine_Terminate from within it answers false and leaves the
-** engine running. A call the hook makes anyway answers for itself, and
+** engine running, and so does a QuorvelEngine_Initialize from within it
+** while the engine starts (a start-up file that asks). A call the hook makes anyway answers for itself, and
 ** leaves the error code of the call that asked as it was.
 */
 typedef bool (*QuorvelEngine_PromptHook)(void *context, const char *question, const char *title,
