@@ -132,8 +132,9 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** of the call that evaluates the model and must not call the engine; a
 ** QuorvelEngine_Terminate from within it answers false and leaves the
 ** engine running, and so does a QuorvelEngine_Initialize from within it
-** while the engine starts (a start-up file that asks). A call the hook makes anyway answers for itself, and
-** leaves the error code of the call that asked as it was.
+** while the engine starts (a start-up file that asks). A call the hook
+** makes anyway answers for itself, and leaves the error code of the call
+** that asked as it was.
 */
 typedef bool (*QuorvelEngine_PromptHook)(void *context, const char *question, const char *title,
                                          const char *defaultText, int32_t maximumLength,
