@@ -242,6 +242,7 @@ class StartUnderWay {
 // --- GetAtt pieces -----------------------------------------------------------------
 struct PendingPieces {
   ObjectId object = 0;
+  uint32_t incarnation = 0;  // of the object's id when the text was made
   ObjectId attribute = 0;
   std::string text;  // the whole text, held while pieces are handed out
   int32_t index = 0;  // pieces handed out; 0 = none pending
@@ -620,7 +621,11 @@ int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *a
                                       kNoSuchAttribute, MessageClass::CommandError);
     if (attribute == 0) return 0;
     if (buffer == nullptr || bufferSize < 1) return 0;
-    if (pieces.index != 0 && (pieces.object != object || pieces.attribute != attribute)) DropPieces();
+    // Pieces of an object that is gone (its id since given to another, once
+    // ids came round in a long session) are another object's too.
+    if (pieces.index != 0 && (pieces.object != object || pieces.attribute != attribute ||
+                              pieces.incarnation != TheObjectMap().Incarnation(object)))
+      DropPieces();
     // The object's format serves this value alone: left current, it would
     // print every later value and definition text in it.
     CurrentNumberFormatScope format(object, kAttrNumberFormat);
@@ -638,6 +643,7 @@ int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *a
     // Remembered only now: computing the value may run the prompt hook,
     // and a call the hook makes for another attribute remembers its own.
     pieces.object = object;
+    pieces.incarnation = TheObjectMap().Incarnation(object);
     pieces.attribute = attribute;
     pieces.text = std::move(text);
     pieces.index = 1;
