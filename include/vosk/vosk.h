@@ -114,7 +114,9 @@ VOSK_API int32_t QuorvelEngine_GetOutputSize(void *handle);
 /* Asks the running evaluation to stop, as a user break: the engine polls
 ** for it while it evaluates and stops with its abort message. Safe to call
 ** from a signal handler or another thread; a request made while nothing
-** runs stops the next evaluation at its first poll. */
+** runs stops the next evaluation at its first poll. A request no
+** evaluation took ends at QuorvelEngine_Terminate, and one made while no
+** engine runs is dropped when the next starts. */
 VOSK_API void QuorvelEngine_RequestBreak(void);
 
 /*
