@@ -227,9 +227,22 @@ Result Guarded(Result failure, Body body) {
   return failure;
 }
 
+// Marks an engine start as under way for as long as it runs.
+class StartUnderWay {
+ public:
+  explicit StartUnderWay(bool &flag) : flag_(flag) { flag_ = true; }
+  ~StartUnderWay() { flag_ = false; }
+  StartUnderWay(const StartUnderWay &) = delete;
+  StartUnderWay &operator=(const StartUnderWay &) = delete;
+
+ private:
+  bool &flag_;
+};
+
 // --- GetAtt pieces -----------------------------------------------------------------
 struct PendingPieces {
   ObjectId object = 0;
+  uint32_t incarnation = 0;  // of the object's id when the text was made
   ObjectId attribute = 0;
   std::string text;  // the whole text, held while pieces are handed out
   int32_t index = 0;  // pieces handed out; 0 = none pending
@@ -303,9 +316,22 @@ bool QuorvelEngine_Initialize(void **handle) {
   if (handle == nullptr) return false;
   int32_t &flag = EngineInitializedFlag();
   *handle = &flag;
+  // A prompt hook asked by a start-up file runs amid the start: a start
+  // begun there would set up again, under the reading file, the channels,
+  // files and objects the first start is building.
+  static bool starting = false;
+  if (flag == 0 && starting) return false;
   return Guarded(false, [&] {
     if (flag == 0) {
-      bool started = EngineInitialize() && !IsAborted();
+      // A break asked for while no engine ran was meant for no evaluation
+      // of this one: taken by the start's own polls, it would fail the
+      // start, whose messages no host can then read.
+      DiscardUserBreak();
+      bool started = false;
+      {
+        StartUnderWay underWay(starting);
+        started = EngineInitialize() && !IsAborted();
+      }
       if (started) {
         flag = 1;
         return true;
@@ -328,6 +354,10 @@ bool QuorvelEngine_Terminate(void **handle) {
   // run on a dismantled engine. The engine stays as it is.
   if (PromptHookRunning()) return false;
   return Guarded(false, [&] {
+    // A break that no evaluation took ends with the engine it was meant
+    // for; taken here, it would make a shut-down that went well answer
+    // false.
+    DiscardUserBreak();
     BeginCall();
     EngineInitializedFlag() = 0;
     TheStartupHooks().unloadPlugins();
@@ -591,7 +621,11 @@ int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *a
                                       kNoSuchAttribute, MessageClass::CommandError);
     if (attribute == 0) return 0;
     if (buffer == nullptr || bufferSize < 1) return 0;
-    if (pieces.index != 0 && (pieces.object != object || pieces.attribute != attribute)) DropPieces();
+    // Pieces of an object that is gone (its id since given to another, once
+    // ids came round in a long session) are another object's too.
+    if (pieces.index != 0 && (pieces.object != object || pieces.attribute != attribute ||
+                              pieces.incarnation != TheObjectMap().Incarnation(object)))
+      DropPieces();
     // The object's format serves this value alone: left current, it would
     // print every later value and definition text in it.
     CurrentNumberFormatScope format(object, kAttrNumberFormat);
@@ -609,6 +643,7 @@ int32_t QuorvelEngine_GetAtt(void *handle, const char *objectName, const char *a
     // Remembered only now: computing the value may run the prompt hook,
     // and a call the hook makes for another attribute remembers its own.
     pieces.object = object;
+    pieces.incarnation = TheObjectMap().Incarnation(object);
     pieces.attribute = attribute;
     pieces.text = std::move(text);
     pieces.index = 1;

@@ -187,7 +187,11 @@ void ReleaseObject(ObjectRecord *x) noexcept {
 
 /* ---- the table ----------------------------------------------------------------- */
 
-ObjectMap::ObjectMap() : slots_(new ObjRef[kObjectMapCapacity]) {}
+ObjectMap::ObjectMap() : slots_(new ObjRef[kObjectMapCapacity]), incarnations_(new uint32_t[kObjectMapCapacity]()) {}
+
+uint32_t ObjectMap::Incarnation(ObjectId id) const noexcept {
+  return id < 0 || id > kHighestObjectId ? 0 : incarnations_[id];
+}
 
 ObjectMap::~ObjectMap() { TakeApart(); }
 
@@ -233,6 +237,7 @@ ObjRef ObjectMap::CreateAt(ObjectId id, const NameText &name, int32_t classCode,
   ObjectRecord *record = new ObjectRecord(id, name, classCode, temporary);  // null when memory is short
   if (record == nullptr) throw xNullDereference();
   slots_[id] = ObjRef(record);
+  ++incarnations_[id];
   NoteDefinitionStructureChanged();
   try {
     IndexName(slots_[id]);

@@ -161,6 +161,11 @@ class ObjectMap {
   /* A raw pointer to the slot's record, without a reference. */
   ObjectRecord *Peek(ObjectId id) const noexcept;
 
+  /* Changes each time the id is given to a new object (0 for ids outside
+  ** the table): whoever keeps an id from one call to the next tells by it
+  ** that the object is still the one it meant, also once ids come round. */
+  uint32_t Incarnation(ObjectId id) const noexcept;
+
   /* A free id: ascending above the high-water mark, then the highest free id
   ** at or below it; throws xObjectMapFull when none is left. */
   ObjectId FindFreeId();
@@ -255,6 +260,7 @@ class ObjectMap {
   void TakeApart() noexcept;
 
   std::unique_ptr<ObjRef[]> slots_;  /* kObjectMapCapacity slots */
+  std::unique_ptr<uint32_t[]> incarnations_;  /* per slot; kept by Reset */
   ObjectId highWater_ = kInitialHighWaterMark;
   /* Where the downward search for a free id starts: every id above it up to
   ** the high-water mark is taken, so the search skips them and still finds

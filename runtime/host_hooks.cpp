@@ -55,6 +55,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "a signal handler stores th
 
 void RequestUserBreak() { gBreakRequested.store(1, std::memory_order_relaxed); }
 
+void DiscardUserBreak() { gBreakRequested.store(0, std::memory_order_relaxed); }
+
 void PollUserBreak(bool &breakRequested) {
   // Polled in every evaluation loop: a plain load, and the locked exchange
   // only once a request is there to take.

@@ -55,6 +55,8 @@ bool TraceEvaluationEnabled();                               // false: no trace 
 void PollUserBreak(bool &breakRequested);
 // Records a user break for the next poll; async-signal-safe.
 void RequestUserBreak();
+// Forgets a user break that no poll took yet.
+void DiscardUserBreak();
 
 // --- messages and files -----------------------------------------------------
 void OnMessageStart();

@@ -114,7 +114,9 @@ VOSK_API int32_t QuorvelEngine_GetOutputSize(void *handle);
 /* Asks the running evaluation to stop, as a user break: the engine polls
 ** for it while it evaluates and stops with its abort message. Safe to call
 ** from a signal handler or another thread; a request made while nothing
-** runs stops the next evaluation at its first poll. */
+** runs stops the next evaluation at its first poll. A request no
+** evaluation took ends at QuorvelEngine_Terminate, and one made while no
+** engine runs is dropped when the next starts. */
 VOSK_API void QuorvelEngine_RequestBreak(void);
 
 /*
@@ -131,8 +133,10 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** context is what the host gave with the hook. The hook runs on the thread
 ** of the call that evaluates the model and must not call the engine; a
 ** QuorvelEngine_Terminate from within it answers false and leaves the
-** engine running. A call the hook makes anyway answers for itself, and
-** leaves the error code of the call that asked as it was.
+** engine running, and so does a QuorvelEngine_Initialize from within it
+** while the engine starts (a start-up file that asks). A call the hook
+** makes anyway answers for itself, and leaves the error code of the call
+** that asked as it was.
 */
 typedef bool (*QuorvelEngine_PromptHook)(void *context, const char *question, const char *title,
                                          const char *defaultText, int32_t maximumLength,

@@ -338,6 +338,63 @@ TEST_F(HostApiModelTest, TerminateAndStartAgainBeginsAfresh) {
   EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
 }
 
+// Pieces a host left unread belong to the object they were cut from: an
+// object of a later model that takes over its id, once the ids came round,
+// gets its own text from its start.
+TEST_F(HostApiModelTest, PiecesLeftUnreadEndWithTheirObject) {
+  // Texts of 300 characters, quotes included.
+  auto quoted = [](char c) {
+    std::string text(300, c);
+    text.front() = text.back() = '\'';
+    return text;
+  };
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, ("X := " + quoted('a')).c_str()));
+  char piece[256];
+  ASSERT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Definition", piece, sizeof piece), 256);
+  const ObjectId x = Named("X");
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Next"));
+  // New objects take fresh ids up to the last one, then the freed ones from
+  // the top down: X's comes round as the map fills.
+  auto numbered = [](int n) {
+    std::string name("N");
+    name += std::to_string(n);
+    return name;
+  };
+  std::string taker;
+  for (int batch = 0; taker.empty() && batch < 160; ++batch) {
+    std::string command;
+    for (int i = 0; i < 100; ++i) command += "Variable " + numbered(batch * 100 + i) + "\n";
+    QuorvelEngine_SendCommand(handle_, command.c_str());
+    for (int i = 0; i < 100 && taker.empty(); ++i)
+      if (Named(numbered(batch * 100 + i).c_str()) == x) taker = numbered(batch * 100 + i);
+  }
+  Drain();
+  ASSERT_FALSE(taker.empty()) << "no object took X's id";
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, (taker + " := " + quoted('b')).c_str()));
+  ASSERT_EQ(QuorvelEngine_GetAtt(handle_, taker.c_str(), "Definition", piece, sizeof piece), 256);
+  EXPECT_EQ(std::string(piece), quoted('b').substr(0, 255));
+}
+
+// A break asked for while nothing runs stops the next evaluation of that
+// engine only: one no evaluation took neither fails the shut-down nor the
+// next engine's start, also when it was asked for before that start.
+TEST_F(HostApiModelTest, ABreakNoEvaluationTookEndsWithItsEngine) {
+  QuorvelEngine_RequestBreak();
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "(1 + 1)\n"));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 10);
+  Drain();
+  QuorvelEngine_RequestBreak();
+  EXPECT_TRUE(QuorvelEngine_Terminate(&handle_));
+  QuorvelEngine_RequestBreak();
+  ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
+  EXPECT_NE(Drain().find("Vosk 3.1.0 build 1"), std::string::npos);
+  EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  Drain();
+  EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "(1 + 1)\n"));
+  EXPECT_EQ(Drain(), "2\r\n");
+}
+
 // The farewell goes to the log files before they close; the name it greets
 // is the user's, as NewModel remembered it.
 TEST_F(HostApiModelTest, TerminateSaysGoodbyeToTheUserInTheLog) {

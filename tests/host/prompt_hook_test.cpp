@@ -249,5 +249,36 @@ TEST_F(PromptHookTest, AHookCommandAmidAFormattedReadPrintsInTheDefaultFormat) {
   EXPECT_EQ(out, "0.3333\n0.6667\n");
 }
 
+// A hook that tries to start the engine before it answers.
+bool StartingTheEngine(void *context, const char *, const char *, const char *, int32_t, int32_t, char *answer,
+                       int32_t capacity) {
+  void *handle = nullptr;
+  *static_cast<bool *>(context) = QuorvelEngine_Initialize(&handle);
+  std::strncpy(answer, "7", static_cast<size_t>(capacity));
+  return true;
+}
+
+// A start-up file that asks runs its question amid the engine's start: a
+// start the hook asks for there is refused, and the first one goes on with
+// the file it reads.
+using StartupPromptTest = test::HostApiTest;
+
+TEST_F(StartupPromptTest, NoStartBeginsFromAHookAskedByAStartupFile) {
+  ShipHome();
+  home_.WriteFile("startup.vsk", "Variable Asked\nAsked := AskMsgNumber('Start?')\n(Asked)\nVariable Later\n");
+  bool started = true;
+  QuorvelEngine_SetPromptHook(StartingTheEngine, &started);
+  const bool result = QuorvelEngine_Initialize(&handle_);
+  QuorvelEngine_SetPromptHook(nullptr, nullptr);
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(started);
+  const std::string out = Drain();
+  EXPECT_EQ(out.find("Internal error"), std::string::npos) << out;
+  EXPECT_NE(out.find("7\r\n"), std::string::npos) << out;
+  char title[16] = {};
+  EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "Later", "Title", title, sizeof title), 0);
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << "Later was made";
+}
+
 }  // namespace
 }  // namespace vosk
