@@ -225,7 +225,9 @@ TEST(TexJoin, JoinerMatchesJoiningOneAtATime) {
       else if (!next.IsEmpty()) oneAtATime = Tex::Concat(oneAtATime, next);
       joiner.Join(next);
     }
-    EXPECT_EQ(Stored(joiner.Result()), oneAtATime.IsEmpty() ? std::string() : Stored(oneAtATime));
+    const Tex joined = joiner.Result();
+    EXPECT_EQ(joined.IsEmpty() ? std::string() : Stored(joined),
+              oneAtATime.IsEmpty() ? std::string() : Stored(oneAtATime));
   }
 }
 
