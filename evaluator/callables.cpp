@@ -4,7 +4,6 @@
 */
 #include "evaluator/callables.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -28,7 +27,6 @@ constexpr int32_t kTypeMismatchCallingMessage = 40180;
 constexpr int32_t kBuiltinFunctionClass = 4;
 constexpr int32_t kPluginFunctionClass = 5;
 constexpr int32_t kUserFunctionClass = 6;
-constexpr int32_t kWriteTextFileId = 115;
 constexpr size_t kDirectoryTextLimit = 512;
 
 using TextFunction = void (*)(Value &result, const ArrayRef &arguments);
@@ -90,27 +88,11 @@ void PluginFunctionCallable::EvaluateElement(const ArrayRef &arguments, Value &r
   });
 }
 
-bool BuiltinFunctionCallable::WarningInTextPosition(const ArrayRef &arguments, Value &result) const {
-  const int32_t count = std::min(arguments.Length(), static_cast<int32_t>(textual_.size()));
-  for (int32_t i = 1; i <= count; ++i) {
-    if (!textual_[static_cast<size_t>(i - 1)]) continue;
-    Value argument;
-    arguments.GetElement(i, argument);
-    if (argument.kind == kWarning) {
-      result = argument;
-      return true;
-    }
-  }
-  return false;
-}
-
 void BuiltinFunctionCallable::EvaluateElement(const ArrayRef &arguments, Value &result) {
   const int32_t id = id_;
-  // WriteTextFile writes what its converted text holds, a warning too.
-  if (id != kWriteTextFileId && WarningInTextPosition(arguments, result)) return;
   if (id == 100 || id == 101) {
     CallFamily(BuiltinFamily::kSampler, id, arguments, result, mode_);
-  } else if (id == kWriteTextFileId) {
+  } else if (id == 115) {
     CallFamily(BuiltinFamily::kWriteTextFile, id, arguments, result, mode_);
   } else if (id == 123) {
     Value first;
@@ -140,13 +122,9 @@ bool EvaluateBoundCall(ObjectId function, const ArrayRef &bound, const BoundPara
                        int32_t count, int32_t mode, Value &result) {
   std::unique_ptr<FunctionCallable> callable;
   switch (ObjectClass(function)) {
-    case kBuiltinFunctionClass: {
-      std::vector<bool> textual(static_cast<size_t>(count > 0 ? count : 0));
-      for (int32_t i = 0; i < count; ++i) textual[static_cast<size_t>(i)] = indexes[i].textual;
-      callable = std::make_unique<BuiltinFunctionCallable>(bound, BuiltinFunctionIndex(function), mode,
-                                                           std::move(textual));
+    case kBuiltinFunctionClass:
+      callable = std::make_unique<BuiltinFunctionCallable>(bound, BuiltinFunctionIndex(function), mode);
       break;
-    }
     case kPluginFunctionClass: callable = std::make_unique<PluginFunctionCallable>(bound, function, mode); break;
     case kUserFunctionClass: callable = std::make_unique<UserFunctionCallable>(bound, function, mode); break;
     default: return false;

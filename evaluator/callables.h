@@ -8,8 +8,6 @@
 #define VOSK_EVALUATOR_CALLABLES_H
 
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 #include "evaluator/array_abstraction.h"
 #include "runtime/error_state.h"
@@ -50,24 +48,17 @@ class PluginFunctionCallable : public ObjectFunctionCallable {
   void EvaluateElement(const ArrayRef &arguments, Value &result) override;
 };
 
-/* A built-in reads its text parameters as texts; a combination that has
-** a warning in one of them (a shorter list has no element there) gives
-** that warning as its result, reported with the call's value, instead of
-** being run. textual[i] tells whether parameter i+1 is declared text. */
 class BuiltinFunctionCallable : public FunctionCallable {
  public:
-  BuiltinFunctionCallable(const ArrayRef &arguments, int32_t id, int32_t mode, std::vector<bool> textual = {})
-      : FunctionCallable(arguments), id_(id), mode_(static_cast<uint8_t>(mode)), textual_(std::move(textual)) {}
+  BuiltinFunctionCallable(const ArrayRef &arguments, int32_t id, int32_t mode)
+      : FunctionCallable(arguments), id_(id), mode_(static_cast<uint8_t>(mode)) {}
 
  protected:
   void EvaluateElement(const ArrayRef &arguments, Value &result) override;
 
  private:
-  bool WarningInTextPosition(const ArrayRef &arguments, Value &result) const;
-
   int32_t id_;
   uint8_t mode_;
-  std::vector<bool> textual_;
 };
 
 /* Runs a plug-in call, turning its exceptions into results and messages:

@@ -153,7 +153,6 @@ Value &ParameterList::BindArguments(Value &result, const ArrayRef &arguments, in
     BoundParameterIndexes &slot = indexes[static_cast<size_t>(i - 1)];
     slot.declared = DeclaredIndexIds(decl, arguments, slot.ids);
     slot.all = ParameterDeclaration::IsAll(decl);
-    slot.textual = ParameterDeclaration::TypeCode(decl) == kQualText;
   }
   if (!gEvaluator(function, boundArray, indexes.data(), n, mode, result)) {
     result.Clear();

@@ -62,7 +62,6 @@ class ParameterList {
 struct BoundParameterIndexes {
   bool declared = false;  // the parameter has a declared index list
   bool all = false;       // ALL: expand over the declared indexes it lacks
-  bool textual = false;   // the declared data type is text
   IndexIdSet ids{};
 };
 
