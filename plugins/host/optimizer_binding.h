@@ -37,8 +37,9 @@ struct SolverEntryPoints {
 // The table as the last load left it (written only by LoadSolverLibrary).
 const SolverEntryPoints &TheSolverEntryPoints();
 
-// The library file's name the original engine used by default.
-inline constexpr const char *kDefaultSolverName = "FrontDLL.DLL";
+// The library file name the settings give by default; it stands for our own
+// library.
+inline constexpr const char *kDefaultSolverName = "OPTLIB.DLL";
 // Our own optimizer library, kept beside the engine library.
 inline constexpr const char *kOwnSolverFile = "libvoskopt.so";
 

@@ -50,9 +50,9 @@ const StatusText kStatusTexts[] = {
     {107, "time limit exceeded, feasible"},
     {108, "time limit exceeded, not feasible"},
     {200, "Linear model is not a valid assumption"},
-    {201, "Inconsistent dataset - contact Frontline"},
-    {202, "Internal API error - contact Frontline"},
-    {203, "Internal API error - contact Frontline"},
+    {201, "Inconsistent dataset - check the problem data"},
+    {202, "Internal API error of the optimizer library"},
+    {203, "Internal API error of the optimizer library"},
 };
 
 // An array over the index holding the numbers (the NullArray, and so
@@ -105,7 +105,7 @@ bool RunSolutionQuery(int32_t id, const ArrayRef &arguments, Value &result) {
 const char *LpStatusText(int32_t status) {
   for (const StatusText &row : kStatusTexts)
     if (row.status == status) return row.text;
-  return "unknown Frontline solver status code";
+  return "unknown optimizer status code";
 }
 
 }  // namespace vosk

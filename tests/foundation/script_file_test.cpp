@@ -44,9 +44,9 @@ TEST(ScriptFile, ParsesWellFormedFiles) {
        {{kCmd, "A\n", "Prompt: ", 4, 1}}},
       {"CR LF file reads like LF; a lone CR stays", "A\r\n----\r\nx\ry\r\n",
        {{kCmd, "A\n", "x\ry\n", 0, 1}}},
-      {"directives", "@new-model  Budget \n\n@open-model dir/m.ana\n---- error 4\nNo file\n\n@close-model\n",
+      {"directives", "@new-model  Budget \n\n@open-model dir/m.qel\n---- error 4\nNo file\n\n@close-model\n",
        {{ScriptAction::kNewModel, "Budget", "", 0, 1},
-        {ScriptAction::kOpenModel, "dir/m.ana", "No file\n", 4, 3},
+        {ScriptAction::kOpenModel, "dir/m.qel", "No file\n", 4, 3},
         {ScriptAction::kCloseModel, "", "", 0, 7}}},
       {"empty file", "", {}},
   };

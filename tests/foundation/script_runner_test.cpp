@@ -62,14 +62,14 @@ TEST(ScriptRunner, ComparesEveryRecordAndReportsEachMiss) {
       {"A\n", {"one\r\ntwo\r\n", 0}},
       {"B\nB2\n", {"one\r\ntwo\r\r\n", 0}},   // stray CR on the second line
       {"C\n", {"Syntax error.\r\n", 5}},
-      {"@open m.ana", {"", 0}},
+      {"@open m.qel", {"", 0}},
       {"E\n", {"tab\there", 0}},               // no final line end
   };
   const char *file =
       "A\n----\none\ntwo\n\n"
       "B\nB2\n----\none\ntwo\n\n"
       "C\n----\nSyntax error.\n\n"
-      "@open-model m.ana\n\n"
+      "@open-model m.qel\n\n"
       "E\n---- noeol\ntab\there\n";
   std::ostringstream report;
   auto tally = RunScriptText("t.test", file, engine, report);
@@ -77,7 +77,7 @@ TEST(ScriptRunner, ComparesEveryRecordAndReportsEachMiss) {
   EXPECT_EQ(tally.passed, 3);
   EXPECT_EQ(tally.failed, 2);
   EXPECT_EQ(engine.calls, (std::vector<std::string>{"initialize", "A\n", "B\nB2\n", "C\n",
-                                                    "@open m.ana", "E\n", "terminate"}));
+                                                    "@open m.qel", "E\n", "terminate"}));
   // Start-up output belongs to no record; the two misses read in file order.
   EXPECT_EQ(report.str(),
             "t.test:6: output differs (first in output line 2)\n"

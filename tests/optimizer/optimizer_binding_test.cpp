@@ -32,17 +32,17 @@ TEST(SolverLibraryFile, TheDefaultNameInAnyCaseMeansOurLibraryBesideTheEngine) {
     std::string file;
   } cases[] = {
       {"", own},
-      {"FrontDLL.DLL", own},
-      {"frontdll.dll", own},
-      {"FRONTDLL.DLL", own},
+      {"OPTLIB.DLL", own},
+      {"optlib.dll", own},
+      {"OptLib.Dll", own},
       {"/somewhere/libother.so", "/somewhere/libother.so"},
       {"libother.so", "libother.so"},  // the loader's own search order
-      {"FrontDLL.DLL.old", "FrontDLL.DLL.old"},
+      {"OPTLIB.DLL.old", "OPTLIB.DLL.old"},
   };
   for (const auto &c : cases) EXPECT_EQ(SolverLibraryFile(c.setting, engine), c.file) << c.setting;
   // Without the engine's folder our library is not looked for by bare name.
   EXPECT_EQ(SolverLibraryFile("", ""), "");
-  EXPECT_EQ(SolverLibraryFile("FrontDLL.DLL", "libvosk.so"), "");
+  EXPECT_EQ(SolverLibraryFile("OPTLIB.DLL", "libvosk.so"), "");
 }
 
 TEST_F(OptimizerTest, ALibraryNamedByPathIsBoundWholeAndAskedForItsLimits) {
@@ -78,7 +78,7 @@ TEST_F(OptimizerTest, ALibraryWithoutSomeEntriesLeavesTheirSlotsNull) {
 TEST_F(OptimizerTest, ALibraryThatCannotBeLoadedLeavesEverySlotNullSilently) {
   ASSERT_TRUE(LoadWithSetting(VOSK_FAKE_OPTIMIZER_ALL));
   const std::string before = TakeOutput();
-  for (const std::string &name : {(dir_.path() / "missing.so").string(), std::string("FrontDLL.DLL"),
+  for (const std::string &name : {(dir_.path() / "missing.so").string(), std::string("OPTLIB.DLL"),
                                   std::string(""), std::string("libno-such-optimizer.so")}) {
     // The unit-test program is the engine here, and no optimizer lies
     // beside it: the default name finds nothing either.

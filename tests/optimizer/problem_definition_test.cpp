@@ -217,12 +217,12 @@ TEST(LpStatusText, EveryCodeHasItsTextAndOthersTheUnknownOne) {
                 {107, "time limit exceeded, feasible"},
                 {108, "time limit exceeded, not feasible"},
                 {200, "Linear model is not a valid assumption"},
-                {201, "Inconsistent dataset - contact Frontline"},
-                {202, "Internal API error - contact Frontline"},
-                {203, "Internal API error - contact Frontline"},
-                {0, "unknown Frontline solver status code"},
-                {4, "unknown Frontline solver status code"},
-                {-1, "unknown Frontline solver status code"}};
+                {201, "Inconsistent dataset - check the problem data"},
+                {202, "Internal API error of the optimizer library"},
+                {203, "Internal API error of the optimizer library"},
+                {0, "unknown optimizer status code"},
+                {4, "unknown optimizer status code"},
+                {-1, "unknown optimizer status code"}};
   for (const auto &row : kCases) EXPECT_STREQ(LpStatusText(row.status), row.text) << row.status;
 }
 

@@ -259,7 +259,7 @@ TEST_F(PluginCallTest, CallModeIsSetBeforeEachCallAndKept) {
 
 TEST_F(PluginCallTest, ModelOperationsRunThePluginCallbacks) {
   auto log = [] { return PluginLog("a"); };
-  const std::string path = (home_.path() / "saved.ana").string();
+  const std::string path = (home_.path() / "saved.qel").string();
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str()));
   host_->CloseModel();
   EXPECT_NE(log().find("A:closing"), std::string::npos);

@@ -133,7 +133,7 @@ TEST_F(PluginManagerTest, ModelAndObjectEventsReachThePlugin) {
   const ObjectId model = FindObjectByName(NameOf("M"));
   ASSERT_TRUE(QuorvelEngine_RenameObject(handle_, "X", "Yvar"));
   ASSERT_TRUE(QuorvelEngine_DeleteObject(handle_, "Yvar"));
-  const std::string file = (home_.path() / "m.ana").string();
+  const std::string file = (home_.path() / "m.qel").string();
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, file.c_str()));
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, file.c_str()));
@@ -227,7 +227,7 @@ class PluginAutomationTest : public AutomationTest {
 
 TEST_F(PluginAutomationTest, OpeningOverAnOpenModelClosesItOnceThenOpens) {
   ASSERT_TRUE(CreateModel("First"));
-  const std::string file = (home_.path() / "first.ana").string();
+  const std::string file = (home_.path() / "first.qel").string();
   ASSERT_TRUE(Save(file));
   const std::string model = std::to_string(FindObjectByName(NameOf("First")));
   EXPECT_EQ(Open(file), "First");

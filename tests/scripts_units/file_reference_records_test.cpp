@@ -73,7 +73,7 @@ class FileReferenceTest : public ::testing::Test {
     base_ = dir_.path().string();
     std::filesystem::create_directory(dir_.path() / "models");
     ASSERT_TRUE(ChangeDirectoryResolved((base_ + "/models").c_str()));
-    TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/models/m.ana";
+    TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/models/m.qel";
   }
   void TearDown() override {
     ResetAllErrors();
@@ -107,37 +107,37 @@ TEST_F(FileReferenceTest, PathsAreWrittenRelativeToTheFileHoldingTheParent) {
     const char *target;  // below the temporary directory, or absolute
     const char *path;    // expected path field
   } cases[] = {
-      {"/models/lib.ana", "lib.ana"},
-      {"/models/sub/lib.ana", "sub/lib.ana"},
-      {"/other/lib.ana", "../other/lib.ana"},
-      {"/lib.ana", "../lib.ana"},
-      {"/models/sub/deeper/lib.ana", "sub/deeper/lib.ana"},
+      {"/models/lib.qel", "lib.qel"},
+      {"/models/sub/lib.qel", "sub/lib.qel"},
+      {"/other/lib.qel", "../other/lib.qel"},
+      {"/lib.qel", "../lib.qel"},
+      {"/models/sub/deeper/lib.qel", "sub/deeper/lib.qel"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(Record(base_ + c.target), "0,Linkmodule Mod1,2,2,0,0," + std::string(c.path)) << c.target;
   // A distant folder: one step for each separator of the base past the
   // common part.
-  TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/a/b/m.ana";
-  EXPECT_EQ(PathOf(Record(base_ + "/c/lib.ana")), "../../c/lib.ana");
+  TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/a/b/m.qel";
+  EXPECT_EQ(PathOf(Record(base_ + "/c/lib.qel")), "../../c/lib.qel");
   // Letter case counts: a folder named like the base's in other case is
   // another folder, reached through the common part.
-  TheWorld().records[kModel] = "0,Model M,2,2,0,0,/Base/Models/m.ana";
-  EXPECT_EQ(PathOf(Record("/base/models/lib.ana")), "../../base/models/lib.ana");
-  EXPECT_EQ(PathOf(Record("/Base/models/lib.ana")), "../models/lib.ana");
+  TheWorld().records[kModel] = "0,Model M,2,2,0,0,/Base/Models/m.qel";
+  EXPECT_EQ(PathOf(Record("/base/models/lib.qel")), "../../base/models/lib.qel");
+  EXPECT_EQ(PathOf(Record("/Base/models/lib.qel")), "../models/lib.qel");
   // The XML flag and a first number other than 0 (which writes volume 0).
-  TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/models/m.ana";
+  TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/models/m.qel";
   EXPECT_EQ(Record(base_ + "/models/x.xml", true, 4), "4,Linkmodule Mod1,2,2,0,1,x.xml");
 }
 
 TEST_F(FileReferenceTest, WithoutAContainingFileThePathStaysWhole) {
   TheWorld().records.clear();
-  std::string record = Record("/srv/m/lib.ana");
-  EXPECT_EQ(record, "0,Linkmodule Mod1,2,2,0,0,/srv/m/lib.ana");
+  std::string record = Record("/srv/m/lib.qel");
+  EXPECT_EQ(record, "0,Linkmodule Mod1,2,2,0,0,/srv/m/lib.qel");
   int32_t first = 0;
   FileSpec back;
   PStr255 name;
   RefreshFileReference(TexFromCString(record.c_str()), first, back, name);
-  EXPECT_EQ(back.path.View(), "/srv/m/lib.ana");
+  EXPECT_EQ(back.path.View(), "/srv/m/lib.qel");
   InstalledFileSpecServices() = DefaultFileSpecServices();
   FileSpec none;
   ContainingFileSpec(PStrFrom("Linkmodule Mod1"), none);
@@ -146,7 +146,7 @@ TEST_F(FileReferenceTest, WithoutAContainingFileThePathStaysWhole) {
 
 TEST_F(FileReferenceTest, ARecordPast255CharactersIsRefusedNotCut) {
   // The target fits, but eight steps up make its record too long.
-  TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/a/b/c/d/e/f/g/h/m.ana";
+  TheWorld().records[kModel] = "0,Model M,2,2,0,0," + base_ + "/a/b/c/d/e/f/g/h/m.qel";
   std::string target = base_ + "/" + std::string(225, 'n');
   ASSERT_LE(target.size(), 255u);
   EXPECT_EQ(Record(target), "");
@@ -165,9 +165,9 @@ TEST_F(FileReferenceTest, PathsAndFlagsAreReadFromEveryGeneration) {
     bool xml;
   } cases[] = {
       {"0,Module M,2,2,0,1,sub\\m.xml", "sub\\m.xml", true},
-      {"0,Module M,2,2,0,0,a,b,c.ana", "a,b,c.ana", false},  // commas inside the path
-      {"0,Module M,2,2,0,0,a,,c.ana", "a", false},           // an empty field ends it
-      {"0,Module M,1,2,0,1dir\\m.ana", "1dir\\m.ana", false}, // generation 2: no XML flag
+      {"0,Module M,2,2,0,0,a,b,c.qel", "a,b,c.qel", false},  // commas inside the path
+      {"0,Module M,2,2,0,0,a,,c.qel", "a", false},           // an empty field ends it
+      {"0,Module M,1,2,0,1dir\\m.qel", "1dir\\m.qel", false}, // generation 2: no XML flag
       {"0,Module M,2,2,0,0", "", false},
       {"", "", false},
   };
@@ -190,8 +190,8 @@ TEST_F(FileReferenceTest, RefreshingResolvesAgainstTheCurrentDirectory) {
   EXPECT_TRUE(FileSpecIsXml(spec));
   EXPECT_EQ(name.View(), "Linkmodule Mod1");
   // A leading path marker of the other platform is dropped.
-  RefreshFileReference(TexFromCString("0,Module M,1,1,0,:sub:f.ana"), first, spec, name);
-  EXPECT_EQ(spec.path.View(), base_ + "/models/sub/f.ana");
+  RefreshFileReference(TexFromCString("0,Module M,1,1,0,:sub:f.qel"), first, spec, name);
+  EXPECT_EQ(spec.path.View(), base_ + "/models/sub/f.qel");
 }
 
 TEST_F(FileReferenceTest, OldAndForeignRecordsAreRewritten) {
@@ -200,10 +200,10 @@ TEST_F(FileReferenceTest, OldAndForeignRecordsAreRewritten) {
     int32_t platform;
     const char *rewritten;
   } cases[] = {
-      {"0,Module M,1,1,0,:::a:f.ana", 1, "0,Module M,1,2,0,..\\a\\f.ana"},
-      {"0,Module M,1,1,0,a:b,c.ana", 1, "0,Module M,1,2,0,a\\b,c.ana"},
-      {"0,Module M,1,2,0,../x/f.ana", 2, "0,Module M,1,2,0,..\\x\\f.ana"},
-      {"0,Module M,1,3,0,..\\x\\f.ana", 3, "0,Module M,1,2,0,..\\x\\f.ana"},
+      {"0,Module M,1,1,0,:::a:f.qel", 1, "0,Module M,1,2,0,..\\a\\f.qel"},
+      {"0,Module M,1,1,0,a:b,c.qel", 1, "0,Module M,1,2,0,a\\b,c.qel"},
+      {"0,Module M,1,2,0,../x/f.qel", 2, "0,Module M,1,2,0,..\\x\\f.qel"},
+      {"0,Module M,1,3,0,..\\x\\f.qel", 3, "0,Module M,1,2,0,..\\x\\f.qel"},
       {"0,Module M,1,9,0,a:b", 9, "0,Module M,1,2,0,a:b"},
       // The newest generation keeps its XML flag and its whole path.
       {"0,Module M,2,1,0,1,:a:f.xml", 1, "0,Module M,2,2,0,1,a\\f.xml"},
@@ -214,17 +214,17 @@ TEST_F(FileReferenceTest, OldAndForeignRecordsAreRewritten) {
     EXPECT_EQ(record.View(), c.rewritten) << c.record;
   }
   // Generation 1: volume, directory, name, path.
-  PStr255 old = PStrFrom("3,0,12,Linkmodule Mod1,sub\\f.ana");
+  PStr255 old = PStrFrom("3,0,12,Linkmodule Mod1,sub\\f.qel");
   ConvertOldFileReference(old);
-  EXPECT_EQ(old.View(), "3,Linkmodule Mod1,2,2,0,0,sub/f.ana");
-  PStr255 newer = PStrFrom("0,Module M,2,2,0,0,f.ana");
+  EXPECT_EQ(old.View(), "3,Linkmodule Mod1,2,2,0,0,sub/f.qel");
+  PStr255 newer = PStrFrom("0,Module M,2,2,0,0,f.qel");
   ConvertOldFileReference(newer);
-  EXPECT_EQ(newer.View(), "0,Module M,2,2,0,0,f.ana");
+  EXPECT_EQ(newer.View(), "0,Module M,2,2,0,0,f.qel");
 }
 
 TEST_F(FileReferenceTest, AModuleIsSavedToTheFileItsRecordNames) {
-  std::string file = dir_.WriteFile("models/lib.ana", "").string();
-  TheWorld().records[kMod1] = "0,Linkmodule Mod1,2,2,0,0,lib.ana";
+  std::string file = dir_.WriteFile("models/lib.qel", "").string();
+  TheWorld().records[kMod1] = "0,Linkmodule Mod1,2,2,0,0,lib.qel";
   FileSpec spec;
   ASSERT_TRUE(ModuleFileSpec(kMod1, false, false, spec));
   EXPECT_EQ(spec.path.View(), file);
@@ -240,22 +240,22 @@ TEST_F(FileReferenceTest, AModuleIsSavedToTheFileItsRecordNames) {
   EXPECT_TRUE(refused(kMod1, true, false));
   EXPECT_TRUE(refused(kMod1, false, true));
   EXPECT_TRUE(refused(kModel + 100, false, false));
-  TheWorld().records[kMod1] = "-1,Linkmodule Mod1,2,2,0,0,lib.ana";
+  TheWorld().records[kMod1] = "-1,Linkmodule Mod1,2,2,0,0,lib.qel";
   EXPECT_TRUE(refused(kMod1, false, false));
   ResetAllErrors();
 
   // Renamed since the record was made: a new record under the new name.
-  TheWorld().records[kMod1] = "0,Linkmodule Mod1,2,2,0,0,lib.ana";
+  TheWorld().records[kMod1] = "0,Linkmodule Mod1,2,2,0,0,lib.qel";
   TheWorld().mod1Name = "Linkmodule Mod2";
   ASSERT_TRUE(ModuleFileSpec(kMod1, false, false, spec));
-  EXPECT_EQ(TheWorld().records[kMod1], "0,Linkmodule Mod2,2,2,0,0,lib.ana");
+  EXPECT_EQ(TheWorld().records[kMod1], "0,Linkmodule Mod2,2,2,0,0,lib.qel");
   // A linked module's file never becomes the model file.
   EXPECT_EQ(TheWorld().modelFilePath, "");
   // The model renamed: its own file is the model file still.
-  const std::string modelFile = base_ + "/models/m.ana";
+  const std::string modelFile = base_ + "/models/m.qel";
   TheWorld().records[kModel] = "0,Model Old,2,2,0,0," + modelFile;
   ASSERT_TRUE(ModuleFileSpec(kModel, false, false, spec));
-  EXPECT_EQ(TheWorld().records[kModel], "0,Model M,2,2,0,0,m.ana");
+  EXPECT_EQ(TheWorld().records[kModel], "0,Model M,2,2,0,0,m.qel");
   EXPECT_EQ(TheWorld().modelFilePath, modelFile);
 
   // A read-only file is not written.
@@ -266,7 +266,7 @@ TEST_F(FileReferenceTest, AModuleIsSavedToTheFileItsRecordNames) {
 
 TEST_F(FileReferenceTest, AdoptedRecordsNameTheFileActuallyOpened) {
   InitFileTable();
-  std::string file = dir_.WriteFile("models/found/lib.ana", "x").string();
+  std::string file = dir_.WriteFile("models/found/lib.qel", "x").string();
   FileSpec opened;
   MakeFileSpec(opened, PStrFrom(file), 0, 0);
   FileRef ref = -1;
@@ -278,8 +278,8 @@ TEST_F(FileReferenceTest, AdoptedRecordsNameTheFileActuallyOpened) {
   EXPECT_EQ(TheWorld().stores, 0);
   uint16_t quiet = QuietMode();
   SetQuietMode(0);
-  AdoptFileReference(kMod1, TexFromCString("0,Linkmodule Mod1,2,2,0,0,elsewhere/lib.ana"));
-  EXPECT_EQ(TheWorld().records[kMod1], "0,Linkmodule Mod1,2,2,0,0,found/lib.ana");
+  AdoptFileReference(kMod1, TexFromCString("0,Linkmodule Mod1,2,2,0,0,elsewhere/lib.qel"));
+  EXPECT_EQ(TheWorld().records[kMod1], "0,Linkmodule Mod1,2,2,0,0,found/lib.qel");
   EXPECT_EQ(TheWorld().quietWhenStored, 1);
   EXPECT_EQ(QuietMode(), 0);
   SetQuietMode(quiet);
