@@ -405,6 +405,8 @@ struct CatalogueItem {
   X(kQualifierLetterNote59, 1018, 57)                                                \
   /* calls */                                                                        \
   X(kParseFunctionWithoutParameters, 1018, 55)                                       \
+  /* math messages: Chr's code outside the character set */                         \
+  X(kMathArgumentOutOfRange, 1013, 1)                                                \
   /* math messages of the sampled distributions */                                  \
   X(kMathProbabilityOutsideRange, 1013, 4)                                           \
   X(kMathNegativeParameter, 1013, 6)                                                 \

@@ -9,8 +9,11 @@
 #include <string_view>
 
 #include "runtime/ascii_case.h"
+#include "runtime/catalogue_addresses.h"
 #include "runtime/exceptions.h"
 #include "runtime/format_services.h"
+#include "runtime/messages.h"
+#include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
 
 namespace vosk {
@@ -116,6 +119,10 @@ void EvalChr(Value &result, const ArrayRef &arguments) {
   // The low 8 bits of the truncated number; fmod keeps them exact for any
   // magnitude, and NaN and the infinities give a NUL.
   const double low = std::isfinite(x) ? std::fmod(std::trunc(x), 256.0) : 0.0;
+  // A code the single-byte character set cannot hold still gives its low
+  // byte, but not silently. NaN stays the silent NUL it always was.
+  if (!std::isnan(x) && !(std::trunc(x) >= 0 && std::trunc(x) <= 255))
+    ReportText(LoadListString(kMathArgumentOutOfRange), MessageClass::Warning);
   const char c = static_cast<char>(static_cast<int>(low) & 0xff);
   SetTextResult(result, TexFromChars(&c, 1));
 }

@@ -36,7 +36,7 @@ const MathFunction mathFunctionTable[kFunctionCount] = {
     {kNames[4], "(Alpha,Beta:Numeric atomic)", BetaFn, "The beta function", kOwn, 2},
     {kNames[5], "(X:Numeric atomic)", Ceil, "Returns the smallest integer that is greater than or equal to X.", 1,
      0},
-    {kNames[6], "(k,n:positive atomic)", Combinations,
+    {kNames[6], "(k,n:numeric atomic)", Combinations,
      "k choose n -- number of ways k different items can be chosen from a bucket of n items", kOwn, 2},
     {kNames[7], "(Degrees:numeric atomic)", CosH, "Returns the hyperbolic cosine.", kOwn, 2},
     {kNames[8], "(X:numeric atomic ; mean,stddev:optional numeric atomic)", CumNormal,
@@ -80,10 +80,10 @@ const MathFunction mathFunctionTable[kFunctionCount] = {
      "the same number of elements.  The result is indexed by aRow and bCol.",
      7, 2},
     {kNames[25], "(X,Y:numeric atomic)", Mod, "Returns the remainder of X/Y", 1, 0},
-    {kNames[26], "(k,n:Positive atomic)", Permutations,
+    {kNames[26], "(k,n:numeric atomic)", Permutations,
      "Number of different permutations of k items taken from a bucket of n items", kOwn, 2},
     {kNames[27], "(degrees:numeric atomic)", Radians, "Converts degrees to radians", 1, 0},
-    {kNames[28], "(Y : numeric all[I] ; B : numeric all[I,K] ; I,K : IndexType)", Regression,
+    {kNames[28], "(Y : numeric [I,K] ; B : numeric [I,K] ; I,K : IndexType)", Regression,
      "General linear least-squares regression. \r"
      "X,Y is a list of points indexed by I (where each element of X may be a multi-dimensional vector). B is a "
      "set of basis functions, indexed by K, and a function of X (thus also indexed by I).\r"
