@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "runtime/error_state.h"
 #include "runtime/exceptions.h"
 #include "runtime/format_services.h"
 #include "runtime/tex.h"
 #include "runtime/tex_services.h"
 #include "runtime/text_functions.h"
 #include "runtime/value.h"
+#include "support/message_fixture.h"
 
 namespace vosk {
 namespace {
@@ -90,9 +92,7 @@ TEST(TextFunctions, AscAndChrConvertBetweenCharactersAndCodes) {
       {EvalAsc, {Text("\xc8")}, "n:200"},
       {EvalChr, {Number(65)}, "t:A"},
       {EvalChr, {Number(65.9)}, "t:A"},
-      {EvalChr, {Number(321)}, "t:A"},
-      {EvalChr, {Number(-1)}, "t:\xff"},
-      {EvalChr, {Number(-191)}, "t:A"},  // the low 8 bits of a negative number too
+      {EvalChr, {Number(255)}, "t:\xff"},
   });
   // CHR(0) and CHR(NaN) are a NUL, which a text's length does not count.
   for (double x : {0.0, kNaN}) {
@@ -100,6 +100,29 @@ TEST(TextFunctions, AscAndChrConvertBetweenCharactersAndCodes) {
     EXPECT_EQ(Shown(Call(EvalTextLength, {nul})), "n:0");
     EXPECT_EQ(Tex::Borrow(TextValueBody(nul)).CharAt(1), '\0');
   }
+}
+
+// A code outside 0 to 255 gives its low 8 bits, with a warning.
+class ChrOutOfRangeTest : public test::MessageTest {
+ protected:
+  void SetUp() override {
+    MessageTest::SetUp();
+    InstallCatalogueForTesting(test::ShippedCatalogue());
+  }
+};
+
+TEST_F(ChrOutOfRangeTest, GivesTheLowByteAndWarns) {
+  const struct {
+    double code;
+    const char *shown;
+  } cases[] = {{321, "t:A"}, {-1, "t:\xff"}, {-191, "t:A"}, {200000, "t:@"}};
+  for (const auto &c : cases) {
+    ResetAllErrors();  // each case is a statement of its own
+    EXPECT_EQ(Shown(Call(EvalChr, {Number(c.code)})), c.shown) << c.code;
+    EXPECT_NE(TakeOutput().find("Argument out of range"), std::string::npos) << c.code;
+  }
+  EXPECT_EQ(Shown(Call(EvalChr, {Number(kNaN)})), "t:");
+  EXPECT_EQ(TakeOutput(), "");
 }
 
 TEST(TextFunctions, FindInTextSearchesFromStart) {
