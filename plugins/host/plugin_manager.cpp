@@ -12,8 +12,11 @@
 #include "platform/settings_store.h"
 #include "plugins/host/plugin_functions.h"
 #include "plugins/host/plugin_host.h"
+#include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
+#include "runtime/output_sink.h"
 #include "runtime/settings.h"
+#include "runtime/tex.h"
 
 namespace vosk {
 
@@ -35,6 +38,14 @@ constexpr const char *kLoaderCaption = "Vosk plug-in";
 constexpr const char *kNotAPlugin = "Error: %s is not a valid Quorvel plugin module.";
 constexpr const char *kIncompatible =
     "Error: The %s plugin module is incompatible with the current version of Quorvel and must be upgraded";
+// A plug-in's failure is its own: one line names the plug-in (its entry in
+// the settings) and the reason, and engine start goes on.
+constexpr const char *kNotLoaded = "Error: The plug-in %s was not loaded: ";
+constexpr const char *kAlreadyLoaded = " is already loaded as the plug-in ";
+constexpr const char *kFailedToStart = "Error: The plug-in %s failed to start: ";
+constexpr const char *kNotAllDefined = "Error: The plug-in %s could not define all it brings: ";
+constexpr const char *kUnknownException = "an exception of unknown type";
+constexpr const char *kRefusedDefinition = "the engine refused one of its definitions";
 
 PluginRecord *head = nullptr;
 // Open settings keys: each handle points at a path held here. A deque keeps
@@ -56,11 +67,86 @@ void CloseKey(SettingsKeyHandle key) {
     }
 }
 
-void ShowLoaderText(const char *format, const std::string &path) {
+void ShowLoaderText(const char *format, const std::string &path, const std::string &reason = std::string()) {
   std::string text(format);
   const size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, path);
-  ShowMessageBoxHook(kLoaderCaption, text);
+  ShowMessageBoxHook(kLoaderCaption, text + reason);
+}
+
+// The plug-in's name: the last part of its settings key.
+std::string EntryName(std::string_view key) {
+  const size_t cut = key.rfind('\\');
+  return std::string(cut == std::string_view::npos ? key : key.substr(cut + 1));
+}
+
+// A captured text on one line: its lines that hold more than blanks,
+// without their outer blanks, joined by one blank; up to its first NUL.
+std::string OneLine(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  std::string joined;
+  while (!text.empty()) {
+    const size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    const size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos) {
+      line = line.substr(first);
+      if (!joined.empty()) joined += ' ';
+      joined += line.substr(0, line.find_last_not_of(" \t") + 1);
+    }
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return joined;
+}
+
+// What a plug-in's PluginInitialize came to: its answer, what it threw, and
+// what the engine reported about the host operations it asked for.
+struct InitializeOutcome {
+  int32_t kept = 0;
+  bool threw = false;
+  std::string reason;  // of the throw, or the first reported error
+  bool refusedSomething = false;
+};
+
+// Runs PluginInitialize with its messages captured and its errors kept
+// from the engine's start: the error state afterwards is what it was
+// before (a user break asked for meanwhile still counts). Messages that
+// report no error are passed on to the output as they were written.
+InitializeOutcome RunInitialize(PluginInitializeEntry initialize, PluginHost *host) {
+  const ErrorState before = EngineErrorState();
+  const uint32_t breaks = UserBreaksTaken();
+  InitializeOutcome outcome;
+  Tex captured;
+  {
+    OutputCapture capture(captured);
+    try {
+      outcome.kept = initialize(host);
+    } catch (const xPluginError &error) {
+      outcome.threw = true;
+      outcome.reason = error.Text();
+    } catch (const std::exception &error) {
+      outcome.threw = true;
+      outcome.reason = error.what();
+    } catch (...) {
+      outcome.threw = true;
+    }
+    for (int c = 0; c < kMessageClassCount; ++c)
+      if (ClassAborts(static_cast<MessageClass>(c)) && HasErrorClass(static_cast<MessageClass>(c)))
+        outcome.refusedSomething = true;
+  }
+  EngineErrorState() = before;
+  if (UserBreaksTaken() != breaks) AbortQuietly();
+  const std::string_view written = captured.IsEmpty() ? std::string_view() : captured.View();
+  if (outcome.threw && outcome.reason.empty()) outcome.reason = OneLine(written);
+  if (outcome.threw && outcome.reason.empty()) outcome.reason = kUnknownException;
+  if (!outcome.threw && outcome.refusedSomething) {
+    outcome.reason = OneLine(written);
+    if (outcome.reason.empty()) outcome.reason = kRefusedDefinition;
+  } else if (!outcome.threw && outcome.kept != 0 && !written.empty()) {
+    WriteString(written.substr(0, written.find('\0')));
+  }
+  return outcome;
 }
 
 // Where a plug-in named without an absolute path is looked for: the
@@ -134,10 +220,18 @@ void LoadRegisteredPlugins() {
 }
 
 void LoadPlugin(const std::string &path, const std::string &key) {
+  const std::string name = EntryName(key);
   std::string error;
   platform::LoadedModule module = platform::LoadModule(path, PluginDirectory(), error);
   if (module.library == nullptr) {
-    ShowMessageBoxHook(kLoaderCaption, error);
+    ShowLoaderText(kNotLoaded, name, error);
+    return;
+  }
+  // The loader hands out a library once: loading it again under another
+  // name would run its PluginInitialize over the first one's state.
+  if (const PluginRecord *loaded = FindPluginRecord(module.base)) {
+    ShowLoaderText(kNotLoaded, name, path + kAlreadyLoaded + EntryName(loaded->host->PluginRegistryKey()) + ".");
+    platform::FreeModule(module);
     return;
   }
   auto initialize = reinterpret_cast<PluginInitializeEntry>(platform::FindModuleSymbol(module, "PluginInitialize"));
@@ -164,15 +258,14 @@ void LoadPlugin(const std::string &path, const std::string &key) {
   record->host = host;
   record->next = head;
   head = record;
-  // A plug-in whose initialisation throws (say, an uncaught xPluginError of
-  // a misused registration) refused to load; engine start goes on.
-  int32_t kept = 0;
-  try {
-    kept = initialize(host);
-  } catch (...) {
-    kept = 0;
+  const InitializeOutcome outcome = RunInitialize(initialize, host);
+  // A plug-in whose initialisation throws refused to load, with a reason;
+  // one that kept itself keeps what it could define.
+  if (outcome.threw) ShowLoaderText(kFailedToStart, name, outcome.reason);
+  if (!outcome.threw && outcome.kept != 0) {
+    if (outcome.refusedSomething) ShowLoaderText(kNotAllDefined, name, outcome.reason);
+    return;
   }
-  if (kept != 0) return;
   // Refused: no function may point into a library the engine lets go of.
   DeletePluginFunctionsOf(host);
   platform::FreeModule(record->module);
