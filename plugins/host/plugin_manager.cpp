@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <string_view>
 
 #include "platform/directories.h"
@@ -150,15 +149,8 @@ InitializeOutcome RunInitialize(PluginInitializeEntry initialize, PluginHost *ho
 }
 
 // Where a plug-in named without an absolute path is looked for: the
-// plug-in folder beside the engine library when there is one, else the
-// engine library's own folder. Never the current directory.
-std::string PluginDirectory() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path folder = fs::path(platform::EngineLibraryPath()).parent_path();
-  if (fs::is_directory(folder / "vosk", ec)) return (folder / "vosk").string();
-  return folder.string();
-}
+// plug-in folder of the engine library. Never the current directory.
+std::string PluginDirectory() { return platform::PluginFolderOf(platform::EngineLibraryPath()); }
 
 bool AutoloadSays(const std::optional<platform::SettingValue> &value) {
   if (!value || value->type != platform::SettingValue::Type::String) return false;
@@ -202,17 +194,20 @@ ModuleHandle EngineModuleHandle() {
   return platform::ModuleBaseOf(reinterpret_cast<const void *>(&EngineModuleHandle));
 }
 
+// The settings are read once for the whole list: a list of many entries
+// loads in time linear in its length.
 void LoadRegisteredPlugins() {
+  const platform::SettingsSnapshot settings;
   const std::string root = MachineVersionRoot();
-  if (!platform::SettingsKeyExists(SettingsScope::Machine, root)) return;
+  if (!settings.KeyExists(SettingsScope::Machine, root)) return;
   if (engineKey == nullptr) engineKey = OpenKey(root);
   const std::string list = root + "\\" + kPluginsKey;
-  if (!platform::SettingsKeyExists(SettingsScope::Machine, list)) return;
-  for (const std::string &name : platform::ListSettingSubkeys(SettingsScope::Machine, list)) {
+  if (!settings.KeyExists(SettingsScope::Machine, list)) return;
+  for (const std::string &name : settings.Subkeys(SettingsScope::Machine, list)) {
     if (name.size() + 1 > kSubkeyNameBuffer) continue;
     const std::string key = list + "\\" + name;
-    if (!AutoloadSays(platform::ReadSetting(SettingsScope::Machine, key, kAutoloadValue))) continue;
-    const auto file = platform::ReadSetting(SettingsScope::Machine, key, kFilenameValue);
+    if (!AutoloadSays(settings.Read(SettingsScope::Machine, key, kAutoloadValue))) continue;
+    const auto file = settings.Read(SettingsScope::Machine, key, kFilenameValue);
     if (!file || file->type != platform::SettingValue::Type::String) continue;
     if (file->text.size() + 1 > kFilenameBuffer) continue;
     LoadPlugin(file->text.c_str(), key);
