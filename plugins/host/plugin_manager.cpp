@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/directories.h"
 #include "platform/settings_store.h"
@@ -26,6 +27,10 @@ using platform::SettingsScope;
 constexpr const char *kPluginsKey = "PlugIns";
 constexpr const char *kAutoloadValue = "Autoload";
 constexpr const char *kFilenameValue = "Filename";
+// The names of the functions a plug-in defines, separated by blanks (the
+// build writes them into the machine-wide layer), so that a name of a
+// plug-in that is not loaded can be told apart from a name nobody defines.
+constexpr const char *kFunctionsValue = "Functions";
 // Buffer sizes of the original reader; a text and its NUL must fit.
 constexpr size_t kSubkeyNameBuffer = 50;
 constexpr size_t kAutoloadBuffer = 10;
@@ -52,6 +57,9 @@ PluginRecord *head = nullptr;
 // plug-ins' keys stay open for the engine's life, others close at once.
 std::deque<std::string> openKeys;
 SettingsKeyHandle engineKey = nullptr;
+// Function names (upper case) of the listed plug-ins not loaded at this
+// start, each with its plug-in's entry name.
+std::unordered_map<std::string, std::string> unloadedFunctions;
 
 SettingsKeyHandle OpenKey(const std::string &path) {
   openKeys.push_back(path);
@@ -152,6 +160,19 @@ InitializeOutcome RunInitialize(PluginInitializeEntry initialize, PluginHost *ho
 // plug-in folder of the engine library. Never the current directory.
 std::string PluginDirectory() { return platform::PluginFolderOf(platform::EngineLibraryPath()); }
 
+void NoteUnloadedFunctions(const std::optional<platform::SettingValue> &names, const std::string &entry) {
+  if (!names || names->type != platform::SettingValue::Type::String) return;
+  std::string word;
+  for (const char c : names->text + " ") {
+    if (c != ' ' && c != '\t') {
+      word += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    } else if (!word.empty()) {
+      unloadedFunctions.emplace(word, entry);
+      word.clear();
+    }
+  }
+}
+
 bool AutoloadSays(const std::optional<platform::SettingValue> &value) {
   if (!value || value->type != platform::SettingValue::Type::String) return false;
   if (value->text.size() + 1 > kAutoloadBuffer) return false;  // does not fit: unreadable
@@ -197,6 +218,7 @@ ModuleHandle EngineModuleHandle() {
 // The settings are read once for the whole list: a list of many entries
 // loads in time linear in its length.
 void LoadRegisteredPlugins() {
+  unloadedFunctions.clear();
   const platform::SettingsSnapshot settings;
   const std::string root = MachineVersionRoot();
   if (!settings.KeyExists(SettingsScope::Machine, root)) return;
@@ -206,12 +228,18 @@ void LoadRegisteredPlugins() {
   for (const std::string &name : settings.Subkeys(SettingsScope::Machine, list)) {
     if (name.size() + 1 > kSubkeyNameBuffer) continue;
     const std::string key = list + "\\" + name;
-    if (!AutoloadSays(settings.Read(SettingsScope::Machine, key, kAutoloadValue))) continue;
+    const PluginRecord *before = head;
     const auto file = settings.Read(SettingsScope::Machine, key, kFilenameValue);
-    if (!file || file->type != platform::SettingValue::Type::String) continue;
-    if (file->text.size() + 1 > kFilenameBuffer) continue;
-    LoadPlugin(file->text.c_str(), key);
+    if (AutoloadSays(settings.Read(SettingsScope::Machine, key, kAutoloadValue)) && file &&
+        file->type == platform::SettingValue::Type::String && file->text.size() + 1 <= kFilenameBuffer)
+      LoadPlugin(file->text.c_str(), key);
+    if (head == before) NoteUnloadedFunctions(settings.Read(SettingsScope::Machine, key, kFunctionsValue), name);
   }
+}
+
+std::string UnloadedPluginDefining(const NameText &name) {
+  const auto found = unloadedFunctions.find(std::string(name.View()));
+  return found == unloadedFunctions.end() ? std::string() : found->second;
 }
 
 void LoadPlugin(const std::string &path, const std::string &key) {
@@ -269,6 +297,7 @@ void LoadPlugin(const std::string &path, const std::string &key) {
 }
 
 void UnloadPlugins() {
+  unloadedFunctions.clear();
   while (head != nullptr) {
     PluginRecord *record = head;
     if (auto unload = reinterpret_cast<PluginUnloadEntry>(platform::FindModuleSymbol(record->module, "PluginUnload")))
