@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# machine_settings_test.sh VOSK_RUN VOSK_REGISTER LIBRARY_DIR - the plug-ins
-# of a build work with no registration step: the build's machine-wide
-# settings layer lists them under the user's own settings file, which keeps
-# the last word (vosk-register -u switches one off for that user alone) and
-# never receives the layer's entries.
+# plugin_start_test.sh VOSK_RUN VOSK_REGISTER LIBRARY_DIR - plug-ins at
+# engine start as vosk-run meets them. The plug-ins of a build work with no
+# registration step: the build's machine-wide settings layer lists them
+# under the user's own settings file, which keeps the last word
+# (vosk-register -u switches one off for that user alone) and never
+# receives the layer's entries. A plug-in that cannot start is one line on
+# standard error naming it, and the run goes on.
 set -u
 run="$1"
 register="$2"
@@ -49,6 +51,22 @@ check "registering it again switches it back on" "-1" "$(cat out)"
 # A user can set the layer aside altogether.
 printf '(Mod(-7, 3))\n' | VOSK_MACHINE_SETTINGS_FILE="$work/none" VOSK_SETTINGS_FILE="$work/empty" "$run" -q > out 2>&1
 check "with no layer the name is plainly unknown" "Unknown identifier: Mod." "$(grep -F 'Mod' out)"
+
+# A library listed twice, and one cut short: one line each, the rest runs.
+head -c 10000 "$libdir/tessaron.so" > cut.so
+printf '[MACHINE\\SOFTWARE\\Tavisk\\Vosk\\3.1\\PlugIns\\%s]\nFilename = s:"%s"\nAutoload = s:"True"\n' \
+  Again "$libdir/numerel.so" Cut "$work/cut.so" > listed
+printf '(Mod(-7, 3))\n' | VOSK_SETTINGS_FILE="$work/listed" "$run" -q > out 2> err
+check "a plug-in that cannot start leaves the run's status alone" "0" "$?"
+check "the run goes on" "-1" "$(cat out)"
+# The user's entries load before the layer's.
+check "one line names the plug-in listed twice" \
+  "Vosk plug-in: Error: The plug-in Numerel was not loaded: numerel.so is already loaded as the plug-in Again." \
+  "$(grep -F 'already loaded' err)"
+check "one line names the library cut short" \
+  "Vosk plug-in: Error: The plug-in Cut was not loaded: $work/cut.so: a segment ends past the end of the file (the file is incomplete)" \
+  "$(grep -F 'Cut' err)"
+check "nothing else on standard error" "2" "$(wc -l < err | tr -d ' ')"
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
