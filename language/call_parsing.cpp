@@ -27,8 +27,11 @@ void DefaultParseFunctionCall(ObjectId, Value &result) {
 /* Without the table reader the index tuple stands as read. */
 void DefaultReadEditTable(const Value &indexes, Value &result, int32_t) { result = indexes; }
 
+/* Without the plug-in manager no plug-in is known. */
+std::string DefaultUnloadedPluginOf(const NameText &) { return std::string(); }
+
 CallParsingServices Defaults() {
-  return {DefaultParseBuiltinCall, DefaultParseFunctionCall, DefaultReadEditTable};
+  return {DefaultParseBuiltinCall, DefaultParseFunctionCall, DefaultReadEditTable, DefaultUnloadedPluginOf};
 }
 
 CallParsingServices &Installed() {
@@ -45,6 +48,7 @@ CallParsingServices InstallCallParsingServices(const CallParsingServices &servic
   FillDefault(next.parseBuiltinCall, fallback.parseBuiltinCall);
   FillDefault(next.parseFunctionCall, fallback.parseFunctionCall);
   FillDefault(next.readEditTable, fallback.readEditTable);
+  FillDefault(next.unloadedPluginOf, fallback.unloadedPluginOf);
   Installed() = next;
   return previous;
 }
@@ -56,6 +60,7 @@ void ParseFunctionCall(ObjectId function, Value &result) { Installed().parseFunc
 void ReadEditTable(const Value &indexes, Value &result, int32_t code) {
   Installed().readEditTable(indexes, result, code);
 }
+std::string UnloadedPluginOf(const NameText &name) { return Installed().unloadedPluginOf(name); }
 
 }  // namespace vosk
 
@@ -69,6 +74,7 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(CallParsingServices, parseBuiltinCall),
      VOSK_SERVICE_SLOT(CallParsingServices, parseFunctionCall),
      VOSK_SERVICE_SLOT(CallParsingServices, readEditTable),
+     VOSK_SERVICE_SLOT(CallParsingServices, unloadedPluginOf),
     });
 }  // namespace
 }  // namespace vosk

@@ -11,6 +11,9 @@
 #define VOSK_LANGUAGE_CALL_PARSING_H
 
 #include <cstdint>
+#include <string>
+
+#include "runtime/name_text.h"
 
 #include "vosk/shared_records.h"
 
@@ -28,6 +31,9 @@ struct CallParsingServices {
   ** cells that follow and makes result the call with the indexes and the
   ** cell array (Empty on failure). The default leaves the tuple as read. */
   void (*readEditTable)(const Value &indexes, Value &result, int32_t code);
+  /* The plug-in (its name in the settings) that defines the unknown name
+  ** (lookup form) but is not loaded; empty for none, as the default says. */
+  std::string (*unloadedPluginOf)(const NameText &name);
 };
 
 /* Installs hooks (null members take the defaults); answers the previous set. */
@@ -37,6 +43,7 @@ void ResetCallParsingServices();
 void ParseBuiltinCall(int32_t id, Value &result);
 void ParseFunctionCall(ObjectId function, Value &result);
 void ReadEditTable(const Value &indexes, Value &result, int32_t code);
+std::string UnloadedPluginOf(const NameText &name);
 
 }  // namespace vosk
 

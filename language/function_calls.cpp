@@ -313,10 +313,11 @@ void ParseFunctionCallArguments(ObjectId function, Value &result) {
 }
 
 void ConnectCallParsing() {
-  // The table reader belongs to the array layer: keep whatever it installed.
+  // The table reader belongs to the array layer and the unloaded plug-ins'
+  // names to the plug-in manager: keep whatever they installed.
   const CallParsingServices previous = InstallCallParsingServices({});
   InstallCallParsingServices(
-      {ParseBuiltinCallArguments, ParseFunctionCallArguments, previous.readEditTable});
+      {ParseBuiltinCallArguments, ParseFunctionCallArguments, previous.readEditTable, previous.unloadedPluginOf});
 }
 
 }  // namespace vosk

@@ -7,6 +7,7 @@
 */
 #include <string>
 
+#include "language/call_parsing.h"
 #include "language/parser.h"
 #include "language/token_stream.h"
 #include "objects/definition_changes.h"
@@ -26,6 +27,10 @@
 namespace vosk {
 
 namespace {
+
+/* Put after an unknown name that a listed plug-in defines. */
+constexpr const char *kUnloadedPluginNoteStart = " (a function of the plug-in ";
+constexpr const char *kUnloadedPluginNoteEnd = ", which is not loaded)";
 
 /* What the expected-token report calls each token kind. */
 struct TokenDescription {
@@ -85,7 +90,12 @@ void ReportUnknownIdentifier() {
   TokenLookupName(lookup);
   NoteUnknownName(lookup);
   const MessageClass c = ConfirmationsEnabled() ? MessageClass::UnknownNameError : MessageClass::SyntaxError;
-  ReportText(LoadListString(kParseUnknownIdentifier) + PStrText(NameTextDisplayForm(typed)), c);
+  std::string text = LoadListString(kParseUnknownIdentifier) + PStrText(NameTextDisplayForm(typed));
+  // A name of a plug-in that is listed but not loaded says so: the cure is
+  // loading the plug-in, not defining the name.
+  if (const std::string plugin = UnloadedPluginOf(lookup); !plugin.empty())
+    text += kUnloadedPluginNoteStart + plugin + kUnloadedPluginNoteEnd;
+  ReportText(text, c);
 }
 
 void ReportStandaloneBuiltin(int32_t id) {

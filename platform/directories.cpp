@@ -18,6 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The installed plug-ins' folder, inside the library folder.
+constexpr const char *kPluginFolderName = "vosk";
+
 // A lexically normal path without a trailing separator (the root excepted).
 std::string Tidy(const fs::path &p) {
   std::string s = p.lexically_normal().string();
@@ -47,6 +50,14 @@ std::string EngineLibraryPath() {
   // directory, which the engine never changes.
   fs::path lib = fs::absolute(info.dli_fname, ec);
   return ec ? std::string(info.dli_fname) : Tidy(lib);
+}
+
+std::string PluginFolderOf(const std::string &libraryPath) {
+  fs::path folder = fs::path(libraryPath).parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  if (fs::is_directory(folder / kPluginFolderName, ec)) folder /= kPluginFolderName;
+  return Tidy(folder);
 }
 
 std::string EngineDataDirectoryFor(const std::string &libraryPath) {

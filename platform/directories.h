@@ -14,6 +14,11 @@ inline constexpr const char *kStringListFileName = "quorvel.i";
 // the engine statically), found with dladdr on the engine's own code.
 std::string EngineLibraryPath();
 
+// The plug-in folder for an engine library at `libraryPath`: the folder
+// "vosk" beside it when there is one (installed layout), else the library's
+// own folder (build tree). No trailing separator.
+std::string PluginFolderOf(const std::string &libraryPath);
+
 // The engine data directory for an engine library at `libraryPath`:
 // <its directory>/<VOSK_LIBDIR_TO_DATADIR> when that directory holds the
 // string-list file (installed layout), else the library's own directory

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include "platform/shared_object_file.h"
+
 namespace vosk::platform {
 
 namespace {
@@ -24,6 +26,13 @@ LoadedModule LoadModule(const std::string &path, const std::string &defaultDirec
     return module;
   }
   const std::string full = InDirectory(path, defaultDirectory);
+  // A truncated or foreign file would fault the process inside the loader,
+  // and a named pipe would block it: neither reaches it.
+  std::string why;
+  if (!IsCompleteSharedObject(full, why)) {
+    error = full + ": " + why;
+    return module;
+  }
   dlerror();
   void *library = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) {

@@ -5,7 +5,9 @@
 // Every library is opened with all symbols bound at once and its own
 // symbols kept to itself (RTLD_NOW | RTLD_LOCAL). Two ways in:
 //   - plug-ins (LoadModule with a default directory) are never searched
-//     for: a relative path names a file in that directory. They are marked
+//     for: a relative path names a file in that directory. The file is
+//     checked to be a complete shared object for this machine before the
+//     loader sees it (see shared_object_file.h). They are marked
 //     never to be unmapped: objects a plug-in made (a deferred warning with
 //     its virtual table) may outlive its unloading, and the engine destroys
 //     them later through that code, so closing only drops the loader's

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/directories.h"
@@ -57,6 +59,9 @@ struct Section {
 struct Document {
   std::vector<Line> preamble;  // lines before the first header; never values
   std::vector<Section> sections;
+  // The readable sections by KeyIndexText, so that finding a key does not
+  // walk the file: a list of many entries reads in time linear in its size.
+  std::unordered_map<std::string, size_t> keys;
 };
 
 // --- names and paths -----------------------------------------------------
@@ -96,8 +101,19 @@ bool PathStartsWith(const std::vector<std::string> &path, const std::vector<std:
   return true;
 }
 
-bool IsKey(const Section &s, SettingsScope scope, const std::vector<std::string> &path) {
-  return s.valid && s.scope == scope && s.path.size() == path.size() && PathStartsWith(s.path, path);
+// A key's scope and path in one text, case folded, for lookups: the scope
+// word, then each component after a separator (which no component holds).
+std::string KeyIndexText(SettingsScope scope, const std::vector<std::string> &path, size_t components) {
+  std::string text(scope == SettingsScope::Machine ? "M" : "U");
+  for (size_t i = 0; i < components; ++i) {
+    text += kKeySeparator;
+    for (char c : path[i]) text += FoldCase(c);
+  }
+  return text;
+}
+
+std::string KeyIndexText(SettingsScope scope, const std::vector<std::string> &path) {
+  return KeyIndexText(scope, path, path.size());
 }
 
 // --- parsing ---------------------------------------------------------------
@@ -253,15 +269,28 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 }
 
 Section *FindKey(Document &doc, SettingsScope scope, const std::vector<std::string> &path) {
-  for (Section &s : doc.sections)
-    if (IsKey(s, scope, path)) return &s;
-  return nullptr;
+  const auto found = doc.keys.find(KeyIndexText(scope, path));
+  return found == doc.keys.end() ? nullptr : &doc.sections[found->second];
+}
+
+const Section *FindKey(const Document &doc, SettingsScope scope, const std::vector<std::string> &path) {
+  return FindKey(const_cast<Document &>(doc), scope, path);
+}
+
+// Appends a section, indexed when it is readable.
+Section &AddSection(Document &doc, Section section) {
+  if (section.valid) doc.keys.emplace(KeyIndexText(section.scope, section.path), doc.sections.size());
+  return doc.sections.emplace_back(std::move(section));
 }
 
 Line *FindValue(Section &section, std::string_view name) {
   for (Line &l : section.lines)
     if (l.isValue && SameName(l.name, name)) return &l;
   return nullptr;
+}
+
+const Line *FindValue(const Section &section, std::string_view name) {
+  return FindValue(const_cast<Section &>(section), name);
 }
 
 // Adds a value line to a key: replaces an existing value of that name (the
@@ -288,7 +317,7 @@ Document ParseDocument(std::string_view text) {
     Section header;
     if (ParseHeader(raw, header)) {
       current = header.valid ? FindKey(doc, header.scope, header.path) : nullptr;
-      if (!current) current = &doc.sections.emplace_back(std::move(header));
+      if (!current) current = &AddSection(doc, std::move(header));
       continue;
     }
     Line line;
@@ -483,9 +512,10 @@ bool WriteSetting(SettingsScope scope, std::string_view key, std::string_view na
   return ModifySettings([&](Document &doc) {
     Section *section = FindKey(doc, scope, path);
     if (!section) {
-      section = &doc.sections.emplace_back();
-      section->scope = scope;
-      section->path = path;
+      Section made;
+      made.scope = scope;
+      made.path = path;
+      section = &AddSection(doc, std::move(made));
     }
     Line line;
     line.isValue = true;
@@ -505,15 +535,66 @@ std::string SettingsFilePath() {
   return (base / "vosk" / "settings").string();
 }
 
-std::optional<SettingValue> ReadSetting(SettingsScope scope, std::string_view key, std::string_view name) {
+std::string MachineSettingsFilePath() {
+  if (const char *path = std::getenv("VOSK_MACHINE_SETTINGS_FILE"); path && *path) return path;
+  const std::string library = EngineLibraryPath();
+  if (library.empty()) return std::string();
+  return (fs::path(PluginFolderOf(library)) / kMachineSettingsFileName).string();
+}
+
+// The user's file first, then the machine-wide layer; a file that is
+// missing or cannot be read adds nothing. `existing` holds every key either
+// names, with all its parents, by KeyIndexText.
+struct SettingsSnapshot::Layers {
+  Document files[2];
+  std::unordered_set<std::string> existing;
+};
+
+SettingsSnapshot::SettingsSnapshot() : layers_(std::make_unique<Layers>()) {
+  const std::string paths[2] = {SettingsFilePath(), MachineSettingsFilePath()};
+  for (int i = 0; i < 2; ++i) {
+    if (paths[i].empty() || LoadDocument(paths[i], layers_->files[i]) != LoadResult::Loaded) continue;
+    for (const Section &s : layers_->files[i].sections)
+      if (s.valid)
+        for (size_t n = 1; n <= s.path.size(); ++n) layers_->existing.insert(KeyIndexText(s.scope, s.path, n));
+  }
+}
+
+SettingsSnapshot::~SettingsSnapshot() = default;
+
+std::optional<SettingValue> SettingsSnapshot::Read(SettingsScope scope, std::string_view key,
+                                                   std::string_view name) const {
   std::vector<std::string> path;
-  Document doc;
-  if (!SplitKeyPath(key, path) || LoadDocument(SettingsFilePath(), doc) != LoadResult::Loaded)
-    return std::nullopt;
-  Section *section = FindKey(doc, scope, path);
-  Line *line = section ? FindValue(*section, name) : nullptr;
-  if (!line) return std::nullopt;
-  return std::move(line->value);
+  if (!SplitKeyPath(key, path)) return std::nullopt;
+  for (const Document &doc : layers_->files)
+    if (const Section *section = FindKey(doc, scope, path))
+      if (const Line *line = FindValue(*section, name)) return line->value;
+  return std::nullopt;
+}
+
+bool SettingsSnapshot::KeyExists(SettingsScope scope, std::string_view key) const {
+  std::vector<std::string> path;
+  if (!SplitKeyPath(key, path)) return false;
+  return path.empty() || layers_->existing.count(KeyIndexText(scope, path)) != 0;
+}
+
+std::vector<std::string> SettingsSnapshot::Subkeys(SettingsScope scope, std::string_view key) const {
+  std::vector<std::string> path, names;
+  if (!SplitKeyPath(key, path)) return names;
+  std::unordered_set<std::string> seen;
+  for (const Document &doc : layers_->files)
+    for (const Section &s : doc.sections) {
+      if (!s.valid || s.scope != scope || s.path.size() <= path.size() || !PathStartsWith(s.path, path)) continue;
+      const std::string &child = s.path[path.size()];
+      std::string folded;
+      for (char c : child) folded += FoldCase(c);
+      if (seen.insert(folded).second) names.push_back(child);
+    }
+  return names;
+}
+
+std::optional<SettingValue> ReadSetting(SettingsScope scope, std::string_view key, std::string_view name) {
+  return SettingsSnapshot().Read(scope, key, name);
 }
 
 bool WriteSettingString(SettingsScope scope, std::string_view key, std::string_view name,
@@ -537,38 +618,20 @@ bool CreateSettingsKey(SettingsScope scope, std::string_view key) {
   if (!SplitKeyPath(key, path)) return false;
   if (path.empty() || SettingsKeyExists(scope, key)) return true;
   return ModifySettings([&](Document &doc) {
-    Section &section = doc.sections.emplace_back();
-    section.scope = scope;
-    section.path = path;
+    Section made;
+    made.scope = scope;
+    made.path = path;
+    AddSection(doc, std::move(made));
     return true;
   });
 }
 
 bool SettingsKeyExists(SettingsScope scope, std::string_view key) {
-  std::vector<std::string> path;
-  if (!SplitKeyPath(key, path)) return false;
-  if (path.empty()) return true;
-  Document doc;
-  if (LoadDocument(SettingsFilePath(), doc) != LoadResult::Loaded) return false;
-  for (const Section &s : doc.sections)
-    if (s.valid && s.scope == scope && PathStartsWith(s.path, path)) return true;
-  return false;
+  return SettingsSnapshot().KeyExists(scope, key);
 }
 
 std::vector<std::string> ListSettingSubkeys(SettingsScope scope, std::string_view key) {
-  std::vector<std::string> path, names;
-  Document doc;
-  if (!SplitKeyPath(key, path) || LoadDocument(SettingsFilePath(), doc) != LoadResult::Loaded)
-    return names;
-  for (const Section &s : doc.sections) {
-    if (!s.valid || s.scope != scope || s.path.size() <= path.size() || !PathStartsWith(s.path, path))
-      continue;
-    const std::string &child = s.path[path.size()];
-    bool seen = false;
-    for (const std::string &n : names) seen = seen || SameName(n, child);
-    if (!seen) names.push_back(child);
-  }
-  return names;
+  return SettingsSnapshot().Subkeys(scope, key);
 }
 
 bool DeleteSettingsKey(SettingsScope scope, std::string_view key) {

@@ -42,6 +42,18 @@
 //   unreadable header) is ignored by readers but kept verbatim when the file
 //   is rewritten, so a slip in a hand edit is never silently lost.
 //
+// Under the user's file lies a machine-wide layer: a file of the same format
+// that the build tree and the install carry, which lists the plug-ins built
+// with the engine (by paths relative to the plug-in folder). Its location is
+// given by VOSK_MACHINE_SETTINGS_FILE when set and not empty (a file that
+// does not exist means no layer), else it is kMachineSettingsFileName in the
+// plug-in folder of the engine library (directories.h). Readers see both:
+// a value the user's file holds wins over the layer's, value by value, so
+// "Autoload" = "False" in the user's file switches a layered plug-in off;
+// a key exists when either names it, and subkeys are the user's followed by
+// the layer's that the user's lack. Writers change the user's file alone and
+// never copy the layer into it; deleting a key removes the user's own.
+//
 // Writers read the whole file, change it and write it anew to a temporary
 // file beside it, then rename that over the old one, so a crash leaves
 // either the old or the new file. The parent directory is created as
@@ -55,6 +67,7 @@
 #define VOSK_PLATFORM_SETTINGS_STORE_H
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -100,6 +113,32 @@ bool DeleteSettingsKey(SettingsScope scope, std::string_view key);
 
 // Path of the settings file in use (after the environment override).
 std::string SettingsFilePath();
+
+// The machine-wide layer's file name in the plug-in folder, and its path in
+// use (after the environment override); empty when the engine library
+// cannot be found.
+inline constexpr const char *kMachineSettingsFileName = "machine-settings";
+std::string MachineSettingsFilePath();
+
+// The settings as one reading of both files gives them, for callers that
+// read many values at once (engine start reads its plug-in list this way):
+// each answer is what the function of the same name above would give at
+// the moment the snapshot was made, without reading the files again.
+class SettingsSnapshot {
+ public:
+  SettingsSnapshot();
+  ~SettingsSnapshot();
+  SettingsSnapshot(const SettingsSnapshot &) = delete;
+  SettingsSnapshot &operator=(const SettingsSnapshot &) = delete;
+
+  std::optional<SettingValue> Read(SettingsScope scope, std::string_view key, std::string_view name) const;
+  bool KeyExists(SettingsScope scope, std::string_view key) const;
+  std::vector<std::string> Subkeys(SettingsScope scope, std::string_view key) const;
+
+ private:
+  struct Layers;
+  std::unique_ptr<Layers> layers_;
+};
 
 }  // namespace vosk::platform
 

@@ -4,6 +4,7 @@
 
 #include "evaluator/call_services.h"
 #include "host/engine_startup.h"
+#include "language/call_parsing.h"
 #include "objects/index_elements.h"
 #include "objects/object_store_hooks.h"
 #include "plugins/host/plugin_calls.h"
@@ -28,6 +29,10 @@ void ConnectPluginHost() {
   IndexElementHooks elements = InstallIndexElementHooks({});
   elements.functionListFlag = PluginFunctionListFlag;
   (void)InstallIndexElementHooks(elements);
+
+  CallParsingServices parsing = InstallCallParsingServices({});
+  parsing.unloadedPluginOf = UnloadedPluginDefining;
+  (void)InstallCallParsingServices(parsing);
 
   CallServices calls = TheCallServices();
   calls.callPluginFunction = CallPluginFunction;

@@ -2,6 +2,7 @@
 // record.
 #include "plugins/host/plugin_functions.h"
 
+#include <algorithm>
 #include <map>
 #include <new>
 
@@ -42,6 +43,14 @@ PluginFunctionNode *FindPluginFunctionNode(ObjectId function, PluginFunctionNode
   for (PluginFunctionNode *n = from != nullptr ? from : functions; n != nullptr; n = n->next)
     if (n->function == function) return n;
   return nullptr;
+}
+
+std::vector<ObjectId> PluginFunctionsOf(const PluginHostInterface *host) {
+  std::vector<ObjectId> ids;
+  for (const PluginFunctionNode *n = functions; n != nullptr; n = n->next)
+    if (n->definedBy == host) ids.push_back(n->function);
+  std::reverse(ids.begin(), ids.end());  // the list runs newest first
+  return ids;
 }
 
 PluginFunction PluginFunctionCallback(ObjectId function) {

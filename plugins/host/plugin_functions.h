@@ -8,6 +8,7 @@
 #define VOSK_PLUGINS_HOST_PLUGIN_FUNCTIONS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "vosk/plugin_host.h"
 
@@ -39,6 +40,8 @@ bool PluginFunctionListFlag(ObjectId function);
 
 // Deletes every function the host defined (its plug-in refused to load).
 void DeletePluginFunctionsOf(PluginHostInterface *host);
+// The functions the host's plug-in defined, the first defined first.
+std::vector<ObjectId> PluginFunctionsOf(const PluginHostInterface *host);
 
 // The plug-in object record: one tag per id (14 functions, 13 indexes).
 void SetPluginObjectTag(ObjectId id, int16_t tag);

@@ -5,15 +5,18 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/directories.h"
 #include "platform/settings_store.h"
 #include "plugins/host/plugin_functions.h"
 #include "plugins/host/plugin_host.h"
+#include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
+#include "runtime/output_sink.h"
 #include "runtime/settings.h"
+#include "runtime/tex.h"
 
 namespace vosk {
 
@@ -24,6 +27,10 @@ using platform::SettingsScope;
 constexpr const char *kPluginsKey = "PlugIns";
 constexpr const char *kAutoloadValue = "Autoload";
 constexpr const char *kFilenameValue = "Filename";
+// The names of the functions a plug-in defines, separated by blanks (the
+// build writes them into the machine-wide layer), so that a name of a
+// plug-in that is not loaded can be told apart from a name nobody defines.
+constexpr const char *kFunctionsValue = "Functions";
 // Buffer sizes of the original reader; a text and its NUL must fit.
 constexpr size_t kSubkeyNameBuffer = 50;
 constexpr size_t kAutoloadBuffer = 10;
@@ -35,6 +42,14 @@ constexpr const char *kLoaderCaption = "Vosk plug-in";
 constexpr const char *kNotAPlugin = "Error: %s is not a valid Quorvel plugin module.";
 constexpr const char *kIncompatible =
     "Error: The %s plugin module is incompatible with the current version of Quorvel and must be upgraded";
+// A plug-in's failure is its own: one line names the plug-in (its entry in
+// the settings) and the reason, and engine start goes on.
+constexpr const char *kNotLoaded = "Error: The plug-in %s was not loaded: ";
+constexpr const char *kAlreadyLoaded = " is already loaded as the plug-in ";
+constexpr const char *kFailedToStart = "Error: The plug-in %s failed to start: ";
+constexpr const char *kNotAllDefined = "Error: The plug-in %s could not define all it brings: ";
+constexpr const char *kUnknownException = "an exception of unknown type";
+constexpr const char *kRefusedDefinition = "the engine refused one of its definitions";
 
 PluginRecord *head = nullptr;
 // Open settings keys: each handle points at a path held here. A deque keeps
@@ -42,6 +57,9 @@ PluginRecord *head = nullptr;
 // plug-ins' keys stay open for the engine's life, others close at once.
 std::deque<std::string> openKeys;
 SettingsKeyHandle engineKey = nullptr;
+// Function names (upper case) of the listed plug-ins not loaded at this
+// start, each with its plug-in's entry name.
+std::unordered_map<std::string, std::string> unloadedFunctions;
 
 SettingsKeyHandle OpenKey(const std::string &path) {
   openKeys.push_back(path);
@@ -56,22 +74,103 @@ void CloseKey(SettingsKeyHandle key) {
     }
 }
 
-void ShowLoaderText(const char *format, const std::string &path) {
+void ShowLoaderText(const char *format, const std::string &path, const std::string &reason = std::string()) {
   std::string text(format);
   const size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, path);
-  ShowMessageBoxHook(kLoaderCaption, text);
+  ShowMessageBoxHook(kLoaderCaption, text + reason);
+}
+
+// The plug-in's name: the last part of its settings key.
+std::string EntryName(std::string_view key) {
+  const size_t cut = key.rfind('\\');
+  return std::string(cut == std::string_view::npos ? key : key.substr(cut + 1));
+}
+
+// A captured text on one line: its lines that hold more than blanks,
+// without their outer blanks, joined by one blank; up to its first NUL.
+std::string OneLine(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  std::string joined;
+  while (!text.empty()) {
+    const size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    const size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos) {
+      line = line.substr(first);
+      if (!joined.empty()) joined += ' ';
+      joined += line.substr(0, line.find_last_not_of(" \t") + 1);
+    }
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return joined;
+}
+
+// What a plug-in's PluginInitialize came to: its answer, what it threw, and
+// what the engine reported about the host operations it asked for.
+struct InitializeOutcome {
+  int32_t kept = 0;
+  bool threw = false;
+  std::string reason;  // of the throw, or the first reported error
+  bool refusedSomething = false;
+};
+
+// Runs PluginInitialize with its messages captured and its errors kept
+// from the engine's start: the error state afterwards is what it was
+// before (a user break asked for meanwhile still counts). Messages that
+// report no error are passed on to the output as they were written.
+InitializeOutcome RunInitialize(PluginInitializeEntry initialize, PluginHost *host) {
+  const ErrorState before = EngineErrorState();
+  const uint32_t breaks = UserBreaksTaken();
+  InitializeOutcome outcome;
+  Tex captured;
+  {
+    OutputCapture capture(captured);
+    try {
+      outcome.kept = initialize(host);
+    } catch (const xPluginError &error) {
+      outcome.threw = true;
+      outcome.reason = error.Text();
+    } catch (const std::exception &error) {
+      outcome.threw = true;
+      outcome.reason = error.what();
+    } catch (...) {
+      outcome.threw = true;
+    }
+    for (int c = 0; c < kMessageClassCount; ++c)
+      if (ClassAborts(static_cast<MessageClass>(c)) && HasErrorClass(static_cast<MessageClass>(c)))
+        outcome.refusedSomething = true;
+  }
+  EngineErrorState() = before;
+  if (UserBreaksTaken() != breaks) AbortQuietly();
+  const std::string_view written = captured.IsEmpty() ? std::string_view() : captured.View();
+  if (outcome.threw && outcome.reason.empty()) outcome.reason = OneLine(written);
+  if (outcome.threw && outcome.reason.empty()) outcome.reason = kUnknownException;
+  if (!outcome.threw && outcome.refusedSomething) {
+    outcome.reason = OneLine(written);
+    if (outcome.reason.empty()) outcome.reason = kRefusedDefinition;
+  } else if (!outcome.threw && outcome.kept != 0 && !written.empty()) {
+    WriteString(written.substr(0, written.find('\0')));
+  }
+  return outcome;
 }
 
 // Where a plug-in named without an absolute path is looked for: the
-// plug-in folder beside the engine library when there is one, else the
-// engine library's own folder. Never the current directory.
-std::string PluginDirectory() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path folder = fs::path(platform::EngineLibraryPath()).parent_path();
-  if (fs::is_directory(folder / "vosk", ec)) return (folder / "vosk").string();
-  return folder.string();
+// plug-in folder of the engine library. Never the current directory.
+std::string PluginDirectory() { return platform::PluginFolderOf(platform::EngineLibraryPath()); }
+
+void NoteUnloadedFunctions(const std::optional<platform::SettingValue> &names, const std::string &entry) {
+  if (!names || names->type != platform::SettingValue::Type::String) return;
+  std::string word;
+  for (const char c : names->text + " ") {
+    if (c != ' ' && c != '\t') {
+      word += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    } else if (!word.empty()) {
+      unloadedFunctions.emplace(word, entry);
+      word.clear();
+    }
+  }
 }
 
 bool AutoloadSays(const std::optional<platform::SettingValue> &value) {
@@ -116,28 +215,46 @@ ModuleHandle EngineModuleHandle() {
   return platform::ModuleBaseOf(reinterpret_cast<const void *>(&EngineModuleHandle));
 }
 
+// The settings are read once for the whole list: a list of many entries
+// loads in time linear in its length.
 void LoadRegisteredPlugins() {
+  unloadedFunctions.clear();
+  const platform::SettingsSnapshot settings;
   const std::string root = MachineVersionRoot();
-  if (!platform::SettingsKeyExists(SettingsScope::Machine, root)) return;
+  if (!settings.KeyExists(SettingsScope::Machine, root)) return;
   if (engineKey == nullptr) engineKey = OpenKey(root);
   const std::string list = root + "\\" + kPluginsKey;
-  if (!platform::SettingsKeyExists(SettingsScope::Machine, list)) return;
-  for (const std::string &name : platform::ListSettingSubkeys(SettingsScope::Machine, list)) {
+  if (!settings.KeyExists(SettingsScope::Machine, list)) return;
+  for (const std::string &name : settings.Subkeys(SettingsScope::Machine, list)) {
     if (name.size() + 1 > kSubkeyNameBuffer) continue;
     const std::string key = list + "\\" + name;
-    if (!AutoloadSays(platform::ReadSetting(SettingsScope::Machine, key, kAutoloadValue))) continue;
-    const auto file = platform::ReadSetting(SettingsScope::Machine, key, kFilenameValue);
-    if (!file || file->type != platform::SettingValue::Type::String) continue;
-    if (file->text.size() + 1 > kFilenameBuffer) continue;
-    LoadPlugin(file->text.c_str(), key);
+    const PluginRecord *before = head;
+    const auto file = settings.Read(SettingsScope::Machine, key, kFilenameValue);
+    if (AutoloadSays(settings.Read(SettingsScope::Machine, key, kAutoloadValue)) && file &&
+        file->type == platform::SettingValue::Type::String && file->text.size() + 1 <= kFilenameBuffer)
+      LoadPlugin(file->text.c_str(), key);
+    if (head == before) NoteUnloadedFunctions(settings.Read(SettingsScope::Machine, key, kFunctionsValue), name);
   }
 }
 
+std::string UnloadedPluginDefining(const NameText &name) {
+  const auto found = unloadedFunctions.find(std::string(name.View()));
+  return found == unloadedFunctions.end() ? std::string() : found->second;
+}
+
 void LoadPlugin(const std::string &path, const std::string &key) {
+  const std::string name = EntryName(key);
   std::string error;
   platform::LoadedModule module = platform::LoadModule(path, PluginDirectory(), error);
   if (module.library == nullptr) {
-    ShowMessageBoxHook(kLoaderCaption, error);
+    ShowLoaderText(kNotLoaded, name, error);
+    return;
+  }
+  // The loader hands out a library once: loading it again under another
+  // name would run its PluginInitialize over the first one's state.
+  if (const PluginRecord *loaded = FindPluginRecord(module.base)) {
+    ShowLoaderText(kNotLoaded, name, path + kAlreadyLoaded + EntryName(loaded->host->PluginRegistryKey()) + ".");
+    platform::FreeModule(module);
     return;
   }
   auto initialize = reinterpret_cast<PluginInitializeEntry>(platform::FindModuleSymbol(module, "PluginInitialize"));
@@ -164,15 +281,14 @@ void LoadPlugin(const std::string &path, const std::string &key) {
   record->host = host;
   record->next = head;
   head = record;
-  // A plug-in whose initialisation throws (say, an uncaught xPluginError of
-  // a misused registration) refused to load; engine start goes on.
-  int32_t kept = 0;
-  try {
-    kept = initialize(host);
-  } catch (...) {
-    kept = 0;
+  const InitializeOutcome outcome = RunInitialize(initialize, host);
+  // A plug-in whose initialisation throws refused to load, with a reason;
+  // one that kept itself keeps what it could define.
+  if (outcome.threw) ShowLoaderText(kFailedToStart, name, outcome.reason);
+  if (!outcome.threw && outcome.kept != 0) {
+    if (outcome.refusedSomething) ShowLoaderText(kNotAllDefined, name, outcome.reason);
+    return;
   }
-  if (kept != 0) return;
   // Refused: no function may point into a library the engine lets go of.
   DeletePluginFunctionsOf(host);
   platform::FreeModule(record->module);
@@ -181,6 +297,7 @@ void LoadPlugin(const std::string &path, const std::string &key) {
 }
 
 void UnloadPlugins() {
+  unloadedFunctions.clear();
   while (head != nullptr) {
     PluginRecord *record = head;
     if (auto unload = reinterpret_cast<PluginUnloadEntry>(platform::FindModuleSymbol(record->module, "PluginUnload")))

@@ -54,6 +54,11 @@ bool TellingModelEvent();
 void NotifyPluginsObjectRemoved(ObjectId id);
 void NotifyPluginsObjectRenamed(ObjectId id, ObjectId newId, const NameText &newName);
 
+// The plug-in entry (its name in the settings) whose "Functions" list holds
+// `name` (in lookup form, upper case) while that plug-in is not loaded:
+// switched off or failed at start. Empty when there is none.
+std::string UnloadedPluginDefining(const NameText &name);
+
 // The record whose module handle is `module`, or null.
 PluginRecord *FindPluginRecord(ModuleHandle module);
 // The head of the record list (the plug-in loaded last), or null.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # install_test.sh BUILD_DIR SOURCE_DIR - installs the build to a fresh
 # prefix, builds a small C host against it with pkg-config and with CMake's
-# package, runs both, and runs the installed vosk-run.
+# package, runs both, and runs the installed vosk-run and plug-ins.
 set -eu
 build="$1"
 source="$2"
@@ -74,4 +74,13 @@ echo "installed optimizer library: ok"
 out=$(printf '(1 + 1)\n' | "$prefix/bin/vosk-run" -q)
 [ "$out" = "2" ]
 echo "installed vosk-run: ok"
-echo "4 passed, 0 failed"
+
+# The installed plug-ins work with no registration step: the install's
+# machine-wide settings layer lists them, under a user with no settings.
+[ -f "$libdir/vosk/machine-settings" ]
+out=$(printf '(Mod(-7, 3))\n(Pmt(0.1, 2, 100))\n' |
+  env -u VOSK_SETTINGS_FILE -u VOSK_MACHINE_SETTINGS_FILE HOME="$work" XDG_CONFIG_HOME="$work" "$prefix/bin/vosk-run" -q 2>&1)
+[ "$out" = "$(printf -- '-1\n-57.62')" ]
+[ ! -e "$work/vosk/settings" ]
+echo "installed plug-ins without registration: ok"
+echo "5 passed, 0 failed"

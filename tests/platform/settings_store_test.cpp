@@ -211,3 +211,44 @@ TEST(SettingsFileLocation, DefaultsUnderTheUsersConfigDirectory) {
 }
 
 }  // namespace
+
+// The machine-wide layer under the user's file: values of the user's win
+// one by one, keys and subkeys of both are seen, and writes and deletions
+// touch the user's file alone.
+TEST(SettingsLayer, TheUsersFileHasTheLastWordAndTheLayerIsNeverWritten) {
+  using namespace vosk::platform;
+  vosk::test::TempDir dir;
+  const std::string layerText =
+      "[MACHINE\\SOFTWARE\\Tavisk\\Vosk\\3.1\\PlugIns\\Numerel]\nFilename = s:\"numerel.so\"\n"
+      "Autoload = s:\"True\"\n[MACHINE\\SOFTWARE\\Tavisk\\Vosk\\3.1\\PlugIns\\Tessaron]\n"
+      "Filename = s:\"tessaron.so\"\nAutoload = s:\"True\"\n";
+  const fs::path layer = dir.WriteFile("machine-settings", layerText);
+  const fs::path user = dir.WriteFile("settings", "[MACHINE\\SOFTWARE\\Tavisk\\Vosk\\3.1\\PLUGINS\\Own]\n"
+                                                  "Filename = s:\"/x/own.so\"\n");
+  vosk::test::ScopedEnv userEnv("VOSK_SETTINGS_FILE", user.string());
+  vosk::test::ScopedEnv layerEnv("VOSK_MACHINE_SETTINGS_FILE", layer.string());
+  EXPECT_EQ(MachineSettingsFilePath(), layer.string());
+
+  const std::string numerel = std::string(kPlugIns) + "\\Numerel";
+  ASSERT_TRUE(WriteSettingString(kMachine, numerel, "Autoload", "False"));
+  EXPECT_EQ(ReadSetting(kMachine, numerel, "Autoload")->text, "False") << "the user's value wins";
+  EXPECT_EQ(ReadSetting(kMachine, numerel, "Filename")->text, "numerel.so") << "the layer's fills in";
+  EXPECT_TRUE(SettingsKeyExists(kMachine, std::string(kPlugIns) + "\\Tessaron"));
+  EXPECT_EQ(ListSettingSubkeys(kMachine, kPlugIns), (std::vector<std::string>{"Own", "Numerel", "Tessaron"}));
+  {
+    const SettingsSnapshot snapshot;
+    EXPECT_EQ(snapshot.Read(kMachine, numerel, "autoload")->text, "False");
+    EXPECT_TRUE(snapshot.KeyExists(kMachine, "software\\tavisk"));
+    EXPECT_FALSE(snapshot.KeyExists(kUser, "software\\tavisk"));
+  }
+  // Deleting removes the user's own entries; the layer's stay.
+  EXPECT_FALSE(DeleteSettingsKey(kMachine, std::string(kPlugIns) + "\\Tessaron"));
+  ASSERT_TRUE(DeleteSettingsKey(kMachine, numerel));
+  EXPECT_EQ(ReadSetting(kMachine, numerel, "Autoload")->text, "True");
+  EXPECT_EQ(dir.ReadFile("machine-settings"), layerText);
+  EXPECT_EQ(dir.ReadFile("settings").find("numerel.so"), std::string::npos);
+
+  // A layer that is not there is no layer.
+  vosk::test::ScopedEnv none("VOSK_MACHINE_SETTINGS_FILE", (dir.path() / "none").string());
+  EXPECT_EQ(ListSettingSubkeys(kMachine, kPlugIns), (std::vector<std::string>{"Own"}));
+}

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -34,7 +35,8 @@ std::string FileText(const std::string &path) {
   return text.str();
 }
 
-/* A temporary settings file in place of the user's. */
+/* A temporary settings file in place of the user's, and in place of the
+** build's machine-wide layer one the test may write ("layer"). */
 class PluginRegistrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,17 +44,26 @@ class PluginRegistrationTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     directory_ = pattern;
     file_ = directory_ + "/settings";
-    if (const char *old = getenv("VOSK_SETTINGS_FILE")) saved_ = old;
-    setenv("VOSK_SETTINGS_FILE", file_.c_str(), 1);
+    layer_ = directory_ + "/layer";
+    for (int i = 0; i < 2; ++i) {
+      const char *old = getenv(kVariables[i]);
+      saved_[i] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+    }
+    setenv(kVariables[0], file_.c_str(), 1);
+    setenv(kVariables[1], layer_.c_str(), 1);
   }
   void TearDown() override {
-    if (saved_.empty()) unsetenv("VOSK_SETTINGS_FILE");
-    else setenv("VOSK_SETTINGS_FILE", saved_.c_str(), 1);
+    for (int i = 0; i < 2; ++i) {
+      if (saved_[i]) setenv(kVariables[i], saved_[i]->c_str(), 1);
+      else unsetenv(kVariables[i]);
+    }
     std::error_code ec;
     std::filesystem::permissions(file_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(directory_, ec);
   }
-  std::string directory_, file_, saved_;
+  static constexpr const char *kVariables[2] = {"VOSK_SETTINGS_FILE", "VOSK_MACHINE_SETTINGS_FILE"};
+  std::string directory_, file_, layer_;
+  std::optional<std::string> saved_[2];
 };
 
 TEST_F(PluginRegistrationTest, RegisteringWritesThePresentRootsAndTheEngineRoot) {
@@ -118,6 +129,20 @@ TEST_F(PluginRegistrationTest, NothingWrittenGivesOne) {
   ASSERT_EQ(chmod(file_.c_str(), 0444), 0);
   EXPECT_EQ(pecuvel.Register(), 1) << "a read-only settings file";
   EXPECT_EQ(FileText(file_), before);
+}
+
+// A plug-in the machine-wide layer lists is switched off for this user by
+// an Autoload of the user's own; the layer is left as it was.
+TEST_F(PluginRegistrationTest, UnregisteringALayeredPluginSwitchesItOffInTheUsersFileAlone) {
+  const std::string layered = "[MACHINE\\SOFTWARE\\Tavisk\\Vosk\\3.1\\PlugIns\\Numerel]\n"
+                              "Filename = s:\"numerel.so\"\nAutoload = s:\"True\"\n";
+  std::ofstream(layer_) << layered;
+  PluginModule numerel("numerel");
+  ASSERT_EQ(numerel.Unregister(), 0);
+  EXPECT_EQ(Read(Entry(kEngineRoot, "Numerel"), "Autoload"), "False");
+  EXPECT_EQ(Read(Entry(kEngineRoot, "Numerel"), "Filename"), "numerel.so");
+  EXPECT_EQ(FileText(file_).find("Filename"), std::string::npos) << FileText(file_);
+  EXPECT_EQ(FileText(layer_), layered);
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 // real engine start through the flat C API: which entries load, the order
 // of records, events and unloading, refused and broken libraries.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "objects/object_creation.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "runtime/host_hooks.h"
 #include "plugins/host/plugin_manager.h"
 #include "runtime/settings.h"
 #include "support/automation_fixture.h"
@@ -116,12 +120,99 @@ TEST_F(PluginManagerTest, RefusedAndBrokenLibrariesLeaveNothingAndStartGoesOn) {
   EXPECT_EQ(FindObjectByName(NameOf("RefusedFn")), 0);
   EXPECT_EQ(FindObjectByName(NameOf("ThrowingFn")), 0);
   EXPECT_NE(FindObjectByName(NameOf("PlugTwice")), 0);
-  ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0], "Error: The " + PluginPath("noinfo") +
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[0],
+            "Error: The plug-in Throwing failed to start: Bad API usage inside plugin module: Title required to "
+            "NewPluginLibrary(title,...).");
+  EXPECT_EQ(shown[1], "Error: The " + PluginPath("noinfo") +
                           " plugin module is incompatible with the current version of Quorvel and must be upgraded");
-  EXPECT_EQ(shown[1], "Error: " + PluginPath("noinit") + " is not a valid Quorvel plugin module.");
-  EXPECT_NE(shown[2].find("missing.so"), std::string::npos);
+  EXPECT_EQ(shown[2], "Error: " + PluginPath("noinit") + " is not a valid Quorvel plugin module.");
+  EXPECT_EQ(shown[3].rfind("Error: The plug-in Missing was not loaded: " + (home_.path() / "missing.so").string(), 0),
+            0u)
+      << shown[3];
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+}
+
+// Files that the loader would fault on or wait for: a library cut short
+// (its segments past the end of the file), one built for another machine,
+// a named pipe and a folder. Each is one line naming the plug-in and its
+// file; the plug-in listed after it loads.
+TEST_F(PluginManagerTest, IncompleteForeignAndSpecialFilesAreReportedAndStartGoesOn) {
+  const std::string whole = std::string(VOSK_TEST_LIBRARY_DIR) + "/tessaron.so";
+  std::string bytes;
+  {
+    std::ifstream in(whole, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 100000u);
+  const auto write = [&](const char *name, const std::string &content) { return home_.WriteFile(name, content).string(); };
+  std::string foreign = bytes;
+  foreign[18] = static_cast<char>(foreign[18] ^ 0x55);  // e_machine
+  const std::string pipe = (home_.path() / "pipe.so").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  struct Row {
+    std::string path;
+    const char *reason;
+  };
+  const Row rows[] = {
+      {write("cut4k.so", bytes.substr(0, 4096)), "a segment ends past the end of the file"},
+      {write("cut10000.so", bytes.substr(0, 10000)), "a segment ends past the end of the file"},
+      {write("cut100k.so", bytes.substr(0, 100000)), "a segment ends past the end of the file"},
+      {write("header.so", bytes.substr(0, 40)), "it is not a shared library"},
+      {write("foreign.so", foreign), "it is built for another kind of machine"},
+      {pipe, "it is not a regular file"},
+      {home_.path().string(), "it is not a regular file"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.path);
+    ClearPluginList();
+    ListPlugin("Bad", row.path);
+    ListPlugin("A", PluginPath("a"));
+    std::vector<std::string> shown;
+    const platform::MessageBoxHook previous = platform::SetMessageBoxHook(
+        [&](const std::string &, const std::string &text) { shown.push_back(text); });
+    const bool started = Start();
+    platform::SetMessageBoxHook(previous);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(LoadedCount(), 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Error: The plug-in Bad was not loaded: " + row.path + ": " + row.reason, 0), 0u)
+        << shown[0];
+    ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
+  }
+}
+
+// A library listed twice, a definition the engine refuses and an internal
+// error of a plug-in's making: each is one line naming the plug-in, what
+// it could define stays, and the engine starts.
+TEST_F(PluginManagerTest, APluginsFailureAtStartIsItsOwn) {
+  std::vector<std::string> shown;
+  const platform::MessageBoxHook previous = platform::SetMessageBoxHook(
+      [&](const std::string &, const std::string &text) { shown.push_back(text); });
+  ScopedEnv index("VOSK_TEST_PLUGIN_INDEX", "Time");
+  ScopedEnv fail("VOSK_TEST_PLUGIN_FAIL_START", "1");
+  ListPlugin("A", PluginPath("a"));
+  ListPlugin("Again", PluginPath("a"));
+  ListPlugin("B", PluginPath("b"));
+  const bool started = Start();
+  platform::SetMessageBoxHook(previous);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  EXPECT_EQ(LoadedCount(), 2);
+  EXPECT_EQ(PluginLog("a"), "A:init;module;") << "initialised once";
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0],
+            "Error: The plug-in A could not define all it brings: Syntax error: Name already in use.");
+  EXPECT_EQ(shown[1], "Error: The plug-in Again was not loaded: " + PluginPath("a") +
+                          " is already loaded as the plug-in A.");
+  EXPECT_NE(FindObjectByName(NameOf("PlugTwice")), 0);
+  EXPECT_NE(FindObjectByName(NameOf("PlugLeft")), 0);
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(PlugTwice(21))"));
+  EXPECT_EQ(Drain(), "42\r\n");
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Variable T2 := Time"));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << "Time is still the engine's";
 }
 
 TEST_F(PluginManagerTest, ModelAndObjectEventsReachThePlugin) {
@@ -170,9 +261,15 @@ TEST_F(PluginManagerTest, ASecondStartLoadsThePluginAfresh) {
 // the next start loads them afresh instead of keeping stale records.
 TEST_F(PluginManagerTest, AFailedStartUnloadsThePlugins) {
   ListPlugin("A", PluginPath("a"));
+  ListPlugin("Missing", (home_.path() / "missing.so").string());
   {
-    ScopedEnv fail("VOSK_TEST_PLUGIN_FAIL_START", "1");
-    ASSERT_FALSE(Start());
+    // A break asked for while the missing plug-in is reported, after A
+    // has loaded, fails the start.
+    const platform::MessageBoxHook previous =
+        platform::SetMessageBoxHook([](const std::string &, const std::string &) { RequestUserBreak(); });
+    const bool started = Start();
+    platform::SetMessageBoxHook(previous);
+    ASSERT_FALSE(started);
   }
   EXPECT_EQ(LoadedCount(), 0);
   EXPECT_EQ(FindObjectByName(NameOf("PlugTwice")), 0);

@@ -192,9 +192,12 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
   host->OnObjectRemoved(me, OnRemoved);
   host->OnObjectRenamed(me, OnRenamed);
 #if VOSK_TEST_PLUGIN_VARIANT == 1
+  // On request, an index under a name the engine may hold already.
+  if (const char *index = std::getenv("VOSK_TEST_PLUGIN_INDEX"); index != nullptr && *index != 0)
+    host->DefineIndex(index, "[1, 2]");
   twice = host->DefineFunction("PlugTwice", "N", Twice, "Doubles a number");
   host->RegisterCustomType("PositiveNum", IsPositiveNumber);
-  // On request, a write outside an array: its internal error fails the start.
+  // On request, a write outside an array: an internal error of the plug-in's.
   if (const char *fail = std::getenv("VOSK_TEST_PLUGIN_FAIL_START"); fail != nullptr && *fail != 0)
     host->SetElementNumber(host->NewArray(1, 0), 2, 1);
 #elif VOSK_TEST_PLUGIN_VARIANT == 2

@@ -55,7 +55,7 @@ void FunctionCallDouble(ObjectId function, Value &result) {
 void ParserTest::SetUp() {
   EngineStartTest::SetUp();
   InitLexer();
-  InstallCallParsingServices({BuiltinCallDouble, FunctionCallDouble, nullptr});
+  InstallCallParsingServices({BuiltinCallDouble, FunctionCallDouble, nullptr, nullptr});
   for (const char *name : {"A", "B", "C", "X", "Y", "Z"}) CreateObject(kClassVariable, 0, Name(name));
   variable_ = CreateObject(kClassVariable, 0, Name("V"));
   CreateObject(kClassIndex, 0, Name("I"));
