@@ -13,6 +13,7 @@
 #include "plugins/host/plugin_functions.h"
 #include "plugins/host/plugin_host.h"
 #include "runtime/host_hooks.h"
+#include "runtime/oid_list.h"
 #include "runtime/settings.h"
 
 namespace vosk {
@@ -189,6 +190,7 @@ void UnloadPlugins() {
       } catch (...) {
         // Unloading goes on: the library is let go of all the same.
       }
+    NoteOidListNodesShared();  // it may have freed list nodes it kept
     ForgetCallbacks(*record);
     // What the plug-in left registered would point into code let go of.
     DeletePluginFunctionsOf(record->host);
@@ -209,10 +211,13 @@ namespace {
 // and PluginUnload have none.
 template <class Callback, class... Arguments>
 void RunCallback(Callback callback, Arguments... arguments) {
+  // The plug-in may keep or free list nodes (see plugin_calls.cpp).
+  NoteOidListNodesShared();
   try {
     callback(arguments...);
   } catch (...) {
   }
+  NoteOidListNodesShared();
 }
 
 // Model events being told (they may nest: an object-removed callback may
