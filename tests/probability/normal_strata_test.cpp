@@ -67,7 +67,6 @@ TEST_F(NormalStrata, TablesOfTheLastFourSizesAreKept) {
   using Sizes = std::vector<int32_t>;
   for (bool viaLognormal : {false, true}) {
     SCOPED_TRACE(viaLognormal ? "lognormal" : "normal");
-    ReleaseStrataCaches();
     const auto kept = [viaLognormal] { return viaLognormal ? KeptLognormalStrataSizes() : KeptNormalStrataSizes(); };
     std::vector<std::vector<double>> fresh;
     for (int32_t n : {40, 41, 1000, 7}) fresh.push_back(Strata(n, viaLognormal));
@@ -82,7 +81,7 @@ TEST_F(NormalStrata, TablesOfTheLastFourSizesAreKept) {
     EXPECT_EQ(kept(), (Sizes{7, 1000, 40, 3}));
   }
   // Each curve keeps its own tables, which differ in the last digits.
-  EXPECT_EQ(KeptNormalStrataSizes(), (Sizes{3, 7, 1000, 41}));
+  EXPECT_EQ(KeptNormalStrataSizes(), (Sizes{7, 1000, 40, 3}));
   EXPECT_NE(Strata(1000, true), Strata(1000, false));
   ReleaseStrataCaches();
   EXPECT_TRUE(KeptNormalStrataSizes().empty());
