@@ -34,6 +34,13 @@ class Engine {
   Engine(const Engine &) = delete;
   Engine &operator=(const Engine &) = delete;
   bool ok() const { return ok_; }
+  // Stops the engine and starts it again: a fresh object table, whose ids
+  // are handed out from the bottom as in a new process.
+  bool Restart() {
+    if (handle_ != nullptr) QuorvelEngine_Terminate(&handle_);
+    ok_ = QuorvelEngine_Initialize(&handle_);
+    return ok_;
+  }
   void *handle() const { return handle_; }
   // Sends a command and drops whatever it wrote.
   bool Send(const std::string &command) {

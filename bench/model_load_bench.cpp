@@ -5,8 +5,11 @@
 // Recomputing after V1 changes computes every variable of the chain again.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench_engine.h"
 
@@ -49,6 +52,51 @@ void BM_LoadChain(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadChain)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(10000)->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
+
+// Processor seconds of one first load of the chain of n into a freshly
+// started engine (the restart is not timed; processor time, which a loaded
+// machine disturbs less than the clock on the wall); the model is closed
+// after it.
+double FirstLoadSeconds(Engine &engine, const std::string &path) {
+  engine.Restart();
+  engine.DrainOutput();
+  const std::clock_t start = std::clock();
+  QuorvelEngine_OpenModel(engine.handle(), path.c_str());
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  engine.DrainOutput();
+  QuorvelEngine_CloseModel(engine.handle());
+  engine.DrainOutput();
+  return seconds;
+}
+
+// The first load of a process, where new objects take ids upwards from the
+// bottom of the table (later loads reuse freed ids in another order): each
+// iteration restarts the engine first. `ratio` divides by the first load
+// of 1,000 variables timed in the same run (the median of five after a
+// warm-up); the goal for 10,000 is at most 12.
+void BM_FirstLoadChain(benchmark::State &state) {
+  Engine &engine = TheEngine();
+  const auto n = static_cast<int32_t>(state.range(0));
+  const std::string path = ChainModelFile(n);
+  const std::string reference = ChainModelFile(1000);
+  std::vector<double> rounds;
+  for (int round = 0; round < 6; ++round) rounds.push_back(FirstLoadSeconds(engine, reference));
+  std::nth_element(rounds.begin() + 1, rounds.begin() + 3, rounds.end());
+  const double referenceSeconds = rounds[3];
+  double seconds = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double once = FirstLoadSeconds(engine, path);
+    seconds += once;
+    state.SetIterationTime(once);
+    state.ResumeTiming();
+  }
+  std::remove(path.c_str());
+  std::remove(reference.c_str());
+  PerVariable(state, n);
+  state.counters["ratio"] = seconds / static_cast<double>(state.iterations()) / referenceSeconds;
+}
+BENCHMARK(BM_FirstLoadChain)->Arg(1000)->Arg(4000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RecomputeChain(benchmark::State &state) {
   Engine &engine = TheEngine();

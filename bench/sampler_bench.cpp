@@ -3,6 +3,10 @@
 // with the table kept from the previous draw, random Latin hypercube
 // (inversion), and simple Monte Carlo (Box-Muller).
 //
+// The fifth case draws median Latin hypercube at the same size after a draw
+// at another size (untimed), so it shows whether a return to a size builds
+// its table again; its reference is a draw with the table kept.
+//
 // Each case reports `ratio` against its reference, timed in processor time
 // in the same run (the median of a few rounds after a warm-up): the fresh median table
 // against a draw with the table kept, random Latin hypercube against Monte
@@ -27,7 +31,10 @@ namespace {
 constexpr int32_t kSampleSize = 1000000;
 constexpr int kReferenceRounds = 5;
 
-enum Case { kMedianFreshTable, kMedianKeptTable, kRandomLatinHypercube, kMonteCarlo };
+enum Case { kMedianFreshTable, kMedianKeptTable, kRandomLatinHypercube, kMonteCarlo, kMedianSizeReturned };
+
+// The other sample size kMedianSizeReturned draws at between its draws.
+constexpr int32_t kOtherSampleSize = 1000;
 
 // Processor time, which a loaded machine disturbs far less than the clock
 // on the wall.
@@ -71,7 +78,7 @@ class Sampler {
     mean.SetNumber(0.0);
     sd.SetNumber(1.0);
     params_ = vosk::MakeParameterPair(mean, sd);
-    if (which == kMedianKeptTable) Draw();  // builds the table
+    if (which == kMedianKeptTable || which == kMedianSizeReturned) Draw();  // builds the table
   }
   ~Sampler() {
     vosk::SamplingShutdown();
@@ -79,6 +86,15 @@ class Sampler {
   }
   Sampler(const Sampler &) = delete;
   Sampler &operator=(const Sampler &) = delete;
+
+  // Untimed: what comes between two draws of the case.
+  void Prepare() {
+    if (which_ != kMedianSizeReturned) return;
+    vosk::SamplerServices &services = vosk::CurrentSamplerServices();
+    services.setSystemVariable(vosk::kSampleSizeVariable, kOtherSampleSize);
+    Draw();
+    services.setSystemVariable(vosk::kSampleSizeVariable, kSampleSize);
+  }
 
   void Draw() {
     if (which_ == kMedianFreshTable) vosk::ReleaseStrataCaches();
@@ -104,6 +120,9 @@ void BM_NormalSample(benchmark::State &state) {
   Sampler sampler(which);
   double seconds = 0.0;
   for (auto _ : state) {
+    state.PauseTiming();
+    sampler.Prepare();
+    state.ResumeTiming();
     const std::clock_t start = std::clock();
     sampler.Draw();
     seconds += Seconds(start);
@@ -116,6 +135,7 @@ BENCHMARK(BM_NormalSample)
     ->Arg(kMedianKeptTable)
     ->Arg(kRandomLatinHypercube)
     ->Arg(kMonteCarlo)
+    ->Arg(kMedianSizeReturned)
     ->Unit(benchmark::kMillisecond);
 
 void BM_NormalFloor(benchmark::State &state) {

@@ -300,7 +300,7 @@ void RemoveFromAttributeList(ObjectId id, int32_t n, ObjectId member) {
     const OidList list = OidList::Share(static_cast<OidListNode *>(current.Pointer()));
     // The first member goes by storing the list from its second node on,
     // which changes no node; any other by a fresh copy.
-    const OidList rest = list.First()->id == member ? OidList::Share(list.First()->next)
+    const OidList rest = list.First()->id == member ? OidList::ShareInner(list.First()->next)
                                                     : OidListAscendingCopy(list, member);
     Value w;
     SetOidList(w, rest);

@@ -152,12 +152,12 @@ void ForEachPending(bool confirm, Step &&step) {
     step(id);
     ClearDefinitionErrors(confirm, recorded);
     if (gPendingChanges == changes || (gPendingChanges == changes + 1 && gPendingRemoved == id)) {
-      at = OidList::Share(at.First()->next);
+      at = OidList::ShareInner(at.First()->next);
       continue;
     }
     OidListNode *next = gPending.First();
     while (next != nullptr && next->id <= id) next = next->next;
-    at = OidList::Share(next);
+    at = OidList::ShareInner(next);
   }
 }
 

@@ -27,12 +27,39 @@ OidListNode *NewNode(ObjectId id, OidListNode *next) {
   return node;
 }
 
+/* The stamp moves whenever a node after some list's first may have gained
+** a holder besides its predecessor: a handle made on such a node
+** (OidList::ShareInner), a removal that leaves the removed node held with
+** its successor, and whatever a caller outside the list operations reports
+** through NoteOidListNodesShared (a plug-in call). Copies of a handle share
+** only a first node, which the appends below count. A walk that holds the
+** nodes it visits holds the list's first node too, so a walk needs no
+** stamp. */
+uint64_t g_shareStamp = 0;
+
+/* The last node of the list most recently appended to in place, as proved
+** by the full walk of OidListAppendUnshared: while the stamp has not moved,
+** the nodes after `first` are still held by their predecessors alone,
+** ascend, and end at or after `last` (an insertion after it shows as a
+** successor; one before it keeps the proof), so an append to the same
+** first node need not walk again. Pointers only: freeing either node
+** forgets them before its address can come back. */
+struct KeptTail {
+  OidListNode *first = nullptr;
+  OidListNode *last = nullptr;
+  uint64_t stamp = 0;
+};
+KeptTail g_keptTail;
+
 }  // namespace
+
+void NoteOidListNodesShared() noexcept { ++g_shareStamp; }
 
 /* Freeing cascades down the chain while successors have no other holder;
 ** a loop keeps long lists off the stack. */
 void OidListNode::Destroy(OidListNode *node) noexcept {
   while (node != nullptr) {
+    if (node == g_keptTail.first || node == g_keptTail.last) g_keptTail = KeptTail{};
     OidListNode *next = node->next;
     OperatorDelete(node);
     if (next == nullptr || --next->refCount != 0) return;
@@ -57,6 +84,11 @@ OidList OidList::Share(OidListNode *first) noexcept {
   OidList list;
   list.SetFirst(first);
   return list;
+}
+
+OidList OidList::ShareInner(OidListNode *node) noexcept {
+  ++g_shareStamp;
+  return Share(node);
 }
 
 void OidList::Release() noexcept { SetFirst(nullptr); }
@@ -146,17 +178,26 @@ OidList OidListAscendingCopy(const OidList &source, ObjectId except) noexcept {
 }
 
 bool OidListAppendUnshared(ObjectId id, OidList &list, int32_t holders) noexcept {
-  OidListNode *last = list.First();
-  if (last == nullptr || last->refCount != holders) return false;
-  for (OidListNode *x = last->next; x != nullptr; x = x->next) {
-    if (x->refCount != 1 || x->id <= last->id) return false;
-    last = x;
+  OidListNode *const first = list.First();
+  if (first == nullptr || first->refCount != holders) return false;
+  OidListNode *last = nullptr;
+  const KeptTail &kept = g_keptTail;
+  if (kept.first == first && kept.stamp == g_shareStamp && kept.last->next == nullptr &&
+      kept.last->refCount == (kept.last == first ? holders : 1)) {
+    last = kept.last;
+  } else {
+    last = first;
+    for (OidListNode *x = first->next; x != nullptr; x = x->next) {
+      if (x->refCount != 1 || x->id <= last->id) return false;
+      last = x;
+    }
   }
   if (last->id >= id) return false;
   OidListNode *node = NewNode(id, nullptr);
   if (node == nullptr) return false;
   // The new node's count of 1 is its predecessor's reference.
   last->next = node;
+  g_keptTail = KeptTail{first, node, g_shareStamp};
   return true;
 }
 
@@ -202,6 +243,8 @@ void OidListRemove(ObjectId id, OidList &list) noexcept {
   OidListNode *found, *previous;
   list.Find(id, found, previous);
   if (found == nullptr) return;
+  // A removed node that someone else still holds keeps its successor too.
+  if (found->refCount > 1) ++g_shareStamp;
   if (previous != nullptr) previous->SetNext(found->next);
   else list.SetFirst(found->next);
 }

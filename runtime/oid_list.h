@@ -30,8 +30,13 @@ class OidList {
   OidList &operator=(const OidList &other) noexcept;
   ~OidList() { OidListNode::Release(first_); }
 
-  /* A handle adding one reference to node (which may be null). */
+  /* A handle adding one reference to node (which may be null), a list's
+  ** first node. */
   static OidList Share(OidListNode *first) noexcept;
+  /* The same for a node after some list's first (a successor read from a
+  ** node): the node then has a holder besides its predecessor, which the
+  ** in-place append must learn of. */
+  static OidList ShareInner(OidListNode *node) noexcept;
 
   OidListNode *First() const noexcept { return first_; }
   bool IsEmpty() const noexcept { return first_ == nullptr; }
@@ -72,8 +77,15 @@ OidList OidListAscendingCopy(const OidList &source, ObjectId except) noexcept;
 ** sees it: the ids ascend and stay below id, the first node is held by
 ** exactly `holders` references and every other node by its predecessor
 ** alone. Answers whether it appended; else the list is unchanged (also
-** when memory is short, reported). */
+** when memory is short, reported). The proof walks the list, except right
+** after an append to the same list with no node shared meanwhile (a
+** module's contents while a model is read): then the kept last node
+** stands for it, so a run of appends takes constant time each. */
 bool OidListAppendUnshared(ObjectId id, OidList &list, int32_t holders) noexcept;
+/* Tells the list operations that a node after some list's first may have
+** gained a holder (or been freed) outside them: the next in-place append
+** walks its list again. Code that hands lists to foreign code calls it. */
+void NoteOidListNodesShared() noexcept;
 /* A handle on a new node holding id whose successor is list's first node:
 ** list's nodes are shared and none changes. Empty when memory is short
 ** (reported). */

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "functions/probability/normal_cdf.h"
+#include "functions/probability/normal_cdf_screen.h"
 #include "runtime/exceptions.h"
 #include "runtime/numeric_kernel.h"
 
@@ -24,6 +25,12 @@ constexpr double kInversionWidth = 3e-7;
 double NormalCurve::Cdf(double x) const { return NormalCumulative(x); }
 double NormalCurve::LowerLimit() const { return -PositiveInfinity(); }
 double NormalCurve::UpperLimit() const { return PositiveInfinity(); }
+bool NormalCurve::Above(double x, double p) const { return NormalCumulativeAbove(x, p); }
+bool NormalCurve::Below(double x, double p) const { return NormalCumulativeBelow(x, p); }
+void NormalCurve::DecidedSides(double p, double &low, double &high, double &reach) const {
+  NormalDecidedSides(p, low, high);
+  reach = kNormalScreenRange;
+}
 
 // The slot block of the last cache to finish, kept for the next: a sample
 // of a million points needs 16 MB of slots, and fresh memory costs a page
@@ -238,19 +245,37 @@ double FractileCache::Invert(double p) {
   double lo = LowerBracket(p);
   double hi = UpperBracket(p);
   const double step = curve_->InitialStep();
+  // Every decision is the curve's own: where the curve knows its side of p
+  // without an evaluation it answers so, else it is asked.
+  double low, high, reach;
+  curve_->DecidedSides(p, low, high, reach);
+  const auto above = [&](double x) {
+    if (std::fabs(x) <= reach) {
+      if (x >= high) return true;
+      if (x <= low) return false;
+    }
+    return curve_->Above(x, p);
+  };
+  const auto below = [&](double x) {
+    if (std::fabs(x) <= reach) {
+      if (x >= high) return false;
+      if (x <= low) return true;
+    }
+    return curve_->Below(x, p);
+  };
   if (!std::isfinite(lo)) {
     const double start = hi <= 0.0 ? hi : 0.0;
     lo = FirstValue(start) - step;
-    while (curve_->Cdf(lo) > p) lo -= step;
+    while (above(lo)) lo -= step;
   }
   if (!std::isfinite(hi)) {
     const double start = lo >= 0.0 ? lo : 0.0;
     hi = LastValue(start) + step;
-    while (curve_->Cdf(hi) < p) hi += step;
+    while (below(hi)) hi += step;
   }
   while (std::fabs(lo - hi) > kInversionWidth) {
     const double mid = (hi + lo) * 0.5;
-    if (curve_->Cdf(mid) > p) {
+    if (above(mid)) {
       hi = mid;
     } else {
       lo = mid;

@@ -32,15 +32,31 @@ class CumulativeCurve {
   virtual double UpperLimit() const = 0;
   /* The step of the outward search for a bracket. */
   virtual double InitialStep() const = 0;
+  /* Cdf(x) > p and Cdf(x) < p: a curve may decide these faster than it
+  ** computes Cdf, but must answer as Cdf would. */
+  virtual bool Above(double x, double p) const { return Cdf(x) > p; }
+  virtual bool Below(double x, double p) const { return Cdf(x) < p; }
+  /* Where the answers for p are known without evaluating: for |x| up to
+  ** reach, Cdf(x) > p from high on and Cdf(x) < p up to low. NaN bounds
+  ** (the default) know nothing. */
+  virtual void DecidedSides(double p, double &low, double &high, double &reach) const {
+    (void)p;
+    low = high = std::nan("");
+    reach = 0.0;
+  }
 };
 
-/* The standard normal: NormalCumulative over the whole line, step 1. */
+/* The standard normal: NormalCumulative over the whole line, step 1; its
+** decisions are screened by the fast curve (normal_cdf_screen.h). */
 class NormalCurve final : public CumulativeCurve {
  public:
   double Cdf(double x) const override;
   double LowerLimit() const override;
   double UpperLimit() const override;
   double InitialStep() const override { return 1.0; }
+  bool Above(double x, double p) const override;
+  bool Below(double x, double p) const override;
+  void DecidedSides(double p, double &low, double &high, double &reach) const override;
 };
 
 /* Frees the slot block a finished cache leaves for the next one. */

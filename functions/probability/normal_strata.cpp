@@ -11,12 +11,14 @@
 ** Bracketing starts at -1 and doubles outward until the probability falls
 ** below 1/(2n), below every stratum. The bisection then runs stratum by
 ** stratum, at most 35 rounds to a width of 1e-9; the lower bound is the
-** value used. k is clamped to the table so that a probability rounding to
+** value used, and the only one kept. k is clamped to the table so that a probability rounding to
 ** the top stratum can never index past it.
 */
 #include "functions/probability/normal_strata.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "functions/probability/normal_cdf.h"
@@ -31,14 +33,51 @@ constexpr int kMaxBisectionRounds = 35;
 constexpr double kBracketWidth = 1e-9;
 constexpr int32_t kAbortPollMask = 1023;
 
+/* The lower bounds of one sample size's strata: the medians drawn. */
 struct StrataTable {
   int32_t builtFor = 0;
   std::vector<double> lower;
-  std::vector<double> upper;
 };
 
-StrataTable g_normal;
-StrataTable g_lognormal;
+/* The tables of the last kKeptTables sample sizes of one curve, the most
+** recently used first: a model that moves between a few sample sizes
+** builds each table once. A normal table holds n/2 doubles, a lognormal
+** one n, so the two curves keep at most 48 bytes per sample of the
+** largest size kept. */
+class KeptTables {
+ public:
+  static constexpr size_t kKeptTables = 4;
+
+  /* The table of n moved to the front, or null when none is kept. */
+  const StrataTable *Find(int32_t n) {
+    for (size_t i = 0; i < tables_.size(); ++i) {
+      if (tables_[i].builtFor != n) continue;
+      std::rotate(tables_.begin(), tables_.begin() + static_cast<std::ptrdiff_t>(i),
+                  tables_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return &tables_.front();
+    }
+    return nullptr;
+  }
+  /* Puts a built table in front, dropping the least recently used beyond
+  ** the bound. */
+  const StrataTable *Keep(StrataTable &&table) {
+    tables_.insert(tables_.begin(), std::move(table));
+    if (tables_.size() > kKeptTables) tables_.pop_back();
+    return &tables_.front();
+  }
+  void Clear() { tables_ = std::vector<StrataTable>(); }
+  std::vector<int32_t> Sizes() const {
+    std::vector<int32_t> sizes;
+    for (const StrataTable &t : tables_) sizes.push_back(t.builtFor);
+    return sizes;
+  }
+
+ private:
+  std::vector<StrataTable> tables_;
+};
+
+KeptTables g_normal;
+KeptTables g_lognormal;
 
 // floor(n c - 0.5), kept within -1 .. count - 1.
 int32_t StratumBelow(double c, int32_t n, int32_t count) {
@@ -48,15 +87,15 @@ int32_t StratumBelow(double c, int32_t n, int32_t count) {
   return static_cast<int32_t>(k);
 }
 
-// Builds brackets for the first `count` strata of n on the curve; false when
-// an abort stopped it (polled only when `poll`).
+// Builds brackets for the first `count` strata of n on the curve into
+// lower (the upper bounds are needed only while it runs); false when an
+// abort stopped it (polled only when `poll`).
 template <typename Curve>
-bool BuildBrackets(StrataTable &table, int32_t n, int32_t count, Curve curve, bool poll) {
-  table.builtFor = 0;
-  table.lower.assign(count, 0.0);
-  table.upper.assign(count, 0.0);
-  double *L = table.lower.data();
-  double *U = table.upper.data();
+bool BuildBrackets(std::vector<double> &lower, int32_t n, int32_t count, Curve curve, bool poll) {
+  std::vector<double> upper(static_cast<size_t>(count), 0.0);
+  lower.assign(static_cast<size_t>(count), 0.0);
+  double *L = lower.data();
+  double *U = upper.data();
   if (count == 0) return true;
 
   const double t = 1.0 / (2.0 * n);
@@ -92,15 +131,18 @@ void MedianStrataNormal(ArrayRef &result) {
   if (result.IsNull()) return;
   const int32_t n = result.Length();
   const int32_t m = n / 2;
-  if (g_normal.builtFor != n || n == 0) {
-    if (!BuildBrackets(g_normal, n, m, NormalCdf, true)) return;
-    g_normal.builtFor = n;
+  const StrataTable *table = n == 0 ? nullptr : g_normal.Find(n);
+  if (table == nullptr && n > 0) {
+    StrataTable built;
+    if (!BuildBrackets(built.lower, n, m, NormalCdf, true)) return;
+    built.builtFor = n;
+    table = g_normal.Keep(std::move(built));
   }
   ArrayBody *body = result.Body();
-  const double *L = g_normal.lower.data();
   for (int32_t i = 0; i < m; ++i) {
-    SetNumberAt(body, i + 1, L[i]);
-    SetNumberAt(body, n - i, -L[i]);
+    const double x = table->lower[static_cast<size_t>(i)];
+    SetNumberAt(body, i + 1, x);
+    SetNumberAt(body, n - i, -x);
   }
   if (n % 2 == 1) SetNumberAt(body, (n + 1) / 2, 0.0);
   SetRunIndex(result);
@@ -109,25 +151,27 @@ void MedianStrataNormal(ArrayRef &result) {
 void MedianStrataLognormal(ArrayRef &result) {
   if (result.IsNull()) return;
   const int32_t n = result.Length();
-  if (g_lognormal.builtFor != n || n == 0) {
+  const StrataTable *table = n == 0 ? nullptr : g_lognormal.Find(n);
+  if (table == nullptr && n > 0) {
     // The probability that -W lies below x, W standard lognormal (x < 0).
     auto curve = [](double x) { return 1.0 - LognormalCdf(-x); };
-    BuildBrackets(g_lognormal, n, n, curve, false);
-    for (double &l : g_lognormal.lower) l = std::log(-l);
-    g_lognormal.builtFor = n;
+    StrataTable built;
+    BuildBrackets(built.lower, n, n, curve, false);
+    for (double &l : built.lower) l = std::log(-l);
+    built.builtFor = n;
+    table = g_lognormal.Keep(std::move(built));
   }
   ArrayBody *body = result.Body();
-  const double *L = g_lognormal.lower.data();
-  for (int32_t i = 0; i < n; ++i) SetNumberAt(body, i + 1, L[n - 1 - i]);
+  for (int32_t i = 0; i < n; ++i) SetNumberAt(body, i + 1, table->lower[static_cast<size_t>(n - 1 - i)]);
   SetRunIndex(result);
 }
 
 void ReleaseStrataCaches() {
-  g_normal = StrataTable{};
-  g_lognormal = StrataTable{};
+  g_normal.Clear();
+  g_lognormal.Clear();
 }
 
-int32_t NormalStrataBuiltSize() { return g_normal.builtFor; }
-int32_t LognormalStrataBuiltSize() { return g_lognormal.builtFor; }
+std::vector<int32_t> KeptNormalStrataSizes() { return g_normal.Sizes(); }
+std::vector<int32_t> KeptLognormalStrataSizes() { return g_lognormal.Sizes(); }
 
 }  // namespace vosk

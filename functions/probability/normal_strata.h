@@ -4,15 +4,17 @@
 ** quantile of (i + 0.5)/n, found for all strata together by bracketing and
 ** bisection on the cumulative probability.
 **
-** Two tables are kept between draws and rebuilt only when the sample size
-** changes: the normal one (only the lower half, mirrored on use) and the
-** one built on the lognormal curve. Both give ascending deviates that agree
-** in all but the last digits.
+** The tables are kept between draws for the last few sample sizes, so a
+** return to a size builds nothing: the normal ones (only the lower half,
+** mirrored on use) and the ones built on the lognormal curve. Both give
+** ascending deviates that agree in all but the last digits (up to about
+** 3e-8 apart), so neither curve's table can stand in for the other's.
 */
 #ifndef VOSK_FUNCTIONS_PROBABILITY_NORMAL_STRATA_H
 #define VOSK_FUNCTIONS_PROBABILITY_NORMAL_STRATA_H
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/array.h"
 
@@ -27,12 +29,12 @@ void MedianStrataNormal(ArrayRef &result);
 /* The same medians by way of the lognormal curve (no abort polling). */
 void MedianStrataLognormal(ArrayRef &result);
 
-/* Frees both tables; the next draw rebuilds them. */
+/* Frees every kept table; the next draw rebuilds its own. */
 void ReleaseStrataCaches();
 
-/* The sample size each table was last built for (0 when unbuilt). */
-int32_t NormalStrataBuiltSize();
-int32_t LognormalStrataBuiltSize();
+/* The sample sizes whose tables are kept, the most recently used first. */
+std::vector<int32_t> KeptNormalStrataSizes();
+std::vector<int32_t> KeptLognormalStrataSizes();
 
 }  // namespace vosk
 

@@ -7,6 +7,7 @@
 #include "plugins/host/plugin_functions.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
+#include "runtime/oid_list.h"
 
 namespace vosk {
 
@@ -41,6 +42,14 @@ void CallWithList(PluginFunction callback, ObjectId function, const ArrayRef &ar
     ReportTypeMismatchCalling(function);
   }
 }
+
+// A plug-in sees the nodes of the lists it is given and may keep any of
+// them: the engine's proofs that a list's nodes are held by their
+// predecessors alone are dropped before the call and again after it.
+struct ForeignListHolders {
+  ForeignListHolders() { NoteOidListNodesShared(); }
+  ~ForeignListHolders() { NoteOidListNodesShared(); }
+};
 
 // Sets the call mode and answers the function's node; a node without a
 // callback (its record was lost) is reported and answers null.
@@ -77,6 +86,7 @@ void CallPluginFunction(ObjectId function, const ArrayRef &arguments, Value &res
   result.Clear();
   const PluginFunctionNode *node = StartCall(function, mode);
   if (node == nullptr) return;
+  const ForeignListHolders foreign;
   const PluginFunction callback = node->callback;
   if (node->takesList != 0)
     CallWithList(callback, function, arguments, result);
@@ -90,6 +100,7 @@ void CallPluginCallback(ObjectId function, const ArrayRef &arguments, Value &res
   result.Clear();
   const PluginFunctionNode *node = StartCall(function, mode);
   if (node == nullptr) return;
+  const ForeignListHolders foreign;
   ArrayRef list = arguments;
   InvokePluginCallback(node->callback, list, result);
 }

@@ -14,6 +14,7 @@
 #include "plugins/host/plugin_host.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
+#include "runtime/oid_list.h"
 #include "runtime/output_sink.h"
 #include "runtime/settings.h"
 #include "runtime/tex.h"
@@ -306,6 +307,7 @@ void UnloadPlugins() {
       } catch (...) {
         // Unloading goes on: the library is let go of all the same.
       }
+    NoteOidListNodesShared();  // it may have freed list nodes it kept
     ForgetCallbacks(*record);
     // What the plug-in left registered would point into code let go of.
     DeletePluginFunctionsOf(record->host);
@@ -326,10 +328,13 @@ namespace {
 // and PluginUnload have none.
 template <class Callback, class... Arguments>
 void RunCallback(Callback callback, Arguments... arguments) {
+  // The plug-in may keep or free list nodes (see plugin_calls.cpp).
+  NoteOidListNodesShared();
   try {
     callback(arguments...);
   } catch (...) {
   }
+  NoteOidListNodesShared();
 }
 
 // Model events being told (they may nest: an object-removed callback may

@@ -60,20 +60,43 @@ TEST_F(NormalStrata, EveryStratumIsItsNormalQuantile) {
   }
 }
 
-TEST_F(NormalStrata, TableIsKeptPerSampleSize) {
-  const std::vector<double> first = Strata(40, false);
-  EXPECT_EQ(NormalStrataBuiltSize(), 40);
-  EXPECT_EQ(Strata(40, false), first);
-  Strata(41, false);
-  EXPECT_EQ(NormalStrataBuiltSize(), 41);
+// The tables of the last four sizes of each curve are kept, the most
+// recently used first; a kept table gives what a fresh build gives, bit
+// for bit, and the least recently used goes first.
+TEST_F(NormalStrata, TablesOfTheLastFourSizesAreKept) {
+  using Sizes = std::vector<int32_t>;
+  for (bool viaLognormal : {false, true}) {
+    SCOPED_TRACE(viaLognormal ? "lognormal" : "normal");
+    const auto kept = [viaLognormal] { return viaLognormal ? KeptLognormalStrataSizes() : KeptNormalStrataSizes(); };
+    std::vector<std::vector<double>> fresh;
+    for (int32_t n : {40, 41, 1000, 7}) fresh.push_back(Strata(n, viaLognormal));
+    EXPECT_EQ(kept(), (Sizes{7, 1000, 41, 40}));
+    EXPECT_EQ(Strata(41, viaLognormal), fresh[1]);  // kept: moves to the front
+    EXPECT_EQ(kept(), (Sizes{41, 7, 1000, 40}));
+    Strata(3, viaLognormal);  // a fifth size drops the least recently used
+    EXPECT_EQ(kept(), (Sizes{3, 41, 7, 1000}));
+    EXPECT_EQ(Strata(40, viaLognormal), fresh[0]);  // built again, the same
+    EXPECT_EQ(kept(), (Sizes{40, 3, 41, 7}));
+    for (int32_t n : {1000, 7}) EXPECT_EQ(Strata(n, viaLognormal), fresh[n == 1000 ? 2 : 3]);
+    EXPECT_EQ(kept(), (Sizes{7, 1000, 40, 3}));
+  }
+  // Each curve keeps its own tables, which differ in the last digits.
+  EXPECT_EQ(KeptNormalStrataSizes(), (Sizes{7, 1000, 40, 3}));
+  EXPECT_NE(Strata(1000, true), Strata(1000, false));
+  ReleaseStrataCaches();
+  EXPECT_TRUE(KeptNormalStrataSizes().empty());
+  EXPECT_TRUE(KeptLognormalStrataSizes().empty());
 }
 
 TEST_F(NormalStrata, AbortedBuildLeavesTheTableUnbuilt) {
+  const std::vector<double> kept = Strata(20, false);
   AbortQuietly();
   ArrayRef result(10, false);
   MedianStrataNormal(result);
   EXPECT_EQ(result.Body()->Element(1).kind, kEmpty);
-  EXPECT_EQ(NormalStrataBuiltSize(), 0);
+  EXPECT_EQ(KeptNormalStrataSizes(), std::vector<int32_t>{20});
+  ClearErrorState();
+  EXPECT_EQ(Strata(20, false), kept);
 }
 
 TEST(NormalCurves, AgreeWithTheErrorFunction) {

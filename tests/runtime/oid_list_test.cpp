@@ -129,6 +129,81 @@ TEST(OidList, FrontAndUnsharedTailAdditionsLeaveOtherHoldersAlone) {
   EXPECT_EQ(Ids(descending), (std::vector<ObjectId>{5, 3}));
 }
 
+// A run of appends to one list keeps its last node instead of walking the
+// list again; each way a node after the first can gain a holder, or the
+// kept nodes can go, must make the next append prove the list afresh.
+// `stored` plays the attribute's value and the local handle the caller's.
+TEST(OidList, AppendsInARowSeeEveryShareMadeBetweenThem) {
+  using Ids_ = std::vector<ObjectId>;
+  const auto append = [](OidList &stored, ObjectId id) {
+    OidList local(stored);
+    return OidListAppendUnshared(id, local, 2);
+  };
+  {  // a handle made on an inner node
+    OidList stored = ListOf({1});
+    for (ObjectId id = 2; id <= 5; ++id) ASSERT_TRUE(append(stored, id));
+    const OidList inner = OidList::ShareInner(stored.First()->next->next);
+    EXPECT_FALSE(append(stored, 6));
+    EXPECT_EQ(Ids(inner), (Ids_{3, 4, 5}));
+  }
+  {  // a foreign holder of an inner node, reported
+    OidList stored = ListOf({1});
+    ASSERT_TRUE(append(stored, 2));
+    ASSERT_TRUE(append(stored, 3));
+    OidListNode *inner = stored.First()->next;
+    OidListNode::AddReference(inner);
+    NoteOidListNodesShared();
+    EXPECT_FALSE(append(stored, 4));
+    OidListNode::Release(inner);
+    EXPECT_TRUE(append(stored, 4));
+    EXPECT_EQ(Ids(stored), (Ids_{1, 2, 3, 4}));
+  }
+  {  // the first node removed through another holder, which keeps the rest
+    OidList stored = ListOf({1});
+    ASSERT_TRUE(append(stored, 2));
+    ASSERT_TRUE(append(stored, 3));
+    OidList other(stored);
+    OidListRemove(1, other);
+    EXPECT_FALSE(append(stored, 4));
+    EXPECT_EQ(Ids(other), (Ids_{2, 3}));
+    other.Release();
+    EXPECT_TRUE(append(stored, 4));
+    EXPECT_EQ(Ids(stored), (Ids_{1, 2, 3, 4}));
+  }
+  {  // the kept last node removed and freed, then an insertion past it
+    OidList stored = ListOf({1});
+    ASSERT_TRUE(append(stored, 2));
+    ASSERT_TRUE(append(stored, 3));
+    {
+      OidList same(stored);
+      OidListRemove(3, same);
+    }
+    EXPECT_EQ(Ids(stored), (Ids_{1, 2}));
+    ASSERT_TRUE(append(stored, 5));
+    {
+      OidList same(stored);
+      OidListInsert(8, same);
+      OidListInsert(4, same);
+    }
+    EXPECT_FALSE(append(stored, 7));  // not above the last any more
+    ASSERT_TRUE(append(stored, 9));
+    EXPECT_EQ(Ids(stored), (Ids_{1, 2, 4, 5, 8, 9}));
+  }
+  {  // two lists in turn, and a list dropped whose nodes are taken again
+    OidList a = ListOf({1}), b = ListOf({10});
+    for (ObjectId id = 2; id <= 4; ++id) {
+      ASSERT_TRUE(append(a, id));
+      ASSERT_TRUE(append(b, static_cast<ObjectId>(id + 10)));
+    }
+    EXPECT_EQ(Ids(a), (Ids_{1, 2, 3, 4}));
+    EXPECT_EQ(Ids(b), (Ids_{10, 12, 13, 14}));
+    a.Release();
+    OidList c = ListOf({1, 2});
+    ASSERT_TRUE(append(c, 3));
+    EXPECT_EQ(Ids(c), (Ids_{1, 2, 3}));
+  }
+}
+
 TEST(OidList, ReleasingALongListFreesEveryNode) {
   const int64_t before = test::LiveEngineRecords();
   {
