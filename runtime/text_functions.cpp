@@ -12,6 +12,7 @@
 #include "runtime/exceptions.h"
 #include "runtime/format_services.h"
 #include "runtime/tex.h"
+#include "runtime/text_limit_warning.h"
 
 namespace vosk {
 
@@ -156,6 +157,7 @@ void EvalJoinText(Value &result, const ArrayRef &arguments) {
   int64_t total = 0;
   for (int32_t i = 1; i <= n; ++i) total += element(i).Length();
   if (n >= 2) total += static_cast<int64_t>(n - 2) * separator.Length() + finalSeparator.Length();
+  WarnWhenTextCut(total);
   total = std::min<int64_t>(total, kTexMaxLength);
   if (total == 0) {
     SetTextResult(result, Tex());
