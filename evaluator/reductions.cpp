@@ -18,6 +18,7 @@
 #include "runtime/messages.h"
 #include "runtime/numeric_kernel.h"
 #include "runtime/tex.h"
+#include "runtime/text_limit_warning.h"
 
 namespace vosk {
 
@@ -115,6 +116,7 @@ void ReduceConstantText(const Value &v, ObjectId indexId, Value &out) {
   // it n times over.
   TexJoiner joined(text);
   for (int32_t k = 2; k <= n; ++k) joined.Join(text);
+  WarnWhenTextCut(joined.Wanted());
   out.SetText(joined.Result());
 }
 

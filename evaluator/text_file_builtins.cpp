@@ -9,6 +9,7 @@
 */
 #include "evaluator/text_file_builtins.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
+#include "runtime/file_failures.h"
 #include "runtime/file_replacement.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
@@ -42,6 +44,10 @@ constexpr int32_t kMessageWriteCannotOpen = 40197;    // "%1%" = error, "%file" 
 constexpr int32_t kMessageBadWriteFlags = 40198;
 constexpr int32_t kMessageAppendQuestion = 40199;     // "%1%" = the name as passed
 constexpr int32_t kMessageBadSeparator = 40201;
+constexpr int32_t kMessageFolderRefusesTemporary = 41102;  // "%1%" path, "%2%" folder, "%3%" reason
+constexpr int32_t kMessageWriteFailed = 41103;             // "%1%" path, "%2%" reason
+constexpr int32_t kMessageReadTooLarge = 41104;            // "%1%" name, "%2%" bytes, "%3%" limit
+constexpr int32_t kMessageReadNotRegular = 41105;          // "%1%" name, "%2%" reason
 
 /* How the existing-file question is shown: a question icon, Yes and No. */
 constexpr int32_t kQuestionIcon = 0x20;
@@ -90,23 +96,32 @@ void ReportCannotRead(const std::string &name) {
   ReportText(text, MessageClass::EvaluationError);
 }
 
-/* The whole file with each CR LF pair turned into one LF; false when the
-** path is empty, names a directory, or cannot be opened or measured. */
-bool ReadWholeFile(const std::string &path, Tex &out) {
-  if (path.empty()) return false;
-  FileCloser closer{std::fopen(OsPath(path).c_str(), "rb")};
-  if (closer.file == nullptr) return false;
-  struct stat st;
-  if (fstat(fileno(closer.file), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  if (std::fseek(closer.file, 0, SEEK_END) != 0) return false;
-  const long size = std::ftell(closer.file);
-  if (size < 0 || size > kTexMaxLength || std::fseek(closer.file, 0, SEEK_SET) != 0) return false;
+/* How a read ended. */
+enum class ReadOutcome { Read, CannotOpen, NotRegular, TooLarge };
+
+/* The whole file with each CR LF pair turned into one LF. The open never
+** waits: a pipe, a socket or a device is refused for what it is, and so is
+** a file larger than a text may hold (its size goes to `size`); a path that
+** is empty, names a folder or cannot be opened or measured cannot be read. */
+ReadOutcome ReadWholeFile(const std::string &path, Tex &out, int &error, int64_t &size) {
+  if (path.empty()) return ReadOutcome::CannotOpen;
+  const int fd = OpenWithoutWaiting(OsPath(path), O_RDONLY, false, error);
+  if (fd < 0) return error == kErrorNotRegularFile ? ReadOutcome::NotRegular : ReadOutcome::CannotOpen;
+  FileCloser closer{fdopen(fd, "rb")};
+  if (closer.file == nullptr) {
+    close(fd);
+    return ReadOutcome::CannotOpen;
+  }
+  if (std::fseek(closer.file, 0, SEEK_END) != 0) return ReadOutcome::CannotOpen;
+  size = std::ftell(closer.file);
+  if (size < 0 || std::fseek(closer.file, 0, SEEK_SET) != 0) return ReadOutcome::CannotOpen;
+  if (size > kTexMaxLength) return ReadOutcome::TooLarge;
   if (size == 0) {
     out = Tex();
-    return true;
+    return ReadOutcome::Read;
   }
   Tex text = NewTex(static_cast<int32_t>(size));
-  if (text.IsEmpty()) return true;  // memory is short: the allocator has reported it
+  if (text.IsEmpty()) return ReadOutcome::Read;  // memory is short: the allocator has reported it
   const size_t got = std::fread(&text.Body()->chars[1], 1, static_cast<size_t>(size), closer.file);
   /* Translate in place: the text only gets shorter. */
   int32_t kept = 0;
@@ -118,15 +133,29 @@ bool ReadWholeFile(const std::string &path, Tex &out) {
   text.SetAt(kept + 1, '\0');
   text.SetLength(kept);
   out = kept == 0 ? Tex() : text;
-  return true;
+  return ReadOutcome::Read;
+}
+
+void ReportReadRefused(int32_t message, const std::string &name, const std::string &second, const std::string &third) {
+  std::string text = LoadMessage(message);
+  ReplacePlaceholder(text, "%1%", name);
+  ReplacePlaceholder(text, "%2%", second);
+  ReplacePlaceholder(text, "%3%", third);
+  ReportText(text, MessageClass::EvaluationError);
 }
 
 void ReadOneTextFile(const Value &name, Value &result) {
   const std::string passed = FileNameOf(name);
   Tex text;
-  if (!ReadWholeFile(ResolvedFileName(passed), text)) {
-    ReportCannotRead(passed);
-    return;
+  int error = 0;
+  int64_t size = 0;
+  switch (ReadWholeFile(ResolvedFileName(passed), text, error, size)) {
+    case ReadOutcome::Read: break;
+    case ReadOutcome::CannotOpen: ReportCannotRead(passed); return;
+    case ReadOutcome::NotRegular: ReportReadRefused(kMessageReadNotRegular, passed, FailureReason(error), {}); return;
+    case ReadOutcome::TooLarge:
+      ReportReadRefused(kMessageReadTooLarge, passed, std::to_string(size), std::to_string(kTexMaxLength));
+      return;
   }
   if (!IsAborted()) result.SetText(text);
 }
@@ -202,59 +231,65 @@ bool MayWrite(const std::string &path, const std::string &passed, bool append, b
   return true;
 }
 
-/* An existing path that is no regular file once its links are followed: a
-** device or a pipe is written in place (a folder fails to open). */
-bool IsSpecialFile(const std::string &osPath) {
-  struct stat st;
-  return stat(osPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+/* The folder of a path, for messages ("/" for a file at the root). */
+std::string FolderOf(const std::string &osPath) {
+  const size_t cut = osPath.find_last_of('/');
+  if (cut == std::string::npos) return ".";
+  return cut == 0 ? std::string("/") : osPath.substr(0, cut);
 }
 
-/* Whether a temporary file that could not be made beside the target leaves
-** writing the target itself in place: the folder refuses new entries (no
-** write permission on it) or the temporary's longer name exceeds what a
-** name may be, while the target may still be written. Other failures (a
-** full disk, too many open files) would fail the same way in place, after
-** the old content had been emptied, so they are reported as they are. */
+/* Whether a temporary file that could not be made beside the target was
+** refused by the folder (no write permission on it, or the temporary's
+** longer name exceeds what a name may be) rather than by the disk. */
 bool TemporaryRefusedByFolder(int error) {
   return error == EACCES || error == EPERM || error == ENAMETOOLONG;
 }
 
-/* The open file of one write: a temporary file that replaces the target
-** when everything was written, or the target itself (appending, a device,
-** a folder where no temporary file can be made). */
+/* The open file of one write: a temporary file beside the target that
+** replaces it when everything was written, or the target itself when the
+** text is appended or the target is a character device. A file is never
+** emptied before its new content is safely written: where no temporary
+** file can be made, nothing is written. */
 struct TextFileWrite {
   std::FILE *file = nullptr;
-  std::string temporary;  // empty when writing the target itself
-  int error = 0;          // the system's code of the first failure
+  std::string temporary;        // empty when writing the target itself
+  int error = 0;                // the system's code of the first failure
+  bool folderRefused = false;   // the folder took no temporary file
 
   bool Open(const std::string &osPath, bool append) {
-    if (!append && !IsSpecialFile(osPath)) {
-      const int fd = CreateTemporaryFor(osPath, temporary, error);
-      if (fd < 0 && TemporaryRefusedByFolder(error)) return OpenInPlace(osPath, false);
-      if (fd < 0) return false;
-      file = fdopen(fd, "wb");
-      if (file == nullptr) {
-        error = errno;
-        close(fd);
-        DiscardTemporary(temporary);
-      }
-      return file != nullptr;
+    struct stat st;
+    const bool device = stat(osPath.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
+    if (append || device) return OpenInPlace(osPath, append);
+    const int fd = CreateTemporaryFor(osPath, temporary, error);
+    if (fd < 0) {
+      if (error == EINVAL) error = kErrorNotRegularFile;  // a pipe, a socket or a block device
+      folderRefused = TemporaryRefusedByFolder(error);
+      return false;
     }
-    return OpenInPlace(osPath, append);
+    return Attach(fd);
   }
 
-  /* Opens the target itself: appended to, or emptied and written. */
+  /* Opens the target itself, never waiting on it: appended to, or (a
+  ** device) written from its start. */
   bool OpenInPlace(const std::string &osPath, bool append) {
     temporary.clear();
-    errno = 0;
-    file = std::fopen(osPath.c_str(), append ? "ab" : "wb");
+    const int fd = OpenWithoutWaiting(osPath, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), true, error);
+    return fd >= 0 && Attach(fd);
+  }
+
+  bool Attach(int fd) {
+    file = fdopen(fd, "wb");
+    if (file != nullptr) return true;
     error = errno;
-    return file != nullptr;
+    close(fd);
+    DiscardTemporary(temporary);
+    temporary.clear();
+    return false;
   }
 
   /* Flushes, syncs a temporary file, closes, and puts the temporary file in
   ** place; false when any step or any earlier write failed, the old content
-  ** of a replaced file then kept. */
+  ** of a replaced file then kept and the temporary file removed. */
   bool Finish(const std::string &osPath) {
     bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
     if (!ok) error = errno != 0 ? errno : EIO;
@@ -274,6 +309,24 @@ struct TextFileWrite {
   }
 };
 
+/* Reports a write that failed after its file was opened, or a target that
+** is no file to write: the path and the system's reason. */
+void ReportWriteFailed(const std::string &path, int error) {
+  std::string text = LoadMessage(kMessageWriteFailed);
+  ReplacePlaceholder(text, "%1%", path);
+  ReplacePlaceholder(text, "%2%", FailureReason(error));
+  ReportText(text, MessageClass::EvaluationError);
+}
+
+/* Reports a folder that takes no temporary file: the target is kept. */
+void ReportFolderRefused(const std::string &path, const std::string &osPath, int error) {
+  std::string text = LoadMessage(kMessageFolderRefusesTemporary);
+  ReplacePlaceholder(text, "%1%", path);
+  ReplacePlaceholder(text, "%2%", FolderOf(osPath));
+  ReplacePlaceholder(text, "%3%", FailureReason(error));
+  ReportText(text, MessageClass::EvaluationError);
+}
+
 void WriteOneTextFile(Value &result, const Value &name, const Value &text, const Value &append,
                       const Value &warn, const Value &sep) {
   if (append.kind != kNumber || warn.kind != kNumber) {
@@ -290,15 +343,21 @@ void WriteOneTextFile(Value &result, const Value &name, const Value &text, const
   const std::string path = ResolvedFileName(passed);
   const std::string osPath = OsPath(path);
   TextFileWrite write;
-  if (!MayWrite(path, passed, appending, warning, write.error) || !write.Open(osPath, appending)) {
+  if (!MayWrite(path, passed, appending, warning, write.error)) {
     ReportCannotWrite(write.error, path.empty() ? passed : path);
+    return;
+  }
+  if (!write.Open(osPath, appending)) {
+    if (write.folderRefused) ReportFolderRefused(path, osPath, write.error);
+    else if (write.error == kErrorNotRegularFile) ReportWriteFailed(path, write.error);
+    else ReportCannotWrite(write.error, path);
     return;
   }
   errno = 0;
   WriteValueText(write.file, text, SeparatorChars(sep));
   // Every write is checked here at once: the stream keeps its error flag.
   if (!write.Finish(osPath)) {
-    ReportCannotWrite(write.error, path);
+    ReportWriteFailed(path, write.error);
     return;
   }
   result.SetText(TexFromChars(path.data(), static_cast<int32_t>(path.size())));

@@ -18,6 +18,7 @@
 #include "runtime/numeric_kernel.h"
 #include "runtime/pstr255.h"
 #include "runtime/settings.h"
+#include "runtime/text_limit_warning.h"
 
 namespace vosk {
 namespace {
@@ -72,7 +73,9 @@ bool IsComparison(int32_t op) {
 Tex Join(const Tex &a, const Tex &b) {
   if (a.IsEmpty()) return b;
   if (b.IsEmpty()) return a;
-  return Tex::Concat(a, b);
+  Tex joined = Tex::Concat(a, b);
+  if (joined.Length() >= kTexMaxLength) WarnWhenTextCut(int64_t{a.Length()} + b.Length());
+  return joined;
 }
 
 }  // namespace
@@ -213,6 +216,7 @@ int32_t FoldTextRun(int32_t op, Value &result, const ArrayBody &level, int32_t f
     if (warn) ReportMessage(kMessagePlusOnText, MessageClass::Warning);
     joined.Join(ValueAsText(element(i)));
   }
+  WarnWhenTextCut(joined.Wanted());
   result.SetText(joined.Result());
   return i;
 }

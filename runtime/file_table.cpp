@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/file_failures.h"
 #include "runtime/file_replacement.h"
 #include "runtime/file_services.h"
 #include "runtime/host_hooks.h"
@@ -43,6 +44,8 @@ struct FileSlot {
   uint32_t scrambleState = 0;   // state of the scrambling sequence
   bool replacing = false;       // a temporary file that will replace its target
   bool writeFailed = false;     // a write to a replacing file failed, not yet reported
+  int writeError = 0;           // the system's code of that failure
+  std::string shown;            // the name messages give: a replacing file's target
 };
 
 struct FileTableState {
@@ -83,13 +86,21 @@ void NotifyFileError(int32_t code) {
   if (Services().systemVariable(kSysVarQuietFileErrors) != 1) OnFileError(code, 0);
 }
 
-void ReportOpenFailure(std::string_view path) {
+}  // namespace
+
+// A failed open names the file, and why when the reason is more than a
+// missing file to read (the message users have always seen for that).
+void ReportOpenFailure(std::string_view path, FileOpenMode mode, int error) {
   std::string text = Catalogue(kFileOpenFailedLead);
   text.append(path);
   text += Catalogue(kFileOpenFailedTail);
+  if (mode != FileOpenMode::Read || (error != ENOENT && error != ENOTDIR && error != 0))
+    text += ": " + FailureReason(error);
   Services().reportText(text, MessageClass::CommandError);
   NotifyFileError(-1);
 }
+
+namespace {
 
 // Seeks the descriptor; the new offset, or -1 on failure.
 int64_t SeekTo(int fd, int64_t offset) {
@@ -140,12 +151,10 @@ PathError UnlinkPath(const PStr255 &path) {
   return ClassifyPathError(errno, os);
 }
 
-// Reports a failed write, delete or replace; a path, when given, follows
-// the text after a colon.
-void ReportFileWriteFailure(std::string_view path, int32_t hookCode) {
-  std::string text = Catalogue(kFileWriteFailed);
-  if (!path.empty()) text += ": " + std::string(path);
-  Services().reportText(text, MessageClass::CommandError);
+// Reports a failed write, delete or replace with the file and the system's
+// reason. It is no statement's fault: an evaluation error, not a syntax one.
+void ReportFileWriteFailure(std::string_view path, int error, int32_t hookCode) {
+  Services().reportText(FailureText(Catalogue(kFileWriteFailed), path, error), MessageClass::EvaluationError);
   NotifyFileError(hookCode);
 }
 
@@ -158,7 +167,7 @@ bool DeleteReported(const PStr255 &path) {
     case PathError::PathNotFound: return false;
     case PathError::Other: break;
   }
-  ReportFileWriteFailure({}, 0);
+  ReportFileWriteFailure(path.View(), errno, 0);
   return false;
 }
 
@@ -180,7 +189,7 @@ void InitFileTable() {
   t.errorFlag = false;
 }
 
-bool FileOpen(const FileSpec &spec, FileOpenMode mode, FileRef &ref, bool &endFlag) {
+bool FileOpen(const FileSpec &spec, FileOpenMode mode, FileRef &ref, bool &endFlag, std::string_view shownPath) {
   FileTableState &t = Table();
   t.writeErrors = 0;
   endFlag = false;
@@ -188,18 +197,22 @@ bool FileOpen(const FileSpec &spec, FileOpenMode mode, FileRef &ref, bool &endFl
   ref = ChooseSlot();
   t.lastOpened = spec;
   std::string_view path = spec.path.View();
+  const std::string_view shown = shownPath.empty() ? path : shownPath;
   if (ref == 0) {
     // Every disk slot is open: fail as an open does. Slot 0 is never a disk
     // file, so no disk operation accepts the answered ref.
-    ReportOpenFailure(path);
+    ReportOpenFailure(shown, mode, EMFILE);
     t.errorFlag = true;
     return true;
   }
   FileSlot &slot = t.slots[ref];
   slot.scramble = false;
 
-  int fd = open(OsPath(path).c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
-  if (fd < 0) ReportOpenFailure(path);
+  // Only an appended file may be a device (a log written to a terminal);
+  // whatever is read must be a regular file, which never makes a read wait.
+  int error = 0;
+  int fd = OpenWithoutWaiting(OsPath(path), OpenFlags(mode), mode == FileOpenMode::Append, error);
+  if (fd < 0) ReportOpenFailure(shown, mode, error);
   int64_t start = 0;
   if (fd >= 0 && mode == FileOpenMode::Append) {
     off_t end = lseek(fd, 0, SEEK_END);
@@ -225,6 +238,8 @@ bool FileOpen(const FileSpec &spec, FileOpenMode mode, FileRef &ref, bool &endFl
   slot.fd = fd;
   slot.replacing = mode == FileOpenMode::Create;
   slot.writeFailed = false;
+  slot.writeError = 0;
+  slot.shown.assign(shown);
   t.errorFlag = FileSeek(ref, start);
   return t.errorFlag;
 }
@@ -243,7 +258,7 @@ void FileClose(FileRef ref) {
     const bool finished = FinishTemporary(slot.fd, error);
     if (slot.writeFailed || !finished) {
       Table().errorFlag = true;
-      ReportFileWriteFailure({}, -1);
+      ReportFileWriteFailure(slot.shown, slot.writeFailed ? slot.writeError : error, -1);
     }
   } else if (slot.fd < 0 || close(slot.fd) != 0) {
     Table().errorFlag = true;
@@ -252,6 +267,7 @@ void FileClose(FileRef ref) {
   slot.open = false;
   slot.replacing = false;
   slot.writeFailed = false;
+  slot.shown.clear();
 }
 
 void ResetFileBuffer(FileRef ref) {
@@ -441,10 +457,15 @@ void FileWriteString(FileRef ref, int16_t count, PStr255 &text) {
   if (slot->scramble) ScrambleBytes(chars + 1, n, slot->scrambleState);
   const unsigned char *from = chars + 1;
   int left = n;
+  int error = EBADF;
   while (left > 0 && slot->fd >= 0) {
     ssize_t wrote = write(slot->fd, from, left);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
+    if (wrote <= 0) {
+      // A write that takes nothing without an error is a full device.
+      error = wrote < 0 ? errno : ENOSPC;
+      break;
+    }
     from += wrote;
     left -= static_cast<int>(wrote);
   }
@@ -452,13 +473,14 @@ void FileWriteString(FileRef ref, int16_t count, PStr255 &text) {
   if (slot->replacing) {
     // Reported when the file closes: the output of the writer goes to this
     // very file, so a report written now would be lost with it.
+    if (!slot->writeFailed) slot->writeError = error;
     slot->writeFailed = true;
     return;
   }
   // Only the first failure after an open is reported: a full disk would
   // otherwise repeat the message for every line. The error flag is left
   // alone; the caller learns of the failure from the message.
-  if (++Table().writeErrors == 1) ReportFileWriteFailure({}, -1);
+  if (++Table().writeErrors == 1) ReportFileWriteFailure(slot->shown, error, -1);
 }
 
 bool FileSeek(FileRef ref, int64_t offset) {
@@ -510,11 +532,13 @@ void ReplaceFile(const FileSpec &source, const FileSpec &target) {
   }
   // One rename puts the new file in place atomically: the old target stays
   // whole until the new one replaces it. A symbolic link at the target keeps
-  // pointing at its file, which gets the content. On failure the temporary
-  // file is kept, since it holds the only copy of the new data.
+  // pointing at its file, which gets the content. A rename that fails leaves
+  // no temporary file behind: the model still holds what it was to save.
   int error = 0;
-  if (!MoveTemporaryOver(OsPath(source.path.View()), OsPath(target.path.View()), error))
-    ReportFileWriteFailure(target.path.View(), 0);
+  if (!MoveTemporaryOver(OsPath(source.path.View()), OsPath(target.path.View()), error)) {
+    DiscardTemporary(OsPath(source.path.View()));
+    ReportFileWriteFailure(target.path.View(), error, 0);
+  }
 }
 
 void SetFileError(bool flag) { Table().errorFlag = flag; }

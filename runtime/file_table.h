@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "runtime/file_spec.h"
@@ -54,9 +55,16 @@ void InitFileTable();
 // --- opening and closing ------------------------------------------------------
 // Opens spec's file into a disk slot. Always writes the chosen slot to ref
 // (0 when every disk slot is open) and clears endFlag. Answers true on
-// failure, after reporting it.
-bool FileOpen(const FileSpec &spec, FileOpenMode mode, FileRef &ref, bool &endFlag);
+// failure, after reporting it. The open never waits: a file that is no
+// regular file (a character device may be appended to) is refused.
+// Messages about the file name shownPath when given (the target a
+// temporary file will replace), else spec's path.
+bool FileOpen(const FileSpec &spec, FileOpenMode mode, FileRef &ref, bool &endFlag,
+              std::string_view shownPath = {});
 void FileClose(FileRef ref);
+// The report of a failed open of `path` in `mode` for the system's `error`
+// (file_failures.h codes included), as FileOpen makes it.
+void ReportOpenFailure(std::string_view path, FileOpenMode mode, int error);
 // Makes the next read refill.
 void ResetFileBuffer(FileRef ref);
 bool FileSlotIsOpen(FileRef ref);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runtime/file_failures.h"
 #include "runtime/file_replacement.h"
 #include "runtime/file_services.h"
 #include "runtime/numbered_messages.h"
@@ -232,15 +233,17 @@ void MakeTempFileName(PStr255 &path) {
     PStrAssign(path, temporary);
     return;
   }
+  if (fd >= 0) error = ENAMETOOLONG;  // the temporary's name is longer than a path may be here
   DiscardTemporary(temporary);
   std::string text;
   if (error == EISDIR || error == EINVAL) {
     text = LoadMessage(kMessageSaveTargetIrregular);
     ReplacePlaceholder(text, "%1%", std::string(path.View()));
   } else {
-    text = Services().catalogueText(kFileWriteFailed) + ": " + std::string(path.View());
+    text = FailureText(Services().catalogueText(kFileWriteFailed), path.View(), error);
   }
-  Services().reportText(text, MessageClass::CommandError);
+  Services().reportText(text, error == EISDIR || error == EINVAL ? MessageClass::CommandError
+                                                                  : MessageClass::EvaluationError);
   path.SetLength(0);
 }
 

@@ -239,6 +239,7 @@ Tex Tex::Concat(const Tex &a, const Tex &b) { return ConcatBodies(a.rep_, b.rep_
 TexJoiner::TexJoiner(const Tex &first) {
   const int32_t n = first.StoredLength();
   if (n > 0) text_.assign(CharsOf(first.Body()) + 1, static_cast<size_t>(n));
+  wanted_ = n;
 }
 
 void TexJoiner::Join(const Tex &next) {
@@ -246,6 +247,7 @@ void TexJoiner::Join(const Tex &next) {
   const TexRep *rep = next.Body();
   if (text_.empty()) {
     text_.assign(CharsOf(rep) + 1, static_cast<size_t>(StoredLengthOf(rep)));
+    wanted_ = StoredLengthOf(rep);
     return;
   }
   // As ConcatBodies: both sides without their trailing NULs, never below one
@@ -256,6 +258,7 @@ void TexJoiner::Join(const Tex &next) {
   const size_t room = static_cast<size_t>(kTexMaxLength) - std::min(kept, static_cast<size_t>(kTexMaxLength));
   const auto added = std::min(static_cast<size_t>(ConcatLengthOf(rep)), room);
   text_.append(CharsOf(rep) + 1, added);
+  wanted_ = static_cast<int64_t>(kept) + ConcatLengthOf(rep);
 }
 
 Tex TexJoiner::Result() const { return TexFromChars(text_.data(), static_cast<int32_t>(text_.size())); }

@@ -160,9 +160,12 @@ class TexJoiner {
   explicit TexJoiner(const Tex &first);
   void Join(const Tex &next);
   Tex Result() const;
+  // The length the joined text would have had without the limit.
+  int64_t Wanted() const { return wanted_; }
 
  private:
   std::string text_;  // the stored characters of the text joined so far
+  int64_t wanted_ = 0;
 };
 
 /* ---- making texts ---------------------------------------------------------- */

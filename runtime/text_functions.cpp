@@ -15,6 +15,7 @@
 #include "runtime/messages.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
+#include "runtime/text_limit_warning.h"
 
 namespace vosk {
 
@@ -163,6 +164,7 @@ void EvalJoinText(Value &result, const ArrayRef &arguments) {
   int64_t total = 0;
   for (int32_t i = 1; i <= n; ++i) total += element(i).Length();
   if (n >= 2) total += static_cast<int64_t>(n - 2) * separator.Length() + finalSeparator.Length();
+  WarnWhenTextCut(total);
   total = std::min<int64_t>(total, kTexMaxLength);
   if (total == 0) {
     SetTextResult(result, Tex());

@@ -2,6 +2,8 @@
 // writer, model-line wrapping, log echo, progress marks and channel stacks.
 #include "scripts/io_channels.h"
 
+#include <errno.h>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -166,11 +168,12 @@ void LookInModelFolder(FileSpec &spec, bool existed) {
 
 // Opens one file on the channel's FileRef; false on failure (the FileSpec is
 // then emptied and the operation aborted quietly).
-bool OpenChannelFile(IoChannel channel, FileSpec &spec, FileOpenMode fileMode, bool existed) {
+bool OpenChannelFile(IoChannel channel, FileSpec &spec, FileOpenMode fileMode, bool existed,
+                     std::string_view shownPath = {}) {
   LookInModelFolder(spec, existed);
   bool endFlag = false;
   FileRef ref = 0;
-  FileOpen(spec, fileMode, ref, endFlag);
+  FileOpen(spec, fileMode, ref, endFlag, shownPath);
   if (FileErrorOccurred()) {
     spec = FileSpec{};
     AbortQuietly();
@@ -297,17 +300,31 @@ bool OpenChannel(IoChannel channel, FileSpec &spec, int32_t &mode, bool &existed
                mode == static_cast<int32_t>(ChannelMode::Update)) {
       // Written under a temporary name beside the target, which it replaces
       // when the channel closes: an interrupted write never spoils the file.
-      FileSpec temporary;
-      InstalledChannelServices().makeTempPathFor(target, temporary);
-      if (mode == static_cast<int32_t>(ChannelMode::Replace)) {
-        if (!existed && FileExists(target.path, target.volumeRef)) existed = true;
-        opened = OpenChannelFile(channel, temporary, FileOpenMode::Create, existed);
+      // Messages name the target; a temporary file that does not open is
+      // removed at once. A read-only target is kept as its owner marked it,
+      // whoever runs the engine (the system would let its super-user
+      // replace it).
+      const FileOpenMode fileMode =
+          mode == static_cast<int32_t>(ChannelMode::Replace) ? FileOpenMode::Create : FileOpenMode::ReadWrite;
+      if (IsReadOnlyFile(std::string(target.path.View()).c_str())) {
+        ReportOpenFailure(target.path.View(), fileMode, EACCES);
+        AbortQuietly();
       } else {
-        opened = OpenChannelFile(channel, temporary, FileOpenMode::ReadWrite, existed);
-      }
-      if (opened) {
-        record.targetSpec = target;
-        record.temporarySpec = temporary;
+        FileSpec temporary;
+        InstalledChannelServices().makeTempPathFor(target, temporary);
+        if (fileMode == FileOpenMode::Create && !existed && FileExists(target.path, target.volumeRef))
+          existed = true;
+        const FileSpec made = temporary;
+        // A temporary file that could not be made was reported with its
+        // reason; an open of no path would only add a second report.
+        if (HasPath(made)) opened = OpenChannelFile(channel, temporary, fileMode, existed, target.path.View());
+        else AbortQuietly();
+        if (opened) {
+          record.targetSpec = target;
+          record.temporarySpec = temporary;
+        } else if (HasPath(made)) {
+          DeleteFileSpec(made);
+        }
       }
     } else if (mode == static_cast<int32_t>(ChannelMode::Append)) {
       opened = OpenChannelFile(channel, target, FileOpenMode::Append, existed);

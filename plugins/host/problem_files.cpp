@@ -14,6 +14,10 @@
 // when its last Value goes, and with it when a read fails.
 #include "plugins/host/problem_files.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,7 +30,9 @@
 #include "plugins/host/solution_queries.h"
 #include "objects/object_map.h"
 #include "runtime/error_state.h"
+#include "runtime/file_failures.h"
 #include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
 #include "runtime/paths.h"
 #include "runtime/value.h"
 #include "scripts/default_directories.h"
@@ -36,6 +42,7 @@ namespace vosk {
 namespace {
 
 constexpr double kInfinite = VOSKOPT_INFINITY;
+constexpr int32_t kMessageLpReadIrregular = 41107;  // "%1%" = the path, "%2%" = why
 
 [[noreturn]] void Fail(int32_t message) {
   ReportMessage(message, MessageClass::EvaluationError);
@@ -105,12 +112,32 @@ ObjectId TakeIndex(ObjectId given, uint32_t length, int32_t wrongLength, const c
   return MakeLocalIndex(localName, std::string(definition.View()).c_str(), Sequence(length));
 }
 
+// The library opens the file itself, and an open of a pipe nobody writes
+// would wait for ever: what the name holds is looked at first, on a
+// descriptor opened without waiting. A missing file is left to the
+// library's own report.
+void RefuseIrregularFile(const std::string &path) {
+  int error = 0;
+  const int fd = OpenWithoutWaiting(OsPath(path), O_RDONLY, false, error);
+  if (fd >= 0) {
+    close(fd);
+    return;
+  }
+  if (error != kErrorNotRegularFile && error != EISDIR) return;
+  std::string text = LoadMessage(kMessageLpReadIrregular);
+  ReplacePlaceholder(text, "%1%", path);
+  ReplacePlaceholder(text, "%2%", FailureReason(error));
+  ReportText(text, MessageClass::EvaluationError);
+  throw xLpException();
+}
+
 void ReadSteps(LpProblem &p, const ArrayRef &arguments) {
   RequireEntry(TheSolverEntryPoints().lpread != nullptr, "LpRead");
   const ObjectId vars = ValueAsObjectId(ArgumentObjectIdValue(arguments, 2));
   const ObjectId constraints = ValueAsObjectId(ArgumentObjectIdValue(arguments, 3));
   const ResolvedName file = ResolveFileName(arguments, 1);
   if (!file.fits) Fail(kMessageLpReadCannotParse, file.path);
+  RefuseIrregularFile(file.path);
   int32_t sense = 0, n = 0, m = 0, count = 0;
   if (SolverLpread(VOSKOPT_NO_PROBLEM, file.path.c_str(), &sense, &n, &m, &count, nullptr, nullptr) != 0 || n < 0 ||
       m < 0)

@@ -206,8 +206,9 @@ TEST_F(ModelSavingTest, AFileThatCannotBeWrittenLeavesEveryFileAsItWas) {
   ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "B", "Title", "new title"));
   Drain();
   EXPECT_FALSE(QuorvelEngine_SaveModel(handle_, nullptr));
-  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
-  EXPECT_EQ(Output(), "Syntax error: \r\nCould not write the file: DIR/sub/lk.qel.\r\n");
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 6);
+  EXPECT_EQ(Output(),
+            "Evaluation error: \r\nCould not write the file \"DIR/sub/lk.qel\": No such file or directory.\r\n");
   EXPECT_EQ(ReadWhole(Path("m.qel")), model);
   EXPECT_FALSE(std::filesystem::exists(Path("sub")));
   std::vector<std::string> left;
@@ -226,8 +227,9 @@ TEST_F(ModelSavingTest, ASaveToAPathThatCannotBeWrittenKeepsTheFileItHad) {
     char before[256] = {};
     QuorvelEngine_GetAtt(handle_, module, "Fileinfo", before, sizeof before);
     EXPECT_FALSE(QuorvelEngine_SaveFile(handle_, module, unwritable.c_str())) << module;
-    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
-    EXPECT_EQ(Output(), "Syntax error: \r\nCould not write the file: DIR/gone/x.qel.\r\n");
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 6);
+    EXPECT_EQ(Output(),
+              "Evaluation error: \r\nCould not write the file \"DIR/gone/x.qel\": No such file or directory.\r\n");
     char after[256] = {};
     QuorvelEngine_GetAtt(handle_, module, "Fileinfo", after, sizeof after);
     EXPECT_STREQ(after, before) << module;

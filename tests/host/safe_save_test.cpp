@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kCommandErrorCode = 4;
+constexpr int32_t kEvaluationErrorCode = 6;
 constexpr const char *kOld = "old content\n";
 
 class SafeSaveTest : public test::HostApiTest {
@@ -108,8 +109,11 @@ TEST_F(SafeSaveTest, AFullFileSystemKeepsTheOldFileAndTheHostHearsOfIt) {
     const struct rlimit limit = {4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
     const bool saved = Save(PathOf("full.qel"));
-    const bool reported = Drain().find("Could not write the file.") != std::string::npos;
-    const bool coded = QuorvelEngine_GetError(handle_) == kCommandErrorCode;
+    const std::string said = Drain();
+    const bool reported =
+        said.find("Evaluation error: \r\nCould not write the file \"" + PathOf("full.qel") + "\": File too large.\r\n") !=
+        std::string::npos;
+    const bool coded = QuorvelEngine_GetError(handle_) == kEvaluationErrorCode;
     _exit(!saved && reported && coded ? 0 : 1);
   }
   int status = 0;
@@ -133,6 +137,23 @@ TEST_F(SafeSaveTest, LineEndsInATextSurviveTheSaveAndInjectNothing) {
     EXPECT_EQ(Attribute("Injected", "Definition"), "");
     EXPECT_EQ(QuorvelEngine_GetError(handle_), 9) << "no object Injected";
     Drain();
+  }
+}
+
+TEST_F(SafeSaveTest, AnOutputSaveOntoAReadOnlyFileKeepsItAndLeavesNoTemporaryFile) {
+  // Whoever runs the engine: the super-user too is kept from it. The
+  // message names the file asked for, never a temporary one.
+  home_.WriteFile("kept.qel", kOld);
+  chmod(PathOf("kept.qel").c_str(), 0444);
+  for (const std::string statement : {"Save Model In ", "Save 1 Model In ", "Writeobjectsall "}) {
+    QuorvelEngine_SendCommand(handle_, (statement + PathOf("kept.qel")).c_str());
+    const std::string said = Drain();
+    EXPECT_NE(said.find("Cannot open the file \"" + PathOf("kept.qel") + "\": Permission denied."), std::string::npos)
+        << statement << said;
+    EXPECT_EQ(said.find("Temp of"), std::string::npos) << statement << said;
+    EXPECT_EQ(Read("kept.qel"), kOld) << statement;
+    EXPECT_EQ(ModeOf(PathOf("kept.qel")), 0444u) << statement;
+    EXPECT_FALSE(HasTemporaryFile()) << statement;
   }
 }
 

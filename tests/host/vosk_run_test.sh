@@ -148,6 +148,20 @@ check "a model that fails to open fails the run" "1" "$?"
 check "a model that fails to open says why under -q" "yes" \
   "$(grep -q 'must begin with the root tag <qorx>' wrong_root.out && echo yes)"
 
+# A save past the file-size limit fails with the engine's report and keeps
+# the old file whole: vosk-run is not ended by the limit's signal, and no
+# temporary file is left beside the target. Only the engine is limited: its
+# output goes through a pipe to an unlimited writer.
+printf 'old model\n' > limited.qel
+printf 'Variable Big\nDescription Big: %s\nSave Model In %s/limited.qel\n(1 + 1)\n' \
+  "$(printf 'x%.0s' $(seq 1 3000))" "$work" > limited.vsk
+(ulimit -f 2; exec "$run" -q limited.vsk 2>&1) | cat > limited.out
+check "a save past the file-size limit fails the run" "1" "${PIPESTATUS[0]}"
+check "a save past the file-size limit names the file and why" "yes" \
+  "$(grep -qF "Could not write the file \"$work/limited.qel\": File too large." limited.out && echo yes)"
+check "a save past the file-size limit keeps the old file" "old model" "$(cat limited.qel)"
+check "a save past the file-size limit leaves no temporary file" "" "$(ls | grep '^Temp of')"
+
 # The README's example: the model opens cleanly and the report prints
 # only the revenue table.
 examples="$(cd "$(dirname "$0")/../../examples" && pwd)"

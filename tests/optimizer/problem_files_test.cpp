@@ -2,6 +2,7 @@
 // sees them: models driven through the flat C API over our own optimizer
 // library, files in a temporary data directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
@@ -138,6 +139,14 @@ TEST_F(ProblemFileTest, WrittenProblemsReadBackWithTheSameSolutionStatusAndOrder
   EXPECT_EQ(Eval("LpOpt(ReadMixed)"), "12\n");
   EXPECT_EQ(Eval("LpOpt(ReadBin)"), "2\n");
   EXPECT_EQ(Eval("LpOpt(ReadLoose)"), "4\n");
+}
+
+TEST_F(ProblemFileTest, ANamedPipeIsRefusedBeforeTheLibraryWouldWaitOnIt) {
+  const std::string pipe = (data_ / "problem.lp").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(Eval("LpRead('problem.lp')"),
+            "Evaluation error: \nLpRead cannot read " + pipe +
+                ": it is not a regular file (a named pipe, a socket or a device).\n\n");
 }
 
 TEST_F(ProblemFileTest, ReadingWithoutIndexesMakesLocalOnesThatGoWithTheProblem) {

@@ -1,6 +1,7 @@
 // The file table: buffered reads and their end rule, slot allocation,
 // writes and their failures, seeks, whole-file operations and scrambling.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "runtime/scrambling.h"
 #include "support/command_text.h"
 #include "support/file_layer_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace vosk {
 namespace {
@@ -210,8 +212,8 @@ TEST_F(FileTableTest, OnlyTheFirstWriteFailureAfterAnOpenIsReported) {
   Write(ref, "abc");
   Write(ref, "def");
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0].messageClass, 3);
-  EXPECT_EQ(Reports()[0].text, "Could not write the file");
+  EXPECT_EQ(Reports()[0].messageClass, 5);
+  EXPECT_EQ(Reports()[0].text, "Could not write the file \"/dev/full\": No space left on device");
   EXPECT_EQ(FileErrorHookCodes(), std::vector<int>{-1});
   EXPECT_FALSE(FileErrorOccurred());
   FileClose(ref);
@@ -224,17 +226,54 @@ TEST_F(FileTableTest, OnlyTheFirstWriteFailureAfterAnOpenIsReported) {
 
 TEST_F(FileTableTest, AFileThatReplacesAnotherReportsItsWriteFailureOnceWhenItCloses) {
   // While it is written, the writer's own output goes to it: a report made
-  // then would be lost with the file.
+  // then would be lost with the file. The report names the file it is to
+  // replace, with the system's reason; a file-size limit makes the writes
+  // fail.
   FileRef ref = -1;
   bool end = false;
-  ASSERT_FALSE(FileOpen(SpecOf("/dev/full"), FileOpenMode::Create, ref, end));
-  Write(ref, "abc");
-  Write(ref, "def");
+  ASSERT_FALSE(FileOpen(SpecOf(PathOf("Temp of t.qel")), FileOpenMode::Create, ref, end, PathOf("t.qel")));
+  {
+    const test::FileSizeLimit limit(2);
+    Write(ref, "abc");
+    Write(ref, "def");
+  }
   EXPECT_TRUE(Reports().empty());
   FileClose(ref);
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0].text, "Could not write the file");
+  EXPECT_EQ(Reports()[0].text, "Could not write the file \"" + PathOf("t.qel") + "\": File too large");
+  EXPECT_EQ(Reports()[0].messageClass, 5);
   EXPECT_TRUE(FileErrorOccurred());
+}
+
+TEST_F(FileTableTest, AnOpenNeverWaitsOnAPipeAndTakesOnlyRegularFiles) {
+  // Nobody writes or reads the pipe: an open that waited would never end.
+  ASSERT_EQ(mkfifo(PathOf("pipe").c_str(), 0600), 0);
+  std::filesystem::create_directory(PathOf("folder"));
+  struct Case {
+    std::string path;
+    FileOpenMode mode;
+    std::string reason;
+  } cases[] = {
+      {PathOf("pipe"), FileOpenMode::Read, "it is not a regular file (a named pipe, a socket or a device)"},
+      {PathOf("pipe"), FileOpenMode::Append, "it is not a regular file (a named pipe, a socket or a device)"},
+      {PathOf("pipe"), FileOpenMode::ReadWrite, "it is not a regular file (a named pipe, a socket or a device)"},
+      {"/dev/null", FileOpenMode::Read, "it is not a regular file (a named pipe, a socket or a device)"},
+      {PathOf("folder"), FileOpenMode::Read, "Is a directory"},
+  };
+  for (const Case &c : cases) {
+    Reports().clear();
+    FileRef ref = -1;
+    bool end = false;
+    EXPECT_TRUE(FileOpen(SpecOf(c.path), c.mode, ref, end)) << c.path;
+    EXPECT_FALSE(FileSlotIsOpen(ref));
+    ASSERT_EQ(Reports().size(), 1u) << c.path;
+    EXPECT_EQ(Reports()[0].text, "Cannot open the file \"" + c.path + "\": " + c.reason) << c.path;
+  }
+  // A log may still go to a terminal or a device.
+  FileRef ref = -1;
+  bool end = false;
+  EXPECT_FALSE(FileOpen(SpecOf("/dev/null"), FileOpenMode::Append, ref, end));
+  FileClose(ref);
 }
 
 TEST_F(FileTableTest, SeekInsideTheBufferIsServedFromItAndTellIsTheSystemPosition) {
@@ -289,7 +328,8 @@ TEST_F(FileTableTest, DeleteAnswersByWhatWentWrong) {
     EXPECT_EQ(Reports().size(), c.reports) << c.name;
   }
   EXPECT_FALSE(std::filesystem::exists(PathOf("gone.txt")));
-  EXPECT_EQ(Reports()[0].messageClass, 3);
+  EXPECT_EQ(Reports()[0].messageClass, 5);
+  EXPECT_EQ(Reports()[0].text, "Could not write the file \"" + PathOf("adir") + "\": Is a directory");
   EXPECT_EQ(FileErrorHookCodes(), std::vector<int>{0});
 }
 
@@ -308,16 +348,18 @@ TEST_F(FileTableTest, ReplaceFilePutsTheNewFileInPlaceOrKeepsTheOld) {
   EXPECT_FALSE(std::filesystem::exists(PathOf("Temp of plan.txt")));
   EXPECT_TRUE(Reports().empty());
 
-  // A failed rename keeps both files and reports the target.
+  // A failed rename keeps the target, leaves no temporary file behind and
+  // reports the target with the reason.
   Services().isAborted = [] { return false; };
   std::filesystem::create_directory(PathOf("busy"));
   WriteFile("busy/inside", "x");
   WriteFile("Temp of busy", "data");
   ReplaceFile(SpecOf(PathOf("Temp of busy")), SpecOf(PathOf("busy")));
-  EXPECT_EQ(ReadFile("Temp of busy"), "data");
+  EXPECT_EQ(ReadFile("busy/inside"), "x");
+  EXPECT_FALSE(std::filesystem::exists(PathOf("Temp of busy")));
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0].messageClass, 3);
-  EXPECT_NE(Reports()[0].text.find(PathOf("busy")), std::string::npos);
+  EXPECT_EQ(Reports()[0].messageClass, 5);
+  EXPECT_EQ(Reports()[0].text, "Could not write the file \"" + PathOf("busy") + "\": Is a directory");
 }
 
 TEST_F(FileTableTest, RelativeAndBackslashPathsResolveAgainstTheEngineDirectory) {

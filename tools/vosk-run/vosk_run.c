@@ -293,6 +293,9 @@ static int PrintVersion(void) {
 }
 
 int main(int argc, char **argv) {
+  /* Past a file-size limit a write fails and the engine reports it, keeping
+  ** the old file; the signal's default would end the program mid-save. */
+  signal(SIGXFSZ, SIG_IGN);
   const char *model = NULL;
   bool optionsEnded = false;
   int first = 1;
