@@ -199,11 +199,17 @@ static void NotProvided(void) {
   CHECK(p_getlpcallbackfunc(0, &progress) == n);
   CHECK(p_setnlpcallbackfunc(0, NULL) == n);
   CHECK(p_getnlpcallbackfunc(0, &progress) == n);
-  CHECK(p_setmipcallbackfunc(0, NULL) == n);
   CHECK(p_getmipcallbackfunc(0, &progress) == n);
   CHECK(p_getcallbackinfo(0, 0, 0, &k) == n);
   CHECK(p_lprewrite(0, "x") == n);
   CHECK(k == -1 && d == -1 && c == '?' && progress == NULL);
+}
+
+/* The progress callback is the one of the family provided: set on the null
+** problem (null clears it) or on a problem held, refused for another. */
+static void ProgressCallback(void) {
+  CHECK(p_setmipcallbackfunc(0, NULL) == VOSKOPT_OK);
+  CHECK(p_setmipcallbackfunc(999999, NULL) == VOSKOPT_BAD_ARGUMENT);
 }
 
 static int Near(double a, double b) { return fabs(a - b) <= 1e-9; }
@@ -450,6 +456,7 @@ int main(int argc, char **argv) {
   Parameters();
   UnknownHandles();
   NotProvided();
+  ProgressCallback();
   Solves();
   RangesHoldTheBasis();
   NonlinearSolves();
