@@ -15,7 +15,7 @@
 namespace voskopt {
 
 // An initialized application that writes nothing and reads no options
-// file, with the iteration limit (1020, else Ipopt's own 3000) and the
+// file, with the iteration limit (1020, else 1,000) and the
 // seconds left (when finite); null when Ipopt could not be initialized.
 Ipopt::SmartPtr<Ipopt::IpoptApplication> QuietIpopt(const Problem &p, double secondsLeft);
 

@@ -19,11 +19,12 @@ struct ParameterSet {
   VoskoptProgress progress = nullptr;
 };
 
-// Ipopt's iteration bound when none was set: Ipopt's own default, so a
-// search that converges converges as before, while one that runs away (an
-// unbounded objective creeping outwards) ends within a second with an
-// iteration-limit or unbounded status instead of never. The simplex needs
-// no such bound: it ends by itself, so 1020 unset leaves it unbounded.
+// Ipopt's iteration bound when none was set. A search that converges takes
+// tens of iterations, seldom some hundreds; one that runs away (an
+// unbounded objective creeping outwards, a step at a time) ends after
+// about half a second with an iteration-limit or unbounded status instead
+// of never. A model that needs more sets 1020. The simplex needs no such
+// bound: it ends by itself, so 1020 unset leaves it unbounded.
 inline constexpr int32_t kInteriorIterationDefault = 1000;
 
 // The iteration limit of an interior-point run: the one set, else

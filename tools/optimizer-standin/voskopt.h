@@ -205,7 +205,7 @@ typedef int32_t VoskoptProblem;
 **        fails only for reasons a retry cannot change)
 **   999  keep data for infeasibility analysis (0 or 1)
 **   1020 iteration limit (> 0); unset: none for the simplex, which ends by
-**        itself, and 3000 for Ipopt (quadratic and non-linear problems),
+**        itself, and 1000 for Ipopt (quadratic and non-linear problems),
 **        so that a search running away ends with status 5, 6 or 3
 **   2015 integer-solution limit (> 0)
 **   2017 branch-and-bound node limit (> 0)
