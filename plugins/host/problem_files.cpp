@@ -17,6 +17,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -166,8 +168,11 @@ void LpRead(const ArrayRef &arguments, Value &result) {
 // API names a file, so it is handed the temporary file's name; its
 // descriptor, kept open meanwhile, syncs what was written. Answers the
 // library's code, or VOSKOPT_IO_ERROR when a step of the replacement
-// failed; the temporary file is gone either way.
+// failed; the temporary file is gone either way. A file the user may not
+// write is refused as before, when it was opened in place: the rename
+// would otherwise replace it.
 int32_t WriteReplacing(const std::string &target, const std::function<int32_t(const char *)> &write) {
+  if (access(ResolveLinkedPath(target).c_str(), W_OK) != 0 && errno != ENOENT) return VOSKOPT_IO_ERROR;
   std::string temporary;
   int error = 0;
   const int descriptor = CreateTemporaryFor(target, temporary, error);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -245,6 +246,17 @@ TEST_F(ProblemFileTest, AFailedWriteLeavesTheOldFileWhole) {
     std::ifstream in(InData(name), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old) << name;
   }
+  // A file the user may not write stays as it was, as it did when written
+  // in place.
+  std::filesystem::permissions(InData("p.lp"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  if (access(InData("p.lp").c_str(), W_OK) != 0) {  // root may write it all the same
+    EXPECT_NE(Eval("LpWrite(Big, 'p.lp')").find("in function LpWrite."), std::string::npos);
+    std::ifstream in(InData("p.lp"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  }
+  std::filesystem::permissions(InData("p.lp"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
   // Without the limit both are written and replace the old files.
   EXPECT_EQ(Eval("LpWrite(Big, 'p.lp')"), InData("p.lp") + "\n");
   EXPECT_EQ(Eval("LpWriteIIS(BigInf, 'iis.lp')"), InData("iis.lp") + "\n");
