@@ -99,6 +99,10 @@ void AssignToObject(ObjectId object, const Value &written, Value &result) {
     if (!SettleWarningsBeforeStoring(result)) return;
     Value kept = result;
     if (!WithoutUnnamedIndexes(kept)) return;
+    if (!StorableAsDefinitionText(object, kept, "definition")) {
+      result.Clear();
+      return;
+    }
     SystemVariableOverride style(kArrayStyleVariable, kTableCallStyle);
     SystemVariableOverride digits(kSignificantDigitsVariable, kStoredDefinitionDigits);
     StoredDefinitionScope stored;

@@ -3,12 +3,16 @@
 */
 #include "objects/value_text_attribute.h"
 
+#include <string>
+
 #include "objects/attribute_store.h"
 #include "objects/builtin_texts.h"
 #include "objects/object_store_services.h"
+#include "objects/record_accessors.h"
 #include "objects/system_variables.h"
 #include "runtime/array.h"
 #include "runtime/host_hooks.h"
+#include "runtime/messages.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
 #include "runtime/value_text.h"
@@ -52,7 +56,44 @@ void CopyBody(const Value &from, Value &to) {
   ValueFromArrayRef(to, copy);
 }
 
+/* The first value inside `value` (itself, an element at any depth of its
+** arrays, or what a reference refers to) whose printed form does not read
+** back; null when there is none. */
+const Value *FirstUnreadable(const Value &value) {
+  switch (value.kind) {
+    case kByteBlock:
+    case kOpaque:
+    case kUnusedKind13:
+    case kWarning: return &value;
+    case kReference: {
+      const Value *inner = ValueAsReference(value);
+      return inner != nullptr ? FirstUnreadable(*inner) : nullptr;
+    }
+    case kArray: {
+      if (value.Pointer() == nullptr) return nullptr;
+      ArrayBody *body = ValueAsArray(value);
+      const int32_t stored = body->IsConstant() ? 1 : body->count;
+      for (int32_t i = 1; i <= stored; ++i)
+        if (const Value *inside = FirstUnreadable(body->Element(i))) return inside;
+      return nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
 }  // namespace
+
+bool StorableAsDefinitionText(ObjectId id, const Value &value, const char *what) {
+  const Value *unreadable = FirstUnreadable(value);
+  if (unreadable == nullptr) return true;
+  Tex printed;
+  ValueToText(printed, *unreadable, 0);
+  const std::string name(ObjectName(id).LowerTail().View());
+  ReportText("The value " + std::string(printed.View()) + " has no text that reads back, so it cannot be stored as " +
+                 "the " + what + " of " + name + "; the " + what + " of " + name + " is unchanged.",
+             MessageClass::EvaluationError);
+  return false;
+}
 
 SystemVariableExchange InstallSystemVariableExchange(SystemVariableExchange exchange) {
   const SystemVariableExchange previous = gExchange;

@@ -53,6 +53,14 @@ Tex StoredValueText(const Value &value, ObjectId id);
 ** the object's own list is what its definition makes of it; any other
 ** value is returned as it is. */
 Value OwnListAsPlainList(const Value &value, ObjectId id);
+/* True when the value may be stored as the text of object id's `what`
+** ("definition", "check"). A value that holds, at any depth of arrays or
+** references, one whose printed form does not read back (an optimization
+** problem or other opaque object, printed as its name between guillemets;
+** a memory block; a Warning) may not: its text would fail to read when the
+** object is next computed or the model opened. Then this reports, as an
+** evaluation error, that the text is left as it was, and answers false. */
+bool StorableAsDefinitionText(ObjectId id, const Value &value, const char *what);
 /* WriteValueTextToAttribute, then the host is told of the text attribute. */
 void SetAttributeValueText(ObjectId id, int32_t n, const Value &value);
 

@@ -177,6 +177,8 @@ void AssignAttributeOf(const Value &operands, const Value &value) {
     SetAttribute(target, n, value);
     return;
   }
+  if (n == kAttrDefinitionText && !StorableAsDefinitionText(target, value, "definition")) return;
+  if (n == kAttrCheckText && !StorableAsDefinitionText(target, value, "check")) return;
   Tex text;
   {
     SavedSystemVariable style(kValueTextStyleVariable, kTableCallStyle);

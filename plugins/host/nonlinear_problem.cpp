@@ -380,6 +380,7 @@ void NlpProblem::Solve() {
   const ArrayRef oneArgument(1, false);
   if (decisionIsParameter) frame.emplace(CurrentEvalObject(), EvalDepth(), oneArgument, 1);
   if (!initialValuesGiven && !decisionIsParameter) TakeInitialValues(*this);
+  const uint32_t breaksBefore = UserBreaksTaken();
   {
     const SavedModelValues saved(*this);
     callbackFailure = nullptr;
@@ -391,7 +392,13 @@ void NlpProblem::Solve() {
       std::rethrow_exception(failure);
     }
   }
-  solved = !hasPendingMessage && !IsAborted();
+  // A run the user broke off counts as solved: the library keeps its
+  // "user interrupted" status for the next query, which would otherwise
+  // start the same run again (one that never ends, each time). A message
+  // or an error from the model's expressions leaves it unsolved, for the
+  // next query to report again.
+  const bool userBroke = UserBreaksTaken() != breaksBefore;
+  solved = !hasPendingMessage && (!IsAborted() || userBroke);
 }
 
 void NlpProblem::FetchSolution() {

@@ -15,6 +15,7 @@
 #include "platform/directories.h"
 #include "platform/module_loader.h"
 #include "plugins/host/optimizer_problems.h"
+#include "runtime/error_state.h"
 #include "runtime/settings.h"
 
 namespace vosk {
@@ -31,6 +32,12 @@ template <class Entry, class... Arguments>
 int32_t CallEntry(Entry entry, Arguments... arguments) {
   return entry != nullptr ? entry(arguments...) : 0;
 }
+
+// The library's progress callback: a user break asked for during a
+// branch-and-bound search stops it (status 12 or 13), as the non-linear
+// callbacks stop theirs. The abort poll takes the break, so the query that
+// solves ends as aborted.
+int32_t StopOnUserBreak(VoskoptProblem, int32_t) { return IsAborted() ? 1 : 0; }
 
 void StartOptimizerBinding() {
   // Registered after the built-in table's placeholder, so this test is the
@@ -65,6 +72,8 @@ bool LoadSolverLibrary() {
     int32_t columns = 0, rows = 0, integers = 0;
     (void)CallEntry(entries.getproblimits, VOSKOPT_NO_PROBLEM, type, &columns, &rows, &integers);
   }
+  // Set on the null problem, the callback holds for every problem loaded.
+  (void)CallEntry(entries.setmipcallbackfunc, VOSKOPT_NO_PROBLEM, StopOnUserBreak);
   return true;
 }
 

@@ -53,7 +53,10 @@ std::string SolverLibraryFile(const std::string &setting, const std::string &eng
 
 // Loads the library that the machine setting SolverDLL names and binds its
 // entry points; the getproblimits entry, when present, is then asked for
-// the limits of problem types 8, 16, 64 and 32 (answers not kept). True
+// the limits of problem types 8, 16, 64 and 32 (answers not kept), and
+// setmipcallbackfunc, when present, is given the callback that stops a
+// branch-and-bound search on a user break (on the null problem, so for
+// every problem). True
 // when a library was loaded, whatever it lacks. A library that cannot be
 // loaded leaves every slot null and reports nothing. The library stays
 // loaded until the process ends; every call rebinds from scratch.

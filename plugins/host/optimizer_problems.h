@@ -117,7 +117,8 @@ class NlpProblem : public LpProblem {
   int32_t MemorySize() const override;
 
   // Runs the optimizer with the model's values saved and put back around
-  // it; solved only when no callback left a message and nothing aborted.
+  // it; solved only when no callback left a message and nothing but a user
+  // break aborted (a broken-off run keeps its status 12 or 13).
   void Solve() override;
   // Reports the callbacks' message (or the abort) after the solve as an
   // xLpException; without a handle, message 40311.

@@ -6,7 +6,8 @@
 // is refused with the operation's own message rather than cut, since a cut
 // name names another file. An entry point the library lacks would answer
 // 0, which these calls take for success (and LPFINDIIS for a subset of
-// none), so each asks the binding first.
+// none), so each asks the binding first. Written files replace their
+// target whole, as the model saves do.
 //
 // A problem read from a file keeps placeholder arrays in the engine; its
 // coefficients live in the library only. Local indexes made for it belong
@@ -14,11 +15,12 @@
 // when its last Value goes, and with it when a read fails.
 #include "plugins/host/problem_files.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "objects/object_map.h"
 #include "runtime/error_state.h"
 #include "runtime/file_failures.h"
+#include "runtime/file_replacement.h"
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/paths.h"
@@ -181,22 +184,53 @@ void LpRead(const ArrayRef &arguments, Value &result) {
   OpaqueObject::Release(problem);
 }
 
-// LPWRITE and LPWRITEIIS; both keep LPWRITE's wording in their messages.
+// The library writes into a temporary file beside the target, which then
+// replaces the target whole (runtime/file_replacement.h): whatever fails
+// on the way (a full disk, a file-size limit, the library's own failure,
+// the process ended midway) leaves the old file as it was. The library's
+// API names a file, so it is handed the temporary file's name; its
+// descriptor, kept open meanwhile, syncs what was written. Answers the
+// library's code, or VOSKOPT_IO_ERROR when a step of the replacement
+// failed; the temporary file is gone either way. A file the user may not
+// write is refused as before, when it was opened in place: the rename
+// would otherwise replace it.
+int32_t WriteReplacing(const std::string &target, const std::function<int32_t(const char *)> &write) {
+  if (access(ResolveLinkedPath(target).c_str(), W_OK) != 0 && errno != ENOENT) return VOSKOPT_IO_ERROR;
+  std::string temporary;
+  int error = 0;
+  const int descriptor = CreateTemporaryFor(target, temporary, error);
+  if (descriptor < 0) return VOSKOPT_IO_ERROR;
+  const int32_t code = write(temporary.c_str());
+  if (code != VOSKOPT_OK) {
+    (void)close(descriptor);
+    DiscardTemporary(temporary);
+    return code;
+  }
+  if (!FinishTemporary(descriptor, error) || !MoveTemporaryOver(temporary, target, error)) {
+    DiscardTemporary(temporary);
+    return VOSKOPT_IO_ERROR;
+  }
+  return VOSKOPT_OK;
+}
+
+// LPWRITE and LPWRITEIIS; each names itself in its messages (LPWRITE's
+// bad-parameter message keeps its own spelling, "Lpwrite").
 void WriteFile(const ArrayRef &arguments, const char *builtin, bool subset, Value &result) {
   LpProblem &p = LinearProblemArgument(arguments, builtin);
   const SolverEntryPoints &entries = TheSolverEntryPoints();
   RequireEntry(subset ? entries.iiswrite != nullptr : entries.lpwrite != nullptr, builtin);
   const ResolvedName file = ResolveFileName(arguments, 2);
-  if (!file.fits) Fail(kMessageLpWriteIoError, file.path);
-  int32_t code = 0;
-  if (subset) {
-    (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
-    code = SolverIiswrite(p.handle, file.path.c_str());
-  } else {
-    code = SolverLpwrite(p.handle, file.path.c_str());
-  }
-  if (code == VOSKOPT_BAD_ARGUMENT) Fail(kMessageLpWriteBadParameter);
-  if (code == VOSKOPT_IO_ERROR) Fail(kMessageLpWriteIoError, file.path);
+  auto ioError = [&] {
+    ReportMessage2(kMessageLpWriteIoError, file.path.c_str(), builtin, MessageClass::EvaluationError);
+    throw xLpException();
+  };
+  if (!file.fits) ioError();
+  if (subset) (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
+  const int32_t code = WriteReplacing(file.path, [&](const char *path) {
+    return subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path);
+  });
+  if (code == VOSKOPT_BAD_ARGUMENT) Fail(kMessageLpWriteBadParameter, subset ? builtin : "Lpwrite");
+  if (code == VOSKOPT_IO_ERROR) ioError();
   result.SetText(TexFromCString(file.path.c_str()));
 }
 

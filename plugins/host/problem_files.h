@@ -20,8 +20,8 @@ inline constexpr int32_t kLpFindIisId = 161;
 
 inline constexpr int32_t kMessageNotLinearProblem = 40302;  // %1%: the built-in's name
 inline constexpr int32_t kMessageNoOptimizerEntry = 40303;  // %1%: the built-in's name
-inline constexpr int32_t kMessageLpWriteIoError = 40304;    // %1%: the full path
-inline constexpr int32_t kMessageLpWriteBadParameter = 40305;
+inline constexpr int32_t kMessageLpWriteIoError = 40304;    // %1%: the full path, %2%: the built-in's name
+inline constexpr int32_t kMessageLpWriteBadParameter = 40305;  // %1%: the built-in's name
 inline constexpr int32_t kMessageLpReadCannotParse = 40306;  // %1%: the full path
 inline constexpr int32_t kMessageLpReadVarsLength = 40307;
 inline constexpr int32_t kMessageLpReadConstraintsLength = 40308;

@@ -18,6 +18,7 @@
 using VoskoptProblem = int32_t;
 using VoskoptEvaluate = void *;
 using VoskoptJacobian = void *;
+using VoskoptProgress = int32_t (*)(VoskoptProblem, int32_t);
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -171,6 +172,9 @@ FAKE_EXPORT int32_t lpread(VoskoptProblem lp, const char *, int32_t *objsense, i
 FAKE_EXPORT int32_t lpwrite(VoskoptProblem, const char *) { return Answer(kFakeLpwrite); }
 FAKE_EXPORT int32_t iiswrite(VoskoptProblem, const char *) { return Answer(kFakeIiswrite); }
 
+// The load hands the null problem the engine's break poll: taken, never used.
+FAKE_EXPORT int32_t setmipcallbackfunc(VoskoptProblem, VoskoptProgress) { return 0; }
+
 // The entry points the engine binds but never calls: present, never counted.
 #define FAKE_UNCALLED(name) \
   FAKE_EXPORT int32_t name() { return 0; }
@@ -189,7 +193,6 @@ FAKE_UNCALLED(setlpcallbackfunc)
 FAKE_UNCALLED(getlpcallbackfunc)
 FAKE_UNCALLED(setnlpcallbackfunc)
 FAKE_UNCALLED(getnlpcallbackfunc)
-FAKE_UNCALLED(setmipcallbackfunc)
 FAKE_UNCALLED(getmipcallbackfunc)
 FAKE_UNCALLED(getcallbackinfo)
 FAKE_UNCALLED(lprewrite)

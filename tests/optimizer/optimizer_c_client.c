@@ -199,11 +199,44 @@ static void NotProvided(void) {
   CHECK(p_getlpcallbackfunc(0, &progress) == n);
   CHECK(p_setnlpcallbackfunc(0, NULL) == n);
   CHECK(p_getnlpcallbackfunc(0, &progress) == n);
-  CHECK(p_setmipcallbackfunc(0, NULL) == n);
   CHECK(p_getmipcallbackfunc(0, &progress) == n);
   CHECK(p_getcallbackinfo(0, 0, 0, &k) == n);
   CHECK(p_lprewrite(0, "x") == n);
   CHECK(k == -1 && d == -1 && c == '?' && progress == NULL);
+}
+
+static int32_t progressAsked = 0;
+static int32_t StopAtOnce(VoskoptProblem lp, int32_t where) {
+  (void)lp;
+  CHECK(where == VOSKOPT_PROGRESS_NODE);
+  ++progressAsked;
+  return 1;
+}
+
+/* The progress callback is the one of the family provided: set on the null
+** problem (null clears it) or on a problem held, refused for another. A
+** callback that answers 1 stops a branch-and-bound search, GLPK's and the
+** one over Ipopt relaxations alike, with no integer point found (13); the
+** continuous programs never ask it. */
+static void ProgressCallback(void) {
+  CHECK(p_setmipcallbackfunc(0, NULL) == VOSKOPT_OK);
+  CHECK(p_setmipcallbackfunc(999999, NULL) == VOSKOPT_BAD_ARGUMENT);
+  const double c[2] = {5, 4}, rhs[2] = {24, 6}, a[4] = {6, 1, 4, 2}, identity[4] = {1, 0, 0, 1};
+  int32_t status = -1;
+  for (int quadratic = 0; quadratic <= 1; ++quadratic) {
+    VoskoptProblem p = p_loadlp("mip", 2, 2, -1, c, rhs, "LL", NULL, NULL, NULL, a, kLower, kUpper, NULL, 2, 2, 4);
+    if (quadratic) CHECK(p_loadquad(p, NULL, NULL, NULL, identity, 4, NULL) == VOSKOPT_OK);
+    CHECK(p_setmipcallbackfunc(p, StopAtOnce) == VOSKOPT_OK);
+    progressAsked = 0;
+    CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK);
+    CHECK(progressAsked == 0 && status == VOSKOPT_STATUS_OPTIMAL);
+    CHECK(p_loadctype(p, "II") == VOSKOPT_OK && p_mipoptimize(p) == VOSKOPT_OK);
+    CHECK(p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK);
+    CHECK(progressAsked >= 1 && status == VOSKOPT_STATUS_USER_STOP_INFEASIBLE);
+    CHECK(p_setmipcallbackfunc(p, NULL) == VOSKOPT_OK && p_mipoptimize(p) == VOSKOPT_OK);
+    CHECK(p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK && status == VOSKOPT_STATUS_MIP_OPTIMAL);
+    CHECK(p_unloadprob(&p) == VOSKOPT_OK);
+  }
 }
 
 static int Near(double a, double b) { return fabs(a - b) <= 1e-9; }
@@ -450,6 +483,7 @@ int main(int argc, char **argv) {
   Parameters();
   UnknownHandles();
   NotProvided();
+  ProgressCallback();
   Solves();
   RangesHoldTheBasis();
   NonlinearSolves();

@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -193,8 +200,9 @@ TEST_F(ProblemFileTest, FailuresReportTheirMessageAndGiveEmpty) {
        "An I/O error occurred when trying to open or write the file " + longName + " in function LpWrite"},
       {"LpWriteIIS(Inf, 'no/such/dir.lp')",
        "An I/O error occurred when trying to open or write the file " + InData("no/such/dir.lp") +
-           " in function LpWrite"},
+           " in function LpWriteIIS."},
       {"LpWrite(Qp, 'qp.lp')", "Bad parameter to Lpwrite"},
+      {"LpWriteIIS(LpDefine(Vars, Cons, C, 1/0, B), 'inf.lp')", "Bad parameter to LpWriteIIS."},
       // An infinite coefficient would be written as a word no reader takes.
       {"LpWrite(LpDefine(Vars, Cons, C, 1/0, B), 'inf.lp')", "Bad parameter to Lpwrite"},
   };
@@ -210,6 +218,59 @@ TEST_F(ProblemFileTest, FailuresReportTheirMessageAndGiveEmpty) {
   EXPECT_FALSE(std::filesystem::exists(InData("inf.lp")));
   std::error_code error;
   EXPECT_FALSE(std::filesystem::exists(data_ / longName, error));
+}
+
+// A file-size limit stands for a full disk: the write fails midway, and
+// the file it was to replace stays as it was, byte for byte, with nothing
+// left beside it. Each file that would be written is over the limit.
+TEST_F(ProblemFileTest, AFailedWriteLeavesTheOldFileWhole) {
+  Send("Index Many\nMany := 1..3000\nIndex Two\nTwo := 1..2\n"
+       "Variable Big\nBig := LpDefine(Many, Two, Many, (Many > Two) + 1, Two, maximize: 1, lb: 0)\n"
+       "Variable BigInf\nBigInf := LpDefine(Many, Two, 0, 1, if Two = 1 then 1 else 5, "
+       "if Two = 1 then '<=' else '>=', lb: 0)\n");
+  const std::string old = "\\ the old problem\nMaximize\n obj: x1\nSubject To\n c1: x1 <= 1\nEnd\n";
+  for (const char *name : {"p.lp", "iis.lp"}) home_.WriteFile(std::string("data/") + name, old);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = 4096;
+  void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const std::string written = Eval("LpWrite(Big, 'p.lp')"), subset = Eval("LpWriteIIS(BigInf, 'iis.lp')");
+  (void)setrlimit(RLIMIT_FSIZE, &saved);
+  (void)std::signal(SIGXFSZ, savedSignal);
+  EXPECT_NE(written.find("An I/O error occurred when trying to open or write the file " + InData("p.lp") +
+                         " in function LpWrite."),
+            std::string::npos)
+      << written;
+  EXPECT_NE(subset.find("An I/O error occurred when trying to open or write the file " + InData("iis.lp") +
+                        " in function LpWriteIIS."),
+            std::string::npos)
+      << subset;
+  std::vector<std::string> files;
+  for (const auto &entry : std::filesystem::directory_iterator(data_)) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"iis.lp", "p.lp"}));
+  for (const char *name : {"p.lp", "iis.lp"}) {
+    std::ifstream in(InData(name), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old) << name;
+  }
+  // A file the user may not write stays as it was, as it did when written
+  // in place.
+  std::filesystem::permissions(InData("p.lp"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  if (access(InData("p.lp").c_str(), W_OK) != 0) {  // root may write it all the same
+    EXPECT_NE(Eval("LpWrite(Big, 'p.lp')").find("in function LpWrite."), std::string::npos);
+    std::ifstream in(InData("p.lp"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  }
+  std::filesystem::permissions(InData("p.lp"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  // Without the limit both are written and replace the old files.
+  EXPECT_EQ(Eval("LpWrite(Big, 'p.lp')"), InData("p.lp") + "\n");
+  EXPECT_EQ(Eval("LpWriteIIS(BigInf, 'iis.lp')"), InData("iis.lp") + "\n");
+  EXPECT_GT(std::filesystem::file_size(InData("p.lp")), 4096u);
+  EXPECT_GT(std::filesystem::file_size(InData("iis.lp")), 4096u);
 }
 
 // The same engine over the fake library that answers everything with 7.

@@ -3,13 +3,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 namespace voskopt {
 
 namespace {
 
 // Depth-first branch-and-bound: branch on the most fractional integer
-// column, prune by the incumbent.
+// column, prune by the relaxations' bounds against the incumbent.
 class BranchAndBound {
  public:
   BranchAndBound(const Problem &p, const RelaxationSolver &solve, const ObjectiveAt &objective)
@@ -23,8 +24,10 @@ class BranchAndBound {
         sign_(p.objectiveSense == -1 ? -1.0 : 1.0) {}
 
   int Run(Relaxation &best) {
-    Node(p_.lowerBounds, p_.upperBounds);
+    Node(p_.lowerBounds, p_.upperBounds, -sign_ * std::numeric_limits<double>::infinity());
     best = incumbent_;
+    if (stop_ == Stop::User)
+      return found_ ? VOSKOPT_STATUS_USER_STOP_FEASIBLE : VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
     if (stop_ == Stop::Solutions) return VOSKOPT_STATUS_MIP_SOLUTION_LIMIT;
     if (stop_ == Stop::Nodes) return found_ ? VOSKOPT_STATUS_NODES_FEASIBLE : VOSKOPT_STATUS_NODES_INFEASIBLE;
     if (stop_ == Stop::Time) return found_ ? VOSKOPT_STATUS_MIP_TIME_FEASIBLE : VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
@@ -33,7 +36,16 @@ class BranchAndBound {
   }
 
  private:
-  enum class Stop { None, Nodes, Solutions, Time, Failed };
+  enum class Stop { None, Nodes, Solutions, Time, Failed, User };
+
+  // Whether a node bounded by `bound` may still hold a better integer
+  // point. The relaxations are solved to about 1e-8, so a bound within
+  // 1e-6 (relative beyond 1) of the incumbent holds nothing better.
+  bool MayImprove(double bound) const {
+    if (!found_) return true;
+    const double margin = 1e-6 * std::fmax(1.0, std::fabs(incumbent_.objective));
+    return sign_ * bound < sign_ * incumbent_.objective - margin;
+  }
 
   double SecondsLeft() const {
     if (seconds_ >= VOSKOPT_INFINITY) return VOSKOPT_INFINITY;
@@ -41,11 +53,18 @@ class BranchAndBound {
     return seconds_ - used.count();
   }
 
-  void Node(std::vector<double> lower, std::vector<double> upper) {
+  void Node(std::vector<double> lower, std::vector<double> upper, double parentBound) {
     if (stop_ != Stop::None) return;
     // A branch below a fractional bound holds no point: nothing to solve.
     for (int i = 0; i < p_.variables; ++i)
       if (lower[i] > upper[i]) return;
+    // A child is no better than its parent's relaxation: once the
+    // incumbent matches that, the node needs no solve.
+    if (!MayImprove(parentBound)) return;
+    if (ProgressAsksToStop(p_)) {
+      stop_ = Stop::User;
+      return;
+    }
     if (++nodes_ > nodeLimit_) {
       stop_ = Stop::Nodes;
       return;
@@ -65,7 +84,8 @@ class BranchAndBound {
       stop_ = Stop::Failed;
       return;
     }
-    if (found_ && sign_ * r.objective >= sign_ * incumbent_.objective - 1e-9) return;
+    const double bound = std::isnan(r.bound) ? r.objective : r.bound;
+    if (!MayImprove(bound)) return;
     int column = -1;
     double worst = 0;
     for (int i = 0; i < p_.variables; ++i) {
@@ -91,11 +111,11 @@ class BranchAndBound {
     upLower[column] = std::ceil(v);
     // The nearer side first.
     if (v - std::floor(v) < 0.5) {
-      Node(lower, downUpper);
-      Node(upLower, upper);
+      Node(lower, downUpper, bound);
+      Node(upLower, upper, bound);
     } else {
-      Node(upLower, upper);
-      Node(lower, downUpper);
+      Node(upLower, upper, bound);
+      Node(lower, downUpper, bound);
     }
   }
 

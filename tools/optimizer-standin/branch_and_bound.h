@@ -5,6 +5,7 @@
 #define VOSKOPT_BRANCH_AND_BOUND_H
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "problem_table.h"
@@ -16,6 +17,10 @@ struct Relaxation {
   int status = 203;  // the library's code
   bool feasible = false;
   double objective = 0;
+  // What no integer point of the node can beat (in the problem's own
+  // sense): the relaxation's optimum, which a solver may strengthen by
+  // what it knows of integer points; NaN: the objective.
+  double bound = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> values, reducedCosts, duals;
 };
 
@@ -28,10 +33,13 @@ using ObjectiveAt = std::function<double(const std::vector<double> &x)>;
 
 // Without integer columns: one relaxation under the time limit, its status
 // answered. With them: branches on the most fractional integer column
-// (binary columns within [0, 1]), the nearer side first, pruned by the
-// incumbent, with the node, solution and time limits of p's parameters;
-// answers the integer status (a failing relaxation's own status ends the
-// search) and leaves the incumbent in best.
+// (binary columns within [0, 1]), the nearer side first; a node whose
+// relaxation's bound (or its parent's, once a better incumbent is known)
+// cannot beat the incumbent is pruned. The node, solution and time limits
+// of p's parameters hold, and the caller's progress callback is asked
+// before each node (a stop answers 12 or 13). Answers the integer status (a
+// failing relaxation's own status ends the search) and leaves the
+// incumbent in best.
 int SolveWithIntegerColumns(const Problem &p, const RelaxationSolver &solve, const ObjectiveAt &objective,
                             Relaxation &best);
 

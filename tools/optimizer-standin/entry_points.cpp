@@ -279,6 +279,14 @@ int32_t setdblparam(VoskoptProblem lp, int32_t whichparam, double newvalue) {
   return SetParameter(lp, SetDoubleParameter, whichparam, newvalue);
 }
 
+// Like a parameter: on the null problem it becomes the default of every
+// later load. Null removes the callback.
+int32_t setmipcallbackfunc(VoskoptProblem lp, VoskoptProgress callback) {
+  Problem *p = FindProblem(lp);
+  if (p == nullptr && lp != VOSKOPT_NO_PROBLEM) return VOSKOPT_BAD_ARGUMENT;
+  (p != nullptr ? p->parameters : NullProblemParameters()).progress = callback;
+  return VOSKOPT_OK;
+}
 
 // --- entry points this library does not provide ------------------------------
 int32_t testnltype(VoskoptProblem, int32_t, const double *, int32_t *, char *, char *) {
@@ -298,7 +306,6 @@ int32_t setlpcallbackfunc(VoskoptProblem, VoskoptProgress) { return VOSKOPT_NOT_
 int32_t getlpcallbackfunc(VoskoptProblem, VoskoptProgress *) { return VOSKOPT_NOT_SUPPORTED; }
 int32_t setnlpcallbackfunc(VoskoptProblem, VoskoptProgress) { return VOSKOPT_NOT_SUPPORTED; }
 int32_t getnlpcallbackfunc(VoskoptProblem, VoskoptProgress *) { return VOSKOPT_NOT_SUPPORTED; }
-int32_t setmipcallbackfunc(VoskoptProblem, VoskoptProgress) { return VOSKOPT_NOT_SUPPORTED; }
 int32_t getmipcallbackfunc(VoskoptProblem, VoskoptProgress *) { return VOSKOPT_NOT_SUPPORTED; }
 int32_t getcallbackinfo(VoskoptProblem, int32_t, int32_t, void *) { return VOSKOPT_NOT_SUPPORTED; }
 int32_t lprewrite(VoskoptProblem, const char *) { return VOSKOPT_NOT_SUPPORTED; }

@@ -10,7 +10,12 @@ Ipopt::SmartPtr<Ipopt::IpoptApplication> QuietIpopt(const Problem &p, double sec
   Ipopt::SmartPtr<Ipopt::IpoptApplication> app = new Ipopt::IpoptApplication(false);
   app->Options()->SetIntegerValue("print_level", 0);
   app->Options()->SetStringValue("sb", "yes");
-  app->Options()->SetIntegerValue("max_iter", IntegerParameter(p.parameters, VOSKOPT_PARAM_ITERATION_LIMIT));
+  // MUMPS's own estimate of its work space, raised by 20 % (Ipopt's default
+  // is 1,000 %): the larger block is taken from the system and given back
+  // at every factorization, which made most of an iteration's time on small
+  // problems. Ipopt raises it itself when a factorization needs more.
+  app->Options()->SetIntegerValue("mumps_mem_percent", 20);
+  app->Options()->SetIntegerValue("max_iter", InteriorIterationLimit(p.parameters));
   if (secondsLeft < VOSKOPT_INFINITY) app->Options()->SetNumericValue("max_cpu_time", std::fmax(secondsLeft, 1e-3));
   std::istringstream noOptionsFile;
   if (app->Initialize(noOptionsFile) != Ipopt::Solve_Succeeded) return nullptr;

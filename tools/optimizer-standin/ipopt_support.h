@@ -15,8 +15,8 @@
 namespace voskopt {
 
 // An initialized application that writes nothing and reads no options
-// file, with the iteration limit (1020) and the seconds left (when finite);
-// null when Ipopt could not be initialized.
+// file, with the iteration limit (1020, else 1,000) and the
+// seconds left (when finite); null when Ipopt could not be initialized.
 Ipopt::SmartPtr<Ipopt::IpoptApplication> QuietIpopt(const Problem &p, double secondsLeft);
 
 // gl and gu [m] by the senses ('R' without range values is an equality).

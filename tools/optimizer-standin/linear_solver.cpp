@@ -152,15 +152,23 @@ int Simplex(const Problem &p, glp_prob *lp) {
   return LpStatus(lp, code);
 }
 
-// The search limits of branch-and-cut, enforced from its callback.
+// The search limits of branch-and-cut, enforced from its callback, and the
+// caller's progress callback, asked at every request of the search but
+// for a new solution (several per node).
 struct SearchLimits {
+  const Problem &problem;
   int solutions, nodes;
   int found = 0;
-  bool solutionLimitHit = false, nodeLimitHit = false;
+  bool solutionLimitHit = false, nodeLimitHit = false, stopAsked = false;
 };
 
 void SearchCallback(glp_tree *tree, void *info) {
   SearchLimits &limits = *static_cast<SearchLimits *>(info);
+  if (glp_ios_reason(tree) != GLP_IBINGO && ProgressAsksToStop(limits.problem)) {
+    limits.stopAsked = true;
+    glp_ios_terminate(tree);
+    return;
+  }
   if (glp_ios_reason(tree) == GLP_IBINGO && ++limits.found >= limits.solutions) {
     limits.solutionLimitHit = true;
     glp_ios_terminate(tree);
@@ -175,7 +183,7 @@ void SearchCallback(glp_tree *tree, void *info) {
 }
 
 int BranchAndCut(const Problem &p, glp_prob *lp) {
-  SearchLimits limits{IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT),
+  SearchLimits limits{p, IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT),
                       IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT)};
   glp_iocp parm;
   glp_init_iocp(&parm);
@@ -192,6 +200,7 @@ int BranchAndCut(const Problem &p, glp_prob *lp) {
     case GLP_ETMLIM: return feasible ? VOSKOPT_STATUS_MIP_TIME_FEASIBLE : VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
     case GLP_ENOPFS: return VOSKOPT_STATUS_MIP_INFEASIBLE;
     case GLP_ESTOP:
+      if (limits.stopAsked) return feasible ? VOSKOPT_STATUS_USER_STOP_FEASIBLE : VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
       if (limits.solutionLimitHit) return VOSKOPT_STATUS_MIP_SOLUTION_LIMIT;
       return feasible ? VOSKOPT_STATUS_NODES_FEASIBLE : VOSKOPT_STATUS_NODES_INFEASIBLE;
     default: return kStatusSolverFailure;

@@ -88,6 +88,11 @@ int32_t IntegerParameter(const ParameterSet &set, int32_t id) {
   return row != nullptr ? row->defaultValue : 0;
 }
 
+int32_t InteriorIterationLimit(const ParameterSet &set) {
+  auto it = set.integers.find(VOSKOPT_PARAM_ITERATION_LIMIT);
+  return it != set.integers.end() ? it->second : kInteriorIterationDefault;
+}
+
 double DoubleParameter(const ParameterSet &set, int32_t id) {
   auto it = set.doubles.find(id);
   if (it != set.doubles.end()) return it->second;

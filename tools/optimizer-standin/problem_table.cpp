@@ -27,7 +27,8 @@ VoskoptProblem AddProblem(Problem &&problem) {
   Table &table = TheTable();
   if (table.lastHandle == std::numeric_limits<VoskoptProblem>::max()) return VOSKOPT_NO_PROBLEM;
   const VoskoptProblem handle = ++table.lastHandle;
-  table.problems.emplace(handle, std::move(problem));
+  auto placed = table.problems.emplace(handle, std::move(problem)).first;
+  placed->second.handle = handle;
   return handle;
 }
 
@@ -43,6 +44,10 @@ bool RemoveProblem(VoskoptProblem handle) {
 }
 
 ParameterSet &NullProblemParameters() { return TheTable().nullProblem; }
+
+bool ProgressAsksToStop(const Problem &p) {
+  return p.parameters.progress != nullptr && p.parameters.progress(p.handle, VOSKOPT_PROGRESS_NODE) != 0;
+}
 
 namespace {
 bool HasNaN(const std::vector<double> &values) {

@@ -19,6 +19,7 @@ enum class ProblemKind { Linear, Nonlinear };
 
 struct Problem {
   ProblemKind kind = ProblemKind::Linear;
+  VoskoptProblem handle = VOSKOPT_NO_PROBLEM;  // set when the table takes it
   int32_t variables = 0;    // n
   int32_t constraints = 0;  // m
   int32_t objectiveSense = 1;
@@ -70,6 +71,9 @@ bool ResetOutcome(Problem &p);
 
 // True when the data are unusable (as ResetOutcome checks), changing nothing.
 bool HoldsUnusableData(const Problem &p);
+
+// True when the caller's progress callback asks the search of p to stop.
+bool ProgressAsksToStop(const Problem &p);
 
 // The parameters of the null problem: the defaults of the next load.
 ParameterSet &NullProblemParameters();

@@ -13,7 +13,9 @@
 #include <IpTNLP.hpp>
 
 #include "branch_and_bound.h"
+#include "integer_chords.h"
 #include "ipopt_support.h"
+#include "symmetric_eigenvalues.h"
 
 #include <cmath>
 #include <limits>
@@ -25,49 +27,89 @@ namespace {
 using Ipopt::Index;
 using Ipopt::Number;
 
-// The relaxation of one node: the problem's data with the node's bounds.
+// The relaxation of one node: the problem's data with the node's bounds,
+// and with the node's chords (integer_chords.h) in place of the split
+// squares: the extra variables follow the n columns, the chord rows the m
+// constraints. Without chords it is the quadratic program itself.
 class QuadraticNlp : public BoundedTnlp {
  public:
-  QuadraticNlp(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper)
-      : BoundedTnlp(p, lower, upper) {}
+  QuadraticNlp(const Problem &p, const NodeChords &node)
+      : BoundedTnlp(p, node.lower, node.upper),
+        node_(node),
+        extra_(static_cast<Index>(node.columns.size())),
+        chords_(static_cast<Index>(node.chords.size())) {}
 
   bool get_nlp_info(Index &n, Index &m, Index &nnzJacobian, Index &nnzHessian, IndexStyleEnum &style) override {
-    n = p_.variables;
-    m = p_.constraints;
-    nnzJacobian = n * m;
-    nnzHessian = n * (n + 1) / 2;
+    const Index columns = p_.variables;
+    n = columns + extra_;
+    m = p_.constraints + chords_;
+    nnzJacobian = columns * p_.constraints + 2 * chords_;
+    nnzHessian = columns * (columns + 1) / 2;
     style = C_STYLE;
     return true;
   }
 
-  bool eval_f(Index n, const Number *x, bool, Number &f) override {
-    f = sign_ * Objective(p_, x, n);
+  bool get_bounds_info(Index n, Number *xl, Number *xu, Index m, Number *gl, Number *gu) override {
+    const Index columns = p_.variables, rows = p_.constraints;
+    if (!BoundedTnlp::get_bounds_info(columns, xl, xu, rows, gl, gu)) return false;
+    for (Index e = columns; e < n; ++e) {
+      xl[e] = -VOSKOPT_INFINITY;
+      xu[e] = VOSKOPT_INFINITY;
+    }
+    for (Index c = rows; c < m; ++c) {
+      gl[c] = -VOSKOPT_INFINITY;
+      gu[c] = node_.chords[c - rows].offset;
+    }
+    return true;
+  }
+
+  bool get_starting_point(Index n, bool initX, Number *x, bool initZ, Number *zL, Number *zU, Index m,
+                          bool initLambda, Number *lambda) override {
+    if (!BoundedTnlp::get_starting_point(n, initX, x, initZ, zL, zU, m, initLambda, lambda)) return false;
+    // Each extra variable starts on its highest chord.
+    for (Index e = 0; e < extra_; ++e) x[p_.variables + e] = -VOSKOPT_INFINITY;
+    for (const Chord &c : node_.chords) {
+      Number &t = x[p_.variables + c.extra];
+      t = std::fmax(t, c.slope * x[c.column] - c.offset);
+    }
+    return true;
+  }
+
+  bool eval_f(Index, const Number *x, bool, Number &f) override {
+    f = Relaxed(x);
     return true;
   }
 
   bool eval_grad_f(Index n, const Number *x, bool, Number *g) override {
-    for (Index i = 0; i < n; ++i) {
+    const Index columns = p_.variables;
+    for (Index i = 0; i < columns; ++i) {
       double d = p_.objective[i];
-      for (Index k = 0; k < n; ++k) d += (Q(i, k) + Q(k, i)) * x[k];
-      g[i] = sign_ * d;
+      for (Index k = 0; k < columns; ++k) d += (Q(i, k) + Q(k, i)) * x[k];
+      g[i] = sign_ * d - 2 * node_.weights[i] * x[i];
     }
+    for (Index e = columns; e < n; ++e) g[e] = node_.weights[node_.columns[e - columns]];
     return true;
   }
 
-  bool eval_g(Index n, const Number *x, bool, Index m, Number *g) override {
-    for (Index j = 0; j < m; ++j) {
+  bool eval_g(Index, const Number *x, bool, Index, Number *g) override {
+    const Index columns = p_.variables, rows = p_.constraints;
+    for (Index j = 0; j < rows; ++j) {
       double s = 0;
-      for (Index i = 0; i < n; ++i) s += A(j, i) * x[i];
+      for (Index i = 0; i < columns; ++i) s += A(j, i) * x[i];
       g[j] = s;
     }
+    for (Index c = 0; c < chords_; ++c) {
+      const Chord &chord = node_.chords[c];
+      g[rows + c] = chord.slope * x[chord.column] - x[columns + chord.extra];
+    }
     return true;
   }
 
-  bool eval_jac_g(Index n, const Number *, bool, Index m, Index, Index *rows, Index *cols,
-                  Number *values) override {
+  bool eval_jac_g(Index, const Number *, bool, Index, Index, Index *rows, Index *cols, Number *values) override {
+    const Index columns = p_.variables, constraints = p_.constraints;
     Index k = 0;
-    for (Index j = 0; j < m; ++j)
-      for (Index i = 0; i < n; ++i, ++k) {
+    for (Index j = 0; j < constraints; ++j)
+      for (Index i = 0; i < columns; ++i, ++k) {
         if (values == nullptr) {
           rows[k] = j;
           cols[k] = i;
@@ -75,32 +117,46 @@ class QuadraticNlp : public BoundedTnlp {
           values[k] = A(j, i);
         }
       }
+    for (Index c = 0; c < chords_; ++c, k += 2) {
+      const Chord &chord = node_.chords[c];
+      if (values == nullptr) {
+        rows[k] = rows[k + 1] = constraints + c;
+        cols[k] = chord.column;
+        cols[k + 1] = columns + chord.extra;
+      } else {
+        values[k] = chord.slope;
+        values[k + 1] = -1;
+      }
+    }
     return true;
   }
 
-  bool eval_h(Index n, const Number *, bool, Number factor, Index, const Number *, bool, Index, Index *rows,
+  bool eval_h(Index, const Number *, bool, Number factor, Index, const Number *, bool, Index, Index *rows,
               Index *cols, Number *values) override {
+    const Index columns = p_.variables;
     Index k = 0;
-    for (Index i = 0; i < n; ++i)
+    for (Index i = 0; i < columns; ++i)
       for (Index l = 0; l <= i; ++l, ++k) {
         if (values == nullptr) {
           rows[k] = i;
           cols[k] = l;
         } else {
-          values[k] = factor * sign_ * (Q(i, l) + Q(l, i));
+          values[k] = factor * (sign_ * (Q(i, l) + Q(l, i)) - (i == l ? 2 * node_.weights[i] : 0));
         }
       }
     return true;
   }
 
-  void finalize_solution(Ipopt::SolverReturn, Index n, const Number *x, const Number *zL, const Number *zU, Index m,
+  void finalize_solution(Ipopt::SolverReturn, Index, const Number *x, const Number *zL, const Number *zU, Index,
                          const Number *, const Number *lambda, Number, const Ipopt::IpoptData *,
                          Ipopt::IpoptCalculatedQuantities *) override {
+    const Index n = p_.variables, m = p_.constraints;
     values.assign(x, x + n);
     reducedCosts.resize(n);
     for (Index i = 0; i < n; ++i) reducedCosts[i] = sign_ * (zL[i] - zU[i]);
     duals.resize(m);
     for (Index j = 0; j < m; ++j) duals[j] = -sign_ * lambda[j];
+    bound = sign_ * Relaxed(x);
   }
 
   static double Objective(const Problem &p, const double *x, int n) {
@@ -113,11 +169,26 @@ class QuadraticNlp : public BoundedTnlp {
   }
 
   std::vector<double> values, reducedCosts, duals;
+  double bound = std::numeric_limits<double>::quiet_NaN();  // in the problem's own sense
 
  private:
+  // The minimized relaxed objective: s f(x) with each split square
+  // w_i x_i^2 traded for w_i t_i.
+  double Relaxed(const Number *x) const {
+    double f = sign_ * Objective(p_, x, p_.variables);
+    for (Index e = 0; e < extra_; ++e) {
+      const int i = node_.columns[e];
+      f += node_.weights[i] * (x[p_.variables + e] - x[i] * x[i]);
+    }
+    return f;
+  }
+
   // Q(i, k): place (k - 1) n + i; A(j, i): place (i - 1) m + j.
   double Q(Index i, Index k) const { return p_.quadratic[static_cast<size_t>(k) * p_.variables + i]; }
   double A(Index j, Index i) const { return p_.coefficients[static_cast<size_t>(i) * p_.constraints + j]; }
+
+  const NodeChords &node_;
+  const Index extra_, chords_;
 };
 
 double MaxViolation(const Problem &p, const std::vector<double> &x) {
@@ -132,10 +203,9 @@ double MaxViolation(const Problem &p, const std::vector<double> &x) {
   return worst;
 }
 
-Relaxation SolveRelaxation(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper,
-                           double secondsLeft) {
+Relaxation SolveRelaxation(const Problem &p, const NodeChords &node, double secondsLeft) {
   Relaxation r;
-  Ipopt::SmartPtr<QuadraticNlp> nlp = new QuadraticNlp(p, lower, upper);
+  Ipopt::SmartPtr<QuadraticNlp> nlp = new QuadraticNlp(p, node);
   Ipopt::SmartPtr<Ipopt::IpoptApplication> app = QuietIpopt(p, secondsLeft);
   if (Ipopt::IsNull(app)) return r;
   app->Options()->SetStringValue("hessian_constant", "yes");
@@ -147,49 +217,39 @@ Relaxation SolveRelaxation(const Problem &p, const std::vector<double> &lower, c
   r.duals = nlp->duals;
   if (r.values.size() != static_cast<size_t>(p.variables)) r.values.assign(p.variables, 0.0);
   r.objective = QuadraticNlp::Objective(p, r.values.data(), p.variables);
+  if (!node.columns.empty()) r.bound = nlp->bound;
   const bool feasibleEnd = MaxViolation(p, r.values) <= 1e-6;
   r.status = StatusOfIpoptAnswer(code, feasibleEnd);
   r.feasible = r.status == VOSKOPT_STATUS_OPTIMAL;
   return r;
 }
 
+// The minimized quadratic part: s (Q + Q') / 2, column order.
+std::vector<double> MinimizedQuadratic(const Problem &p) {
+  const int n = p.variables;
+  const double sign = p.objectiveSense == -1 ? -1.0 : 1.0;
+  std::vector<double> s(static_cast<size_t>(n) * n);
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < n; ++k)
+      s[static_cast<size_t>(k) * n + i] =
+          0.5 * sign * (p.quadratic[static_cast<size_t>(k) * n + i] + p.quadratic[static_cast<size_t>(i) * n + k]);
+  return s;
+}
+
 }  // namespace
 
 bool IsIndefinite(const std::vector<double> &q, int n) {
-  // Jacobi rotations on the symmetric part until the off-diagonal vanishes.
   std::vector<double> s(static_cast<size_t>(n) * n);
-  auto at = [&](int i, int k) -> double & { return s[static_cast<size_t>(k) * n + i]; };
   for (int i = 0; i < n; ++i)
-    for (int k = 0; k < n; ++k) at(i, k) = 0.5 * (q[static_cast<size_t>(k) * n + i] + q[static_cast<size_t>(i) * n + k]);
-  for (int sweep = 0; sweep < 100; ++sweep) {
-    double off = 0;
-    for (int i = 0; i < n; ++i)
-      for (int k = i + 1; k < n; ++k) off += at(i, k) * at(i, k);
-    if (off < 1e-30) break;
-    for (int i = 0; i < n; ++i)
-      for (int k = i + 1; k < n; ++k) {
-        if (at(i, k) == 0) continue;
-        const double theta = (at(k, k) - at(i, i)) / (2 * at(i, k));
-        const double t = (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
-        const double c = 1 / std::sqrt(t * t + 1), sn = t * c;
-        for (int r = 0; r < n; ++r) {  // columns i and k
-          const double a = at(r, i), b = at(r, k);
-          at(r, i) = c * a - sn * b;
-          at(r, k) = sn * a + c * b;
-        }
-        for (int r = 0; r < n; ++r) {  // rows i and k
-          const double a = at(i, r), b = at(k, r);
-          at(i, r) = c * a - sn * b;
-          at(k, r) = sn * a + c * b;
-        }
-      }
-  }
+    for (int k = 0; k < n; ++k)
+      s[static_cast<size_t>(k) * n + i] = 0.5 * (q[static_cast<size_t>(k) * n + i] + q[static_cast<size_t>(i) * n + k]);
+  const std::vector<double> eigenvalues = SymmetricEigenvalues(std::move(s), n);
   double largest = 0;
-  for (int i = 0; i < n; ++i) largest = std::fmax(largest, std::fabs(at(i, i)));
+  for (double v : eigenvalues) largest = std::fmax(largest, std::fabs(v));
   bool positive = false, negative = false;
-  for (int i = 0; i < n; ++i) {
-    positive |= at(i, i) > 1e-12 * largest;
-    negative |= at(i, i) < -1e-12 * largest;
+  for (double v : eigenvalues) {
+    positive |= v > 1e-12 * largest;
+    negative |= v < -1e-12 * largest;
   }
   return positive && negative;
 }
@@ -204,14 +264,28 @@ void SolveQuadraticProblem(Problem &p) {
       p.status = VOSKOPT_STATUS_BOUNDS_CONFLICT;
       return;
     }
+  const std::vector<double> weights = SplitWeights(p, MinimizedQuadratic(p));
+  bool split = false;
+  for (double w : weights) split |= w > 0;
   Relaxation r;
   p.status = SolveWithIntegerColumns(
       p,
-      [&p](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
-        return SolveRelaxation(p, lower, upper, seconds);
+      [&](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
+        return SolveRelaxation(p, ChordsForNode(p, weights, lower, upper), seconds);
       },
       [&p](const std::vector<double> &x) { return QuadraticNlp::Objective(p, x.data(), p.variables); }, r);
   if (r.values.size() != static_cast<size_t>(p.variables)) return;
+  if (split) {
+    // The chords changed the relaxation's multipliers: those reported are
+    // the program's own with the integer columns fixed at the solution.
+    std::vector<double> fixedLower = p.lowerBounds, fixedUpper = p.upperBounds;
+    for (int i = 0; i < p.variables; ++i)
+      if (p.variableTypes[i] != 'C') fixedLower[i] = fixedUpper[i] = std::round(r.values[i]);
+    const std::vector<double> none(p.variables, 0.0);
+    const Relaxation fixed = SolveRelaxation(p, ChordsForNode(p, none, fixedLower, fixedUpper), VOSKOPT_INFINITY);
+    r.duals = fixed.duals;
+    r.reducedCosts = fixed.reducedCosts;
+  }
   p.values = r.values;
   p.objectiveValue = QuadraticNlp::Objective(p, r.values.data(), p.variables);
   if (r.duals.size() == static_cast<size_t>(p.constraints)) p.duals = r.duals;

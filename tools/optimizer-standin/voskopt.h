@@ -38,8 +38,11 @@
 ** integer columns honoured, with GLPK (simplex, then branch-and-cut for
 ** integer columns); a problem with a quadratic part with Ipopt (exact
 ** Hessian), integer columns by a depth-first branch-and-bound over its
-** relaxations (most fractional column first, pruned by the incumbent, with
-** the node, solution and time limits and the integer statuses). The
+** relaxations (most fractional column first, a node pruned when its
+** relaxation's bound is no better than the incumbent, the relaxation of a
+** convex program strengthened on integer columns by the chords of their
+** squares between consecutive integers; with the node, solution and time
+** limits, the progress callback and the integer statuses). The
 ** quadratic objective is c'x + x'Qx with Q as given: only its symmetric
 ** part matters. loadquad answers VOSKOPT_INDEFINITE when that part has
 ** eigenvalues of both signs (beyond 1e-12 of the largest magnitude); the
@@ -201,7 +204,9 @@ typedef int32_t VoskoptProblem;
 **   990  load retry flag: accepted and kept, with no effect (a load here
 **        fails only for reasons a retry cannot change)
 **   999  keep data for infeasibility analysis (0 or 1)
-**   1020 iteration limit (> 0)
+**   1020 iteration limit (> 0); unset: none for the simplex, which ends by
+**        itself, and 1000 for Ipopt (quadratic and non-linear problems),
+**        so that a search running away ends with status 5, 6 or 3
 **   2015 integer-solution limit (> 0)
 **   2017 branch-and-bound node limit (> 0)
 **   5010 assume linear variables (0 or 1)
@@ -256,8 +261,15 @@ typedef int32_t (*VoskoptJacobian)(VoskoptProblem lp, int32_t numcols, int32_t n
                                    double *objval, double *obj, int32_t *matbeg, int32_t *matcnt,
                                    int32_t *matind, double *matval, double *var, char *objtype,
                                    char *matvaltype);
-/* Progress callback of the lp, nlp and mip families (not provided). */
+/* Progress callback of the lp, nlp and mip families. Only the mip one is
+** provided: set with setmipcallbackfunc (on the null problem it becomes the
+** default of every later load), it is called before each node of a
+** branch-and-bound search, by GLPK's branch-and-cut as by the search over
+** Ipopt relaxations, with where = VOSKOPT_PROGRESS_NODE. Answering
+** non-zero stops the search: status 12 with an integer solution found, 13
+** without (VOSKOPT_STATUS_USER_STOP_*). */
 typedef int32_t (*VoskoptProgress)(VoskoptProblem lp, int32_t where);
+#define VOSKOPT_PROGRESS_NODE 1
 
 /* 1 */
 VOSKOPT_API VoskoptProblem loadlp(const char *probname, int32_t numcols, int32_t numrows, int32_t objsense,
@@ -318,7 +330,7 @@ VOSKOPT_API int32_t setdblparam(VoskoptProblem lp, int32_t whichparam, double ne
 /* 24, 26: not provided. */
 VOSKOPT_API int32_t getintparam(VoskoptProblem lp, int32_t whichparam, int32_t *value);
 VOSKOPT_API int32_t getdblparam(VoskoptProblem lp, int32_t whichparam, double *value);
-/* 27 to 34: not provided. */
+/* 27 to 34: not provided, but setmipcallbackfunc (see VoskoptProgress). */
 VOSKOPT_API int32_t setdefaults(VoskoptProblem lp);
 VOSKOPT_API int32_t setlpcallbackfunc(VoskoptProblem lp, VoskoptProgress callback);
 VOSKOPT_API int32_t getlpcallbackfunc(VoskoptProblem lp, VoskoptProgress *callback);
