@@ -506,4 +506,50 @@ TEST_F(ModelSavingTest, SystemVariableFractionBelowATenthReadsBackWithoutAWarnin
 }
 
 }  // namespace
+// A copy names the linked module only by its file: a copy that would name
+// no file, or a file without the module's unsaved changes, is refused with
+// the reason through each save statement that writes one, and the file on
+// disk stays. Once the linked file holds the module the copy is written
+// and reads back whole from its own folder.
+TEST_F(ModelSavingTest, ACopyIsWrittenOnlyWhenItsLinkedModulesAreInTheirFiles) {
+  std::filesystem::create_directory(dir_.path() / "other");
+  const std::string copy = Path("other/copy.qel");
+  std::ofstream(copy, std::ios::binary) << "old";
+  const struct {
+    const char *statement;
+    const char *reason;
+  } kRefusals[] = {
+      {"Save Model In ", "has no file of its own"},
+      {"Save Savings In ", "has no file of its own"},
+  };
+  for (const auto &r : kRefusals) {
+    EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, (std::string(r.statement) + copy).c_str())) << r.statement;
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4) << r.statement;
+    EXPECT_EQ(Output(), std::string("Syntax error: \r\nDIR/other/copy.qel was not written: Linkmodule Lk ") +
+                            r.reason + ", and a copy names it only by its file.\r\n")
+        << r.statement;
+    EXPECT_EQ(ReadWhole(copy), "old") << r.statement;
+  }
+
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "B", "Title", "not yet in its file"));
+  Drain();
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, ("Save Model In " + copy).c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  EXPECT_NE(Output().find("Linkmodule Lk has changes not saved to its file"), std::string::npos);
+  EXPECT_EQ(ReadWhole(copy), "old");
+
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, ("Save Model In " + copy).c_str())) << Drain();
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  Drain();
+  const std::map<std::string, std::string> before = Snapshot();
+  EXPECT_EQ(before.at("B Title"), "not yet in its file");
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, copy.c_str())) << Drain();
+  Drain();
+  EXPECT_EQ(Snapshot(), before);
+}
+
 }  // namespace vosk
