@@ -147,6 +147,9 @@ TEST(ScriptRunner, PathsInTheFilesFolderAreShownFromIt) {
   EXPECT_EQ(FolderRelative("Reading /w/t/m.qel\nClosed /w/t/sub/m.xml\n/w/tx/m", "/w/t"),
             "Reading ./m.qel\nClosed ./sub/m.xml\n/w/tx/m");
   EXPECT_EQ(FolderRelative("/w/t/a", ""), "/w/t/a");
+  // A file-reference record writes the folder with backslashes.
+  EXPECT_EQ(FolderRelative("0,Model M,2,2,0,0,\\w\\t\\m.qel \\w\\tx\\m", "/w/t"),
+            "0,Model M,2,2,0,0,.\\m.qel \\w\\tx\\m");
 }
 
 TEST(EngineLibraryBinding, ExplainsWhyALibraryCannotServe) {

@@ -1,6 +1,7 @@
 // script_check.cpp - runs the records of a script file and reports misses.
 #include "tests/script_runner/script_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -102,9 +103,13 @@ std::string WithoutProgressMarks(std::string_view output) {
 std::string FolderRelative(std::string_view output, std::string_view folder) {
   std::string text(output);
   if (folder.empty()) return text;
-  std::string prefix = std::string(folder) + "/";
-  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 2))
-    text.replace(at, prefix.size(), "./");
+  // File-reference records write the same path with '\\'.
+  std::string backslashed(folder);
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  for (const auto &[prefix, shown] : {std::pair{std::string(folder) + "/", std::string("./")},
+                                      std::pair{backslashed + "\\", std::string(".\\")}})
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 2))
+      text.replace(at, prefix.size(), shown);
   return text;
 }
 
