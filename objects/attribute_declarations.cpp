@@ -73,7 +73,10 @@ void WriteAttributeDeclarations() {
   ModelXmlHooks &xml = TheModelXmlHooks();
   for (int32_t n = kFirstUserAttribute; n <= kLastUserAttribute; ++n) {
     const ObjectId attribute = BuiltinOid(kClassAttribute, n);
-    if (!Exists(attribute)) continue;
+    // Only an attribute object declares one: the slot of an undeclared
+    // attribute holds nothing else, and a line for another object would be
+    // read as a second creation of it.
+    if (!Exists(attribute) || ObjectClass(attribute) != kClassAttribute) continue;
     if (xml.isWritingXml()) {
       xml.writeObject(attribute, 1);
       continue;

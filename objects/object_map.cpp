@@ -220,7 +220,10 @@ ObjectId ObjectMap::FindFreeId() {
       return highWater_;
     }
   }
-  for (int32_t id = std::min(freeSearchTop_, highWater_); id >= 1; --id) {
+  // Never an id of the built-in objects' ranges: an object there would be
+  // taken for the built-in of that number (a declared attribute, a system
+  // variable) when it is saved or evaluated.
+  for (int32_t id = std::min(freeSearchTop_, highWater_); id > kInitialHighWaterMark; --id) {
     if (slots_[id].IsNull() && !IsRetired(static_cast<ObjectId>(id))) {
       // The id may stay free (a failed CreateAt), so the search starts at it.
       freeSearchTop_ = static_cast<ObjectId>(id);

@@ -121,11 +121,11 @@ bool FitsInRecord(std::string_view text, std::string_view shown) {
   return false;
 }
 
-// Records are written with '/', as this platform writes paths, whatever
-// the host gave; reading takes '\' as well.
+// Records are written with '\\' and "..\\", the form files written
+// elsewhere and earlier hold, whatever separator the host gave.
 void UseRecordSeparators(std::string &path) {
   for (char &c : path)
-    if (c == '\\') c = '/';
+    if (c == '/') c = PathSeparator();
 }
 
 bool BuildRecordAgainst(int32_t first, std::string_view nameText, const FileSpec &base, const FileSpec &target,
@@ -306,7 +306,12 @@ void ObjectFileSpec(ObjectId object, FileSpec &out) {
 void FileReferencePath(const PStr255 &record, PStr255 &out) {
   PStr255 current = record;
   ConvertOldFileReference(current);
-  PStrAssign(out, JoinedPath(current, IsGeneration2(current) ? kGeneration2PathField : kNewestPathField));
+  std::string path = JoinedPath(current, IsGeneration2(current) ? kGeneration2PathField : kNewestPathField);
+  // Read with this platform's separator, whichever form the record has, so
+  // paths compare and a full path is known as one.
+  for (char &c : path)
+    if (c == '\\') c = '/';
+  PStrAssign(out, path);
 }
 
 bool FileReferenceIsXml(const PStr255 &record) {

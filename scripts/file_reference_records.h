@@ -25,9 +25,10 @@
 namespace vosk {
 
 // The newest record for target, relative to the file that holds the object
-// named by nameText (a class name, a blank and an identifier). Records use
-// '/' whatever separator the target's path has ('\' is read as well). A record that would pass
-// 255 characters is refused with a command error: out is then empty.
+// named by nameText (a class name, a blank and an identifier). Records are
+// written with '\' and "..\" whatever separator the target's path has ('/'
+// is read as well). A record that would pass 255 characters is refused with
+// a command error: out is then empty.
 void RelativeFileReference(int32_t first, const PStr255 &nameText, const FileSpec &target, Tex &out);
 // The file that holds the named object's parent module (the current module
 // when no object has that name); empty when it has none. A relative record
@@ -44,7 +45,7 @@ Tex RelativeReferenceFromText(ObjectId object, const FileSpec &written);
 // The same for a record read in the file at `readFrom` and kept as read (a
 // reference to a linked file that was not found): relative to that file.
 Tex RecordReadFromFile(const Tex &stored, const PStr255 &readFrom, const FileSpec &written);
-// The record's path fields joined with commas.
+// The record's path fields joined with commas, with '/' for either separator.
 void FileReferencePath(const PStr255 &record, PStr255 &out);
 bool FileReferenceIsXml(const PStr255 &record);
 // Rewrites a generation-1 record as a generation-3 one; other records stay.

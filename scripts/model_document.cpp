@@ -19,6 +19,7 @@
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
 #include "runtime/paths.h"
 #include "runtime/string_list_catalogue.h"
@@ -239,8 +240,37 @@ bool ModelDocument::HoldsModuleOfItsFile(ObjectId module) {
   return false;
 }
 
+bool ModelDocument::CopyHoldsWholeTree(ObjectId module, const FileSpec &target) {
+  std::vector<ObjectId> inner;
+  ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
+    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory)) inner.push_back(id);
+    return false;
+  });
+  for (ObjectId id : inner) {
+    if (ClassInCategory(ObjectClass(id), kFileHoldingCategory)) {
+      FileSpec own;
+      ObjectFileSpec(id, own);
+      const bool noFile = !FileSpecIsSet(own);
+      if (noFile || OidListContains(id, changed_)) {
+        const std::string path(target.path.View());
+        const std::string name(ObjectClassAndName(id).View());
+        ReportMessage2(noFile ? kMessageCopyLacksLinkedFile : kMessageCopyLacksLinkedChanges, path.c_str(),
+                       name.c_str(), MessageClass::CommandError);
+        return false;
+      }
+    }
+    // The files inside a linked file are named by that file alone as well.
+    if (!CopyHoldsWholeTree(id, target)) return false;
+  }
+  return true;
+}
+
 void ModelDocument::SaveModule(ObjectId module, bool ask, bool copy, const FileSpec *target) {
   BeforeSave();
+  if (target != nullptr && !CopyHoldsWholeTree(module, *target)) {
+    OnModelStateChanged();
+    return;
+  }
   // Written to its own file, the module would refer to itself in place of
   // an inner module that names the same file.
   if (target == nullptr && !ask && !copy && HoldsModuleOfItsFile(module)) {

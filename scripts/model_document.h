@@ -61,6 +61,12 @@ class ModelDocument {
   // A target names the file outright: the module is written there as a
   // copy, and its own file, record and changed mark stay as they were.
   virtual void SaveModule(ObjectId module, bool ask, bool copy, const FileSpec *target = nullptr);
+  // Whether a copy of the module written at `target` holds all the model
+  // holds in it: a copy names each module of a file of its own inside it
+  // only by that file, so every such module must have a file, and one with
+  // no unsaved changes. The first that fails is reported (naming target)
+  // and the answer is false: such a copy is not written.
+  bool CopyHoldsWholeTree(ObjectId module, const FileSpec &target);
   virtual void NoteChange(ObjectId object);
   // Marks the module itself changed (not its holder), so a save of it as a
   // file of its own writes it.

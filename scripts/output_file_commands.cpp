@@ -191,10 +191,20 @@ void CompleteEndedStatement(SaveOptions &o, bool copy, ObjectId target) {
   }
 }
 
+// A file of definitions names the modules of a file of their own inside
+// the listed modules by their files alone: each must have one that holds
+// what the model holds, or the file would lose them.
+bool FileHoldsListedModules(const FileSpec &spec, const OidList &list) {
+  for (OidListNode *x = list.First(); x != nullptr; x = x->next)
+    if (IsModuleLike(x->id) && !TheModelDocument().CopyHoldsWholeTree(x->id, spec)) return false;
+  return true;
+}
+
 }  // namespace
 
 void WriteObjectsToFile(FileSpec spec, bool selection, bool copy, bool currentModule, const OidList &list,
                         int32_t mode) {
+  if (!selection && mode == kDefinitionMode && !FileHoldsListedModules(spec, list)) return;
   const int32_t kept = ExchangeSystemVariable41(kModelFileSave);
   WriteCatalogueLine(kObjectsWrittenLine);
   BeginLongOperation(2);

@@ -265,6 +265,19 @@ void IdentifierStatement(ObjectId object, bool skipBefore) {
 ** reference; the lines' texts are kept with it, so a save writes them back
 ** instead of dropping them. Only a file read does this: a line typed at
 ** the command input still names an object that does not exist. */
+/* The attribute word of the mid value and the command that shows an
+** object's value share their name, and the name index holds only the
+** attribute word. The command's statement (the word and an object, or the
+** word alone for the current object) is the one the word alone starts, so
+** it runs the command; the forms that set the attribute (with ":" or ":=")
+** stay attribute statements. The other words that share a name with a
+** command name commands this engine does not offer: they show their
+** attribute. */
+void ShowAttributeOrValue(ObjectId object, int32_t n) {
+  if (n == kAttrResult) TheStatementServices().valueCommand(object);
+  else ShowAttributeValue(object, n);
+}
+
 bool KeepLinkTextStatement(int32_t n) {
   if (n != kAttrLinkTitle && n != kAttrLinkDescription) return false;
   const IoChannel input = Channels().currentInput;
@@ -380,7 +393,7 @@ void AttributeStatement(int32_t n) {
       SelectObject(object);
       TokenKind next = NextToken();
       if (next == kTokenEnd) {
-        ShowAttributeValue(object, n);
+        ShowAttributeOrValue(object, n);
       } else if (!IsAborted()) {
         if (IsSettingToken(next)) SetAttributeFromStatement(object, n);
         else if (next != kTokenError) ReportBadAttributeStatement(n, false);
@@ -389,7 +402,7 @@ void AttributeStatement(int32_t n) {
     }
     case kTokenEnd: {
       ObjectId current = CurrentObject();
-      if (current != 0) ShowAttributeValue(current, n);
+      if (current != 0) ShowAttributeOrValue(current, n);
       else ReportObjectExpected(0);
       break;
     }

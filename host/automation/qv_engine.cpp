@@ -448,19 +448,19 @@ com::HRESULT QVEngine::OpenModel(com::BSTR *pathArgument, com::BSTR *result) {
       return com::S_OK;
     }
     if (!modelName_.empty()) CloseTheModel();
+    // A model held already (one made past this server) makes the engine
+    // refuse the open: whatever model is there then is not the file's.
+    const bool heldBefore = EngineState() != 0;
     s.openingModel = true;
     bool r = QuorvelEngine_OpenModel(Handle(), path.c_str());
     s.openingModel = false;
     lastResult_ = AsBool(r);
-    if (!r) {
+    // A file with a bad line is read on past it, and its model is open: the
+    // open succeeded, with the read error captured in the output text.
+    const bool opened = r || (!heldBefore && OpenModelId() != 0);
+    if (!opened) {
       if (s.photoFlag != 0) AppendLogEntry();
       if (s.errorCode == 0) s.errorCode = kAutoNotFound;
-      // A partly read model stays open: the next open or create closes it.
-      if (OpenModelId() != 0) {
-        com::BSTR name = NameTextToBstr(ObjectName(OpenModelId()));
-        modelName_ = com::BstrView(name);
-        com::SysFreeString(name);
-      }
       *result = NewBstr(u"");
       return com::S_OK;
     }

@@ -109,7 +109,7 @@ std::string Warned(const std::string &object, const std::string &message, const 
 
 std::string Failed(const std::string &object, const std::string &message) {
   const std::string shown = Shown(object);
-  return "Evaluation error in " + shown + ": \n" + message + "\nChange the Definition of " + shown + "?\nEmpty\n";
+  return "Evaluation error in " + shown + ": \n" + message + "\nChange the Definition of " + shown + "?\n\n";
 }
 
 class ArrayFunctionsApiTest : public test::HostApiTest {
@@ -124,7 +124,7 @@ class ArrayFunctionsApiTest : public test::HostApiTest {
 
   // The printed value of an object and the error code left by the command.
   std::string ValueOf(const std::string &name, int32_t &error) {
-    const std::string command = "Value " + name;
+    const std::string command = "(" + name + ")";
     QuorvelEngine_SendCommand(handle_, command.c_str());
     error = QuorvelEngine_GetError(handle_);
     return Lines(Drain());
@@ -163,7 +163,7 @@ TEST_F(ArrayFunctionsApiTest, EveryBuiltinIsReachedFromAModel) {
       {"Missing", Warned("Missing", subscript + "A, the index I does not contain the requested value 20."), 2},
       {"Scalar", "5\n", 0},
       {"MissingOverJ", Warned("MissingOverJ", subscript + "B, the index I does not contain the requested value 7.",
-                                     "J 1, 2 \n[Null, Null ]\n\n"),
+                                     "   J                       1,       2\n                [Null,Null]\n\n"),
        2},
       {"OverK", "40\n", 0},
       {"InStep", "33\n", 0},

@@ -80,7 +80,7 @@ TEST_F(DotProductApiTest, TheSumOfAProductEqualsTheProductSummed) {
     const std::string over = names[std::uniform_int_distribution<int>(0, 2)(random_)];
     Send("S1 := Sum(A * B, " + over + ")");
     Send("S2 := Sum(P, " + over + ")");
-    QuorvelEngine_SendCommand(handle_, "Value Agree");
+    QuorvelEngine_SendCommand(handle_, "(Agree)");
     EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
     const std::string check = Drain();
     if (check != "1\r\n" && check != "1\n") {

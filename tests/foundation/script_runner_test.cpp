@@ -121,6 +121,22 @@ TEST(ScriptRunner, FileLevelFailuresCountOnce) {
   }
 }
 
+// Lines of progress marks alone are taken as empty, and only in the
+// records that say so; a '%' among other text stays.
+TEST(ScriptRunner, ProgressMarksAreLeftOutWhereTheRecordSaysSo) {
+  FakeEngine engine;
+  engine.replies = {{"S\n", {"Writing a\r\n%%\r\nClosed a 50%\r\n", 0}}};
+  const char *file =
+      "S\n---- nomarks\nWriting a\n.\nClosed a 50%\n\n"
+      "S\n----\nWriting a\n.\nClosed a 50%\n";
+  std::ostringstream report;
+  auto tally = RunScriptText("t.test", file, engine, report);
+  EXPECT_EQ(tally.passed, 1);
+  EXPECT_EQ(tally.failed, 1);
+  EXPECT_NE(report.str().find("t.test:7: output differs (first in output line 2)"), std::string::npos)
+      << report.str();
+}
+
 TEST(ScriptRunner, ShowTextMakesLineEndsAndControlsVisible) {
   EXPECT_EQ(ShowText(""), "    (nothing)\n");
   EXPECT_EQ(ShowText("\n"), "    | \n");
@@ -131,6 +147,9 @@ TEST(ScriptRunner, PathsInTheFilesFolderAreShownFromIt) {
   EXPECT_EQ(FolderRelative("Reading /w/t/m.qel\nClosed /w/t/sub/m.xml\n/w/tx/m", "/w/t"),
             "Reading ./m.qel\nClosed ./sub/m.xml\n/w/tx/m");
   EXPECT_EQ(FolderRelative("/w/t/a", ""), "/w/t/a");
+  // A file-reference record writes the folder with backslashes.
+  EXPECT_EQ(FolderRelative("0,Model M,2,2,0,0,\\w\\t\\m.qel \\w\\tx\\m", "/w/t"),
+            "0,Model M,2,2,0,0,.\\m.qel \\w\\tx\\m");
 }
 
 TEST(EngineLibraryBinding, ExplainsWhyALibraryCannotServe) {

@@ -69,7 +69,7 @@ const Case kCases[] = {
     {"holder.qel",
      "Version 3.1.0\n\nModel Holder\n\nInclude 0,Linkmodule Diary,2,2,0,0,diary.qel\n\n"
      "Variable Own\nDefinition: 3\n\nClose Holder\n",
-     "moved/holder.qel", "Include 0,Linkmodule Diary,2,2,0,0,../diary.qel\r\n"},
+     "moved/holder.qel", "Include 0,Linkmodule Diary,2,2,0,0,..\\diary.qel\r\n"},
     // A reference inside a plain module stays in that module.
     {"holder.qel",
      "Version 3.1.0\n\nModel Holder\n\nModule Shelf\n\nInclude 0,Linkmodule Diary,2,2,0,0,diary.qel\n\n"

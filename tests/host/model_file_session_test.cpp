@@ -71,13 +71,13 @@ TEST_F(ModelFileSessionTest, AModelSavedUnderANewNameElsewhereReopensWithItsLink
 
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, moved.c_str())) << Drain();
   Drain();
-  EXPECT_EQ(Att("Lk", "Fileinfo"), "0,Linkmodule Lk,2,2,0,0,../../lib dir/lk \u00e9.qel");
-  EXPECT_EQ(Att("M", "Fileinfo"), "0,Model M,2,2,0,0," + moved);
+  EXPECT_EQ(Att("Lk", "Fileinfo"), "0,Linkmodule Lk,2,2,0,0,..\\..\\lib dir\\lk \u00e9.qel");
+  EXPECT_EQ(Att("M", "Fileinfo"), "0,Model M,2,2,0,0," + test::RecordPath(moved));
   EXPECT_EQ(dir_.ReadFile("lib dir/lk \u00e9.qel").find("Title: ta"), std::string::npos) << "the model's change stays in its own file";
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, moved.c_str())) << Drain();
   Drain();
-  EXPECT_EQ(Att("M", "Fileinfo"), "0,Model M,2,2,0,0," + moved);
+  EXPECT_EQ(Att("M", "Fileinfo"), "0,Model M,2,2,0,0," + test::RecordPath(moved));
   EXPECT_EQ(Att("A", "Title"), "ta");
   EXPECT_EQ(Att("B", "Value"), "10");
   EXPECT_EQ(Drain(), "");
@@ -110,7 +110,7 @@ TEST_F(ModelFileSessionTest, ALinkedModuleInAFolderWithAwkwardCharactersIsFoundA
     Drain();
     ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, model.c_str())) << Drain();
     Drain();
-    EXPECT_EQ(Att("Lk", "Fileinfo"), std::string("0,Linkmodule Lk,2,2,0,0,") + c.folder + "/l,&k.qel");
+    EXPECT_EQ(Att("Lk", "Fileinfo"), std::string("0,Linkmodule Lk,2,2,0,0,") + test::RecordPath(c.folder) + "\\l,&k.qel");
     EXPECT_EQ(Att("B", "Value"), "10");
     EXPECT_EQ(Drain(), "");
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
@@ -128,15 +128,15 @@ TEST_F(ModelFileSessionTest, AMovedLinkedModuleStillLeadsToTheOneItHolds) {
   ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Outer", Path("a/outer.qel").c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("m.qel").c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Outer", Path("b/outer2.qel").c_str())) << Drain();
-  EXPECT_EQ(Att("Lk", "Fileinfo"), "0,Linkmodule Lk,2,2,0,0,../a/in/inner.qel");
-  EXPECT_NE(dir_.ReadFile("b/outer2.qel").find("Include 0,Linkmodule Lk,2,2,0,0,../a/in/inner.qel\r\n"),
+  EXPECT_EQ(Att("Lk", "Fileinfo"), "0,Linkmodule Lk,2,2,0,0,..\\a\\in\\inner.qel");
+  EXPECT_NE(dir_.ReadFile("b/outer2.qel").find("Include 0,Linkmodule Lk,2,2,0,0,..\\a\\in\\inner.qel\r\n"),
             std::string::npos);
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("c/m2.qel").c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
   Drain();
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("c/m2.qel").c_str())) << Drain();
   Drain();
-  EXPECT_EQ(Att("Outer", "Fileinfo"), "0,Linkmodule Outer,2,2,0,0,../b/outer2.qel");
+  EXPECT_EQ(Att("Outer", "Fileinfo"), "0,Linkmodule Outer,2,2,0,0,..\\b\\outer2.qel");
   EXPECT_EQ(Att("B", "Value"), "10");
   EXPECT_EQ(Drain(), "");
 }

@@ -114,10 +114,10 @@ TEST_F(ModelSavingTest, SavedAndReopenedEveryTextIsTheSame) {
   // No progress marks in a host's output, and no warning.
   EXPECT_EQ(Output(), "\r\nWriting DIR/m.qel\r\n\r\nClosed DIR/m.qel\r\n");
   const std::string file = ReadWhole(Path("m.qel"));
-  EXPECT_NE(file.find("Fileinfo: 0,Model Savings,2,2,0,0," + Path("m.qel") + "\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Fileinfo: 0,Model Savings,2,2,0,0," + test::RecordPath(Path("m.qel")) + "\r\n"), std::string::npos) << file;
   // Saved before the model had a file, the linked module had its whole
   // path; the model's file now holds it relative to the model's folder.
-  EXPECT_NE(file.find("Include 0,Linkmodule Lk,2,2,0,0,sub/lk.qel\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Include 0,Linkmodule Lk,2,2,0,0,sub\\lk.qel\r\n"), std::string::npos) << file;
   EXPECT_EQ(file.find("Variable B"), std::string::npos) << "B lives in the linked file";
 
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
@@ -158,9 +158,9 @@ TEST_F(ModelSavingTest, AModelSavedIntoAnotherFolderStillFindsItsLinkedModule) {
   // in the session and in the file written.
   char buffer[256] = {};
   QuorvelEngine_GetAtt(handle_, "Lk", "Fileinfo", buffer, sizeof buffer);
-  EXPECT_STREQ(buffer, "0,Linkmodule Lk,2,2,0,0,../sub/lk.qel");
+  EXPECT_STREQ(buffer, "0,Linkmodule Lk,2,2,0,0,..\\sub\\lk.qel");
   const std::string file = ReadWhole(Path("other/m2.qel"));
-  EXPECT_NE(file.find("Include 0,Linkmodule Lk,2,2,0,0,../sub/lk.qel\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Include 0,Linkmodule Lk,2,2,0,0,..\\sub\\lk.qel\r\n"), std::string::npos) << file;
   const std::map<std::string, std::string> before = Snapshot();
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("other/m2.qel").c_str())) << Drain();
@@ -291,7 +291,7 @@ TEST_F(ModelSavingTest, AModelOpenedWithoutFileInformationIsWrittenByTheNextSave
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
   EXPECT_EQ(Output(), "\r\nWriting DIR/hand.qel\r\n\r\nClosed DIR/hand.qel\r\n");
   const std::string file = ReadWhole(path);
-  EXPECT_NE(file.find("Fileinfo: 0,Model Hand,2,2,0,0," + path + "\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Fileinfo: 0,Model Hand,2,2,0,0," + test::RecordPath(path) + "\r\n"), std::string::npos) << file;
 }
 
 TEST_F(ModelSavingTest, AnXmlModelWithoutFileInformationIsSavedAsXml) {
@@ -321,7 +321,7 @@ TEST_F(ModelSavingTest, AnXmlModelFindsALinkedFileInAFolderNamedOutsideAscii) {
   ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lm", Path((folder + "/lm.qel").c_str()).c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
   Drain();
-  EXPECT_NE(ReadWhole(path).find("caf&#xE9;/lm.qel"), std::string::npos) << ReadWhole(path);
+  EXPECT_NE(ReadWhole(path).find("caf&#xE9;\\lm.qel"), std::string::npos) << ReadWhole(path);
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
   Drain();
@@ -508,4 +508,50 @@ TEST_F(ModelSavingTest, SystemVariableFractionBelowATenthReadsBackWithoutAWarnin
 }
 
 }  // namespace
+// A copy names the linked module only by its file: a copy that would name
+// no file, or a file without the module's unsaved changes, is refused with
+// the reason through each save statement that writes one, and the file on
+// disk stays. Once the linked file holds the module the copy is written
+// and reads back whole from its own folder.
+TEST_F(ModelSavingTest, ACopyIsWrittenOnlyWhenItsLinkedModulesAreInTheirFiles) {
+  std::filesystem::create_directory(dir_.path() / "other");
+  const std::string copy = Path("other/copy.qel");
+  std::ofstream(copy, std::ios::binary) << "old";
+  const struct {
+    const char *statement;
+    const char *reason;
+  } kRefusals[] = {
+      {"Save Model In ", "has no file of its own"},
+      {"Save Savings In ", "has no file of its own"},
+  };
+  for (const auto &r : kRefusals) {
+    EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, (std::string(r.statement) + copy).c_str())) << r.statement;
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4) << r.statement;
+    EXPECT_EQ(Output(), std::string("Syntax error: \r\nDIR/other/copy.qel was not written: Linkmodule Lk ") +
+                            r.reason + ", and a copy names it only by its file.\r\n")
+        << r.statement;
+    EXPECT_EQ(ReadWhole(copy), "old") << r.statement;
+  }
+
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "B", "Title", "not yet in its file"));
+  Drain();
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, ("Save Model In " + copy).c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  EXPECT_NE(Output().find("Linkmodule Lk has changes not saved to its file"), std::string::npos);
+  EXPECT_EQ(ReadWhole(copy), "old");
+
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, ("Save Model In " + copy).c_str())) << Drain();
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  Drain();
+  const std::map<std::string, std::string> before = Snapshot();
+  EXPECT_EQ(before.at("B Title"), "not yet in its file");
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, copy.c_str())) << Drain();
+  Drain();
+  EXPECT_EQ(Snapshot(), before);
+}
+
 }  // namespace vosk

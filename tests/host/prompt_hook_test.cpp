@@ -67,7 +67,7 @@ class PromptHookTest : public test::HostApiTest {
     test::HostApiTest::TearDown();
   }
   std::string ValueOf(const std::string &name) {
-    const std::string command = "Value " + name;
+    const std::string command = "(" + name + ")";
     QuorvelEngine_SendCommand(handle_, command.c_str());
     std::string out;
     for (char c : Drain())
@@ -83,7 +83,7 @@ TEST_F(PromptHookTest, AnswersBecomeTextsOrParsedNumbers) {
   EXPECT_EQ(ValueOf("Count"), "42\n");
   EXPECT_EQ(ValueOf("Scaled"), "1500\n");
   EXPECT_EQ(ValueOf("Computed"), "43\n");
-  EXPECT_EQ(ValueOf("PerItem"), "I x, y \n[got x, got y ]\n\n");
+  EXPECT_EQ(ValueOf("PerItem"), "   I                       x,       y\n                [   got x,   got y]\n\n");
   const std::vector<Question> expected = {
       {"Your name?", "Greeting", "nobody", 2048, 0, 2049},
       {"How many?", "Stock", "3", 2048, 1, 2049},
@@ -138,7 +138,7 @@ TEST_F(PromptHookTest, TheEngineIsNotEndedFromTheHook) {
   EXPECT_EQ(ValueOf("Name"), "Ada\n");
   EXPECT_FALSE(host.ended);
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
-  EXPECT_EQ(ValueOf("PerItem"), "I x, y \n[Ada, Ada ]\n\n");
+  EXPECT_EQ(ValueOf("PerItem"), "   I                       x,       y\n                [     Ada,     Ada]\n\n");
 }
 
 // A hook that reads another attribute through the engine before it gives
@@ -179,7 +179,11 @@ bool SendingFirst(void *context, const char *, const char *, const char *, int32
 // after it, in their order.
 TEST_F(PromptHookTest, ACommandFromTheHookRunsOnlyItsOwnText) {
   QuorvelEngine_SetPromptHook(SendingFirst, &handle_);
-  EXPECT_EQ(ValueOf("Count\n(1+1)\n(3+3)"), "100\n42\n2\n6\n");
+  QuorvelEngine_SendCommand(handle_, "(Count)\n(1+1)\n(3+3)");
+  std::string first;
+  for (char c : Drain())
+    if (c != '\r') first += c;
+  EXPECT_EQ(first, "100\n42\n2\n6\n");
 
   const std::string path = home_.WriteFile("asks.vsk", "Value Name\n(1+1)\n(3+3)\n").string();
   EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, path.c_str()));

@@ -375,17 +375,23 @@ TEST_F(QVEngineTest, AWarningWhileOpeningIsCapturedOnce) {
   EXPECT_FALSE(TheAutomationState().openingModel);
   EXPECT_FALSE(TheAutomationState().openOutputCaptured);
 
-  // A message that stops the open: captured, and the open fails with 39.
-  const std::string broken = home_.WriteFile("broken.qel", "Model Broken\r\nNosuchattribute: 2\r\n").string();
-  EXPECT_EQ(Open(broken), "");
-  EXPECT_EQ(Code(), kAutoNotFound);
-  EXPECT_NE(Output().find("Nosuchattribute"), std::string::npos) << Output();
-  // What was read of it stays open until the next open closes it.
-  com::QVObject *partly = Find("Broken");
-  ASSERT_NE(partly, nullptr) << Output();
-  partly->Release();
+  // A file with one bad line is read on past it: the model is open, so the
+  // open answers its name, keeps the read error as its output and gives
+  // code 2, never the 39 of a file that is not there.
+  const std::string bad = home_.WriteFile("bad_line.qel",
+                                          "Model Broken\r\nVariable A\r\nDefinition: 1\r\n"
+                                          "Nosuchword 2\r\nVariable B\r\nDefinition: A + 1\r\n"
+                                          "Close Broken\r\n").string();
+  EXPECT_EQ(Open(bad), "Broken");
+  EXPECT_EQ(Code(), 2);
+  EXPECT_NE(Output().find("Nosuchword"), std::string::npos) << Output();
+  EXPECT_EQ(Output().find("Entering"), std::string::npos) << Output();
+  ASSERT_TRUE(SendText("(B)\r"));
+  EXPECT_EQ(Output(), "2");
   EXPECT_EQ(Open(path), "Cut");
   EXPECT_EQ(Find("Broken"), nullptr);
+  EXPECT_EQ(Open((home_.path() / "none.qel").string()), "");
+  EXPECT_EQ(Code(), kAutoNotFound);
 }
 
 // Closing a model puts back the settings it changed, through the C API and

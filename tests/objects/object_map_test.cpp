@@ -72,7 +72,7 @@ TEST_F(ObjectMapTest, IdsAscendFromTheHighWaterMarkAndReuseHolesOnlyAtTheTop) {
 TEST_F(ObjectMapTest, IdsBelowTheTopAreTheHighestFreeOnesAfterAnyRemovals) {
   for (int i = 544; i <= kHighestObjectId; ++i) Make(Numbered("Y", i).c_str());
   const auto highestFree = [] {
-    for (ObjectId id = map().HighWaterMark(); id >= 1; --id)
+    for (ObjectId id = map().HighWaterMark(); id > kInitialHighWaterMark; --id)
       if (!map().IsUsed(id)) return id;
     return ObjectId{0};
   };
@@ -94,7 +94,10 @@ TEST_F(ObjectMapTest, IdsBelowTheTopAreTheHighestFreeOnesAfterAnyRemovals) {
     const ObjectId expected = highestFree();
     ASSERT_EQ(Make(Numbered("Z", ++named).c_str()), expected);
   }
+  // The built-in objects' ids are never handed out, free as they are: an
+  // object there would be taken for the built-in of that number.
   EXPECT_THROW(map().Create(Name("ONEMORE"), 17, false), xObjectMapFull);
+  for (ObjectId id = 1; id <= kInitialHighWaterMark; ++id) ASSERT_FALSE(map().IsUsed(id)) << id;
 }
 
 TEST_F(ObjectMapTest, AFullTableThrowsAndChangesNothing) {

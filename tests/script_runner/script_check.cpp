@@ -1,6 +1,7 @@
 // script_check.cpp - runs the records of a script file and reports misses.
 #include "tests/script_runner/script_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -82,12 +83,33 @@ std::string NormalizeLineEnds(std::string_view output) {
   return text;
 }
 
+/* A save's progress marks count every character shown before them, full
+** paths and the user's name included, so where they fall depends on the
+** machine: a line made of marks alone is taken as empty. */
+std::string WithoutProgressMarks(std::string_view output) {
+  std::string text;
+  size_t start = 0;
+  while (start < output.size()) {
+    size_t end = output.find('\n', start);
+    if (end == std::string_view::npos) end = output.size();
+    std::string_view line = output.substr(start, end - start);
+    if (line.find_first_not_of('%') != std::string_view::npos) text.append(line);
+    if (end < output.size()) text += '\n';
+    start = end + 1;
+  }
+  return text;
+}
+
 std::string FolderRelative(std::string_view output, std::string_view folder) {
   std::string text(output);
   if (folder.empty()) return text;
-  std::string prefix = std::string(folder) + "/";
-  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 2))
-    text.replace(at, prefix.size(), "./");
+  // File-reference records write the same path with '\\'.
+  std::string backslashed(folder);
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  for (const auto &[prefix, shown] : {std::pair{std::string(folder) + "/", std::string("./")},
+                                      std::pair{backslashed + "\\", std::string(".\\")}})
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 2))
+      text.replace(at, prefix.size(), shown);
   return text;
 }
 
@@ -146,6 +168,7 @@ ScriptTally RunScriptText(std::string_view name, std::string_view text, ScriptEn
     bool answer = RunAction(record, engine, shown);
     int32_t actual_error = engine.ErrorCode();
     std::string actual = FolderRelative(NormalizeLineEnds(shown + engine.DrainOutput()), failed ? "" : folder);
+    if (record.without_marks) actual = WithoutProgressMarks(actual);
     bool answer_fits = !record.expected_answer || *record.expected_answer == answer;
     if (actual == record.expected_output && actual_error == record.expected_error && answer_fits) {
       ++tally.passed;

@@ -30,8 +30,9 @@ ScriptTally RunScriptText(std::string_view name, std::string_view text, ScriptEn
 // stray CR the engine wrote stays for the comparison (and the report) to see.
 std::string NormalizeLineEnds(std::string_view output);
 // The output with every path in `folder` (the file's own folder, where the
-// runner runs) written from "./", so that expected output does not depend
-// on where the checkout lies.
+// runner runs) written from "./", and from ".\" where a file-reference
+// record writes it with backslashes, so that expected output does not
+// depend on where the checkout lies.
 std::string FolderRelative(std::string_view output, std::string_view folder);
 
 // `text` as indented lines for a report, with CR, tabs and other control

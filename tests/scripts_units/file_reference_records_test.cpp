@@ -108,10 +108,10 @@ TEST_F(FileReferenceTest, PathsAreWrittenRelativeToTheFileHoldingTheParent) {
     const char *path;    // expected path field
   } cases[] = {
       {"/models/lib.qel", "lib.qel"},
-      {"/models/sub/lib.qel", "sub/lib.qel"},
-      {"/other/lib.qel", "../other/lib.qel"},
-      {"/lib.qel", "../lib.qel"},
-      {"/models/sub/deeper/lib.qel", "sub/deeper/lib.qel"},
+      {"/models/sub/lib.qel", "sub\\lib.qel"},
+      {"/other/lib.qel", "..\\other\\lib.qel"},
+      {"/lib.qel", "..\\lib.qel"},
+      {"/models/sub/deeper/lib.qel", "sub\\deeper\\lib.qel"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(Record(base_ + c.target), "0,Linkmodule Mod1,2,2,0,0," + std::string(c.path)) << c.target;
@@ -121,7 +121,7 @@ TEST_F(FileReferenceTest, PathsAreWrittenRelativeToTheFileHoldingTheParent) {
   EXPECT_EQ(PathOf(Record(base_ + "/c/lib.qel")), "../../c/lib.qel");
   // Letter case counts: a folder named like the base's in other case is
   // another folder, reached through the common part.
-  TheWorld().records[kModel] = "0,Model M,2,2,0,0,/Base/Models/m.qel";
+  TheWorld().records[kModel] = "0,Model M,2,2,0,0,\\Base\\Models\\m.qel";
   EXPECT_EQ(PathOf(Record("/base/models/lib.qel")), "../../base/models/lib.qel");
   EXPECT_EQ(PathOf(Record("/Base/models/lib.qel")), "../models/lib.qel");
   // The XML flag and a first number other than 0 (which writes volume 0).
@@ -132,7 +132,7 @@ TEST_F(FileReferenceTest, PathsAreWrittenRelativeToTheFileHoldingTheParent) {
 TEST_F(FileReferenceTest, WithoutAContainingFileThePathStaysWhole) {
   TheWorld().records.clear();
   std::string record = Record("/srv/m/lib.qel");
-  EXPECT_EQ(record, "0,Linkmodule Mod1,2,2,0,0,/srv/m/lib.qel");
+  EXPECT_EQ(record, "0,Linkmodule Mod1,2,2,0,0,\\srv\\m\\lib.qel");
   int32_t first = 0;
   FileSpec back;
   PStr255 name;
@@ -164,10 +164,11 @@ TEST_F(FileReferenceTest, PathsAndFlagsAreReadFromEveryGeneration) {
     const char *path;
     bool xml;
   } cases[] = {
-      {"0,Module M,2,2,0,1,sub\\m.xml", "sub\\m.xml", true},
+      {"0,Module M,2,2,0,1,sub\\m.xml", "sub/m.xml", true},
+      {"0,Module M,2,2,0,1,sub/m.xml", "sub/m.xml", true},  // either separator reads
       {"0,Module M,2,2,0,0,a,b,c.qel", "a,b,c.qel", false},  // commas inside the path
       {"0,Module M,2,2,0,0,a,,c.qel", "a", false},           // an empty field ends it
-      {"0,Module M,1,2,0,1dir\\m.qel", "1dir\\m.qel", false}, // generation 2: no XML flag
+      {"0,Module M,1,2,0,1dir\\m.qel", "1dir/m.qel", false},  // generation 2: no XML flag
       {"0,Module M,2,2,0,0", "", false},
       {"", "", false},
   };
@@ -216,7 +217,7 @@ TEST_F(FileReferenceTest, OldAndForeignRecordsAreRewritten) {
   // Generation 1: volume, directory, name, path.
   PStr255 old = PStrFrom("3,0,12,Linkmodule Mod1,sub\\f.qel");
   ConvertOldFileReference(old);
-  EXPECT_EQ(old.View(), "3,Linkmodule Mod1,2,2,0,0,sub/f.qel");
+  EXPECT_EQ(old.View(), "3,Linkmodule Mod1,2,2,0,0,sub\\f.qel");
   PStr255 newer = PStrFrom("0,Module M,2,2,0,0,f.qel");
   ConvertOldFileReference(newer);
   EXPECT_EQ(newer.View(), "0,Module M,2,2,0,0,f.qel");
@@ -278,8 +279,8 @@ TEST_F(FileReferenceTest, AdoptedRecordsNameTheFileActuallyOpened) {
   EXPECT_EQ(TheWorld().stores, 0);
   uint16_t quiet = QuietMode();
   SetQuietMode(0);
-  AdoptFileReference(kMod1, TexFromCString("0,Linkmodule Mod1,2,2,0,0,elsewhere/lib.qel"));
-  EXPECT_EQ(TheWorld().records[kMod1], "0,Linkmodule Mod1,2,2,0,0,found/lib.qel");
+  AdoptFileReference(kMod1, TexFromCString("0,Linkmodule Mod1,2,2,0,0,elsewhere\\lib.qel"));
+  EXPECT_EQ(TheWorld().records[kMod1], "0,Linkmodule Mod1,2,2,0,0,found\\lib.qel");
   EXPECT_EQ(TheWorld().quietWhenStored, 1);
   EXPECT_EQ(QuietMode(), 0);
   SetQuietMode(quiet);

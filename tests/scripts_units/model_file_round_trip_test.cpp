@@ -319,7 +319,12 @@ TEST_P(ModelFileRoundTripTest, SavedFileMatchesItsGoldenFile) {
   PStr255 user;
   CurrentUserName(user);
   std::string home = home_.path().string();
-  for (size_t at = file.find(home); at != std::string::npos; at = file.find(home)) file.replace(at, home.size(), "HOME");
+  // The model's own record holds its path with backslashes.
+  std::string recorded = home;
+  std::replace(recorded.begin(), recorded.end(), '/', '\\');
+  for (const std::string &folder : {home, recorded})
+    for (size_t at = file.find(folder); at != std::string::npos; at = file.find(folder))
+      file.replace(at, folder.size(), "HOME");
   file = MaskDates(file);
   if (user.Length() > 0) file = MaskWord(file, std::string(user.View()), "USER");
   std::string golden = ReadWhole(std::string(VOSK_TEST_SOURCE_DIR) + "/tests/scripts_units/golden/" + name);

@@ -1,6 +1,7 @@
 // host_api_fixture.cpp - the flat C API inside the unit-test program.
 #include "support/host_api_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -92,6 +93,11 @@ std::string ReadWhole(const std::filesystem::path &path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::string RecordPath(std::string path) {
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
 }
 
 }  // namespace vosk::test

@@ -57,6 +57,9 @@ class HostApiTest : public ::testing::Test {
 // The whole content of a file a test made, byte for byte.
 std::string ReadWhole(const std::filesystem::path &path);
 
+// A path as a file-reference record writes it: with backslashes.
+std::string RecordPath(std::string path);
+
 }  // namespace vosk::test
 
 #endif

@@ -160,6 +160,8 @@ class Parser {
       if (words[i] == "noeol") {
         no_final_line_end_ = true;
         noeol_line_ = number;
+      } else if (words[i] == "nomarks") {
+        record_.without_marks = true;
       } else if (words[i] == "answer") {
         std::string_view value = i + 1 < words.size() ? words[i + 1] : std::string_view{};
         if (value != "true" && value != "false") {

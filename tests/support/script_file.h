@@ -42,6 +42,9 @@ struct ScriptRecord {
   int32_t expected_error = 0;  // the host error code the action must leave
   // The bool the host call must answer, when the record says ("answer").
   std::optional<bool> expected_answer;
+  // Progress marks are left out ("nomarks"): a line of the output made of
+  // '%' alone is taken as empty.
+  bool without_marks = false;
   int line = 0;                // line of the record's first statement line
 };
 
