@@ -8,8 +8,9 @@
 // only what depends on C1 is computed anew. The plain program draws its
 // samples by simple Monte Carlo and, on the change, recomputes what depends
 // on C1. Times are this thread's processor time (a loaded machine stretches
-// the wall clock), medians of the iterations; peak_mb is the resident
-// memory each side added at its peak. Goal: eval_ratio and reeval_ratio at
+// the wall clock; the faults of fresh pages count), medians of the
+// iterations; peak_mb is the resident memory each side added at its peak.
+// load_s is the engine's opening of the model file. Goal: eval_ratio and reeval_ratio at
 // most 2.5.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,9 @@
 #include <vector>
 
 #include <time.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "bench_engine.h"
 #include "functions/probability/sampler_services.h"
@@ -55,10 +59,16 @@ double StatusMegabytes(const std::string &field) {
   return 0.0;
 }
 
-// Measures the peak resident memory added from construction on.
+// Measures the peak resident memory added from construction on. The free
+// memory the system allocator still holds is handed back first, so that
+// each side starts on fresh pages (and pays for their faults) whatever ran
+// before it.
 class PeakMemory {
  public:
   PeakMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     std::ofstream("/proc/self/clear_refs") << "5";  // peak back to the current size
     start_ = StatusMegabytes("VmRSS:");
   }
