@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "evaluator/array_function_hooks.h"
 #include "evaluator/binary_operators.h"
 #include "evaluator/reductions.h"
@@ -209,6 +211,52 @@ void AddOnce(benchmark::State &state, const Value &a, const Value &b) {
 
 void BM_AddGrids(benchmark::State &state) { AddOnce(state, Grid(), Grid()); }
 BENCHMARK(BM_AddGrids)->Unit(benchmark::kMillisecond);
+
+// Milliseconds of this thread's processor time taken by f: the median of
+// several rounds after a warm-up. Processor time, since on a loaded machine
+// the wall clock mostly measures the wait for a core.
+template <class F>
+double MedianCpuMilliseconds(F f) {
+  constexpr int kRounds = 15;
+  const auto cpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  };
+  f();
+  std::vector<double> rounds;
+  for (int round = 0; round < kRounds; ++round) {
+    const double start = cpu();
+    f();
+    rounds.push_back(cpu() - start);
+  }
+  std::nth_element(rounds.begin(), rounds.begin() + kRounds / 2, rounds.end());
+  return rounds[kRounds / 2];
+}
+
+// A + B over 1000 x 1000 while other grids of the same shape are held: their
+// rows fill the chunks of the rows' size class, which a request must not
+// have to pass. ratio_to_none_held divides by the same A + B with nothing
+// else held, both timed in the same run. Goal: at most 1.2 x with 40 grids
+// held.
+void BM_AddGridsHolding(benchmark::State &state) {
+  const Value a = Grid();
+  const Value b = Grid();
+  const auto addOnce = [&] {
+    Value result;
+    EvaluateBinaryOperator(kTokenPlus, a, b, result);
+    benchmark::DoNotOptimize(result);
+  };
+  const double noneHeld = MedianCpuMilliseconds(addOnce);
+  std::vector<Value> held;
+  for (int64_t k = 0; k < state.range(0); ++k) held.push_back(Grid());
+  const double withHeld = MedianCpuMilliseconds(addOnce);
+  for (auto _ : state) addOnce();
+  state.counters["none_held_ms"] = noneHeld;
+  state.counters["held_ms"] = withHeld;
+  state.counters["ratio_to_none_held"] = withHeld / noneHeld;
+}
+BENCHMARK(BM_AddGridsHolding)->Arg(0)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A + B over 250 x 250 beside the add loop over vectors of the same length,
 // timed in the same run. Grids this small (0.7 MB an operand) stay in the

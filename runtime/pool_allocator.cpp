@@ -12,6 +12,9 @@
 #if defined(VOSK_SANITIZE)
 #include <sanitizer/asan_interface.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace vosk {
 
@@ -84,8 +87,76 @@ inline void WriteHeader(unsigned char *slot, const void *value) {
   Poison(slot, kSlotHeader);
 }
 
+// Large blocks the system source keeps after their release, for the next
+// request of the same rounded size: a grid computed again (its rows fill
+// chunks of a couple of hundred kilobytes) would otherwise take back from the
+// system the memory its predecessor had just handed back, and pay a page
+// fault for every page of it. Up to kSpareBudget bytes are kept, with no
+// lock: the engine runs on one caller thread at a time. Requests from
+// kSpareMinimum bytes are rounded up to whole pages so that equal requests
+// meet equal blocks. Invariant: a kept block filed under `bytes` can hold at
+// least `bytes`. The sanitizer build keeps nothing, so that every block still
+// goes through the sanitizer's quarantine.
+#if defined(__GLIBC__) && !defined(VOSK_SANITIZE)
+constexpr size_t kSparePage = 4096;
+constexpr size_t kSpareMinimum = 32 * 1024;
+constexpr size_t kSpareBudget = size_t{64} << 20;
+
+class SpareBlocks {
+ public:
+  // A kept block for a request of `bytes` (already rounded), or null.
+  void *Take(size_t bytes) {
+    for (Spare **link = &buckets_[BucketOf(bytes)]; *link != nullptr; link = &(*link)->next) {
+      Spare *spare = *link;
+      if (spare->bytes != bytes) continue;
+      *link = spare->next;
+      held_ -= bytes;
+      return spare;
+    }
+    return nullptr;
+  }
+  // Keeps a released block when it is large and the budget allows.
+  bool Keep(void *block) {
+    const size_t bytes = malloc_usable_size(block) & ~(kSparePage - 1);
+    if (bytes < kSpareMinimum || held_ + bytes > kSpareBudget) return false;
+    auto *spare = static_cast<Spare *>(block);
+    spare->bytes = bytes;
+    spare->next = buckets_[BucketOf(bytes)];
+    buckets_[BucketOf(bytes)] = spare;
+    held_ += bytes;
+    return true;
+  }
+
+ private:
+  struct Spare {
+    Spare *next;
+    size_t bytes;
+  };
+  static size_t BucketOf(size_t bytes) { return (bytes / kSparePage) % kBuckets; }
+  static constexpr size_t kBuckets = 64;
+  Spare *buckets_[kBuckets] = {};
+  size_t held_ = 0;
+};
+
+// Never torn down (blocks kept at exit go with the process), so that
+// records released by static destructors at exit still find it.
+SpareBlocks gSpares;
+
+void *SystemAcquire(size_t bytes) {
+  if (bytes < kSpareMinimum) return std::malloc(bytes);
+  const size_t rounded = (bytes + kSparePage - 1) & ~(kSparePage - 1);
+  if (rounded < bytes) return nullptr;
+  if (void *kept = gSpares.Take(rounded)) return kept;
+  return std::malloc(rounded);
+}
+void SystemRelease(void *block) {
+  if (block != nullptr && gSpares.Keep(block)) return;
+  std::free(block);
+}
+#else
 void *SystemAcquire(size_t bytes) { return std::malloc(bytes); }
 void SystemRelease(void *block) { std::free(block); }
+#endif
 
 }  // namespace
 
@@ -118,6 +189,15 @@ uint32_t SizeClassPool::GrowthCount() const {
 }
 
 bool SizeClassPool::AddChunk(uint32_t count) {
+  // Room in the heap for every chunk first, so that a release, which may
+  // put a chunk back into the heap, never needs memory.
+  if (open_.capacity() <= chunkCount_) {
+    try {
+      open_.reserve(std::max<size_t>(16, 2 * (chunkCount_ + 1)));
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+  }
   size_t bytes = kChunkRecord + size_t{count} * slotSize_;
   auto *chunk = static_cast<PoolChunk *>(owner_.Source().acquire(bytes));
   if (chunk == nullptr) return false;
@@ -128,20 +208,69 @@ bool SizeClassPool::AddChunk(uint32_t count) {
   chunk->used = 0;
   chunk->freeHead = nullptr;
   chunk->untouched = SlotsOf(chunk);
+  chunk->age = chunksMade_++;
   if (first_ != nullptr) first_->prev = chunk;
   first_ = chunk;
   capacity_ += count;
+  ++chunkCount_;
+  chunk->openSlot = kChunkFull;
+  if (count != 0) OpenChunk(chunk);
   Poison(SlotsOf(chunk), size_t{count} * slotSize_);
   return true;
 }
 
-void *SizeClassPool::Allocate(size_t bytes) {
-  PoolChunk *chunk = first_;
-  while (chunk != nullptr && chunk->used == chunk->capacity) chunk = chunk->next;
-  if (chunk == nullptr) {
-    if (!AddChunk(GrowthCount())) return nullptr;
-    chunk = first_;
+// Chunks enter the list only at its front, so the list runs from the largest
+// age down, and the newest chunk with a free slot, the first such chunk of
+// the list, is the top of the heap.
+void SizeClassPool::PlaceOpen(PoolChunk *chunk, size_t at) {
+  open_[at] = chunk;
+  chunk->openSlot = static_cast<uint32_t>(at);
+}
+
+void SizeClassPool::SiftUp(size_t at) {
+  PoolChunk *chunk = open_[at];
+  while (at > 0) {
+    const size_t parent = (at - 1) / 2;
+    if (open_[parent]->age > chunk->age) break;
+    PlaceOpen(open_[parent], at);
+    at = parent;
   }
+  PlaceOpen(chunk, at);
+}
+
+void SizeClassPool::SiftDown(size_t at) {
+  PoolChunk *chunk = open_[at];
+  const size_t n = open_.size();
+  for (;;) {
+    size_t child = 2 * at + 1;
+    if (child >= n) break;
+    if (child + 1 < n && open_[child + 1]->age > open_[child]->age) ++child;
+    if (open_[child]->age < chunk->age) break;
+    PlaceOpen(open_[child], at);
+    at = child;
+  }
+  PlaceOpen(chunk, at);
+}
+
+void SizeClassPool::OpenChunk(PoolChunk *chunk) {
+  open_.push_back(chunk);  // within the capacity AddChunk keeps
+  SiftUp(open_.size() - 1);
+}
+
+void SizeClassPool::CloseChunk(PoolChunk *chunk) {
+  const size_t at = chunk->openSlot;
+  chunk->openSlot = kChunkFull;
+  PoolChunk *last = open_.back();
+  open_.pop_back();
+  if (last == chunk) return;
+  PlaceOpen(last, at);
+  SiftUp(at);
+  SiftDown(last->openSlot);
+}
+
+void *SizeClassPool::Allocate(size_t bytes) {
+  if (open_.empty() && !AddChunk(GrowthCount())) return nullptr;
+  PoolChunk *chunk = open_.front();
   // A released slot first (the most recent one), else the lowest slot never
   // used: together this is the free list of a chunk whose slots were linked
   // in address order, without touching every slot when the chunk is made.
@@ -154,7 +283,7 @@ void *SizeClassPool::Allocate(size_t bytes) {
   }
   WriteHeader(slot, chunk);
   Unpoison(slot + kSlotHeader, std::min(bytes, slotSize_ - kSlotHeader));
-  ++chunk->used;
+  if (++chunk->used == chunk->capacity) CloseChunk(chunk);
   ++live_;
   highWater_ = std::max(highWater_, live_);
   return slot + kSlotHeader;
@@ -164,10 +293,16 @@ void SizeClassPool::Release(PoolChunk *chunk, unsigned char *slot) {
   Poison(slot + kSlotHeader, slotSize_ - kSlotHeader);
   WriteHeader(slot, chunk->freeHead);
   chunk->freeHead = slot;
+  const bool wasFull = chunk->used == chunk->capacity;
   --chunk->used;
   --live_;
-  if (chunk->used != 0) return;
+  if (chunk->used != 0) {
+    if (wasFull) OpenChunk(chunk);
+    return;
+  }
   // The chunk is empty: give it back, even when it is the pool's only one.
+  if (!wasFull) CloseChunk(chunk);
+  --chunkCount_;
   if (chunk->prev != nullptr) {
     chunk->prev->next = chunk->next;
   } else {

@@ -25,6 +25,13 @@
 // mark, stay for the life of the allocator, so a pool that emptied out
 // regrows to its former peak in one chunk.
 //
+// A request is served from the newest chunk with a free slot. The chunks
+// with a free slot are kept apart from the full ones in a heap ordered by
+// age, so finding that chunk costs nothing however many full chunks the pool
+// holds (a walk of the chunk list would pass every one of them). The heap's
+// array comes from the standard allocator, like the class tree's index, and
+// always has room for every chunk, so a release never allocates.
+//
 // The chunk formulas use the object size 12 x class (not the rounded slot
 // size), so chunk counts do not depend on the header width.
 //
@@ -45,6 +52,7 @@
 #include <cstdint>
 #include <map>
 #include <new>
+#include <vector>
 
 namespace vosk {
 
@@ -77,7 +85,13 @@ struct PoolChunk {
   unsigned char *freeHead;   // most recently released slot, or null
   unsigned char *untouched;  // first slot never handed out; slots from here
                              // to the end are free in address order
+  uint64_t age;           // rises with every chunk the pool adds
+  uint32_t openSlot;      // place in the pool's heap of chunks with a free
+                          // slot, or kChunkFull
 };
+
+// openSlot of a chunk whose slots are all handed out.
+inline constexpr uint32_t kChunkFull = UINT32_MAX;
 
 class SizeClassPool {
  public:
@@ -108,12 +122,22 @@ class SizeClassPool {
   friend class PoolAllocator;
   uint32_t GrowthCount() const;
   void Release(PoolChunk *chunk, unsigned char *slot);
+  // The heap of chunks with a free slot, newest (largest age) on top.
+  void OpenChunk(PoolChunk *chunk);
+  void CloseChunk(PoolChunk *chunk);
+  void PlaceOpen(PoolChunk *chunk, size_t at);
+  void SiftUp(size_t at);
+  void SiftDown(size_t at);
 
   PoolAllocator &owner_;
   PoolChunk *first_ = nullptr;  // newest chunk
   uint32_t highWater_ = 0;      // most objects ever live at once
   uint32_t live_ = 0;           // objects handed out
   uint32_t capacity_ = 0;       // slots in all chunks
+  uint64_t chunksMade_ = 0;     // age of the next chunk
+  size_t chunkCount_ = 0;       // chunks in the list
+  std::vector<PoolChunk *> open_;  // heap of the chunks with a free slot;
+                                   // its capacity covers every chunk
   size_t objectSize_;
   size_t slotSize_;             // header + object rounded to the alignment
 };

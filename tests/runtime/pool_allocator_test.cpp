@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "support/test_block_source.h"
@@ -213,6 +215,44 @@ TEST_F(PoolAllocatorTest, NewestChunkWithAFreeSlotServesFirst) {
   ReleaseAll(objects);
 }
 
+// Releases scattered over many chunks, then requests: each request is served
+// by the first chunk of the list (newest first) that has a free slot, and a
+// new chunk is added only when none has one.
+TEST_F(PoolAllocatorTest, EachRequestTakesTheNewestChunkWithAFreeSlot) {
+  std::mt19937 generator(75);
+  std::vector<void *> objects = AllocateMany(200, 600);  // class 17, many chunks
+  SizeClassPool *pool = allocator_->FindPool(PoolAllocator::SizeClassOf(200));
+  for (int round = 0; round < 40; ++round) {
+    // Release a random share, scattered over the chunks.
+    for (size_t i = 0; i < objects.size();) {
+      if (generator() % 3 == 0) {
+        PoolAllocator::Release(objects[i]);
+        objects[i] = objects.back();
+        objects.pop_back();
+      } else {
+        ++i;
+      }
+    }
+    const size_t target = 300 + generator() % 600;
+    while (objects.size() < target) {
+      const PoolChunk *expected = pool->FirstChunk();
+      while (expected != nullptr && expected->used == expected->capacity) expected = expected->next;
+      const uint32_t usedBefore = expected != nullptr ? expected->used : 0;
+      const uint32_t capacityBefore = pool->Capacity();
+      void *p = allocator_->Allocate(200);
+      ASSERT_NE(p, nullptr);
+      objects.push_back(p);
+      if (expected != nullptr) {
+        ASSERT_EQ(expected->used, usedBefore + 1) << "round " << round;
+        ASSERT_EQ(pool->Capacity(), capacityBefore);
+      } else {
+        ASSERT_EQ(pool->FirstChunk()->used, 1u) << "round " << round;
+      }
+    }
+  }
+  ReleaseAll(objects);
+}
+
 TEST_F(PoolAllocatorTest, LargeClassesLiveInATreeOfClassTwoNodes) {
   const uint32_t classes[] = {800, 600, 1000, 700, 500, 900, 6000};
   std::vector<void *> objects;
@@ -305,6 +345,37 @@ TEST(EngineAllocator, ServesAndReleasesEngineRecords) {
 #endif
   OperatorDelete(node);
 }
+
+#if !defined(VOSK_SANITIZE)
+// A chunk given back by an emptied pool keeps its memory for the next chunk
+// of the same size, so a value computed again does not fault in fresh pages;
+// a block kept is handed out once. Class 6000 chunks hold one object.
+TEST(EngineAllocator, AnEmptiedChunkIsReusedForTheNextChunkOfItsSize) {
+  constexpr size_t kBytes = 12 * 6000;
+  void *first = OperatorNew(kBytes);
+  ASSERT_NE(first, nullptr);
+  std::memset(first, 1, kBytes);
+  OperatorDelete(first);
+  void *again = OperatorNew(kBytes);
+  EXPECT_EQ(again, first);
+  void *other = OperatorNew(kBytes);
+  EXPECT_NE(other, again);
+  std::memset(other, 2, kBytes);
+  OperatorDelete(other);
+  OperatorDelete(again);
+
+  const BlockSource system = SystemBlockSource();
+  void *block = system.acquire(100000);
+  ASSERT_NE(block, nullptr);
+  system.release(block);
+  void *reused = system.acquire(100000);
+  void *fresh = system.acquire(100000);
+  EXPECT_EQ(reused, block);
+  EXPECT_NE(fresh, reused);
+  system.release(fresh);
+  system.release(reused);
+}
+#endif
 
 #if defined(VOSK_SANITIZE)
 // The pool poisons released slots, so a use after release through a pool is
