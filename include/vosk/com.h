@@ -5,8 +5,9 @@
 // QVTable, QVIndex) in process. This header gives what a host and the
 // server share: result codes, GUIDs, automation texts (BSTR), VARIANTs,
 // safe arrays, the IUnknown / IDispatch / IClassFactory contracts, the four
-// interfaces in their vtable order, and a client side that creates a server
-// object from the registration written into the settings file.
+// interfaces in their vtable order, the type-library interfaces, and a
+// client side that creates a server object and loads the server's type
+// library from the registration written into the settings file.
 //
 // Everything here lives in the shared library libvosk_com.so, which the
 // engine and every client link, so that one allocator (malloc/free) owns
