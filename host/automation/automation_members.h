@@ -1,10 +1,12 @@
 // automation_members.h - the member tables of the four automation
-// interfaces: names, DISPIDs, kinds, vtable slots and argument counts.
+// interfaces: names, DISPIDs, kinds, vtable slots, parameters, results and
+// help strings.
 //
-// They stand in for the type library: GetIDsOfNames and Invoke of every
-// class read them. DISPIDs are 0x6003nnnn for methods and 0x6803nnnn for
-// properties; a property's get and put share one DISPID and have a slot
-// each.
+// They are the one description of the interfaces: GetIDsOfNames and Invoke
+// of every class read them, and the type library the engine library carries
+// is made from them at compile time. DISPIDs are 0x6003nnnn for methods and
+// 0x6803nnnn for properties; a property's get and put share one DISPID and
+// have a slot each.
 #ifndef VOSK_HOST_AUTOMATION_AUTOMATION_MEMBERS_H
 #define VOSK_HOST_AUTOMATION_AUTOMATION_MEMBERS_H
 
@@ -17,24 +19,51 @@ namespace vosk {
 
 enum class MemberKind : uint8_t { Method, Get, Put, PutRef };
 
+// The types that cross the interfaces. Every parameter is passed by
+// pointer; None ends a parameter list and marks a member without result.
+enum class AutomationType : uint8_t { None, Text, Bool, I2, I4, Variant, TextArray, Object, Table, Index };
+
+struct AutomationParameter {
+  const char *name = "";  // "" for the value of a property's put form
+  AutomationType type = AutomationType::None;
+  bool directed = true;   // flagged in and out; false: no direction flags
+};
+
 struct AutomationMember {
   const char *name;
   com::DISPID id;
   MemberKind kind;
-  int32_t slot;       // vtable slot, 7 onwards
-  int32_t arguments;  // exactly this many through Invoke
+  int32_t slot;                       // vtable slot, 7 onwards
+  AutomationParameter parameters[2];  // the arguments, first to last
+  AutomationType result;
+  const char *help;  // null: none
+
+  // Exactly this many arguments through Invoke.
+  constexpr int32_t Arguments() const {
+    int32_t n = 0;
+    for (const AutomationParameter &p : parameters) n += p.type != AutomationType::None;
+    return n;
+  }
 };
 
 struct AutomationInterface {
   const char *name;
   const com::IID *iid;
+  const char *help;
+  bool hidden;                                // hidden from object browsers
   std::span<const AutomationMember> members;  // in slot order
 };
 
-const AutomationInterface &EngineInterface();
-const AutomationInterface &ObjectInterface();
-const AutomationInterface &TableInterface();
-const AutomationInterface &IndexInterface();
+}  // namespace vosk
+
+#include "host/automation/automation_member_tables.h"
+
+namespace vosk {
+
+constexpr const AutomationInterface &EngineInterface() { return member_tables::kEngine; }
+constexpr const AutomationInterface &ObjectInterface() { return member_tables::kObject; }
+constexpr const AutomationInterface &TableInterface() { return member_tables::kTable; }
+constexpr const AutomationInterface &IndexInterface() { return member_tables::kIndex; }
 
 // The DISPID of the member named `name` (A-Z folded to a-z on both sides,
 // nothing else folded); DISP_E_UNKNOWNNAME when none has it.

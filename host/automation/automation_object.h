@@ -64,7 +64,7 @@ class AutomationObject : public Interface {
       const AutomationMember *member = InvokedMember(Members(), id, get);
       if (member == nullptr) return com::DISP_E_MEMBERNOTFOUND;
       const uint32_t count = params == nullptr ? 0 : params->cArgs;
-      if (count != static_cast<uint32_t>(member->arguments)) return com::DISP_E_BADPARAMCOUNT;
+      if (count != static_cast<uint32_t>(member->Arguments())) return com::DISP_E_BADPARAMCOUNT;
       return InvokeMember(*member, params, result);
     });
   }

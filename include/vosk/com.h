@@ -5,8 +5,9 @@
 // QVTable, QVIndex) in process. This header gives what a host and the
 // server share: result codes, GUIDs, automation texts (BSTR), VARIANTs,
 // safe arrays, the IUnknown / IDispatch / IClassFactory contracts, the four
-// interfaces in their vtable order, and a client side that creates a server
-// object from the registration written into the settings file.
+// interfaces in their vtable order, the type-library interfaces, and a
+// client side that creates a server object and loads the server's type
+// library from the registration written into the settings file.
 //
 // Everything here lives in the shared library libvosk_com.so, which the
 // engine and every client link, so that one allocator (malloc/free) owns
@@ -94,6 +95,12 @@ constexpr HRESULT CLASS_E_NOAGGREGATION = MakeResult(0x80040110u);
 // Client side: a class id or ProgID without a usable registration.
 constexpr HRESULT REGDB_E_CLASSNOTREG = MakeResult(0x80040154u);
 constexpr HRESULT CO_E_CLASSSTRING = MakeResult(0x800401F3u);
+// Type libraries: an image that does not read, a library with no
+// registration, no such type or member, a file that carries no library.
+constexpr HRESULT TYPE_E_INVDATAREAD = MakeResult(0x80028018u);
+constexpr HRESULT TYPE_E_LIBNOTREGISTERED = MakeResult(0x8002801Du);
+constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = MakeResult(0x8002802Bu);
+constexpr HRESULT TYPE_E_CANTLOADLIBRARY = MakeResult(0x80029C4Au);
 
 constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
 
@@ -177,6 +184,12 @@ enum : VARTYPE {
   VT_BOOL = 11,
   VT_VARIANT = 12,  // by reference only
   VT_UNKNOWN = 13,
+  // Type descriptions only (never the tag of a VARIANT):
+  VT_VOID = 24,
+  VT_HRESULT = 25,
+  VT_PTR = 26,          // a pointer to the type lptdesc names
+  VT_SAFEARRAY = 27,    // a safe array of the type lptdesc names
+  VT_USERDEFINED = 29,  // the type hreftype names
   VT_ARRAY = 0x2000,
   VT_BYREF = 0x4000,
 };
@@ -429,6 +442,187 @@ class QVIndex : public IDispatch {
   ~QVIndex() = default;
 };
 
+// --- type libraries ------------------------------------------------------------------
+// The engine library carries a description of its automation classes (its
+// type library): the library's attributes, the creatable class and the four
+// interfaces with every member's slot, DISPID, parameters and help string.
+// A client loads it by the library's GUID through the registration, or from
+// the engine library's file, and reads it through ITypeLib and ITypeInfo.
+// The server's objects themselves never hand out type information.
+//
+// Interfaces are described in their vtable form (TKIND_INTERFACE, flagged
+// dual): every function returns HRESULT, every parameter is passed by
+// pointer, and a result is the last parameter, flagged out and retval.
+using MEMBERID = DISPID;
+using HREFTYPE = uint32_t;
+constexpr MEMBERID MEMBERID_NIL = -1;
+
+enum TYPEKIND : int32_t {
+  TKIND_ENUM = 0,
+  TKIND_RECORD = 1,
+  TKIND_MODULE = 2,
+  TKIND_INTERFACE = 3,
+  TKIND_DISPATCH = 4,
+  TKIND_COCLASS = 5,
+  TKIND_ALIAS = 6,
+  TKIND_UNION = 7,
+};
+enum FUNCKIND : int32_t { FUNC_VIRTUAL = 0, FUNC_PUREVIRTUAL = 1, FUNC_NONVIRTUAL = 2, FUNC_STATIC = 3, FUNC_DISPATCH = 4 };
+enum INVOKEKIND : int32_t {
+  INVOKE_FUNC = 1,
+  INVOKE_PROPERTYGET = 2,
+  INVOKE_PROPERTYPUT = 4,
+  INVOKE_PROPERTYPUTREF = 8,
+};
+enum CALLCONV : int32_t { CC_STDCALL = 4 };
+
+// TYPEATTR::wTypeFlags
+constexpr uint16_t TYPEFLAG_FCANCREATE = 0x2;
+constexpr uint16_t TYPEFLAG_FHIDDEN = 0x10;
+constexpr uint16_t TYPEFLAG_FDUAL = 0x40;
+constexpr uint16_t TYPEFLAG_FNONEXTENSIBLE = 0x80;
+constexpr uint16_t TYPEFLAG_FOLEAUTOMATION = 0x100;
+// GetImplTypeFlags
+constexpr int32_t IMPLTYPEFLAG_FDEFAULT = 0x1;
+// PARAMDESC::wParamFlags
+constexpr uint16_t PARAMFLAG_NONE = 0;
+constexpr uint16_t PARAMFLAG_FIN = 0x1;
+constexpr uint16_t PARAMFLAG_FOUT = 0x2;
+constexpr uint16_t PARAMFLAG_FRETVAL = 0x8;
+
+struct TYPEDESC {
+  union {
+    TYPEDESC *lptdesc;  // VT_PTR, VT_SAFEARRAY
+    HREFTYPE hreftype;  // VT_USERDEFINED: give it to GetRefTypeInfo
+  };
+  VARTYPE vt;
+};
+struct PARAMDESC {
+  void *pparamdescex;  // no defaults: always null
+  uint16_t wParamFlags;
+};
+struct ELEMDESC {
+  TYPEDESC tdesc;
+  PARAMDESC paramdesc;
+};
+struct IDLDESC {
+  uintptr_t dwReserved;
+  uint16_t wIDLFlags;
+};
+
+struct TYPEATTR {
+  GUID guid;
+  LCID lcid;
+  uint32_t dwReserved;
+  MEMBERID memidConstructor;  // MEMBERID_NIL
+  MEMBERID memidDestructor;   // MEMBERID_NIL
+  OLECHAR *lpstrSchema;       // null
+  uint32_t cbSizeInstance;
+  TYPEKIND typekind;
+  uint16_t cFuncs;
+  uint16_t cVars;
+  uint16_t cImplTypes;
+  uint16_t cbSizeVft;  // bytes of the vtable: slots times the pointer size
+  uint16_t cbAlignment;
+  uint16_t wTypeFlags;
+  uint16_t wMajorVerNum;
+  uint16_t wMinorVerNum;
+  TYPEDESC tdescAlias;
+  IDLDESC idldescType;
+};
+
+struct FUNCDESC {
+  MEMBERID memid;  // the DISPID
+  SCODE *lprgscode;
+  ELEMDESC *lprgelemdescParam;  // cParams parameters, the result last
+  FUNCKIND funckind;            // FUNC_PUREVIRTUAL
+  INVOKEKIND invkind;
+  CALLCONV callconv;
+  int16_t cParams;
+  int16_t cParamsOpt;
+  int16_t oVft;  // byte offset of the slot: slot times the pointer size
+  int16_t cScodes;
+  ELEMDESC elemdescFunc;  // the return type: HRESULT
+  uint16_t wFuncFlags;
+};
+
+struct TLIBATTR {
+  GUID guid;
+  LCID lcid;
+  int32_t syskind;  // 1: the platform whose key the registration writes
+  uint16_t wMajorVerNum;
+  uint16_t wMinorVerNum;
+  uint16_t wLibFlags;
+};
+
+inline constexpr IID IID_ITypeInfo = {0x00020401, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_ITypeLib = {0x00020402, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+class ITypeLib;
+
+// One type of a library. Members an automation client does not need to list
+// an interface answer E_NOTIMPL: GetTypeComp, Invoke, GetDllEntry,
+// AddressOfMember, CreateInstance and GetMops. The types have no variables:
+// GetVarDesc answers TYPE_E_ELEMENTNOTFOUND.
+class ITypeInfo : public IUnknown {
+ public:
+  // Owned by the caller until ReleaseTypeAttr.
+  virtual HRESULT GetTypeAttr(TYPEATTR **attributes) = 0;
+  virtual HRESULT GetTypeComp(void **comp) = 0;
+  // index 0 .. cFuncs-1 in slot order; owned by the caller until
+  // ReleaseFuncDesc. TYPE_E_ELEMENTNOTFOUND past the end.
+  virtual HRESULT GetFuncDesc(uint32_t index, FUNCDESC **description) = 0;
+  virtual HRESULT GetVarDesc(uint32_t index, void **description) = 0;
+  // The member's name, then its named parameters, at most max texts (the
+  // caller frees them). MEMBERID_NIL gives the type's name.
+  virtual HRESULT GetNames(MEMBERID id, BSTR *names, uint32_t max, uint32_t *count) = 0;
+  // A coclass: the interface it implements; an interface: its base (whose
+  // own description is not provided).
+  virtual HRESULT GetRefTypeOfImplType(uint32_t index, HREFTYPE *reference) = 0;
+  virtual HRESULT GetImplTypeFlags(uint32_t index, int32_t *flags) = 0;
+  // names[0] a member (A-Z folded to a-z), the others its parameters (their
+  // positions from 0). Unknown names give MEMBERID_NIL and DISP_E_UNKNOWNNAME.
+  virtual HRESULT GetIDsOfNames(OLECHAR **names, uint32_t count, MEMBERID *ids) = 0;
+  virtual HRESULT Invoke(void *instance, MEMBERID id, uint16_t flags, DISPPARAMS *params, VARIANT *result,
+                         EXCEPINFO *exception, uint32_t *argumentError) = 0;
+  // Name and help string of a member, or of the type for MEMBERID_NIL;
+  // any out pointer may be null. No help context or file: 0 and null.
+  virtual HRESULT GetDocumentation(MEMBERID id, BSTR *name, BSTR *doc, uint32_t *helpContext, BSTR *helpFile) = 0;
+  virtual HRESULT GetDllEntry(MEMBERID id, INVOKEKIND kind, BSTR *dll, BSTR *name, uint16_t *ordinal) = 0;
+  // A reference of GetRefTypeOfImplType or of a VT_USERDEFINED parameter.
+  virtual HRESULT GetRefTypeInfo(HREFTYPE reference, ITypeInfo **info) = 0;
+  virtual HRESULT AddressOfMember(MEMBERID id, INVOKEKIND kind, void **address) = 0;
+  virtual HRESULT CreateInstance(IUnknown *outer, const IID &iid, void **out) = 0;
+  virtual HRESULT GetMops(MEMBERID id, BSTR *mops) = 0;
+  virtual HRESULT GetContainingTypeLib(ITypeLib **library, uint32_t *index) = 0;
+  virtual void ReleaseTypeAttr(TYPEATTR *attributes) = 0;
+  virtual void ReleaseFuncDesc(FUNCDESC *description) = 0;
+  virtual void ReleaseVarDesc(void *description) = 0;
+
+ protected:
+  ~ITypeInfo() = default;
+};
+
+// A loaded type library. GetTypeComp, IsName and FindName answer E_NOTIMPL.
+class ITypeLib : public IUnknown {
+ public:
+  virtual uint32_t GetTypeInfoCount() = 0;
+  virtual HRESULT GetTypeInfo(uint32_t index, ITypeInfo **info) = 0;
+  virtual HRESULT GetTypeInfoType(uint32_t index, TYPEKIND *kind) = 0;
+  virtual HRESULT GetTypeInfoOfGuid(const GUID &guid, ITypeInfo **info) = 0;
+  // Owned by the caller until ReleaseTLibAttr.
+  virtual HRESULT GetLibAttr(TLIBATTR **attributes) = 0;
+  virtual HRESULT GetTypeComp(void **comp) = 0;
+  // index -1: the library's name and help string; else the type's.
+  virtual HRESULT GetDocumentation(int32_t index, BSTR *name, BSTR *doc, uint32_t *helpContext, BSTR *helpFile) = 0;
+  virtual HRESULT IsName(OLECHAR *name, ULONG hash, BOOL *found) = 0;
+  virtual HRESULT FindName(OLECHAR *name, ULONG hash, ITypeInfo **infos, MEMBERID *ids, uint16_t *found) = 0;
+  virtual void ReleaseTLibAttr(TLIBATTR *attributes) = 0;
+
+ protected:
+  ~ITypeLib() = default;
+};
+
 // --- the server's exported entry points -------------------------------------------
 using DllGetClassObjectFunction = HRESULT (*)(const CLSID *clsid, const IID *iid, void **out);
 using DllCanUnloadNowFunction = HRESULT (*)();
@@ -448,6 +642,17 @@ VOSK_COM_API HRESULT CLSIDFromProgID(const OLECHAR *progId, CLSID *clsid);
 // library stays loaded. context is not used.
 VOSK_COM_API HRESULT CoCreateInstance(const CLSID &clsid, IUnknown *outer, uint32_t context,
                                       const IID &iid, void **out);
+// The type library in a file: the engine library (its library is read as
+// data; nothing in the file runs) or a file holding the library alone.
+// TYPE_E_CANTLOADLIBRARY when the file cannot be read or carries none,
+// TYPE_E_INVDATAREAD when its library does not read.
+VOSK_COM_API HRESULT LoadTypeLib(const OLECHAR *file, ITypeLib **library);
+// The registered library with this GUID whose version has this major number
+// and a minor number at least this one (the highest such), for the locale
+// lcid, its primary language or the neutral "0". TYPE_E_LIBNOTREGISTERED
+// without such a registration, or when the registered file carries another
+// library; LoadTypeLib's failures when the file does not read.
+VOSK_COM_API HRESULT LoadRegTypeLib(const GUID &guid, uint16_t major, uint16_t minor, LCID lcid, ITypeLib **library);
 
 }  // namespace vosk::com
 

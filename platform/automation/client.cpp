@@ -1,11 +1,17 @@
-// client.cpp - creating a server object from its registration.
+// client.cpp - creating a server object and loading a type library from
+// their registrations.
 //
 // The registration lies in the settings file's machine scope under
 // SOFTWARE\Classes (what HKEY_CLASSES_ROOT held): the ProgID key's "Clsid"
 // names the class id, and the class key's "InProcServer32" the library
-// that serves it. The library is loaded once and stays loaded.
+// that serves it. The library is loaded once and stays loaded. A type
+// library's file is the default value of the key
+// TypeLib\{GUID}\<major>.<minor>\<locale>\win32 (numbers in hexadecimal).
 #include <dlfcn.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/settings_store.h"
@@ -22,6 +28,47 @@ using platform::SettingValue;
 std::string DefaultValue(const std::string &key) {
   std::optional<SettingValue> v = ReadSetting(SettingsScope::Machine, key, "");
   return v && v->type == SettingValue::Type::String ? v->text : std::string();
+}
+
+// "major.minor" in hexadecimal; false for anything else.
+bool ParseVersion(const std::string &text, uint32_t &major, uint32_t &minor) {
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (i != dot && std::strchr("0123456789abcdefABCDEF", text[i]) == nullptr) return false;
+  if (dot > 4 || text.size() - dot - 1 > 4) return false;
+  major = static_cast<uint32_t>(std::strtoul(text.substr(0, dot).c_str(), nullptr, 16));
+  minor = static_cast<uint32_t>(std::strtoul(text.substr(dot + 1).c_str(), nullptr, 16));
+  return true;
+}
+
+std::string Hex(uint32_t n) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%x", n);
+  return text;
+}
+
+// The file registered for the library: the highest version with this major
+// number and at least this minor one; the locale, its primary language,
+// else the neutral locale. Empty when none is registered.
+std::string RegisteredLibraryFile(const GUID &guid, uint16_t major, uint16_t minor, LCID lcid) {
+  const std::string key = std::string(kClassesRootKey) + "\\TypeLib\\" + GuidToRegistryString(guid);
+  std::string best;
+  uint32_t bestMinor = 0;
+  for (const std::string &version : platform::ListSettingSubkeys(SettingsScope::Machine, key)) {
+    uint32_t ma = 0, mi = 0;
+    if (!ParseVersion(version, ma, mi) || ma != major || mi < minor) continue;
+    if (best.empty() || mi > bestMinor) {
+      best = version;
+      bestMinor = mi;
+    }
+  }
+  if (best.empty()) return {};
+  for (const std::string &locale : {Hex(lcid), Hex(lcid & 0x3FF), std::string("0")}) {
+    std::string file = DefaultValue(key + "\\" + best + "\\" + locale + "\\win32");
+    if (!file.empty()) return file;
+  }
+  return {};
 }
 
 }  // namespace
@@ -58,6 +105,26 @@ HRESULT CoCreateInstance(const CLSID &clsid, IUnknown *outer, uint32_t, const II
   hr = factory->CreateInstance(outer, iid, out);
   factory->Release();
   return hr;
+}
+
+HRESULT LoadRegTypeLib(const GUID &guid, uint16_t major, uint16_t minor, LCID lcid, ITypeLib **library) {
+  if (library == nullptr) return E_POINTER;
+  *library = nullptr;
+  const std::string file = RegisteredLibraryFile(guid, major, minor, lcid);
+  if (file.empty()) return TYPE_E_LIBNOTREGISTERED;
+  ITypeLib *loaded = nullptr;
+  HRESULT hr = LoadTypeLib(AnsiToWide(file).c_str(), &loaded);
+  if (!Succeeded(hr)) return hr;
+  TLIBATTR *attributes = nullptr;
+  hr = loaded->GetLibAttr(&attributes);
+  const bool same = Succeeded(hr) && attributes->guid == guid;
+  if (attributes != nullptr) loaded->ReleaseTLibAttr(attributes);
+  if (!same) {
+    loaded->Release();
+    return TYPE_E_LIBNOTREGISTERED;
+  }
+  *library = loaded;
+  return S_OK;
 }
 
 }  // namespace vosk::com

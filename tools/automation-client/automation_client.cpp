@@ -6,6 +6,8 @@
 // It registers the server found in ENGINE_LIBRARY into the settings file
 // (VOSK_SETTINGS_FILE), creates "VOSK3.QVEngine" through the registration,
 // builds, saves, closes and reopens a small model, and checks every answer.
+// It loads the registered type library by its GUID and lists the members of
+// each interface, checking that the live objects answer the same DISPIDs.
 // It links only the component-object layer. Exit status 0 when every
 // check passed.
 #include <dlfcn.h>
@@ -81,6 +83,54 @@ VARIANT List(std::vector<VARIANT> items) {
   return v;
 }
 
+ITypeLib *typeLibrary = nullptr;
+
+// Lists the interface's members as the type library describes them (slot,
+// DISPID, name, parameter names, help) and checks that the live object
+// gives each name the same DISPID, while it hands out no type information
+// of its own.
+void ListMembers(const IID &iid, IDispatch *live) {
+  uint32_t count = 99;
+  void *info = reinterpret_cast<void *>(1);
+  Check(live->GetTypeInfoCount(&count) == E_NOTIMPL && count == 0, "GetTypeInfoCount answers E_NOTIMPL");
+  Check(live->GetTypeInfo(0, 0x409, &info) == E_NOTIMPL && info == nullptr, "GetTypeInfo answers E_NOTIMPL");
+  ITypeInfo *type = nullptr;
+  if (typeLibrary == nullptr || typeLibrary->GetTypeInfoOfGuid(iid, &type) != S_OK) {
+    Check(false, "the type library describes the interface");
+    return;
+  }
+  BSTR typeName = nullptr;
+  type->GetDocumentation(MEMBERID_NIL, &typeName, nullptr, nullptr, nullptr);
+  std::printf("interface %s\n", AnsiFromBstr(typeName).c_str());
+  TYPEATTR *attributes = nullptr;
+  type->GetTypeAttr(&attributes);
+  int agreeing = 0;
+  for (uint32_t i = 0; i < attributes->cFuncs; ++i) {
+    FUNCDESC *f = nullptr;
+    if (type->GetFuncDesc(i, &f) != S_OK) break;
+    BSTR names[4] = {};
+    uint32_t named = 0;
+    type->GetNames(f->memid, names, 4, &named);
+    BSTR help = nullptr;
+    type->GetDocumentation(f->memid, nullptr, &help, nullptr, nullptr);
+    std::string parameters;
+    for (uint32_t n = 1; n < named; ++n) parameters += (n == 1 ? "" : ", ") + AnsiFromBstr(names[n]);
+    std::printf("  slot %2d  %08X  %s(%s)  %s\n", f->oVft / static_cast<int>(sizeof(void *)),
+                static_cast<unsigned>(f->memid), AnsiFromBstr(names[0]).c_str(), parameters.c_str(),
+                help == nullptr ? "" : AnsiFromBstr(help).c_str());
+    DISPID id = -1;
+    if (live->GetIDsOfNames(IID_IDispatch, &names[0], 1, 0x409, &id) == S_OK && id == f->memid) ++agreeing;
+    for (uint32_t n = 0; n < named; ++n) SysFreeString(names[n]);
+    SysFreeString(help);
+    type->ReleaseFuncDesc(f);
+  }
+  Check(attributes->cFuncs > 0 && agreeing == attributes->cFuncs,
+        "the object gives every member of " + AnsiFromBstr(typeName) + " the library's DISPID");
+  type->ReleaseTypeAttr(attributes);
+  SysFreeString(typeName);
+  type->Release();
+}
+
 // An object's definition table: made as zeros over I and J, one cell
 // written, stored back, and read again by labels and as the object's text.
 void CheckTables(IDispatch *engine) {
@@ -101,6 +151,11 @@ void CheckTables(IDispatch *engine) {
   Check(table.vt == VT_DISPATCH && table.pdispVal != nullptr, "DefTable gives a table");
   if (table.vt == VT_DISPATCH && table.pdispVal != nullptr) {
     IDispatch *d = table.pdispVal;
+    ListMembers(IID_QVTable, d);
+    VARIANT index = Call(d, "GetIndexObject", DISPATCH_METHOD, {Text("I")});
+    Check(index.vt == VT_DISPATCH && index.pdispVal != nullptr, "GetIndexObject gives an index");
+    if (index.vt == VT_DISPATCH && index.pdispVal != nullptr) ListMembers(IID_QVIndex, index.pdispVal);
+    VariantClear(&index);
     r = Call(d, "SetDataByElements", DISPATCH_METHOD, {Number(6), List({Number(2), Number(3)})});
     Check(r.vt == VT_I2 && r.iVal == 1, "SetDataByElements answers 1");
     r = Call(d, "Update", DISPATCH_METHOD);
@@ -148,6 +203,23 @@ int main(int argc, char **argv) {
         "CoCreateInstance");
   if (engine == nullptr) return 1;
 
+  Check(LoadRegTypeLib(LIBID_VOSK3, 3, 0, 0x409, &typeLibrary) == S_OK, "LoadRegTypeLib");
+  if (typeLibrary != nullptr) {
+    TLIBATTR *attributes = nullptr;
+    BSTR name = nullptr, help = nullptr;
+    typeLibrary->GetLibAttr(&attributes);
+    typeLibrary->GetDocumentation(-1, &name, &help, nullptr, nullptr);
+    std::printf("library %s %d.%d locale %X: %s\n", AnsiFromBstr(name).c_str(), attributes->wMajorVerNum,
+                attributes->wMinorVerNum, static_cast<unsigned>(attributes->lcid), AnsiFromBstr(help).c_str());
+    Check(attributes->guid == LIBID_VOSK3 && attributes->wMajorVerNum == 3 && attributes->wMinorVerNum == 0 &&
+              attributes->lcid == 0x409 && AnsiFromBstr(name) == "VOSK3",
+          "the library's attributes");
+    typeLibrary->ReleaseTLibAttr(attributes);
+    SysFreeString(name);
+    SysFreeString(help);
+  }
+  ListMembers(IID__QVEngine, engine);
+
   VARIANT r = Call(engine, "CreateModel", DISPATCH_METHOD, {Text("M")});
   Check(r.vt == VT_I2 && r.iVal == 1, "CreateModel answers VT_I2 1");
   r = Call(engine, "Command", DISPATCH_PROPERTYPUT, {Text("Variable X\rX: 1+2\r(X)")});
@@ -161,6 +233,7 @@ int main(int argc, char **argv) {
   r = Call(engine, "GetObjectByName", DISPATCH_METHOD, {Text("X")});
   Check(r.vt == VT_DISPATCH && r.pdispVal != nullptr, "GetObjectByName gives an object");
   if (r.vt == VT_DISPATCH && r.pdispVal != nullptr) {
+    ListMembers(IID_QVObject, r.pdispVal);
     VARIANT name = Get(r.pdispVal, "Name");
     Check(AnsiOf(name) == "X", "its Name reads X");
     VariantClear(&name);
@@ -195,6 +268,7 @@ int main(int argc, char **argv) {
   Check(r.vt == VT_BSTR, "Log");
   VariantClear(&r);
 
+  if (typeLibrary != nullptr) typeLibrary->Release();
   Check(canUnload() == S_FALSE, "DllCanUnloadNow while the engine lives");
   engine->Release();
   Check(canUnload() == S_OK, "DllCanUnloadNow after the release");
