@@ -133,7 +133,7 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** While a hook is installed the engine's own yes/no questions go to it too,
 ** with numberMode 2 and an empty title, instead of into the output
 ** ("Go on reading <file>" after an error in a script file, "Change the
-** Definition of <name>" after a definition that does not parse): the
+** Definition of <name>" after an error in an object's definition): the
 ** default is "Yes" or "No", an answer starting with Y or N (either case)
 ** decides, and any other answer or none takes the default.
 ** context is what the host gave with the hook. The hook runs on the thread
