@@ -100,6 +100,13 @@ printf 'Variable F\nF := Sum(1, 2)\n(F)\n(1 + 1)\n' > question.vsk
 check "no question without a terminal" "0" "$(cat question.out question.err | grep -c '?')"
 check "the file goes on after its error" "2" "$(cat question.err | tail -n 1)"
 
+# On a terminal the questions are asked, and a "no" stops the file.
+if command -v script > /dev/null; then
+  printf 'n\nn\n' | script -qec "$(printf '%q' "$run") -q question.vsk" /dev/null | tr -d '\r' > terminal.out
+  check "a terminal is asked" "yes" "$(grep -q "Go on reading $work/question.vsk? \[Yes\]" terminal.out && echo yes)"
+  check "a no stops the file" "no" "$(grep -qx '2' terminal.out && echo yes || echo no)"
+fi
+
 # Characters: output in UTF-8, UTF-8 input read as the engine's own
 # characters, a character the engine cannot hold named, a byte-order mark
 # on standard input skipped.
