@@ -36,6 +36,9 @@ bool HookAsker(const Tex &, const Tex &, int32_t maximum, const char *defaultTex
 
 PromptAsker g_asker = HookAsker;
 
+/* A yes/no answer needs a word; the host may write a longer one. */
+constexpr int32_t kYesNoAnswerCapacity = 64;
+
 /* The default as the text the host shows in its text box. */
 std::string DefaultText(const Value &defaultValue) {
   Tex text;
@@ -114,6 +117,18 @@ PromptAsker InstallPromptAsker(PromptAsker asker) {
   PromptAsker previous = g_asker;
   g_asker = asker != nullptr ? asker : HookAsker;
   return previous;
+}
+
+bool AskHostYesNo(const char *question, int32_t length, bool defaultYes, bool &yes) {
+  if (g_asker == HookAsker) return false;
+  char answer[kYesNoAnswerCapacity] = "";
+  const bool answered = g_asker(TexFromChars(question, length), Tex(), kYesNoAnswerCapacity - 1,
+                                defaultYes ? "Yes" : "No", kYesNoQuestionMode, answer, sizeof answer);
+  const char first = answered ? answer[0] : '\0';
+  if (first == 'y' || first == 'Y') yes = true;
+  else if (first == 'n' || first == 'N') yes = false;
+  else yes = defaultYes;
+  return true;
 }
 
 void AskUserValue(const Value &question, const Value &title, const Value &maximum, const Value &defaultValue,

@@ -32,6 +32,17 @@ using PromptAsker = bool (*)(const Tex &question, const Tex &title, int32_t maxi
 ** previous one. */
 PromptAsker InstallPromptAsker(PromptAsker asker);
 
+/* The asker's mode for a yes/no question of the engine's own ("Go on
+** reading", "Change the Definition"): the answer is read by its first
+** letter, Y or N in either case; any other answer, or none, takes the
+** default. */
+inline constexpr int32_t kYesNoQuestionMode = 2;
+
+/* Puts a yes/no question to the host's asker. Answers false, and leaves
+** yes alone, when the host installed no asker: the engine then asks in its
+** own output as before. */
+bool AskHostYesNo(const char *question, int32_t length, bool defaultYes, bool &yes);
+
 /* One question per element: the array abstraction takes the outermost index
 ** with the smallest id among the array arguments (looked at in the order
 ** question, title, maximum, default; a later one with an equal id takes

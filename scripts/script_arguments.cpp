@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "evaluator/prompt_builtins.h"
 #include "language/lexer.h"
 #include "language/token_stream.h"
 #include "objects/builtin_objects.h"
@@ -160,11 +161,26 @@ ObjectId PromptForObjectDefault(int32_t classCode, const PStr255 &prompt) {
   return PromptForObject(classCode, prompt, current);
 }
 
+namespace {
+
+// A host that installed an asker answers the engine's questions itself:
+// the question is put to it instead of being written to the output.
+bool PutToHostAsker(const PStr255 &prompt, bool defaultYes, bool &yes) {
+  const std::string_view text = prompt.View();
+  if (!AskHostYesNo(text.data(), static_cast<int32_t>(text.size()), defaultYes, yes)) return false;
+  UngetToken(kTokenEnd);
+  return true;
+}
+
+}  // namespace
+
 bool AskYesNo(const PStr255 &prompt, bool defaultYes) {
   if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(prompt, defaultYes);
+  bool yes = defaultYes;
+  if (PutToHostAsker(prompt, defaultYes, yes)) return yes;
   if (prompt.bytes[0] != 0) WriteString(prompt);
   WriteChar('?');
-  bool yes = AskYesNoHook(prompt, defaultYes);
+  yes = AskYesNoHook(prompt, defaultYes);
   EndOutputLine();  // the question ends its line: output after it starts anew
   UngetToken(kTokenEnd);
   return yes;
@@ -172,9 +188,11 @@ bool AskYesNo(const PStr255 &prompt, bool defaultYes) {
 
 bool AskYesNoDefaultYes(const PStr255 &prompt) {
   if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(prompt, true);
+  bool yes = true;
+  if (PutToHostAsker(prompt, true, yes)) return yes;
   if (prompt.bytes[0] != 0) WriteString(prompt);
   WriteChar('?');
-  bool yes = AskYesNoDefaultYesHook(prompt);
+  yes = AskYesNoDefaultYesHook(prompt);
   EndOutputLine();  // the question ends its line: output after it starts anew
   UngetToken(kTokenEnd);
   return yes;
@@ -184,9 +202,11 @@ bool AskYesNoParts(const PStr255 &first, const PStr255 &second, const PStr255 &t
                    PStr255 &answer) {
   answer = PStr255{};
   if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(first, true);
+  bool yes = true;
+  if (PutToHostAsker(first, true, yes)) return yes;
   if (first.bytes[0] != 0) WriteString(first);
   WriteChar('?');
-  bool yes = AskYesNoPartsHook(first, second, third, answer);
+  yes = AskYesNoPartsHook(first, second, third, answer);
   EndOutputLine();  // the question ends its line: output after it starts anew
   UngetToken(kTokenEnd);
   return yes;

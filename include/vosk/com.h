@@ -350,6 +350,58 @@ class QVObject;
 class QVTable;
 class QVIndex;
 
+// The codes a client reads through ErrorCode (of QVEngine, QVObject and
+// QVTable; ErrorText gives the text after each). Codes 2 and 4 to 10 and 20
+// are the flat C API's (QuorvelEngine_GetError); the others the automation
+// members set themselves. The numbers never change.
+enum AutomationErrorCode : int16_t {
+  kAutomationOk = 0,                    // "OK"
+  kAutomationUnimplemented = 1,         // "Unimplemented"
+  kAutomationWarning = 2,               // "Warning"
+  kAutomationLexicalError = 3,          // "Lexical error"
+  kAutomationStatementError = 4,        // "Statement error" (a command error)
+  kAutomationExpressionError = 5,       // "Expression error" (a syntax error)
+  kAutomationExecutionError = 6,        // "Execution error" (an evaluation error)
+  kAutomationSystemError = 7,           // "System error" (an internal error)
+  kAutomationFatalError = 8,            // "Fatal error" (a resource error)
+  kAutomationUndefinedVariable = 9,     // "Undefined variable error" (an unknown name)
+  kAutomationAborted = 10,              // "Aborted"
+  kAutomationUninitialized = 20,        // "Quorvel is uninitialized"
+  kAutomationBadParameter = 21,         // "Bad parameter passed"
+  kAutomationValueNotInIndex = 22,      // "Value not found in index"
+  kAutomationIllegalIndexPosition = 23, // "Illegal position in index"
+  kAutomationSubscriptsNotVariants = 24,// "Subscripts must be an array of variants"
+  kAutomationSubscriptInaccessible = 25,// "Subscript cannot be accessed"
+  kAutomationNoLowerBound = 26,         // "Lower bound of subscript array inaccessible"
+  kAutomationNoUpperBound = 27,         // "Upper bound of subscript array inaccessible"
+  kAutomationNoElement = 28,            // "Must specify at least one element in table"
+  kAutomationPositionOutOfBounds = 29,  // "Position specified is out of bounds"
+  kAutomationNoSuchPosition = 30,       // "Position does not exist"
+  kAutomationIllegalTablePosition = 31, // "Illegal position specified in table"
+  kAutomationNoIndexObject = 32,        // "Index object not found"
+  kAutomationIllegalIndexNumber = 33,   // "Illegal index number specified"
+  kAutomationNoDefinitionTable = 34,    // "Definition table not found"
+  kAutomationNoAttribute = 35,          // "Attribute could not be retrieved"
+  kAutomationAttributeNotSet = 36,      // "Attribute could not be set"
+  kAutomationNoResult = 37,             // "Could not retrieve result"
+  kAutomationNoResultTable = 38,        // "Could not get result table"
+  kAutomationNotFound = 39,             // "Module/Model/Script could not be found"
+  kAutomationNotCreated = 40,           // "Object could not be created"
+  kAutomationInvalidName = 41,          // "Invalid name for object"
+  kAutomationNameInUse = 42,            // "Object name already in use"
+  kAutomationNoCurrentModule = 43,      // "Current module could not be retrieved"
+  kAutomationModuleNotSet = 44,         // "Module could not be set"
+  kAutomationModelNotCreated = 45,      // "Model could not be created"
+  kAutomationNotSaved = 46,             // "Model/Module could not be saved"
+  kAutomationIllegalCommand = 47,       // "Illegal command"
+  kAutomationInvalidClass = 48,         // "Invalid object class"
+  kAutomationNoModelToSave = 49,        // "There is no model in memory to save"
+  kAutomationWrongArrayShape = 50,      // "Safe-array has incorrect size or number of dimensions"
+  kAutomationNonNumericPosition = 51,   // "Element position is non-numeric"
+  kAutomationNotAnIndexOfTheArray = 52, // "Specified name is not an index of the array"
+  kAutomationInsufficientMemory = 53,   // "Insufficient memory"
+};
+
 // The engine: slots 7 to 29.
 class _QVEngine : public IDispatch {
  public:

@@ -302,11 +302,14 @@ class VOSK_SHARED PluginHostInterface {
 };
 
 /* The exports of a plug-in library, looked up by these names:
-**   extern "C" int32_t PluginInitialize(PluginHostInterface *host);  required; 0 refuses
-**   extern "C" void PluginInfo();                                    required; never called
-**   extern "C" void PluginUnload();                                  optional */
+**   extern "C" int PluginInitialize(PluginHostInterface *host);  required; 1 registered, 0 refuses
+**   extern "C" int PluginInfo();                                 required; answers 0, never called
+**   extern "C" int PluginUnload();                               optional; answers 1
+** and, for the installer's registration tool, DllRegisterServer and
+** DllUnregisterServer (int, 0 when done). */
 using PluginInitializeEntry = int32_t (*)(PluginHostInterface *host);
-using PluginUnloadEntry = void (*)();
+using PluginInfoEntry = int32_t (*)();
+using PluginUnloadEntry = int32_t (*)();
 
 }  // namespace vosk
 

@@ -130,6 +130,12 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** gives 42). The hook writes its answer as a C text into answer
 ** (answerCapacity bytes, the terminator included) and returns
 ** true; it returns false to give no answer, and the result is then Empty.
+** While a hook is installed the engine's own yes/no questions go to it too,
+** with numberMode 2 and an empty title, instead of into the output
+** ("Go on reading <file>" after an error in a script file, "Change the
+** Definition of <name>" after an error in an object's definition): the
+** default is "Yes" or "No", an answer starting with Y or N (either case)
+** decides, and any other answer or none takes the default.
 ** context is what the host gave with the hook. The hook runs on the thread
 ** of the call that evaluates the model and must not call the engine; a
 ** QuorvelEngine_Terminate from within it answers false and leaves the

@@ -4,7 +4,7 @@
 #ifndef VOSK_PLUGINS_SUPPORT_ARGUMENT_GIVEN_H
 #define VOSK_PLUGINS_SUPPORT_ARGUMENT_GIVEN_H
 
-#include "plugins/support/plugin_handles.h"
+#include "plugin_handles.h"
 
 namespace vosk {
 

@@ -9,7 +9,7 @@
 #ifndef VOSK_PLUGINS_SUPPORT_VALUE_ACCESSORS_H
 #define VOSK_PLUGINS_SUPPORT_VALUE_ACCESSORS_H
 
-#include "plugins/support/plugin_handles.h"
+#include "plugin_handles.h"
 
 namespace vosk {
 

@@ -12,11 +12,14 @@ namespace vosk {
 namespace {
 
 // The host's prompt hook stands for a user who presses the break key while
-// the question is shown: it asks for a break and answers.
+// a model's question is shown: it asks for a break and answers. The
+// engine's own yes/no questions (mode 2) keep their default.
 int gAsked = 0;
+constexpr int32_t kYesNoQuestion = 2;
 
-bool BreakingAnswer(void *, const char *, const char *, const char *, int32_t, int32_t, char *answer,
+bool BreakingAnswer(void *, const char *, const char *, const char *, int32_t, int32_t mode, char *answer,
                     int32_t capacity) {
+  if (mode == kYesNoQuestion) return false;
   ++gAsked;
   QuorvelEngine_RequestBreak();
   std::strncpy(answer, "x", static_cast<size_t>(capacity));

@@ -284,5 +284,47 @@ TEST_F(StartupPromptTest, NoStartBeginsFromAHookAskedByAStartupFile) {
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << "Later was made";
 }
 
+// The engine's own yes/no question after an error in a script file goes to
+// the hook (mode 2, the default offered) instead of into the output; the
+// answer decides whether the file is read on, and a hook that gives none
+// leaves the default (go on).
+TEST_F(PromptHookTest, YesNoQuestionsOfAFileGoToTheHook) {
+  struct Case {
+    const char *answer;  // null: no answer
+    bool readOn;
+  };
+  const std::string path = home_.WriteFile("stops.vsk", "(Sum(1, 2))\n(40 + 2)\n").string();
+  for (const Case &c : {Case{"No", false}, Case{"yes", true}, Case{nullptr, true}}) {
+    SCOPED_TRACE(c.answer != nullptr ? c.answer : "no answer");
+    static const char *reply;
+    reply = c.answer;
+    static std::vector<Question> asked;
+    asked.clear();
+    QuorvelEngine_SetPromptHook(
+        [](void *, const char *question, const char *title, const char *defaultText, int32_t maximum,
+           int32_t mode, char *answer, int32_t capacity) {
+          asked.push_back({question, title, defaultText, maximum, mode, capacity});
+          if (reply == nullptr) return false;
+          std::strncpy(answer, reply, static_cast<size_t>(capacity));
+          return true;
+        },
+        nullptr);
+    QuorvelEngine_ReadFile(handle_, path.c_str());
+    const std::string out = Drain();
+    ASSERT_EQ(asked.size(), 1u) << out;
+    EXPECT_EQ(asked[0].question, "Go on reading " + path);
+    EXPECT_EQ(asked[0].mode, 2);
+    EXPECT_EQ(asked[0].defaultText, "Yes");
+    EXPECT_EQ(out.find("Go on reading"), std::string::npos) << out;
+    EXPECT_EQ(out.find("42") != std::string::npos, c.readOn) << out;
+  }
+  // Without a hook the engine asks in its output and goes on.
+  QuorvelEngine_SetPromptHook(nullptr, nullptr);
+  QuorvelEngine_ReadFile(handle_, path.c_str());
+  const std::string out = Drain();
+  EXPECT_NE(out.find("Go on reading " + path + "?"), std::string::npos) << out;
+  EXPECT_NE(out.find("42"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace vosk

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# vosk_run_test.sh VOSK_RUN - the command-line host as a user meets it: its
-# exit status for clean, warning and failing scripts, its options, LF line
-# ends on standard output and Ctrl-C during a long evaluation.
+# vosk_run_test.sh VOSK_RUN VOSK_REGISTER - the command-line host as a user
+# meets it: its exit status for clean, warning and failing scripts, its
+# options, its two output streams, UTF-8 at its edges, LF line ends and
+# Ctrl-C during a long evaluation; and the registration tool's options.
 set -u
 run="$1"
+register="$2"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -64,6 +66,65 @@ for script in two silent; do
     "$(cmp -s "$script.file.out" "$script.stdin.out" && echo same || od -c "$script.file.out")"
 done
 
+# Reports go to standard error, results to standard output, each stream in
+# its own order; no line ends in blanks.
+printf '(1 + 1)\n(1 +* 2)\n(Sqrt(-1))\n(3)\n' | "$run" -q > streams.out 2> streams.err
+check "an error fails the run" "1" "$?"
+check "results on standard output" "$(printf '2\n3')" "$(cat streams.out)"
+check "the error and the warning on standard error" "yes" \
+  "$(grep -q '^Syntax error' streams.err && grep -q '^Square root of a negative number' streams.err && echo yes)"
+check "no line ends in a blank" "0" "$(grep -c ' $' streams.err)"
+"$run" -q evaluation.vsk > evaluation.out 2> evaluation.err
+check "a file's error report on standard error" "yes" "$(grep -q '^Evaluation error' evaluation.err && echo yes)"
+check "nothing of a failing file on standard output" "" "$(cat evaluation.out)"
+
+# A model that does not open stops the run before any script; a missing
+# script is named as the system names it and the other files still run.
+printf "(WriteTextFile('%s/ran', 'yes'))\n" "$work" > marks.vsk
+"$run" -q -m nosuch.qel marks.vsk > nosuch_model.out 2> nosuch_model.err
+check "a missing model exits 1" "1" "$?"
+check "a missing model is named" "vosk-run: cannot open nosuch.qel: No such file or directory" "$(cat nosuch_model.err)"
+"$run" -q -m wrong_root.xml marks.vsk > /dev/null 2>&1
+check "a model the engine cannot open exits 1" "1" "$?"
+check "no script runs after a model that did not open" "no" "$([ -e ran ] && echo yes || echo no)"
+"$run" -q nosuch.vsk clean.vsk > missing.out 2> missing.err
+check "a missing script exits 1" "1" "$?"
+check "a missing script is named" "vosk-run: cannot open nosuch.vsk: No such file or directory" "$(cat missing.err)"
+check "the file after a missing one runs" "6" "$(cat missing.out)"
+
+# With no terminal reading, the engine's questions ("Go on reading" after
+# an error in a file) get their default answer and show nowhere; the file
+# is read to its end.
+printf 'Variable F\nF := Sum(1, 2)\n(F)\n(1 + 1)\n' > question.vsk
+"$run" -q question.vsk > question.out 2> question.err < /dev/null
+check "no question without a terminal" "0" "$(cat question.out question.err | grep -c '?')"
+check "the file goes on after its error" "2" "$(cat question.err | tail -n 1)"
+
+# On a terminal the questions are asked, and a "no" stops the file.
+if command -v script > /dev/null; then
+  printf 'n\nn\n' | script -qec "$(printf '%q' "$run") -q question.vsk" /dev/null | tr -d '\r' > terminal.out
+  check "a terminal is asked" "yes" "$(grep -q "Go on reading $work/question.vsk? \[Yes\]" terminal.out && echo yes)"
+  check "a no stops the file" "no" "$(grep -qx '2' terminal.out && echo yes || echo no)"
+fi
+
+# Characters: output in UTF-8, UTF-8 input read as the engine's own
+# characters, a character the engine cannot hold named, a byte-order mark
+# on standard input skipped.
+check "Chr(233) prints as UTF-8" "$(printf '\xc3\xa9')" "$(printf '(Chr(233))\n' | "$run" -q)"
+check "a character of the 80-9F row" "$(printf '\xe2\x82\xac')" "$(printf '(Chr(128))\n' | "$run" -q)"
+check "UTF-8 text on standard input is one character" "1" "$(printf "(Chr(233) = '\xc3\xa9')\n(TextLength('\xc3\xa9'))\n" | "$run" -q | sort -u)"
+printf "(Chr(233) = '\xc3\xa9')\n" > utf8.vsk
+check "UTF-8 text in a script file is one character" "1" "$("$run" -q utf8.vsk 2>&1)"
+check "a converted file's notices name it" "yes" "$("$run" utf8.vsk 2>&1 | grep -qx "Reading $work/utf8.vsk" && echo yes)"
+check "a read error echoes whole characters" "yes" \
+  "$(printf '(\xc3\xa9 + 1)\n' | "$run" -q 2>&1 | iconv -f utf-8 -t utf-8 > /dev/null && echo yes)"
+printf "('\xe4\xb8\xad')\n" | "$run" -q > unheld.out 2> unheld.err
+check "a character the engine cannot hold fails the run" "1" "$?"
+check "the character is named" \
+  "$(printf "vosk-run: standard input line 1: the character '\xe4\xb8\xad' (U+4E2D) has no place in the engine's character set")" \
+  "$(cat unheld.err)"
+check "a byte-order mark on standard input" "3" "$(printf '\xef\xbb\xbf(1 + 2)\n' | "$run" -q)"
+
 # --help, -h and --version.
 "$run" --help > help.out 2>&1
 check "--help exits 0" "0" "$?"
@@ -73,6 +134,15 @@ check "--version" "Vosk 3.1.0" "$("$run" --version 2>&1)"
 "$run" --bogus > /dev/null 2> bogus.err
 check "an unknown option is a usage error" "2" "$?"
 check "the usage error names the option" "vosk-run: unknown option --bogus" "$(head -n 1 bogus.err)"
+check "a usage error is one line and a pointer to --help" "2" "$(wc -l < bogus.err)"
+for option in --help --version; do
+  "$run" "$option" > /dev/full 2> /dev/null
+  check "$option into a full device fails" "2" "$?"
+done
+# The guide's statements run as typed.
+"$run" --help | awk '/^A few statements/ {on = 1; next} on && /^$/ {exit} on {sub(/^  /, ""); split($0, part, /   */); print part[1]}' > guide.vsk
+"$run" -q guide.vsk > guide.out 2>&1
+check "the guide's statements run clean" "0" "$?"
 "$run" -m > /dev/null 2> nomodel.err
 check "-m without a file is a usage error" "2" "$?"
 check "the usage error says what -m lacks" "vosk-run: -m needs a model file" "$(head -n 1 nomodel.err)"
@@ -83,22 +153,50 @@ check "a file after -- is read" "7" "$("$run" -q -- -dashed.vsk 2>&1)"
 # Ctrl-C stops the endless loop; the next statement still runs. The
 # statement before the loop leaves a file, so the interrupt is sent once the
 # engine has started (however slow the start) and the loop is under way.
+# await_mark FILE: waits for a script's first statement to leave FILE.
+await_mark() {
+  for _ in $(seq 1 600); do [ -s "$1" ] && break; sleep 0.1; done
+  sleep 0.5
+}
+# gone PID: true once the process ended (within ten seconds); a process
+# still running then is killed.
+gone() {
+  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -KILL "$1"
+  return 1
+}
+
 printf "(WriteTextFile('%s/started', 'go'))\n" "$work" > loop.vsk
 printf '(Var i := 0 Do (While 1 Do i := i + 1; i))\n(40 + 2)\n' >> loop.vsk
 "$run" -q loop.vsk > loop.out 2> loop.err &
 pid=$!
-for _ in $(seq 1 600); do [ -s started ] && break; sleep 0.1; done
-sleep 0.5
+await_mark started
 kill -INT "$pid"
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
-  kill -KILL "$pid"
+if ! gone "$pid"; then
   check "Ctrl-C stops the loop" "stopped" "still running"
 else
   wait "$pid"
   check "an interrupted run exits 1" "1" "$?"
   check "the interrupt is told" "yes" "$(grep -q 'interrupted' loop.err && echo yes)"
   check "the statement after the loop runs" "yes" "$(grep -q '42$' loop.out && echo yes)"
+fi
+
+# Two Ctrl-C a second apart end vosk-run, also when the first one stopped
+# an evaluation and the next statement started another.
+printf "(WriteTextFile('%s/looping', 'go'))\n" "$work" > loops.vsk
+printf '(Var i := 0 Do (While 1 Do i := i + 1; i))\n' >> loops.vsk
+printf '(Var j := 0 Do (While 1 Do j := j + 1; j))\n' >> loops.vsk
+"$run" -q < loops.vsk > loops.out 2>&1 &
+pid=$!
+await_mark looping
+kill -INT "$pid"
+sleep 1
+kill -INT "$pid" 2>/dev/null
+if ! gone "$pid"; then
+  check "a second Ctrl-C ends vosk-run" "ended" "still running"
+else
+  wait "$pid"
+  check "a second Ctrl-C ends vosk-run as an interrupt" "130" "$?"
 fi
 
 # Ctrl-C while vosk-run waits for standard input ends it as an interrupt
@@ -110,14 +208,11 @@ printf "(WriteTextFile('%s/waiting', 'go'))\n" "$work" > waiting.vsk
 "$run" -q waiting.vsk - < in.fifo > wait.out 2>&1 &
 pid=$!
 printf '(1 + ' >&3
-for _ in $(seq 1 600); do [ -s waiting ] && break; sleep 0.1; done
-sleep 0.5
+await_mark waiting
 kill -INT "$pid"
 printf '1)\n' >&3
 exec 3>&-
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
-  kill -KILL "$pid"
+if ! gone "$pid"; then
   check "Ctrl-C while waiting for input ends vosk-run" "ended" "still running"
 else
   wait "$pid"
@@ -167,9 +262,18 @@ check "a save past the file-size limit leaves no temporary file" "" "$(ls | grep
 examples="$(cd "$(dirname "$0")/../../examples" && pwd)"
 "$run" -q -m "$examples/shop_sales.qel" "$examples/shop_sales_report.vsk" > example.out 2>&1
 check "the example runs clean" "0" "$?"
+check "short options combine (-qm MODEL)" "$(cat example.out)" \
+  "$("$run" -qm "$examples/shop_sales.qel" "$examples/shop_sales_report.vsk" 2>&1)"
 check "the example prints only its report" \
   "$(printf '   Quarter                 1,       2,       3,       4\n                [     250,     500,     750,    1000]\n')" \
   "$(cat example.out)"
+
+# The registration tool's own options.
+"$register" --help > register_help.out 2>&1
+check "vosk-register --help" "0" "$?"
+check "vosk-register --help shows its usage" "yes" "$(grep -q '^usage: vosk-register' register_help.out && echo yes)"
+"$register" --bogus > /dev/null 2>&1
+check "vosk-register refuses an unknown option" "2" "$?"
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

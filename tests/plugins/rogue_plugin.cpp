@@ -108,9 +108,10 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
   return 1;
 }
 
-VOSK_EXPORT void PluginInfo() {}
+VOSK_EXPORT int32_t PluginInfo() { return 0; }
 
-VOSK_EXPORT void PluginUnload() {
+VOSK_EXPORT int32_t PluginUnload() {
   host = nullptr;
   SetPluginHost(nullptr);
+  return 1;
 }

@@ -210,15 +210,16 @@ VOSK_EXPORT int32_t PluginInitialize(PluginHostInterface *given) {
 
 
 #if VOSK_TEST_PLUGIN_VARIANT != 4
-VOSK_EXPORT void PluginInfo() {}
+VOSK_EXPORT int32_t PluginInfo() { return 0; }
 #endif
 
-VOSK_EXPORT void PluginUnload() {
+VOSK_EXPORT int32_t PluginUnload() {
   Log(std::string(Name()) + ":unload");
   if (twice != 0) host->DeleteFunction(twice);
   twice = 0;
   host = nullptr;
   SetPluginHost(nullptr);
+  return 1;
 }
 
 /* --- helpers the tests call ---------------------------------------------- */

@@ -244,7 +244,7 @@ int main(int argc, char **argv) {
   Check(r.vt == VT_DISPATCH && r.pdispVal == nullptr, "CreateObject of class var gives no object");
   VariantClear(&r);
   r = Get(engine, "ErrorCode");
-  Check(r.vt == VT_I2 && r.iVal == 48, "ErrorCode 48");
+  Check(r.vt == VT_I2 && r.iVal == kAutomationInvalidClass, "ErrorCode: an invalid class");
   r = Get(engine, "ErrorText");
   Check(AnsiOf(r) == "Invalid object class", "ErrorText: " + AnsiOf(r));
   VariantClear(&r);

@@ -3,7 +3,8 @@
 ** the engine (libvosk.so or a plug-in) and calls its DllRegisterServer, or
 ** with -u its DllUnregisterServer, printing the result.
 **
-**   vosk-register [-u] LIBRARY...
+**   vosk-register [-u] [--] LIBRARY...
+**   vosk-register --help
 **
 ** Each library is loaded by the path given (a name without a slash is
 ** taken in the current directory, never searched for). The exit status is
@@ -46,15 +47,34 @@ static int RunEntry(const char *library, const char *entryName) {
   return result == 0 ? 0 : 1;
 }
 
+static const char kUsage[] =
+    "usage: vosk-register [-u] [--] LIBRARY...\n"
+    "Calls DllRegisterServer (with -u DllUnregisterServer) of each library,\n"
+    "which writes its entries into the settings file (VOSK_SETTINGS_FILE\n"
+    "names another).\n";
+
 int main(int argc, char **argv) {
   const char *entryName = "DllRegisterServer";
   int first = 1;
-  if (argc > 1 && strcmp(argv[1], "-u") == 0) {
+  /* Options come before the libraries; "--" ends them. */
+  for (; first < argc && argv[first][0] == '-'; ++first) {
+    if (strcmp(argv[first], "--") == 0) {
+      ++first;
+      break;
+    }
+    if (strcmp(argv[first], "-h") == 0 || strcmp(argv[first], "--help") == 0) {
+      fputs(kUsage, stdout);
+      return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 2;
+    }
+    if (strcmp(argv[first], "-u") != 0) {
+      fprintf(stderr, "vosk-register: unknown option %s\nTry 'vosk-register --help' for more information.\n",
+              argv[first]);
+      return 2;
+    }
     entryName = "DllUnregisterServer";
-    first = 2;
   }
   if (first >= argc) {
-    fprintf(stderr, "usage: vosk-register [-u] LIBRARY...\n");
+    fputs(kUsage, stderr);
     return 2;
   }
   int status = 0;

@@ -5,27 +5,48 @@
 **
 **   vosk-run [-q] [-m MODEL] [--] [FILE | -]...
 **
-** "--" ends the options: every later argument is a file.
+** Short options combine as getopt takes them (-qm MODEL); "--" ends the
+** options: every later argument is a file.
 **
-** -m MODEL opens MODEL with OpenModel; without it a new model is made.
-** Each FILE is read with ReadFile; "-" sends standard input as one command.
-** With no FILE, standard input is read: line by line with a prompt when it
-** is a terminal, else whole as one command. -q leaves out the engine's
-** start-up notices and the reading notices of each file.
+** -m MODEL opens MODEL with OpenModel; without it a new model is made. A
+** model that does not open ends the run before any script.
+** Each FILE is read with ReadFile; "-" sends standard input. Standard input
+** is sent one line per call (a command statement is one line), after a
+** prompt when it is a terminal. -q leaves out the engine's start-up notices
+** and the reading notices of each file.
 **
-** The engine ends its lines with CR LF (model files and the C API keep
-** them); standard output gets LF line ends.
+** Streams: the output of each engine call goes to standard output, or to
+** standard error when that call reported an error or a warning (its error
+** code says so); each stream keeps its own order. The engine ends its lines
+** with CR LF (model files and the C API keep them); the streams get LF line
+** ends, without the blanks the engine leaves at the end of a line.
+**
+** Characters: the engine's texts are single-byte (engine_charset.h). Its
+** output is written as UTF-8; UTF-8 input (standard input, and a script
+** file whose bytes are UTF-8) is converted to the engine's set before the
+** engine sees it, and a character the set cannot hold is named and its
+** input not run. A byte-order mark at the start of standard input is
+** skipped, as the engine skips one in a file.
+**
+** Questions: the engine's questions ("Go on reading ..." after an error in
+** a file) come to vosk-run's prompt hook. On a terminal vosk-run asks them
+** on standard error; with no terminal reading it gives the default answer
+** and prints neither question nor answer.
 **
 ** Exit status: 0 when every call succeeded with at most warnings, 1 when
-** the engine reported an error class during the run, 2 for a usage error,
-** an engine that did not start or output that could not be written.
+** the engine reported an error class during the run or a file could not be
+** read, 2 for a usage error, an engine that did not start or output that
+** could not be written; an interrupt that ends vosk-run ends it as SIGINT
+** does (a shell shows 130).
 **
 ** Ctrl-C asks the running evaluation to stop (the engine reports the abort
-** and the host goes on); a second Ctrl-C before the call ends stops the
-** program, and so does one while no engine call runs (waiting for input,
-** writing output), so that a cut-short input is never run.
+** and the host goes on). A second Ctrl-C ends the program, and so does one
+** while vosk-run waits for input or writes output, so that a cut-short
+** input is never run; at the terminal prompt each new line starts afresh.
 */
-#define _DEFAULT_SOURCE 1 /* realpath */
+#define _DEFAULT_SOURCE 1 /* realpath, mkdtemp */
+#include <errno.h>
+#include <getopt.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdbool.h>
@@ -33,36 +54,50 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine_charset.h"
 #include "vosk/vosk.h"
 
-enum { kWarningCode = 2, kChunk = 4096, kVersionVariableBufferSize = 64 };
+enum { kWarningCode = 2, kQuietAbortCode = 10, kChunk = 4096, kVersionVariableBufferSize = 64 };
 
 static void *engine = NULL;
 static int status = 0;
 static bool quiet = false;
+/* A terminal reads standard input: questions are put to the user. */
+static bool conversing = false;
 
-/* --- output: CR LF and a lone CR become LF ------------------------------- */
+/* --- output: LF line ends, no trailing blanks, UTF-8 ---------------------- */
 
-/* True when the last byte written was a CR whose LF may still come in the
-** next piece of output. */
-static bool pendingCr = false;
+typedef struct {
+  FILE *file;
+  bool pendingCr; /* a CR was written as LF; an LF right after it belongs to it */
+  size_t blanks;  /* blanks held back until the line goes on */
+} Stream;
 
-static void WriteLf(const char *text) {
-  for (const char *p = text; *p != '\0'; ++p) {
-    if (*p == '\r') {
-      if (pendingCr) putchar('\n');
-      pendingCr = true;
+static Stream output = {NULL, false, 0};
+static Stream errors = {NULL, false, 0};
+
+static void WriteToStream(Stream *stream, const char *text) {
+  for (const unsigned char *p = (const unsigned char *)text; *p != '\0'; ++p) {
+    if (*p == '\r' || *p == '\n') {
+      stream->blanks = 0;
+      const bool secondHalf = *p == '\n' && stream->pendingCr;
+      stream->pendingCr = *p == '\r';
+      if (!secondHalf) putc('\n', stream->file);
       continue;
     }
-    if (pendingCr) {
-      putchar('\n');
-      pendingCr = false;
-      if (*p == '\n') continue;
+    stream->pendingCr = false;
+    if (*p == ' ') {
+      ++stream->blanks;
+      continue;
     }
-    putchar(*p);
+    for (; stream->blanks > 0; --stream->blanks) putc(' ', stream->file);
+    char encoded[3];
+    fwrite(encoded, 1, EngineByteToUtf8(*p, encoded), stream->file);
   }
+  fflush(stream->file);
 }
 
 /* Everything the engine wrote since the last drain, whole. */
@@ -113,24 +148,59 @@ static void DropLine(char *text, const char *line, bool blankAfter) {
   }
 }
 
-static void Drain(bool notices, const char *path) {
+/* text with every occurrence of from replaced by to, in a new block; the
+** old one is freed. Answers text as it was when no block can be had. */
+static char *ReplaceText(char *text, const char *from, const char *to) {
+  const size_t fromLength = strlen(from), toLength = strlen(to);
+  size_t count = 0;
+  for (const char *p = text; (p = strstr(p, from)) != NULL; p += fromLength) ++count;
+  if (count == 0) return text;
+  char *result = malloc(strlen(text) + count * toLength + 1);
+  if (result == NULL) return text;
+  char *out = result;
+  const char *rest = text;
+  for (const char *p; (p = strstr(rest, from)) != NULL; rest = p + fromLength) {
+    memcpy(out, rest, (size_t)(p - rest));
+    out += p - rest;
+    memcpy(out, to, toLength);
+    out += toLength;
+  }
+  strcpy(out, rest);
+  free(text);
+  return result;
+}
+
+/* A call whose error code counts a warning or an error wrote a report. */
+static bool ReportedProblem(int32_t code) { return code != 0 && code != kQuietAbortCode; }
+
+/* The file an engine call is reading: the path the engine was given, and
+** the one to show in its place (a converted copy shows as its original). */
+typedef struct {
+  const char *read;
+  const char *shown;
+} CallFile;
+
+/* Writes what the engine wrote since the last drain: to standard error
+** when the call so far reported a problem, else to standard output. */
+static void Drain(bool notices, const CallFile *file) {
+  const bool problem = ReportedProblem(QuorvelEngine_GetError(engine));
   char *text = TakeOutput();
   if (text == NULL) return;
   if (!notices) {
-    if (path == NULL) {
+    if (file == NULL) {
       text[0] = '\0';
     } else {
       char line[PATH_MAX + 16];
-      snprintf(line, sizeof line, "Reading %s", path);
+      snprintf(line, sizeof line, "Reading %s", file->read);
       DropLine(text, line, false);
       /* The engine closes a file with an empty line of its own. */
-      snprintf(line, sizeof line, "Closed %s", path);
+      snprintf(line, sizeof line, "Closed %s", file->read);
       DropLine(text, line, true);
     }
   }
-  WriteLf(text);
+  if (file != NULL && strcmp(file->read, file->shown) != 0) text = ReplaceText(text, file->read, file->shown);
+  WriteToStream(problem ? &errors : &output, text);
   free(text);
-  fflush(stdout);
 }
 
 /* --- interrupts ------------------------------------------------------------ */
@@ -165,23 +235,70 @@ static void CatchInterrupts(void) {
 
 /* --- calls ------------------------------------------------------------------- */
 
-/* Marks the engine call that follows as running; Check ends the mark. */
-static void Engage(void) { inEngine = 1; }
+/* The notices and file of the engine call that runs, for a question that
+** shows the call's output before it asks. */
+static bool callNotices = true;
+static const CallFile *callFile = NULL;
 
-static void Check(bool ok, bool notices, const char *path) {
-  inEngine = 0;
-  int32_t code = QuorvelEngine_GetError(engine);
-  /* A call that failed before its file was read shows what it wrote; so
-  ** does a model open that failed, also when its only error is one the
-  ** host's error code does not count (a read error in the model file). */
-  Drain(notices || ((code != 0 || !ok) && path == NULL), path);
-  if (!ok || (code != 0 && code != kWarningCode)) status = 1;
-  /* The engine stops a broken evaluation quietly; say why it stopped. */
-  if (interrupts > 0) fputs("vosk-run: evaluation interrupted\n", stderr);
-  interrupts = 0;
+/* Marks the engine call that follows as running; Check ends the mark. */
+static void Engage(bool notices, const CallFile *file) {
+  callNotices = notices;
+  callFile = file;
+  inEngine = 1;
 }
 
-static char *ReadAll(FILE *in) {
+/* Interrupts already told as such. */
+static sig_atomic_t toldInterrupts = 0;
+
+/* Ends a call: shows its output (all of it, notices too, when the call
+** failed before any file was read) and counts its result. Answers whether
+** the call went through without an error. */
+static bool Check(bool ok, bool notices, const CallFile *file) {
+  inEngine = 0;
+  const int32_t code = QuorvelEngine_GetError(engine);
+  const bool clean = ok && (code == 0 || code == kWarningCode);
+  Drain(notices || (!clean && file == NULL), file);
+  if (!clean) status = 1;
+  /* The engine stops a broken evaluation quietly; say why it stopped. */
+  if (interrupts != toldInterrupts) fputs("vosk-run: evaluation interrupted\n", stderr);
+  toldInterrupts = interrupts;
+  return clean;
+}
+
+/* The prompt hook. A terminal is asked on standard error, after what the
+** call wrote so far (the message a question is about comes first). With no
+** terminal the default stands: nothing is printed. */
+static bool AnswerQuestion(void *context, const char *question, const char *title, const char *defaultText,
+                           int32_t maximumLength, int32_t numberMode, char *answer, int32_t answerCapacity) {
+  (void)context;
+  (void)maximumLength;
+  (void)numberMode;
+  if (!conversing) return false;
+  Drain(callNotices, callFile);
+  if (title != NULL && title[0] != '\0') {
+    WriteToStream(&errors, title);
+    WriteToStream(&errors, "\r\n");
+  }
+  WriteToStream(&errors, question);
+  WriteToStream(&errors, defaultText != NULL && defaultText[0] != '\0' ? "? [" : "?");
+  if (defaultText != NULL && defaultText[0] != '\0') {
+    WriteToStream(&errors, defaultText);
+    fputs("]", stderr);
+  }
+  fputs(" ", stderr);
+  fflush(stderr);
+  char line[4096];
+  if (fgets(line, sizeof line, stdin) == NULL) return false;
+  size_t length = strcspn(line, "\r\n");
+  line[length] = '\0';
+  if (length == 0) return false;
+  unsigned long lineNumber = 0;
+  if (NeedsConversion(line, length) && Utf8ToEngine(line, &length, &lineNumber) != 0) return false;
+  snprintf(answer, (size_t)answerCapacity, "%s", line);
+  return true;
+}
+
+static char *ReadAll(FILE *in, size_t *length) {
   size_t size = 0, capacity = kChunk;
   char *text = malloc(capacity);
   if (text == NULL) return NULL;
@@ -200,19 +317,60 @@ static char *ReadAll(FILE *in) {
     }
   }
   text[size] = '\0';
+  *length = size;
   return text;
 }
 
+/* Skips a UTF-8 byte-order mark at the start of text. */
+static char *SkipByteOrderMark(char *text, size_t *length) {
+  if (*length >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+    *length -= 3;
+    return text + 3;
+  }
+  return text;
+}
+
+/* Brings UTF-8 input into the engine's set. Answers false, after naming the
+** character the set cannot hold, when it is not to be run. */
+static bool ConvertInput(char *text, size_t *length, const char *where) {
+  if (!NeedsConversion(text, *length)) return true;
+  unsigned long line = 0;
+  const uint32_t unheld = Utf8ToEngine(text, length, &line);
+  if (unheld == 0) return true;
+  char name[32];
+  NameCharacter(unheld, name, sizeof name);
+  fprintf(stderr, "vosk-run: %s line %lu: the character %s has no place in the engine's character set\n", where,
+          line, name);
+  status = 1;
+  return false;
+}
+
+/* Standard input, one line per call: the engine takes a command statement
+** as one line, so each line's output goes where its own result says. */
 static void SendStandardInput(void) {
-  char *text = ReadAll(stdin);
-  if (text == NULL) {
+  size_t length = 0;
+  char *whole = ReadAll(stdin, &length);
+  if (whole == NULL) {
     fputs("vosk-run: out of memory\n", stderr);
     status = 2;
     return;
   }
-  Engage();
-  Check(QuorvelEngine_SendCommand(engine, text), true, NULL);
-  free(text);
+  char *text = SkipByteOrderMark(whole, &length);
+  if (ConvertInput(text, &length, "standard input")) {
+    for (char *line = text; *line != '\0';) {
+      /* A CR, a CR LF pair or an LF ends a line, as the engine reads them. */
+      char *end = line + strcspn(line, "\r\n");
+      if (end[0] == '\r' && end[1] == '\n') ++end;
+      if (*end != '\0') ++end;
+      const char saved = *end;
+      *end = '\0';
+      Engage(true, NULL);
+      Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
+      *end = saved;
+      line = end;
+    }
+  }
+  free(whole);
 }
 
 /* A terminal gets a prompt and one command per line. */
@@ -222,7 +380,10 @@ static void Converse(void) {
     fputs("> ", stdout);
     fflush(stdout);
     if (fgets(line, sizeof line, stdin) == NULL) break;
-    Engage();
+    interrupts = toldInterrupts = 0;
+    size_t length = strlen(line);
+    if (!ConvertInput(line, &length, "standard input")) continue;
+    Engage(true, NULL);
     Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
   }
   putchar('\n');
@@ -233,6 +394,73 @@ static void Converse(void) {
 ** against the directory it was started in. */
 static const char *Absolute(const char *path, char *buffer) {
   return realpath(path, buffer) != NULL ? buffer : path;
+}
+
+/* A file the engine is to read must be a readable file: anything else is
+** told as the system tells it, and not handed to the engine. */
+static FILE *OpenForReading(const char *path) {
+  struct stat info;
+  FILE *file = NULL;
+  if (stat(path, &info) == 0 && S_ISDIR(info.st_mode)) errno = EISDIR;
+  else file = fopen(path, "rb");
+  if (file == NULL) {
+    fprintf(stderr, "vosk-run: cannot open %s: %s\n", path, strerror(errno));
+    status = 1;
+  }
+  return file;
+}
+
+/* Reads one script file. A file in UTF-8 is read from a converted copy
+** under the same name in a private temporary folder (relative paths in it
+** are resolved against the engine's directory, not the file's); its
+** notices show the original path. */
+static void ReadScript(const char *argument) {
+  FILE *file = OpenForReading(argument);
+  if (file == NULL) return;
+  size_t length = 0;
+  char *whole = ReadAll(file, &length);
+  fclose(file);
+  if (whole == NULL) {
+    fputs("vosk-run: out of memory\n", stderr);
+    status = 2;
+    return;
+  }
+  char resolved[PATH_MAX];
+  const char *path = Absolute(argument, resolved);
+  CallFile call = {path, path};
+  char folder[] = "/tmp/vosk-run.XXXXXX";
+  char copy[PATH_MAX + sizeof folder] = "";
+  char *text = SkipByteOrderMark(whole, &length);
+  if (NeedsConversion(text, length)) {
+    if (!ConvertInput(text, &length, argument)) {
+      free(whole);
+      return;
+    }
+    const char *base = strrchr(path, '/');
+    FILE *out = NULL;
+    if (mkdtemp(folder) != NULL) {
+      snprintf(copy, sizeof copy, "%s/%s", folder, base != NULL ? base + 1 : path);
+      out = fopen(copy, "wb");
+    }
+    bool written = out != NULL && fwrite(text, 1, length, out) == length;
+    if (out != NULL && fclose(out) != 0) written = false;
+    if (!written) {
+      fprintf(stderr, "vosk-run: cannot convert %s: %s\n", argument, strerror(errno));
+      status = 1;
+      if (copy[0] != '\0') unlink(copy);
+      rmdir(folder);
+      free(whole);
+      return;
+    }
+    call.read = copy;
+  }
+  free(whole);
+  Engage(!quiet, &call);
+  Check(QuorvelEngine_ReadFile(engine, call.read), !quiet, &call);
+  if (copy[0] != '\0') {
+    unlink(copy);
+    rmdir(folder);
+  }
 }
 
 /* --- usage, version ---------------------------------------------------------- */
@@ -254,6 +482,7 @@ static const char kUsage[] =
     "  Sales := 100 * 1.05 ^ (Year - 2024)\n"
     "  (Sales)                     an expression in parentheses prints its value\n"
     "  Value Sales                 the value of a variable\n"
+    "  Time := 1..5                the steps of Dynamic\n"
     "  Variable Cash\n"
     "  Cash := Dynamic(10, Cash[Time - 1] + 1)   a value step by step over Time\n"
     "  Variable Cost\n"
@@ -261,17 +490,30 @@ static const char kUsage[] =
     "  (Mean(Cost))                its mean over the sample\n"
     "  SampleSize := 1000          the sample size\n"
     "\n"
+    "Results go to standard output; the output of a statement or file that\n"
+    "reported an error or a warning goes to standard error. Texts are read\n"
+    "and written in UTF-8.\n"
+    "\n"
     "Exit status: 0 when everything succeeded (warnings allowed), 1 when the\n"
-    "engine reported an error, 2 for a usage error, an engine that did not\n"
-    "start or output that could not be written. Ctrl-C stops a running\n"
-    "evaluation; a second one, or one while vosk-run waits for input, ends\n"
-    "vosk-run.\n";
+    "engine reported an error or a file could not be read, 2 for a usage\n"
+    "error, an engine that did not start or output that could not be\n"
+    "written. Ctrl-C stops a running evaluation; a second one, or one while\n"
+    "vosk-run waits for input, ends vosk-run (status 130).\n";
 
-/* A usage error names what was wrong before the guide. */
+/* A usage error names what was wrong and where the guide is. */
 static int Usage(const char *problem, const char *arg) {
-  fprintf(stderr, "vosk-run: %s%s\n", problem, arg);
-  fputs(kUsage, stderr);
+  fprintf(stderr, "vosk-run: %s%s\nTry 'vosk-run --help' for more information.\n", problem, arg);
   return 2;
+}
+
+/* What was printed must have arrived: a full disk or a closed standard
+** output is no success. */
+static int Finish(int result) {
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    fputs("vosk-run: the output could not be written\n", stderr);
+    return 2;
+  }
+  return result;
 }
 
 /* The engine's version number is 10000 x major + 100 x minor + release. */
@@ -289,72 +531,83 @@ static int PrintVersion(void) {
     return 2;
   }
   printf("Vosk %ld.%ld.%ld\n", number / 10000, number / 100 % 100, number % 100);
-  return 0;
+  return Finish(0);
 }
 
 int main(int argc, char **argv) {
   /* Past a file-size limit a write fails and the engine reports it, keeping
   ** the old file; the signal's default would end the program mid-save. */
   signal(SIGXFSZ, SIG_IGN);
+  output.file = stdout;
+  errors.file = stderr;
+  static const struct option kLongOptions[] = {
+      {"help", no_argument, NULL, 'h'}, {"version", no_argument, NULL, 'V'}, {NULL, 0, NULL, 0}};
   const char *model = NULL;
-  bool optionsEnded = false;
-  int first = 1;
-  for (; first < argc; ++first) {
-    const char *arg = argv[first];
-    if (strcmp(arg, "-h") == 0 || strcmp(arg, "--help") == 0) {
-      fputs(kUsage, stdout);
-      return 0;
-    }
-    if (strcmp(arg, "--version") == 0) return PrintVersion();
-    if (strcmp(arg, "-q") == 0) {
-      quiet = true;
-    } else if (strcmp(arg, "-m") == 0) {
-      if (first + 1 >= argc) return Usage("-m needs a model file", "");
-      model = argv[++first];
-    } else if (strcmp(arg, "--") == 0) {
-      ++first;
-      optionsEnded = true;
-      break;
-    } else {
-      break;
+  opterr = 0;
+  int option;
+  /* "+": the options end at the first file. */
+  while ((option = getopt_long(argc, argv, "+hqm:", kLongOptions, NULL)) != -1) {
+    switch (option) {
+      case 'h':
+        fputs(kUsage, stdout);
+        return Finish(0);
+      case 'V':
+        return PrintVersion();
+      case 'q':
+        quiet = true;
+        break;
+      case 'm':
+        model = optarg;
+        break;
+      default:
+        if (optopt == 'm') return Usage("-m needs a model file", "");
+        if (optopt != 0) {
+          const char shown[3] = {'-', (char)optopt, '\0'};
+          return Usage("unknown option ", shown);
+        }
+        return Usage("unknown option ", argv[optind - 1]);
     }
   }
+  const int first = optind;
+  const bool optionsEnded = first > 1 && strcmp(argv[first - 1], "--") == 0 && argv[first - 1] != model;
   /* An option after a file is a mistake worth naming; after "--" every
   ** argument is a file, whatever it starts with. */
   for (int i = first; i < argc && !optionsEnded; ++i)
     if (argv[i][0] == '-' && argv[i][1] != '\0') return Usage("unknown option ", argv[i]);
+  conversing = isatty(STDIN_FILENO);
   if (!QuorvelEngine_Initialize(&engine)) {
     Drain(true, NULL);
     fputs("vosk-run: the engine did not start\n", stderr);
     return 2;
   }
   Drain(!quiet, NULL);
+  QuorvelEngine_SetPromptHook(AnswerQuestion, NULL);
   CatchInterrupts();
-  char resolved[PATH_MAX];
-  Engage();
-  Check(model != NULL ? QuorvelEngine_OpenModel(engine, Absolute(model, resolved))
-                      : QuorvelEngine_NewModel(engine, "Main_model"),
-        !quiet, NULL);
-  if (first >= argc) {
-    if (isatty(STDIN_FILENO)) Converse();
-    else SendStandardInput();
-  }
-  for (int i = first; i < argc; ++i) {
-    if (strcmp(argv[i], "-") == 0) {
-      SendStandardInput();
-      continue;
+  bool opened;
+  if (model != NULL) {
+    FILE *file = OpenForReading(model);
+    opened = file != NULL;
+    if (opened) {
+      fclose(file);
+      char resolved[PATH_MAX];
+      /* A model that failed to open shows why, also under -q. */
+      Engage(!quiet, NULL);
+      opened = Check(QuorvelEngine_OpenModel(engine, Absolute(model, resolved)), !quiet, NULL);
     }
-    const char *path = Absolute(argv[i], resolved);
-    Engage();
-    Check(QuorvelEngine_ReadFile(engine, path), !quiet, path);
+  } else {
+    Engage(!quiet, NULL);
+    opened = Check(QuorvelEngine_NewModel(engine, "Main_model"), !quiet, NULL);
+  }
+  if (opened) {
+    if (first >= argc) {
+      if (conversing) Converse();
+      else SendStandardInput();
+    }
+    for (int i = first; i < argc; ++i) {
+      if (strcmp(argv[i], "-") == 0) SendStandardInput();
+      else ReadScript(argv[i]);
+    }
   }
   QuorvelEngine_Terminate(&engine);
-  if (pendingCr) putchar('\n');
-  /* Output that never arrived (a full disk, a closed standard output) is
-  ** no success, whatever the engine said. */
-  if (fflush(stdout) != 0 || ferror(stdout)) {
-    fputs("vosk-run: the output could not be written\n", stderr);
-    return 2;
-  }
-  return status;
+  return Finish(status);
 }
