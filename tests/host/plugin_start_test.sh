@@ -7,23 +7,14 @@
 # receives the layer's entries. A plug-in that cannot start is one line on
 # standard error naming it, and the run goes on.
 set -u
+# shellcheck source=shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
 run="$1"
 register="$2"
 libdir="$3"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-failures=0
-passed=0
-
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failures=$((failures + 1))
-    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-  fi
-}
 
 unset VOSK_MACHINE_SETTINGS_FILE
 export VOSK_SETTINGS_FILE="$work/settings"
@@ -68,5 +59,4 @@ check "one line names the library cut short" \
   "$(grep -F 'Cut' err)"
 check "nothing else on standard error" "2" "$(wc -l < err | tr -d ' ')"
 
-echo "$passed passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish_checks

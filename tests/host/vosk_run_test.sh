@@ -4,22 +4,13 @@
 # options, its two output streams, UTF-8 at its edges, LF line ends and
 # Ctrl-C during a long evaluation; and the registration tool's options.
 set -u
+# shellcheck source=shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
 run="$1"
 register="$2"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-failures=0
-passed=0
-
-check() {  # check NAME EXPECTED ACTUAL
-  if [ "$2" == "$3" ]; then
-    passed=$((passed + 1))
-  else
-    failures=$((failures + 1))
-    printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-  fi
-}
 
 printf 'Variable A\nA := 1 + 2\n(A * 2)\n' > clean.vsk
 printf 'Variable B\nB := Sqrt(-1)\n(B)\n' > warning.vsk
@@ -275,5 +266,4 @@ check "vosk-register --help shows its usage" "yes" "$(grep -q '^usage: vosk-regi
 "$register" --bogus > /dev/null 2>&1
 check "vosk-register refuses an unknown option" "2" "$?"
 
-echo "$passed passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish_checks
