@@ -18,21 +18,24 @@ namespace {
 using test::HostApiTest;
 using test::ReadWhole;
 
-constexpr int kTexts = 800;
+constexpr int kRandomTexts = 800;
 
-// Texts of 1 to 30 bytes, a third of them blanks, tabs, CRs and LFs, the
-// rest any byte from 1 to 255.
-std::vector<std::string> RandomTexts() {
+// Texts of 1 to 160 bytes, a third of them blanks, tabs, CRs and LFs, the
+// rest any byte from 1 to 255; then texts that look like the exact form of
+// a text model file, which once the file holds exact texts must not be
+// taken for it.
+std::vector<std::string> Texts() {
   std::mt19937 random(20261216);
-  std::uniform_int_distribution<int> length(1, 30), pick(0, 2), blankish(0, 3), byte(1, 255);
+  std::uniform_int_distribution<int> length(1, 160), pick(0, 2), blankish(0, 3), byte(1, 255);
   const char kBlankish[] = {' ', '\t', '\r', '\n'};
   std::vector<std::string> texts;
-  for (int i = 0; i < kTexts; ++i) {
+  for (int i = 0; i < kRandomTexts; ++i) {
     std::string text;
     for (int n = length(random); n > 0; --n)
       text += pick(random) == 0 ? kBlankish[blankish(random)] : static_cast<char>(byte(random));
     texts.push_back(text);
   }
+  for (const char *text : {"\"quoted\"", "\"\"", "\"", "\"a\\tb\"", "a\\x41", "\\"}) texts.push_back(text);
   return texts;
 }
 
@@ -80,13 +83,13 @@ class TextRoundTripTest : public HostApiTest {
   }
 };
 
-std::string VariableName(int i) { return std::string("V").append(std::to_string(i)); }
+std::string VariableName(size_t i) { return std::string("V").append(std::to_string(i)); }
 
 TEST_F(TextRoundTripTest, EveryTextComesBackExactlyInBothFormats) {
-  const std::vector<std::string> texts = RandomTexts();
+  const std::vector<std::string> texts = Texts();
   for (const std::string name : {"texts.qel", "texts.xml"}) {
     OpenEmptyModel(name);
-    for (int i = 0; i < kTexts; ++i) {
+    for (size_t i = 0; i < texts.size(); ++i) {
       const std::string object = VariableName(i);
       ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Texts", "Variable", object.c_str())) << Drain();
       ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, object.c_str(), "Description", texts[i].c_str())) << Drain();
@@ -98,7 +101,7 @@ TEST_F(TextRoundTripTest, EveryTextComesBackExactlyInBothFormats) {
     ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, copy.c_str())) << Drain();
     Drain();
     int wrong = 0;
-    for (int i = 0; i < kTexts; ++i) {
+    for (size_t i = 0; i < texts.size(); ++i) {
       const std::string back = Attribute(VariableName(i), "Description");
       if (back != texts[i]) {
         ++wrong;
