@@ -8,6 +8,10 @@
 // attribute, an empty line, the contents, "<close word> <identifier>" and an
 // empty line. A linked module inside is only its reference line and the
 // qualified lines of attributes 35 and 36; its contents live in its file.
+// A text the plain line would not give back unchanged is written in the
+// exact form, after a version statement that says the file holds such
+// texts, before the first object or include line needing it
+// (scripts/exact_text_form.h).
 #ifndef VOSK_SCRIPTS_TEXT_MODEL_WRITER_H
 #define VOSK_SCRIPTS_TEXT_MODEL_WRITER_H
 
