@@ -5,6 +5,7 @@
 // texts were kept exactly read as they always did.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
