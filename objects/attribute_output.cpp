@@ -96,6 +96,12 @@ void PrintAttribute(ObjectId id, int32_t n, int32_t precedence) {
   PrintValue(v, UsesGivenPrecedence(n) ? precedence : 0);
 }
 
+bool PrintsStoredText(ObjectId id, int32_t n) {
+  if (UsesGivenPrecedence(n)) return false;
+  if (ClassInCategory(ObjectClass(id), kClassModule) && n == kAttrDefinitionText) return false;
+  return GetAttributeCopy(id, n).kind == kText;
+}
+
 void WriteAttributeLine(ObjectId id, int32_t n, int32_t precedence) {
   const Value v = GetAttributeCopy(id, n);
   if (v.kind == kEmpty) return;

@@ -31,6 +31,10 @@ void WriteAttributeText(ObjectId id, int32_t n);
 ** text (14) is its contents (10). The precedence counts only for the
 ** results and stored values 0, 1, 32 and 64; the others print at 0. */
 void PrintAttribute(ObjectId id, int32_t n, int32_t precedence);
+/* True when PrintAttribute writes the attribute's stored Text itself as one
+** unquoted field: not a value printed as an expression (0, 1, 32, 64), nor
+** a module's contents in place of its definition text. */
+bool PrintsStoredText(ObjectId id, int32_t n);
 /* "name: value" and a line end, unless the attribute is Empty or an empty
 ** list. */
 void WriteAttributeLine(ObjectId id, int32_t n, int32_t precedence);

@@ -131,6 +131,13 @@ static void WriteXmlModelFileHeader(XMLWriter &writer, ObjectId model) {
   if (readOnly) writer.AttributeRaw("readonly", "1");
 }
 
+void WriteVersionStatement(std::string_view version) {
+  WriteString(BuiltinObjectName(kScriptCommandCategory, kVersionCommand).View());
+  WriteChar(' ');
+  WriteString(version);
+  EndOutputLine();
+}
+
 void WriteModelFileHeader() {
   ObjectId model = OpenModelId();
   IoChannel channel = CurrentOutputChannel();
@@ -152,10 +159,7 @@ void WriteModelFileHeader() {
     WriteString(LoadListString(kHeaderCommentClose));
     EndOutputLine();
   }
-  WriteString(BuiltinObjectName(kScriptCommandCategory, kVersionCommand).View());
-  WriteChar(' ');
-  WriteString(LoadListString(kFileVersionText));
-  EndOutputLine();
+  WriteVersionStatement(LoadListString(kFileVersionText));
   if (obfuscated) {
     FlushChannelBuffer(channel);
     WriteObfuscatedHeader(ChannelFileRef(channel), WriterInitialScrambleState());

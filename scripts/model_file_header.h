@@ -53,6 +53,8 @@ void ObfuscatedStatement();
 // obfuscated header when the model came obfuscated, "BrowseModeOn" for a
 // read-only model, and an empty line.
 void WriteModelFileHeader();
+// The version statement's line: the command word, a blank and the version.
+void WriteVersionStatement(std::string_view version);
 
 // True when the input's first line opens an XML document ("<?xml", or
 // "<qorx" followed by a blank or '>'). The file is rewound so that the line

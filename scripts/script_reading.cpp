@@ -35,6 +35,7 @@
 #include "runtime/paths.h"
 #include "runtime/string_list_catalogue.h"
 #include "scripts/channel_services.h"
+#include "scripts/exact_text_form.h"
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
 #include "scripts/io_channels.h"
@@ -75,16 +76,25 @@ bool ModuleFileListed(const FileSpec &spec, size_t &at) {
   return false;
 }
 
-// Restores the line-joining mode when the read ends, also by an exception.
+// A file is read with the settings its version statement makes, from those
+// of a file without one (legacy line joining, no exact texts); the reader's
+// own come back when the read ends, also by an exception.
 class LegacyJoiningScope {
  public:
-  LegacyJoiningScope() : saved_(LegacyLineJoiningValue()) { SetLegacyLineJoining(true); }
-  ~LegacyJoiningScope() { SetLegacyLineJoining(saved_); }
+  LegacyJoiningScope() : saved_(LegacyLineJoiningValue()), savedExact_(ReadingExactTexts()) {
+    SetLegacyLineJoining(true);
+    SetReadingExactTexts(false);
+  }
+  ~LegacyJoiningScope() {
+    SetLegacyLineJoining(saved_);
+    SetReadingExactTexts(savedExact_);
+  }
   LegacyJoiningScope(const LegacyJoiningScope &) = delete;
   LegacyJoiningScope &operator=(const LegacyJoiningScope &) = delete;
 
  private:
   bool saved_;
+  bool savedExact_;
 };
 
 // Only objects of the model live in modules: a word that names anything
@@ -411,8 +421,7 @@ namespace {
 constexpr int32_t kVersionPartCeiling = 100000000;
 }  // namespace
 
-void ApplyVersionText(std::string_view text) {
-  if (text.empty()) return;
+void ParseVersionText(std::string_view text, int32_t &major, int32_t &minor) {
   int32_t parts[3] = {0, 0, 0};
   int part = 0;
   for (char c : text) {
@@ -424,10 +433,18 @@ void ApplyVersionText(std::string_view text) {
       if (parts[part] < kVersionPartCeiling) parts[part] = parts[part] * 10 + (c - '0');
     }
   }
-  int32_t major = parts[0], minor = parts[1];
+  major = parts[0];
+  minor = parts[1];
+}
+
+void ApplyVersionText(std::string_view text) {
+  if (text.empty()) return;
+  int32_t major = 0, minor = 0;
+  ParseVersionText(text, major, minor);
   if (major > kNewestMajorVersion) ReportText(LoadListString(kNewerVersionModel), MessageClass::EvaluationError);
   if (major >= 2) AllowDotInIdentifiers(false);
   SetLegacyLineJoining(major < 2 || (major == 2 && minor < 5));
+  SetReadingExactTexts(VersionHoldsExactTexts(text));
 }
 
 void VersionStatement() {

@@ -53,8 +53,12 @@ bool SetModuleInputFlag(bool on);
 void VersionStatement();
 // Applies a version text: a newer major version than ours is reported
 // (reading goes on); from 2 on "." no longer joins identifiers; files older
-// than 2.5 read with legacy line joining.
+// than 2.5 read with legacy line joining; from 3.2 on attribute texts may
+// be in the exact form (scripts/exact_text_form.h).
 void ApplyVersionText(std::string_view text);
+// The major and minor numbers of a version text ("3.1.0"); a part not
+// given is 0.
+void ParseVersionText(std::string_view text, int32_t &major, int32_t &minor);
 
 
 // The XML model reader (a neutral default until it exists: nothing is read

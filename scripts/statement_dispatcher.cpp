@@ -36,6 +36,7 @@
 #include "runtime/text_fields.h"
 #include "scripts/channel_services.h"
 #include "scripts/command_table.h"
+#include "scripts/exact_text_form.h"
 #include "scripts/io_channels.h"
 #include "scripts/object_statements.h"
 #include "scripts/script_arguments.h"
@@ -115,13 +116,24 @@ void NoteDefinitionRead(ObjectId object, const Tex &text) {
   NoteDefinitionSource(object, file.View(), channels.channels[channels.currentInput].physicalLine, text.View());
 }
 
+/* The text of an attribute line. A file that declared exact texts may hold
+** it in the exact form; typed input never does, whatever it declared. */
+Tex ReadAttributeText() {
+  const Tex text = ReadRestOfInput(0);
+  const IoChannel input = Channels().currentInput;
+  const bool fromFile = input >= kFirstInputFileChannel && input <= kLastInputFileChannel;
+  if (!fromFile || !ReadingExactTexts() || !HasExactQuotes(text.View())) return text;
+  const std::string exact = UnquotedExactText(text.View());
+  return TexFromChars(exact.data(), static_cast<int32_t>(exact.size()));
+}
+
 void SetAttributeFromStatement(ObjectId object, int32_t n) {
   if (SkipAttributeLines()) {
     ReadRestOfInput(0);
     return;
   }
   // The rename reads the new identifier from the statement itself.
-  Tex text = n == kAttrIdentifier ? Tex() : ReadRestOfInput(0);
+  Tex text = n == kAttrIdentifier ? Tex() : ReadAttributeText();
   if (n == kAttrDefinitionText) NoteDefinitionRead(object, text);
   SetObjectAttribute(&object, n, text);
 }
@@ -289,7 +301,7 @@ bool KeepLinkTextStatement(int32_t n) {
     return true;
   }
   const std::string name(typed.View());
-  const Tex value = ReadRestOfInput(0);
+  const Tex value = ReadAttributeText();
   if (KeepUnresolvedLinkText(CurrentModule(), name, n, value)) return true;
   (void)ReportNoSuchName(typed);
   return true;

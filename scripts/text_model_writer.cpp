@@ -1,6 +1,7 @@
 // text_model_writer.cpp - writing a module tree as a text model file.
 #include "scripts/text_model_writer.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,23 +12,24 @@
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/object_name_output.h"
+#include "objects/object_value.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
 #include "objects/value_text_attribute.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
-#include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/text_fields.h"
+#include "scripts/exact_text_form.h"
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
+#include "scripts/fitted_table_texts.h"
 #include "scripts/io_channels.h"
 #include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
-#include "scripts/save_refusals.h"
 #include "scripts/unresolved_links.h"
 
 namespace vosk {
@@ -42,14 +44,31 @@ constexpr int32_t kAttrPrecedence = 102;
 
 void WriteAttributeName(int32_t n) { WriteString(BuiltinObjectName(kClassAttribute, n).View()); }
 
-/* The reader of text model files takes an escape character for the user's
-** break: the line that holds it is dropped and reading stops short. A text
-** holding one is refused instead of written, and the save fails. */
-bool RefusedForEscape(ObjectId object, int32_t n) {
-  constexpr char kEscape = '\x1b';
-  if (AttributeAsText(object, n).View().find(kEscape) == std::string_view::npos) return false;
-  RefuseAttributeOnSave(kMessageTextModelEscape, object, n);
-  return true;
+/* Whether an object block holds a text that only the exact form carries.
+** Asked before the block's first line, with a table's definition text
+** fitted as the walk will write it. */
+bool HoldsTextForExactForm(ObjectId object) {
+  FittedTableText fitted(object);
+  struct Probe {
+    ObjectId object;
+    IdSet288 saved;
+    bool found = false;
+  } probe{object, SavedAttributeSet(HasFileOfItsOwn(object))};
+  ForEachAttributeNode(
+      AttributeList(object),
+      [](int32_t n, Value *stored, void *user) {
+        Probe &p = *static_cast<Probe *>(user);
+        if (p.found || !p.saved.Contains(n) || !PrintsStoredText(p.object, n)) return;
+        p.found = !TextModelLineCarries(ValueAsText(*stored).View());
+      },
+      &probe);
+  return probe.found;
+}
+
+bool LinkTextsNeedExactForm(const std::vector<LinkText> &texts) {
+  for (const LinkText &text : texts)
+    if (!TextModelLineCarries(text.second.View())) return true;
+  return false;
 }
 
 }  // namespace
@@ -83,7 +102,13 @@ void WriteLinkedModuleReference(ObjectId module) {
 }
 
 void WriteUnresolvedLinkLines(ObjectId module) {
+  TextModelWriter writer;
+  writer.WriteUnresolvedLinks(module);
+}
+
+void TextModelWriter::WriteUnresolvedLinks(ObjectId module) {
   ForEachUnresolvedLink(module, [&](const Tex &record, const PStr255 &readFrom, const std::vector<LinkText> &texts) {
+    if (LinkTextsNeedExactForm(texts)) DeclareExactTexts();
     WriteIncludeLine(RecordReadFromFile(record, readFrom, FileBeingWritten()));
     // The qualified lines as for a linked module read, in the same order.
     for (int32_t n : {kAttrLinkTitle, kAttrLinkDescription})
@@ -93,14 +118,37 @@ void WriteUnresolvedLinkLines(ObjectId module) {
           WriteChar(' ');
           WriteString(LinkedModuleName(record));
           WriteString(": ");
-          WriteTextField(text.second, 0, false, true);
+          WriteText(text.second.View(), [&] { WriteTextField(text.second, 0, false, true); });
           EndOutputLine();
         }
     EndOutputLine();
   });
 }
 
-void TextModelWriter::BeginFile() { WriteModelFileHeader(); }
+void TextModelWriter::DeclareExactTexts() {
+  if (exactDeclared_) return;
+  WriteVersionStatement(kExactTextsVersion);
+  EndOutputLine();
+  exactDeclared_ = true;
+}
+
+void TextModelWriter::WriteText(std::string_view text, const std::function<void()> &writePlain) {
+  if (TextModelLineCarries(text) && !(exactDeclared_ && HasExactQuotes(text))) {
+    writePlain();
+    return;
+  }
+  // Declared before the object's block as a rule; a text met here without
+  // that is still written whole.
+  DeclareExactTexts();
+  const std::string exact = QuotedExactText(text);
+  WriteTextField(TexFromChars(exact.data(), static_cast<int32_t>(exact.size())), 0, false, true);
+}
+
+void TextModelWriter::BeginFile() {
+  WriteModelFileHeader();
+  // A header whose own version already holds exact texts declares them.
+  exactDeclared_ = VersionHoldsExactTexts(LoadListString(kFileVersionText));
+}
 
 void TextModelWriter::WriteModelSettings() { SaveSystemVariables(); }
 
@@ -118,6 +166,8 @@ void TextModelWriter::EndModule(ObjectId module) {
 }
 
 void TextModelWriter::WriteLinkedModule(ObjectId module) {
+  for (int32_t n : {kAttrLinkTitle, kAttrLinkDescription})
+    if (!TextModelLineCarries(AttributeAsText(module, n).View())) DeclareExactTexts();
   WriteLinkedModuleLine(module);
   // An empty attribute writes no line, here as everywhere else in the file.
   for (int32_t n : {kAttrLinkTitle, kAttrLinkDescription})
@@ -127,10 +177,14 @@ void TextModelWriter::WriteLinkedModule(ObjectId module) {
 
 void TextModelWriter::WriteContents(ObjectId module) {
   WalkingDocumentWriter::WriteContents(module);
-  WriteUnresolvedLinkLines(module);
+  WriteUnresolvedLinks(module);
 }
 
 void TextModelWriter::BeginObject(ObjectId object) {
+  // Before the object's line: declared between its attribute lines, the
+  // statement would end the skipping of lines that follow an object line
+  // the reader refused, and they would change the object before it.
+  if (!exactDeclared_ && HoldsTextForExactForm(object)) DeclareExactTexts();
   WriteString(ObjectClassAndName(object).View());
   if (ObjectClass(object) == kClassUserFunction) WriteAttributeValue(object, kAttrParameterText);
   EndOutputLine();
@@ -139,11 +193,21 @@ void TextModelWriter::BeginObject(ObjectId object) {
 void TextModelWriter::EndObject() { EndOutputLine(); }
 
 void TextModelWriter::WriteAttribute(ObjectId object, int32_t n) {
-  if (RefusedForEscape(object, n)) return;
   WriteAttributeName(n);
   WriteString(": ");
-  WriteAttributeValue(object, n);
+  WriteAttributeLineValue(object, n);
   EndOutputLine();
+}
+
+void TextModelWriter::WriteAttributeLineValue(ObjectId object, int32_t n) {
+  // Only a text written as it stands can take the exact form; a value
+  // written as an expression is read back as one.
+  if (!PrintsStoredText(object, n)) {
+    WriteAttributeValue(object, n);
+    return;
+  }
+  const Tex text = AttributeAsText(object, n);
+  WriteText(text.View(), [&] { WriteAttributeValue(object, n); });
 }
 
 void TextModelWriter::WriteByteBlockAttribute(ObjectId object, int32_t n) {
@@ -176,12 +240,11 @@ void TextModelWriter::WriteAttributeValue(ObjectId object, int32_t n) {
 }
 
 void TextModelWriter::WriteQualifiedAttribute(ObjectId object, int32_t n) {
-  if (RefusedForEscape(object, n)) return;
   WriteAttributeName(n);
   WriteChar(' ');
   WriteString(ObjectIdentifierText(object).View());
   WriteString(": ");
-  WriteAttributeValue(object, n);
+  WriteAttributeLineValue(object, n);
   EndOutputLine();
 }
 

@@ -8,9 +8,14 @@
 // attribute, an empty line, the contents, "<close word> <identifier>" and an
 // empty line. A linked module inside is only its reference line and the
 // qualified lines of attributes 35 and 36; its contents live in its file.
+// A text the plain line would not give back unchanged is written in the
+// exact form, after a version statement that says the file holds such
+// texts, before the first object or include line needing it
+// (scripts/exact_text_form.h).
 #ifndef VOSK_SCRIPTS_TEXT_MODEL_WRITER_H
 #define VOSK_SCRIPTS_TEXT_MODEL_WRITER_H
 
+#include <functional>
 #include <string_view>
 
 #include "scripts/document_writers.h"
@@ -36,6 +41,21 @@ class TextModelWriter : public WalkingDocumentWriter {
   virtual void WriteAttributeValue(ObjectId object, int32_t n);
   // "<attribute> <identifier>: <value>".
   virtual void WriteQualifiedAttribute(ObjectId object, int32_t n);
+  // The include lines a module keeps for linked files that were not found.
+  void WriteUnresolvedLinks(ObjectId module);
+
+ private:
+  // The value of an attribute line: a text the plain form would not give
+  // back unchanged in the exact form (scripts/exact_text_form.h), anything
+  // else as WriteAttributeValue writes it.
+  void WriteAttributeLineValue(ObjectId object, int32_t n);
+  // A text in its plain form (writePlain) or the exact form.
+  void WriteText(std::string_view text, const std::function<void()> &writePlain);
+  // The version statement that lets the file hold exact texts, once.
+  void DeclareExactTexts();
+
+  // The file being written holds exact texts from here on.
+  bool exactDeclared_ = false;
 };
 
 // The line that refers to a linked module's file from the file being

@@ -31,6 +31,7 @@
 #include "runtime/name_text.h"
 #include "runtime/object_names.h"
 #include "runtime/tex.h"
+#include "scripts/exact_text_form.h"
 #include "scripts/line_reader.h"
 #include "scripts/object_statements.h"
 #include "scripts/script_arguments.h"
@@ -141,19 +142,22 @@ class XmlObjectHandler : public XmlTagHandler {
 
 class XmlAttributeHandler : public XmlTagHandler {
  public:
-  XmlAttributeHandler(XmlDocumentReader *reader, ObjectId object, int32_t n)
-      : XmlTagHandler(reader), object_(object), n_(n) {}
+  // exact: the element holds its text in the exact form.
+  XmlAttributeHandler(XmlDocumentReader *reader, ObjectId object, int32_t n, bool exact)
+      : XmlTagHandler(reader), object_(object), n_(n), exact_(exact) {}
   XmlTagHandler *CreateChild(const char *, const char **) override {
     ok = false;
     return nullptr;
   }
   bool Text(const char *text, int length) override {
-    // Line ends inside attribute text are stored as CR, wherever the
-    // parser splits the character data.
-    for (int i = 0; i < length; ++i) text_ += text[i] == '\n' ? '\r' : text[i];
+    // Line ends inside a plain attribute text are stored as CR, wherever
+    // the parser splits the character data; the exact form writes its own
+    // as escapes, and what it holds is taken as it stands.
+    for (int i = 0; i < length; ++i) text_ += text[i] == '\n' && !exact_ ? '\r' : text[i];
     return true;
   }
   bool End() override {
+    if (exact_) text_ = UnescapeExactText(text_);
     const Tex text = TexFromChars(text_.data(), static_cast<int32_t>(text_.size()));
     if (keptFor_ != nullptr) KeepUnresolvedLinkTextOf(keptFor_->linkHolder, keptFor_->linkRecord, n_, text);
     else SetObjectAttribute(&object_, n_, text);
@@ -165,6 +169,7 @@ class XmlAttributeHandler : public XmlTagHandler {
  private:
   ObjectId object_;
   int32_t n_;
+  bool exact_;
   std::string text_;
   const XmlObjectHandler *keptFor_ = nullptr;
 };
@@ -305,7 +310,7 @@ XmlTagHandler *XmlObjectHandler::CreateChild(const char *name, const char **attr
   if (c == kClassAttribute) {
     int32_t n = AttributeNumberOf(found);
     if (n < 0 || n > kLastElementAttribute) return new XmlSkipHandler(reader_);
-    auto *handler = new XmlAttributeHandler(reader_, object, n);
+    auto *handler = new XmlAttributeHandler(reader_, object, n, ParseXmlBoolean(kXmlExactAttribute, attributes, false));
     if (object == 0 && linkHolder != 0 && (n == kAttrLinkTitle || n == kAttrLinkDescription)) handler->KeepFor(this);
     return handler;
   }

@@ -22,6 +22,7 @@
 #include "runtime/output_sink.h"
 #include "runtime/tex.h"
 #include "scripts/document_writers.h"
+#include "scripts/exact_text_form.h"
 #include "scripts/fitted_table_texts.h"
 #include "scripts/unresolved_links.h"
 #include "scripts/io_channels.h"
@@ -60,14 +61,9 @@ bool WrittenPlain(unsigned char c) {
          (c >= '0' && c <= '9') || kPlainPunctuation.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// The text of a value as an attribute element holds it.
+// The printed form of a value other than a text, as an attribute element
+// holds it.
 std::string ElementText(ObjectId object, int32_t n, const Value &value) {
-  if (value.kind == kText) {
-    std::string_view text = ValueAsText(value).View();
-    size_t end = text.size();
-    while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\0')) --end;
-    return std::string(text.substr(0, end));
-  }
   // Read back from its printed form, the value keeps every digit of its
   // numbers only when they are written as literals, not for display.
   StoredValuePrinting inFull;
@@ -230,25 +226,26 @@ void XMLWriter::WriteIncludeElement(const Tex &record, ObjectId object, const st
   // The include element's texts are refused as any attribute element's
   // are: one that XML cannot carry would leave a file that does not read
   // back, and the model in it with it.
-  if (object != 0) {
-    for (int32_t n : {int32_t{kAttrFileReference}, kAttrLinkDescription, kAttrLinkTitle}) {
-      if (XmlCarries(n == kAttrFileReference ? record.View() : AttributeAsText(object, n).View())) continue;
-      RefuseAttributeOnSave(kMessageXmlControlCharacter, object, n);
-      return;
-    }
+  // The link texts take the exact form where they need it; the record is
+  // a path.
+  if (object != 0 && !XmlCarries(record.View())) {
+    RefuseAttributeOnSave(kMessageXmlControlCharacter, object, kAttrFileReference);
+    return;
   }
   OpenNameTag(ElementName(kClassCommandWord, kIncludeCommand));
   Attribute("fileinfo", record.View());
   // A reference kept for a file not found has no module: its texts are the
-  // ones read with the record (one XML cannot carry is left out).
+  // ones read with the record.
   for (int32_t n : {kAttrLinkDescription, kAttrLinkTitle}) {
     NameText name = ElementName(kClassAttribute, n);
     OpenNameTag(name);
     if (object != 0) {
-      Body(AttributeAsText(object, n).View());
+      TextBody(AttributeAsText(object, n).View(), false);
     } else if (kept != nullptr) {
+      std::string texts;
       for (const LinkText &text : *kept)
-        if (text.first == n && XmlCarries(text.second.View())) Body(text.second.View());
+        if (text.first == n) texts += text.second.View();
+      if (!texts.empty()) TextBody(texts, false);
     }
     CloseTag(name);
   }
@@ -291,8 +288,24 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
   CloseTag(element);
 }
 
+void XMLWriter::TextBody(std::string_view text, bool trimsTrailing) {
+  if (XmlBodyCarries(text, trimsTrailing)) {
+    Body(text);
+    return;
+  }
+  AttributeRaw(kXmlExactAttribute, "1");
+  Body(EscapeExactText(text));
+}
+
 void XMLWriter::WriteAttributeElement(ObjectId object, int32_t n, const Value &value) {
   NameText name = ElementName(kClassAttribute, n);
+  if (value.kind == kText) {
+    OpenNameTag(name);
+    TextBody(ValueAsText(value).View(), true);
+    CloseTag(name);
+    return;
+  }
+  // A value written in its printed form has no exact form.
   const std::string text = ElementText(object, n, value);
   if (!XmlCarries(text)) {
     RefuseAttributeOnSave(kMessageXmlControlCharacter, object, n);

@@ -31,8 +31,10 @@ namespace vosk {
 // letters, digits, blank, CR, LF and "-'()+,./:=?;!*#@$_%" as "&#xHH;".
 void XmlEscape(std::string_view text);
 // False when the text holds a control character other than TAB, LF and CR,
-// which no XML 1.0 file can carry: the writer refuses such an attribute and
-// the save fails with a message naming the object and the attribute.
+// which no XML 1.0 file can carry. A text attribute takes the exact form
+// instead; a value in its printed form or a file-reference record holding
+// one is refused, and the save fails with a message naming the object and
+// the attribute.
 bool XmlCarries(std::string_view text);
 
 class XMLWriter {
@@ -76,6 +78,11 @@ class XMLWriter {
   // The object's identifier as displayed, unescaped.
   void ObjectAttribute(const char *name, ObjectId object);
   void Body(std::string_view text);
+  // An attribute element's text as its body, in the exact form (marked by
+  // the element's attribute exact="1") when the plain body would not read
+  // back unchanged; trimsTrailing tells whether the plain body drops
+  // trailing blanks and tabs.
+  void TextBody(std::string_view text, bool trimsTrailing);
   void NumberBody(double value);
 
   // One object element with its attribute elements and, for a module, its

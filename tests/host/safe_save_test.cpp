@@ -125,14 +125,14 @@ TEST_F(SafeSaveTest, AFullFileSystemKeepsTheOldFileAndTheHostHearsOfIt) {
 }
 
 TEST_F(SafeSaveTest, LineEndsInATextSurviveTheSaveAndInjectNothing) {
-  // Each line end comes back as the engine's own, CR.
+  // Each line end comes back as it was given.
   for (const char *text : {"x\nVariable Injected", "x\rVariable Injected", "x\r\nVariable Injected"}) {
     ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Sales", "Title", text));
     ASSERT_TRUE(Save(PathOf("lines.qel"))) << Drain();
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
     ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, PathOf("lines.qel").c_str())) << Drain();
     Drain();
-    EXPECT_EQ(Attribute("Sales", "Title"), "x\rVariable Injected");
+    EXPECT_EQ(Attribute("Sales", "Title"), text);
     EXPECT_EQ(Attribute("Sales", "Definition"), "12");
     EXPECT_EQ(Attribute("Injected", "Definition"), "");
     EXPECT_EQ(QuorvelEngine_GetError(handle_), 9) << "no object Injected";
@@ -162,14 +162,17 @@ class XmlSaveTest : public SafeSaveTest {
   bool OpensItsOwnModel() const override { return true; }
 };
 
-TEST_F(XmlSaveTest, AControlCharacterIsRefusedAndTheFileKept) {
+// A text takes a form XML carries; a linked file's record is a path, and
+// one holding a control character is refused.
+TEST_F(XmlSaveTest, AControlCharacterInALinkedFileRecordIsRefusedAndTheFileKept) {
   fs::copy_file(fs::path(VOSK_TEST_SOURCE_DIR) / "tests/scripts/models/budget.xml", PathOf("model.xml"));
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, PathOf("model.xml").c_str())) << Drain();
   Drain();
   const std::string before = Read("model.xml");
-  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Sales", "Title", "a\x01z"));
+  ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Budget", "Linkmodule", "Shelf")) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Shelf", "Fileinfo", "0,Linkmodule Shelf,2,2,0,1,a\x01z.xml"));
   EXPECT_FALSE(Save(PathOf("model.xml")));
-  EXPECT_NE(Drain().find("Sales cannot be saved as XML: its Title holds a control character"), std::string::npos);
+  EXPECT_NE(Drain().find("Shelf cannot be saved as XML: its Fileinfo holds a control character"), std::string::npos);
   EXPECT_EQ(Read("model.xml"), before);
   EXPECT_FALSE(HasTemporaryFile());
 }
