@@ -27,9 +27,9 @@ double NormalCurve::LowerLimit() const { return -PositiveInfinity(); }
 double NormalCurve::UpperLimit() const { return PositiveInfinity(); }
 bool NormalCurve::Above(double x, double p) const { return NormalCumulativeAbove(x, p); }
 bool NormalCurve::Below(double x, double p) const { return NormalCumulativeBelow(x, p); }
-void NormalCurve::DecidedSides(double p, double &low, double &high, double &reach) const {
-  NormalDecidedSides(p, low, high);
-  reach = kNormalScreenRange;
+CumulativeCurve::DecidedBand NormalCurve::DecidedSides(double p) const {
+  const NormalCrossingBand band = NormalCrossing(p);
+  return DecidedBand{band.low, band.high, band.from, band.to};
 }
 
 // The slot block of the last cache to finish, kept for the next: a sample
@@ -246,20 +246,23 @@ double FractileCache::Invert(double p) {
   double hi = UpperBracket(p);
   const double step = curve_->InitialStep();
   // Every decision is the curve's own: where the curve knows its side of p
-  // without an evaluation it answers so, else it is asked.
-  double low, high, reach;
-  curve_->DecidedSides(p, low, high, reach);
+  // without an evaluation it answers so, else it is asked. A NaN bound fails
+  // every comparison, so a band that knows nothing sends each step to
+  // Above or Below.
+  const CumulativeCurve::DecidedBand band = curve_->DecidedSides(p);
   const auto above = [&](double x) {
-    if (std::fabs(x) <= reach) {
-      if (x >= high) return true;
-      if (x <= low) return false;
+    if (x >= band.from && x <= band.to) {
+      if (x >= band.high) return true;
+      if (x <= band.low) return false;
+      return curve_->Cdf(x) > p;
     }
     return curve_->Above(x, p);
   };
   const auto below = [&](double x) {
-    if (std::fabs(x) <= reach) {
-      if (x >= high) return false;
-      if (x <= low) return true;
+    if (x >= band.from && x <= band.to) {
+      if (x >= band.high) return false;
+      if (x <= band.low) return true;
+      return curve_->Cdf(x) < p;
     }
     return curve_->Below(x, p);
   };

@@ -36,13 +36,17 @@ class CumulativeCurve {
   ** computes Cdf, but must answer as Cdf would. */
   virtual bool Above(double x, double p) const { return Cdf(x) > p; }
   virtual bool Below(double x, double p) const { return Cdf(x) < p; }
-  /* Where the answers for p are known without evaluating: for |x| up to
-  ** reach, Cdf(x) > p from high on and Cdf(x) < p up to low. NaN bounds
-  ** (the default) know nothing. */
-  virtual void DecidedSides(double p, double &low, double &high, double &reach) const {
+  /* Where the answers for p are known without evaluating: for x in
+  ** [from, to], Cdf(x) > p at and above high and Cdf(x) < p at and below
+  ** low, while between them Above and Below could decide nothing faster
+  ** than Cdf. NaN bounds (the default) know nothing. */
+  struct DecidedBand {
+    double low, high, from, to;
+  };
+  virtual DecidedBand DecidedSides(double p) const {
     (void)p;
-    low = high = std::nan("");
-    reach = 0.0;
+    const double nan = std::nan("");
+    return DecidedBand{nan, nan, nan, nan};
   }
 };
 
@@ -56,7 +60,7 @@ class NormalCurve final : public CumulativeCurve {
   double InitialStep() const override { return 1.0; }
   bool Above(double x, double p) const override;
   bool Below(double x, double p) const override;
-  void DecidedSides(double p, double &low, double &high, double &reach) const override;
+  DecidedBand DecidedSides(double p) const override;
 };
 
 /* Frees the slot block a finished cache leaves for the next one. */

@@ -3,6 +3,7 @@
 */
 #include "functions/probability/normal_cdf_screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "functions/probability/normal_cdf.h"
@@ -53,12 +54,65 @@ double ExactNormalQuantile(double p) {
   return q < 0 ? -x : x;
 }
 
-// The margin is twice the curves' largest departure, so the quantiles'
-// own error (about 1e-16) and rounding are far inside the slack.
-void NormalDecidedSides(double p, double &low, double &high) {
+namespace {
+
+// Measured per eighth of |x| (the series below |x| = sqrt 3, the continued
+// fraction above; past |x| = 5.2 only the rounding of values near 1 is
+// left).
+constexpr double kDepartureBound[kNormalDepartureBins] = {
+    3.1e-12, 7.5e-11, 5.2e-10, 3.3e-10, 1.7e-09, 2.1e-09, 3.6e-09, 6.2e-09, 3.3e-09, 9.3e-09,
+    9.9e-09, 1.3e-08, 1.7e-08, 1.2e-08, 1.2e-08, 7.8e-09, 5.0e-09, 3.0e-09, 1.5e-09, 1.1e-09,
+    5.8e-10, 3.8e-10, 1.3e-10, 1.6e-10, 6.7e-11, 2.4e-11, 2.1e-11, 1.8e-11, 6.7e-12, 2.5e-12,
+    9.2e-13, 3.4e-13, 6.1e-13, 4.5e-13, 1.7e-13, 6.4e-14, 2.4e-14, 8.9e-15, 3.4e-15, 1.3e-15,
+    5.6e-16, 2.3e-16, 1.2e-16, 2.3e-16, 2.3e-16, 1.2e-16, 1.2e-16, 1.2e-16, 1.2e-16, 1.2e-16};
+
+// The fast curve itself is within two units of the last place of the exact
+// one, which near 1 is 2.2e-16.
+constexpr double kExactCurveSlack = 4.5e-16;
+// The quantile's own error and the rounding of q +- half-width.
+constexpr double kQuantileSlack = 1e-13;
+
+constexpr int kBandBins = static_cast<int>(kNormalBandReach * 8);
+static_assert(kBandBins + 1 < kNormalDepartureBins, "the band reads one bin past its reach");
+
+// Half-width of the band for a quantile q with |q| in bin b. A point x
+// within the window lies in bins b - 1 to b + 1, where the engine's curve
+// is within E = twice the largest bound of those bins (plus the slack) of
+// the exact curve, and the exact curve's slope is at least phi((b + 2) / 8).
+// So from q + E / phi on the exact curve exceeds p by more than E, and the
+// engine's curve exceeds p; likewise below q - E / phi.
+struct HalfWidths {
+  double width[kBandBins];
+  HalfWidths() {
+    for (int b = 0; b < kBandBins; ++b) {
+      double bound = kDepartureBound[b + 1];
+      if (b > 0) bound = std::max(bound, kDepartureBound[b - 1]);
+      bound = std::max(bound, kDepartureBound[b]);
+      const double edge = (b + 2) / 8.0;
+      const double slope = std::exp(-0.5 * edge * edge) * 0.39894228040143267794;
+      width[b] = (2.0 * bound + kExactCurveSlack) / slope * 1.001 + kQuantileSlack;
+    }
+  }
+};
+const HalfWidths g_halfWidths;
+
+}  // namespace
+
+double NormalDepartureBound(int b) { return kDepartureBound[b]; }
+
+NormalCrossingBand NormalCrossing(double p) {
   const double nan = std::nan("");
-  low = p - kNormalScreenMargin > 0.0 && p < 1.0 ? ExactNormalQuantile(p - kNormalScreenMargin) : nan;
-  high = p + kNormalScreenMargin < 1.0 && p > 0.0 ? ExactNormalQuantile(p + kNormalScreenMargin) : nan;
+  NormalCrossingBand band{nan, nan, nan, nan};
+  if (!(p > 0.0 && p < 1.0)) return band;
+  const double q = ExactNormalQuantile(p);
+  const double size = std::fabs(q);
+  if (!(size < kNormalBandReach)) return band;
+  const double half = g_halfWidths.width[static_cast<int>(size * 8.0)];
+  band.low = q - half;
+  band.high = q + half;
+  band.from = q - kNormalBandWindow;
+  band.to = q + kNormalBandWindow;
+  return band;
 }
 
 bool NormalCumulativeAbove(double x, double p) {
