@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <map>
 
+#include "functions/probability/bucket_bitmap.h"
+#include "functions/probability/sampler_scratch.h"
+
 namespace vosk {
 
 /* A non-decreasing cumulative probability curve. */
@@ -63,8 +66,13 @@ class NormalCurve final : public CumulativeCurve {
   DecidedBand DecidedSides(double p) const override;
 };
 
-/* Frees the slot block a finished cache leaves for the next one. */
-void ReleaseFractileCacheMemory();
+/* Inverts the curve at p from the brackets lo and hi, infinite where no
+** inverted point lies on that side: while a side has none, an outward
+** search by the curve's step from the first (last) of `count` points,
+** firstX (lastX), or from the other bracket or 0 when there are none; then
+** bisection to a width of 3e-7. The midpoint. */
+double InvertBetween(const CumulativeCurve &curve, double p, double lo, double hi, int32_t count, double firstX,
+                     double lastX);
 
 class FractileCache {
  public:
@@ -87,9 +95,7 @@ class FractileCache {
   ** nothing. */
   void Insert(double key, double x);
 
-  /* Inverts the curve at p: brackets from the cache, outward search while a
-  ** side has none, bisection to a width of 3e-7; the midpoint. The point is
-  ** inserted. */
+  /* InvertBetween with the brackets of the cache; the point is inserted. */
   double Invert(double p);
 
   /* Starts loading the points Invert(p) will read. A sampler calls it for
@@ -106,34 +112,24 @@ class FractileCache {
  private:
   /* The first key of a bucket sits in the bucket's slot; any further keys
   ** of the same bucket (rare: a stratified sample puts one key in each)
-  ** go to extras_, ordered, and the bucket is marked in extraWords_. */
+  ** go to extras_, ordered, and the bucket is marked in extraBuckets_. */
   struct Slot {
     double key;
     double x;
   };
 
   int32_t BucketOf(double key) const;
-  static bool Bit(const uint64_t *words, int32_t b) { return (words[b >> 6] >> (b & 63)) & 1; }
-  bool InUse(int32_t b) const { return Bit(words_, b); }
   /* The point of bucket b with the greatest key <= p / smallest key >= p;
   ** false when the bucket has none. */
   bool GreatestAtMost(int32_t b, double p, double &key, double &x) const;
   bool SmallestAtLeast(int32_t b, double p, double &key, double &x) const;
-  /* The nearest bucket in use below / above b, or -1. */
-  int32_t BucketInUseBelow(int32_t b) const;
-  int32_t BucketInUseAbove(int32_t b) const;
-  void MarkInUse(int32_t b);
-  void Free();
 
+  SamplerScratch scratch_;
   Slot *slots_ = nullptr;  // by bucket, valid where the bucket is in use
-  int32_t slotCapacity_ = 0;
   std::map<double, double> extras_;
-  uint64_t *words_ = nullptr;       // bit b: bucket b in use
-  uint64_t *extraWords_ = nullptr;  // bit b: bucket b has extras
-  uint64_t *summary_ = nullptr;  // bit w: word w not zero
+  BucketBitmap used_;           // buckets holding a point
+  BucketBitmap extraBuckets_;  // buckets with extras
   int32_t capacity_ = 0;
-  int32_t wordCount_ = 0;
-  int32_t summaryCount_ = 0;
   int32_t count_ = 0;
   // The points of the smallest and greatest keys.
   double firstKey_ = 0.0, firstX_ = 0.0, lastKey_ = 0.0, lastX_ = 0.0;

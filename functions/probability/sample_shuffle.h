@@ -9,14 +9,39 @@
 #ifndef VOSK_FUNCTIONS_PROBABILITY_SAMPLE_SHUFFLE_H
 #define VOSK_FUNCTIONS_PROBABILITY_SAMPLE_SHUFFLE_H
 
+#include <cstdint>
+
+#include "functions/probability/deviates.h"
 #include "runtime/array.h"
+#include "runtime/error_state.h"
 
 namespace vosk {
+
+/* The shuffle polls for an abort at every 4096th element. */
+inline constexpr int32_t kShufflePollMask = 4095;
 
 /* Permutes the sample's shared body in place with n - 1 draws. Nothing for
 ** the NullArray or when any element is not a Number; an abort (polled every
 ** 4096 elements) leaves the sample as it is at that point. */
 void ShuffleSample(ArrayRef &sample);
+
+/* For a sampler that keeps its elements elsewhere and permutes them as
+** ShuffleSample would permute n Numbers, with the same polls and draws:
+** ShuffleCheckPolls makes the polls of the check that every element is a
+** Number, ShuffleWalk the walk, where swap(i, j) exchanges positions i and
+** j (1-based). Each is false when an abort stopped it, at the point where
+** ShuffleSample stops. */
+bool ShuffleCheckPolls(int32_t n);
+
+template <typename Swap>
+bool ShuffleWalk(int32_t n, Swap &&swap) {
+  for (int32_t i = n; i >= 2; --i) {
+    if ((i & kShufflePollMask) == 0 && IsAborted()) return false;
+    const double u = SamplerUniform();
+    swap(i, static_cast<int32_t>(u * (i - 1)) + 1);
+  }
+  return true;
+}
 
 }  // namespace vosk
 

@@ -1,0 +1,198 @@
+/*
+** random_latin_normal.cpp - random Latin hypercube normal samples by
+** stratum.
+*/
+#include "functions/probability/random_latin_normal.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "functions/probability/bucket_bitmap.h"
+#include "functions/probability/deviates.h"
+#include "functions/probability/fractile_cache.h"
+#include "functions/probability/inverse_cdf.h"
+#include "functions/probability/sample_fractiles.h"
+#include "functions/probability/sample_shuffle.h"
+#include "functions/probability/sampler_scratch.h"
+#include "functions/probability/sampler_services.h"
+#include "functions/probability/sampler_state.h"
+#include "runtime/error_state.h"
+#include "runtime/numeric_kernel.h"
+#include "runtime/system_services.h"
+
+namespace vosk {
+
+namespace {
+
+// How many inversions ahead the next stratum's line is asked for: enough to
+// cover a load from memory with the work of the inversions between.
+constexpr int32_t kPrefetchDistance = 8;
+
+// A stratum's probability, and its point once inverted.
+struct StratumPoint {
+  double key;
+  double x;
+};
+
+// The general road: each step on the sample's own Values.
+ArrayRef GeneralRoad() {
+  ArrayRef result;
+  InverseNormalSample(result);
+  ShuffleSample(result);
+  return result;
+}
+
+class StrataDraw {
+ public:
+  explicit StrataDraw(int32_t n)
+      : n_(n), result_(n, false), scratch_((sizeof(StratumPoint) + sizeof(int32_t)) * static_cast<size_t>(n) +
+                                           sizeof(int32_t)) {
+    if (result_.IsNull() || scratch_.Data() == nullptr || !used_.Allocate(n)) return;
+    points_ = static_cast<StratumPoint *>(scratch_.Data());
+    order_ = reinterpret_cast<int32_t *>(points_ + n);
+  }
+  StrataDraw(const StrataDraw &) = delete;
+  StrataDraw &operator=(const StrataDraw &) = delete;
+
+  bool Ready() const { return order_ != nullptr; }
+  ArrayRef Draw();
+
+ private:
+  void DrawStrata();
+  bool Shuffle();
+  // True when the probabilities are zero up to zeros_ and rise strictly,
+  // below 1, from there: each then brackets as its stratum's place says.
+  bool StrataInOrder();
+  void InvertByStrata();
+  void InvertByCache();
+
+  int32_t n_;
+  ArrayRef result_;
+  SamplerScratch scratch_;
+  BucketBitmap used_;                  // strata whose point is inverted and kept
+  StratumPoint *points_ = nullptr;     // by stratum, 0-based
+  int32_t *order_ = nullptr;           // 1-based: the stratum (1-based) at each position
+  int32_t zeros_ = 0;                  // strata whose probability is 0
+};
+
+ArrayRef StrataDraw::Draw() {
+  // The polls of the uniform sample's dispatch and of its draw; the second
+  // leaves the unfilled sample to the shuffle, as the general road does.
+  if (IsAborted()) return ArrayRef();
+  if (IsAborted()) {
+    ShuffleSample(result_);
+    return ArrayRef();
+  }
+  DrawStrata();
+  if (!Shuffle() || IsAbortFlagSet()) return ArrayRef();
+  if (StrataInOrder()) {
+    InvertByStrata();
+  } else {
+    InvertByCache();
+  }
+  // The second shuffle permutes the positions of the inverted points.
+  if (!Shuffle()) return ArrayRef();
+  ArrayBody *body = result_.Body();
+  for (int32_t k = 1; k <= n_; ++k) body->Element(k).SetNumber(points_[order_[k] - 1].x);
+  SetRunIndex(result_);
+  return std::move(result_);
+}
+
+// One probability per stratum, from SampleFractile over {0, 1} as the
+// uniform draws them (the bounds 0 and 1 then leave each as it is).
+void StrataDraw::DrawStrata() {
+  const ArrayRef table = UnitIntervalList();
+  for (int32_t j = 1; j <= n_; ++j) {
+    PeriodicAbortCheck(j);
+    const double offset = SamplerUniform();
+    points_[j - 1].key = SampleFractile(table, (j - offset) / n_);
+    order_[j] = j;
+  }
+}
+
+bool StrataDraw::Shuffle() {
+  int32_t *order = order_;
+  return ShuffleCheckPolls(n_) && ShuffleWalk(n_, [order](int32_t i, int32_t j) {
+           const int32_t a = order[i];
+           order[i] = order[j];
+           order[j] = a;
+         });
+}
+
+bool StrataDraw::StrataInOrder() {
+  zeros_ = 0;
+  while (zeros_ < n_ && points_[zeros_].key == 0.0) ++zeros_;
+  double previous = 0.0;
+  for (int32_t s = zeros_; s < n_; ++s) {
+    const double key = points_[s].key;
+    if (!(key > previous && key < 1.0)) return false;
+    previous = key;
+  }
+  return true;
+}
+
+// The brackets of an ordered set of the points inverted so far: the nearest
+// stratum in use below and above. A probability of 0 is no lower bracket,
+// and only the first of them is kept (a key already present is not added
+// again); for it the upper bracket is the lowest point kept.
+void StrataDraw::InvertByStrata() {
+  const NormalCurve curve;
+  const double none = PositiveInfinity();
+  int32_t count = 0, lowest = 0, highest = 0;
+  bool zeroKept = false;
+  for (int32_t i = 1; i <= n_; ++i) {
+    if (i + kPrefetchDistance <= n_) {
+      // The stratum and its neighbours, which are mostly its brackets.
+      const int32_t ahead = order_[i + kPrefetchDistance] - 1;
+      if (ahead > 0) __builtin_prefetch(&points_[ahead - 1]);
+      if (ahead + 1 < n_) __builtin_prefetch(&points_[ahead + 1]);
+    }
+    const int32_t s = order_[i] - 1;
+    const double p = points_[s].key;
+    double lo = -none, hi = none;
+    if (s < zeros_) {
+      if (count > 0) hi = points_[lowest].x;
+    } else {
+      const int32_t below = used_.Below(s);
+      if (below >= zeros_) lo = points_[below].x;
+      const int32_t above = used_.Above(s);
+      if (above >= 0) hi = points_[above].x;
+    }
+    const double first = count > 0 ? points_[lowest].x : 0.0;
+    const double last = count > 0 ? points_[highest].x : 0.0;
+    const double x = InvertBetween(curve, p, lo, hi, count, first, last);
+    points_[s].x = x;
+    if (s < zeros_) {
+      if (zeroKept) continue;
+      zeroKept = true;
+    }
+    used_.Mark(s);
+    if (count == 0 || s < lowest) lowest = s;
+    if (count == 0 || s > highest) highest = s;
+    ++count;
+  }
+}
+
+// Probabilities out of order (a sample so large that neighbouring strata
+// round to the same probability) are inverted by the general cache.
+void StrataDraw::InvertByCache() {
+  const NormalCurve curve;
+  FractileCache cache(curve, n_);
+  for (int32_t i = 1; i <= n_; ++i) {
+    StratumPoint &point = points_[order_[i] - 1];
+    point.x = cache.Invert(point.key);
+  }
+}
+
+}  // namespace
+
+ArrayRef RandomLatinHypercubeNormal() {
+  const int32_t n = SampleSize();
+  if (n > 0) {
+    StrataDraw draw(n);
+    if (draw.Ready()) return draw.Draw();
+  }
+  return GeneralRoad();
+}
+
+}  // namespace vosk
