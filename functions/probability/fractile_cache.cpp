@@ -159,19 +159,20 @@ void FractileCache::Insert(double key, double x) {
 }
 
 double FractileCache::Invert(double p) {
-  const double x = InvertBetween(*curve_, p, LowerBracket(p), UpperBracket(p), count_, firstX_, lastX_);
+  const double x = InvertBetween(*curve_, p, curve_->DecidedSides(p),
+                                 InversionStart{LowerBracket(p), UpperBracket(p), count_, firstX_, lastX_});
   Insert(p, x);
   return x;
 }
 
-double InvertBetween(const CumulativeCurve &curve, double p, double lo, double hi, int32_t count, double firstX,
-                     double lastX) {
+double InvertBetween(const CumulativeCurve &curve, double p, const CumulativeCurve::DecidedBand &band,
+                     const InversionStart &start) {
   const double step = curve.InitialStep();
+  double lo = start.lo, hi = start.hi;
   // Every decision is the curve's own: where the curve knows its side of p
   // without an evaluation it answers so, else it is asked. A NaN bound fails
   // every comparison, so a band that knows nothing sends each step to
   // Above or Below.
-  const CumulativeCurve::DecidedBand band = curve.DecidedSides(p);
   const auto above = [&](double x) {
     if (x >= band.from && x <= band.to) {
       if (x >= band.high) return true;
@@ -189,13 +190,13 @@ double InvertBetween(const CumulativeCurve &curve, double p, double lo, double h
     return curve.Below(x, p);
   };
   if (!std::isfinite(lo)) {
-    const double start = hi <= 0.0 ? hi : 0.0;
-    lo = (count == 0 ? start : firstX) - step;
+    const double from = hi <= 0.0 ? hi : 0.0;
+    lo = (start.count == 0 ? from : start.firstX) - step;
     while (above(lo)) lo -= step;
   }
   if (!std::isfinite(hi)) {
-    const double start = lo >= 0.0 ? lo : 0.0;
-    hi = (count == 0 ? start : lastX) + step;
+    const double from = lo >= 0.0 ? lo : 0.0;
+    hi = (start.count == 0 ? from : start.lastX) + step;
     while (below(hi)) hi += step;
   }
   // Outside the band the side of a step is as random as the bits of the

@@ -66,13 +66,22 @@ class NormalCurve final : public CumulativeCurve {
   DecidedBand DecidedSides(double p) const override;
 };
 
-/* Inverts the curve at p from the brackets lo and hi, infinite where no
-** inverted point lies on that side: while a side has none, an outward
-** search by the curve's step from the first (last) of `count` points,
-** firstX (lastX), or from the other bracket or 0 when there are none; then
+/* Where an inversion starts: the brackets lo and hi, infinite where no
+** inverted point lies on that side, and the first and last of the `count`
+** points inverted so far. */
+struct InversionStart {
+  double lo, hi;
+  int32_t count;
+  double firstX, lastX;
+};
+
+/* Inverts the curve at p, given band = curve.DecidedSides(p) (a sampler
+** may ask for it ahead, while the previous inversion runs): while a side
+** has no bracket, an outward search by the curve's step from the first
+** (last) point, or from the other bracket or 0 when there are none; then
 ** bisection to a width of 3e-7. The midpoint. */
-double InvertBetween(const CumulativeCurve &curve, double p, double lo, double hi, int32_t count, double firstX,
-                     double lastX);
+double InvertBetween(const CumulativeCurve &curve, double p, const CumulativeCurve::DecidedBand &band,
+                     const InversionStart &start);
 
 class FractileCache {
  public:

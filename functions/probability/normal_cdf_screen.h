@@ -37,9 +37,10 @@ double FastNormalCumulative(double x);
 double ExactNormalQuantile(double p);
 
 /* The bound of |NormalCumulative(x) - FastNormalCumulative(x)| over |x| in
-** [b / 8, (b + 1) / 8), for b below kNormalDepartureBins: the largest
-** departure found on a grid of 1e-6, rounded up to two digits. */
-inline constexpr int kNormalDepartureBins = 50;
+** [b, b + 1) / kNormalBinsPerUnit, for b below kNormalDepartureBins: the
+** largest departure found on a grid of 1e-6, rounded up to two digits. */
+inline constexpr int kNormalBinsPerUnit = 32;
+inline constexpr int kNormalDepartureBins = 196;
 double NormalDepartureBound(int b);
 
 /* Where the engine's curve crosses p. For x within kNormalBandWindow of
@@ -50,7 +51,7 @@ double NormalDepartureBound(int b);
 ** where the engine's curve departs most, and seldom elsewhere. All four
 ** are NaN (deciding nothing) for p outside (0, 1), NaN, or with its
 ** quantile beyond kNormalBandReach. */
-inline constexpr double kNormalBandWindow = 0.125;
+inline constexpr double kNormalBandWindow = 1.0 / kNormalBinsPerUnit;
 inline constexpr double kNormalBandReach = 6.0;
 struct NormalCrossingBand {
   double low, high;  // the band

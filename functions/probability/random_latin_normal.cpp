@@ -93,7 +93,10 @@ ArrayRef StrataDraw::Draw() {
   // The second shuffle permutes the positions of the inverted points.
   if (!Shuffle()) return ArrayRef();
   ArrayBody *body = result_.Body();
-  for (int32_t k = 1; k <= n_; ++k) body->Element(k).SetNumber(points_[order_[k] - 1].x);
+  for (int32_t k = 1; k <= n_; ++k) {
+    if (k + kPrefetchDistance <= n_) __builtin_prefetch(&points_[order_[k + kPrefetchDistance] - 1]);
+    body->Element(k).SetNumber(points_[order_[k] - 1].x);
+  }
   SetRunIndex(result_);
   return std::move(result_);
 }
@@ -112,11 +115,14 @@ void StrataDraw::DrawStrata() {
 
 bool StrataDraw::Shuffle() {
   int32_t *order = order_;
-  return ShuffleCheckPolls(n_) && ShuffleWalk(n_, [order](int32_t i, int32_t j) {
-           const int32_t a = order[i];
-           order[i] = order[j];
-           order[j] = a;
-         });
+  return ShuffleCheckPolls(n_) && ShuffleWalk(
+                                      n_,
+                                      [order](int32_t i, int32_t j) {
+                                        const int32_t a = order[i];
+                                        order[i] = order[j];
+                                        order[j] = a;
+                                      },
+                                      [order](int32_t j) { __builtin_prefetch(&order[j]); });
 }
 
 bool StrataDraw::StrataInOrder() {
@@ -140,27 +146,37 @@ void StrataDraw::InvertByStrata() {
   const double none = PositiveInfinity();
   int32_t count = 0, lowest = 0, highest = 0;
   bool zeroKept = false;
+  // The band of the next probability is asked for before the current
+  // bisection, which does not wait for it, so the two overlap.
+  CumulativeCurve::DecidedBand band = curve.DecidedSides(points_[order_[1] - 1].key);
   for (int32_t i = 1; i <= n_; ++i) {
     if (i + kPrefetchDistance <= n_) {
-      // The stratum and its neighbours, which are mostly its brackets.
+      // The stratum and the brackets it has now: few points come between,
+      // so these are nearly always the brackets it will have.
       const int32_t ahead = order_[i + kPrefetchDistance] - 1;
-      if (ahead > 0) __builtin_prefetch(&points_[ahead - 1]);
-      if (ahead + 1 < n_) __builtin_prefetch(&points_[ahead + 1]);
+      __builtin_prefetch(&points_[ahead]);
+      const int32_t below = used_.Below(ahead), above = used_.Above(ahead);
+      if (below >= 0) __builtin_prefetch(&points_[below]);
+      if (above >= 0) __builtin_prefetch(&points_[above]);
     }
     const int32_t s = order_[i] - 1;
     const double p = points_[s].key;
-    double lo = -none, hi = none;
+    const CumulativeCurve::DecidedBand current = band;
+    if (i < n_) band = curve.DecidedSides(points_[order_[i + 1] - 1].key);
+    InversionStart start{-none, none, count, 0.0, 0.0};
+    if (count > 0) {
+      start.firstX = points_[lowest].x;
+      start.lastX = points_[highest].x;
+    }
     if (s < zeros_) {
-      if (count > 0) hi = points_[lowest].x;
+      if (count > 0) start.hi = points_[lowest].x;
     } else {
       const int32_t below = used_.Below(s);
-      if (below >= zeros_) lo = points_[below].x;
+      if (below >= zeros_) start.lo = points_[below].x;
       const int32_t above = used_.Above(s);
-      if (above >= 0) hi = points_[above].x;
+      if (above >= 0) start.hi = points_[above].x;
     }
-    const double first = count > 0 ? points_[lowest].x : 0.0;
-    const double last = count > 0 ? points_[highest].x : 0.0;
-    const double x = InvertBetween(curve, p, lo, hi, count, first, last);
+    const double x = InvertBetween(curve, p, current, start);
     points_[s].x = x;
     if (s < zeros_) {
       if (zeroKept) continue;

@@ -15,11 +15,14 @@ void ShuffleSample(ArrayRef &sample) {
     if ((i & kShufflePollMask) == 0 && IsAborted()) return;
     if (body->Element(i).kind != kNumber) return;
   }
-  ShuffleWalk(n, [body](int32_t i, int32_t j) {
-    const double a = body->Element(i).payload.number;
-    body->Element(i).payload.number = body->Element(j).payload.number;
-    body->Element(j).payload.number = a;
-  });
+  ShuffleWalk(
+      n,
+      [body](int32_t i, int32_t j) {
+        const double a = body->Element(i).payload.number;
+        body->Element(i).payload.number = body->Element(j).payload.number;
+        body->Element(j).payload.number = a;
+      },
+      [body](int32_t j) { __builtin_prefetch(&body->Element(j)); });
 }
 
 bool ShuffleCheckPolls(int32_t n) {

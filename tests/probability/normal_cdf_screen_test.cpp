@@ -51,12 +51,12 @@ TEST(NormalCdfScreen, TheEngineCurveStaysWithinHalfTheMarginOfTheFastOne) {
   EXPECT_LE(worst, kNormalScreenMargin / 2);
 }
 
-// Each eighth of |x| keeps within its own bound, on the same grid as the
+// Each bin of |x| keeps within its own bound, on the same grid as the
 // global margin (the bounds were measured on one ten times finer).
 TEST(NormalCdfScreen, TheEngineCurveStaysWithinTheBoundOfEachBin) {
   for (int b = 0; b < kNormalDepartureBins; ++b) {
     double worst = 0.0;
-    const double from = b / 8.0, to = (b + 1) / 8.0;
+    const double from = static_cast<double>(b) / kNormalBinsPerUnit, to = (b + 1.0) / kNormalBinsPerUnit;
     for (double a = from; a < to; a += 1e-5) {
       for (const double x : {a, -a, std::nextafter(to, 0.0), -std::nextafter(to, 0.0)})
         worst = std::max(worst, std::fabs(NormalCumulative(x) - FastNormalCumulative(x)));
