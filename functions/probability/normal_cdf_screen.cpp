@@ -16,10 +16,14 @@ double FastNormalCumulative(double x) { return 0.5 * std::erfc(-x * 0.7071067811
 // side; a NaN in x or p fails both tests and falls to the engine's curve.
 namespace {
 
+// c[0] + c[1] r + ... + c[7] r^7 in pairs (Estrin's scheme): three rounds
+// deep where Horner's rule is seven, for the quantile begins every
+// bisection. Its rounding differs from Horner's in the last place only.
 double Polynomial(const double *c, double r) {
-  double sum = c[7];
-  for (int i = 6; i >= 0; --i) sum = sum * r + c[i];
-  return sum;
+  const double r2 = r * r;
+  const double low = (c[0] + c[1] * r) + (c[2] + c[3] * r) * r2;
+  const double high = (c[4] + c[5] * r) + (c[6] + c[7] * r) * r2;
+  return low + high * (r2 * r2);
 }
 
 }  // namespace

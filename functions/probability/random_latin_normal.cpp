@@ -105,9 +105,10 @@ ArrayRef StrataDraw::Draw() {
 // uniform draws them (the bounds 0 and 1 then leave each as it is).
 void StrataDraw::DrawStrata() {
   const ArrayRef table = UnitIntervalList();
+  int32_t &seed = SamplerSeed();
   for (int32_t j = 1; j <= n_; ++j) {
     PeriodicAbortCheck(j);
-    const double offset = SamplerUniform();
+    const double offset = UniformOn(seed);
     points_[j - 1].key = SampleFractile(table, (j - offset) / n_);
     order_[j] = j;
   }

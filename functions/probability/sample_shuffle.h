@@ -43,6 +43,7 @@ inline constexpr int32_t kShuffleTouchAhead = 8;
 template <typename Swap, typename Touch>
 bool ShuffleWalk(int32_t n, Swap &&swap, Touch &&touch) {
   int32_t js[kShufflePollMask + 1];
+  int32_t &seed = SamplerSeed();
   int32_t i = n;
   while (i >= 2) {
     if ((i & kShufflePollMask) == 0 && IsAborted()) return false;
@@ -50,7 +51,7 @@ bool ShuffleWalk(int32_t n, Swap &&swap, Touch &&touch) {
     const int32_t end = ((i - 1) & ~kShufflePollMask) + 1 > 2 ? ((i - 1) & ~kShufflePollMask) + 1 : 2;
     const int32_t count = i - end + 1;
     for (int32_t k = 0; k < count; ++k) {
-      const double u = SamplerUniform();
+      const double u = UniformOn(seed);
       js[k] = static_cast<int32_t>(u * (i - k - 1)) + 1;
     }
     for (int32_t k = 0; k < count; ++k) {
