@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <emmintrin.h>
 #include <new>
 
@@ -165,22 +166,31 @@ double FractileCache::Invert(double p) {
   return x;
 }
 
+namespace {
+
+// Cdf(x) > p. Every decision is the curve's own: where the curve knows its
+// side of p without an evaluation it answers so, else it is asked. A NaN
+// bound fails every comparison, so a band that knows nothing sends each
+// step to Above.
+bool StepAbove(const CumulativeCurve &curve, const CumulativeCurve::DecidedBand &band, double p, double x) {
+  if (x >= band.from && x <= band.to) {
+    if (x >= band.high) return true;
+    if (x <= band.low) return false;
+    return curve.Cdf(x) > p;
+  }
+  return curve.Above(x, p);
+}
+
+// a where mask is set, else b.
+inline __m128d Blend(__m128d mask, __m128d a, __m128d b) { return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b)); }
+
+}  // namespace
+
 double InvertBetween(const CumulativeCurve &curve, double p, const CumulativeCurve::DecidedBand &band,
                      const InversionStart &start) {
   const double step = curve.InitialStep();
   double lo = start.lo, hi = start.hi;
-  // Every decision is the curve's own: where the curve knows its side of p
-  // without an evaluation it answers so, else it is asked. A NaN bound fails
-  // every comparison, so a band that knows nothing sends each step to
-  // Above or Below.
-  const auto above = [&](double x) {
-    if (x >= band.from && x <= band.to) {
-      if (x >= band.high) return true;
-      if (x <= band.low) return false;
-      return curve.Cdf(x) > p;
-    }
-    return curve.Above(x, p);
-  };
+  const auto above = [&](double x) { return StepAbove(curve, band, p, x); };
   const auto below = [&](double x) {
     if (x >= band.from && x <= band.to) {
       if (x >= band.high) return false;
@@ -213,10 +223,45 @@ double InvertBetween(const CumulativeCurve &curve, double p, const CumulativeCur
     const __m128d decided = _mm_and_pd(inWindow, _mm_or_pd(up, _mm_cmple_sd(m, low)));
     if (__builtin_expect((_mm_movemask_pd(decided) & 1) == 0, 0))
       up = _mm_castsi128_pd(_mm_set1_epi64x(above(mid) ? -1 : 0));
-    hi = _mm_cvtsd_f64(_mm_or_pd(_mm_and_pd(up, m), _mm_andnot_pd(up, _mm_set_sd(hi))));
-    lo = _mm_cvtsd_f64(_mm_or_pd(_mm_andnot_pd(up, m), _mm_and_pd(up, _mm_set_sd(lo))));
+    hi = _mm_cvtsd_f64(Blend(up, m, _mm_set_sd(hi)));
+    lo = _mm_cvtsd_f64(Blend(up, _mm_set_sd(lo), m));
   }
   return (hi + lo) * 0.5;
+}
+
+void InvertPairBetween(const CumulativeCurve &curve, const double p[2], const CumulativeCurve::DecidedBand band[2],
+                       const double lo[2], const double hi[2], double x[2]) {
+  // Lane k is inversion k, step for step as InvertBetween's bisection; a
+  // lane whose bracket is narrow enough stays as it is.
+  const __m128d width = _mm_set1_pd(kInversionWidth), half = _mm_set1_pd(0.5);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d from = _mm_set_pd(band[1].from, band[0].from), to = _mm_set_pd(band[1].to, band[0].to);
+  const __m128d low = _mm_set_pd(band[1].low, band[0].low), high = _mm_set_pd(band[1].high, band[0].high);
+  __m128d vlo = _mm_set_pd(lo[1], lo[0]), vhi = _mm_set_pd(hi[1], hi[0]);
+  __m128d active = _mm_cmpgt_pd(_mm_and_pd(_mm_sub_pd(vlo, vhi), magnitude), width);
+  while (_mm_movemask_pd(active) != 0) {
+    const __m128d m = _mm_mul_pd(_mm_add_pd(vhi, vlo), half);
+    __m128d up = _mm_cmpge_pd(m, high);
+    const __m128d inWindow = _mm_and_pd(_mm_cmpge_pd(m, from), _mm_cmple_pd(m, to));
+    const __m128d decided = _mm_and_pd(inWindow, _mm_or_pd(up, _mm_cmple_pd(m, low)));
+    const int open = _mm_movemask_pd(_mm_andnot_pd(decided, active));
+    if (__builtin_expect(open != 0, 0)) {
+      double mids[2], sides[2];
+      _mm_storeu_pd(mids, m);
+      _mm_storeu_pd(sides, up);
+      for (int k = 0; k < 2; ++k) {
+        if (((open >> k) & 1) == 0) continue;
+        const bool side = StepAbove(curve, band[k], p[k], mids[k]);
+        const int64_t bits = side ? -1 : 0;
+        std::memcpy(&sides[k], &bits, sizeof bits);
+      }
+      up = _mm_loadu_pd(sides);
+    }
+    vhi = Blend(_mm_and_pd(active, up), m, vhi);
+    vlo = Blend(_mm_andnot_pd(up, active), m, vlo);
+    active = _mm_cmpgt_pd(_mm_and_pd(_mm_sub_pd(vlo, vhi), magnitude), width);
+  }
+  _mm_storeu_pd(x, _mm_mul_pd(_mm_add_pd(vhi, vlo), half));
 }
 
 }  // namespace vosk

@@ -83,6 +83,12 @@ struct InversionStart {
 double InvertBetween(const CumulativeCurve &curve, double p, const CumulativeCurve::DecidedBand &band,
                      const InversionStart &start);
 
+/* Two inversions as InvertBetween makes them, side by side (each step of
+** one overlaps a step of the other), for brackets lo[k] and hi[k] that are
+** all finite, given band[k] = curve.DecidedSides(p[k]). */
+void InvertPairBetween(const CumulativeCurve &curve, const double p[2], const CumulativeCurve::DecidedBand band[2],
+                       const double lo[2], const double hi[2], double x[2]);
+
 class FractileCache {
  public:
   /* Room for capacity points (no allocation for 0). Throws

@@ -65,6 +65,13 @@ class StrataDraw {
   bool StrataInOrder();
   void InvertByStrata();
   void InvertByCache();
+  // Where the inversion of stratum s starts, and the strata of its
+  // brackets (-1 for none).
+  void Bracket(int32_t s, InversionStart &start, int32_t &below, int32_t &above) const;
+  // Records the point of stratum s and keeps it as a bracket.
+  void Keep(int32_t s, double x);
+  // Starts loading what the inversion at position i will read.
+  void Prefetch(int32_t i) const;
 
   int32_t n_;
   ArrayRef result_;
@@ -73,6 +80,9 @@ class StrataDraw {
   StratumPoint *points_ = nullptr;     // by stratum, 0-based
   int32_t *order_ = nullptr;           // 1-based: the stratum (1-based) at each position
   int32_t zeros_ = 0;                  // strata whose probability is 0
+  int32_t count_ = 0;                  // points kept
+  int32_t lowest_ = 0, highest_ = 0;   // their lowest and highest strata
+  bool zeroKept_ = false;              // a point of probability 0 is kept
 };
 
 ArrayRef StrataDraw::Draw() {
@@ -142,51 +152,90 @@ bool StrataDraw::StrataInOrder() {
 // stratum in use below and above. A probability of 0 is no lower bracket,
 // and only the first of them is kept (a key already present is not added
 // again); for it the upper bracket is the lowest point kept.
+void StrataDraw::Bracket(int32_t s, InversionStart &start, int32_t &below, int32_t &above) const {
+  const double none = PositiveInfinity();
+  start = InversionStart{-none, none, count_, 0.0, 0.0};
+  below = above = -1;
+  if (count_ > 0) {
+    start.firstX = points_[lowest_].x;
+    start.lastX = points_[highest_].x;
+  }
+  if (s < zeros_) {
+    if (count_ > 0) start.hi = points_[lowest_].x;
+    return;
+  }
+  below = used_.Below(s);
+  if (below >= zeros_) start.lo = points_[below].x;
+  above = used_.Above(s);
+  if (above >= 0) start.hi = points_[above].x;
+}
+
+void StrataDraw::Keep(int32_t s, double x) {
+  points_[s].x = x;
+  if (s < zeros_) {
+    if (zeroKept_) return;
+    zeroKept_ = true;
+  }
+  used_.Mark(s);
+  if (count_ == 0 || s < lowest_) lowest_ = s;
+  if (count_ == 0 || s > highest_) highest_ = s;
+  ++count_;
+}
+
+void StrataDraw::Prefetch(int32_t i) const {
+  if (i > n_) return;
+  // The stratum and the brackets it has now: few points come between, so
+  // these are nearly always the brackets it will have.
+  const int32_t s = order_[i] - 1;
+  __builtin_prefetch(&points_[s]);
+  const int32_t below = used_.Below(s), above = used_.Above(s);
+  if (below >= 0) __builtin_prefetch(&points_[below]);
+  if (above >= 0) __builtin_prefetch(&points_[above]);
+}
+
+// Two points in a row are inverted side by side when both have brackets on
+// both sides and the first does not lie between the second's brackets (it
+// then cannot change them); the probability of the contrary falls as the
+// points fill in. Each band is asked for ahead of the bisection before
+// it, which does not wait for it, so the two overlap.
 void StrataDraw::InvertByStrata() {
   const NormalCurve curve;
-  const double none = PositiveInfinity();
-  int32_t count = 0, lowest = 0, highest = 0;
-  bool zeroKept = false;
-  // The band of the next probability is asked for before the current
-  // bisection, which does not wait for it, so the two overlap.
-  CumulativeCurve::DecidedBand band = curve.DecidedSides(points_[order_[1] - 1].key);
-  for (int32_t i = 1; i <= n_; ++i) {
-    if (i + kPrefetchDistance <= n_) {
-      // The stratum and the brackets it has now: few points come between,
-      // so these are nearly always the brackets it will have.
-      const int32_t ahead = order_[i + kPrefetchDistance] - 1;
-      __builtin_prefetch(&points_[ahead]);
-      const int32_t below = used_.Below(ahead), above = used_.Above(ahead);
-      if (below >= 0) __builtin_prefetch(&points_[below]);
-      if (above >= 0) __builtin_prefetch(&points_[above]);
+  const auto keyAt = [this](int32_t i) { return points_[order_[i] - 1].key; };
+  CumulativeCurve::DecidedBand band = curve.DecidedSides(keyAt(1));
+  for (int32_t i = 1; i <= n_;) {
+    Prefetch(i + kPrefetchDistance);
+    Prefetch(i + kPrefetchDistance + 1);
+    const int32_t a = order_[i] - 1;
+    InversionStart startA;
+    int32_t belowA, aboveA;
+    Bracket(a, startA, belowA, aboveA);
+    if (i == n_) {
+      Keep(a, InvertBetween(curve, points_[a].key, band, startA));
+      break;
     }
-    const int32_t s = order_[i] - 1;
-    const double p = points_[s].key;
-    const CumulativeCurve::DecidedBand current = band;
-    if (i < n_) band = curve.DecidedSides(points_[order_[i + 1] - 1].key);
-    InversionStart start{-none, none, count, 0.0, 0.0};
-    if (count > 0) {
-      start.firstX = points_[lowest].x;
-      start.lastX = points_[highest].x;
+    const int32_t b = order_[i + 1] - 1;
+    const CumulativeCurve::DecidedBand bandB = curve.DecidedSides(points_[b].key);
+    InversionStart startB;
+    int32_t belowB, aboveB;
+    Bracket(b, startB, belowB, aboveB);
+    const bool paired = std::isfinite(startA.lo) && std::isfinite(startA.hi) && std::isfinite(startB.lo) &&
+                        std::isfinite(startB.hi) && !(a > belowB && a < aboveB);
+    if (!paired) {
+      Keep(a, InvertBetween(curve, points_[a].key, band, startA));
+      band = bandB;
+      ++i;
+      continue;
     }
-    if (s < zeros_) {
-      if (count > 0) start.hi = points_[lowest].x;
-    } else {
-      const int32_t below = used_.Below(s);
-      if (below >= zeros_) start.lo = points_[below].x;
-      const int32_t above = used_.Above(s);
-      if (above >= 0) start.hi = points_[above].x;
-    }
-    const double x = InvertBetween(curve, p, current, start);
-    points_[s].x = x;
-    if (s < zeros_) {
-      if (zeroKept) continue;
-      zeroKept = true;
-    }
-    used_.Mark(s);
-    if (count == 0 || s < lowest) lowest = s;
-    if (count == 0 || s > highest) highest = s;
-    ++count;
+    const CumulativeCurve::DecidedBand next = i + 2 <= n_ ? curve.DecidedSides(keyAt(i + 2)) : band;
+    const double p[2] = {points_[a].key, points_[b].key};
+    const CumulativeCurve::DecidedBand bands[2] = {band, bandB};
+    const double lo[2] = {startA.lo, startB.lo}, hi[2] = {startA.hi, startB.hi};
+    double x[2];
+    InvertPairBetween(curve, p, bands, lo, hi, x);
+    Keep(a, x[0]);
+    Keep(b, x[1]);
+    band = next;
+    i += 2;
   }
 }
 
