@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "functions/probability/bucket_bitmap.h"
 #include "functions/probability/deviates.h"
@@ -42,6 +43,9 @@ ArrayRef GeneralRoad() {
   return result;
 }
 
+// One draw: the sample's Values, and a scratch block holding a point per
+// stratum and the order of the strata (the first shuffle's permutation,
+// then both shuffles' composed). Ready when all of it could be had.
 class StrataDraw {
  public:
   explicit StrataDraw(int32_t n)
@@ -76,13 +80,13 @@ class StrataDraw {
   int32_t n_;
   ArrayRef result_;
   SamplerScratch scratch_;
-  BucketBitmap used_;                  // strata whose point is inverted and kept
-  StratumPoint *points_ = nullptr;     // by stratum, 0-based
-  int32_t *order_ = nullptr;           // 1-based: the stratum (1-based) at each position
-  int32_t zeros_ = 0;                  // strata whose probability is 0
-  int32_t count_ = 0;                  // points kept
-  int32_t lowest_ = 0, highest_ = 0;   // their lowest and highest strata
-  bool zeroKept_ = false;              // a point of probability 0 is kept
+  BucketBitmap used_;                 // strata whose point is kept as a bracket
+  StratumPoint *points_ = nullptr;    // by stratum, 0-based
+  int32_t *order_ = nullptr;          // 1-based: the stratum (1-based) at each position
+  int32_t zeros_ = 0;                 // strata whose probability is 0
+  int32_t count_ = 0;                 // points kept
+  int32_t lowest_ = 0, highest_ = 0;  // their lowest and highest strata
+  bool zeroKept_ = false;             // a point of probability 0 is kept
 };
 
 ArrayRef StrataDraw::Draw() {
@@ -126,14 +130,9 @@ void StrataDraw::DrawStrata() {
 
 bool StrataDraw::Shuffle() {
   int32_t *order = order_;
-  return ShuffleCheckPolls(n_) && ShuffleWalk(
-                                      n_,
-                                      [order](int32_t i, int32_t j) {
-                                        const int32_t a = order[i];
-                                        order[i] = order[j];
-                                        order[j] = a;
-                                      },
-                                      [order](int32_t j) { __builtin_prefetch(&order[j]); });
+  const auto swap = [order](int32_t i, int32_t j) { std::swap(order[i], order[j]); };
+  const auto touch = [order](int32_t j) { __builtin_prefetch(&order[j]); };
+  return ShuffleCheckPolls(n_) && ShuffleWalk(n_, swap, touch);
 }
 
 bool StrataDraw::StrataInOrder() {
