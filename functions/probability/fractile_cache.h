@@ -142,7 +142,7 @@ class FractileCache {
   SamplerScratch scratch_;
   Slot *slots_ = nullptr;  // by bucket, valid where the bucket is in use
   std::map<double, double> extras_;
-  BucketBitmap used_;           // buckets holding a point
+  BucketBitmap used_;          // buckets holding a point
   BucketBitmap extraBuckets_;  // buckets with extras
   int32_t capacity_ = 0;
   int32_t count_ = 0;

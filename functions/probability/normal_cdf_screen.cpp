@@ -60,9 +60,9 @@ double ExactNormalQuantile(double p) {
 
 namespace {
 
-// Measured per eighth of |x| (the series below |x| = sqrt 3, the continued
-// fraction above; past |x| = 5.2 only the rounding of values near 1 is
-// left).
+// Measured per 1/32 of |x| (the series below |x| = sqrt 3, the continued
+// fraction above; each saw tooth is a change in the number of terms; past
+// |x| = 5.2 only the rounding of values near 1 is left).
 constexpr double kDepartureBound[kNormalDepartureBins] = {
     8.7e-14, 1.7e-12, 1.7e-13, 3.1e-12, 2.4e-11, 7.5e-11, 1.9e-12, 8.8e-12,
     3.3e-11, 1.1e-10, 2.9e-10, 5.2e-10, 2.3e-11, 5.9e-11, 1.5e-10, 3.3e-10,
@@ -103,7 +103,7 @@ static_assert(kBandBins + 1 < kNormalDepartureBins, "the band reads one bin past
 // Half-width of the band for a quantile q with |q| in bin b. A point x
 // within the window lies in bins b - 1 to b + 1, where the engine's curve
 // is within E = twice the largest bound of those bins (plus the slack) of
-// the exact curve, and the exact curve's slope is at least phi((b + 2) / 8).
+// the exact curve, and the exact curve's slope is at least phi((b + 2) / 32).
 // So from q + E / phi on the exact curve exceeds p by more than E, and the
 // engine's curve exceeds p; likewise below q - E / phi.
 struct HalfWidths {

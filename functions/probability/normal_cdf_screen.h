@@ -12,7 +12,7 @@
 ** every bisection built on them, is the engine curve's own, digit for digit.
 **
 ** A bisection for p asks first where the engine's curve crosses p: the
-** exact quantile of p and a bound of the departure per eighth of |x| give a
+** exact quantile of p and a bound of the departure per 1/32 of |x| give a
 ** band around the crossing outside which every step is decided without a
 ** curve; inside it the engine's curve is evaluated (erfc could not decide
 ** there either).
