@@ -81,7 +81,9 @@ TEST_F(RandomLatinNormal, ABreakAtAnyPollLeavesTheStreamAsTheGeneralRoadDoes) {
     const ArrayRef sample = road();
     aborted = IsAbortFlagSet();
     ClearErrorState();
-    if (!aborted) EXPECT_FALSE(sample.IsNull());
+    if (!aborted) {
+      EXPECT_FALSE(sample.IsNull());
+    }
     return SamplerUniform();
   };
   bool aborted = false;
