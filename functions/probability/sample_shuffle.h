@@ -48,7 +48,8 @@ bool ShuffleWalk(int32_t n, Swap &&swap, Touch &&touch) {
   while (i >= 2) {
     if ((i & kShufflePollMask) == 0 && IsAborted()) return false;
     // Down to the position after the next poll, or to 2.
-    const int32_t end = ((i - 1) & ~kShufflePollMask) + 1 > 2 ? ((i - 1) & ~kShufflePollMask) + 1 : 2;
+    const int32_t afterPoll = ((i - 1) & ~kShufflePollMask) + 1;
+    const int32_t end = afterPoll > 2 ? afterPoll : 2;
     const int32_t count = i - end + 1;
     for (int32_t k = 0; k < count; ++k) {
       const double u = UniformOn(seed);
