@@ -37,14 +37,6 @@ ArrayRef FillSample(Draw draw) {
 
 // The draws below take the seed word and the spare by reference, so that a
 // sample's loop looks them up once rather than per deviate.
-inline double UniformOn(int32_t &seed) {
-  double u;
-  do {
-    u = DrawUniform(seed);
-  } while (u <= 0.0);
-  return u;
-}
-
 inline double BoxMullerOn(double &spare, int32_t &seed) {
   if (spare != 0.0) {
     const double z = spare;

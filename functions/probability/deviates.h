@@ -12,8 +12,20 @@
 #define VOSK_FUNCTIONS_PROBABILITY_DEVIATES_H
 
 #include "runtime/array.h"
+#include "runtime/sampler_seed.h"
+#include "runtime/uniform_random.h"
 
 namespace vosk {
+
+/* A uniform deviate in (0, 1) on the seed word: SamplerUniform for a loop
+** that looks the word, SamplerSeed(), up once. */
+inline double UniformOn(int32_t &seed) {
+  double u;
+  do {
+    u = DrawUniform(seed);
+  } while (u <= 0.0);
+  return u;
+}
 
 /* A uniform deviate in (0, 1) on SamplerSeed. */
 double SamplerUniform();

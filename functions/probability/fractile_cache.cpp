@@ -4,9 +4,9 @@
 #include "functions/probability/fractile_cache.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
+#include <emmintrin.h>
 #include <new>
 
 #include "functions/probability/normal_cdf.h"
@@ -27,69 +27,23 @@ double NormalCurve::LowerLimit() const { return -PositiveInfinity(); }
 double NormalCurve::UpperLimit() const { return PositiveInfinity(); }
 bool NormalCurve::Above(double x, double p) const { return NormalCumulativeAbove(x, p); }
 bool NormalCurve::Below(double x, double p) const { return NormalCumulativeBelow(x, p); }
-void NormalCurve::DecidedSides(double p, double &low, double &high, double &reach) const {
-  NormalDecidedSides(p, low, high);
-  reach = kNormalScreenRange;
+CumulativeCurve::DecidedBand NormalCurve::DecidedSides(double p) const {
+  const NormalCrossingBand band = NormalCrossing(p);
+  return DecidedBand{band.low, band.high, band.from, band.to};
 }
 
-// The slot block of the last cache to finish, kept for the next: a sample
-// of a million points needs 16 MB of slots, and fresh memory costs a page
-// fault per 4 KB, which here takes longer than filling the slots. The slots
-// need no clearing, as the bucket bitmap says which hold a point. One
-// sampler per engine, so no lock.
-struct SpareSlots {
-  void *block = nullptr;
-  int32_t capacity = 0;
-};
-SpareSlots g_spare;
-
-void ReleaseFractileCacheMemory() {
-  std::free(g_spare.block);
-  g_spare = SpareSlots{};
-}
-
-FractileCache::FractileCache(const CumulativeCurve &curve, int32_t capacity) : curve_(&curve) {
+FractileCache::FractileCache(const CumulativeCurve &curve, int32_t capacity)
+    : scratch_(capacity > 0 ? sizeof(Slot) * static_cast<size_t>(capacity) : 0), curve_(&curve) {
   if (capacity <= 0) return;
-  wordCount_ = static_cast<int32_t>((static_cast<int64_t>(capacity) + 63) / 64);
-  summaryCount_ = (wordCount_ + 63) / 64;
-  if (g_spare.block != nullptr && g_spare.capacity >= capacity) {
-    slots_ = static_cast<Slot *>(g_spare.block);
-    slotCapacity_ = g_spare.capacity;
-    g_spare = SpareSlots{};
-  } else {
-    slots_ = static_cast<Slot *>(std::malloc(sizeof(Slot) * static_cast<size_t>(capacity)));
-    slotCapacity_ = capacity;
-  }
-  words_ = new (std::nothrow) uint64_t[static_cast<size_t>(wordCount_)]();
-  extraWords_ = new (std::nothrow) uint64_t[static_cast<size_t>(wordCount_)]();
-  summary_ = new (std::nothrow) uint64_t[static_cast<size_t>(summaryCount_)]();
-  if (slots_ == nullptr || words_ == nullptr || extraWords_ == nullptr || summary_ == nullptr) {
-    Free();
+  slots_ = static_cast<Slot *>(scratch_.Data());
+  if (slots_ == nullptr || !used_.Allocate(capacity) || !extraBuckets_.Allocate(capacity)) {
+    slots_ = nullptr;
     throw xInsufficientMemory();
   }
   capacity_ = capacity;
 }
 
-FractileCache::~FractileCache() { Free(); }
-
-void FractileCache::Free() {
-  if (slots_ != nullptr) {
-    // The larger block is kept for the next cache.
-    if (g_spare.capacity < slotCapacity_) {
-      std::free(g_spare.block);
-      g_spare = SpareSlots{slots_, slotCapacity_};
-    } else {
-      std::free(slots_);
-    }
-  }
-  delete[] words_;
-  delete[] extraWords_;
-  delete[] summary_;
-  slots_ = nullptr;
-  words_ = nullptr;
-  extraWords_ = nullptr;
-  summary_ = nullptr;
-}
+FractileCache::~FractileCache() = default;
 
 // Keys at or below 0 share the first bucket, keys at or above 1 the last:
 // the mapping never decreases, so a key in a lower bucket is a lower key.
@@ -107,7 +61,7 @@ bool FractileCache::GreatestAtMost(int32_t b, double p, double &key, double &x) 
     key = slot.key;
     x = slot.x;
   }
-  if (Bit(extraWords_, b)) {
+  if (extraBuckets_.InUse(b)) {
     auto it = extras_.upper_bound(p);
     if (it != extras_.begin()) {
       --it;
@@ -128,7 +82,7 @@ bool FractileCache::SmallestAtLeast(int32_t b, double p, double &key, double &x)
     key = slot.key;
     x = slot.x;
   }
-  if (Bit(extraWords_, b)) {
+  if (extraBuckets_.InUse(b)) {
     const auto it = extras_.lower_bound(p);
     if (it != extras_.end() && BucketOf(it->first) == b && (!found || it->first < key)) {
       key = it->first;
@@ -139,42 +93,6 @@ bool FractileCache::SmallestAtLeast(int32_t b, double p, double &key, double &x)
   return found;
 }
 
-int32_t FractileCache::BucketInUseBelow(int32_t b) const {
-  int32_t w = b >> 6;
-  const uint64_t bits = words_[w] & ((uint64_t{1} << (b & 63)) - 1);
-  if (bits != 0) return (w << 6) + 63 - std::countl_zero(bits);
-  int32_t s = w >> 6;
-  uint64_t summary = summary_[s] & ((uint64_t{1} << (w & 63)) - 1);
-  while (summary == 0) {
-    if (--s < 0) return -1;
-    summary = summary_[s];
-  }
-  w = (s << 6) + 63 - std::countl_zero(summary);
-  return (w << 6) + 63 - std::countl_zero(words_[w]);
-}
-
-int32_t FractileCache::BucketInUseAbove(int32_t b) const {
-  int32_t w = b >> 6;
-  const int shift = (b & 63) + 1;
-  const uint64_t bits = shift == 64 ? 0 : words_[w] & (~uint64_t{0} << shift);
-  if (bits != 0) return (w << 6) + std::countr_zero(bits);
-  int32_t s = w >> 6;
-  const int summaryShift = (w & 63) + 1;
-  uint64_t summary = summaryShift == 64 ? 0 : summary_[s] & (~uint64_t{0} << summaryShift);
-  while (summary == 0) {
-    if (++s >= summaryCount_) return -1;
-    summary = summary_[s];
-  }
-  w = (s << 6) + std::countr_zero(summary);
-  return (w << 6) + std::countr_zero(words_[w]);
-}
-
-void FractileCache::MarkInUse(int32_t b) {
-  const int32_t w = b >> 6;
-  words_[w] |= uint64_t{1} << (b & 63);
-  summary_[w >> 6] |= uint64_t{1} << (w & 63);
-}
-
 double FractileCache::LowerBracket(double p) const {
   const double none = curve_->LowerLimit();
   if (count_ == 0 || nanOnly_) return none;
@@ -183,8 +101,8 @@ double FractileCache::LowerBracket(double p) const {
   if (!std::isnan(p)) {
     if (!(p > 0.0)) return none;
     const int32_t b = BucketOf(p);
-    if (!InUse(b) || !GreatestAtMost(b, p, key, x)) {
-      const int32_t below = BucketInUseBelow(b);
+    if (!used_.InUse(b) || !GreatestAtMost(b, p, key, x)) {
+      const int32_t below = used_.Below(b);
       if (below < 0 || !GreatestAtMost(below, p, key, x)) return none;
     }
   }
@@ -196,8 +114,8 @@ double FractileCache::UpperBracket(double p) const {
   if (count_ == 0 || nanOnly_ || !(p < 1.0)) return none;
   const int32_t b = BucketOf(p);
   double key = 0.0, x = 0.0;
-  if (!InUse(b) || !SmallestAtLeast(b, p, key, x)) {
-    const int32_t above = BucketInUseAbove(b);
+  if (!used_.InUse(b) || !SmallestAtLeast(b, p, key, x)) {
+    const int32_t above = used_.Above(b);
     if (above < 0 || !SmallestAtLeast(above, p, key, x)) return none;
   }
   return key < 1.0 ? x : none;
@@ -217,9 +135,9 @@ void FractileCache::Insert(double key, double x) {
   } else {
     const int32_t b = BucketOf(key);
     Slot &slot = slots_[b];
-    if (!InUse(b)) {
+    if (!used_.InUse(b)) {
       slot = Slot{key, x};
-      MarkInUse(b);
+      used_.Mark(b);
     } else {
       if (slot.key == key) return;
       try {
@@ -227,7 +145,7 @@ void FractileCache::Insert(double key, double x) {
       } catch (const std::bad_alloc &) {
         throw xInsufficientMemory();
       }
-      extraWords_[b >> 6] |= uint64_t{1} << (b & 63);
+      extraBuckets_.Mark(b);
     }
   }
   if (count_ == 0 || key < firstKey_) {
@@ -242,48 +160,108 @@ void FractileCache::Insert(double key, double x) {
 }
 
 double FractileCache::Invert(double p) {
-  double lo = LowerBracket(p);
-  double hi = UpperBracket(p);
-  const double step = curve_->InitialStep();
-  // Every decision is the curve's own: where the curve knows its side of p
-  // without an evaluation it answers so, else it is asked.
-  double low, high, reach;
-  curve_->DecidedSides(p, low, high, reach);
-  const auto above = [&](double x) {
-    if (std::fabs(x) <= reach) {
-      if (x >= high) return true;
-      if (x <= low) return false;
-    }
-    return curve_->Above(x, p);
-  };
+  const double x = InvertBetween(*curve_, p, curve_->DecidedSides(p),
+                                 InversionStart{LowerBracket(p), UpperBracket(p), count_, firstX_, lastX_});
+  Insert(p, x);
+  return x;
+}
+
+namespace {
+
+// Cdf(x) > p. Every decision is the curve's own: where the curve knows its
+// side of p without an evaluation it answers so, else it is asked. A NaN
+// bound fails every comparison, so a band that knows nothing sends each
+// step to Above.
+bool StepAbove(const CumulativeCurve &curve, const CumulativeCurve::DecidedBand &band, double p, double x) {
+  if (x >= band.from && x <= band.to) {
+    if (x >= band.high) return true;
+    if (x <= band.low) return false;
+    return curve.Cdf(x) > p;
+  }
+  return curve.Above(x, p);
+}
+
+// a where mask is set, else b.
+inline __m128d Blend(__m128d mask, __m128d a, __m128d b) { return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b)); }
+
+}  // namespace
+
+double InvertBetween(const CumulativeCurve &curve, double p, const CumulativeCurve::DecidedBand &band,
+                     const InversionStart &start) {
+  const double step = curve.InitialStep();
+  double lo = start.lo, hi = start.hi;
+  const auto above = [&](double x) { return StepAbove(curve, band, p, x); };
   const auto below = [&](double x) {
-    if (std::fabs(x) <= reach) {
-      if (x >= high) return false;
-      if (x <= low) return true;
+    if (x >= band.from && x <= band.to) {
+      if (x >= band.high) return false;
+      if (x <= band.low) return true;
+      return curve.Cdf(x) < p;
     }
-    return curve_->Below(x, p);
+    return curve.Below(x, p);
   };
   if (!std::isfinite(lo)) {
-    const double start = hi <= 0.0 ? hi : 0.0;
-    lo = FirstValue(start) - step;
+    const double from = hi <= 0.0 ? hi : 0.0;
+    lo = (start.count == 0 ? from : start.firstX) - step;
     while (above(lo)) lo -= step;
   }
   if (!std::isfinite(hi)) {
-    const double start = lo >= 0.0 ? lo : 0.0;
-    hi = LastValue(start) + step;
+    const double from = lo >= 0.0 ? lo : 0.0;
+    hi = (start.count == 0 ? from : start.lastX) + step;
     while (below(hi)) hi += step;
   }
+  // Outside the band the side of a step is as random as the bits of the
+  // crossing, so a branch on it would be mispredicted at every other step:
+  // the side is taken as a mask instead, and the branch is on whether the
+  // band decides, which it nearly always does.
+  const __m128d from = _mm_set_sd(band.from), to = _mm_set_sd(band.to);
+  const __m128d low = _mm_set_sd(band.low), high = _mm_set_sd(band.high);
   while (std::fabs(lo - hi) > kInversionWidth) {
     const double mid = (hi + lo) * 0.5;
-    if (above(mid)) {
-      hi = mid;
-    } else {
-      lo = mid;
-    }
+    const __m128d m = _mm_set_sd(mid);
+    __m128d up = _mm_cmpge_sd(m, high);
+    const __m128d inWindow = _mm_and_pd(_mm_cmpge_sd(m, from), _mm_cmple_sd(m, to));
+    const __m128d decided = _mm_and_pd(inWindow, _mm_or_pd(up, _mm_cmple_sd(m, low)));
+    if (__builtin_expect((_mm_movemask_pd(decided) & 1) == 0, 0))
+      up = _mm_castsi128_pd(_mm_set1_epi64x(above(mid) ? -1 : 0));
+    hi = _mm_cvtsd_f64(Blend(up, m, _mm_set_sd(hi)));
+    lo = _mm_cvtsd_f64(Blend(up, _mm_set_sd(lo), m));
   }
-  const double x = (hi + lo) * 0.5;
-  Insert(p, x);
-  return x;
+  return (hi + lo) * 0.5;
+}
+
+void InvertPairBetween(const CumulativeCurve &curve, const double p[2], const CumulativeCurve::DecidedBand band[2],
+                       const double lo[2], const double hi[2], double x[2]) {
+  // Lane k is inversion k, step for step as InvertBetween's bisection; a
+  // lane whose bracket is narrow enough stays as it is.
+  const __m128d width = _mm_set1_pd(kInversionWidth), half = _mm_set1_pd(0.5);
+  const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+  const __m128d from = _mm_set_pd(band[1].from, band[0].from), to = _mm_set_pd(band[1].to, band[0].to);
+  const __m128d low = _mm_set_pd(band[1].low, band[0].low), high = _mm_set_pd(band[1].high, band[0].high);
+  __m128d vlo = _mm_set_pd(lo[1], lo[0]), vhi = _mm_set_pd(hi[1], hi[0]);
+  __m128d active = _mm_cmpgt_pd(_mm_and_pd(_mm_sub_pd(vlo, vhi), magnitude), width);
+  while (_mm_movemask_pd(active) != 0) {
+    const __m128d m = _mm_mul_pd(_mm_add_pd(vhi, vlo), half);
+    __m128d up = _mm_cmpge_pd(m, high);
+    const __m128d inWindow = _mm_and_pd(_mm_cmpge_pd(m, from), _mm_cmple_pd(m, to));
+    const __m128d decided = _mm_and_pd(inWindow, _mm_or_pd(up, _mm_cmple_pd(m, low)));
+    const int open = _mm_movemask_pd(_mm_andnot_pd(decided, active));
+    if (__builtin_expect(open != 0, 0)) {
+      double mids[2], sides[2];
+      _mm_storeu_pd(mids, m);
+      _mm_storeu_pd(sides, up);
+      for (int k = 0; k < 2; ++k) {
+        if (((open >> k) & 1) == 0) continue;
+        const bool side = StepAbove(curve, band[k], p[k], mids[k]);
+        const int64_t bits = side ? -1 : 0;
+        std::memcpy(&sides[k], &bits, sizeof bits);
+      }
+      up = _mm_loadu_pd(sides);
+    }
+    vhi = Blend(_mm_and_pd(active, up), m, vhi);
+    vlo = Blend(_mm_andnot_pd(up, active), m, vlo);
+    active = _mm_cmpgt_pd(_mm_and_pd(_mm_sub_pd(vlo, vhi), magnitude), width);
+  }
+  _mm_storeu_pd(x, _mm_mul_pd(_mm_add_pd(vhi, vlo), half));
 }
 
 }  // namespace vosk

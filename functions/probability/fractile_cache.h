@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <map>
 
+#include "functions/probability/bucket_bitmap.h"
+#include "functions/probability/sampler_scratch.h"
+
 namespace vosk {
 
 /* A non-decreasing cumulative probability curve. */
@@ -36,13 +39,17 @@ class CumulativeCurve {
   ** computes Cdf, but must answer as Cdf would. */
   virtual bool Above(double x, double p) const { return Cdf(x) > p; }
   virtual bool Below(double x, double p) const { return Cdf(x) < p; }
-  /* Where the answers for p are known without evaluating: for |x| up to
-  ** reach, Cdf(x) > p from high on and Cdf(x) < p up to low. NaN bounds
-  ** (the default) know nothing. */
-  virtual void DecidedSides(double p, double &low, double &high, double &reach) const {
+  /* Where the answers for p are known without evaluating: for x in
+  ** [from, to], Cdf(x) > p at and above high and Cdf(x) < p at and below
+  ** low, while between them Above and Below could decide nothing faster
+  ** than Cdf. NaN bounds (the default) know nothing. */
+  struct DecidedBand {
+    double low, high, from, to;
+  };
+  virtual DecidedBand DecidedSides(double p) const {
     (void)p;
-    low = high = std::nan("");
-    reach = 0.0;
+    const double nan = std::nan("");
+    return DecidedBand{nan, nan, nan, nan};
   }
 };
 
@@ -56,11 +63,31 @@ class NormalCurve final : public CumulativeCurve {
   double InitialStep() const override { return 1.0; }
   bool Above(double x, double p) const override;
   bool Below(double x, double p) const override;
-  void DecidedSides(double p, double &low, double &high, double &reach) const override;
+  DecidedBand DecidedSides(double p) const override;
 };
 
-/* Frees the slot block a finished cache leaves for the next one. */
-void ReleaseFractileCacheMemory();
+/* Where an inversion starts: the brackets lo and hi, infinite where no
+** inverted point lies on that side, and the first and last of the `count`
+** points inverted so far. */
+struct InversionStart {
+  double lo, hi;
+  int32_t count;
+  double firstX, lastX;
+};
+
+/* Inverts the curve at p, given band = curve.DecidedSides(p) (a sampler
+** may ask for it ahead, while the previous inversion runs): while a side
+** has no bracket, an outward search by the curve's step from the first
+** (last) point, or from the other bracket or 0 when there are none; then
+** bisection to a width of 3e-7. The midpoint. */
+double InvertBetween(const CumulativeCurve &curve, double p, const CumulativeCurve::DecidedBand &band,
+                     const InversionStart &start);
+
+/* Two inversions as InvertBetween makes them, side by side (each step of
+** one overlaps a step of the other), for brackets lo[k] and hi[k] that are
+** all finite, given band[k] = curve.DecidedSides(p[k]). */
+void InvertPairBetween(const CumulativeCurve &curve, const double p[2], const CumulativeCurve::DecidedBand band[2],
+                       const double lo[2], const double hi[2], double x[2]);
 
 class FractileCache {
  public:
@@ -83,9 +110,7 @@ class FractileCache {
   ** nothing. */
   void Insert(double key, double x);
 
-  /* Inverts the curve at p: brackets from the cache, outward search while a
-  ** side has none, bisection to a width of 3e-7; the midpoint. The point is
-  ** inserted. */
+  /* InvertBetween with the brackets of the cache; the point is inserted. */
   double Invert(double p);
 
   /* Starts loading the points Invert(p) will read. A sampler calls it for
@@ -102,34 +127,24 @@ class FractileCache {
  private:
   /* The first key of a bucket sits in the bucket's slot; any further keys
   ** of the same bucket (rare: a stratified sample puts one key in each)
-  ** go to extras_, ordered, and the bucket is marked in extraWords_. */
+  ** go to extras_, ordered, and the bucket is marked in extraBuckets_. */
   struct Slot {
     double key;
     double x;
   };
 
   int32_t BucketOf(double key) const;
-  static bool Bit(const uint64_t *words, int32_t b) { return (words[b >> 6] >> (b & 63)) & 1; }
-  bool InUse(int32_t b) const { return Bit(words_, b); }
   /* The point of bucket b with the greatest key <= p / smallest key >= p;
   ** false when the bucket has none. */
   bool GreatestAtMost(int32_t b, double p, double &key, double &x) const;
   bool SmallestAtLeast(int32_t b, double p, double &key, double &x) const;
-  /* The nearest bucket in use below / above b, or -1. */
-  int32_t BucketInUseBelow(int32_t b) const;
-  int32_t BucketInUseAbove(int32_t b) const;
-  void MarkInUse(int32_t b);
-  void Free();
 
+  SamplerScratch scratch_;
   Slot *slots_ = nullptr;  // by bucket, valid where the bucket is in use
-  int32_t slotCapacity_ = 0;
   std::map<double, double> extras_;
-  uint64_t *words_ = nullptr;       // bit b: bucket b in use
-  uint64_t *extraWords_ = nullptr;  // bit b: bucket b has extras
-  uint64_t *summary_ = nullptr;  // bit w: word w not zero
+  BucketBitmap used_;          // buckets holding a point
+  BucketBitmap extraBuckets_;  // buckets with extras
   int32_t capacity_ = 0;
-  int32_t wordCount_ = 0;
-  int32_t summaryCount_ = 0;
   int32_t count_ = 0;
   // The points of the smallest and greatest keys.
   double firstKey_ = 0.0, firstX_ = 0.0, lastKey_ = 0.0, lastX_ = 0.0;

@@ -10,6 +10,12 @@
 ** few units in the last place. Where the two are farther than the margin
 ** apart from p, both lie on the same side of it, so every decision, and so
 ** every bisection built on them, is the engine curve's own, digit for digit.
+**
+** A bisection for p asks first where the engine's curve crosses p: the
+** exact quantile of p and a bound of the departure per 1/32 of |x| give a
+** band around the crossing outside which every step is decided without a
+** curve; inside it the engine's curve is evaluated (erfc could not decide
+** there either).
 */
 #ifndef VOSK_FUNCTIONS_PROBABILITY_NORMAL_CDF_SCREEN_H
 #define VOSK_FUNCTIONS_PROBABILITY_NORMAL_CDF_SCREEN_H
@@ -30,12 +36,28 @@ double FastNormalCumulative(double x);
 ** in (0, 1). */
 double ExactNormalQuantile(double p);
 
-/* For p: below `low` NormalCumulative lies below p, from `high` on above
-** it, for x within kNormalScreenRange: `low` and `high` are the exact
-** quantiles of p - margin and p + margin (NaN where these leave (0, 1) or
-** p is NaN, which decides nothing). A bisection for p thus evaluates a
-** curve only for points between them. */
-void NormalDecidedSides(double p, double &low, double &high);
+/* The bound of |NormalCumulative(x) - FastNormalCumulative(x)| over |x| in
+** [b, b + 1) / kNormalBinsPerUnit, for b below kNormalDepartureBins: the
+** largest departure found on a grid of 1e-6, rounded up to two digits. */
+inline constexpr int kNormalBinsPerUnit = 32;
+inline constexpr int kNormalDepartureBins = 196;
+double NormalDepartureBound(int b);
+
+/* Where the engine's curve crosses p. For x within kNormalBandWindow of
+** the exact quantile of p: NormalCumulative(x) > p at and above `high`,
+** < p at and below `low`; in between only the curve itself can say. The
+** band is narrow (about 4e-10 wide near 0 and at most 1.5e-6), so the
+** last steps of a bisection for p evaluate the curve about once a point
+** where the engine's curve departs most, and seldom elsewhere. All four
+** are NaN (deciding nothing) for p outside (0, 1), NaN, or with its
+** quantile beyond kNormalBandReach. */
+inline constexpr double kNormalBandWindow = 1.0 / kNormalBinsPerUnit;
+inline constexpr double kNormalBandReach = 6.0;
+struct NormalCrossingBand {
+  double low, high;  // the band
+  double from, to;   // the window the band answers for
+};
+NormalCrossingBand NormalCrossing(double p);
 
 /* NormalCumulative(x) > p, and NormalCumulative(x) < p, for every x and p. */
 bool NormalCumulativeAbove(double x, double p);

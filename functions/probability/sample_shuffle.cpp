@@ -3,17 +3,7 @@
 */
 #include "functions/probability/sample_shuffle.h"
 
-
-#include "functions/probability/deviates.h"
-#include "runtime/error_state.h"
-
 namespace vosk {
-
-namespace {
-
-constexpr int32_t kShufflePollMask = 4095;
-
-}  // namespace
 
 void ShuffleSample(ArrayRef &sample) {
   if (sample.IsNull()) return;
@@ -25,14 +15,21 @@ void ShuffleSample(ArrayRef &sample) {
     if ((i & kShufflePollMask) == 0 && IsAborted()) return;
     if (body->Element(i).kind != kNumber) return;
   }
-  for (int32_t i = n; i >= 2; --i) {
-    if ((i & kShufflePollMask) == 0 && IsAborted()) return;
-    const double u = SamplerUniform();
-    const int32_t j = static_cast<int32_t>(u * (i - 1)) + 1;
-    const double a = body->Element(i).payload.number;
-    body->Element(i).payload.number = body->Element(j).payload.number;
-    body->Element(j).payload.number = a;
+  ShuffleWalk(
+      n,
+      [body](int32_t i, int32_t j) {
+        const double a = body->Element(i).payload.number;
+        body->Element(i).payload.number = body->Element(j).payload.number;
+        body->Element(j).payload.number = a;
+      },
+      [body](int32_t j) { __builtin_prefetch(&body->Element(j)); });
+}
+
+bool ShuffleCheckPolls(int32_t n) {
+  for (int64_t i = kShufflePollMask + 1; i <= n; i += kShufflePollMask + 1) {
+    if (IsAborted()) return false;
   }
+  return true;
 }
 
 }  // namespace vosk

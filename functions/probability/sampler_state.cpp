@@ -8,8 +8,8 @@
 */
 #include "functions/probability/sampler_state.h"
 
-#include "functions/probability/fractile_cache.h"
 #include "functions/probability/normal_strata.h"
+#include "functions/probability/sampler_scratch.h"
 #include "functions/probability/sampling_dispatch.h"
 #include "runtime/sampler_seed.h"
 
@@ -48,7 +48,7 @@ void SamplingShutdown() {
   ArrayBody::Release(g_unitIntervalList);
   g_unitIntervalList = nullptr;
   ReleaseStrataCaches();
-  ReleaseFractileCacheMemory();
+  ReleaseSamplerScratch();
   ReleaseUniformSampleList();
 }
 

@@ -10,6 +10,7 @@
 #include "functions/probability/deviates.h"
 #include "functions/probability/inverse_cdf.h"
 #include "functions/probability/normal_strata.h"
+#include "functions/probability/random_latin_normal.h"
 #include "functions/probability/sample_fractiles.h"
 #include "functions/probability/sample_shuffle.h"
 #include "functions/probability/sampler_services.h"
@@ -175,13 +176,15 @@ ArrayRef SamplingDispatch(int32_t code, const ArrayRef &params) {
       ReportFunctionError(code, kErrorNoMonteCarloSampler);
       return ArrayRef();
     }
+  } else if ((code == kNormalCode || code == kLognormalCode) && method == kRandomLatinHypercube) {
+    sample = RandomLatinHypercubeNormal();  // shuffled as it is drawn
   } else {
     sample = LatinHypercubeSample(code, params);
+    ShuffleSample(sample);
   }
   // Shuffled before the parameters apply: for Number parameters the order
   // makes no difference, while a parameter sampled over Run must meet the
   // deviates in their final order to keep its own pairing with them.
-  if (method != kSimpleMonteCarlo) ShuffleSample(sample);
   return ApplyDistributionParameters(code, std::move(sample), params);
 }
 

@@ -1,11 +1,13 @@
 // The screened decisions on the engine's normal curve answer as the curve
-// itself would, everywhere: the margin holds over the whole line, the
-// decisions agree at and around the curve's own values, and inversions
-// through the screen give the unscreened draws bit for bit.
+// itself would, everywhere: the margin holds over the whole line and the
+// bound of each bin over its bin, the decisions and the crossing band agree
+// with the curve's own values, and inversions through the screen give the
+// unscreened draws bit for bit.
 #include "functions/probability/normal_cdf_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -47,6 +49,59 @@ TEST(NormalCdfScreen, TheEngineCurveStaysWithinHalfTheMarginOfTheFastOne) {
   for (double x : {0.0, 1.7320508075688772, -1.7320508075688772, kNormalScreenRange, -kNormalScreenRange}) check(x);
   EXPECT_GT(worst, 1.5e-8);  // the margin is not idly wide either
   EXPECT_LE(worst, kNormalScreenMargin / 2);
+}
+
+// Each bin of |x| keeps within its own bound, on the same grid as the
+// global margin (the bounds were measured on one ten times finer).
+TEST(NormalCdfScreen, TheEngineCurveStaysWithinTheBoundOfEachBin) {
+  for (int b = 0; b < kNormalDepartureBins; ++b) {
+    double worst = 0.0;
+    const double from = static_cast<double>(b) / kNormalBinsPerUnit, to = (b + 1.0) / kNormalBinsPerUnit;
+    for (double a = from; a < to; a += 1e-5) {
+      for (const double x : {a, -a, std::nextafter(to, 0.0), -std::nextafter(to, 0.0)})
+        worst = std::max(worst, std::fabs(NormalCumulative(x) - FastNormalCumulative(x)));
+    }
+    EXPECT_LE(worst, NormalDepartureBound(b)) << "bin " << b;
+    // Rounded up to two digits, not idly wide.
+    EXPECT_GE(worst, NormalDepartureBound(b) * 0.5) << "bin " << b;
+  }
+}
+
+// Within the window, the engine's curve lies above p from the band's upper
+// end on and below it up to the lower end: checked right at the ends, at
+// steps moving away from them and across the window, for probabilities
+// over the whole reach, the tails and the widest bands included.
+TEST(NormalCdfScreen, TheCrossingBandDecidesAsTheEngineCurve) {
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<double> anywhere(-kNormalBandReach, kNormalBandReach);
+  std::vector<double> ps = {0.5, 1e-9, 1.0 - 1e-9, FastNormalCumulative(1.55), FastNormalCumulative(-1.55),
+                            FastNormalCumulative(1.7320508075688772)};
+  for (int i = 0; i < 20000; ++i) ps.push_back(FastNormalCumulative(anywhere(random)));
+  double widest = 0.0;
+  for (const double p : ps) {
+    const NormalCrossingBand band = NormalCrossing(p);
+    if (std::isnan(band.low)) continue;
+    ASSERT_LT(band.from, band.low);
+    ASSERT_LT(band.low, band.high);
+    ASSERT_LT(band.high, band.to);
+    widest = std::max(widest, band.high - band.low);
+    for (int k = 0; k <= 40; ++k) {
+      const double step = k < 20 ? k * 1e-9 : (k - 19) * (band.to - band.high) / 21;
+      const double up = band.high + step;
+      const double down = band.low - step * (band.low - band.from) / (band.to - band.high);
+      ASSERT_GT(NormalCumulative(up), p) << p << " at " << up;
+      ASSERT_LT(NormalCumulative(down), p) << p << " at " << down;
+    }
+    ASSERT_GT(NormalCumulative(band.to), p) << p;
+    ASSERT_LT(NormalCumulative(band.from), p) << p;
+  }
+  EXPECT_LT(widest, 1.5e-6);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double p : {nan, 0.0, 1.0, -0.5, 1e-12, 1.0 - 1e-12}) {
+    const NormalCrossingBand band = NormalCrossing(p);
+    EXPECT_TRUE(std::isnan(band.low) && std::isnan(band.high) && std::isnan(band.from) && std::isnan(band.to))
+        << p;
+  }
 }
 
 // At p equal to the curve's value, a few units of the last place either
