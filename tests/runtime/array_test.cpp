@@ -182,7 +182,8 @@ TEST(Array, EveryElementWriterDropsTheNumbersOnlyMark) {
     for (int32_t i = 0; i < 3; ++i) body->elements[i] = Number(i);
     body->flags |= kArrayNumbersOnlyFlag;
     const ArrayBody *reader = body;
-    EXPECT_EQ(reader->Element(2).payload.number, 1.0);
+    const double read = reader->Element(2).payload.number;  // a copy: the payload is packed
+    EXPECT_EQ(read, 1.0);
     EXPECT_TRUE(body->HoldsNumbersOnly()) << c.name << ": a read dropped the mark";
     c.write(level);
     EXPECT_FALSE(ValueAsArray(level)->HoldsNumbersOnly()) << c.name;
