@@ -31,6 +31,10 @@ inline ArrayBody *NewLevel(int16_t id, int32_t count, bool constant, Value &out,
   return array.Body();
 }
 
+/* Records that every stored element of a level this code has just written
+** whole is a Number (kArrayNumbersOnlyFlag). */
+inline void MarkNumbersOnly(ArrayBody *body) { body->flags |= kArrayNumbersOnlyFlag; }
+
 }  // namespace vosk
 
 #endif  // VOSK_EVALUATOR_ARRAY_LEVELS_H

@@ -101,6 +101,7 @@ bool IsNumberLevel(const Value &v) {
   if (v.kind != kArray) return false;
   const ArrayBody *body = BodyOf(v);
   if (body == nullptr || body->descriptorKind != kByIndex) return false;
+  if (body->HoldsNumbersOnly()) return true;
   const int32_t stored = StoredElements(body);
   for (int32_t i = 0; i < stored; ++i)
     if (body->elements[i].kind != kNumber) return false;
@@ -207,6 +208,74 @@ bool TryCheckedRowPair(NumberKernel kernel, const Value &a, const Value &b, Valu
     return true;
   }
   if (!combine(aBody->elements, bBody->elements, target->elements, count)) return false;  // fresh is freed
+  MarkNumbersOnly(target);
+  result = fresh;
+  return true;
+}
+
+/* A stepping level of Numbers under one inline kernel with a Number on
+** one side (the level's element first unless levelSecond), checking the
+** kinds as it goes, into an unwritten out: false at the first element that
+** is no Number, out then holding Numbers up to it and Empty from it on. */
+template <double (*Kernel)(double, double), bool levelSecond>
+bool CombineCheckedRowScalar(const Value *row, double scalar, Value *out, int32_t count) {
+  constexpr int32_t kBlock = 4;
+  int32_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    int32_t odd = 0;
+    for (int32_t k = 0; k < kBlock; ++k) odd |= row[i + k].kind ^ kNumber;
+    if (odd != 0) break;
+    for (int32_t k = 0; k < kBlock; ++k) {
+      const double x = row[i + k].payload.number;
+      out[i + k].kind = kNumber;
+      out[i + k].payload.number = levelSecond ? Kernel(scalar, x) : Kernel(x, scalar);
+    }
+  }
+  for (; i < count; ++i) {
+    if (row[i].kind != kNumber) {
+      std::memset(static_cast<void *>(out + i), 0, sizeof(Value) * static_cast<size_t>(count - i));
+      return false;
+    }
+    const double x = row[i].payload.number;
+    out[i].kind = kNumber;
+    out[i].payload.number = levelSecond ? Kernel(scalar, x) : Kernel(x, scalar);
+  }
+  return true;
+}
+
+template <bool levelSecond>
+bool (*CheckedRowScalarLoop(NumberKernel kernel))(const Value *, double, Value *, int32_t) {
+  if (kernel == AddKernel) return CombineCheckedRowScalar<AddKernel, levelSecond>;
+  if (kernel == SubtractKernel) return CombineCheckedRowScalar<SubtractKernel, levelSecond>;
+  if (kernel == MultiplyKernel) return CombineCheckedRowScalar<MultiplyKernel, levelSecond>;
+  if (kernel == DivideKernel) return CombineCheckedRowScalar<DivideKernel, levelSecond>;
+  return nullptr;
+}
+
+/* A stepping level with a Number on either side, combined into a new level
+** in a single pass that also checks that the level holds only Numbers,
+** instead of a scan followed by the loop; answers as TryCheckedRowPair. */
+bool TryCheckedRowScalar(NumberKernel kernel, const Value &a, const Value &b, Value &result) {
+  const bool levelSecond = a.kind == kNumber;
+  const Value &level = levelSecond ? b : a;
+  const Value &scalar = levelSecond ? a : b;
+  if (level.kind != kArray || scalar.kind != kNumber) return false;
+  const ArrayBody *body = BodyOf(level);
+  if (body == nullptr || body->descriptorKind != kByIndex || body->IsConstant() || body->count <= 0) return false;
+  const auto loop = levelSecond ? CheckedRowScalarLoop<true>(kernel) : CheckedRowScalarLoop<false>(kernel);
+  if (loop == nullptr) return false;
+  // Writing in place into the level is left to the scanned path, as for a
+  // pair of rows.
+  if (&result == &level && ReusableBody(result, result, body->count, false)) return false;
+  const double number = scalar.payload.number;  // read before result, which may alias it, is touched
+  Value fresh;
+  ArrayBody *target = NewLevel(OuterId(level), body->count, false, fresh, false);
+  if (target == nullptr) {
+    result.Clear();
+    return true;
+  }
+  if (!loop(body->elements, number, target->elements, body->count)) return false;  // fresh is freed
+  MarkNumbersOnly(target);
   result = fresh;
   return true;
 }
@@ -227,7 +296,8 @@ bool TryNumberFastPath(int32_t op, const Value &a, const Value &b, Value &result
   if (!g_fastPaths) return false;
   NumberKernel kernel = nullptr;
   if (!FastOperator(op, kernel)) return false;
-  if (kernel != nullptr && TryCheckedRowPair(kernel, a, b, result)) return true;
+  if (kernel != nullptr && (TryCheckedRowPair(kernel, a, b, result) || TryCheckedRowScalar(kernel, a, b, result)))
+    return true;
   const bool aLevel = IsNumberLevel(a);
   const bool bLevel = IsNumberLevel(b);
   const ArrayBody *shape;
@@ -274,6 +344,10 @@ bool TryNumberFastPath(int32_t op, const Value &a, const Value &b, Value &result
   const bool aStep = aBody != nullptr && !aBody->IsConstant();
   const bool bStep = bBody != nullptr && !bBody->IsConstant();
   Value *out = target->elements;
+  // An inline kernel writes every stored element as a Number; the general
+  // one may write Warnings (into the operand's own level when reused).
+  if (kernel != nullptr) MarkNumbersOnly(target);
+  else target->DropNumbersOnly();
   if (aStep && bStep && kernel != nullptr && CombineNumberRowsInline(kernel, aElements, bElements, out, stored)) {
     if (target != BodyOf(result)) result = fresh;
     return true;

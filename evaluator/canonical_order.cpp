@@ -171,6 +171,8 @@ bool CompleteCanonicalLevels(const Value &v, Value &out, VarPosMap &map) {
   if (body != nullptr && LevelId(body) == e) {
     const int32_t stored = StoredElements(body);
     const bool lastLevel = map.cursor + 1 >= map.count;
+    /* At the innermost level only an array element can need work. */
+    if (lastLevel && body->HoldsNumbersOnly()) return false;
     LevelWriter writer(body, body->count, out);
     DescendScope scope(map);
     for (int32_t i = 1; i <= stored; ++i) {
@@ -256,6 +258,7 @@ bool CollectDimensions(const Value &v, VarPosMap &map, int16_t parentId, bool to
   const int16_t id = LevelId(body);
   map.Insert(id, body->count);
   bool ordered = top || id > parentId;
+  if (body->HoldsNumbersOnly()) return ordered;  // no element is an array
   const int32_t stored = StoredElements(body);
   for (int32_t i = 0; i < stored; ++i) {
     const Value &element = body->elements[i];

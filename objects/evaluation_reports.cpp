@@ -66,8 +66,8 @@ ReportObject *FindDeferredError(const Value &value) {
     case kReference:
       return BoxedValue(value) == nullptr ? nullptr : FindDeferredError(*BoxedValue(value));
     case kArray: {
-      ArrayBody *body = ValueAsArray(value);
-      if (body == nullptr) return nullptr;
+      const ArrayBody *body = ValueAsArray(value);
+      if (body == nullptr || body->HoldsNumbersOnly()) return nullptr;
       const int32_t n = body->IsConstant() ? 1 : body->count;
       for (int32_t i = 1; i <= n; ++i)
         if (ReportObject *found = FindDeferredError(body->Element(i))) return found;
@@ -94,7 +94,7 @@ void ResolveDeferredErrors(Value &value) {
     case kArray: {
       /* In place, shared body or not: every holder sees the resolved value. */
       ArrayBody *body = ValueAsArray(value);
-      if (body == nullptr) return;
+      if (body == nullptr || body->HoldsNumbersOnly()) return;  // no Warning to resolve
       const int32_t n = body->IsConstant() ? 1 : body->count;
       for (int32_t i = 1; i <= n; ++i) ResolveDeferredErrors(body->Element(i));
       return;

@@ -79,7 +79,8 @@ int32_t DimensionCount(const Value &v) {
   const Value *level = &v;
   while (level != nullptr && IsArrayWithBody(*level) && levels < 64) {
     ++levels;
-    level = ArrayLength(*level) > 0 ? ArrayValueElement(*level, 1) : nullptr;
+    const ArrayBody *body = ValueAsArray(*level);
+    level = body->count > 0 ? &body->Element(1) : nullptr;  // read only: the level keeps its marks
   }
   return levels;
 }

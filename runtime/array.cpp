@@ -54,6 +54,7 @@ void FreeValueBlock(Value *block) noexcept { DeleteValueVector(block, 3); }
 /* --- the body ---------------------------------------------------------- */
 
 void ArrayBody::SetElement(int32_t i, const Value &v) noexcept {
+  DropNumbersOnly();
   if (IsConstant() && static_cast<uint32_t>(count) > 1) {
     Value *block = NewValueBlock(count);
     if (block == nullptr) return;
@@ -68,6 +69,7 @@ void ArrayBody::SetElement(int32_t i, const Value &v) noexcept {
 }
 
 void ArrayBody::SetConstant(const Value &v) noexcept {
+  DropNumbersOnly();
   if (IsConstant() && elements != nullptr) {
     elements[0].Assign(v);
     return;
@@ -85,6 +87,7 @@ void ArrayBody::SetConstant(const Value &v) noexcept {
 }
 
 void ArrayBody::Resize(int32_t n) noexcept {
+  DropNumbersOnly();
   if (n == count || n < 0) return;
   const int32_t k = IsConstant() ? 1 : n;
   Value *block = NewValueBlock(k);
@@ -97,7 +100,10 @@ void ArrayBody::Resize(int32_t n) noexcept {
 }
 
 void ArrayBody::Destroy(ArrayBody *body) noexcept {
-  FreeValueBlock(body->elements);
+  // Numbers hold nothing to release: a level marked as holding only Numbers
+  // frees its block without reading every kind again.
+  if (body->HoldsNumbersOnly()) FreeElementBlock(body->elements);
+  else FreeValueBlock(body->elements);
   delete body->cache;
   if (body->descriptorKind == kByIndex) ReleaseOidReference(LowId(body->descriptorCode));
   OperatorDelete(body);

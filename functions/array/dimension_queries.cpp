@@ -24,9 +24,10 @@ int32_t OuterLength(const Value &v) {
 }
 
 uint8_t CountNullIndexes(ObjectId object, const Value &v) {
-  ArrayBody *body = BodyOf(v);
+  const ArrayBody *body = BodyOf(v);
   if (body == nullptr) return 0;
   uint32_t count = (body->descriptorCode & 0xffff) == 0 ? 1 : 0;
+  if (body->HoldsNumbersOnly()) return static_cast<uint8_t>(count);  // no element adds a level
   /* Only an array element can add levels: the kind is tested here, so a
   ** level of scalars costs a read per element rather than a call. */
   for (int32_t i = 1; i <= body->count && count < 255; ++i) {

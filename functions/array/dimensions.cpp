@@ -21,9 +21,10 @@ constexpr int32_t kAttrDefinitionText = 14;
 constexpr int32_t kAttrStoredMidResult = 32;
 constexpr int32_t kAttrStoredProbResult = 64;
 
-/* Element 1 of a level with elements, else null. */
+/* Element 1 of a level with elements, else null; read only, so the level
+** keeps its numbers-only mark. */
 const Value *FirstElement(const Value &level) {
-  ArrayBody *body = ValueAsArray(level);
+  const ArrayBody *body = ValueAsArray(level);
   return body->count > 0 ? &body->Element(1) : nullptr;
 }
 
@@ -147,8 +148,8 @@ bool TestSelfIndexedList(ObjectId x) {
 
 bool IsArrayOfNumbers(const Value &v) {
   if (v.kind != kArray || ValueAsArray(v) == nullptr) return false;
-  ArrayBody *body = ValueAsArray(v);
-  if (body->count <= 0) return true;
+  const ArrayBody *body = ValueAsArray(v);
+  if (body->count <= 0 || body->HoldsNumbersOnly()) return true;
   const int32_t stored = body->StoredCount();
   for (int32_t i = 1; i <= stored; ++i) {
     if (body->Element(i).kind != kNumber) return false;

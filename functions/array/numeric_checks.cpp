@@ -53,14 +53,19 @@ bool CheckNumericArgument(const Value &v, ObjectId function, int16_t parameter, 
     out = v;
     return false;
   }
-  ArrayBody *body = ReadableBody(v);
+  const ArrayBody *body = ReadableBody(v);
   if (body != nullptr) {
     const int32_t n = body->count;
     const bool constant = body->IsConstant();
     const int32_t visited = constant ? (n > 0 ? 1 : 0) : n;
-    // A level of Numbers and Warnings passes as it is: one tight scan gives
-    // what checking each element would (nothing replaced, no flag touched).
+    // A level of Numbers and Warnings passes as it is: one tight scan (or
+    // the level's numbers-only mark) gives what checking each element would
+    // (nothing replaced, no flag touched).
     if (!IsAbortFlagSet()) {
+      if (body->HoldsNumbersOnly()) {
+        out = v;
+        return false;
+      }
       int32_t i = 1;
       while (i <= visited && (body->Element(i).kind == kNumber || body->Element(i).kind == kWarning)) ++i;
       if (i > visited) {
@@ -77,7 +82,7 @@ bool CheckNumericArgument(const Value &v, ObjectId function, int16_t parameter, 
         changed = true;
         copy = MakeArray(n, constant);
         if (copy.IsNull()) break;
-        ArrayRef::Share(body).CopyDescriptorTo(copy);
+        ArrayRef::Share(const_cast<ArrayBody *>(body)).CopyDescriptorTo(copy);
         for (int32_t j = 1; j < i; ++j) copy.Body()->Element(j).Assign(body->Element(j));
       }
       if (changed) copy.Body()->Element(i).Assign(checked);

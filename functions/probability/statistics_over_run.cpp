@@ -30,7 +30,8 @@ struct SampleView {
     n = array.IsNull() ? 0 : array.Length();
     constant = !array.IsNull() && array.Body()->IsConstant();
   }
-  const Value &At(int32_t i) const { return array.Body()->Element(constant ? 1 : i); }
+  // Read through a const body: reading keeps the level's numbers-only mark.
+  const Value &At(int32_t i) const { return static_cast<const ArrayBody *>(array.Body())->Element(constant ? 1 : i); }
   double NumberAt(int32_t i) const { return At(i).payload.number * factor; }
 
   ArrayRef array;
@@ -178,7 +179,7 @@ bool IsSampleOverRun(const Value &x) {
 ** the innermost level of canonical order. */
 bool RunAboveOtherLevels(const Value &x) {
   const ArrayRef array = ValueAsArrayRef(x);
-  return array.Length() > 0 && array.Body()->Element(1).kind == kArray;
+  return array.Length() > 0 && static_cast<const ArrayBody *>(array.Body())->Element(1).kind == kArray;
 }
 
 /* The variance of a sample of numbers as v * 2^(2 * exponent): exponent is

@@ -172,7 +172,7 @@ struct ArrayBody {
   LookupCache *cache;      /* position cache of the array functions, or null */
   int32_t count;           /* length; for a constant body the number of positions */
   uint32_t refCount;       /* low 31 bits count; bit 31 is kept as it is */
-  uint8_t flags;           /* bit 0: constant */
+  uint8_t flags;           /* bit 0: constant; bit 1: numbers only (kArrayNumbersOnlyFlag) */
   uint8_t spare;
   Value *elements;   /* first stored Value */
 
@@ -181,8 +181,15 @@ struct ArrayBody {
   int32_t StoredCount() const noexcept { return reinterpret_cast<const int32_t *>(elements)[-1]; }
   /* Element i (from 1): the one stored Value of a constant body for every i,
   ** else stored Value i. Unchecked for hot loops; callers that may run past
-  ** the end use ArrayRef::GetElement. */
+  ** the end use ArrayRef::GetElement. The writable form may be written
+  ** through, so it drops the numbers-only mark; reads that must keep the
+  ** mark go through a const body. */
   Value &Element(int32_t i) noexcept;
+  const Value &Element(int32_t i) const noexcept;
+  /* Every stored element is a Number, as the engine's builder of this
+  ** level found when it wrote the level whole (see kArrayNumbersOnlyFlag). */
+  bool HoldsNumbersOnly() const noexcept { return (flags & 0x02) != 0; }
+  void DropNumbersOnly() noexcept { flags &= static_cast<uint8_t>(~0x02); }
   /* Stores v at i, expanding a constant body of more than one position first
   ** (a failed expansion stores nothing). No bounds check. */
   void SetElement(int32_t i, const Value &v) noexcept;
@@ -210,6 +217,16 @@ static_assert(sizeof(ArrayBody) == 40);
 
 constexpr uint32_t kArrayRefCountMask = 0x7fffffffu;
 constexpr uint8_t kArrayConstantFlag = 0x01;
+/* A fact kept on a level so that the walks over a computed result (its
+** dimensions, canonical order, numeric checks, release) need not read every
+** element again. Only a builder that has just written every element of a
+** new level as a Number sets it. Every write through the body's members
+** drops it (the writable Element, SetElement, SetConstant, Resize, and so
+** ArrayValueElement and the plug-in host's element writers); code that
+** writes the elements block directly does so only into a level it has just
+** made (unmarked) or, where it reuses an operand's level in place, drops or
+** re-derives the mark itself. A new body starts unmarked. */
+constexpr uint8_t kArrayNumbersOnlyFlag = 0x02;
 
 /* Node of an expression tree. The three operands are heap Values owned by the
 ** node, also beyond the arity (they are then Empty). The count is 32 bits
@@ -475,6 +492,13 @@ inline Value &Value::SetNumber(double number) noexcept {
 }
 
 inline Value &ArrayBody::Element(int32_t i) noexcept {
+  DropNumbersOnly();
+  if (IsConstant()) return elements[0];
+  assert(i >= 1 && i <= StoredCount());
+  return elements[i - 1];
+}
+
+inline const Value &ArrayBody::Element(int32_t i) const noexcept {
   if (IsConstant()) return elements[0];
   assert(i >= 1 && i <= StoredCount());
   return elements[i - 1];

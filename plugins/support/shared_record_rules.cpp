@@ -127,6 +127,7 @@ Value *NewBoxedCopy(const Value *boxed) noexcept {
 /* --- ArrayBody --------------------------------------------------------- */
 
 void ArrayBody::SetElement(int32_t i, const Value &v) noexcept {
+  DropNumbersOnly();
   if (IsConstant() && count > 1) {
     Value *block = NewElementBlock(count);
     if (block == nullptr) return;
@@ -141,6 +142,7 @@ void ArrayBody::SetElement(int32_t i, const Value &v) noexcept {
 }
 
 void ArrayBody::SetConstant(const Value &v) noexcept {
+  DropNumbersOnly();
   if (IsConstant() && elements != nullptr) {
     elements[0].Assign(v);
     return;
@@ -157,6 +159,7 @@ void ArrayBody::SetConstant(const Value &v) noexcept {
 }
 
 void ArrayBody::Resize(int32_t n) noexcept {
+  DropNumbersOnly();
   if (n == count || n < 0) return;
   const int32_t k = IsConstant() ? 1 : n;
   Value *block = NewElementBlock(k);

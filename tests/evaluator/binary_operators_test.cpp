@@ -50,6 +50,18 @@ class BinaryOperatorTest : public test::MessageTest {
     EvaluateBinaryOperator(op, a, b, result);
     return result;
   }
+  // a op b with the fast paths on, checked against the general path's
+  // result; the fast paths are on again afterwards.
+  Value FastAsGeneral(int32_t op, const Value &a, const Value &b, const std::string &what) {
+    SetOperatorFastPathsEnabled(true);
+    Value fast = Apply(op, a, b);
+    SetOperatorFastPathsEnabled(false);
+    const Value general = Apply(op, a, b);
+    SetOperatorFastPathsEnabled(true);
+    std::string why;
+    EXPECT_TRUE(test::SameValue(fast, general, &why)) << what << " op " << op << ": " << why;
+    return fast;
+  }
   test::FakeObjectMap objects_;
 };
 
@@ -296,20 +308,51 @@ TEST_F(BinaryOperatorTest, RowsGivenUpPartWayGiveTheGeneralResult) {
         const Value mixed = Level(kI, row);
         const Value &a = inA ? mixed : other;
         const Value &b = inA ? other : mixed;
-        for (int32_t op : {kTokenPlus, kTokenMinus, kTokenTimes, kTokenDivide}) {
-          SetOperatorFastPathsEnabled(true);
-          const Value fast = Apply(op, a, b);
-          SetOperatorFastPathsEnabled(false);
-          const Value general = Apply(op, a, b);
-          std::string why;
-          ASSERT_TRUE(test::SameValue(fast, general, &why))
-              << Show(oddOne) << " at " << place << (inA ? " in a" : " in b") << " op " << op << ": " << why;
-        }
+        for (int32_t op : {kTokenPlus, kTokenMinus, kTokenTimes, kTokenDivide})
+          FastAsGeneral(op, a, b, Show(oddOne) + " at " + std::to_string(place) + (inA ? " in a" : " in b"));
         EXPECT_TRUE(test::SameValue(mixed, Level(kI, row)));
         EXPECT_TRUE(test::SameValue(other, Numbers(kI, {10, 20, 30, 40, 50, 60})));
       }
     }
   }
+}
+
+// A row with a Number on either side is combined in one pass that checks
+// the kinds as it goes: a row of Numbers comes out marked as such, one that
+// is not gives what the general path gives, the odd element in and after
+// the first block of four.
+TEST_F(BinaryOperatorTest, ARowWithANumberGivesTheGeneralResultAndMarksRowsOfNumbers) {
+  const Value odd[] = {TextOf("x"), test::NullValue(), Value()};
+  const Value scalar = Number(-2.5);
+  for (int place = -1; place < 6; ++place) {
+    for (const Value &oddOne : odd) {
+      std::vector<Value> elements = {Number(1), Number(-0.0), Number(EngineNaN()), Number(0), Number(5), Number(6)};
+      if (place >= 0) elements[static_cast<size_t>(place)] = oddOne;
+      const Value row = Level(kI, elements);
+      for (bool rowFirst : {true, false}) {
+        for (int32_t op : {kTokenPlus, kTokenMinus, kTokenTimes, kTokenDivide}) {
+          const Value &a = rowFirst ? row : scalar;
+          const Value &b = rowFirst ? scalar : row;
+          const Value fast =
+              FastAsGeneral(op, a, b, Show(oddOne) + " at " + std::to_string(place) + (rowFirst ? " first" : " second"));
+          EXPECT_EQ(BodyOf(fast)->HoldsNumbersOnly(), place < 0) << place << " op " << op;
+        }
+      }
+      EXPECT_TRUE(test::SameValue(row, Level(kI, elements)));
+      if (place < 0) break;
+    }
+  }
+  // A marked row held alone is written in place by the next operator on it:
+  // an inline kernel keeps the mark true, a comparison (which may give
+  // Warnings) drops it.
+  Value held = Apply(kTokenPlus, Numbers(kI, {1, 2, 3}), scalar);
+  const ArrayBody *body = BodyOf(held);
+  EvaluateBinaryOperator(kTokenTimes, held, scalar, held);
+  ASSERT_EQ(BodyOf(held), body);
+  EXPECT_TRUE(body->HoldsNumbersOnly());
+  EvaluateBinaryOperator(kTokenGreater, held, scalar, held);
+  ASSERT_EQ(BodyOf(held), body);
+  EXPECT_FALSE(body->HoldsNumbersOnly());
 }
 
 }  // namespace

@@ -158,6 +158,40 @@ TEST(Array, FreeingABodyReleasesEveryHeldElementAmongNumbers) {
   }
 }
 
+// The numbers-only mark lets readers skip a level's elements, so every way
+// of writing an element must drop it; reads through a const body keep it.
+TEST(Array, EveryElementWriterDropsTheNumbersOnlyMark) {
+  using Writer = void (*)(Value &level);
+  struct Case {
+    const char *name;
+    Writer write;
+  };
+  const Case cases[] = {
+      {"Element", [](Value &v) { ValueAsArray(v)->Element(2) = Value(); }},
+      {"SetElement", [](Value &v) { ValueAsArray(v)->SetElement(2, Value()); }},
+      {"SetArrayValueElement", [](Value &v) { SetArrayValueElement(v, 2, Value()); }},
+      {"ArrayValueElement", [](Value &v) { ArrayValueElement(v, 2)->Clear(); }},
+      {"SetConstant", [](Value &v) { ValueAsArray(v)->SetConstant(Value()); }},
+      {"Resize", [](Value &v) { ResizeArrayValue(v, 4); }},
+      {"ArrayRef::Resize", [](Value &v) { ValueAsArrayRef(v).Resize(2); }},
+  };
+  for (const Case &c : cases) {
+    Value level;
+    level.SetArray(MakeArray(3, false));
+    ArrayBody *body = ValueAsArray(level);
+    for (int32_t i = 0; i < 3; ++i) body->elements[i] = Number(i);
+    body->flags |= kArrayNumbersOnlyFlag;
+    const ArrayBody *reader = body;
+    const double read = reader->Element(2).payload.number;  // a copy: the payload is packed
+    EXPECT_EQ(read, 1.0);
+    EXPECT_TRUE(body->HoldsNumbersOnly()) << c.name << ": a read dropped the mark";
+    c.write(level);
+    EXPECT_FALSE(ValueAsArray(level)->HoldsNumbersOnly()) << c.name;
+  }
+  ArrayRef fresh = MakeArray(3, false);
+  EXPECT_FALSE(fresh.Body()->HoldsNumbersOnly());
+}
+
 TEST(Array, ByIndexBodiesHoldOneReferenceOnTheirIndex) {
   test::FakeObjectMap objects;
   {
