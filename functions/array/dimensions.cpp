@@ -138,10 +138,14 @@ bool TestSelfIndexedList(ObjectId x) {
     r = IndexValue(x);
   }
   if (!IsIndexLevel(r)) return false;
-  ArrayBody *body = ValueAsArray(r);
-  const int32_t stored = body->count > 0 ? body->StoredCount() : 0;
-  for (int32_t i = 1; i <= stored; ++i) {
-    if (IsIndexLevel(body->Element(i))) return false;
+  // A level marked as Numbers only holds no nested level; the mark spares
+  // a walk over every element of a long index on each call that asks.
+  const ArrayBody *body = ValueAsArray(r);
+  if (!body->HoldsNumbersOnly()) {
+    const int32_t stored = body->count > 0 ? body->StoredCount() : 0;
+    for (int32_t i = 1; i <= stored; ++i) {
+      if (IsIndexLevel(body->Element(i))) return false;
+    }
   }
   return ArrayIndexOid(r) == x;
 }
