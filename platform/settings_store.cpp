@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/directories.h"
+#include "platform/hex_digits.h"
 
 namespace vosk::platform {
 namespace {
@@ -126,13 +127,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Escapes of quoted texts that stand for one byte by a letter; every other
 // control byte is written as \xHH. Readers and the writer share the table.
 struct Escape {
@@ -166,8 +160,8 @@ bool TakeQuoted(std::string_view &s, std::string &out) {
     char e = s[i++];
     if (const Escape *named = FindEscape(&Escape::letter, e)) {
       out += named->byte;
-    } else if (e == 'x' && i + 2 <= s.size() && HexDigit(s[i]) >= 0 && HexDigit(s[i + 1]) >= 0) {
-      out += static_cast<char>(HexDigit(s[i]) * 16 + HexDigit(s[i + 1]));
+    } else if (e == 'x' && i + 2 <= s.size() && HexDigitValue(s[i]) >= 0 && HexDigitValue(s[i + 1]) >= 0) {
+      out += static_cast<char>(HexDigitValue(s[i]) * 16 + HexDigitValue(s[i + 1]));
       i += 2;
     } else {
       return false;
@@ -184,7 +178,7 @@ bool ParseNumber(std::string_view s, uint32_t &out) {
     s.remove_prefix(2);
     if (s.size() > 8) return false;
     for (char c : s) {
-      int d = HexDigit(c);
+      int d = HexDigitValue(c);
       if (d < 0) return false;
       n = n * 16 + static_cast<unsigned>(d);
     }
@@ -343,7 +337,6 @@ Document ParseDocument(std::string_view text) {
 // --- formatting ------------------------------------------------------------
 
 void AppendQuoted(std::string &out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   out += '"';
   for (char c : text) {
     auto u = static_cast<unsigned char>(c);
@@ -352,8 +345,8 @@ void AppendQuoted(std::string &out, std::string_view text) {
       out += named->letter;
     } else if (u < 0x20 || u == 0x7F) {
       out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
+      out += kUpperHexDigits[u >> 4];
+      out += kUpperHexDigits[u & 15];
     } else {
       out += c;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/hex_digits.h"
 #include "scripts/script_reading.h"
 
 namespace vosk {
@@ -17,9 +18,6 @@ constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kEscape = '\x1b';
 constexpr unsigned char kDelete = 127;
-constexpr int32_t kExactMajor = 3;
-constexpr int32_t kExactMinor = 2;
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 // Set while a text model file that declared exact texts is being read.
 bool gReadingExactTexts = false;
@@ -28,19 +26,13 @@ bool IsBlankOrTab(char c) { return c == ' ' || c == kTab; }
 
 bool IsControl(unsigned char c) { return c < 32 || c == kDelete; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 bool VersionHoldsExactTexts(std::string_view version) {
-  int32_t major = 0, minor = 0;
+  int32_t major = 0, minor = 0, firstMajor = 0, firstMinor = 0;
   ParseVersionText(version, major, minor);
-  return major > kExactMajor || (major == kExactMajor && minor >= kExactMinor);
+  ParseVersionText(kExactTextsVersion, firstMajor, firstMinor);
+  return major > firstMajor || (major == firstMajor && minor >= firstMinor);
 }
 
 bool TextModelLineCarries(std::string_view text) {
@@ -89,8 +81,8 @@ std::string EscapeExactText(std::string_view text) {
       continue;
     }
     out += "\\x";
-    out += kHexDigits[u >> 4];
-    out += kHexDigits[u & 0x0F];
+    out += kUpperHexDigits[u >> 4];
+    out += kUpperHexDigits[u & 0x0F];
   }
   return out;
 }
@@ -112,8 +104,8 @@ std::string UnescapeExactText(std::string_view escaped) {
       case 'r': out += kCarriageReturn; ++i; continue;
       default: break;
     }
-    const int high = next == 'x' && i + 2 < escaped.size() ? HexValue(escaped[i + 2]) : -1;
-    const int low = high >= 0 && i + 3 < escaped.size() ? HexValue(escaped[i + 3]) : -1;
+    const int high = next == 'x' && i + 2 < escaped.size() ? HexDigitValue(escaped[i + 2]) : -1;
+    const int low = high >= 0 && i + 3 < escaped.size() ? HexDigitValue(escaped[i + 3]) : -1;
     if (low < 0) {
       // Not an escape of this form: the backslash stands for itself.
       out += c;

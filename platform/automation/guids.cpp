@@ -1,24 +1,18 @@
 // guids.cpp - GUIDs in their braced text form.
 #include <cstdio>
 
+#include "platform/hex_digits.h"
 #include "vosk/com.h"
 
 namespace vosk::com {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Reads n hex digits at text[at]; false when any is not one.
 bool ReadHex(std::string_view text, size_t at, size_t n, uint64_t &out) {
   out = 0;
   for (size_t i = 0; i < n; ++i) {
-    int d = HexDigit(text[at + i]);
+    int d = HexDigitValue(text[at + i]);
     if (d < 0) return false;
     out = out * 16 + static_cast<uint64_t>(d);
   }
