@@ -141,12 +141,25 @@ void CombineNumberRows(const Value *a, const Value *b, Value *out, int32_t count
   }
 }
 
-/* CombineNumberRows that checks the kinds as it goes, for rows not scanned
-** before, into an unwritten out: false at the first element of either row
-** that is no Number, out then holding Numbers up to it and Empty from it
-** on, so that it may be released. */
-template <double (*Kernel)(double, double)>
-bool CombineCheckedRows(const Value *a, const Value *b, Value *out, int32_t count) {
+/* The operands of a checked combination: a row of Values read element by
+** element, or one Number that stands for every element. */
+struct RowOperand {
+  const Value *elements;
+  int32_t KindAt(int32_t i) const { return elements[i].kind; }
+  double NumberAt(int32_t i) const { return elements[i].payload.number; }
+};
+struct NumberOperand {
+  double number;
+  int32_t KindAt(int32_t) const { return kNumber; }
+  double NumberAt(int32_t) const { return number; }
+};
+
+/* CombineNumberRows that checks the kinds as it goes, for operands not
+** scanned before, into an unwritten out: false at the first element of
+** either that is no Number, out then holding Numbers up to it and Empty
+** from it on, so that it may be released. */
+template <double (*Kernel)(double, double), class A, class B>
+bool CombineChecked(A a, B b, Value *out, int32_t count) {
   // Four pairs at a time under one test of their kinds: the branch per
   // element, not the arithmetic, bounds the loop. A block that holds a
   // non-Number is left to the loop below, which stops at its first one.
@@ -154,25 +167,34 @@ bool CombineCheckedRows(const Value *a, const Value *b, Value *out, int32_t coun
   int32_t i = 0;
   for (; i + kBlock <= count; i += kBlock) {
     int32_t odd = 0;
-    for (int32_t k = 0; k < kBlock; ++k) odd |= (a[i + k].kind ^ kNumber) | (b[i + k].kind ^ kNumber);
+    for (int32_t k = 0; k < kBlock; ++k) odd |= (a.KindAt(i + k) ^ kNumber) | (b.KindAt(i + k) ^ kNumber);
     if (odd != 0) break;
     for (int32_t k = 0; k < kBlock; ++k) {
       out[i + k].kind = kNumber;
-      out[i + k].payload.number = Kernel(a[i + k].payload.number, b[i + k].payload.number);
+      out[i + k].payload.number = Kernel(a.NumberAt(i + k), b.NumberAt(i + k));
     }
   }
   for (; i < count; ++i) {
-    if (a[i].kind != kNumber || b[i].kind != kNumber) {
+    if (a.KindAt(i) != kNumber || b.KindAt(i) != kNumber) {
       static_assert(kEmpty == 0, "an all-zero Value is Empty");
       std::memset(static_cast<void *>(out + i), 0, sizeof(Value) * static_cast<size_t>(count - i));
       return false;
     }
-    const double x = a[i].payload.number;
-    const double y = b[i].payload.number;
     out[i].kind = kNumber;
-    out[i].payload.number = Kernel(x, y);
+    out[i].payload.number = Kernel(a.NumberAt(i), b.NumberAt(i));
   }
   return true;
+}
+
+/* The checked loop of an inline kernel over operands A and B; null for a
+** kernel without one. */
+template <class A, class B>
+bool (*CheckedLoop(NumberKernel kernel))(A, B, Value *, int32_t) {
+  if (kernel == AddKernel) return CombineChecked<AddKernel, A, B>;
+  if (kernel == SubtractKernel) return CombineChecked<SubtractKernel, A, B>;
+  if (kernel == MultiplyKernel) return CombineChecked<MultiplyKernel, A, B>;
+  if (kernel == DivideKernel) return CombineChecked<DivideKernel, A, B>;
+  return nullptr;
 }
 
 /* Two stepping levels of one index and one length added (or subtracted,
@@ -182,12 +204,8 @@ bool CombineCheckedRows(const Value *a, const Value *b, Value *out, int32_t coun
 ** element is no Number: the caller goes on as if this had not been tried.
 ** A level that cannot be allocated clears result and answers true. */
 bool TryCheckedRowPair(NumberKernel kernel, const Value &a, const Value &b, Value &result) {
-  bool (*combine)(const Value *, const Value *, Value *, int32_t);
-  if (kernel == AddKernel) combine = CombineCheckedRows<AddKernel>;
-  else if (kernel == SubtractKernel) combine = CombineCheckedRows<SubtractKernel>;
-  else if (kernel == MultiplyKernel) combine = CombineCheckedRows<MultiplyKernel>;
-  else if (kernel == DivideKernel) combine = CombineCheckedRows<DivideKernel>;
-  else return false;
+  const auto combine = CheckedLoop<RowOperand, RowOperand>(kernel);
+  if (combine == nullptr) return false;
   if (a.kind != kArray || b.kind != kArray) return false;
   const ArrayBody *aBody = BodyOf(a);
   const ArrayBody *bBody = BodyOf(b);
@@ -207,49 +225,10 @@ bool TryCheckedRowPair(NumberKernel kernel, const Value &a, const Value &b, Valu
     result.Clear();
     return true;
   }
-  if (!combine(aBody->elements, bBody->elements, target->elements, count)) return false;  // fresh is freed
+  if (!combine({aBody->elements}, {bBody->elements}, target->elements, count)) return false;  // fresh is freed
   MarkNumbersOnly(target);
   result = fresh;
   return true;
-}
-
-/* A stepping level of Numbers under one inline kernel with a Number on
-** one side (the level's element first unless levelSecond), checking the
-** kinds as it goes, into an unwritten out: false at the first element that
-** is no Number, out then holding Numbers up to it and Empty from it on. */
-template <double (*Kernel)(double, double), bool levelSecond>
-bool CombineCheckedRowScalar(const Value *row, double scalar, Value *out, int32_t count) {
-  constexpr int32_t kBlock = 4;
-  int32_t i = 0;
-  for (; i + kBlock <= count; i += kBlock) {
-    int32_t odd = 0;
-    for (int32_t k = 0; k < kBlock; ++k) odd |= row[i + k].kind ^ kNumber;
-    if (odd != 0) break;
-    for (int32_t k = 0; k < kBlock; ++k) {
-      const double x = row[i + k].payload.number;
-      out[i + k].kind = kNumber;
-      out[i + k].payload.number = levelSecond ? Kernel(scalar, x) : Kernel(x, scalar);
-    }
-  }
-  for (; i < count; ++i) {
-    if (row[i].kind != kNumber) {
-      std::memset(static_cast<void *>(out + i), 0, sizeof(Value) * static_cast<size_t>(count - i));
-      return false;
-    }
-    const double x = row[i].payload.number;
-    out[i].kind = kNumber;
-    out[i].payload.number = levelSecond ? Kernel(scalar, x) : Kernel(x, scalar);
-  }
-  return true;
-}
-
-template <bool levelSecond>
-bool (*CheckedRowScalarLoop(NumberKernel kernel))(const Value *, double, Value *, int32_t) {
-  if (kernel == AddKernel) return CombineCheckedRowScalar<AddKernel, levelSecond>;
-  if (kernel == SubtractKernel) return CombineCheckedRowScalar<SubtractKernel, levelSecond>;
-  if (kernel == MultiplyKernel) return CombineCheckedRowScalar<MultiplyKernel, levelSecond>;
-  if (kernel == DivideKernel) return CombineCheckedRowScalar<DivideKernel, levelSecond>;
-  return nullptr;
 }
 
 /* A stepping level with a Number on either side, combined into a new level
@@ -262,8 +241,9 @@ bool TryCheckedRowScalar(NumberKernel kernel, const Value &a, const Value &b, Va
   if (level.kind != kArray || scalar.kind != kNumber) return false;
   const ArrayBody *body = BodyOf(level);
   if (body == nullptr || body->descriptorKind != kByIndex || body->IsConstant() || body->count <= 0) return false;
-  const auto loop = levelSecond ? CheckedRowScalarLoop<true>(kernel) : CheckedRowScalarLoop<false>(kernel);
-  if (loop == nullptr) return false;
+  const auto rowFirst = CheckedLoop<RowOperand, NumberOperand>(kernel);
+  const auto numberFirst = CheckedLoop<NumberOperand, RowOperand>(kernel);
+  if (rowFirst == nullptr) return false;
   // Writing in place into the level is left to the scanned path, as for a
   // pair of rows.
   if (&result == &level && ReusableBody(result, result, body->count, false)) return false;
@@ -274,7 +254,9 @@ bool TryCheckedRowScalar(NumberKernel kernel, const Value &a, const Value &b, Va
     result.Clear();
     return true;
   }
-  if (!loop(body->elements, number, target->elements, body->count)) return false;  // fresh is freed
+  const bool combined = levelSecond ? numberFirst({number}, {body->elements}, target->elements, body->count)
+                                    : rowFirst({body->elements}, {number}, target->elements, body->count);
+  if (!combined) return false;  // fresh is freed
   MarkNumbersOnly(target);
   result = fresh;
   return true;
