@@ -36,7 +36,6 @@ inline constexpr int32_t kMessageEvaluationTooDeep = 41002;  // stack reserve re
 inline constexpr int32_t kMessageModelNotClosed = 41003;     // "%1%" = the file name
 inline constexpr int32_t kMessageSaveTargetIrregular = 41004;  // "%1%" = the path
 inline constexpr int32_t kMessageXmlControlCharacter = 41005;  // "%1%" object, "%2%" attribute
-inline constexpr int32_t kMessageTextModelEscape = 41006;      // "%1%" object, "%2%" attribute
 inline constexpr int32_t kMessageCopyLacksLinkedFile = 41031;     // "%1%" the copy, "%2%" the module
 inline constexpr int32_t kMessageCopyLacksLinkedChanges = 41032;  // "%1%" the copy, "%2%" the module
 
