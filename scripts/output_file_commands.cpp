@@ -27,6 +27,7 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
 #include "scripts/file_specs.h"
+#include "scripts/files_kept_by_modules.h"
 #include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
 #include "scripts/model_document.h"
@@ -204,6 +205,10 @@ bool FileHoldsListedModules(const FileSpec &spec, const OidList &list) {
 
 void WriteObjectsToFile(FileSpec spec, bool selection, bool copy, bool currentModule, const OidList &list,
                         int32_t mode) {
+  // A listed module may be written to its own file; the file of any other
+  // module of the model is that module's only copy.
+  if (!selection && RefuseFileOfAnotherModule(spec, [&list](ObjectId id) { return OidListContains(id, list); }))
+    return;
   if (!selection && mode == kDefinitionMode && !FileHoldsListedModules(spec, list)) return;
   const int32_t kept = ExchangeSystemVariable41(kModelFileSave);
   WriteCatalogueLine(kObjectsWrittenLine);
