@@ -160,6 +160,7 @@ class XmlAttributeHandler : public XmlTagHandler {
   }
   bool End() override {
     if (exact_) text_ = UnescapeExactText(text_);
+    if (exact_ && RefuseNulInExactText(text_, AttributeAndObjectName())) return XmlTagHandler::End();
     const Tex text = TexFromChars(text_.data(), static_cast<int32_t>(text_.size()));
     if (keptFor_ != nullptr) KeepUnresolvedLinkTextOf(keptFor_->linkHolder, keptFor_->linkRecord, n_, text);
     else SetObjectAttribute(&object_, n_, text);
@@ -169,6 +170,11 @@ class XmlAttributeHandler : public XmlTagHandler {
   void KeepFor(const XmlObjectHandler *include) { keptFor_ = include; }
 
  private:
+  std::string AttributeAndObjectName() const {
+    return std::string(BuiltinObjectName(kClassAttribute, n_).View()) + " " +
+           std::string(ObjectIdentifierText(object_).View());
+  }
+
   ObjectId object_;
   int32_t n_;
   bool exact_;
