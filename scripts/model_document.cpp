@@ -276,13 +276,14 @@ bool ModelDocument::CopyHoldsWholeTree(ObjectId module, const FileSpec &target) 
 
 void ModelDocument::SaveModule(ObjectId module, bool ask, bool copy, const FileSpec *target) {
   BeforeSave();
-  // A result file writes what every module holds in its own rows; only a
-  // model file names the modules of files of their own by their files.
-  const bool modelFile = target != nullptr && (FileSpecIsXml(*target) || current_ == writers_[0]);
+  // The file of another module of the model is that module's only copy.
   if (target != nullptr && RefuseFileOfAnotherModule(*target, [module](ObjectId id) { return id == module; })) {
     OnModelStateChanged();
     return;
   }
+  // A result file writes what every module holds in its own rows; only a
+  // model file names the modules of files of their own by their files.
+  const bool modelFile = target != nullptr && (FileSpecIsXml(*target) || current_ == writers_[0]);
   if (modelFile && !CopyHoldsWholeTree(module, *target)) {
     OnModelStateChanged();
     return;
