@@ -113,18 +113,27 @@ class TemporaryObjects {
 
 bool IsFunctionClass(int32_t c) { return c == kClassUserFunction || c == kClassPluginFunction; }
 
-/* After one object of a non-confirming reinstall, the classes a bad
-** definition leaves are cleared so the next object starts clean. */
-/* The faults of a definition that the quiet install clears. Cleared, they
-** no longer count for the host's call either, unless the call had reported
-** them before the install began (`recorded`): the read that installs the
-** definitions succeeded, and the faults stay in the output and on the
-** pending list, reported again when the object is evaluated. */
+/* The faults of a definition that the quiet install clears after each
+** object, so the next object starts clean. Outside a read's own definitions
+** they no longer count for the host's call either, unless the call had
+** reported them before the install began (`recorded`): the faults stay in
+** the output and on the pending list, reported again when the object is
+** evaluated. */
 constexpr MessageClass kDefinitionFaults[] = {MessageClass::ReadSyntaxError, MessageClass::SyntaxError,
                                               MessageClass::UnknownNameError, MessageClass::EvaluationError,
                                               MessageClass::DeclarationError};
 
-void ClearDefinitionErrors(bool confirm, uint16_t recorded) {
+/* While the definitions a read brought are installed (InstallDefinitionsOfRead),
+** their faults stay in the host call's record: the file held them, and the
+** call that read it did not succeed. Objects already waiting when the read
+** began are not the read's: their faults were told to an earlier call, and
+** are cleared from this one's record as before. */
+bool gCountingReadFaults = false;
+std::set<ObjectId> gWaitingBeforeRead;
+/* The classes the read's own definitions added to the call's record. */
+uint16_t gReadFaultsKept = 0;
+
+void ClearDefinitionErrors(bool confirm, uint16_t recorded, ObjectId object) {
   if (confirm || !IsAborted()) return;
   uint16_t faults = 0;
   bool standing = false;
@@ -134,7 +143,13 @@ void ClearDefinitionErrors(bool confirm, uint16_t recorded) {
   }
   if (!standing) return;
   ClearErrorState();
-  ForgetHostCallClasses(static_cast<uint16_t>(faults & ~recorded));
+  const uint16_t fresh = static_cast<uint16_t>(faults & ~recorded);
+  if (gCountingReadFaults && gWaitingBeforeRead.count(object) == 0) {
+    gReadFaultsKept = static_cast<uint16_t>(gReadFaultsKept | (HostCallClasses() & fresh));
+    return;
+  }
+  ForgetHostCallClasses(fresh);
+  RestoreHostCallClasses(gReadFaultsKept);
 }
 
 /* Walks the pending list in ascending order while each step may change it:
@@ -150,7 +165,7 @@ void ForEachPending(bool confirm, Step &&step) {
     const ObjectId id = at.First()->id;
     const uint32_t changes = gPendingChanges;
     step(id);
-    ClearDefinitionErrors(confirm, recorded);
+    ClearDefinitionErrors(confirm, recorded, id);
     if (gPendingChanges == changes || (gPendingChanges == changes + 1 && gPendingRemoved == id)) {
       at = OidList::ShareInner(at.First()->next);
       continue;
@@ -271,6 +286,15 @@ NameText NearMatchKey(const NameText &name) {
 
 void WriteCatalogue(CatalogueItem address) { WriteString(LoadListString(address)); }
 
+/* The question about an unknown identifier cleared its report, which was
+** held back while it was asked. When it made nothing of the name (no
+** question asked, or no answer that creates or renames) the definition stays
+** uninstalled, and the name is reported after all: the statement failed. */
+void ReportUnresolvedName(const NameText &name) {
+  ReportText(LoadListString(kParseUnknownIdentifier) + std::string(NameTextDisplayForm(name).View()),
+             MessageClass::UnknownNameError);
+}
+
 /* The parse loop of definitions and checks: a function's parameters first,
 ** then the parse step, then the unknown-name question, again while the
 ** user takes the default answer. Answers false when the caller is to stop
@@ -365,6 +389,8 @@ void DefinitionTextChanged(ObjectId object) {
   // Any new text may end what made another definition fail (a cycle
   // through this object, say).
   InvalidateUsersOfFailedDefinitions();
+  // A text the read under way gives is the read's own.
+  gWaitingBeforeRead.erase(object);
   RegisterTopModuleMember(object);
   if (seam::IsInteractive()) ChangeDefinition(object);
   // The holder of the last typed expression is not evaluated again: the
@@ -398,6 +424,30 @@ void ReinstallPendingDefinitions(bool confirm) {
   ApplySettings(settings);
 }
 
+void NoteDefinitionsWaitingBeforeRead() {
+  gWaitingBeforeRead.clear();
+  for (const OidListNode *node = gPending.First(); node != nullptr; node = node->next)
+    gWaitingBeforeRead.insert(node->id);
+  gReadFaultsKept = 0;
+}
+
+void InstallDefinitionsOfRead() {
+  struct Counting {
+    Counting() { gCountingReadFaults = true; }
+    ~Counting() {
+      gCountingReadFaults = false;
+      gWaitingBeforeRead.clear();
+    }
+  } counting;
+  ReinstallPendingDefinitions(false);
+}
+
+uint16_t TakeReadDefinitionFaults() {
+  const uint16_t kept = gReadFaultsKept;
+  gReadFaultsKept = 0;
+  return kept;
+}
+
 /* ---- questions -------------------------------------------------------------------- */
 
 bool AskConfirmation(ObjectId object, int32_t attribute) {
@@ -426,7 +476,10 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
   const NameText name = noted.Length() > 0 ? noted : seam::TokenLookupName();
   seam::SetIdentifierLookupMode(kLookupExact);
   const int32_t wanted = seam::ExpectToken(kTokenOpenParenthesis) ? kClassUserFunction : kClassVariable;
-  if (!seam::OptionFlag(5)) return false;
+  if (!seam::OptionFlag(5)) {
+    ReportUnresolvedName(name);
+    return false;
+  }
 
   seam::PushCommandChannels();
   bool popped = false;
@@ -483,10 +536,11 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
           ObjectAttributeHook(object, textAttribute, 1);
       }
     }
-  } else if (!IsAborted()) {
-    ObjectAttributeHook(object, textAttribute, 1);
   }
+  const bool unresolved = !yes && !IsAborted();
+  if (unresolved) ObjectAttributeHook(object, textAttribute, 1);
   if (!popped) seam::PopCommandChannels();
+  if (unresolved) ReportUnresolvedName(name);
   return yes;
 }
 

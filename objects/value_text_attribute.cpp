@@ -7,6 +7,9 @@
 
 #include "objects/attribute_store.h"
 #include "objects/builtin_texts.h"
+#include "objects/class_categories.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
@@ -81,17 +84,78 @@ const Value *FirstUnreadable(const Value &value) {
   }
 }
 
+/* Whether a table's text, naming the index by its identifier, reads back
+** over that same index: the index is an object of the model (not one an
+** evaluation made for its own use, such as a problem's local index or the
+** limits' index of a sensitivity query, nor a local name) and its
+** identifier finds it. The unnamed index (0) is written as a plain list. */
+bool IndexReadsBack(ObjectId index) {
+  if (index == 0) return true;
+  const ObjectRecord *record = TheObjectMap().Peek(index);
+  if (record == nullptr || record->id != index || record->temporary != 0 || record->classCode == kClassLocalName)
+    return false;
+  const NameText name = ObjectName(index);
+  return name.Length() != 0 && FindObjectByName(name) == index;
+}
+
+/* The first index named by a table inside `value` (at any depth of its
+** arrays or references) that does not read back as itself; 0 when every
+** one does. */
+ObjectId FirstUnreadableIndex(const Value &value) {
+  switch (value.kind) {
+    case kReference: {
+      const Value *inner = ValueAsReference(value);
+      return inner != nullptr ? FirstUnreadableIndex(*inner) : 0;
+    }
+    case kArray: {
+      if (value.Pointer() == nullptr) return 0;
+      ArrayBody *body = ValueAsArray(value);
+      if (body->descriptorKind == kByIndex && !IndexReadsBack(ArrayIndexOid(value))) return ArrayIndexOid(value);
+      const int32_t stored = body->IsConstant() ? 1 : body->count;
+      for (int32_t i = 1; i <= stored; ++i)
+        if (const ObjectId index = FirstUnreadableIndex(body->Element(i))) return index;
+      return 0;
+    }
+    default: return 0;
+  }
+}
+
+/* A table as its text begins: the identifiers of its indexes, outermost
+** first, along its first elements. */
+std::string TableHead(const Value &value) {
+  std::string head = "Table(";
+  const char *separator = "";
+  for (const Value *at = &value; at->kind == kArray && at->Pointer() != nullptr;) {
+    ArrayBody *body = ValueAsArray(*at);
+    if (body->descriptorKind != kByIndex || body->count < 1) break;
+    head += separator;
+    head += ObjectName(ArrayIndexOid(*at)).LowerTail().View();
+    separator = ",";
+    at = &body->Element(1);
+  }
+  return head + ")(...)";
+}
+
+void ReportNotStorable(ObjectId id, const std::string &shown, const char *what) {
+  const std::string name(ObjectName(id).LowerTail().View());
+  ReportText("The value " + shown + " has no text that reads back, so it cannot be stored as " + "the " + what +
+                 " of " + name + "; the " + what + " of " + name + " is unchanged.",
+             MessageClass::EvaluationError);
+}
+
 }  // namespace
 
 bool StorableAsDefinitionText(ObjectId id, const Value &value, const char *what) {
-  const Value *unreadable = FirstUnreadable(value);
-  if (unreadable == nullptr) return true;
-  Tex printed;
-  ValueToText(printed, *unreadable, 0);
-  const std::string name(ObjectName(id).LowerTail().View());
-  ReportText("The value " + std::string(printed.View()) + " has no text that reads back, so it cannot be stored as " +
-                 "the " + what + " of " + name + "; the " + what + " of " + name + " is unchanged.",
-             MessageClass::EvaluationError);
+  if (const Value *unreadable = FirstUnreadable(value)) {
+    Tex printed;
+    ValueToText(printed, *unreadable, 0);
+    ReportNotStorable(id, std::string(printed.View()), what);
+    return false;
+  }
+  // An array over the object alone is stored over no index, whatever the
+  // object is.
+  if (IsArrayOverItselfOnly(value, id) || FirstUnreadableIndex(value) == 0) return true;
+  ReportNotStorable(id, TableHead(value), what);
   return false;
 }
 
