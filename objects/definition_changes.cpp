@@ -75,6 +75,10 @@ std::set<ObjectId> gFailedInstalls;
 std::vector<ObjectId> gSettingsToApply;
 bool gConfirmations = true;
 bool gUpkeepEnabled = true;
+/* Set while a new definition text is installed as it is typed. */
+bool gTextBeingInstalled = false;
+/* Open RedoneDefinitions scopes. */
+int gRedoneDefinitions = 0;
 
 /* A list-valued setting has no number to apply: its list is computed when
 ** read. */
@@ -289,8 +293,12 @@ void WriteCatalogue(CatalogueItem address) { WriteString(LoadListString(address)
 /* The question about an unknown identifier cleared its report, which was
 ** held back while it was asked. When it made nothing of the name (no
 ** question asked, or no answer that creates or renames) the definition stays
-** uninstalled, and the name is reported after all: the statement failed. */
+** uninstalled, and the name is reported after all when the text is being
+** installed as it was given or the object's value is needed: the call that
+** did so failed. A text set again only to be installed afresh (a user of a
+** deleted object) fails nothing: it is reported when its value is needed. */
 void ReportUnresolvedName(const NameText &name) {
+  if (EvalDepth() <= 0 && (!gTextBeingInstalled || gRedoneDefinitions > 0)) return;
   ReportText(LoadListString(kParseUnknownIdentifier) + std::string(NameTextDisplayForm(name).View()),
              MessageClass::UnknownNameError);
 }
@@ -392,7 +400,17 @@ void DefinitionTextChanged(ObjectId object) {
   // A text the read under way gives is the read's own.
   gWaitingBeforeRead.erase(object);
   RegisterTopModuleMember(object);
-  if (seam::IsInteractive()) ChangeDefinition(object);
+  if (seam::IsInteractive()) {
+    const bool saved = gTextBeingInstalled;
+    gTextBeingInstalled = true;
+    try {
+      ChangeDefinition(object);
+    } catch (...) {
+      gTextBeingInstalled = saved;
+      throw;
+    }
+    gTextBeingInstalled = saved;
+  }
   // The holder of the last typed expression is not evaluated again: the
   // expression was evaluated, and its faults reported, as it was typed.
   if (object != 0 && object == Sysvar63Object()) return;
@@ -423,6 +441,9 @@ void ReinstallPendingDefinitions(bool confirm) {
   settings.swap(gSettingsToApply);
   ApplySettings(settings);
 }
+
+RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }
+RedoneDefinitions::~RedoneDefinitions() { --gRedoneDefinitions; }
 
 void NoteDefinitionsWaitingBeforeRead() {
   gWaitingBeforeRead.clear();

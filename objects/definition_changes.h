@@ -47,6 +47,18 @@ void DefinitionTextChanged(ObjectId object);
 /* Installs every pending definition; with confirm false, errors of one
 ** object are cleared so they do not stop the others. */
 void ReinstallPendingDefinitions(bool confirm);
+/* While one lives, definition texts set again unchanged are installed
+** afresh (the users of a deleted object): a name such a text no longer finds
+** is asked about but does not fail the call; it is reported when the
+** object's value is needed. */
+class RedoneDefinitions {
+ public:
+  RedoneDefinitions();
+  ~RedoneDefinitions();
+  RedoneDefinitions(const RedoneDefinitions &) = delete;
+  RedoneDefinitions &operator=(const RedoneDefinitions &) = delete;
+};
+
 /* A file read begins (the outermost one): the definitions waiting now are
 ** not the read's own. */
 void NoteDefinitionsWaitingBeforeRead();
