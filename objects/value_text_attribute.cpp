@@ -98,26 +98,31 @@ bool IndexReadsBack(ObjectId index) {
   return name.Length() != 0 && FindObjectByName(name) == index;
 }
 
-/* The first index named by a table inside `value` (at any depth of its
-** arrays or references) that does not read back as itself; 0 when every
-** one does. */
-ObjectId FirstUnreadableIndex(const Value &value) {
+/* The first table inside `value` (itself, or at any depth of its arrays or
+** references) over an index that does not read back as itself; null when
+** every index does. */
+const Value *FirstTableOverUnreadableIndex(const Value &value) {
   switch (value.kind) {
     case kReference: {
       const Value *inner = ValueAsReference(value);
-      return inner != nullptr ? FirstUnreadableIndex(*inner) : 0;
+      return inner != nullptr ? FirstTableOverUnreadableIndex(*inner) : nullptr;
     }
     case kArray: {
-      if (value.Pointer() == nullptr) return 0;
+      if (value.Pointer() == nullptr) return nullptr;
       ArrayBody *body = ValueAsArray(value);
-      if (body->descriptorKind == kByIndex && !IndexReadsBack(ArrayIndexOid(value))) return ArrayIndexOid(value);
+      if (body->descriptorKind == kByIndex && !IndexReadsBack(ArrayIndexOid(value))) return &value;
       const int32_t stored = body->IsConstant() ? 1 : body->count;
       for (int32_t i = 1; i <= stored; ++i)
-        if (const ObjectId index = FirstUnreadableIndex(body->Element(i))) return index;
-      return 0;
+        if (const Value *table = FirstTableOverUnreadableIndex(body->Element(i))) return table;
+      return nullptr;
     }
-    default: return 0;
+    default: return nullptr;
   }
+}
+
+bool IsTableOverNamedIndex(const Value &value) {
+  return value.kind == kArray && value.Pointer() != nullptr && ValueAsArray(value)->descriptorKind == kByIndex &&
+         ArrayIndexOid(value) != 0;
 }
 
 /* A table as its text begins: the identifiers of its indexes, outermost
@@ -154,8 +159,12 @@ bool StorableAsDefinitionText(ObjectId id, const Value &value, const char *what)
   }
   // An array over the object alone is stored over no index, whatever the
   // object is.
-  if (IsArrayOverItselfOnly(value, id) || FirstUnreadableIndex(value) == 0) return true;
-  ReportNotStorable(id, TableHead(value), what);
+  if (IsArrayOverItselfOnly(value, id)) return true;
+  const Value *table = FirstTableOverUnreadableIndex(value);
+  if (table == nullptr) return true;
+  // The whole value is named when it is a table itself, else the table
+  // inside it that cannot be written.
+  ReportNotStorable(id, TableHead(IsTableOverNamedIndex(value) ? value : *table), what);
   return false;
 }
 
