@@ -462,8 +462,10 @@ bool QuorvelEngine_AddModule(void *handle, const char *filePath, uint8_t hostFla
       return false;
     }
     ObjectId module = hostFlag == 0 ? AddModuleFile(spec) : AddModuleForHost(spec);
+    const uint16_t definitionFaults = TakeReadDefinitionFaults();
     bool result = MergedResult();
-    return module != 0 && result;
+    // As for a model: a module whose definitions fail is added all the same.
+    return module != 0 && (result || OnlyClassesFailing(definitionFaults));
   });
 }
 

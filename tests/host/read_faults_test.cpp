@@ -54,9 +54,9 @@ TEST_F(ReadFaultsTest, AFileReadAnswersForItsOwnFaults) {
   EXPECT_NE(Drain().find("Unexpected character."), std::string::npos);
 }
 
-// A model whose definitions fail opens all the same: the call answers that
-// it is open and its error code tells of the faults.
-TEST_F(ReadFaultsTest, AModelWithFaultyDefinitionsOpensAndSaysSo) {
+// A model whose definitions fail opens all the same, and a module is added:
+// the call answers that it is done and its error code tells of the faults.
+TEST_F(ReadFaultsTest, AModelOrModuleWithFaultyDefinitionsOpensAndSaysSo) {
   const std::string path =
       dir_.WriteFile("faulty.qel", "Model Faulty\n\nVariable A\nDefinition: Nowhere * 2\n\nVariable B\n"
                                    "Definition: 3\n\nClose Faulty\n")
@@ -68,6 +68,16 @@ TEST_F(ReadFaultsTest, AModelWithFaultyDefinitionsOpensAndSaysSo) {
   Drain();
   EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "(B + 1)\n"));
   EXPECT_EQ(Drain(), "4\r\n");
+
+  const std::string module =
+      dir_.WriteFile("lib.qel", "Module Lib\n\nVariable La\nDefinition: Elsewhere * 2\n\nVariable Lb\n"
+                                "Definition: 5\n\nClose Lib\n")
+          .string();
+  EXPECT_TRUE(QuorvelEngine_AddModule(handle_, module.c_str(), 0));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), kSyntaxErrorCode);
+  EXPECT_NE(Drain().find("Unknown identifier: Elsewhere."), std::string::npos);
+  EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "(Lb + B)\n"));
+  EXPECT_EQ(Drain(), "8\r\n");
 }
 
 }  // namespace
