@@ -60,27 +60,36 @@ void CopyBody(const Value &from, Value &to) {
 }
 
 /* The first value inside `value` (itself, an element at any depth of its
-** arrays, or what a reference refers to) whose printed form does not read
-** back; null when there is none. */
-const Value *FirstUnreadable(const Value &value) {
+** arrays, or what a reference refers to) that the test picks; null when
+** there is none. */
+template <class Test>
+const Value *FirstInside(const Value &value, const Test &picks) {
+  if (picks(value)) return &value;
   switch (value.kind) {
-    case kByteBlock:
-    case kOpaque:
-    case kUnusedKind13:
-    case kWarning: return &value;
     case kReference: {
       const Value *inner = ValueAsReference(value);
-      return inner != nullptr ? FirstUnreadable(*inner) : nullptr;
+      return inner != nullptr ? FirstInside(*inner, picks) : nullptr;
     }
     case kArray: {
       if (value.Pointer() == nullptr) return nullptr;
       ArrayBody *body = ValueAsArray(value);
       const int32_t stored = body->IsConstant() ? 1 : body->count;
       for (int32_t i = 1; i <= stored; ++i)
-        if (const Value *inside = FirstUnreadable(body->Element(i))) return inside;
+        if (const Value *inside = FirstInside(body->Element(i), picks)) return inside;
       return nullptr;
     }
     default: return nullptr;
+  }
+}
+
+/* A value whose printed form does not read back. */
+bool PrintsUnreadably(const Value &value) {
+  switch (value.kind) {
+    case kByteBlock:
+    case kOpaque:
+    case kUnusedKind13:
+    case kWarning: return true;
+    default: return false;
   }
 }
 
@@ -98,26 +107,10 @@ bool IndexReadsBack(ObjectId index) {
   return name.Length() != 0 && FindObjectByName(name) == index;
 }
 
-/* The first table inside `value` (itself, or at any depth of its arrays or
-** references) over an index that does not read back as itself; null when
-** every index does. */
-const Value *FirstTableOverUnreadableIndex(const Value &value) {
-  switch (value.kind) {
-    case kReference: {
-      const Value *inner = ValueAsReference(value);
-      return inner != nullptr ? FirstTableOverUnreadableIndex(*inner) : nullptr;
-    }
-    case kArray: {
-      if (value.Pointer() == nullptr) return nullptr;
-      ArrayBody *body = ValueAsArray(value);
-      if (body->descriptorKind == kByIndex && !IndexReadsBack(ArrayIndexOid(value))) return &value;
-      const int32_t stored = body->IsConstant() ? 1 : body->count;
-      for (int32_t i = 1; i <= stored; ++i)
-        if (const Value *table = FirstTableOverUnreadableIndex(body->Element(i))) return table;
-      return nullptr;
-    }
-    default: return nullptr;
-  }
+/* A table over an index that does not read back as itself. */
+bool IsTableOverUnreadableIndex(const Value &value) {
+  return value.kind == kArray && value.Pointer() != nullptr && ValueAsArray(value)->descriptorKind == kByIndex &&
+         !IndexReadsBack(ArrayIndexOid(value));
 }
 
 bool IsTableOverNamedIndex(const Value &value) {
@@ -151,7 +144,7 @@ void ReportNotStorable(ObjectId id, const std::string &shown, const char *what) 
 }  // namespace
 
 bool StorableAsDefinitionText(ObjectId id, const Value &value, const char *what) {
-  if (const Value *unreadable = FirstUnreadable(value)) {
+  if (const Value *unreadable = FirstInside(value, PrintsUnreadably)) {
     Tex printed;
     ValueToText(printed, *unreadable, 0);
     ReportNotStorable(id, std::string(printed.View()), what);
@@ -160,7 +153,7 @@ bool StorableAsDefinitionText(ObjectId id, const Value &value, const char *what)
   // An array over the object alone is stored over no index, whatever the
   // object is.
   if (IsArrayOverItselfOnly(value, id)) return true;
-  const Value *table = FirstTableOverUnreadableIndex(value);
+  const Value *table = FirstInside(value, IsTableOverUnreadableIndex);
   if (table == nullptr) return true;
   // The whole value is named when it is a table itself, else the table
   // inside it that cannot be written.
