@@ -143,7 +143,7 @@ void FinishModelAfterRead() {
   }
   // Definitions read from the file were only stored as texts; install them
   // now that every object they may name exists, functions' parameters first.
-  ReinstallPendingDefinitions(false);
+  InstallDefinitionsOfRead();
   std::vector<ObjectId> modules;
   TheObjectMap().VisitAll([&](const ObjRef &r) {
     if (ClassInCategory(r->classCode, kModuleLikeCategory) && !IsStartModule(r->id) &&
@@ -223,6 +223,7 @@ void ReadScriptFile(int32_t, FileSpec spec) {
   const bool restoreDots =
       xml || (includer >= kFirstInputFileChannel && includer <= kLastInputFileChannel);
   const bool dots = IsIdentifierChar('.');
+  if (includer < kFirstInputFileChannel || includer > kLastInputFileChannel) NoteDefinitionsWaitingBeforeRead();
   try {
     ReadScriptStream(channel);
   } catch (...) {

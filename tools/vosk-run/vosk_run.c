@@ -590,9 +590,12 @@ int main(int argc, char **argv) {
     if (opened) {
       fclose(file);
       char resolved[PATH_MAX];
-      /* A model that failed to open shows why, also under -q. */
+      /* A model that failed to open shows why, also under -q. One that
+      ** opened with faults in its definitions is open: the faults count
+      ** for the exit status and the scripts still run. */
       Engage(!quiet, NULL);
-      opened = Check(QuorvelEngine_OpenModel(engine, Absolute(model, resolved)), !quiet, NULL);
+      opened = QuorvelEngine_OpenModel(engine, Absolute(model, resolved));
+      Check(opened, !quiet, NULL);
     }
   } else {
     Engage(!quiet, NULL);
