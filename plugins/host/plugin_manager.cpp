@@ -52,6 +52,12 @@ constexpr const char *kNotAllDefined = "Error: The plug-in %s could not define a
 constexpr const char *kUnknownException = "an exception of unknown type";
 constexpr const char *kRefusedDefinition = "the engine refused one of its definitions";
 
+// The exports the engine looks up in a plug-in library.
+constexpr const char *kInitializeExport = "PluginInitialize";
+constexpr const char *kInfoExport = "PluginInfo";
+constexpr const char *kUnloadExport = "PluginUnload";
+constexpr const char *kPluginExports[] = {kInitializeExport, kInfoExport, kUnloadExport};
+
 PluginRecord *head = nullptr;
 // Open settings keys: each handle points at a path held here. A deque keeps
 // the texts in place while keys are added; the engine's root and loaded
@@ -246,7 +252,7 @@ std::string UnloadedPluginDefining(const NameText &name) {
 void LoadPlugin(const std::string &path, const std::string &key) {
   const std::string name = EntryName(key);
   std::string error;
-  platform::LoadedModule module = platform::LoadModule(path, PluginDirectory(), error);
+  platform::LoadedModule module = platform::LoadModule(path, PluginDirectory(), kPluginExports, error);
   if (module.library == nullptr) {
     ShowLoaderText(kNotLoaded, name, error);
     return;
@@ -258,13 +264,13 @@ void LoadPlugin(const std::string &path, const std::string &key) {
     platform::FreeModule(module);
     return;
   }
-  auto initialize = reinterpret_cast<PluginInitializeEntry>(platform::FindModuleSymbol(module, "PluginInitialize"));
+  auto initialize = reinterpret_cast<PluginInitializeEntry>(platform::FindModuleSymbol(module, kInitializeExport));
   if (initialize == nullptr) {
     ShowLoaderText(kNotAPlugin, path);
     platform::FreeModule(module);
     return;
   }
-  if (platform::FindModuleSymbol(module, "PluginInfo") == nullptr) {
+  if (platform::FindModuleSymbol(module, kInfoExport) == nullptr) {
     ShowLoaderText(kIncompatible, path);
     platform::FreeModule(module);
     return;
@@ -301,7 +307,7 @@ void UnloadPlugins() {
   unloadedFunctions.clear();
   while (head != nullptr) {
     PluginRecord *record = head;
-    if (auto unload = reinterpret_cast<PluginUnloadEntry>(platform::FindModuleSymbol(record->module, "PluginUnload")))
+    if (auto unload = reinterpret_cast<PluginUnloadEntry>(platform::FindModuleSymbol(record->module, kUnloadExport)))
       try {
         unload();
       } catch (...) {
