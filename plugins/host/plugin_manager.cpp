@@ -49,6 +49,7 @@ constexpr const char *kNotLoaded = "Error: The plug-in %s was not loaded: ";
 constexpr const char *kAlreadyLoaded = " is already loaded as the plug-in ";
 constexpr const char *kFailedToStart = "Error: The plug-in %s failed to start: ";
 constexpr const char *kNotAllDefined = "Error: The plug-in %s could not define all it brings: ";
+constexpr const char *kRefusedName = "Error: The plug-in %s could not define ";
 constexpr const char *kUnknownException = "an exception of unknown type";
 constexpr const char *kRefusedDefinition = "the engine refused one of its definitions";
 
@@ -59,6 +60,10 @@ constexpr const char *kUnloadExport = "PluginUnload";
 constexpr const char *kPluginExports[] = {kInitializeExport, kInfoExport, kUnloadExport};
 
 PluginRecord *head = nullptr;
+// The host whose PluginInitialize runs, and its plug-in's name; null
+// outside a plug-in's start.
+const PluginHostInterface *startingHost = nullptr;
+std::string startingName;
 // Open settings keys: each handle points at a path held here. A deque keeps
 // the texts in place while keys are added; the engine's root and loaded
 // plug-ins' keys stay open for the engine's life, others close at once.
@@ -216,6 +221,18 @@ PluginRecord *FindPluginRecord(ModuleHandle module) {
 }
 
 PluginRecord *FirstPluginRecord() { return head; }
+
+bool ReportRefusedDefinition(const PluginHostInterface *host, std::string_view name, std::string_view reason) {
+  if (host == nullptr || host != startingHost) return false;
+  ShowLoaderText(kRefusedName, startingName, std::string(name) + ": " + std::string(reason) + ".");
+  return true;
+}
+
+std::string PluginNameOf(const PluginHostInterface *host) {
+  for (PluginRecord *r = head; r != nullptr; r = r->next)
+    if (r->host == host) return EntryName(r->host->PluginRegistryKey());
+  return std::string();
+}
 SettingsKeyHandle EngineSettingsKey() { return engineKey; }
 
 ModuleHandle EngineModuleHandle() {
@@ -288,7 +305,10 @@ void LoadPlugin(const std::string &path, const std::string &key) {
   record->host = host;
   record->next = head;
   head = record;
+  startingHost = host;
+  startingName = name;
   const InitializeOutcome outcome = RunInitialize(initialize, host);
+  startingHost = nullptr;
   // A plug-in whose initialisation throws refused to load, with a reason;
   // one that kept itself keeps what it could define.
   if (outcome.threw) ShowLoaderText(kFailedToStart, name, outcome.reason);
