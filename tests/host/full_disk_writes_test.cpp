@@ -75,6 +75,12 @@ class FullDiskWriteTest : public test::HostApiTest {
     said_ = Drain();
     return QuorvelEngine_GetError(handle_) == 0 && said_ == path + "\r\n";
   }
+  // A statement that writes a file; true when the call set no error class.
+  bool Runs(const std::string &statement) {
+    Send(statement);
+    said_ = Drain();
+    return QuorvelEngine_GetError(handle_) == 0;
+  }
   // A model save, small or (with two hundred described variables) large.
   bool Saves(const std::string &path, bool large) {
     if (large) Send(Fillers("Variable F%\nDescription: " + std::string(200, 'x') + "\n"));
@@ -114,6 +120,8 @@ class FullDiskWriteTest : public test::HostApiTest {
          [this](const std::string &path) { return Writes("WriteTextFile('" + path + "', Line & Many)", path); }},
         {"SaveModel", false, [this](const std::string &path) { return Saves(path, false); }},
         {"SaveModel", true, [this](const std::string &path) { return Saves(path, true); }},
+        {"Save 3 Model In", true, [this](const std::string &path) { return Runs("Save 3 Model In " + path); }},
+        {"Save 1 Model In", true, [this](const std::string &path) { return Runs("Save 1 Model In " + path); }},
     };
   }
 
