@@ -4,7 +4,10 @@
 // no temporary file is left, and the host hears of the failure; where the
 // room suffices, the new content is written whole. The writes go through
 // the flat C API, over our own optimizer library for the problem files.
+// A replacement by the super-user of another user's file leaves it that
+// user's, with its group and mode.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -174,6 +177,27 @@ TEST_F(FullDiskWriteTest, UnderAFileSizeLimitEveryWriterKeepsTheOldFileAndSaysSo
     std::unique_ptr<test::FileSizeLimit> scope;
     RunEveryWriter(home_.path() / ("limited" + std::to_string(limit)), limit == 100,
                    [&] { scope = std::make_unique<test::FileSizeLimit>(limit); }, [&] { scope.reset(); });
+  }
+}
+
+TEST_F(FullDiskWriteTest, AReplacedFileOfAnotherUserKeepsItsOwnerGroupAndMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "only the super-user replaces another user's file";
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNogroup = 65534;
+  std::vector<Writer> writers = Writers();
+  for (size_t k = 0; k < writers.size(); ++k) {
+    const Writer &w = writers[k];
+    SCOPED_TRACE(std::string(w.name) + (w.large ? " of large content" : " of small content"));
+    const fs::path target = home_.WriteFile("owned" + std::to_string(k), kOld);
+    ASSERT_EQ(chown(target.c_str(), kNobody, kNogroup), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0664), 0);
+    EXPECT_TRUE(w.write(target.string())) << said_;
+    struct stat st {};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_NE(test::ReadWhole(target), kOld);
+    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_gid, kNogroup);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
   }
 }
 
