@@ -349,7 +349,8 @@ void WriteOneTextFile(Value &result, const Value &name, const Value &text, const
   }
   if (!write.Open(osPath, appending)) {
     if (write.folderRefused) ReportFolderRefused(path, osPath, write.error);
-    else if (write.error == kErrorNotRegularFile) ReportWriteFailed(path, write.error);
+    else if (write.error == kErrorNotRegularFile || write.error == kErrorOwnerNotKept)
+      ReportWriteFailed(path, write.error);
     else ReportCannotWrite(write.error, path);
     return;
   }

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "runtime/file_failures.h"
+
 namespace vosk {
 
 namespace {
@@ -74,8 +76,9 @@ int CreateTemporaryFor(const std::string &target, std::string &temporary, int &e
   struct stat made;
   const bool otherOwner = exists && (fstat(fd, &made) != 0 || made.st_uid != existing.st_uid ||
                                      made.st_gid != existing.st_gid);
-  if ((otherOwner && fchown(fd, existing.st_uid, existing.st_gid) != 0) || fchmod(fd, mode) != 0) {
-    error = errno;
+  const bool ownerKept = !otherOwner || fchown(fd, existing.st_uid, existing.st_gid) == 0;
+  if (!ownerKept || fchmod(fd, mode) != 0) {
+    error = !ownerKept && errno == EPERM ? kErrorOwnerNotKept : errno;
     close(fd);
     unlink(temporary.c_str());
     temporary.clear();

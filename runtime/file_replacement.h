@@ -40,7 +40,8 @@ std::string ResolveLinkedPath(const std::string &path);
 // Creates the temporary file for replacing `target`, beside it. Answers
 // its open descriptor (writing only) and its path, or -1 with `error` set:
 // EISDIR or EINVAL for a target that is no regular file, else the system's
-// code (EPERM when the target's owner or group cannot be given to it). The
+// code (kErrorOwnerNotKept, file_failures.h, when the target's owner or
+// group cannot be given to it). The
 // caller writes, then calls FinishTemporary and MoveTemporaryOver (or
 // DiscardTemporary).
 int CreateTemporaryFor(const std::string &target, std::string &temporary, int &error);

@@ -232,13 +232,22 @@ void WriteFile(const ArrayRef &arguments, const char *builtin, bool subset, Valu
   const SolverEntryPoints &entries = TheSolverEntryPoints();
   RequireEntry(subset ? entries.iiswrite != nullptr : entries.lpwrite != nullptr, builtin);
   const ResolvedName file = ResolveFileName(arguments, 2);
+  int error = 0;
+  // The message names the file and the built-in, and, where the system
+  // gave one, the reason.
   auto ioError = [&] {
-    ReportMessage2(kMessageLpWriteIoError, file.path.c_str(), builtin, MessageClass::EvaluationError);
+    std::string text = LoadMessage(kMessageLpWriteIoError);
+    ReplacePlaceholder(text, "%1%", file.path);
+    ReplacePlaceholder(text, "%2%", builtin);
+    if (error != 0) text += ": " + FailureReason(error);
+    ReportText(text, MessageClass::EvaluationError);
     throw xLpException();
   };
-  if (!file.fits) ioError();
+  if (!file.fits) {
+    error = ENAMETOOLONG;
+    ioError();
+  }
   if (subset) (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
-  int error = 0;
   const int32_t code = WriteReplacing(
       file.path, [&](const char *path) { return subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path); },
       error);

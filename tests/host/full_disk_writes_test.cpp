@@ -8,6 +8,7 @@
 // user's, with its group and mode.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -199,6 +200,38 @@ TEST_F(FullDiskWriteTest, AReplacedFileOfAnotherUserKeepsItsOwnerGroupAndMode) {
     EXPECT_EQ(st.st_gid, kNogroup);
     EXPECT_EQ(st.st_mode & 07777, 0664u);
   }
+}
+
+TEST_F(FullDiskWriteTest, AUserWhoCannotKeepTheOwnerIsRefusedAndTheFileKept) {
+  // A user other than root may write the file (its mode lets all write),
+  // but cannot give the new file its owner: the replacement is refused.
+  if (geteuid() != 0) GTEST_SKIP() << "only the super-user can act as another user here";
+  constexpr uid_t kNobody = 65534;
+  const fs::path folder = home_.path() / "shared";
+  fs::create_directory(folder);
+  ASSERT_EQ(chmod(home_.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const fs::path target = home_.WriteFile("shared/root.txt", kOld);
+  ASSERT_EQ(chmod(target.c_str(), 0666), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool becameNobody = setgid(kNobody) == 0 && setuid(kNobody) == 0;
+    const bool claimed = Writes("WriteTextFile('" + target.string() + "', Line)", target.string());
+    const bool named = said_.find("WriteTextFile could not write " + target.string() +
+                                  ": it belongs to another user or group") != std::string::npos;
+    _exit(becameNobody && !claimed && named ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must be refused, and say so";
+  EXPECT_EQ(test::ReadWhole(target), kOld);
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
+  for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+    EXPECT_NE(entry.path().filename().string().rfind("Temp of ", 0), 0u) << entry.path();
 }
 
 }  // namespace
