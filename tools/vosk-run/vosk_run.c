@@ -672,6 +672,13 @@ int main(int argc, char **argv) {
       else ReadScript(argv[i]);
     }
   }
-  QuorvelEngine_Terminate(&engine);
+  /* Output files still open (a transcript, a log) are closed by the
+  ** shut-down, whose messages no call shows any more: its failure (a file
+  ** a full disk kept from being written) is told here, and counts. */
+  if (!QuorvelEngine_Terminate(&engine)) {
+    fputs("vosk-run: the engine reported an error as it closed; an output file still open may not be written\n",
+          stderr);
+    status = 1;
+  }
   return Finish(status);
 }
