@@ -385,7 +385,13 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
     if (classCode == kClassUserFunction && parameters.IsEmpty()) ReadParameterText(parameters);
     if (HasErrorClass(MessageClass::QuietAbort) || found) break;
     if (defaultName.Length() > 0) offered = true;
-    if (IsInteractive()) {
+    // A name in use typed in a host's command text: no one is there to
+    // answer a prompt for another name, and the lines that follow are
+    // statements, not answers. The clash is resolved as in a file, so the
+    // object gets the name the user typed.
+    const bool hostCommand = Channels().currentInput == kCommandInputChannel ||
+                             Channels().currentInput == kSecondCommandInputChannel;
+    if (IsInteractive() && !(existing != 0 && hostCommand)) {
       if (prompt.bytes[0] != 0) {
         WriteString(prompt);
       } else {
