@@ -174,6 +174,8 @@ bool PutToHostAsker(const PStr255 &prompt, bool defaultYes, bool &yes) {
 
 }  // namespace
 
+bool QuestionsGoToHost() { return !CommandInputPending() && IsInteractive() && HostAskerInstalled(); }
+
 bool AskYesNo(const PStr255 &prompt, bool defaultYes) {
   if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(prompt, defaultYes);
   bool yes = defaultYes;

@@ -326,5 +326,45 @@ TEST_F(PromptHookTest, YesNoQuestionsOfAFileGoToTheHook) {
   EXPECT_NE(out.find("42"), std::string::npos) << out;
 }
 
+// The offer to create an unknown name goes to the hook whole, not into the
+// output; a yes, or no answer at all, takes the offer: the variable is made
+// and the definition parsed again. A no makes nothing.
+TEST_F(PromptHookTest, TheOfferToCreateAnUnknownNameGoesToTheHook) {
+  struct Case {
+    const char *answer;  // null: no answer
+    bool created;
+  };
+  for (const Case &c : {Case{"No", false}, Case{"Yes", true}, Case{nullptr, true}}) {
+    SCOPED_TRACE(c.answer != nullptr ? c.answer : "no answer");
+    static const char *reply;
+    reply = c.answer;
+    static std::vector<Question> asked;
+    asked.clear();
+    QuorvelEngine_SetPromptHook(
+        [](void *, const char *question, const char *title, const char *defaultText, int32_t maximum,
+           int32_t mode, char *answer, int32_t capacity) {
+          asked.push_back({question, title, defaultText, maximum, mode, capacity});
+          if (reply == nullptr) return false;
+          std::strncpy(answer, reply, static_cast<size_t>(capacity));
+          return true;
+        },
+        nullptr);
+    ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Variable Uses"));
+    QuorvelEngine_SendCommand(handle_, "Uses := Yeer + 1");
+    const std::string out = Drain();
+    ASSERT_EQ(asked.size(), 1u) << out;
+    EXPECT_EQ(asked[0].question, "Rename in the Definition of Uses: no object named Yeer exists; create the Variable Yeer");
+    EXPECT_EQ(asked[0].mode, 2);
+    EXPECT_EQ(asked[0].defaultText, "Yes");
+    EXPECT_EQ(out.find("no object named"), std::string::npos) << out;
+    QuorvelEngine_SetPromptHook(nullptr, nullptr);
+    EXPECT_EQ(QuorvelEngine_SendCommand(handle_, "Yeer := 4"), c.created);
+    if (c.created) EXPECT_EQ(ValueOf("Uses"), "5\n");
+    QuorvelEngine_SendCommand(handle_, "Delete Uses");
+    QuorvelEngine_SendCommand(handle_, "Delete Yeer");
+    Drain();
+  }
+}
+
 }  // namespace
 }  // namespace vosk
