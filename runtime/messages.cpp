@@ -87,6 +87,11 @@ bool WritingIntoCapture() {
 }
 }  // namespace
 
+namespace {
+// A report is being written into the host's output: its end is told once.
+bool gReportOpen = false;
+}  // namespace
+
 void StartMessage(MessageClass c) {
   ErrorState &state = EngineErrorState();
   if (c == MessageClass::Warning && !WarningsEnabled()) return;
@@ -103,6 +108,12 @@ void StartMessage(MessageClass c) {
   if (!WritingIntoCapture()) state.hostCallClasses |= ClassBit(c);
   std::string prefix = MessagePrefix(c);
   if (ServiceConfirmationsEnabled()) ServiceOnMessageStart();
+  // The host may part reports from results as they are written; a report
+  // written into a capture becomes a text of the engine's, no report.
+  if (!WritingIntoCapture()) {
+    gReportOpen = true;
+    ServiceReportBoundary(static_cast<int32_t>(c), true);
+  }
   WriteString(prefix);
   if (EchoesInputLine(c)) {
     ShowErrorCaret();
@@ -113,11 +124,30 @@ void StartMessage(MessageClass c) {
   if (c == MessageClass::Warning && state.warningOnce) state.warningOnce = false;
 }
 
-void ReportText(std::string_view text, MessageClass c) {
-  if (c == MessageClass::Warning && !WarningsEnabled()) return;
+void EndMessage() {
+  if (!gReportOpen) return;
+  gReportOpen = false;
+  ServiceReportBoundary(-1, false);
+}
+
+namespace {
+void ReportOpen(std::string_view text, MessageClass c) {
   bool write = TextWillBeWritten(c);
   StartMessage(c);
   if (write) WriteMessageText(text);
+}
+}  // namespace
+
+void ReportText(std::string_view text, MessageClass c) {
+  if (c == MessageClass::Warning && !WarningsEnabled()) return;
+  ReportOpen(text, c);
+  EndMessage();
+  if (ServiceAutomationCaptureOn()) ServiceCaptureEngineErrorOnce();
+}
+
+void ReportLead(MessageClass c) {
+  if (c == MessageClass::Warning && !WarningsEnabled()) return;
+  ReportOpen(std::string_view(), c);
   if (ServiceAutomationCaptureOn()) ServiceCaptureEngineErrorOnce();
 }
 
@@ -173,6 +203,7 @@ void ReportFunctionError(int32_t builtinId, uint16_t item) {
   WriteString(ServiceBuiltinName(builtinId));
   WriteChar('.');
   EndOutputLine();
+  EndMessage();
 }
 
 void ReportObjectExpected(int32_t classCode) {
