@@ -88,11 +88,16 @@ bool WritingIntoCapture() {
 }  // namespace
 
 namespace {
-// A report is being written into the host's output: its end is told once.
-bool gReportOpen = false;
+// Messages begun and not yet ended: a report written while another is
+// being written (a catalogue text found missing) nests inside it. The host
+// is told of the outermost report written into its output, at the depth
+// kept in gReportDepth (0: none is open).
+int gMessageDepth = 0;
+int gReportDepth = 0;
 }  // namespace
 
 void StartMessage(MessageClass c) {
+  ++gMessageDepth;
   ErrorState &state = EngineErrorState();
   if (c == MessageClass::Warning && !WarningsEnabled()) return;
   state.classBits |= ClassBit(c);
@@ -110,8 +115,8 @@ void StartMessage(MessageClass c) {
   if (ServiceConfirmationsEnabled()) ServiceOnMessageStart();
   // The host may part reports from results as they are written; a report
   // written into a capture becomes a text of the engine's, no report.
-  if (!WritingIntoCapture()) {
-    gReportOpen = true;
+  if (!WritingIntoCapture() && gReportDepth == 0) {
+    gReportDepth = gMessageDepth;
     ServiceReportBoundary(static_cast<int32_t>(c), true);
   }
   WriteString(prefix);
@@ -125,9 +130,12 @@ void StartMessage(MessageClass c) {
 }
 
 void EndMessage() {
-  if (!gReportOpen) return;
-  gReportOpen = false;
-  ServiceReportBoundary(-1, false);
+  if (gMessageDepth == 0) return;
+  if (gMessageDepth == gReportDepth) {
+    gReportDepth = 0;
+    ServiceReportBoundary(-1, false);
+  }
+  --gMessageDepth;
 }
 
 namespace {
@@ -146,7 +154,11 @@ void ReportText(std::string_view text, MessageClass c) {
 }
 
 void ReportLead(MessageClass c) {
-  if (c == MessageClass::Warning && !WarningsEnabled()) return;
+  // Nothing is written, but the caller's EndMessage still ends a message.
+  if (c == MessageClass::Warning && !WarningsEnabled()) {
+    ++gMessageDepth;
+    return;
+  }
   ReportOpen(std::string_view(), c);
   if (ServiceAutomationCaptureOn()) ServiceCaptureEngineErrorOnce();
 }
