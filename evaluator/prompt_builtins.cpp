@@ -119,8 +119,10 @@ PromptAsker InstallPromptAsker(PromptAsker asker) {
   return previous;
 }
 
+bool HostAskerInstalled() { return g_asker != HookAsker; }
+
 bool AskHostYesNo(const char *question, int32_t length, bool defaultYes, bool &yes) {
-  if (g_asker == HookAsker) return false;
+  if (!HostAskerInstalled()) return false;
   char answer[kYesNoAnswerCapacity] = "";
   const bool answered = g_asker(TexFromChars(question, length), Tex(), kYesNoAnswerCapacity - 1,
                                 defaultYes ? "Yes" : "No", kYesNoQuestionMode, answer, sizeof answer);

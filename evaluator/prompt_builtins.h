@@ -42,6 +42,8 @@ inline constexpr int32_t kYesNoQuestionMode = 2;
 ** yes alone, when the host installed no asker: the engine then asks in its
 ** own output as before. */
 bool AskHostYesNo(const char *question, int32_t length, bool defaultYes, bool &yes);
+/* Whether the host installed an asker that AskHostYesNo puts questions to. */
+bool HostAskerInstalled();
 
 /* One question per element: the array abstraction takes the outermost index
 ** with the smallest id among the array arguments (looked at in the order

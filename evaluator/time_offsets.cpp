@@ -198,6 +198,7 @@ void ReportTimeEvaluationError(std::string_view text, ObjectId object) {
     WriteString(text);
   }
   EndOutputLine();
+  EndMessage();
 }
 
 /* The reserved word for the object itself stands for the object being

@@ -87,6 +87,7 @@ void CommandInputStream::Read(unsigned char *buffer, int32_t &count) {
     AbortQuietly();
     SetText(kPastEndText);
     EndOutputLine();
+    EndMessage();
   }
   if (text_ == nullptr) {
     count = 0;

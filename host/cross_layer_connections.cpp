@@ -19,6 +19,7 @@
 #include "functions/array/numeric_checks.h"
 #include "host/model_state.h"
 #include "host/name_copying.h"
+#include "host/report_hook.h"
 #include "language/argument_checking.h"
 #include "language/lexer.h"
 #include "language/token_stream.h"
@@ -148,6 +149,7 @@ void ConnectCrossLayerServices() {
   MessageServices &messages = InstalledMessageServices();
   messages.warningsVariable = ShownWarningsVariable;
   messages.onMessageStart = OnMessageStart;
+  messages.reportBoundary = TellHostOfReport;
   messages.onResourceErrorChanged = OnResourceErrorChanged;
   messages.userBreakRequested = HostAskedForBreak;
   messages.currentDirectory = EngineDirectory;

@@ -16,6 +16,7 @@
 #include "host/host_renames.h"
 #include "host/model_state.h"
 #include "host/prompt_hook.h"
+#include "host/report_hook.h"
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
@@ -63,21 +64,6 @@ constexpr const char *kNoSuchClass = "No such class, ";
 constexpr const char *kOneModelOnly = "Only one model may be open at a time";
 constexpr const char *kCannotCreateModel = "Could not create a new model";
 constexpr const char *kAttributeTooLong = "Attribute longer than 255 characters";
-
-// Host error codes: the first class set in this order gives its code. A
-// read error (text that does not scan: "(@)") is a syntax error to the
-// host: it fails the call as one does.
-struct ErrorCodeRule {
-  MessageClass messageClass;
-  int32_t code;
-};
-constexpr ErrorCodeRule kErrorCodes[] = {
-    {MessageClass::ResourceError, 8},   {MessageClass::InternalError, 7},
-    {MessageClass::SyntaxError, 5},     {MessageClass::ReadSyntaxError, 5},
-    {MessageClass::CommandError, 4},
-    {MessageClass::EvaluationError, 6}, {MessageClass::UnknownNameError, 9},
-    {MessageClass::Warning, 2},         {MessageClass::QuietAbort, 10},
-};
 
 bool Initialized(void *handle) { return handle != nullptr && *static_cast<int32_t *>(handle) != 0; }
 

@@ -524,11 +524,12 @@ void CheckObjectConstraint(ObjectId id, int32_t mode) {
   ClearErrorState();
   ClearFunctionCallChain();
   if (!gCheckMessageReported) {
-    ReportText("", MessageClass::Warning);
+    ReportLead(MessageClass::Warning);
     WriteString(ObjectClassAndName(id).View());
     WriteString(LoadListString(kCheckFailed));
     WriteString(CheckExpressionText(id, check).View());
     EndOutputLine();
+    EndMessage();
   }
   if (seam::AskYesNo(PStrFrom(LoadListString(kCheckFailedQuestion)), true)) {
     ObjectAttributeHook(id, kAttrDefinitionText, 1);

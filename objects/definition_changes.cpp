@@ -507,36 +507,45 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
   ObjectId match = LookupIdentifier(NearMatchKey(name), kLookupExact, kLookupAnyClass);
   if (match != 0 && !ClassInCategory(ObjectClass(match), wanted)) match = 0;
 
-  WriteCatalogue(kIdentifierRenameLead);
-  AppendBuiltinName(kClassAttribute, textAttribute, 0);
-  WriteCatalogue(kEditPromptOf);
-  WriteString(ObjectIdentifierText(object).View());
+  // The question is built whole: written into the output, or handed to a
+  // host that shows its questions itself (and may have no one to show
+  // them to).
+  std::string question = LoadListString(kIdentifierRenameLead);
+  question += ObjectName(BuiltinOid(kClassAttribute, textAttribute)).LowerTail().View();
+  question += LoadListString(kEditPromptOf);
+  question += ObjectIdentifierText(object).View();
+  const NameText typed = name.LowerTail();
   PStr255 defaultAnswer;
   if (match != 0) {
-    WriteCatalogue(kIdentifierMatchLead);
-    WriteString(ObjectClassAndName(match).View());
-    WriteCatalogue(kIdentifierMatchNamed);
-    WritePaddedName(name, 0);
-    WriteCatalogue(kIdentifierMatchOr);
-    WriteString(ObjectClassAndName(match).View());
-    WriteCatalogue(kIdentifierMatchTail);
-    WritePaddedName(name, 0);
+    const PStr255 matched = ObjectClassAndName(match);
+    question += LoadListString(kIdentifierMatchLead);
+    question += matched.View();
+    question += LoadListString(kIdentifierMatchNamed);
+    question += typed.View();
+    question += LoadListString(kIdentifierMatchOr);
+    question += matched.View();
+    question += LoadListString(kIdentifierMatchTail);
+    question += typed.View();
     defaultAnswer = Catalogue(kIdentifierMatchDefault);
   } else {
-    WriteCatalogue(kIdentifierNoMatchLead);
-    WritePaddedName(name, 0);
-    WriteCatalogue(kIdentifierNoMatchMiddle);
-    WriteString(ClassName(wanted).View());
-    WriteChar(' ');
-    WritePaddedName(name, 0);
+    question += LoadListString(kIdentifierNoMatchLead);
+    question += typed.View();
+    question += LoadListString(kIdentifierNoMatchMiddle);
+    question += ClassName(wanted).View();
+    question += ' ';
+    question += typed.View();
     PStrConcat(defaultAnswer, Catalogue(kIdentifierNoMatchDefault), ClassName(wanted));
   }
+  const bool toHost = seam::QuestionsGoToHost();
+  if (!toHost) WriteString(question);
   PStr255 last;
   PStrConcat(last, Catalogue(kIdentifierQuestionLead), AttributeName(textAttribute));
   PStr255 answer;
-  bool yes = seam::AskYesNoParts(PStr255(), defaultAnswer, last, answer);
+  bool yes = seam::AskYesNoParts(toHost ? PStrFrom(question) : PStr255(), defaultAnswer, last, answer);
   if (!yes) AbortQuietly();
-  else yes = PStrCompare(answer, defaultAnswer) == 0;
+  // A host answers yes or no and hands back no answer text: its yes (or
+  // its default, when no one answered) takes the answer offered.
+  else yes = toHost || PStrCompare(answer, defaultAnswer) == 0;
 
   if (yes) {
     if (match != 0) {

@@ -37,6 +37,7 @@ void ReportAmbiguousName(const NameText &name, int32_t mask) {
   WriteString(LoadListString(kAmbiguousNameTail));
   EndOutputLine();
   gLister(name, mask);
+  EndMessage();
 }
 
 }  // namespace

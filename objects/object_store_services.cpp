@@ -105,6 +105,7 @@ constexpr ObjectStoreServices kDefaults = {
     .quietMode = ScriptsQuietMode,
     .askYesNo = DefaultAnswer,
     .askYesNoParts = DefaultPartsAnswer,
+    .questionsGoToHost = No,
     .newObject = CreateNothing,
     .isTimeStepTuple = IsTimeStepTuple,
     .setCurrentTimeStep = ScriptsSetTimeStep,
@@ -156,6 +157,7 @@ ObjectStoreServices InstallObjectStoreServices(const ObjectStoreServices &servic
   FillDefault(s.quietMode, d.quietMode);
   FillDefault(s.askYesNo, d.askYesNo);
   FillDefault(s.askYesNoParts, d.askYesNoParts);
+  FillDefault(s.questionsGoToHost, d.questionsGoToHost);
   FillDefault(s.newObject, d.newObject);
   FillDefault(s.isTimeStepTuple, d.isTimeStepTuple);
   FillDefault(s.setCurrentTimeStep, d.setCurrentTimeStep);
@@ -219,6 +221,7 @@ bool AskYesNo(const PStr255 &prompt, bool defaultYes) { return gServices.askYesN
 bool AskYesNoParts(const PStr255 &first, const PStr255 &defaultAnswer, const PStr255 &last, PStr255 &answer) {
   return gServices.askYesNoParts(first, defaultAnswer, last, answer);
 }
+bool QuestionsGoToHost() { return gServices.questionsGoToHost(); }
 bool AskYesNoViaCommandChannels(const PStr255 &prompt, bool defaultYes) {
   PushCommandChannels();
   const bool yes = AskYesNo(prompt, defaultYes);
@@ -275,6 +278,7 @@ const bool kListed = RegisterServiceTable(
      VOSK_OWNED_SLOT(ObjectStoreServices, quietMode),
      VOSK_SERVICE_SLOT(ObjectStoreServices, askYesNo),
      VOSK_SERVICE_SLOT(ObjectStoreServices, askYesNoParts),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, questionsGoToHost),
      VOSK_SERVICE_SLOT(ObjectStoreServices, newObject),
      VOSK_OWNED_SLOT(ObjectStoreServices, isTimeStepTuple),
      VOSK_OWNED_SLOT(ObjectStoreServices, setCurrentTimeStep),

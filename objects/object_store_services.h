@@ -73,6 +73,9 @@ struct ObjectStoreServices {
   /* Asks with three prompt parts; the chosen answer's text goes to answer. */
   bool (*askYesNoParts)(const PStr255 &first, const PStr255 &defaultAnswer, const PStr255 &last,
                         PStr255 &answer);
+  /* Whether the next question goes to the host, which shows it itself: a
+  ** question built piece by piece is then handed over whole, not written. */
+  bool (*questionsGoToHost)();
   /* Creates an object in the current module; may throw xDuplicateName. */
   void (*newObject)(int32_t classCode, const NameText &name);
   bool (*isTimeStepTuple)(const Value &value);
@@ -153,6 +156,7 @@ void PopCommandChannels();
 int32_t QuietMode();
 bool AskYesNo(const PStr255 &prompt, bool defaultYes);
 bool AskYesNoParts(const PStr255 &first, const PStr255 &defaultAnswer, const PStr255 &last, PStr255 &answer);
+bool QuestionsGoToHost();
 /* AskYesNo between PushCommandChannels and PopCommandChannels. */
 bool AskYesNoViaCommandChannels(const PStr255 &prompt, bool defaultYes);
 void NewObject(int32_t classCode, const NameText &name);

@@ -45,6 +45,10 @@ void ServiceOnMessageStart() {
   if (g_services.onMessageStart) g_services.onMessageStart();
 }
 
+void ServiceReportBoundary(int32_t messageClass, bool starts) {
+  if (g_services.reportBoundary) g_services.reportBoundary(messageClass, starts);
+}
+
 void ServiceOnResourceErrorChanged() {
   if (g_services.onResourceErrorChanged) g_services.onResourceErrorChanged();
 }
@@ -84,6 +88,7 @@ std::vector<std::string> MessageSlotsOnDefault() {
       {"classObjectIdentifier", !s.classObjectIdentifier},
       {"onMessageStart", !s.onMessageStart},
       {"onResourceErrorChanged", !s.onResourceErrorChanged},
+      {"reportBoundary", !s.reportBoundary},
       {"userBreakRequested", !s.userBreakRequested},
       {"automationCaptureOn", !s.automationCaptureOn},
       {"captureEngineErrorOnce", !s.captureEngineErrorOnce},

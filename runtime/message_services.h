@@ -36,6 +36,10 @@ struct MessageServices {
   // no-ops, and no break.
   std::function<void()> onMessageStart;
   std::function<void()> onResourceErrorChanged;
+  // The host's report hook: a report of class messageClass starts being
+  // written into the output (starts true), or its last line was written
+  // (starts false). Default: no-op.
+  std::function<void(int32_t messageClass, bool starts)> reportBoundary;
   std::function<bool()> userBreakRequested;
   // The automation server's capture switch and its once-per-call capture of
   // the error code and output. Defaults: off, no-op.
@@ -60,6 +64,7 @@ std::string ServiceBuiltinName(int32_t builtinId);
 std::string ServiceClassObjectIdentifier(int32_t classCode);
 void ServiceOnMessageStart();
 void ServiceOnResourceErrorChanged();
+void ServiceReportBoundary(int32_t messageClass, bool starts);
 bool ServiceUserBreakRequested();
 bool ServiceAutomationCaptureOn();
 void ServiceCaptureEngineErrorOnce();

@@ -87,7 +87,17 @@ bool WritingIntoCapture() {
 }
 }  // namespace
 
+namespace {
+// Messages begun and not yet ended: a report written while another is
+// being written (a catalogue text found missing) nests inside it. The host
+// is told of the outermost report written into its output, at the depth
+// kept in gReportDepth (0: none is open).
+int gMessageDepth = 0;
+int gReportDepth = 0;
+}  // namespace
+
 void StartMessage(MessageClass c) {
+  ++gMessageDepth;
   ErrorState &state = EngineErrorState();
   if (c == MessageClass::Warning && !WarningsEnabled()) return;
   state.classBits |= ClassBit(c);
@@ -103,6 +113,12 @@ void StartMessage(MessageClass c) {
   if (!WritingIntoCapture()) state.hostCallClasses |= ClassBit(c);
   std::string prefix = MessagePrefix(c);
   if (ServiceConfirmationsEnabled()) ServiceOnMessageStart();
+  // The host may part reports from results as they are written; a report
+  // written into a capture becomes a text of the engine's, no report.
+  if (!WritingIntoCapture() && gReportDepth == 0) {
+    gReportDepth = gMessageDepth;
+    ServiceReportBoundary(static_cast<int32_t>(c), true);
+  }
   WriteString(prefix);
   if (EchoesInputLine(c)) {
     ShowErrorCaret();
@@ -113,11 +129,37 @@ void StartMessage(MessageClass c) {
   if (c == MessageClass::Warning && state.warningOnce) state.warningOnce = false;
 }
 
-void ReportText(std::string_view text, MessageClass c) {
-  if (c == MessageClass::Warning && !WarningsEnabled()) return;
+void EndMessage() {
+  if (gMessageDepth == 0) return;
+  if (gMessageDepth == gReportDepth) {
+    gReportDepth = 0;
+    ServiceReportBoundary(-1, false);
+  }
+  --gMessageDepth;
+}
+
+namespace {
+void ReportOpen(std::string_view text, MessageClass c) {
   bool write = TextWillBeWritten(c);
   StartMessage(c);
   if (write) WriteMessageText(text);
+}
+}  // namespace
+
+void ReportText(std::string_view text, MessageClass c) {
+  if (c == MessageClass::Warning && !WarningsEnabled()) return;
+  ReportOpen(text, c);
+  EndMessage();
+  if (ServiceAutomationCaptureOn()) ServiceCaptureEngineErrorOnce();
+}
+
+void ReportLead(MessageClass c) {
+  // Nothing is written, but the caller's EndMessage still ends a message.
+  if (c == MessageClass::Warning && !WarningsEnabled()) {
+    ++gMessageDepth;
+    return;
+  }
+  ReportOpen(std::string_view(), c);
   if (ServiceAutomationCaptureOn()) ServiceCaptureEngineErrorOnce();
 }
 
@@ -173,6 +215,7 @@ void ReportFunctionError(int32_t builtinId, uint16_t item) {
   WriteString(ServiceBuiltinName(builtinId));
   WriteChar('.');
   EndOutputLine();
+  EndMessage();
 }
 
 void ReportObjectExpected(int32_t classCode) {

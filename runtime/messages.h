@@ -25,9 +25,18 @@ inline constexpr int32_t kNoBuiltinFunction = 163;
 std::string MessagePrefix(MessageClass c);
 
 // Records the class and writes the prefix line; the caller then writes its
-// own text and line end. Answers nothing: callers that must know whether
-// their text will be shown decide it before calling (see ReportText).
+// own text and line end, and ends the message with EndMessage (every call
+// is matched by one, whether or not anything was written). Answers
+// nothing: callers that must know whether their text will be shown decide
+// it before calling (see ReportText).
 void StartMessage(MessageClass c);
+// Ends a message begun with StartMessage once its last line is written:
+// the host learns where the report ends. Nothing when no report is open.
+void EndMessage();
+// Reports a message whose text the caller writes: the prefix as ReportText
+// writes it for an empty text, recorded and captured alike; the caller
+// writes its text and line end, then EndMessage.
+void ReportLead(MessageClass c);
 
 // Reports a complete message.
 void ReportText(std::string_view text, MessageClass c);

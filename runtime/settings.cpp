@@ -92,6 +92,7 @@ std::string HomeDirectory() {
   if (home.empty()) {
     platform::ShowMessageBox(kImproperInstallationCaption, kImproperInstallationText);
     StartMessage(MessageClass::ResourceError);
+    EndMessage();
   }
   return home;
 }

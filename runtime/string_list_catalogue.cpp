@@ -314,6 +314,7 @@ bool LoadCatalogue() {
 std::string LoadListString(uint16_t listId, uint16_t item) {
   if (!g_catalogue && !LoadCatalogue()) {
     StartMessage(MessageClass::ResourceError);
+    EndMessage();
     return std::string();
   }
   std::optional<std::string_view> text = g_catalogue->Find(listId, static_cast<int32_t>(item) - 1);
@@ -327,6 +328,7 @@ std::string LoadListString(uint16_t listId, uint16_t item) {
     WriteString(note);
     EndOutputLine();
   }
+  EndMessage();
   return std::string();
 }
 

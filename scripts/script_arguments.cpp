@@ -73,9 +73,10 @@ uint32_t LookupMaskOf(int32_t category) {
 bool InStartModule(ObjectId object) { return IsStartModule(TopModule(object)); }
 
 // The question of a clash, asked inline (interactive: the host's hook) or
-// read from the input; a declined clash is reported.
-bool AskAboutClash(bool viaCommandChannels) {
-  bool yes = viaCommandChannels ? seam::AskYesNoViaCommandChannels(PStr255{}, true)
+// read from the input; a declined clash is reported. A question already
+// written into the output goes with an empty prompt.
+bool AskAboutClash(bool viaCommandChannels, const PStr255 &prompt = PStr255{}) {
+  bool yes = viaCommandChannels ? seam::AskYesNoViaCommandChannels(prompt, true)
                                 : (IsInteractive() ? AskYesNoHook(PStr255{}, true)
                                                    : ReadYesNoAnswer(PStr255{}, true));
   if (!yes && !IsAborted()) ReportCatalogue(kExistingObjectKept, MessageClass::CommandError);
@@ -173,6 +174,8 @@ bool PutToHostAsker(const PStr255 &prompt, bool defaultYes, bool &yes) {
 }
 
 }  // namespace
+
+bool QuestionsGoToHost() { return !CommandInputPending() && IsInteractive() && HostAskerInstalled(); }
 
 bool AskYesNo(const PStr255 &prompt, bool defaultYes) {
   if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(prompt, defaultYes);
@@ -385,7 +388,13 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
     if (classCode == kClassUserFunction && parameters.IsEmpty()) ReadParameterText(parameters);
     if (HasErrorClass(MessageClass::QuietAbort) || found) break;
     if (defaultName.Length() > 0) offered = true;
-    if (IsInteractive()) {
+    // A name in use typed in a host's command text: no one is there to
+    // answer a prompt for another name, and the lines that follow are
+    // statements, not answers. The clash is resolved as in a file, so the
+    // object gets the name the user typed.
+    const bool hostCommand = Channels().currentInput == kCommandInputChannel ||
+                             Channels().currentInput == kSecondCommandInputChannel;
+    if (IsInteractive() && !(existing != 0 && hostCommand)) {
       if (prompt.bytes[0] != 0) {
         WriteString(prompt);
       } else {
@@ -426,7 +435,7 @@ bool CanReplaceObject(ObjectId existing, int32_t classCode) {
   if (InStartModule(existing)) return false;
   int32_t c = ObjectClass(existing);
   if (c == kClassBuiltinFunction || c == kClassPluginFunction) return true;
-  ReportText("", MessageClass::Warning);
+  ReportLead(MessageClass::Warning);
   WriteCatalogueText(kCannotReplaceLead);
   if (classCode != 0) {
     AppendBuiltinName(kClassClassObject, classCode, 0);
@@ -437,6 +446,7 @@ bool CanReplaceObject(ObjectId existing, int32_t classCode) {
   WriteString(ObjectClassAndName(existing));
   WriteCatalogueText(kCannotReplaceTail);
   EndOutputLine();
+  EndMessage();
   return false;
 }
 
@@ -459,10 +469,17 @@ void ResolveNameClash(ObjectId existing, bool keep, NameText &name) {
       RenameObjectAside(existing, TexFromCString(std::string(unique.View()).c_str()));
       return;
     }
-    EndOutputLine();
-    WriteCatalogueText(kNameClashLead);
-    WritePaddedName(name, kNameTextMaxLength);
-    if (AskAboutClash(true)) {
+    // A host that shows questions itself gets this one whole; else it is
+    // written, and the answer read after it.
+    PStr255 question;
+    if (QuestionsGoToHost()) {
+      question = PStrFrom(LoadListString(kNameClashLead) + std::string(name.LowerTail().View()));
+    } else {
+      EndOutputLine();
+      WriteCatalogueText(kNameClashLead);
+      WritePaddedName(name, kNameTextMaxLength);
+    }
+    if (AskAboutClash(true, question)) {
       RenameObjectAside(existing, TexFromCString(std::string(unique.View()).c_str()));
     } else {
       gSkipAttributeLines = true;

@@ -41,6 +41,10 @@ bool AskYesNoDefaultYes(const PStr255 &prompt);
 bool AskYesNoParts(const PStr255 &first, const PStr255 &second, const PStr255 &third,
                    PStr255 &answer);
 bool ReadYesNoAnswer(const PStr255 &prompt, bool defaultYes);
+// Whether the next yes/no question goes to the host's asker (input is
+// interactive, no command text waits, and the host installed an asker):
+// then the question is the asker's to show, not the output's.
+bool QuestionsGoToHost();
 // A yes/no argument of the statement being read: an answer written on the
 // statement's line is read from there (also as the last line of a host's
 // command text, with no more command text pending); at the end of the

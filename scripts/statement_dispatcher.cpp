@@ -487,6 +487,7 @@ void ConnectStatementDispatcher() {
   ObjectStoreServices services = TheObjectStoreServices();
   services.askYesNo = AskYesNo;
   services.askYesNoParts = AskYesNoParts;
+  services.questionsGoToHost = QuestionsGoToHost;
   services.newObject = NewObject;
   InstallObjectStoreServices(services);
   ObjectStoreHooks hooks = TheObjectStoreHooks();

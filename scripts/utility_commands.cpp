@@ -181,10 +181,11 @@ void MarkVariablesCommand(const CommandCall &) {
     if (ClassInCategory(ObjectClass(object), kClassVariable)) {
       SetTextAttribute(object, kMarkAttribute, mark);
     } else {
-      ReportText("", MessageClass::SyntaxError);
+      ReportLead(MessageClass::SyntaxError);
       AppendObjectName(object, 0);
       WriteString(LoadListString(kMarkExpectsVariable));
       EndOutputLine();
+      EndMessage();
     }
   }
 }

@@ -24,7 +24,8 @@
 **
 ** Before Initialize and after Terminate every call answers false, 0 or
 ** error code 20 and touches nothing, except QuorvelEngine_RequestBreak,
-** QuorvelEngine_SetPromptHook, TryIt and WEP, which need no engine.
+** QuorvelEngine_SetPromptHook, QuorvelEngine_SetReportHook, TryIt and WEP,
+** which need no engine.
 ** Initialize on a started engine keeps it and closes the open model.
 **
 ** QuorvelEngine_GetError: the error code of the last call, from the most
@@ -160,6 +161,30 @@ typedef bool (*QuorvelEngine_PromptHook)(void *context, const char *question, co
 ** or after QuorvelEngine_Initialize; it stays across Terminate. A null hook
 ** puts back the engine's own, which gives no answer. */
 VOSK_API void QuorvelEngine_SetPromptHook(QuorvelEngine_PromptHook hook, void *context);
+
+/*
+** The report hook: the engine calls it as it writes each report of an
+** error or a warning into the output, so that a host can keep reports
+** apart from results without reading message texts. It is called with the
+** report's error code just before the report's first character, and with 0
+** just after its last line. The code is the one QuorvelEngine_GetError
+** gives for the report's class (2 a warning, 4 to 9 the errors), or 1 for
+** an error that the call's error code does not count (an error in a
+** function's parameter declaration). Everything
+** in the output when the hook is called with a code came before the
+** report; everything in it when it is called with 0 belongs to the report
+** (taken as the hook is called, each part is whole). The hook may take the
+** output with QuorvelEngine_GetOutput and read QuorvelEngine_GetOutputSize,
+** and must call nothing else of the engine. Reports written into a text the
+** engine builds from its own output are not told; a report inside a report
+** (rare: a missing catalogue text) is told as part of the outer one.
+** context is what the host gave with the hook.
+*/
+typedef void (*QuorvelEngine_ReportHook)(void *context, int32_t errorCode);
+/* Installs the report hook for every later report of this process, before
+** or after QuorvelEngine_Initialize; it stays across Terminate. A null hook
+** removes it. */
+VOSK_API void QuorvelEngine_SetReportHook(QuorvelEngine_ReportHook hook, void *context);
 
 /* Smoke-test export: answers a * 100 + b. */
 VOSK_API int32_t TryIt(int32_t a, int32_t b);

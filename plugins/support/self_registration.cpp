@@ -48,6 +48,24 @@ std::string EntryKey(const RegistrationRoot &root, const char *name) {
   return std::string(root.key) + "\\" + kPluginsKey + "\\" + name;
 }
 
+/* Whether the settings (the user's file or the machine-wide layer under
+** it) already name this very library for the entry. A bare name in the
+** layer lies beside the layer. Writing the path again would tie the user's
+** settings to this copy: an installed engine would load a build tree's
+** library, and fail once that is gone. */
+bool ListedAlready(const std::string &key, const std::string &path) {
+  const auto listed = platform::ReadSetting(SettingsScope::Machine, key, kFilenameValue);
+  if (!listed || listed->type != platform::SettingValue::Type::String || listed->text.empty()) return false;
+  std::filesystem::path named = listed->text;
+  if (named.is_relative()) {
+    const std::string layer = platform::MachineSettingsFilePath();
+    if (layer.empty()) return false;
+    named = std::filesystem::path(layer).parent_path() / named;
+  }
+  std::error_code ec;
+  return std::filesystem::equivalent(named, path, ec) && !ec;
+}
+
 }  // namespace
 
 std::string PluginLibraryPath() {
@@ -66,7 +84,8 @@ int32_t RegisterPluginLibrary(const char *name) {
     if (!root.created && !platform::SettingsKeyExists(SettingsScope::Machine, root.key)) continue;
     const std::string key = EntryKey(root, name);
     if (!platform::CreateSettingsKey(SettingsScope::Machine, key)) continue;
-    const bool ok = platform::WriteSettingString(SettingsScope::Machine, key, kFilenameValue, path) &&
+    const bool ok = (ListedAlready(key, path) ||
+                     platform::WriteSettingString(SettingsScope::Machine, key, kFilenameValue, path)) &&
                     platform::WriteSettingString(SettingsScope::Machine, key, kAutoloadValue, "True");
     written = written || ok;
   }

@@ -28,7 +28,9 @@ constexpr int32_t kRegistrationFailed = 1;
 std::string PluginLibraryPath();
 
 /* Writes the entry under every root that can be written: 0 when any was,
-** else 1. A library path of more than 259 characters is not written (the
+** else 1. A "Filename" that the settings already give for this library
+** (the build's or the installation's machine-wide layer lists it) is not
+** written again: only "Autoload" is. A library path of more than 259 characters is not written (the
 ** engine could not read it back), nor under a settings file whose mode
 ** bits make it read-only. */
 int32_t RegisterPluginLibrary(const char *name);

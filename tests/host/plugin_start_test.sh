@@ -38,6 +38,17 @@ check "the layer is left as it was" "$layer_before" "$(cksum < "$libdir/machine-
 "$register" "$libdir/numerel.so" > /dev/null
 printf '(Mod(-7, 3))\n' | "$run" -q > out 2>&1
 check "registering it again switches it back on" "-1" "$(cat out)"
+# The layer names the library already: the user's file gets no path that
+# would tie it to this build's copy.
+check "registering a layered plug-in writes no path into the user's file" "" "$(grep -i 'Filename' settings)"
+check "registering a layered plug-in switches it on in the user's file" "1" "$(grep -c 'Autoload = s:"True"' settings)"
+# A copy elsewhere is not the library the layer names: its path is written.
+cp "$libdir/numerel.so" "$work/numerel.so"
+"$register" "$work/numerel.so" > /dev/null
+check "a copy the layer does not name is registered by its path" "Filename = s:\"$work/numerel.so\"" \
+  "$(grep -i 'Filename' settings)"
+"$register" -u "$work/numerel.so" > /dev/null
+: > settings
 
 # A user can set the layer aside altogether.
 printf '(Mod(-7, 3))\n' | VOSK_MACHINE_SETTINGS_FILE="$work/none" VOSK_SETTINGS_FILE="$work/empty" "$run" -q > out 2>&1

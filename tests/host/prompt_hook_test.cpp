@@ -53,6 +53,19 @@ bool Answering(void *context, const char *question, const char *title, const cha
   return true;
 }
 
+// The answer the engine's next questions get (null: none), and the
+// questions asked.
+const char *gReply = nullptr;
+std::vector<Question> gAsked;
+
+bool AnswerWithReply(void *, const char *question, const char *title, const char *defaultText, int32_t maximum,
+                     int32_t mode, char *answer, int32_t capacity) {
+  gAsked.push_back({question, title, defaultText, maximum, mode, capacity});
+  if (gReply == nullptr) return false;
+  std::strncpy(answer, gReply, static_cast<size_t>(capacity));
+  return true;
+}
+
 class PromptHookTest : public test::HostApiTest {
  protected:
   void SetUp() override {
@@ -296,25 +309,15 @@ TEST_F(PromptHookTest, YesNoQuestionsOfAFileGoToTheHook) {
   const std::string path = home_.WriteFile("stops.vsk", "(Sum(1, 2))\n(40 + 2)\n").string();
   for (const Case &c : {Case{"No", false}, Case{"yes", true}, Case{nullptr, true}}) {
     SCOPED_TRACE(c.answer != nullptr ? c.answer : "no answer");
-    static const char *reply;
-    reply = c.answer;
-    static std::vector<Question> asked;
-    asked.clear();
-    QuorvelEngine_SetPromptHook(
-        [](void *, const char *question, const char *title, const char *defaultText, int32_t maximum,
-           int32_t mode, char *answer, int32_t capacity) {
-          asked.push_back({question, title, defaultText, maximum, mode, capacity});
-          if (reply == nullptr) return false;
-          std::strncpy(answer, reply, static_cast<size_t>(capacity));
-          return true;
-        },
-        nullptr);
+    gReply = c.answer;
+    gAsked.clear();
+    QuorvelEngine_SetPromptHook(AnswerWithReply, nullptr);
     QuorvelEngine_ReadFile(handle_, path.c_str());
     const std::string out = Drain();
-    ASSERT_EQ(asked.size(), 1u) << out;
-    EXPECT_EQ(asked[0].question, "Go on reading " + path);
-    EXPECT_EQ(asked[0].mode, 2);
-    EXPECT_EQ(asked[0].defaultText, "Yes");
+    ASSERT_EQ(gAsked.size(), 1u) << out;
+    EXPECT_EQ(gAsked[0].question, "Go on reading " + path);
+    EXPECT_EQ(gAsked[0].mode, 2);
+    EXPECT_EQ(gAsked[0].defaultText, "Yes");
     EXPECT_EQ(out.find("Go on reading"), std::string::npos) << out;
     EXPECT_EQ(out.find("42") != std::string::npos, c.readOn) << out;
   }
@@ -324,6 +327,37 @@ TEST_F(PromptHookTest, YesNoQuestionsOfAFileGoToTheHook) {
   const std::string out = Drain();
   EXPECT_NE(out.find("Go on reading " + path + "?"), std::string::npos) << out;
   EXPECT_NE(out.find("42"), std::string::npos) << out;
+}
+
+// The offer to create an unknown name goes to the hook whole, not into the
+// output; a yes, or no answer at all, takes the offer: the variable is made
+// and the definition parsed again. A no makes nothing.
+TEST_F(PromptHookTest, TheOfferToCreateAnUnknownNameGoesToTheHook) {
+  struct Case {
+    const char *answer;  // null: no answer
+    bool created;
+  };
+  for (const Case &c : {Case{"No", false}, Case{"Yes", true}, Case{nullptr, true}}) {
+    SCOPED_TRACE(c.answer != nullptr ? c.answer : "no answer");
+    gReply = c.answer;
+    gAsked.clear();
+    QuorvelEngine_SetPromptHook(AnswerWithReply, nullptr);
+    ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Variable Uses"));
+    QuorvelEngine_SendCommand(handle_, "Uses := Yeer + 1");
+    const std::string out = Drain();
+    ASSERT_EQ(gAsked.size(), 1u) << out;
+    EXPECT_EQ(gAsked[0].question,
+              "Rename in the Definition of Uses: no object named Yeer exists; create the Variable Yeer");
+    EXPECT_EQ(gAsked[0].mode, 2);
+    EXPECT_EQ(gAsked[0].defaultText, "Yes");
+    EXPECT_EQ(out.find("no object named"), std::string::npos) << out;
+    QuorvelEngine_SetPromptHook(nullptr, nullptr);
+    EXPECT_EQ(QuorvelEngine_SendCommand(handle_, "Yeer := 4"), c.created);
+    if (c.created) EXPECT_EQ(ValueOf("Uses"), "5\n");
+    QuorvelEngine_SendCommand(handle_, "Delete Uses");
+    QuorvelEngine_SendCommand(handle_, "Delete Yeer");
+    Drain();
+  }
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ done
 # its own order; no line ends in blanks.
 printf '(1 + 1)\n(1 +* 2)\n(Sqrt(-1))\n(3)\n' | "$run" -q > streams.out 2> streams.err
 check "an error fails the run" "1" "$?"
-check "results on standard output" "$(printf '2\n3')" "$(cat streams.out)"
+check "results on standard output" "$(printf '2\nNAN\n3')" "$(grep -v '^$' streams.out)"
 check "the error and the warning on standard error" "yes" \
   "$(grep -q '^Syntax error' streams.err && grep -q '^Square root of a negative number' streams.err && echo yes)"
 check "no line ends in a blank" "0" "$(grep -c ' $' streams.err)"
@@ -116,7 +116,7 @@ check "the file after a missing one runs" "6" "$(cat missing.out)"
 printf 'Variable F\nF := Sum(1, 2)\n(F)\n(1 + 1)\n' > question.vsk
 "$run" -q question.vsk > question.out 2> question.err < /dev/null
 check "no question without a terminal" "0" "$(cat question.out question.err | grep -c '?')"
-check "the file goes on after its error" "2" "$(cat question.err | tail -n 1)"
+check "the file goes on after its error" "2" "$(tail -n 1 question.out)"
 
 # On a terminal the questions are asked, and a "no" stops the file.
 if command -v script > /dev/null; then

@@ -119,6 +119,10 @@ int RunTool(std::vector<std::string> arguments) {
 }
 
 TEST_F(PluginLibrariesTest, TheRegistrationToolListsThePluginsTheEngineLoads) {
+  // This program's engine lies beside no plug-in folder and reads no
+  // machine-wide layer; the tool is told the same, or it would find the
+  // build's layer listing the libraries and write no path of its own.
+  const ScopedEnv noLayer("VOSK_MACHINE_SETTINGS_FILE", (home_.path() / "no-layer").string());
   ASSERT_EQ(RunTool({VOSK_SHARED_LIBRARY_PATH, Library("tessaron"), Library("pecuvel")}), 0);
   ASSERT_TRUE(Start());
   EXPECT_EQ(LoadedCount(), 2);

@@ -123,6 +123,28 @@ TEST_F(ReportTextTest, HooksAreCalledInOrder) {
   EXPECT_EQ(calls, "start[]capture[Error: \r\nx.\r\n]");
 }
 
+// The report boundary is told around the outermost message only: a
+// message begun while another is written (nested, or one that writes
+// nothing) belongs to it, and the outer one ends the report.
+TEST_F(ReportTextTest, TheReportBoundaryIsToldAroundTheOutermostMessage) {
+  std::string calls;
+  InstalledMessageServices().reportBoundary = [&](int32_t messageClass, bool starts) {
+    calls += starts ? "start" + std::to_string(messageClass) + "[" + TakeOutput() + "]" : "end[" + TakeOutput() + "]";
+  };
+  ReportText("x", MessageClass::PlainError);
+  EXPECT_EQ(calls, "start0[]end[Error: \r\nx.\r\n]");
+  calls.clear();
+  ClearErrorState();
+  StartMessage(MessageClass::Warning);
+  WriteString("outer");
+  ReportText("inner", MessageClass::Warning);  // a second warning writes nothing
+  WriteString(" goes on");
+  EndOutputLine();
+  EndMessage();
+  EndMessage();  // one too many: nothing
+  EXPECT_EQ(calls, "start1[]end[Warning: \r\nouter goes on\r\n]");
+}
+
 TEST_F(ReportTextTest, NumberedMessageFillsEveryOccurrenceOfItsPlaceholders) {
   // 40221 holds "%var"; 40235 holds %1% %2% %3% once each.
   ReportMessage3(40235, "X", "Npv", "first", MessageClass::EvaluationError);

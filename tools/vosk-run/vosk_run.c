@@ -12,14 +12,18 @@
 ** model that does not open ends the run before any script.
 ** Each FILE is read with ReadFile; "-" sends standard input. Standard input
 ** is sent one line per call (a command statement is one line), after a
-** prompt when it is a terminal. -q leaves out the engine's start-up notices
-** and the reading notices of each file.
+** prompt when it is a terminal. A FILE may be a pipe or a device
+** (vosk-run <(cmd), /dev/stdin): it is read whole, then handed to the
+** engine as a file. A Quit statement on standard input ends the session.
+** -q leaves out the engine's start-up notices and the reading notices of
+** each file; reports are always shown.
 **
-** Streams: the output of each engine call goes to standard output, or to
-** standard error when that call reported an error or a warning (its error
-** code says so); each stream keeps its own order. The engine ends its lines
-** with CR LF (model files and the C API keep them); the streams get LF line
-** ends, without the blanks the engine leaves at the end of a line.
+** Streams: results and notices go to standard output, each error or
+** warning report to standard error, as the engine's report hook parts them
+** while it writes (no message text is looked at); each stream keeps its
+** own order. The engine ends its lines with CR LF (model files and the C
+** API keep them); the streams get LF line ends, without the blanks the
+** engine leaves at the end of a line. Standard error is buffered by line.
 **
 ** Characters: the engine's texts are single-byte (engine_charset.h). Its
 ** output is written as UTF-8; UTF-8 input (standard input, and a script
@@ -32,6 +36,9 @@
 ** a file) come to vosk-run's prompt hook. On a terminal vosk-run asks them
 ** on standard error; with no terminal reading it gives the default answer
 ** and prints neither question nor answer.
+**
+** A model that reported an error while it opened is not used: vosk-run
+** says so, and that the scripts were not run.
 **
 ** Exit status: 0 when every call succeeded with at most warnings, 1 when
 ** the engine reported an error class during the run or a file could not be
@@ -54,6 +61,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -61,7 +69,7 @@
 #include "engine_charset.h"
 #include "vosk/vosk.h"
 
-enum { kWarningCode = 2, kQuietAbortCode = 10, kChunk = 4096, kVersionVariableBufferSize = 64 };
+enum { kWarningCode = 2, kChunk = 4096, kVersionVariableBufferSize = 64 };
 
 static void *engine = NULL;
 static int status = 0;
@@ -171,9 +179,6 @@ static char *ReplaceText(char *text, const char *from, const char *to) {
   return result;
 }
 
-/* A call whose error code counts a warning or an error wrote a report. */
-static bool ReportedProblem(int32_t code) { return code != 0 && code != kQuietAbortCode; }
-
 /* The file an engine call is reading: the path the engine was given, and
 ** the one to show in its place (a converted copy shows as its original). */
 typedef struct {
@@ -181,13 +186,16 @@ typedef struct {
   const char *shown;
 } CallFile;
 
-/* Writes what the engine wrote since the last drain: to standard error
-** when the call so far reported a problem, else to standard output. */
+/* The engine is writing a report (its report hook said so). */
+static bool inReport = false;
+
+/* Writes what the engine wrote since the last drain: a report to standard
+** error, whole; anything else to standard output, its notices left out
+** unless notices is set. */
 static void Drain(bool notices, const CallFile *file) {
-  const bool problem = ReportedProblem(QuorvelEngine_GetError(engine));
   char *text = TakeOutput();
   if (text == NULL) return;
-  if (!notices) {
+  if (!notices && !inReport) {
     if (file == NULL) {
       text[0] = '\0';
     } else {
@@ -200,7 +208,7 @@ static void Drain(bool notices, const CallFile *file) {
     }
   }
   if (file != NULL && strcmp(file->read, file->shown) != 0) text = ReplaceText(text, file->read, file->shown);
-  WriteToStream(problem ? &errors : &output, text);
+  WriteToStream(inReport ? &errors : &output, text);
   free(text);
 }
 
@@ -307,17 +315,26 @@ static void Engage(bool notices, const CallFile *file) {
   inEngine = 1;
 }
 
+/* The report hook: what came before a report is drained as the call's
+** output, the report itself to standard error as soon as it ends. */
+static void OnReport(void *context, int32_t code) {
+  (void)context;
+  if ((code != 0) == inReport) return;
+  Drain(callNotices, callFile);
+  inReport = code != 0;
+}
+
 /* Interrupts already told as such. */
 static sig_atomic_t toldInterrupts = 0;
 
-/* Ends a call: shows its output (all of it, notices too, when the call
-** failed before any file was read) and counts its result. Answers whether
-** the call went through without an error. */
+/* Ends a call: shows the rest of its output and counts its result.
+** Answers whether the call went through without an error. */
 static bool Check(bool ok, bool notices, const CallFile *file) {
   inEngine = 0;
   const int32_t code = QuorvelEngine_GetError(engine);
   const bool clean = ok && (code == 0 || code == kWarningCode);
-  Drain(notices || (!clean && file == NULL), file);
+  Drain(notices, file);
+  inReport = false;
   if (!clean) status = 1;
   /* The engine stops a broken evaluation quietly; say why it stopped. */
   if (interrupts != toldInterrupts) fputs("vosk-run: evaluation interrupted\n", stderr);
@@ -406,6 +423,26 @@ static bool ConvertInput(char *text, size_t *length, const char *where) {
   return false;
 }
 
+/* Set once a Quit statement ran: nothing more is read. */
+static bool sessionEnded = false;
+
+/* A line that holds the Quit statement alone (any letter case). The engine
+** runs it (plug-ins are told the model closes); ending the session is the
+** host's part. */
+static bool IsQuit(const char *line) {
+  line += strspn(line, " \t");
+  if (strncasecmp(line, "quit", 4) != 0) return false;
+  line += 4;
+  return line[strspn(line, " \t\r\n")] == '\0';
+}
+
+/* Sends one line of standard input as one engine call. */
+static void SendLine(const char *line) {
+  Engage(true, NULL);
+  Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
+  if (IsQuit(line)) sessionEnded = true;
+}
+
 /* Standard input, one line per call: the engine takes a command statement
 ** as one line, so each line's output goes where its own result says. */
 static void SendStandardInput(void) {
@@ -418,15 +455,14 @@ static void SendStandardInput(void) {
   }
   char *text = SkipByteOrderMark(whole, &length);
   if (ConvertInput(text, &length, "standard input")) {
-    for (char *line = text; *line != '\0';) {
+    for (char *line = text; *line != '\0' && !sessionEnded;) {
       /* A CR, a CR LF pair or an LF ends a line, as the engine reads them. */
       char *end = line + strcspn(line, "\r\n");
       if (end[0] == '\r' && end[1] == '\n') ++end;
       if (*end != '\0') ++end;
       const char saved = *end;
       *end = '\0';
-      Engage(true, NULL);
-      Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
+      SendLine(line);
       *end = saved;
       line = end;
     }
@@ -437,15 +473,14 @@ static void SendStandardInput(void) {
 /* A terminal gets a prompt and one command per line. */
 static void Converse(void) {
   char line[8192];
-  for (;;) {
+  while (!sessionEnded) {
     fputs("> ", stdout);
     fflush(stdout);
     if (fgets(line, sizeof line, stdin) == NULL) break;
     interrupts = toldInterrupts = 0;
     size_t length = strlen(line);
     if (!ConvertInput(line, &length, "standard input")) continue;
-    Engage(true, NULL);
-    Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
+    SendLine(line);
   }
   putchar('\n');
 }
@@ -471,13 +506,16 @@ static FILE *OpenForReading(const char *path) {
   return file;
 }
 
-/* Reads one script file. A file in UTF-8 is read from a converted copy
-** under the same name in a private temporary folder (relative paths in it
-** are resolved against the engine's directory, not the file's); its
-** notices show the original path. */
+/* Reads one script file. A file in UTF-8, and one that is no regular file
+** (a pipe, a device: the engine reads only regular files, and a pipe's
+** text can be read once), is read from a copy under the same name in a
+** private temporary folder (relative paths in it are resolved against the
+** engine's directory, not the file's); its notices show the original path. */
 static void ReadScript(const char *argument) {
   FILE *file = OpenForReading(argument);
   if (file == NULL) return;
+  struct stat info;
+  const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
   size_t length = 0;
   char *whole = ReadAll(file, &length);
   fclose(file);
@@ -492,11 +530,12 @@ static void ReadScript(const char *argument) {
   char folder[] = "/tmp/vosk-run.XXXXXX";
   char copy[PATH_MAX + sizeof folder] = "";
   char *text = SkipByteOrderMark(whole, &length);
-  if (NeedsConversion(text, length)) {
-    if (!ConvertInput(text, &length, argument)) {
-      free(whole);
-      return;
-    }
+  const bool convert = NeedsConversion(text, length);
+  if (convert && !ConvertInput(text, &length, argument)) {
+    free(whole);
+    return;
+  }
+  if (convert || !regular) {
     const char *base = strrchr(path, '/');
     FILE *out = NULL;
     if (mkdtemp(folder) != NULL) {
@@ -506,7 +545,7 @@ static void ReadScript(const char *argument) {
     bool written = out != NULL && fwrite(text, 1, length, out) == length;
     if (out != NULL && fclose(out) != 0) written = false;
     if (!written) {
-      fprintf(stderr, "vosk-run: cannot convert %s: %s\n", argument, strerror(errno));
+      fprintf(stderr, "vosk-run: cannot %s %s: %s\n", convert ? "convert" : "copy", argument, strerror(errno));
       status = 1;
       if (copy[0] != '\0') unlink(copy);
       rmdir(folder);
@@ -533,7 +572,7 @@ static const char kUsage[] =
     "Runs Vosk statements from script files, or from standard input when no\n"
     "FILE is given (\"-\" names standard input among files).\n"
     "  -m MODEL   open MODEL first (else a new model is made)\n"
-    "  -q         leave out the start-up and file-reading notices\n"
+    "  -q         leave out the start-up and file-reading notices (reports stay)\n"
     "  -h, --help print this text;  --version  print the engine's version\n"
     "\n"
     "A few statements (one per line):\n"
@@ -551,9 +590,9 @@ static const char kUsage[] =
     "  (Mean(Cost))                its mean over the sample\n"
     "  SampleSize := 1000          the sample size\n"
     "\n"
-    "Results go to standard output; the output of a statement or file that\n"
-    "reported an error or a warning goes to standard error. Texts are read\n"
-    "and written in UTF-8.\n"
+    "Results go to standard output, each error or warning report to standard\n"
+    "error. Texts are read and written in UTF-8. A FILE may be a pipe\n"
+    "(vosk-run <(cmd)). Quit, or Ctrl-D at the prompt, ends the session.\n"
     "\n"
     "Exit status: 0 when everything succeeded (warnings allowed), 1 when the\n"
     "engine reported an error or a file could not be read, 2 for a usage\n"
@@ -636,6 +675,11 @@ int main(int argc, char **argv) {
   for (int i = first; i < argc && !optionsEnded; ++i)
     if (argv[i][0] == '-' && argv[i][1] != '\0') return Usage("unknown option ", argv[i]);
   conversing = isatty(STDIN_FILENO);
+  /* A long report reaches standard error in lines, not a byte per write. */
+  static char errorBuffer[BUFSIZ];
+  setvbuf(stderr, errorBuffer, _IOLBF, sizeof errorBuffer);
+  QuorvelEngine_SetReportHook(OnReport, NULL);
+  callNotices = !quiet;
   if (!QuorvelEngine_Initialize(&engine)) {
     Drain(true, NULL);
     fputs("vosk-run: the engine did not start\n", stderr);
@@ -651,23 +695,26 @@ int main(int argc, char **argv) {
     if (opened) {
       fclose(file);
       char resolved[PATH_MAX];
-      /* A model that failed to open shows why, also under -q. One that
-      ** opened with faults in its definitions is open: the faults count
-      ** for the exit status and the scripts still run. */
+      /* A model that failed to open shows why (its reports), also under
+      ** -q, and no script runs. One that opened with faults in its
+      ** definitions is open: the faults count for the exit status and the
+      ** scripts still run. */
       Engage(!quiet, NULL);
       opened = QuorvelEngine_OpenModel(engine, Absolute(model, resolved));
       Check(opened, !quiet, NULL);
+      if (!opened) fprintf(stderr, "vosk-run: %s reported errors while opening; the scripts were not run\n", model);
     }
   } else {
     Engage(!quiet, NULL);
     opened = Check(QuorvelEngine_NewModel(engine, "Main_model"), !quiet, NULL);
+    if (!opened) fputs("vosk-run: the new model reported errors; the scripts were not run\n", stderr);
   }
   if (opened) {
     if (first >= argc) {
       if (conversing) Converse();
       else SendStandardInput();
     }
-    for (int i = first; i < argc; ++i) {
+    for (int i = first; i < argc && !sessionEnded; ++i) {
       if (strcmp(argv[i], "-") == 0) SendStandardInput();
       else ReadScript(argv[i]);
     }

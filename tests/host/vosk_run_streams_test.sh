@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# vosk_run_streams_test.sh VOSK_RUN - the engine's reports and questions as
+# vosk-run hands them on, with and without a terminal: results on standard
+# output and each report on standard error in order, questions that show
+# only where someone can answer and whose answer counts, a name already in
+# use, -q beside a model's reports, script files that are pipes, and Quit.
+set -u
+# shellcheck source=shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
+run="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# at_terminal INPUT ARGUMENT...: vosk-run with ARGUMENTs on a terminal typed
+# INPUT; prints what the terminal showed, without CRs.
+at_terminal() {
+  local input="$1"
+  shift
+  printf '%s' "$input" | script -qec "$(printf '%q ' "$run" "$@")" /dev/null | tr -d '\r'
+}
+terminal=no
+command -v script > /dev/null && terminal=yes
+[ "$terminal" = yes ] || echo "script(1) is missing: the terminal cases are skipped"
+
+# Results on standard output, reports on standard error, for a script file
+# as for standard input; in one stream each report stands where it arose.
+printf 'Variable B\nB := Sqrt(-1)\n(1 + 1)\n(B)\n(1 +* 2)\n(3)\n' > mixed.vsk
+for source in file input; do
+  if [ "$source" = file ]; then "$run" -q mixed.vsk > "$source.out" 2> "$source.err"
+  else "$run" -q < mixed.vsk > "$source.out" 2> "$source.err"; fi
+  check "results of a script $source on standard output" "$(printf '2\nNAN\n3')" "$(grep -v '^$' "$source.out")"
+  check "each report of a script $source on standard error, in order" \
+    "Square root of a negative number.|Unexpected symbol." \
+    "$(grep -E '^(Square|Unexpected)' "$source.err" | paste -sd '|')"
+  check "no result on standard error ($source)" "" "$(grep -xE '2|NAN|3' "$source.err")"
+done
+check "reports and results in the order written" "2|Warning:|NAN|Syntax|3" \
+  "$("$run" -q mixed.vsk 2>&1 | grep -oE '^(2|Warning:|NAN|Syntax|3)' | paste -sd '|')"
+
+# The offer to create an unknown name. With no terminal it is neither shown
+# nor answered in the output: its default makes the variable, and the
+# definition is parsed again.
+printf 'Variable X\nX := Yeer + 1\nYeer := 2\n(X)\n' | "$run" -q > offer.out 2> offer.err
+check "a definition naming an unknown name runs clean without a terminal" "0" "$?"
+check "the default makes the variable and the definition computes" "3" "$(tail -n 1 offer.out)"
+printf 'Variable X\nX := Y + 1\nVariable Y\nY := 2\n(X)\n' | "$run" -q >> offer.out 2>> offer.err
+check "no question without a terminal" "" "$(cat offer.out offer.err | grep -E 'create the|\?')"
+if [ "$terminal" = yes ]; then
+  shown=$(at_terminal $'Variable X\nX := Yeer + 1\n\nYeer := 4\n(X)\n' -q)
+  check "a terminal is asked the offer" "1" \
+    "$(grep -cF 'no object named Yeer exists; create the Variable Yeer? [Yes]' <<< "$shown")"
+  check "taking the default creates the variable and parses the definition again" "yes" \
+    "$(grep -qE '(^|> )5$' <<< "$shown" && echo yes)"
+  shown=$(at_terminal $'Variable X\nX := Yeer + 1\nno\nYeer := 4\n' -q)
+  check "a no creates nothing" "yes|0" \
+    "$(grep -q '^Yeer is not the name of any object' <<< "$shown" && echo yes)|$(grep -c '^Created' <<< "$shown")"
+fi
+
+# A name in use (the financial plug-in's Rate and Npv): the statements that
+# follow are never read as an answer, and the variable the user named is
+# made, from standard input as from a file and at a terminal.
+printf 'Variable Rate\nRate: 0.08\n(Rate * 100)\nVariable Npv\nNpv := Rate + 1\n(Npv)\n' > clash.vsk
+"$run" -q < clash.vsk > clash.out 2> clash.err
+check "a name in use from standard input runs clean" "0" "$?"
+check "a name in use makes the variable named" "$(printf '8\n1.08')" "$(cat clash.out)"
+check "no prompt for another name, no report" "" "$(cat clash.err; grep -v '^[0-9.]*$' clash.out)"
+check "a file makes the same variables" "$(cat clash.out)" "$("$run" -q clash.vsk 2>&1)"
+if [ "$terminal" = yes ]; then
+  shown=$(at_terminal "$(cat clash.vsk)"$'\n' -q)
+  check "at a terminal no prompt for another name" "" "$(grep 'Name for the new' <<< "$shown")"
+  check "at a terminal the variable named is made" "yes" "$(grep -qE '(^|> )1.08$' <<< "$shown" && echo yes)"
+fi
+
+# -q leaves out notices only: a warning while a model opens still shows.
+printf 'Version 3.1.0\n\nModel M\n\nModule Sub\n\nVariable A\nDefinition: 1\n' > unclosed.qel
+printf '(A + 1)\n' > uses_a.vsk
+"$run" -q -m unclosed.qel uses_a.vsk > unclosed.out 2> unclosed.err
+check "a model with a warning opens" "0" "$?"
+check "the script runs after a model's warning" "2" "$(cat unclosed.out)"
+check "-q keeps a warning of opening a model" "yes" \
+  "$(grep -q '^The file ended before the model was closed' unclosed.err && echo yes)"
+# A model that reported an error while opening: the scripts are not run,
+# and vosk-run says so.
+printf "(WriteTextFile('%s/ran', 'yes'))\n" "$work" > marks.vsk
+printf 'Version 3.1.0\n\nModel M\n\nVariable 1A\n\nClose M\n' > faulty.qel
+"$run" -q -m faulty.qel marks.vsk > faulty.out 2> faulty.err
+check "a model that reported errors fails the run" "1" "$?"
+check "its report is shown" "yes" "$(grep -q '^Read error' faulty.err && echo yes)"
+check "the scripts not run are told" "vosk-run: faulty.qel reported errors while opening; the scripts were not run" \
+  "$(tail -n 1 faulty.err)"
+check "no script ran" "no" "$([ -e ran ] && echo yes || echo no)"
+
+# A script named on the command line may be a pipe: read whole, then run.
+check "a process substitution is a script" "5" "$("$run" -q <(printf '(5)\n') 2>&1)"
+check "/dev/stdin is a script" "7" "$(printf '(7)\n' | "$run" -q /dev/stdin 2>&1)"
+check "UTF-8 through a pipe" "1" "$("$run" -q <(printf "(TextLength('\xc3\xa9'))\n") 2>&1)"
+check "a pipe's notices name it" "yes" "$("$run" <(printf '(5)\n') 2>&1 | grep -q '^Reading /dev/fd/' && echo yes)"
+mkfifo named.fifo
+printf '(9)\n' > named.fifo &
+check "a named pipe is a script" "9" "$("$run" -q named.fifo 2>&1)"
+wait
+
+# Quit ends the session: nothing after it runs, and the run is clean.
+printf '(1 + 2)\n' > after.vsk
+check "Quit ends standard input and the run" "1" "$(printf '(1)\nQuit\n(2)\n' | "$run" -q - after.vsk 2>&1)"
+if [ "$terminal" = yes ]; then
+  shown=$(at_terminal $'(40 + 1)\nquit\n(40 + 2)\n' -q)
+  check "Quit ends a terminal session" "yes|no" \
+    "$(grep -qE '(^|> )41$' <<< "$shown" && echo yes)|$(grep -qE '(^|> )42$' <<< "$shown" && echo yes || echo no)"
+fi
+
+# Standard error is written by line: a long report line is not one system
+# call per character.
+if command -v strace > /dev/null; then
+  printf '(1 +* 2 %s)\n' "$(printf '+ 1 %.0s' $(seq 1 20000))" > long.vsk
+  strace -f -e trace=write -o writes.trace "$run" -q long.vsk > /dev/null 2> long.err
+  check "a long report is written in a few calls" "yes" "$([ "$(grep -c '^[0-9]* *write(2,' writes.trace)" -lt 100 ] && echo yes)"
+  check "the long report is whole" "yes" "$(grep -q '^Unexpected symbol' long.err && echo yes)"
+else
+  echo "strace is missing: the count of writes to standard error is skipped"
+fi
+
+finish_checks
