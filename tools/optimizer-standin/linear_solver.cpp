@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "glpk_guard.h"
+#include "implied_bounds.h"
 
 namespace voskopt {
 
@@ -152,6 +153,10 @@ int Simplex(const Problem &p, glp_prob *lp) {
   return LpStatus(lp, code);
 }
 
+// GLPK's bound tightening at every node, unless the problem's numbers are
+// too far apart for it (implied_bounds.h).
+int NodePreprocessing(const Problem &p) { return ImpliedBoundsAreExact(p) ? GLP_PP_ALL : GLP_PP_NONE; }
+
 // The search limits of branch-and-cut, enforced from its callback, and the
 // caller's progress callback, asked at every request of the search but
 // for a new solution (several per node).
@@ -190,6 +195,7 @@ int BranchAndCut(const Problem &p, glp_prob *lp) {
   parm.msg_lev = GLP_MSG_OFF;
   parm.tm_lim = TimeLimitMilliseconds(p);
   parm.mip_gap = DoubleParameter(p.parameters, VOSKOPT_PARAM_MIP_GAP);
+  parm.pp_tech = NodePreprocessing(p);
   parm.cb_func = SearchCallback;
   parm.cb_info = &limits;
   const int code = glp_intopt(lp, &parm);
@@ -400,6 +406,7 @@ bool FeasibleInGlpk(const Problem &work, const std::vector<int32_t> &rows) {
   glp_iocp iocp;
   glp_init_iocp(&iocp);
   iocp.msg_lev = GLP_MSG_OFF;
+  iocp.pp_tech = NodePreprocessing(work);
   (void)glp_intopt(glpk.lp, &iocp);
   return glp_mip_status(glpk.lp) == GLP_OPT || glp_mip_status(glpk.lp) == GLP_FEAS;
 }
