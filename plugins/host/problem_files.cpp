@@ -34,6 +34,7 @@
 #include "runtime/error_state.h"
 #include "runtime/file_failures.h"
 #include "runtime/file_replacement.h"
+#include "runtime/host_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/paths.h"
@@ -226,9 +227,21 @@ void WriteFile(const ArrayRef &arguments, const char *builtin, bool subset, Valu
   };
   if (!file.fits) ioError();
   if (subset) (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
+  // A break stops the call before its effect or not at all: the subset's
+  // search polls for one (the library answers VOSKOPT_STOPPED), a break
+  // that came while the library wrote is taken before the new file
+  // replaces the old one, and one that comes while the replacement is
+  // completed is too late to stop it, so it is dropped and the call
+  // answers what it did.
   const int32_t code = WriteReplacing(file.path, [&](const char *path) {
-    return subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path);
+    const int32_t written = subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path);
+    return written == VOSKOPT_OK && IsAborted() ? VOSKOPT_STOPPED : written;
   });
+  if (code == VOSKOPT_STOPPED || IsAbortFlagSet()) {
+    AbortQuietly();
+    return;
+  }
+  if (code == VOSKOPT_OK) DiscardUserBreak();
   if (code == VOSKOPT_BAD_ARGUMENT) Fail(kMessageLpWriteBadParameter, subset ? builtin : "Lpwrite");
   if (code == VOSKOPT_IO_ERROR) ioError();
   result.SetText(TexFromCString(file.path.c_str()));
@@ -251,7 +264,13 @@ void FindSubset(const ArrayRef &arguments, Value &result) {
   RequireEntry(entries.findiis != nullptr && entries.getiis != nullptr, "LpFindIIS");
   (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
   int32_t rows = 0, bounds = 0;
-  (void)SolverFindiis(p.handle, &rows, &bounds);
+  // The search asks the engine's break poll before every trial: a break
+  // ends it with no subset, and the call with the abort.
+  if (SolverFindiis(p.handle, &rows, &bounds) == VOSKOPT_STOPPED || IsAbortFlagSet()) {
+    AbortQuietly();
+    result = Value();
+    return;
+  }
   if (rows < 0 || bounds < 0) FailInternally("the optimizer library reported a negative subset size");
   // Unwritten numbers stay outside every problem and so are caught below.
   std::vector<int32_t> rowNumbers(static_cast<size_t>(rows) + 1, -1), rowSides(static_cast<size_t>(rows) + 1, 0);
