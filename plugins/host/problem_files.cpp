@@ -228,19 +228,16 @@ void WriteFile(const ArrayRef &arguments, const char *builtin, bool subset, Valu
   if (!file.fits) ioError();
   if (subset) (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
   // A break stops the call before its effect or not at all: the subset's
-  // search polls for one (the library answers VOSKOPT_STOPPED), a break
-  // that came while the library wrote is taken before the new file
-  // replaces the old one, and one that comes while the replacement is
-  // completed is too late to stop it, so it is dropped and the call
-  // answers what it did.
+  // search polls for one (the library answers VOSKOPT_STOPPED, and the
+  // poll has set the abort flag), a break that came while the library
+  // wrote is taken before the new file replaces the old one, and one that
+  // comes while the replacement is completed is too late to stop it, so
+  // it is dropped and the call answers what it did.
   const int32_t code = WriteReplacing(file.path, [&](const char *path) {
     const int32_t written = subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path);
     return written == VOSKOPT_OK && IsAborted() ? VOSKOPT_STOPPED : written;
   });
-  if (code == VOSKOPT_STOPPED || IsAbortFlagSet()) {
-    AbortQuietly();
-    return;
-  }
+  if (IsAbortFlagSet()) return;
   if (code == VOSKOPT_OK) DiscardUserBreak();
   if (code == VOSKOPT_BAD_ARGUMENT) Fail(kMessageLpWriteBadParameter, subset ? builtin : "Lpwrite");
   if (code == VOSKOPT_IO_ERROR) ioError();
@@ -265,9 +262,10 @@ void FindSubset(const ArrayRef &arguments, Value &result) {
   (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
   int32_t rows = 0, bounds = 0;
   // The search asks the engine's break poll before every trial: a break
-  // ends it with no subset, and the call with the abort.
-  if (SolverFindiis(p.handle, &rows, &bounds) == VOSKOPT_STOPPED || IsAbortFlagSet()) {
-    AbortQuietly();
+  // it took (the abort flag is then set; the library answers
+  // VOSKOPT_STOPPED) ends it with no subset, and the call with the abort.
+  (void)SolverFindiis(p.handle, &rows, &bounds);
+  if (IsAbortFlagSet()) {
     result = Value();
     return;
   }

@@ -74,11 +74,15 @@ TEST_F(IntegerSequencesTest, ABreakWhileFillingIsNoticedAfterEachBlock) {
     MakeIntegerSequence(c.start, c.end, out);
     EXPECT_EQ(polls, c.expectedPolls) << c.start << ".." << c.end;
     EXPECT_EQ(out.kind, kArray);
-    polls = 0;
-    breakAt = c.expectedPolls;  // the last poll, after the last block
-    MakeIntegerSequence(c.start, c.end, out);
-    EXPECT_EQ(out.kind, kEmpty) << c.start << ".." << c.end;
-    ClearErrorState();
+    // The last poll, after the last block; and the one after the first,
+    // the rest of the list never written (freed without being read).
+    for (int at : {c.expectedPolls, 2}) {
+      polls = 0;
+      breakAt = at;
+      MakeIntegerSequence(c.start, c.end, out);
+      EXPECT_EQ(out.kind, kEmpty) << c.start << ".." << c.end << ", break at poll " << at;
+      ClearErrorState();
+    }
   }
   InstalledMessageServices().userBreakRequested = nullptr;
 }
