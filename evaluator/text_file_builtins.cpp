@@ -40,7 +40,7 @@ namespace {
 constexpr int32_t kMessageReadCannotOpen = 40048;     // "%s" = the name as passed
 constexpr int32_t kMessageReplaceQuestion = 40195;    // "%1%" = the name as passed
 constexpr int32_t kMessageQuestionCaption = 40196;
-constexpr int32_t kMessageWriteCannotOpen = 40197;    // "%1%" = error, "%file" = path
+constexpr int32_t kMessageWriteCannotOpen = 41122;    // "%1%" = path, "%2%" = why
 constexpr int32_t kMessageBadWriteFlags = 40198;
 constexpr int32_t kMessageAppendQuestion = 40199;     // "%1%" = the name as passed
 constexpr int32_t kMessageBadSeparator = 40201;
@@ -200,11 +200,9 @@ std::string SeparatorChars(const Value &sep) {
 }
 
 void ReportCannotWrite(int error, const std::string &path) {
-  char number[16];
-  std::snprintf(number, sizeof number, "0%x", static_cast<unsigned>(error));
   std::string text = LoadMessage(kMessageWriteCannotOpen);
-  ReplacePlaceholder(text, "%1%", number);
-  ReplacePlaceholder(text, "%file", path);
+  ReplacePlaceholder(text, "%1%", path);
+  ReplacePlaceholder(text, "%2%", FailureReason(error));
   ReportText(text, MessageClass::EvaluationError);
 }
 
@@ -349,7 +347,8 @@ void WriteOneTextFile(Value &result, const Value &name, const Value &text, const
   }
   if (!write.Open(osPath, appending)) {
     if (write.folderRefused) ReportFolderRefused(path, osPath, write.error);
-    else if (write.error == kErrorNotRegularFile) ReportWriteFailed(path, write.error);
+    else if (write.error == kErrorNotRegularFile || write.error == kErrorOwnerNotKept)
+      ReportWriteFailed(path, write.error);
     else ReportCannotWrite(write.error, path);
     return;
   }

@@ -21,6 +21,7 @@
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
+#include "objects/definition_changes.h"
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
@@ -63,14 +64,17 @@ constexpr const char *kOneModelOnly = "Only one model may be open at a time";
 constexpr const char *kCannotCreateModel = "Could not create a new model";
 constexpr const char *kAttributeTooLong = "Attribute longer than 255 characters";
 
-// Host error codes: the first class set in this order gives its code.
+// Host error codes: the first class set in this order gives its code. A
+// read error (text that does not scan: "(@)") is a syntax error to the
+// host: it fails the call as one does.
 struct ErrorCodeRule {
   MessageClass messageClass;
   int32_t code;
 };
 constexpr ErrorCodeRule kErrorCodes[] = {
     {MessageClass::ResourceError, 8},   {MessageClass::InternalError, 7},
-    {MessageClass::SyntaxError, 5},     {MessageClass::CommandError, 4},
+    {MessageClass::SyntaxError, 5},     {MessageClass::ReadSyntaxError, 5},
+    {MessageClass::CommandError, 4},
     {MessageClass::EvaluationError, 6}, {MessageClass::UnknownNameError, 9},
     {MessageClass::Warning, 2},         {MessageClass::QuietAbort, 10},
 };
@@ -108,6 +112,17 @@ bool MergedResult() {
   bool failed = HostCallHadAbortingClass() || (HostCallClasses() & ClassBit(MessageClass::QuietAbort)) != 0;
   if (failed) EngineErrorState().abortFlag = true;
   return !failed && !IsAbortFlagSet();
+}
+
+// Whether the call failed only by the classes given: the others it
+// recorded include no aborting one, and it was not stopped quietly.
+bool OnlyClassesFailing(uint16_t classes) {
+  const uint16_t others = static_cast<uint16_t>(HostCallClasses() & ~classes);
+  for (int n = 0; n < kMessageClassCount; ++n) {
+    const MessageClass c = static_cast<MessageClass>(n);
+    if ((ClassAborts(c) || c == MessageClass::QuietAbort) && (others & ClassBit(c)) != 0) return false;
+  }
+  return classes != 0;
 }
 
 void ReportNamed(const char *lead, const char *name, MessageClass c) {
@@ -420,6 +435,7 @@ bool QuorvelEngine_OpenModel(void *handle, const char *filePath) {
       return false;
     }
     OpenModel(spec);
+    const uint16_t definitionFaults = TakeReadDefinitionFaults();
     bool result = MergedResult();
     if (OpenModelId() == 0) {
       // The model reader said so in the output; the host sees it as a
@@ -428,7 +444,10 @@ bool QuorvelEngine_OpenModel(void *handle, const char *filePath) {
       EngineErrorState().abortFlag = true;
       return false;
     }
-    return result;
+    // Faults of the model's own definitions leave it open, each object
+    // waiting for a text that reads: the call answers that the model is
+    // open, and its error code tells of the faults.
+    return result || OnlyClassesFailing(definitionFaults);
   });
 }
 
@@ -443,8 +462,10 @@ bool QuorvelEngine_AddModule(void *handle, const char *filePath, uint8_t hostFla
       return false;
     }
     ObjectId module = hostFlag == 0 ? AddModuleFile(spec) : AddModuleForHost(spec);
+    const uint16_t definitionFaults = TakeReadDefinitionFaults();
     bool result = MergedResult();
-    return module != 0 && result;
+    // As for a model: a module whose definitions fail is added all the same.
+    return module != 0 && (result || OnlyClassesFailing(definitionFaults));
   });
 }
 

@@ -75,6 +75,10 @@ std::set<ObjectId> gFailedInstalls;
 std::vector<ObjectId> gSettingsToApply;
 bool gConfirmations = true;
 bool gUpkeepEnabled = true;
+/* Set while a new definition text is installed as it is typed. */
+bool gTextBeingInstalled = false;
+/* Open RedoneDefinitions scopes. */
+int gRedoneDefinitions = 0;
 
 /* A list-valued setting has no number to apply: its list is computed when
 ** read. */
@@ -113,18 +117,27 @@ class TemporaryObjects {
 
 bool IsFunctionClass(int32_t c) { return c == kClassUserFunction || c == kClassPluginFunction; }
 
-/* After one object of a non-confirming reinstall, the classes a bad
-** definition leaves are cleared so the next object starts clean. */
-/* The faults of a definition that the quiet install clears. Cleared, they
-** no longer count for the host's call either, unless the call had reported
-** them before the install began (`recorded`): the read that installs the
-** definitions succeeded, and the faults stay in the output and on the
-** pending list, reported again when the object is evaluated. */
+/* The faults of a definition that the quiet install clears after each
+** object, so the next object starts clean. Outside a read's own definitions
+** they no longer count for the host's call either, unless the call had
+** reported them before the install began (`recorded`): the faults stay in
+** the output and on the pending list, reported again when the object is
+** evaluated. */
 constexpr MessageClass kDefinitionFaults[] = {MessageClass::ReadSyntaxError, MessageClass::SyntaxError,
                                               MessageClass::UnknownNameError, MessageClass::EvaluationError,
                                               MessageClass::DeclarationError};
 
-void ClearDefinitionErrors(bool confirm, uint16_t recorded) {
+/* While the definitions a read brought are installed (InstallDefinitionsOfRead),
+** their faults stay in the host call's record: the file held them, and the
+** call that read it did not succeed. Objects already waiting when the read
+** began are not the read's: their faults were told to an earlier call, and
+** are cleared from this one's record as before. */
+bool gCountingReadFaults = false;
+std::set<ObjectId> gWaitingBeforeRead;
+/* The classes the read's own definitions added to the call's record. */
+uint16_t gReadFaultsKept = 0;
+
+void ClearDefinitionErrors(bool confirm, uint16_t recorded, ObjectId object) {
   if (confirm || !IsAborted()) return;
   uint16_t faults = 0;
   bool standing = false;
@@ -134,7 +147,13 @@ void ClearDefinitionErrors(bool confirm, uint16_t recorded) {
   }
   if (!standing) return;
   ClearErrorState();
-  ForgetHostCallClasses(static_cast<uint16_t>(faults & ~recorded));
+  const uint16_t fresh = static_cast<uint16_t>(faults & ~recorded);
+  if (gCountingReadFaults && gWaitingBeforeRead.count(object) == 0) {
+    gReadFaultsKept = static_cast<uint16_t>(gReadFaultsKept | (HostCallClasses() & fresh));
+    return;
+  }
+  ForgetHostCallClasses(fresh);
+  RestoreHostCallClasses(gReadFaultsKept);
 }
 
 /* Walks the pending list in ascending order while each step may change it:
@@ -150,7 +169,7 @@ void ForEachPending(bool confirm, Step &&step) {
     const ObjectId id = at.First()->id;
     const uint32_t changes = gPendingChanges;
     step(id);
-    ClearDefinitionErrors(confirm, recorded);
+    ClearDefinitionErrors(confirm, recorded, id);
     if (gPendingChanges == changes || (gPendingChanges == changes + 1 && gPendingRemoved == id)) {
       at = OidList::ShareInner(at.First()->next);
       continue;
@@ -271,6 +290,19 @@ NameText NearMatchKey(const NameText &name) {
 
 void WriteCatalogue(CatalogueItem address) { WriteString(LoadListString(address)); }
 
+/* The question about an unknown identifier cleared its report, which was
+** held back while it was asked. When it made nothing of the name (no
+** question asked, or no answer that creates or renames) the definition stays
+** uninstalled, and the name is reported after all when the text is being
+** installed as it was given or the object's value is needed: the call that
+** did so failed. A text set again only to be installed afresh (a user of a
+** deleted object) fails nothing: it is reported when its value is needed. */
+void ReportUnresolvedName(const NameText &name) {
+  if (EvalDepth() <= 0 && (!gTextBeingInstalled || gRedoneDefinitions > 0)) return;
+  ReportText(LoadListString(kParseUnknownIdentifier) + std::string(NameTextDisplayForm(name).View()),
+             MessageClass::UnknownNameError);
+}
+
 /* The parse loop of definitions and checks: a function's parameters first,
 ** then the parse step, then the unknown-name question, again while the
 ** user takes the default answer. Answers false when the caller is to stop
@@ -365,8 +397,20 @@ void DefinitionTextChanged(ObjectId object) {
   // Any new text may end what made another definition fail (a cycle
   // through this object, say).
   InvalidateUsersOfFailedDefinitions();
+  // A text the read under way gives is the read's own.
+  gWaitingBeforeRead.erase(object);
   RegisterTopModuleMember(object);
-  if (seam::IsInteractive()) ChangeDefinition(object);
+  if (seam::IsInteractive()) {
+    const bool saved = gTextBeingInstalled;
+    gTextBeingInstalled = true;
+    try {
+      ChangeDefinition(object);
+    } catch (...) {
+      gTextBeingInstalled = saved;
+      throw;
+    }
+    gTextBeingInstalled = saved;
+  }
   // The holder of the last typed expression is not evaluated again: the
   // expression was evaluated, and its faults reported, as it was typed.
   if (object != 0 && object == Sysvar63Object()) return;
@@ -398,6 +442,33 @@ void ReinstallPendingDefinitions(bool confirm) {
   ApplySettings(settings);
 }
 
+RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }
+RedoneDefinitions::~RedoneDefinitions() { --gRedoneDefinitions; }
+
+void NoteDefinitionsWaitingBeforeRead() {
+  gWaitingBeforeRead.clear();
+  for (const OidListNode *node = gPending.First(); node != nullptr; node = node->next)
+    gWaitingBeforeRead.insert(node->id);
+  gReadFaultsKept = 0;
+}
+
+void InstallDefinitionsOfRead() {
+  struct Counting {
+    Counting() { gCountingReadFaults = true; }
+    ~Counting() {
+      gCountingReadFaults = false;
+      gWaitingBeforeRead.clear();
+    }
+  } counting;
+  ReinstallPendingDefinitions(false);
+}
+
+uint16_t TakeReadDefinitionFaults() {
+  const uint16_t kept = gReadFaultsKept;
+  gReadFaultsKept = 0;
+  return kept;
+}
+
 /* ---- questions -------------------------------------------------------------------- */
 
 bool AskConfirmation(ObjectId object, int32_t attribute) {
@@ -426,7 +497,10 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
   const NameText name = noted.Length() > 0 ? noted : seam::TokenLookupName();
   seam::SetIdentifierLookupMode(kLookupExact);
   const int32_t wanted = seam::ExpectToken(kTokenOpenParenthesis) ? kClassUserFunction : kClassVariable;
-  if (!seam::OptionFlag(5)) return false;
+  if (!seam::OptionFlag(5)) {
+    ReportUnresolvedName(name);
+    return false;
+  }
 
   seam::PushCommandChannels();
   bool popped = false;
@@ -483,10 +557,11 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
           ObjectAttributeHook(object, textAttribute, 1);
       }
     }
-  } else if (!IsAborted()) {
-    ObjectAttributeHook(object, textAttribute, 1);
   }
+  const bool unresolved = !yes && !IsAborted();
+  if (unresolved) ObjectAttributeHook(object, textAttribute, 1);
   if (!popped) seam::PopCommandChannels();
+  if (unresolved) ReportUnresolvedName(name);
   return yes;
 }
 

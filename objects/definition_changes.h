@@ -47,6 +47,29 @@ void DefinitionTextChanged(ObjectId object);
 /* Installs every pending definition; with confirm false, errors of one
 ** object are cleared so they do not stop the others. */
 void ReinstallPendingDefinitions(bool confirm);
+/* While one lives, definition texts set again unchanged are installed
+** afresh (the users of a deleted object): a name such a text no longer finds
+** is asked about but does not fail the call; it is reported when the
+** object's value is needed. */
+class RedoneDefinitions {
+ public:
+  RedoneDefinitions();
+  ~RedoneDefinitions();
+  RedoneDefinitions(const RedoneDefinitions &) = delete;
+  RedoneDefinitions &operator=(const RedoneDefinitions &) = delete;
+};
+
+/* A file read begins (the outermost one): the definitions waiting now are
+** not the read's own. */
+void NoteDefinitionsWaitingBeforeRead();
+/* Installs the definitions pending after a file was read, as
+** ReinstallPendingDefinitions(false) does, but the faults of the texts the
+** read brought stay in the host call's record (they are cleared from the
+** error state all the same, so one bad definition does not stop the others). */
+void InstallDefinitionsOfRead();
+/* The fault classes the last read's own definitions added to the host call's
+** record, then none. */
+uint16_t TakeReadDefinitionFaults();
 
 /* Asks (while confirmations are enabled) whether to edit the attribute;
 ** answers the reply, false when nothing was asked. */

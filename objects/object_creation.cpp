@@ -125,7 +125,8 @@ ObjectId CreateObject(int32_t classCode, ObjectId id, const NameText &name) {
     made = id == 0 ? TheObjectMap().Create(name, classCode, false)
                    : TheObjectMap().CreateAt(id, name, classCode, false);
   } catch (const xObjectMapFull &) {
-    ReportMessage(kMessageObjectMapFull, MessageClass::CommandError);
+    // A limit of the engine reached, not a fault of the statement.
+    ReportMessage(kMessageObjectMapFull, MessageClass::ResourceError);
   }
   if (made.IsNull()) {
     ReportText(LoadListString(kNoObjectCreated), MessageClass::CommandError);

@@ -7,6 +7,9 @@
 
 #include "objects/attribute_store.h"
 #include "objects/builtin_texts.h"
+#include "objects/class_categories.h"
+#include "objects/object_creation.h"
+#include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
@@ -57,41 +60,104 @@ void CopyBody(const Value &from, Value &to) {
 }
 
 /* The first value inside `value` (itself, an element at any depth of its
-** arrays, or what a reference refers to) whose printed form does not read
-** back; null when there is none. */
-const Value *FirstUnreadable(const Value &value) {
+** arrays, or what a reference refers to) that the test picks; null when
+** there is none. */
+template <class Test>
+const Value *FirstInside(const Value &value, const Test &picks) {
+  if (picks(value)) return &value;
   switch (value.kind) {
-    case kByteBlock:
-    case kOpaque:
-    case kUnusedKind13:
-    case kWarning: return &value;
     case kReference: {
       const Value *inner = ValueAsReference(value);
-      return inner != nullptr ? FirstUnreadable(*inner) : nullptr;
+      return inner != nullptr ? FirstInside(*inner, picks) : nullptr;
     }
     case kArray: {
       if (value.Pointer() == nullptr) return nullptr;
       ArrayBody *body = ValueAsArray(value);
       const int32_t stored = body->IsConstant() ? 1 : body->count;
       for (int32_t i = 1; i <= stored; ++i)
-        if (const Value *inside = FirstUnreadable(body->Element(i))) return inside;
+        if (const Value *inside = FirstInside(body->Element(i), picks)) return inside;
       return nullptr;
     }
     default: return nullptr;
   }
 }
 
+/* A value whose printed form does not read back. */
+bool PrintsUnreadably(const Value &value) {
+  switch (value.kind) {
+    case kByteBlock:
+    case kOpaque:
+    case kUnusedKind13:
+    case kWarning: return true;
+    default: return false;
+  }
+}
+
+/* Whether a table's text, naming the index by its identifier, reads back
+** over that same index: the index is an object of the model (not one an
+** evaluation made for its own use, such as a problem's local index or the
+** limits' index of a sensitivity query, nor a local name) and its
+** identifier finds it. The unnamed index (0) is written as a plain list. */
+bool IndexReadsBack(ObjectId index) {
+  if (index == 0) return true;
+  const ObjectRecord *record = TheObjectMap().Peek(index);
+  if (record == nullptr || record->id != index || record->temporary != 0 || record->classCode == kClassLocalName)
+    return false;
+  const NameText name = ObjectName(index);
+  return name.Length() != 0 && FindObjectByName(name) == index;
+}
+
+/* A table over an index that does not read back as itself. */
+bool IsTableOverUnreadableIndex(const Value &value) {
+  return value.kind == kArray && value.Pointer() != nullptr && ValueAsArray(value)->descriptorKind == kByIndex &&
+         !IndexReadsBack(ArrayIndexOid(value));
+}
+
+bool IsTableOverNamedIndex(const Value &value) {
+  return value.kind == kArray && value.Pointer() != nullptr && ValueAsArray(value)->descriptorKind == kByIndex &&
+         ArrayIndexOid(value) != 0;
+}
+
+/* A table as its text begins: the identifiers of its indexes, outermost
+** first, along its first elements. */
+std::string TableHead(const Value &value) {
+  std::string head = "Table(";
+  const char *separator = "";
+  for (const Value *at = &value; at->kind == kArray && at->Pointer() != nullptr;) {
+    ArrayBody *body = ValueAsArray(*at);
+    if (body->descriptorKind != kByIndex || body->count < 1) break;
+    head += separator;
+    head += ObjectName(ArrayIndexOid(*at)).LowerTail().View();
+    separator = ",";
+    at = &body->Element(1);
+  }
+  return head + ")(...)";
+}
+
+void ReportNotStorable(ObjectId id, const std::string &shown, const char *what) {
+  const std::string name(ObjectName(id).LowerTail().View());
+  ReportText("The value " + shown + " has no text that reads back, so it cannot be stored as " + "the " + what +
+                 " of " + name + "; the " + what + " of " + name + " is unchanged.",
+             MessageClass::EvaluationError);
+}
+
 }  // namespace
 
 bool StorableAsDefinitionText(ObjectId id, const Value &value, const char *what) {
-  const Value *unreadable = FirstUnreadable(value);
-  if (unreadable == nullptr) return true;
-  Tex printed;
-  ValueToText(printed, *unreadable, 0);
-  const std::string name(ObjectName(id).LowerTail().View());
-  ReportText("The value " + std::string(printed.View()) + " has no text that reads back, so it cannot be stored as " +
-                 "the " + what + " of " + name + "; the " + what + " of " + name + " is unchanged.",
-             MessageClass::EvaluationError);
+  if (const Value *unreadable = FirstInside(value, PrintsUnreadably)) {
+    Tex printed;
+    ValueToText(printed, *unreadable, 0);
+    ReportNotStorable(id, std::string(printed.View()), what);
+    return false;
+  }
+  // An array over the object alone is stored over no index, whatever the
+  // object is.
+  if (IsArrayOverItselfOnly(value, id)) return true;
+  const Value *table = FirstInside(value, IsTableOverUnreadableIndex);
+  if (table == nullptr) return true;
+  // The whole value is named when it is a table itself, else the table
+  // inside it that cannot be written.
+  ReportNotStorable(id, TableHead(IsTableOverNamedIndex(value) ? value : *table), what);
   return false;
 }
 

@@ -58,8 +58,11 @@ Value OwnListAsPlainList(const Value &value, ObjectId id);
 ** references, one whose printed form does not read back (an optimization
 ** problem or other opaque object, printed as its name between guillemets;
 ** a memory block; a Warning) may not: its text would fail to read when the
-** object is next computed or the model opened. Then this reports, as an
-** evaluation error, that the text is left as it was, and answers false. */
+** object is next computed or the model opened. Nor may a table over an index
+** its identifier does not find again (an index an evaluation made for its
+** own use, such as a problem's local index): its text would read as
+** another index or none. Then this reports, as an evaluation error, that
+** the text is left as it was, and answers false. */
 bool StorableAsDefinitionText(ObjectId id, const Value &value, const char *what);
 /* WriteValueTextToAttribute, then the host is told of the text attribute. */
 void SetAttributeValueText(ObjectId id, int32_t n, const Value &value);

@@ -100,11 +100,13 @@ struct Collector {
   OwnedFd fd;
   std::string *text;
   size_t limit;
+  size_t *written;  // counts every byte read, kept or dropped; may be null
 
   // Reads what is there; closes the stream at its end or on an error.
   void Read(char *buffer) {
     const ssize_t n = read(fd.Get(), buffer, kReadChunk);
     if (n > 0) {
+      if (written != nullptr) *written += static_cast<size_t>(n);
       const size_t room = limit - text->size();
       text->append(buffer, static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room);
     } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
@@ -155,8 +157,8 @@ ConsoleRun RunConsoleProgram(const ConsoleProgram &program, std::string_view inp
                              const std::function<bool()> &stopRequested) {
   ConsoleRun run;
   OwnedFd inRead, inWrite;
-  Collector out{OwnedFd(), &run.output, outputLimit};
-  Collector err{OwnedFd(), &run.errorOutput, outputLimit};
+  Collector out{OwnedFd(), &run.output, outputLimit, &run.outputWritten};
+  Collector err{OwnedFd(), &run.errorOutput, outputLimit, nullptr};
   OwnedFd outWrite, errWrite;
   if (!MakeChildPipe(inRead, inWrite) || !MakeChildPipe(out.fd, outWrite) || !MakeChildPipe(err.fd, errWrite)) {
     run.error = errno;
@@ -203,6 +205,7 @@ ConsoleRun RunConsoleProgram(const ConsoleProgram &program, std::string_view inp
       if (stopRequested()) {
         run.output = std::string();
         run.errorOutput = std::string();
+        run.outputWritten = 0;
         run.outcome = ConsoleRun::Outcome::kStopped;
         return run;  // the guard kills and reaps the child
       }

@@ -36,13 +36,15 @@ struct ConsoleRun {
   int error = 0;
   std::string output;       // what the child wrote to standard output
   std::string errorOutput;  // and to standard error
+  size_t outputWritten = 0;  // bytes the child wrote to standard output, kept or not
 };
 
 // Starts the program with `input` on its standard input and collects both
 // output streams at once until the child has ended and both streams are
 // closed (a grandchild holding them keeps the call waiting). Each stream
 // keeps at most outputLimit bytes; the rest is read and dropped, so the
-// child never blocks on a full pipe. Input the child does not read is
+// child never blocks on a full pipe (outputWritten tells that standard
+// output was cut). Input the child does not read is
 // dropped when it ends; the caller's thread never receives SIGPIPE.
 // stopRequested is asked at least every 10 ms while the child runs; when
 // it answers true the child's process group is killed, the child reaped,

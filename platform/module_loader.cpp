@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include "platform/library_trial_load.h"
 #include "platform/shared_object_file.h"
 
 namespace vosk::platform {
@@ -16,9 +17,19 @@ std::string InDirectory(const std::string &path, const std::string &directory) {
   return directory.back() == '/' ? directory + path : directory + "/" + path;
 }
 
+// The loader's text with its control characters (a damaged file's bytes
+// it quotes, a line end among them) shown as '?'.
+std::string OnOneLine(const char *text) {
+  std::string line(text);
+  for (char &c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return line;
+}
+
 }  // namespace
 
-LoadedModule LoadModule(const std::string &path, const std::string &defaultDirectory, std::string &error) {
+LoadedModule LoadModule(const std::string &path, const std::string &defaultDirectory,
+                        std::span<const char *const> exports, std::string &error) {
   LoadedModule module;
   error.clear();
   if (path.empty()) {
@@ -27,9 +38,10 @@ LoadedModule LoadModule(const std::string &path, const std::string &defaultDirec
   }
   const std::string full = InDirectory(path, defaultDirectory);
   // A truncated or foreign file would fault the process inside the loader,
-  // and a named pipe would block it: neither reaches it.
+  // a named pipe would block it, and a damaged dynamic section would fault
+  // it too: none reaches it.
   std::string why;
-  if (!IsCompleteSharedObject(full, why)) {
+  if (!IsCompleteSharedObject(full, why) || !LoadsWithoutHarm(full, exports, why)) {
     error = full + ": " + why;
     return module;
   }
@@ -37,7 +49,7 @@ LoadedModule LoadModule(const std::string &path, const std::string &defaultDirec
   void *library = dlopen(full.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) {
     const char *why = dlerror();
-    error = why != nullptr ? why : full + ": cannot be loaded";
+    error = why != nullptr ? OnOneLine(why) : full + ": cannot be loaded";
     return module;
   }
   // dladdr names the load address of the object that holds an address; the
@@ -75,11 +87,20 @@ thread_local std::string lastError;
 
 void KeepLoaderError() {
   const char *text = dlerror();
-  lastError = text != nullptr ? text : "";
+  lastError = text != nullptr ? OnOneLine(text) : "";
 }
 }  // namespace
 
-ModuleHandle LoadModule(const std::string &path) {
+ModuleHandle LoadModule(const std::string &path, std::span<const char *const> exports) {
+  // The checks of a plug-in's file: a path is looked at before the loader
+  // sees it; a bare name, which only the loader's search resolves, has its
+  // trial load alone (which a file cut short or a pipe fails as well).
+  std::string why;
+  if ((path.find('/') != std::string::npos && !IsCompleteSharedObject(path, why)) ||
+      !LoadsWithoutHarm(path, exports, why)) {
+    lastError = path + ": " + why;
+    return nullptr;
+  }
   ModuleHandle module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) KeepLoaderError();
   return module;

@@ -472,12 +472,21 @@ bool SaveDocument(const std::string &path, const Document &doc) {
   }
   mode_t mode = 0644;
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) mode = st.st_mode & 07777;
 
   std::string temp = target.string() + ".tmp-" + Decimal(static_cast<unsigned long>(::getpid()));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, FormatDocument(doc)) && ::fsync(fd) == 0;
+  // The new file is the old one's: another user's file replaced by the
+  // super-user stays that user's, with its mode (which the change of owner
+  // may clear, so it is set again). Where the owner cannot be kept, the
+  // file is not replaced.
+  struct stat made {};
+  const bool otherOwner =
+      exists && (::fstat(fd, &made) != 0 || made.st_uid != st.st_uid || made.st_gid != st.st_gid);
+  bool ok = !otherOwner || (::fchown(fd, st.st_uid, st.st_gid) == 0 && ::fchmod(fd, mode) == 0);
+  ok = ok && WriteAll(fd, FormatDocument(doc)) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());

@@ -14,6 +14,7 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kMessageNotRegularFile = 41101;
+constexpr int32_t kMessageOwnerNotKept = 41120;
 
 }  // namespace
 
@@ -50,6 +51,7 @@ int OpenWithoutWaiting(const std::string &osPath, int flags, bool characterDevic
 
 std::string FailureReason(int error) {
   if (error == kErrorNotRegularFile) return LoadMessage(kMessageNotRegularFile);
+  if (error == kErrorOwnerNotKept) return LoadMessage(kMessageOwnerNotKept);
   // strerror_r in its GNU form answers a text that may not be the buffer.
   char buffer[256];
   return std::string(strerror_r(error, buffer, sizeof buffer));

@@ -20,6 +20,9 @@ namespace vosk {
 // A reason beside the system's errno values: the path names a pipe, a
 // socket or a device where a regular file is needed.
 inline constexpr int kErrorNotRegularFile = -1;
+// The file to be replaced belongs to an owner or group that the file
+// replacing it cannot be given (file_replacement.h).
+inline constexpr int kErrorOwnerNotKept = -2;
 
 // Opens `osPath` with `flags` (O_NONBLOCK and O_CLOEXEC are added) and
 // answers the descriptor, made blocking again, or -1 with `error` set: the

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "runtime/file_failures.h"
+
 namespace vosk {
 
 namespace {
@@ -69,14 +71,43 @@ int CreateTemporaryFor(const std::string &target, std::string &temporary, int &e
   }
   temporary.assign(buffer.data());
   const mode_t mode = exists ? (existing.st_mode & 07777) : (kNewFileMode & ~ProcessUmask());
-  if (fchmod(fd, mode) != 0) {
-    error = errno;
+  // The owner first: a change of owner clears the set-id bits that the mode
+  // then puts back.
+  struct stat made;
+  const bool otherOwner = exists && (fstat(fd, &made) != 0 || made.st_uid != existing.st_uid ||
+                                     made.st_gid != existing.st_gid);
+  const bool ownerKept = !otherOwner || fchown(fd, existing.st_uid, existing.st_gid) == 0;
+  if (!ownerKept || fchmod(fd, mode) != 0) {
+    error = !ownerKept && errno == EPERM ? kErrorOwnerNotKept : errno;
     close(fd);
     unlink(temporary.c_str());
     temporary.clear();
     return -1;
   }
   return fd;
+}
+
+bool WriteWhole(int descriptor, std::string_view bytes, int &error) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(descriptor, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  struct stat written;
+  if (fstat(descriptor, &written) != 0) {
+    error = errno;
+    return false;
+  }
+  if (static_cast<size_t>(written.st_size) != bytes.size()) {
+    error = EIO;
+    return false;
+  }
+  return true;
 }
 
 bool FinishTemporary(int descriptor, int &error) {

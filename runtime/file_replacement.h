@@ -9,9 +9,13 @@
 //      a pipe) is refused: it cannot be replaced whole;
 //   3. the temporary file is created beside the resolved target with an
 //      unpredictable name and O_EXCL (mkstemp), so no planted file or link
-//      is followed, and it takes the target's permission bits;
+//      is followed, and it takes the target's owner, group and permission
+//      bits (a replacement by root keeps another user's file that user's);
+//      where the owner cannot be kept the replacement is refused;
 //   4. the writer writes it, checking every write; it is synced to disk and
-//      closed, checking both;
+//      closed, checking both. A writer whose bytes come from elsewhere
+//      (a library's output, captured_library_output.h) writes them with
+//      WriteWhole, which also compares the size on disk;
 //   5. it is renamed over the resolved target. The target holds either its
 //      old or its new content, whole, whatever fails on the way.
 // A hard-linked target gets a new file under its name: the other names keep
@@ -24,6 +28,7 @@
 #define VOSK_RUNTIME_FILE_REPLACEMENT_H
 
 #include <string>
+#include <string_view>
 
 namespace vosk {
 
@@ -35,9 +40,16 @@ std::string ResolveLinkedPath(const std::string &path);
 // Creates the temporary file for replacing `target`, beside it. Answers
 // its open descriptor (writing only) and its path, or -1 with `error` set:
 // EISDIR or EINVAL for a target that is no regular file, else the system's
-// code. The caller writes, then calls FinishTemporary and MoveTemporaryOver
-// (or DiscardTemporary).
+// code (kErrorOwnerNotKept, file_failures.h, when the target's owner or
+// group cannot be given to it). The
+// caller writes, then calls FinishTemporary and MoveTemporaryOver (or
+// DiscardTemporary).
 int CreateTemporaryFor(const std::string &target, std::string &temporary, int &error);
+
+// Writes all of `bytes` to the descriptor, retrying short writes, and
+// confirms that the file then holds exactly that many bytes. False, with
+// the system's code (EIO for a size that differs), when it does not.
+bool WriteWhole(int descriptor, std::string_view bytes, int &error);
 
 // After the writes: syncs and closes the descriptor. False, with the system's
 // code, when either fails: the data may not be on disk.

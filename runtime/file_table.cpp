@@ -89,14 +89,22 @@ void NotifyFileError(int32_t code) {
 }  // namespace
 
 // A failed open names the file, and why when the reason is more than a
-// missing file to read (the message users have always seen for that).
+// missing file to read (the message users have always seen for that). A
+// file the statement named to read and that is not there is the
+// statement's fault (a command error); a file to write that the system
+// refuses is not (an evaluation error, as a failed write is), and no open
+// file left, the engine's or the process's, is a limit reached (a resource
+// error).
 void ReportOpenFailure(std::string_view path, FileOpenMode mode, int error) {
   std::string text = Catalogue(kFileOpenFailedLead);
   text.append(path);
   text += Catalogue(kFileOpenFailedTail);
   if (mode != FileOpenMode::Read || (error != ENOENT && error != ENOTDIR && error != 0))
     text += ": " + FailureReason(error);
-  Services().reportText(text, MessageClass::CommandError);
+  const MessageClass c = error == EMFILE || error == ENFILE ? MessageClass::ResourceError
+                         : mode == FileOpenMode::Read     ? MessageClass::CommandError
+                                                          : MessageClass::EvaluationError;
+  Services().reportText(text, c);
   NotifyFileError(-1);
 }
 

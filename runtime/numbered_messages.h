@@ -38,6 +38,8 @@ inline constexpr int32_t kMessageSaveTargetIrregular = 41004;  // "%1%" = the pa
 inline constexpr int32_t kMessageXmlControlCharacter = 41005;  // "%1%" object, "%2%" attribute
 inline constexpr int32_t kMessageCopyLacksLinkedFile = 41031;     // "%1%" the copy, "%2%" the module
 inline constexpr int32_t kMessageCopyLacksLinkedChanges = 41032;  // "%1%" the copy, "%2%" the module
+inline constexpr int32_t kMessageSaveOntoModuleFile = 41036;      // "%1%" the target, "%2%" the module
+inline constexpr int32_t kMessageNulInExactText = 41037;          // "%1%" the attribute and its object
 
 // The raw text of a message, or none when the table has no such id.
 std::optional<std::string_view> MessageResource(int32_t messageId);

@@ -3,8 +3,12 @@
 #include "scripts/exact_text_form.h"
 
 #include <cstdint>
+#include <string>
 
 #include "platform/hex_digits.h"
+#include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
 #include "scripts/script_reading.h"
 
 namespace vosk {
@@ -127,6 +131,12 @@ std::string QuotedExactText(std::string_view text) {
 std::string UnquotedExactText(std::string_view line) {
   if (!HasExactQuotes(line)) return std::string(line);
   return UnescapeExactText(line.substr(1, line.size() - 2));
+}
+
+bool RefuseNulInExactText(std::string_view text, std::string_view what) {
+  if (text.find('\0') == std::string_view::npos) return false;
+  ReportMessage1(kMessageNulInExactText, std::string(what).c_str(), MessageClass::ReadSyntaxError);
+  return true;
 }
 
 bool ReadingExactTexts() { return gReadingExactTexts; }

@@ -59,6 +59,13 @@ std::string QuotedExactText(std::string_view text);
 // taken off and the escapes undone); one without the quotes stands as it is.
 std::string UnquotedExactText(std::string_view line);
 
+// An exact text read from a file that holds a NUL byte (written "\x00"):
+// no text keeps one, for the text store ends a text there, so such a text
+// is never set, not even cut short. Reports the line (`what` names the
+// attribute and its object) as a syntax error of the file read and answers
+// true; answers false for any other text.
+bool RefuseNulInExactText(std::string_view text, std::string_view what);
+
 // Whether the text model file being read holds exact texts: set by its
 // version statement, and only ever for the file being read.
 bool ReadingExactTexts();

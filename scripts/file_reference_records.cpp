@@ -9,6 +9,7 @@
 #include "runtime/catalogue_addresses.h"
 #include "runtime/file_table.h"
 #include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
 #include "runtime/paths.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
@@ -37,6 +38,7 @@ constexpr int kOldDirectoryField = 3;
 constexpr int kOldNameField = 4;
 // A first number of -1 marks a record with no file to write.
 constexpr int32_t kNoFileFirst = -1;
+constexpr int32_t kMessageReadOnlyModuleFile = 41121;  // "%1%" = class and name, "%2%" = the file
 constexpr int32_t kNoVolume = -1;
 
 std::string Field(const PStr255 &record, int n) {
@@ -421,9 +423,16 @@ bool ModuleFileSpec(ObjectId module, bool ask, bool copy, FileSpec &out) {
   if (hasFile && !ask && !copy) {
     ObjectRecordFileSpec(module, record, out, 0);
     // The path is absolute; a relative one is taken in the current directory.
-    bool readOnly = IsAbsolutePath(out.path) ? IsReadOnlyFile(std::string(out.path.View()).c_str())
-                                             : IsReadOnlyInCurrentDirectory(out);
-    if (readOnly) copy = true;
+    const bool readOnly = IsAbsolutePath(out.path) ? IsReadOnlyFile(std::string(out.path.View()).c_str())
+                                                   : IsReadOnlyInCurrentDirectory(out);
+    // Its file is there but may not be written: the system's refusal, said
+    // with the file, not the statement's fault.
+    if (readOnly) {
+      ReportMessage2(kMessageReadOnlyModuleFile, std::string(nameNow.View()).c_str(), OsPath(out.path.View()).c_str(),
+                     MessageClass::EvaluationError);
+      ClearFileSpec(out);
+      return false;
+    }
   }
   // A save that writes nothing must not pass for a successful one.
   if (!hasFile || ask || copy || !FileSpecIsSet(out)) {

@@ -28,6 +28,7 @@
 #include "scripts/file_reference_records.h"
 #include "scripts/file_spec_services.h"
 #include "scripts/file_specs.h"
+#include "scripts/files_kept_by_modules.h"
 #include "scripts/io_channels.h"
 #include "scripts/statement_services.h"
 #include "scripts/xml_writer.h"
@@ -167,6 +168,13 @@ void ModelDocument::SaveModel() {
     ReportText(LoadListString(kNoModelOpen), MessageClass::CommandError);
     return;
   }
+  // A model whose record was pointed at the file of one of its modules (a
+  // host's save to a new path) is refused before anything else is asked.
+  if (OidListContains(Model(), changed_)) {
+    FileSpec own;
+    ObjectFileSpec(Model(), own);
+    if (RefuseFileOfAnotherModule(own, [this](ObjectId id) { return id == Model(); })) return;
+  }
   // Every file the save will write must have a target before the first is
   // written; the files are then replaced together or not at all.
   if (!EveryChangedFileHasTarget(Model())) return;
@@ -206,7 +214,8 @@ bool ModelDocument::EveryChangedFileHasTarget(ObjectId module) {
   const bool namesNoFile = module != Model() && GetTextAttribute(module, kAttrFileReference).IsEmpty();
   if (!namesNoFile && !OidListContains(module, changed_)) return true;
   FileSpec target;
-  return ModuleFileSpec(module, false, false, target);  // reports a module without one
+  if (!ModuleFileSpec(module, false, false, target)) return false;  // reports a module without one
+  return !RefuseFileOfAnotherModule(target, [module](ObjectId id) { return id == module; });
 }
 
 bool ModelDocument::SharesEnclosingFile(ObjectId module) {
@@ -267,7 +276,15 @@ bool ModelDocument::CopyHoldsWholeTree(ObjectId module, const FileSpec &target) 
 
 void ModelDocument::SaveModule(ObjectId module, bool ask, bool copy, const FileSpec *target) {
   BeforeSave();
-  if (target != nullptr && !CopyHoldsWholeTree(module, *target)) {
+  // The file of another module of the model is that module's only copy.
+  if (target != nullptr && RefuseFileOfAnotherModule(*target, [module](ObjectId id) { return id == module; })) {
+    OnModelStateChanged();
+    return;
+  }
+  // A result file writes what every module holds in its own rows; only a
+  // model file names the modules of files of their own by their files.
+  const bool modelFile = target != nullptr && (FileSpecIsXml(*target) || current_ == writers_[0]);
+  if (modelFile && !CopyHoldsWholeTree(module, *target)) {
     OnModelStateChanged();
     return;
   }
@@ -339,6 +356,11 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy, const 
   FileSpec target;
   if (named != nullptr) target = *named;
   else if (!ModuleFileSpec(module, ask, copy, target)) {
+    saveFailed_ = true;
+    return false;
+  }
+  // The file of another module of the model is that module's only copy.
+  if (RefuseFileOfAnotherModule(target, [module](ObjectId id) { return id == module; })) {
     saveFailed_ = true;
     return false;
   }

@@ -331,6 +331,7 @@ void DeleteObjectAndReferences(ObjectId object) {
   // A parsed definition still names the deleted object: its text is set
   // again, so the user and what depends on it compute afresh and report
   // the missing name instead of a result kept from the object.
+  RedoneDefinitions redone;
   UpdateEachUser(parsedUsers, [](ObjectId user) {
     Tex text = GetTextAttribute(user, kAttrDefinitionText);
     if (!text.IsEmpty()) SetTextAttribute(user, kAttrDefinitionText, text);

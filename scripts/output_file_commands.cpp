@@ -14,6 +14,7 @@
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/module_writer.h"
+#include "objects/object_creation.h"
 #include "objects/object_moves.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
@@ -27,6 +28,7 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
 #include "scripts/file_specs.h"
+#include "scripts/files_kept_by_modules.h"
 #include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
 #include "scripts/model_document.h"
@@ -34,6 +36,7 @@
 #include "scripts/script_arguments.h"
 #include "scripts/script_reading.h"
 #include "scripts/statement_services.h"
+#include "scripts/text_model_writer.h"
 
 namespace vosk {
 
@@ -200,10 +203,32 @@ bool FileHoldsListedModules(const FileSpec &spec, const OidList &list) {
   return true;
 }
 
+/* A file of definitions is a text model file: it is written by the model
+** file's own writer, so every text comes back as it was (a text the plain
+** line would change takes the exact form). The model's settings go with
+** the model; each listed module is written with its contents, linked
+** modules inside it as references to their files. */
+void WriteDefinitionsFile(const OidList &list) {
+  TextModelWriter writer;
+  writer.BeginFile();
+  const ObjectId model = TheStatementServices().openModelId();
+  if (model != 0 && ObjectClass(model) == kClassModel && OidListContains(model, list)) writer.WriteModelSettings();
+  writer.WriteModelExtras();
+  for (OidListNode *x = list.First(); x != nullptr && !Stopped(); x = x->next) {
+    if (ObjectById(x->id) == nullptr) continue;
+    if (IsModuleLike(x->id)) writer.WriteModule(x->id);
+    else writer.WriteObject(x->id);
+  }
+}
+
 }  // namespace
 
 void WriteObjectsToFile(FileSpec spec, bool selection, bool copy, bool currentModule, const OidList &list,
                         int32_t mode) {
+  // A listed module may be written to its own file; the file of any other
+  // module of the model is that module's only copy.
+  if (!selection && RefuseFileOfAnotherModule(spec, [&list](ObjectId id) { return OidListContains(id, list); }))
+    return;
   if (!selection && mode == kDefinitionMode && !FileHoldsListedModules(spec, list)) return;
   const int32_t kept = ExchangeSystemVariable41(kModelFileSave);
   WriteCatalogueLine(kObjectsWrittenLine);
@@ -215,8 +240,12 @@ void WriteObjectsToFile(FileSpec spec, bool selection, bool copy, bool currentMo
         OpenOutputChannel(FileSpecIsXml(spec) ? kXmlModelChannel : kTextModelChannel, spec, existed);
     if (channel != kCommandOutputChannel) {
       SetOutputChannel(channel);
-      WriteModelFileHeader();
-      WriteListedObjects(list, reinterpret_cast<void *>(static_cast<intptr_t>(mode)), currentModule, false);
+      if (mode == kDefinitionMode && !IsWritingXml()) {
+        WriteDefinitionsFile(list);
+      } else {
+        WriteModelFileHeader();
+        WriteListedObjects(list, reinterpret_cast<void *>(static_cast<intptr_t>(mode)), currentModule, false);
+      }
       FlushChannelBuffer(channel);
       // An abort while writing discards the temporary file at the close.
       written = !IsAborted();

@@ -2,6 +2,7 @@
 #include "scripts/script_reading.h"
 
 #include <cctype>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "objects/remembered_objects.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
+#include "runtime/file_failures.h"
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
@@ -143,7 +145,7 @@ void FinishModelAfterRead() {
   }
   // Definitions read from the file were only stored as texts; install them
   // now that every object they may name exists, functions' parameters first.
-  ReinstallPendingDefinitions(false);
+  InstallDefinitionsOfRead();
   std::vector<ObjectId> modules;
   TheObjectMap().VisitAll([&](const ObjRef &r) {
     if (ClassInCategory(r->classCode, kModuleLikeCategory) && !IsStartModule(r->id) &&
@@ -201,7 +203,7 @@ void ReadScriptFile(int32_t, FileSpec spec) {
   if (attributes > 0 && (attributes & kFileAttributeDirectory) != 0) {
     // A folder reads as an endless error, never as a script.
     ReportText(LoadListString(kFileOpenFailedLead) + std::string(spec.path.View()) +
-                   LoadListString(kFileOpenFailedTail),
+                   LoadListString(kFileOpenFailedTail) + ": " + FailureReason(EISDIR),
                MessageClass::CommandError);
     return;
   }
@@ -223,6 +225,7 @@ void ReadScriptFile(int32_t, FileSpec spec) {
   const bool restoreDots =
       xml || (includer >= kFirstInputFileChannel && includer <= kLastInputFileChannel);
   const bool dots = IsIdentifierChar('.');
+  if (includer < kFirstInputFileChannel || includer > kLastInputFileChannel) NoteDefinitionsWaitingBeforeRead();
   try {
     ReadScriptStream(channel);
   } catch (...) {

@@ -1,6 +1,7 @@
 // statement_dispatcher.cpp - one statement: its first token decides.
 #include "scripts/statement_dispatcher.h"
 
+#include <optional>
 #include <string>
 
 #include "host/command_channel.h"
@@ -117,13 +118,18 @@ void NoteDefinitionRead(ObjectId object, const Tex &text) {
 }
 
 /* The text of an attribute line. A file that declared exact texts may hold
-** it in the exact form; typed input never does, whatever it declared. */
-Tex ReadAttributeText() {
+** it in the exact form; typed input never does, whatever it declared. An
+** exact text that holds a NUL is refused (reported, naming the attribute n
+** of the object called `name`): the answer is then empty and nothing may
+** be set. */
+std::optional<Tex> ReadAttributeText(int32_t n, std::string_view name) {
   const Tex text = ReadRestOfInput(0);
   const IoChannel input = Channels().currentInput;
   const bool fromFile = input >= kFirstInputFileChannel && input <= kLastInputFileChannel;
   if (!fromFile || !ReadingExactTexts() || !HasExactQuotes(text.View())) return text;
   const std::string exact = UnquotedExactText(text.View());
+  const std::string what = std::string(BuiltinObjectName(kClassAttribute, n).View()) + " " + std::string(name);
+  if (RefuseNulInExactText(exact, what)) return std::nullopt;
   return TexFromChars(exact.data(), static_cast<int32_t>(exact.size()));
 }
 
@@ -133,9 +139,11 @@ void SetAttributeFromStatement(ObjectId object, int32_t n) {
     return;
   }
   // The rename reads the new identifier from the statement itself.
-  Tex text = n == kAttrIdentifier ? Tex() : ReadAttributeText();
-  if (n == kAttrDefinitionText) NoteDefinitionRead(object, text);
-  SetObjectAttribute(&object, n, text);
+  std::optional<Tex> text = Tex();
+  if (n != kAttrIdentifier) text = ReadAttributeText(n, ObjectIdentifierText(object).View());
+  if (!text) return;
+  if (n == kAttrDefinitionText) NoteDefinitionRead(object, *text);
+  SetObjectAttribute(&object, n, *text);
 }
 
 void ReportBadAttributeStatement(int32_t n, bool withMiddle) {
@@ -301,8 +309,9 @@ bool KeepLinkTextStatement(int32_t n) {
     return true;
   }
   const std::string name(typed.View());
-  const Tex value = ReadAttributeText();
-  if (KeepUnresolvedLinkText(CurrentModule(), name, n, value)) return true;
+  const std::optional<Tex> value = ReadAttributeText(n, name);
+  if (!value) return true;
+  if (KeepUnresolvedLinkText(CurrentModule(), name, n, *value)) return true;
   (void)ReportNoSuchName(typed);
   return true;
 }

@@ -145,10 +145,12 @@ class XmlAttributeHandler : public XmlTagHandler {
   // exact: the element holds its text in the exact form.
   XmlAttributeHandler(XmlDocumentReader *reader, ObjectId object, int32_t n, bool exact)
       : XmlTagHandler(reader), object_(object), n_(n), exact_(exact) {}
-  XmlTagHandler *CreateChild(const char *, const char **) override {
-    ok = false;
-    return nullptr;
-  }
+  // An element inside the text is passed over with its contents, as any
+  // element the reader does not know: the text around it stays the
+  // attribute's, and the read goes on. Ending the read there would open a
+  // model without every later object and no word of it, which the next
+  // save would write over the whole file.
+  XmlTagHandler *CreateChild(const char *, const char **) override { return new XmlSkipHandler(reader_); }
   bool Text(const char *text, int length) override {
     // Line ends inside a plain attribute text are stored as CR, wherever
     // the parser splits the character data; the exact form writes its own
@@ -158,6 +160,7 @@ class XmlAttributeHandler : public XmlTagHandler {
   }
   bool End() override {
     if (exact_) text_ = UnescapeExactText(text_);
+    if (exact_ && RefuseNulInExactText(text_, AttributeAndObjectName())) return XmlTagHandler::End();
     const Tex text = TexFromChars(text_.data(), static_cast<int32_t>(text_.size()));
     if (keptFor_ != nullptr) KeepUnresolvedLinkTextOf(keptFor_->linkHolder, keptFor_->linkRecord, n_, text);
     else SetObjectAttribute(&object_, n_, text);
@@ -167,6 +170,11 @@ class XmlAttributeHandler : public XmlTagHandler {
   void KeepFor(const XmlObjectHandler *include) { keptFor_ = include; }
 
  private:
+  std::string AttributeAndObjectName() const {
+    return std::string(BuiltinObjectName(kClassAttribute, n_).View()) + " " +
+           std::string(ObjectIdentifierText(object_).View());
+  }
+
   ObjectId object_;
   int32_t n_;
   bool exact_;

@@ -28,6 +28,7 @@
 #include "runtime/numbered_messages.h"
 #include "runtime/paths.h"
 #include "runtime/tex.h"
+#include "runtime/text_limit_warning.h"
 #include "runtime/value.h"
 #include "scripts/default_directories.h"
 
@@ -166,6 +167,9 @@ void RunConsoleProcess(Value &result, const std::string &program, const std::str
     if (showErr == kErrorsAsError) return;
   }
   const std::string_view output = UpToNul(run.output);
+  // Output past the longest text was read and dropped: a result that looks
+  // whole must be. (A NUL before the limit ends the text there anyway.)
+  if (output.size() == run.output.size()) WarnWhenTextCut(static_cast<int64_t>(run.outputWritten));
   result.SetText(TexFromChars(output.data(), static_cast<int32_t>(output.size())));
 }
 

@@ -38,6 +38,7 @@ AutomationState &TheAutomationState();
 
 // The error codes the members set themselves.
 enum AutomationCode : int16_t {
+  kAutoStatementError = 4,  // a command error, as the engine's own code 4
   kAutoUninitialized = 20,
   kAutoBadParameter = 21,
   kAutoValueNotInIndex = 22,

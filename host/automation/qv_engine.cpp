@@ -460,7 +460,12 @@ com::HRESULT QVEngine::OpenModel(com::BSTR *pathArgument, com::BSTR *result) {
     const bool opened = r || (!heldBefore && OpenModelId() != 0);
     if (!opened) {
       if (s.photoFlag != 0) AppendLogEntry();
-      if (s.errorCode == 0) s.errorCode = kAutoNotFound;
+      // The file is there (a missing one was told above): what the engine
+      // found wrong with it is the code, never "could not be found". Its
+      // codes and the automation's agree from 2 to 10; an open that
+      // reported nothing is a statement that did not succeed.
+      if (s.errorCode == 0) s.errorCode = QuorvelEngine_GetError(Handle());
+      if (s.errorCode == 0) s.errorCode = kAutoStatementError;
       *result = NewBstr(u"");
       return com::S_OK;
     }

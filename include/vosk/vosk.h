@@ -8,7 +8,15 @@
 ** once. Texts are 8-bit C strings. Calls that act on the model answer true
 ** when nothing went wrong, except QuorvelEngine_RenameObject, which answers
 ** true once it found the object, whatever the renaming then reported (a
-** name in use, an invalid name): read QuorvelEngine_GetError after it.
+** name in use, an invalid name): read QuorvelEngine_GetError after it,
+** and QuorvelEngine_OpenModel and QuorvelEngine_AddModule, which answer
+** true once the model is open or the module added although definitions the
+** file holds failed to install (each is reported, and the error code says
+** so; they wait until they are used).
+** QuorvelEngine_ReadFile fails when a statement of the file or a definition
+** it gave reported an error, also when the reading went on after it; a
+** definition left failing by an earlier call and reported again does not
+** fail it.
 ** Names are looked up by their first 20 characters, in any case. A text
 ** given to QuorvelEngine_SetAtt holds at most 255 characters (a longer one
 ** is refused with "Attribute longer than 255 characters", error code 4);
@@ -25,7 +33,8 @@
 **    0  no error
 **    2  a warning only (the call still answered true)
 **    4  a command error (a statement or argument the engine cannot take)
-**    5  a syntax error in a statement or a definition
+**    5  a syntax error in a statement or a definition (a text that does
+**       not scan, such as "(@)", included)
 **    6  an evaluation error
 **    7  an internal error
 **    8  a resource error (out of memory, a limit of the engine reached)

@@ -24,6 +24,11 @@ namespace {
 
 SolverEntryPoints entries;
 
+// The entry points' names, in the table's order.
+#define VOSK_SOLVER_ENTRY_NAME(name) #name,
+constexpr const char *kEntryPointNames[] = {VOSK_SOLVER_ENTRY_POINTS(VOSK_SOLVER_ENTRY_NAME)};
+#undef VOSK_SOLVER_ENTRY_NAME
+
 // The problem types whose limits a load asks for, in the order asked.
 constexpr int32_t kLimitQueries[] = {VOSKOPT_TYPE_LP, VOSKOPT_TYPE_QP, VOSKOPT_TYPE_MIP, VOSKOPT_TYPE_NLP};
 
@@ -62,7 +67,7 @@ bool LoadSolverLibrary() {
   entries = SolverEntryPoints{};
   const std::string file = SolverLibraryFile(ReadMachineSetting(kSettingSolverDll), platform::EngineLibraryPath());
   if (file.empty()) return false;
-  platform::ModuleHandle module = platform::LoadModule(file);
+  platform::ModuleHandle module = platform::LoadModule(file, kEntryPointNames);
   if (module == nullptr) return false;
 #define VOSK_BIND_SOLVER_ENTRY(name) \
   entries.name = reinterpret_cast<decltype(entries.name)>(platform::ModuleSymbol(module, #name));

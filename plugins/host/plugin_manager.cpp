@@ -49,10 +49,21 @@ constexpr const char *kNotLoaded = "Error: The plug-in %s was not loaded: ";
 constexpr const char *kAlreadyLoaded = " is already loaded as the plug-in ";
 constexpr const char *kFailedToStart = "Error: The plug-in %s failed to start: ";
 constexpr const char *kNotAllDefined = "Error: The plug-in %s could not define all it brings: ";
+constexpr const char *kRefusedName = "Error: The plug-in %s could not define ";
 constexpr const char *kUnknownException = "an exception of unknown type";
 constexpr const char *kRefusedDefinition = "the engine refused one of its definitions";
 
+// The exports the engine looks up in a plug-in library.
+constexpr const char *kInitializeExport = "PluginInitialize";
+constexpr const char *kInfoExport = "PluginInfo";
+constexpr const char *kUnloadExport = "PluginUnload";
+constexpr const char *kPluginExports[] = {kInitializeExport, kInfoExport, kUnloadExport};
+
 PluginRecord *head = nullptr;
+// The host whose PluginInitialize runs, and its plug-in's name; null
+// outside a plug-in's start.
+const PluginHostInterface *startingHost = nullptr;
+std::string startingName;
 // Open settings keys: each handle points at a path held here. A deque keeps
 // the texts in place while keys are added; the engine's root and loaded
 // plug-ins' keys stay open for the engine's life, others close at once.
@@ -210,6 +221,18 @@ PluginRecord *FindPluginRecord(ModuleHandle module) {
 }
 
 PluginRecord *FirstPluginRecord() { return head; }
+
+bool ReportRefusedDefinition(const PluginHostInterface *host, std::string_view name, std::string_view reason) {
+  if (host == nullptr || host != startingHost) return false;
+  ShowLoaderText(kRefusedName, startingName, std::string(name) + ": " + std::string(reason) + ".");
+  return true;
+}
+
+std::string PluginNameOf(const PluginHostInterface *host) {
+  for (PluginRecord *r = head; r != nullptr; r = r->next)
+    if (r->host == host) return EntryName(r->host->PluginRegistryKey());
+  return std::string();
+}
 SettingsKeyHandle EngineSettingsKey() { return engineKey; }
 
 ModuleHandle EngineModuleHandle() {
@@ -246,7 +269,7 @@ std::string UnloadedPluginDefining(const NameText &name) {
 void LoadPlugin(const std::string &path, const std::string &key) {
   const std::string name = EntryName(key);
   std::string error;
-  platform::LoadedModule module = platform::LoadModule(path, PluginDirectory(), error);
+  platform::LoadedModule module = platform::LoadModule(path, PluginDirectory(), kPluginExports, error);
   if (module.library == nullptr) {
     ShowLoaderText(kNotLoaded, name, error);
     return;
@@ -258,13 +281,13 @@ void LoadPlugin(const std::string &path, const std::string &key) {
     platform::FreeModule(module);
     return;
   }
-  auto initialize = reinterpret_cast<PluginInitializeEntry>(platform::FindModuleSymbol(module, "PluginInitialize"));
+  auto initialize = reinterpret_cast<PluginInitializeEntry>(platform::FindModuleSymbol(module, kInitializeExport));
   if (initialize == nullptr) {
     ShowLoaderText(kNotAPlugin, path);
     platform::FreeModule(module);
     return;
   }
-  if (platform::FindModuleSymbol(module, "PluginInfo") == nullptr) {
+  if (platform::FindModuleSymbol(module, kInfoExport) == nullptr) {
     ShowLoaderText(kIncompatible, path);
     platform::FreeModule(module);
     return;
@@ -282,7 +305,10 @@ void LoadPlugin(const std::string &path, const std::string &key) {
   record->host = host;
   record->next = head;
   head = record;
+  startingHost = host;
+  startingName = name;
   const InitializeOutcome outcome = RunInitialize(initialize, host);
+  startingHost = nullptr;
   // A plug-in whose initialisation throws refused to load, with a reason;
   // one that kept itself keeps what it could define.
   if (outcome.threw) ShowLoaderText(kFailedToStart, name, outcome.reason);
@@ -301,7 +327,7 @@ void UnloadPlugins() {
   unloadedFunctions.clear();
   while (head != nullptr) {
     PluginRecord *record = head;
-    if (auto unload = reinterpret_cast<PluginUnloadEntry>(platform::FindModuleSymbol(record->module, "PluginUnload")))
+    if (auto unload = reinterpret_cast<PluginUnloadEntry>(platform::FindModuleSymbol(record->module, kUnloadExport)))
       try {
         unload();
       } catch (...) {

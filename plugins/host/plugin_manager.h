@@ -9,6 +9,7 @@
 #define VOSK_PLUGINS_HOST_PLUGIN_MANAGER_H
 
 #include <string>
+#include <string_view>
 
 #include "platform/module_loader.h"
 #include "runtime/name_text.h"
@@ -53,6 +54,15 @@ void NotifyModelClosing();
 bool TellingModelEvent();
 void NotifyPluginsObjectRemoved(ObjectId id);
 void NotifyPluginsObjectRenamed(ObjectId id, ObjectId newId, const NameText &newName);
+
+// A definition the engine refused to the plug-in whose PluginInitialize is
+// running (`host`): one line naming the plug-in, the name as the plug-in
+// gave it and the reason, and true. False, with nothing shown, for any
+// other host: a refusal after start is the operation's own to report.
+bool ReportRefusedDefinition(const PluginHostInterface *host, std::string_view name, std::string_view reason);
+// The name of the loaded plug-in (its entry in the settings) that `host`
+// serves; empty when it serves none.
+std::string PluginNameOf(const PluginHostInterface *host);
 
 // The plug-in entry (its name in the settings) whose "Functions" list holds
 // `name` (in lookup form, upper case) while that plug-in is not loaded:

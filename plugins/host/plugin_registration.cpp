@@ -23,6 +23,7 @@
 #include "objects/record_accessors.h"
 #include "plugins/host/plugin_functions.h"
 #include "plugins/host/plugin_host.h"
+#include "plugins/host/plugin_manager.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
 #include "runtime/name_text.h"
@@ -33,8 +34,6 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kFunctionClass = 5;
-constexpr int32_t kBuiltinFunctionClass = 4;
-constexpr int32_t kUserFunctionClass = 6;
 constexpr int32_t kLibraryClass = 29;
 constexpr int32_t kIndexClass = 21;
 constexpr int32_t kAttrParameters = 7;
@@ -47,8 +46,6 @@ constexpr size_t kPStrMax = 255;
 constexpr const char *kTitleRequired =
     "Bad API usage inside plugin module: Title required to NewPluginLibrary(title,...).";
 
-// A name held by a function may be shared by one object of another class.
-bool IsFunctionClass(int32_t c) { return c == kBuiltinFunctionClass || c == kFunctionClass || c == kUserFunctionClass; }
 
 NameText UpperName(const char *text) {
   NameText name;
@@ -90,15 +87,37 @@ CustomTypePredicate ForwarderOf(PluginTypePredicate predicate) {
   return nullptr;
 }
 
+/* Refusals of a definition. The first holder of a name keeps it: a plug-in
+** function or index never takes a name another object holds, nor shares it
+** with a function (an index twin of a function would turn every call of the
+** function into a syntax error). While the plug-in starts, each refusal is
+** one line naming the plug-in, the name and the reason (plugin_manager.h). */
+constexpr const char *kHeldByPlugin = "the plug-in ";  // then its name and:
+constexpr const char *kHoldsTheName = " holds the name";
+constexpr const char *kNameInUse = "the name is already in use";
+constexpr const char *kBadDeclaration = "its parameter declaration cannot be read";
+
+// Why `name` cannot be defined: which plug-in holds it when one does.
+std::string HolderReason(const NameText &name) {
+  const ObjectId holder = FindObjectByName(name);
+  if (const PluginFunctionNode *node = holder != 0 ? FindPluginFunctionNode(holder) : nullptr) {
+    const std::string plugin = PluginNameOf(node->definedBy);
+    if (!plugin.empty()) return kHeldByPlugin + plugin + kHoldsTheName;
+  }
+  return kNameInUse;
+}
+
 // Creates an index through the object-creation statement and answers its
 // id, or 0 when no index was made. The statement selects the object that
 // already holds a name instead of making one, and keeps the selection when
 // it makes nothing; the definition the plug-in gives must never land on
-// such an object of the model.
-ObjectId NewIndexObject(const NameText &name) {
+// such an object of the model. A refusal while the plug-in starts is its
+// line; afterwards the message of a name in use.
+ObjectId NewIndexObject(const PluginHostInterface *host, const char *given, const NameText &name) {
   const ObjectId holder = name.Length() > 0 ? FindObjectByName(name) : 0;
-  if (holder != 0 && !IsFunctionClass(ObjectClass(holder))) {
-    ReportMessage(kMessageNameInUse, MessageClass::CommandError);
+  if (holder != 0) {
+    if (!ReportRefusedDefinition(host, given, HolderReason(name)))
+      ReportMessage(kMessageNameInUse, MessageClass::CommandError);
     return 0;
   }
   const ObjectId selected = CurrentObject();
@@ -140,7 +159,10 @@ ObjectId PluginHost::DefineFunction(const char *name, const char *signature, Plu
   } catch (const xQuorvelException &) {
     id = 0;  // the object store has reported why
   } catch (const xDuplicateName &) {
-    id = 0;  // a name the engine already has (a reserved word, say): the function is left out
+    // A name the engine already has (a reserved word, another plug-in's
+    // function): the function is left out.
+    (void)ReportRefusedDefinition(this, name != nullptr ? name : "", HolderReason(UpperName(name)));
+    id = 0;
   } catch (const xObjectMapFull &) {
     id = 0;
   }
@@ -162,11 +184,15 @@ ObjectId PluginHost::DefineFunctionByDeclaration(const char *name, const char *d
   const ObjectId id = DefineFunction(name, "", callback, description);
   if (id == 0) return 0;
   ParameterList list;
+  // The parser's error is the refusal's alone: what was reported before
+  // (an earlier refusal among them) stays.
+  const ErrorState before = EngineErrorState();
   try {
     list.FromDeclaration(TexFromCString(declaration != nullptr ? declaration : ""), id);
   } catch (const xParameterParseErr &) {
     DeleteFunction(id);
-    ClearErrorState();
+    EngineErrorState() = before;
+    (void)ReportRefusedDefinition(this, name != nullptr ? name : "", kBadDeclaration);
     return 0;
   }
   Value parameters;
@@ -230,7 +256,7 @@ ObjectId PluginHost::DefineIndex(const char *name, const char *definition) {
         TheObjectMap().AddReference(id);
       }
     } else {
-      id = NewIndexObject(UpperName(given));
+      id = NewIndexObject(this, given, UpperName(given));
     }
   } catch (const xQuorvelException &) {
     return 0;

@@ -31,6 +31,7 @@
 #include "plugins/host/sensitivity_queries.h"
 #include "plugins/host/solution_queries.h"
 #include "objects/object_map.h"
+#include "runtime/captured_library_output.h"
 #include "runtime/error_state.h"
 #include "runtime/file_failures.h"
 #include "runtime/file_replacement.h"
@@ -185,27 +186,38 @@ void LpRead(const ArrayRef &arguments, Value &result) {
   OpaqueObject::Release(problem);
 }
 
-// The library writes into a temporary file beside the target, which then
-// replaces the target whole (runtime/file_replacement.h): whatever fails
-// on the way (a full disk, a file-size limit, the library's own failure,
-// the process ended midway) leaves the old file as it was. The library's
-// API names a file, so it is handed the temporary file's name; its
-// descriptor, kept open meanwhile, syncs what was written. Answers the
-// library's code, or VOSKOPT_IO_ERROR when a step of the replacement
-// failed; the temporary file is gone either way. A file the user may not
-// write is refused as before, when it was opened in place: the rename
-// would otherwise replace it.
-int32_t WriteReplacing(const std::string &target, const std::function<int32_t(const char *)> &write) {
-  if (access(ResolveLinkedPath(target).c_str(), W_OK) != 0 && errno != ENOENT) return VOSKOPT_IO_ERROR;
+// The target is replaced whole (runtime/file_replacement.h): whatever
+// fails on the way (a full disk, a file-size limit, the library's own
+// failure, the process ended midway) leaves the old file as it was. The
+// library's API names a file, but its writer is not trusted to report a
+// failed write (one that keeps what fits in its buffer answers success for
+// an empty file): it writes into a pipe the engine drains
+// (runtime/captured_library_output.h), and the engine writes those bytes
+// into the temporary file itself, checking each write and the size on
+// disk. Answers the library's code, or VOSKOPT_IO_ERROR with the system's
+// code in `error` when a step of the replacement failed; the temporary file
+// is gone either way. A file the user may not write is refused as before,
+// when it was opened in place: the rename would otherwise replace it.
+int32_t WriteReplacing(const std::string &target, const std::function<int32_t(const char *)> &write, int &error) {
+  if (access(ResolveLinkedPath(target).c_str(), W_OK) != 0 && errno != ENOENT) {
+    error = errno;
+    return VOSKOPT_IO_ERROR;
+  }
   std::string temporary;
-  int error = 0;
   const int descriptor = CreateTemporaryFor(target, temporary, error);
   if (descriptor < 0) return VOSKOPT_IO_ERROR;
-  const int32_t code = write(temporary.c_str());
-  if (code != VOSKOPT_OK) {
+  int32_t code = VOSKOPT_IO_ERROR;
+  std::string bytes;
+  const bool captured = CaptureLibraryOutput(write, code, bytes, error);
+  if (!captured || code != VOSKOPT_OK) {
     (void)close(descriptor);
     DiscardTemporary(temporary);
-    return code;
+    return captured ? code : VOSKOPT_IO_ERROR;
+  }
+  if (!WriteWhole(descriptor, bytes, error)) {
+    (void)close(descriptor);
+    DiscardTemporary(temporary);
+    return VOSKOPT_IO_ERROR;
   }
   if (!FinishTemporary(descriptor, error) || !MoveTemporaryOver(temporary, target, error)) {
     DiscardTemporary(temporary);
@@ -221,22 +233,35 @@ void WriteFile(const ArrayRef &arguments, const char *builtin, bool subset, Valu
   const SolverEntryPoints &entries = TheSolverEntryPoints();
   RequireEntry(subset ? entries.iiswrite != nullptr : entries.lpwrite != nullptr, builtin);
   const ResolvedName file = ResolveFileName(arguments, 2);
+  int error = 0;
+  // The message names the file and the built-in, and, where the system
+  // gave one, the reason.
   auto ioError = [&] {
-    ReportMessage2(kMessageLpWriteIoError, file.path.c_str(), builtin, MessageClass::EvaluationError);
+    std::string text = LoadMessage(kMessageLpWriteIoError);
+    ReplacePlaceholder(text, "%1%", file.path);
+    ReplacePlaceholder(text, "%2%", builtin);
+    if (error != 0) text += ": " + FailureReason(error);
+    ReportText(text, MessageClass::EvaluationError);
     throw xLpException();
   };
-  if (!file.fits) ioError();
+  if (!file.fits) {
+    error = ENAMETOOLONG;
+    ioError();
+  }
   if (subset) (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
   // A break stops the call before its effect or not at all: the subset's
   // search polls for one (the library answers VOSKOPT_STOPPED, and the
   // poll has set the abort flag), a break that came while the library
-  // wrote is taken before the new file replaces the old one, and one that
-  // comes while the replacement is completed is too late to stop it, so
-  // it is dropped and the call answers what it did.
-  const int32_t code = WriteReplacing(file.path, [&](const char *path) {
-    const int32_t written = subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path);
-    return written == VOSKOPT_OK && IsAborted() ? VOSKOPT_STOPPED : written;
-  });
+  // wrote is taken before the new file is written and replaces the old
+  // one, and one that comes while the replacement is completed is too late
+  // to stop it, so it is dropped and the call answers what it did.
+  const int32_t code = WriteReplacing(
+      file.path,
+      [&](const char *path) {
+        const int32_t written = subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path);
+        return written == VOSKOPT_OK && IsAborted() ? VOSKOPT_STOPPED : written;
+      },
+      error);
   if (IsAbortFlagSet()) return;
   if (code == VOSKOPT_OK) DiscardUserBreak();
   if (code == VOSKOPT_BAD_ARGUMENT) Fail(kMessageLpWriteBadParameter, subset ? builtin : "Lpwrite");

@@ -206,7 +206,7 @@ TEST_F(TextFileTest, RefusedArgumentsWriteNothing) {
   }
 }
 
-TEST_F(TextFileTest, AFailedOpenReportsTheErrorNumberAndTheResolvedPath) {
+TEST_F(TextFileTest, AFailedOpenReportsTheResolvedPathAndWhy) {
   dir_.WriteFile("ro.txt", "keep");
   std::filesystem::permissions(dir_.path() / "ro.txt", std::filesystem::perms::owner_read |
                                                            std::filesystem::perms::group_read |
@@ -214,20 +214,18 @@ TEST_F(TextFileTest, AFailedOpenReportsTheErrorNumberAndTheResolvedPath) {
   struct Case {
     const char *name;
     std::string path;
-    const char *error;
+    const char *why;
   };
   const Case cases[] = {
-      {"ro.txt", PathOf("ro.txt"), "0d"},        // EACCES, also for root
-      {"", dir_.path().string(), "015"},         // EISDIR: the data directory itself
-      {"no/such/o.txt", PathOf("no/such/o.txt"), "02"},  // ENOENT
+      {"ro.txt", PathOf("ro.txt"), "Permission denied"},  // also for root
+      {"", dir_.path().string(), "Is a directory"},       // the data directory itself
+      {"no/such/o.txt", PathOf("no/such/o.txt"), "No such file or directory"},
   };
   for (const Case &c : cases) {
     const Value result = Write(TextOf(c.name), TextOf("a"));
     EXPECT_EQ(result.kind, kEmpty) << c.name;
-    EXPECT_NE(Reported().find(std::string("Error ") + c.error + " when attempting to open " + c.path +
-                              " for writing."),
-              std::string::npos)
-        << c.name;
+    EXPECT_NE(Reported().find("WriteTextFile cannot open " + c.path + " for writing: " + c.why), std::string::npos)
+        << c.name << Reported();
   }
   EXPECT_EQ(dir_.ReadFile("ro.txt"), "keep");
   EXPECT_TRUE(g_questions.empty());  // a read-only file goes straight to the open

@@ -230,8 +230,10 @@ TEST_F(HostApiModelTest, CreateObjectNamesWhatIsMissing) {
 TEST_F(HostApiModelTest, GetAttHandsOutLongTextsInPieces) {
   std::string text;
   for (int i = 0; i < 600; ++i) text.push_back(static_cast<char>('a' + i % 26));
-  SetTextAttribute(Named("X"), kAttrDefinitionText, TexFromCString(text.c_str()));
+  // The description first: the long text names no object, and the failed
+  // install it reports stops what is asked next outside a host call.
   SetTextAttribute(Named("X"), kAttrDescription, TexFromCString("short"));
+  SetTextAttribute(Named("X"), kAttrDefinitionText, TexFromCString(text.c_str()));
   char buffer[256];
   std::string got;
   EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "X", "Definition", buffer, 256), 256);

@@ -154,8 +154,9 @@ TEST_F(ModelFileSessionTest, AReadOnlyLinkedFileStopsTheSaveBeforeAnyFileIsWritt
   ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "B", "Title", "x"));
   Drain();
   EXPECT_FALSE(QuorvelEngine_SaveModel(handle_, nullptr));
-  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
-  EXPECT_EQ(Drain(), "Syntax error: \r\nNo file can be written for Linkmodule Lk.\r\n");
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 6);
+  EXPECT_EQ(Drain(), "Evaluation error: \r\nLinkmodule Lk cannot be saved: its file " + Path("lib/lk.qel") +
+                         " is read-only.\r\n");
   EXPECT_EQ(dir_.ReadFile("m.qel"), model);
   std::filesystem::permissions(Path("lib/lk.qel"), std::filesystem::perms::owner_all);
   EXPECT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();

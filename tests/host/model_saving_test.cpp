@@ -554,4 +554,80 @@ TEST_F(ModelSavingTest, ACopyIsWrittenOnlyWhenItsLinkedModulesAreInTheirFiles) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+
+// The file a module of the model is kept in is that module's only copy: no
+// save of anything else writes it, whichever route and spelling names it.
+TEST_F(ModelSavingTest, NoSaveWritesTheFileAnotherModuleOfTheModelIsKeptIn) {
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("sub/lk.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("m.qel").c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Savings", "Linkmodule", "Lk2"));
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "A", "Title", "changed since the save"));
+  std::filesystem::create_symlink(Path("sub/lk.qel"), Path("alias.qel"));
+  Drain();
+  const std::string lk = ReadWhole(Path("sub/lk.qel"));
+  const std::string model = ReadWhole(Path("m.qel"));
+  const std::string lkFile = "Linkmodule Lk, another module of the open model.\r\n";
+  const std::string modelFile = "Model Savings, another module of the open model.\r\n";
+  const struct {
+    std::string statement;  // a command, or "@file MODULE" / "@model" for the C API
+    std::string target;
+    const std::string &keeper;
+  } kRoutes[] = {
+      {"Save Model In ", Path("sub/lk.qel"), lkFile},
+      {"Save In ", Path("sub/lk.qel"), lkFile},
+      {"Save Savings In ", Path("sub/lk.qel"), lkFile},
+      {"Save A In ", Path("m.qel"), modelFile},
+      {"Save Model In ", Path("sub/../sub/./lk.qel"), lkFile},
+      {"Save Model In ", Path("alias.qel"), lkFile},
+      {"@file Lk2", Path("sub/lk.qel"), lkFile},
+      {"@file Costs", Path("sub/lk.qel"), lkFile},
+      {"@file Lk", Path("m.qel"), modelFile},
+      {"@model", Path("sub/lk.qel"), lkFile},
+  };
+  for (const auto &r : kRoutes) {
+    const std::string route = r.statement + r.target;
+    bool answer = true;
+    if (r.statement == "@model") answer = QuorvelEngine_SaveModel(handle_, r.target.c_str());
+    else if (r.statement.starts_with("@file "))
+      answer = QuorvelEngine_SaveFile(handle_, r.statement.substr(6).c_str(), r.target.c_str());
+    else answer = QuorvelEngine_SendCommand(handle_, route.c_str());
+    EXPECT_FALSE(answer) << route;
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4) << route;
+    const std::string output = Output();
+    EXPECT_NE(output.find(" was not written: it is the file of " + r.keeper), std::string::npos) << route << output;
+    EXPECT_EQ(ReadWhole(Path("sub/lk.qel")), lk) << route;
+    EXPECT_EQ(ReadWhole(Path("m.qel")), model) << route;
+  }
+  // The model and the linked module keep the files they had.
+  char buffer[256] = {};
+  ASSERT_GT(QuorvelEngine_GetAtt(handle_, "Savings", "Fileinfo", buffer, sizeof buffer), 0);
+  EXPECT_NE(std::string(buffer).find("m.qel"), std::string::npos) << buffer;
+  ASSERT_TRUE(QuorvelEngine_DeleteObject(handle_, "Lk2"));
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
+  Drain();
+  const std::map<std::string, std::string> before = Snapshot();
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("m.qel").c_str())) << Drain();
+  Drain();
+  EXPECT_EQ(Snapshot(), before);
+}
+
+// A result file writes the objects of every module in its rows: unlike a
+// model copy it needs no file of the linked module, and is not refused.
+TEST_F(ModelSavingTest, AResultFileWritesALinkedModuleWithoutAFileInline) {
+  for (const char *writer : {"1", "2", "3"}) {
+    const std::string target = Path((std::string("r") + writer + ".txt").c_str());
+    const std::string statement = std::string("Save ") + writer + " Model In " + target;
+    EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, statement.c_str())) << statement << Drain();
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << statement;
+    Drain();
+    const std::string file = ReadWhole(target);
+    EXPECT_NE(file.find("A + 1"), std::string::npos) << statement << file;  // B's definition, kept in Lk
+  }
+  // A model copy still names the linked module by its file, which it lacks.
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, ("Save Model In " + Path("copy.qel")).c_str()));
+  EXPECT_NE(Output().find("has no file of its own"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(Path("copy.qel")));
+}
+
 }  // namespace vosk

@@ -44,7 +44,7 @@ TEST_F(ObjectLimitTest, AModelAtTheLimitSavesAndReopensWhole) {
     statement.append(number).append("\nV").append(number).append(" := ").append(number);
     if (!QuorvelEngine_SendCommand(handle_, statement.c_str())) {
       refusal = Drain();
-      EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+      EXPECT_EQ(QuorvelEngine_GetError(handle_), 8);  // a limit of the engine: a resource error
       break;
     }
   }
@@ -53,7 +53,7 @@ TEST_F(ObjectLimitTest, AModelAtTheLimitSavesAndReopensWhole) {
   // variable that does not fit is refused as it is made.
   ASSERT_LT(made, kAsked);
   EXPECT_GT(made, 14000);
-  EXPECT_EQ(refusal.rfind("Syntax error: \r\nThe maximum number of objects allowed in Vosk has been exceeded.", 0), 0u)
+  EXPECT_EQ(refusal.rfind("Resource error: \r\nThe maximum number of objects allowed in Vosk has been exceeded.", 0), 0u)
       << refusal;
 
   const std::string path = (home_.path() / "big.qel").string();

@@ -71,7 +71,7 @@ TEST_F(OutputCommandsTest, SaveAloneWritesACopyNamedAfterTheModelThatReadsBack) 
   ASSERT_TRUE(Exists("Saved"));
   const std::string text = Read("Saved");
   EXPECT_NE(text.find("Definition: 12\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("CLOSE Saved"), std::string::npos) << text;
+  EXPECT_NE(text.find("Close Saved\r\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Evaluation time"), std::string::npos) << text;
 
   // Read back into a fresh model: the objects come back as they were.
@@ -83,6 +83,41 @@ TEST_F(OutputCommandsTest, SaveAloneWritesACopyNamedAfterTheModelThatReadsBack) 
   EXPECT_STREQ(buffer, before);
   ASSERT_TRUE(QuorvelEngine_GetAtt(handle_, "Sales", "Definition", buffer, sizeof buffer));
   EXPECT_STREQ(buffer, "12");
+}
+
+// A file of definitions is a model file: every text in it comes back byte
+// for byte, whichever objects the statement lists.
+TEST_F(OutputCommandsTest, FilesOfDefinitionsKeepEveryTextExactly) {
+  const std::string kTitle = "two\nlines  ";
+  const std::string kUnits = "\ta\x01b\r";
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Sales", "Title", kTitle.c_str()));
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Sales", "Units", kUnits.c_str()));
+  ASSERT_TRUE(Send("Module Inner\nVariable Deep\nDeep := 3\nClose Inner"));
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Deep", "Title", kTitle.c_str()));
+  Drain();
+  for (const char *statement : {"Save In all.qel", "Save Saved In model.qel", "Save Sales Deep In two.qel",
+                                "Save Inner In inner.qel", "Save In all.xml"}) {
+    ASSERT_TRUE(Send(statement)) << statement << Drain();
+    Drain();
+  }
+  for (const char *file : {"all.qel", "model.qel", "two.qel", "inner.qel", "all.xml"}) {
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Fresh"));
+    ASSERT_TRUE(QuorvelEngine_ReadFile(handle_, PathOf(file).c_str())) << file << Drain();
+    EXPECT_EQ(Error(), 0) << file;
+    Drain();
+    char buffer[256] = "";
+    const bool wholeModel = std::string(file) != "inner.qel";
+    if (wholeModel) {
+      ASSERT_GT(QuorvelEngine_GetAtt(handle_, "Sales", "Title", buffer, sizeof buffer), 0) << file;
+      EXPECT_EQ(std::string(buffer), kTitle) << file;
+      ASSERT_GT(QuorvelEngine_GetAtt(handle_, "Sales", "Units", buffer, sizeof buffer), 0) << file;
+      EXPECT_EQ(std::string(buffer), kUnits) << file;
+    }
+    ASSERT_GT(QuorvelEngine_GetAtt(handle_, "Deep", "Title", buffer, sizeof buffer), 0) << file;
+    EXPECT_EQ(std::string(buffer), kTitle) << file;
+    Drain();
+  }
 }
 
 TEST_F(OutputCommandsTest, NamedFilesAndTheModelClassWordWriteCopies) {

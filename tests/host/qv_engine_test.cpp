@@ -394,6 +394,24 @@ TEST_F(QVEngineTest, AWarningWhileOpeningIsCapturedOnce) {
   EXPECT_EQ(Code(), kAutoNotFound);
 }
 
+// A file that is there but opens no model is not "could not be found": the
+// code is the engine's (a command error: no model was made of it).
+TEST_F(QVEngineTest, AFileThatOpensNoModelGivesTheEnginesCodeNotNotFound) {
+  std::filesystem::create_directory(home_.path() / "folder.qel");
+  const std::string kPaths[] = {
+      home_.WriteFile("garbage.qel", "garbage \x01\x02 stuff\n").string(),
+      home_.WriteFile("empty.qel", "").string(),
+      home_.WriteFile("cut.xml", "<?xml version=\"1.0\"?>\n<qorx><model name=\"x\"><variable").string(),
+      (home_.path() / "folder.qel").string(),
+  };
+  for (const std::string &path : kPaths) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Open(path), "");
+    EXPECT_EQ(Code(), 4);
+    EXPECT_NE(ErrorText(), "Module/Model/Script could not be found");
+  }
+}
+
 // Closing a model puts back the settings it changed, through the C API and
 // through the automation server alike.
 TEST_F(QVEngineTest, ClosingAModelEndsItsSettings) {

@@ -24,8 +24,8 @@ class RenamingTest : public HostApiTest {
     ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Shop", "Variable", "Rate"));
     ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Shop", "Variable", "Cost"));
     ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Rate", "Definition", "4"));
-    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Cost", "Definition", "rate * 10 + Rate_2 {Rate}"));
     ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "Shop", "Variable", "Rate_2"));
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Cost", "Definition", "rate * 10 + Rate_2 {Rate}"));
     ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Rate_2", "Definition", "1"));
     EXPECT_EQ(Text("Cost", "Value"), "41");
     Drain();

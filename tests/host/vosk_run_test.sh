@@ -38,6 +38,33 @@ for target in full closed; do
   check "the lost output is told ($target)" "vosk-run: the output could not be written" "$(cat "$target.err")"
 done
 
+# A transcript still open at the end whose file cannot be written (a full
+# disk, a file-size limit) keeps the old file and fails the run, told on
+# standard error.
+transcript_fails() {  # FOLDER [LIMIT-IN-KB]
+  printf 'old\n' > "$1/w.txt"
+  # Some kilobytes of model, which the transcript starts with.
+  for i in $(seq 1 40); do printf 'Variable V%s\nV%s := %s\n' "$i" "$i" "$i"; done > transcript.vsk
+  printf 'Writeobjectsall %s\n(1)\n' "$1/w.txt" >> transcript.vsk
+  if [ $# -gt 1 ]; then (trap '' XFSZ; ulimit -f "$2"; "$run" -q transcript.vsk > /dev/null 2> transcript.err)
+  else "$run" -q transcript.vsk > /dev/null 2> transcript.err; fi
+  check "a transcript not written fails the run ($1)" "1" "$?"
+  check "the old transcript file is kept ($1)" "old" "$(cat "$1/w.txt")"
+  check "the unwritten transcript is told ($1)" "yes" \
+    "$(grep -q '^vosk-run: the engine reported an error as it closed' transcript.err && echo yes)"
+}
+mkdir limited
+transcript_fails limited 1
+if [ "$(id -u)" = 0 ] && mkdir disk && mount -t tmpfs -o size=256k tmpfs disk 2> /dev/null; then
+  trap 'umount "$work/disk" 2> /dev/null; rm -rf "$work"' EXIT
+  printf 'old\n' > disk/w.txt
+  dd if=/dev/zero of=disk/filler bs=4k count=100 2> /dev/null
+  transcript_fails disk
+  umount disk
+else
+  echo "skipped: a full disk needs the super-user's tmpfs mount"
+fi
+
 # A NUL in the output (a text of character 0) hides nothing printed after it.
 check "output after a NUL" "$(printf '\n2')" "$(printf '(Chr(0))\n(1 + 1)\n' | "$run" -q)"
 

@@ -107,8 +107,11 @@ TEST_F(ObjectCreationTest, AFullTableIsReportedAndChangesNothing) {
   const int16_t count = TheObjectMap().Count();
   EXPECT_EQ(Var("ONEMORE"), 0);
   EXPECT_EQ(TheObjectMap().Count(), count);
-  EXPECT_TRUE(HasErrorClass(MessageClass::CommandError));
-  EXPECT_TRUE(Contains(TakeOutput(), LoadMessage(kMessageObjectMapFull)));
+  // A limit of the engine, not a fault of the statement: a resource error.
+  EXPECT_TRUE(HasErrorClass(MessageClass::ResourceError));
+  const std::string said = TakeOutput();
+  EXPECT_TRUE(Contains(said, "Resource error"));
+  EXPECT_TRUE(Contains(said, LoadMessage(kMessageObjectMapFull)));
 }
 
 TEST_F(ObjectCreationTest, UniqueNamesAlwaysTakeANumber) {

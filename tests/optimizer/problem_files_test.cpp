@@ -195,12 +195,13 @@ TEST_F(ProblemFileTest, FailuresReportTheirMessageAndGiveEmpty) {
       {"LpRead('" + longName + "')", "LpRead cannot open or parse the file " + longName},
       {"LpWrite(Lp1, 'no/such/dir.lp')",
        "An I/O error occurred when trying to open or write the file " + InData("no/such/dir.lp") +
-           " in function LpWrite"},
+           " in function LpWrite: No such file or directory."},
       {"LpWrite(Lp1, '" + longName + "')",
-       "An I/O error occurred when trying to open or write the file " + longName + " in function LpWrite"},
+       "An I/O error occurred when trying to open or write the file " + longName +
+           " in function LpWrite: File name too long."},
       {"LpWriteIIS(Inf, 'no/such/dir.lp')",
        "An I/O error occurred when trying to open or write the file " + InData("no/such/dir.lp") +
-           " in function LpWriteIIS."},
+           " in function LpWriteIIS: No such file or directory."},
       {"LpWrite(Qp, 'qp.lp')", "Bad parameter to Lpwrite"},
       {"LpWriteIIS(LpDefine(Vars, Cons, C, 1/0, B), 'inf.lp')", "Bad parameter to LpWriteIIS."},
       // An infinite coefficient would be written as a word no reader takes.
@@ -240,11 +241,11 @@ TEST_F(ProblemFileTest, AFailedWriteLeavesTheOldFileWhole) {
   (void)setrlimit(RLIMIT_FSIZE, &saved);
   (void)std::signal(SIGXFSZ, savedSignal);
   EXPECT_NE(written.find("An I/O error occurred when trying to open or write the file " + InData("p.lp") +
-                         " in function LpWrite."),
+                         " in function LpWrite: File too large."),
             std::string::npos)
       << written;
   EXPECT_NE(subset.find("An I/O error occurred when trying to open or write the file " + InData("iis.lp") +
-                        " in function LpWriteIIS."),
+                        " in function LpWriteIIS: File too large."),
             std::string::npos)
       << subset;
   std::vector<std::string> files;
@@ -260,7 +261,7 @@ TEST_F(ProblemFileTest, AFailedWriteLeavesTheOldFileWhole) {
   std::filesystem::permissions(InData("p.lp"), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
   if (access(InData("p.lp").c_str(), W_OK) != 0) {  // root may write it all the same
-    EXPECT_NE(Eval("LpWrite(Big, 'p.lp')").find("in function LpWrite."), std::string::npos);
+    EXPECT_NE(Eval("LpWrite(Big, 'p.lp')").find("in function LpWrite: Permission denied."), std::string::npos);
     std::ifstream in(InData("p.lp"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
   }

@@ -15,7 +15,7 @@ const std::string kName = "vosk_test_plugin_b.so";
 
 TEST(ModuleLoader, ABareNameIsTakenFromTheGivenFolderOnly) {
   std::string error;
-  LoadedModule found = LoadModule(kName, kPluginDir, error);
+  LoadedModule found = LoadModule(kName, kPluginDir, {}, error);
   ASSERT_NE(found.library, nullptr) << error;
   void *entry = FindModuleSymbol(found, "PluginInfo");
   ASSERT_NE(entry, nullptr);
@@ -25,10 +25,10 @@ TEST(ModuleLoader, ABareNameIsTakenFromTheGivenFolderOnly) {
   EXPECT_EQ(found.library, nullptr);
 
   test::TempDir elsewhere;
-  LoadedModule missing = LoadModule(kName, elsewhere.path().string(), error);
+  LoadedModule missing = LoadModule(kName, elsewhere.path().string(), {}, error);
   EXPECT_EQ(missing.library, nullptr);
   EXPECT_NE(error.find(elsewhere.path().string()), std::string::npos) << error;
-  EXPECT_EQ(LoadModule("", kPluginDir, error).library, nullptr);
+  EXPECT_EQ(LoadModule("", kPluginDir, {}, error).library, nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -197,6 +200,23 @@ TEST_F(SettingsStore, AReadOnlyFileIsNeverReplaced) {
   EXPECT_EQ(FileText(), before);
   EXPECT_EQ(Text(kMachine, kRoot, "VoskHome"), "/h");
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// Replaced by the super-user, another user's settings file stays that
+// user's, with its group and mode.
+TEST_F(SettingsStore, AnotherUsersFileKeepsItsOwnerGroupAndMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "only the super-user replaces another user's file";
+  using namespace vosk::platform;
+  ASSERT_TRUE(WriteSettingString(kMachine, kRoot, "VoskHome", "/h"));
+  ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(file.c_str(), 0664), 0);
+  ASSERT_TRUE(WriteSettingString(kMachine, kRoot, "VoskHome", "/other"));
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(Text(kMachine, kRoot, "VoskHome"), "/other");
 }
 
 TEST(SettingsFileLocation, DefaultsUnderTheUsersConfigDirectory) {

@@ -183,8 +183,9 @@ TEST_F(PluginManagerTest, IncompleteForeignAndSpecialFilesAreReportedAndStartGoe
 }
 
 // A library listed twice, a definition the engine refuses and an internal
-// error of a plug-in's making: each is one line naming the plug-in, what
-// it could define stays, and the engine starts.
+// error of a plug-in's making: each is one line naming the plug-in (the
+// refusal its name as well), what it could define stays, and the engine
+// starts.
 TEST_F(PluginManagerTest, APluginsFailureAtStartIsItsOwn) {
   std::vector<std::string> shown;
   const platform::MessageBoxHook previous = platform::SetMessageBoxHook(
@@ -200,10 +201,11 @@ TEST_F(PluginManagerTest, APluginsFailureAtStartIsItsOwn) {
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
   EXPECT_EQ(LoadedCount(), 2);
   EXPECT_EQ(PluginLog("a"), "A:init;module;") << "initialised once";
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0],
-            "Error: The plug-in A could not define all it brings: Syntax error: Name already in use.");
-  EXPECT_EQ(shown[1], "Error: The plug-in Again was not loaded: " + PluginPath("a") +
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], "Error: The plug-in A could not define Time: the name is already in use.");
+  EXPECT_EQ(shown[1], "Error: The plug-in A could not define all it brings: Internal error: A plug-in wrote "
+                      "outside the bounds of an array.");
+  EXPECT_EQ(shown[2], "Error: The plug-in Again was not loaded: " + PluginPath("a") +
                           " is already loaded as the plug-in A.");
   EXPECT_NE(FindObjectByName(NameOf("PlugTwice")), 0);
   EXPECT_NE(FindObjectByName(NameOf("PlugLeft")), 0);

@@ -146,7 +146,8 @@ TEST_F(FileTableTest, SlotsAreHandedOutInTurnThenLowestClosedThenNone) {
   // Slot 3 is closed, yet the counter goes on to 4 .. 16.
   for (int i = 1; i <= 13; ++i) EXPECT_EQ(Open(std::to_string(i) + ".f", FileOpenMode::Read), 3 + i);
   EXPECT_EQ(Open("14.f", FileOpenMode::Read), 3);  // lowest closed slot
-  // All 14 disk slots open: the open fails like a failed open.
+  // All 14 disk slots open: the open fails like a failed open, as the
+  // engine's limit reached (a resource error).
   FileRef ref = -1;
   bool end = true;
   EXPECT_TRUE(FileOpen(SpecOf(PathOf("0.f")), FileOpenMode::Read, ref, end));
@@ -154,8 +155,9 @@ TEST_F(FileTableTest, SlotsAreHandedOutInTurnThenLowestClosedThenNone) {
   EXPECT_FALSE(end);
   EXPECT_TRUE(FileErrorOccurred());
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0].messageClass, 3);
+  EXPECT_EQ(Reports()[0].messageClass, static_cast<int>(MessageClass::ResourceError));
   EXPECT_NE(Reports()[0].text.find(PathOf("0.f")), std::string::npos);
+  EXPECT_NE(Reports()[0].text.find("Too many open files"), std::string::npos);
 }
 
 TEST_F(FileTableTest, FailedOpenReportsPathAndCallsHookUnlessSilenced) {

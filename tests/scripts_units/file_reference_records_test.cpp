@@ -259,9 +259,14 @@ TEST_F(FileReferenceTest, AModuleIsSavedToTheFileItsRecordNames) {
   EXPECT_EQ(TheWorld().records[kModel], "0,Model M,2,2,0,0,m.qel");
   EXPECT_EQ(TheWorld().modelFilePath, modelFile);
 
-  // A read-only file is not written.
+  // A read-only file is not written; the system refuses it, not the
+  // statement: an evaluation error naming the module and its file.
   chmod(file.c_str(), 0444);
-  EXPECT_TRUE(refused(kMod1, false, false));
+  ResetAllErrors();
+  EXPECT_FALSE(ModuleFileSpec(kMod1, false, false, spec));
+  EXPECT_FALSE(FileSpecIsSet(spec));
+  EXPECT_TRUE(HasErrorClass(MessageClass::EvaluationError));
+  EXPECT_FALSE(HasErrorClass(MessageClass::CommandError));
   chmod(file.c_str(), 0644);
 }
 

@@ -169,7 +169,7 @@ TEST_F(ModelDocumentTest, AReadOnlyFileIsNeitherWrittenNorMarkedSaved) {
   EXPECT_EQ(FileText("l.txt"), "old");
   EXPECT_TRUE(writer_.written.empty());
   EXPECT_TRUE(doc.IsChanged(linked_));
-  EXPECT_TRUE(HasErrorClass(MessageClass::CommandError));
+  EXPECT_TRUE(HasErrorClass(MessageClass::EvaluationError));
 }
 
 TEST_F(ModelDocumentTest, AnAbortWhileWritingKeepsTheOldFileAndTheMark) {

@@ -132,16 +132,23 @@ TEST_F(XmlModelReaderTest, WrongRootAndMissingNamesAreReportedAndPassedOver) {
 }
 
 // A malformed file fails the read; what came before the fault stays. An
-// element inside an attribute element stops the read there. An askattribute
-// naming no attribute asks whether to go on, and the answer holds: the
-// elements after it are read.
+// element inside an attribute element is passed over with what it holds:
+// the text around it is the attribute's, and every later element is read.
+// An askattribute naming no attribute asks whether to go on, and the answer
+// holds: the elements after it are read.
 TEST_F(XmlModelReaderTest, FaultsStopTheRead) {
   EXPECT_FALSE(ReadXml(" <variable name=\"B1\"/>\n <variable name=\"B2\">\n  <title>x</variable>\n"));
   EXPECT_NE(output_.find("Malformed XML while reading file"), std::string::npos) << output_;
   EXPECT_NE(Named("B1"), 0);
-  ReadXml(" <variable name=\"C1\"><title>t<b>bold</b></title></variable>\n <variable name=\"C2\"/>\n");
-  EXPECT_NE(Named("C1"), 0) << output_;
-  EXPECT_EQ(Named("C2"), 0) << output_;
+  EXPECT_TRUE(ReadXml(" <variable name=\"C1\"><title>a<b>bold<i/></b>c</title>\n"
+                      "  <definition exact=\"1\">1<x/> +\\t2</definition><units>u<br/></units></variable>\n"
+                      " <variable name=\"C2\"><definition>3<p>4</p></definition></variable>\n"))
+      << output_;
+  EXPECT_EQ(output_.find("rror"), std::string::npos) << output_;
+  EXPECT_EQ(Attribute(handle_, "C1", "Title"), "ac");
+  EXPECT_EQ(Attribute(handle_, "C1", "Definition"), "1 +\t2");
+  EXPECT_EQ(Attribute(handle_, "C1", "Units"), "u");
+  EXPECT_EQ(Attribute(handle_, "C2", "Definition"), "3");
   ReadXml(" <askattribute name=\"Nothing\" function=\"Index\"/>\n <variable name=\"C3\"/>\n");
   EXPECT_NE(output_.find("Go on reading"), std::string::npos) << output_;
   EXPECT_NE(Named("C3"), 0) << output_;

@@ -55,6 +55,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "engine_charset.h"
@@ -210,19 +211,66 @@ static volatile sig_atomic_t interrupts = 0;
 ** Ctrl-C to stop. */
 static volatile sig_atomic_t inEngine = 0;
 
+/* Ends the program by the signal's default action, so that the exit
+** status tells the signal. */
+static void EndBySignal(int signal) {
+  struct sigaction plain;
+  memset(&plain, 0, sizeof plain);
+  plain.sa_handler = SIG_DFL;
+  sigaction(signal, &plain, NULL);
+  raise(signal);
+}
+
 static void OnInterrupt(int signal) {
   if (!inEngine || ++interrupts >= 2) {
     /* The second one, or one while the host waits for input or writes
     ** output, ends the program as an interrupt would: a read cut short
     ** must not run as if it were the whole input. */
-    struct sigaction plain;
-    memset(&plain, 0, sizeof plain);
-    plain.sa_handler = SIG_DFL;
-    sigaction(signal, &plain, NULL);
-    raise(signal);
+    EndBySignal(signal);
     return;
   }
   QuorvelEngine_RequestBreak();
+}
+
+/* SIGTERM or SIGHUP caught during an engine call. A program the call
+** started leads a session of its own, so it would outlive vosk-run ended
+** in the middle of the call: the call is asked to stop instead (the engine
+** ends the program it waits for), and once it has returned the engine is
+** ended and the signal raised again with its default action. A break
+** stops one statement and a file's later ones would still run and wait
+** for their programs, so the break is asked for again every 10 ms (by
+** SIGALRM) until the call returns. */
+static volatile sig_atomic_t endingSignal = 0;
+
+static void SetBreakTimer(long microseconds) {
+  struct itimerval every;
+  memset(&every, 0, sizeof every);
+  every.it_interval.tv_usec = every.it_value.tv_usec = microseconds;
+  setitimer(ITIMER_REAL, &every, NULL);
+}
+
+static void OnEndingSignal(int signal) {
+  if (!inEngine) {
+    EndBySignal(signal);
+    return;
+  }
+  endingSignal = signal;
+  QuorvelEngine_RequestBreak();
+  SetBreakTimer(10000);
+}
+
+static void OnBreakTimer(int signal) {
+  (void)signal;
+  if (endingSignal != 0) QuorvelEngine_RequestBreak();
+}
+
+/* After an engine call: ends the program when an ending signal came. */
+static void EndWhenSignalled(void) {
+  if (endingSignal == 0) return;
+  SetBreakTimer(0);
+  fflush(NULL);
+  QuorvelEngine_Terminate(&engine);
+  EndBySignal(endingSignal);
 }
 
 static void CatchInterrupts(void) {
@@ -231,6 +279,18 @@ static void CatchInterrupts(void) {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, NULL);
+  /* The timer's signal restarts what it interrupts. */
+  action.sa_handler = OnBreakTimer;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGALRM, &action, NULL);
+  action.sa_flags = 0;
+  /* A signal the caller set to be ignored (nohup) stays ignored. */
+  action.sa_handler = OnEndingSignal;
+  const int ending[] = {SIGTERM, SIGHUP};
+  for (size_t i = 0; i < sizeof ending / sizeof ending[0]; ++i) {
+    struct sigaction before;
+    if (sigaction(ending[i], NULL, &before) == 0 && before.sa_handler != SIG_IGN) sigaction(ending[i], &action, NULL);
+  }
 }
 
 /* --- calls ------------------------------------------------------------------- */
@@ -262,6 +322,7 @@ static bool Check(bool ok, bool notices, const CallFile *file) {
   /* The engine stops a broken evaluation quietly; say why it stopped. */
   if (interrupts != toldInterrupts) fputs("vosk-run: evaluation interrupted\n", stderr);
   toldInterrupts = interrupts;
+  EndWhenSignalled();
   return clean;
 }
 
@@ -590,9 +651,12 @@ int main(int argc, char **argv) {
     if (opened) {
       fclose(file);
       char resolved[PATH_MAX];
-      /* A model that failed to open shows why, also under -q. */
+      /* A model that failed to open shows why, also under -q. One that
+      ** opened with faults in its definitions is open: the faults count
+      ** for the exit status and the scripts still run. */
       Engage(!quiet, NULL);
-      opened = Check(QuorvelEngine_OpenModel(engine, Absolute(model, resolved)), !quiet, NULL);
+      opened = QuorvelEngine_OpenModel(engine, Absolute(model, resolved));
+      Check(opened, !quiet, NULL);
     }
   } else {
     Engage(!quiet, NULL);
@@ -608,6 +672,13 @@ int main(int argc, char **argv) {
       else ReadScript(argv[i]);
     }
   }
-  QuorvelEngine_Terminate(&engine);
+  /* Output files still open (a transcript, a log) are closed by the
+  ** shut-down, whose messages no call shows any more: its failure (a file
+  ** a full disk kept from being written) is told here, and counts. */
+  if (!QuorvelEngine_Terminate(&engine)) {
+    fputs("vosk-run: the engine reported an error as it closed; an output file still open may not be written\n",
+          stderr);
+    status = 1;
+  }
   return Finish(status);
 }

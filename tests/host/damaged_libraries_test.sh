@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# damaged_libraries_test.sh VOSK_RUN MUTANTS LIBRARY_DIR - libraries whose
+# files are damaged, met at engine start through vosk-run: the host lives
+# on. Copies of a plug-in with bytes of their dynamic section changed (the
+# part the system's loader trusts) are one line naming the plug-in at
+# most; an optimizer library cut short, damaged the same way, or a named
+# pipe in its place leaves the start as it is without one.
+set -u
+# shellcheck source=shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
+run="$1"
+mutants="$2"
+libdir="$3"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+# Only the libraries listed here: no layer of the build's plug-ins.
+export VOSK_MACHINE_SETTINGS_FILE="$work/no-layer"
+
+# list_plugin FILE: a settings file listing FILE as the plug-in Damaged.
+list_plugin() {
+  printf '[MACHINE\\SOFTWARE\\Tavisk\\Vosk\\3.1\\PlugIns\\Damaged]\nFilename = s:"%s"\nAutoload = s:"True"\n' "$1" \
+    > settings
+}
+# use_solver FILE: a settings file naming FILE as the optimizer library.
+use_solver() {
+  printf '[MACHINE\\SOFTWARE\\Tavisk\\Vosk\\3.1]\nSolverDLL = s:"%s"\n' "$1" > settings
+}
+export VOSK_SETTINGS_FILE="$work/settings"
+
+mkdir plugins solvers
+"$mutants" "$libdir/tessaron.so" plugins 40 82 || exit 1
+damaged=0
+for n in $(seq 1 40); do
+  list_plugin "$work/plugins/mutant-$n.so"
+  printf '(1+1)\n' | "$run" -q > out 2> err
+  check "plug-in mutant $n: the host runs on" "0 2" "$? $(cat out)"
+  lines=$(wc -l < err | tr -d ' ')
+  named=$(grep -c -e '^Vosk plug-in: Error: The plug-in Damaged ' -e "^Vosk plug-in: Error: .*/mutant-$n.so " err)
+  check "plug-in mutant $n: no line, or one naming the plug-in" "$lines" "$named"
+  [ "$lines" -le 1 ] || check "plug-in mutant $n: at most one line" "1" "$lines"
+  grep -qF "the system's loader fails on it (the file is damaged)" err && damaged=$((damaged + 1))
+done
+# The seed's mutants fault the loader, most of them: each was refused.
+[ "$damaged" -ge 10 ] || check "many mutants are found damaged" "10 or more" "$damaged"
+
+lp='Index V\nV := 1..2\nIndex C\nC := 1..1\n(LpDefine(V, C, 1, 1, 2))\n'
+no_lp="LP could not be defined."
+check_solver() {  # check_solver NAME: starts with the settings in place
+  printf "(1+1)\n$lp" | timeout 60 "$run" -q > out 2> err
+  local status=$?
+  check "$1: the run ends as one without the library" "1 2" "$status $(cat out)"
+  check "$1: the optimizer is just missing" "$no_lp" "$(grep -F "$no_lp" err)"
+}
+
+head -c 10000 "$libdir/libvoskopt.so" > solvers/cut.so
+use_solver "$work/solvers/cut.so"
+check_solver "an optimizer library cut short"
+
+mkfifo solvers/pipe.so
+use_solver "$work/solvers/pipe.so"
+check_solver "a named pipe for the optimizer library"
+
+"$mutants" "$libdir/libvoskopt.so" solvers 12 84 || exit 1
+for n in $(seq 1 12); do
+  use_solver "$work/solvers/mutant-$n.so"
+  printf '(1+1)\n' | timeout 60 "$run" -q > out 2> err
+  check "optimizer mutant $n: the host runs on" "0 2" "$? $(cat out)"
+done
+
+finish_checks

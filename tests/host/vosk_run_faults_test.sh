@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# vosk_run_faults_test.sh VOSK_RUN - vosk-run's exit status when what it
+# reads holds faults that show only once definitions are installed: a
+# definition naming nothing (in a file, typed on standard input, in a model
+# opened with -m) and a statement that does not scan.
+set -u
+# shellcheck source=shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
+run="$1"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+printf 'Variable X\nX := Yeer + 1\n(X + 1)\n' > unknown.vsk
+"$run" -q unknown.vsk > file.out 2> file.err < /dev/null
+check "a file whose definition names nothing exits 1" "1" "$?"
+check "the file's unknown name is reported" "yes" \
+  "$(grep -q 'Unknown identifier: Yeer\.' file.err && echo yes)"
+check "no value computed from the missing definition" "" "$(grep -x '1' file.out)"
+
+"$run" -q < unknown.vsk > stdin.out 2> stdin.err
+check "the same lines on standard input exit 1" "1" "$?"
+check "standard input shows the unknown name" "yes" \
+  "$(cat stdin.out stdin.err | grep -q 'Unknown identifier: Yeer\.' && echo yes)"
+
+printf '(@)\n' | "$run" -q > /dev/null 2>&1
+check "a statement that does not scan exits 1" "1" "$?"
+
+# A model whose definition fails opens: the scripts after it run, and the
+# fault counts for the exit status.
+printf 'Model Faulty\n\nVariable A\nDefinition: Nowhere * 2\n\nVariable B\nDefinition: 3\n\nClose Faulty\n' > faulty.qel
+printf '(B + 1)\n' > uses.vsk
+"$run" -q -m faulty.qel uses.vsk > model.out 2> model.err < /dev/null
+check "a model with a failing definition exits 1" "1" "$?"
+check "the script after it runs" "4" "$(head -n 1 model.out)"
+check "the model's fault is reported" "yes" "$(grep -q 'Unknown identifier: Nowhere\.' model.err && echo yes)"
+
+# A later script file is not failed by the model's fault, reported again.
+printf 'Model Sound\n\nVariable S\nDefinition: 2\n\nClose Sound\n' > sound.qel
+"$run" -q -m sound.qel uses.vsk > /dev/null 2>&1
+check "a sound model and a script that names nothing" "1" "$?"
+printf '(S * 2)\n' > sound.vsk
+check "a sound model and script exit 0" "4" "$("$run" -q -m sound.qel sound.vsk 2>/dev/null; echo "$?" > status)"
+check "their exit status" "0" "$(cat status)"
+
+finish_checks
