@@ -395,19 +395,23 @@ TEST_F(QVEngineTest, AWarningWhileOpeningIsCapturedOnce) {
 }
 
 // A file that is there but opens no model is not "could not be found": the
-// code is the engine's (a command error: no model was made of it).
+// code is the engine's: a syntax error where the file has text that reads as
+// no model, a command error where nothing was read (no model was made of it).
 TEST_F(QVEngineTest, AFileThatOpensNoModelGivesTheEnginesCodeNotNotFound) {
   std::filesystem::create_directory(home_.path() / "folder.qel");
-  const std::string kPaths[] = {
-      home_.WriteFile("garbage.qel", "garbage \x01\x02 stuff\n").string(),
-      home_.WriteFile("empty.qel", "").string(),
-      home_.WriteFile("cut.xml", "<?xml version=\"1.0\"?>\n<qorx><model name=\"x\"><variable").string(),
-      (home_.path() / "folder.qel").string(),
+  const struct {
+    std::string path;
+    int code;
+  } kCases[] = {
+      {home_.WriteFile("garbage.qel", "garbage \x01\x02 stuff\n").string(), 5},
+      {home_.WriteFile("empty.qel", "").string(), 4},
+      {home_.WriteFile("cut.xml", "<?xml version=\"1.0\"?>\n<qorx><model name=\"x\"><variable").string(), 5},
+      {(home_.path() / "folder.qel").string(), 4},
   };
-  for (const std::string &path : kPaths) {
-    SCOPED_TRACE(path);
-    EXPECT_EQ(Open(path), "");
-    EXPECT_EQ(Code(), 4);
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Open(c.path), "");
+    EXPECT_EQ(Code(), c.code);
     EXPECT_NE(ErrorText(), "Module/Model/Script could not be found");
   }
 }
