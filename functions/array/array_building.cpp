@@ -28,6 +28,25 @@ namespace {
 constexpr int32_t kSampleSizeVariable = 2;
 constexpr double kNudgeFactor = 1.00000001;
 constexpr double kNudgeFloor = 1e-8;
+// A long sum of Numbers polls for a break after this many elements.
+constexpr int32_t kFoldPollStep = 65536;
+
+// The sum of a run of Numbers and the position of the first element not
+// added.
+struct NumberRun {
+  double sum;
+  int32_t next;
+};
+
+// Adds elements from..stop (positions from 1) to sum while they are
+// Numbers. Kept out of line so that the running sum stays in a register:
+// the caller polls between runs, and across that call it keeps the sum in
+// memory, which slowed the loop four times over.
+[[gnu::noinline]] NumberRun AddNumberRun(const Value *elements, int32_t from, int32_t stop, double sum) {
+  int32_t i = from;
+  for (; i <= stop && elements[i - 1].kind == kNumber; ++i) sum += elements[i - 1].payload.number;
+  return {sum, i};
+}
 
 bool IsArrayWithBody(const Value &v) { return v.kind == kArray && ValueAsArray(v) != nullptr; }
 
@@ -210,10 +229,17 @@ void FoldArrayElements(const Value &a, int32_t op, Value &out) {
   // same additions as the operator (Number + Number is their plain sum and
   // sets no flag); the first element that is not a Number hands the running
   // sum back to the operator.
+  // The loop polls for a break after every kFoldPollStep elements.
   if (op == kOpPlus && result.kind == kNumber && !IsAbortFlagSet()) {
     const Value *elements = array.Body()->elements;
     double sum = result.payload.number;
-    for (; i <= c && elements[i - 1].kind == kNumber; ++i) sum += elements[i - 1].payload.number;
+    for (bool run = true; run && i <= c && !IsAborted();) {
+      const int32_t stop = c - i < kFoldPollStep ? c : i + kFoldPollStep - 1;
+      const NumberRun added = AddNumberRun(elements, i, stop, sum);
+      sum = added.sum;
+      i = added.next;
+      run = i > stop;
+    }
     result.SetNumber(sum);
   }
   // A run of Texts joined onto a Text is joined in one pass (the operator

@@ -4,6 +4,8 @@
 */
 #include "functions/array/integer_sequences.h"
 
+#include <algorithm>
+
 #include "functions/array/dimensions.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
@@ -11,12 +13,13 @@
 #include "runtime/exceptions.h"
 #include "runtime/messages.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/unfilled_array.h"
 
 namespace vosk {
 
 namespace {
 
-/* Filling polls for an abort when the stored value is a multiple of this. */
+/* Filling polls for an abort after every this many elements. */
 constexpr int64_t kSequencePollStep = 32768;
 
 }  // namespace
@@ -33,19 +36,26 @@ void MakeIntegerSequence(int32_t start, int32_t end, Value &result) {
     return;
   }
   if (IsAbortFlagSet()) return;
-  ArrayRef list(static_cast<int32_t>(count), false);
+  /* Every element is written in one pass, so the block is not zeroed
+  ** first: for a long list the zeroing took longer than the filling, and
+  ** could not be broken off. The level holds Numbers only, marked before
+  ** the first element is written, so a break half way frees it without
+  ** reading the elements not yet written. */
+  ArrayRef list = MakeUnfilledArray(static_cast<int32_t>(count));
   if (list.IsNull()) return;
-  ValueFromArrayRef(result, list);
   ArrayBody *body = list.Body();
+  body->flags |= kArrayNumbersOnlyFlag;
+  Value *elements = body->elements;
   const int64_t step = start < end ? 1 : -1;
-  int64_t value = start;
-  for (int32_t k = 1; k <= count; ++k, value += step) {
-    body->Element(k).SetNumber(static_cast<double>(value));
-    if (value % kSequencePollStep == 0 && IsAborted()) {
-      result.Clear();
-      return;
+  for (int64_t from = 0; from < count; from += kSequencePollStep) {
+    const int64_t to = std::min(count, from + kSequencePollStep);
+    for (int64_t k = from; k < to; ++k) {
+      elements[k].kind = kNumber;
+      elements[k].payload.number = static_cast<double>(start + step * k);
     }
+    if (IsAborted()) return;
   }
+  ValueFromArrayRef(result, list);
 }
 
 void TableListToArray(Value &tuple, ObjectId) {

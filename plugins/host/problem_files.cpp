@@ -35,6 +35,7 @@
 #include "runtime/error_state.h"
 #include "runtime/file_failures.h"
 #include "runtime/file_replacement.h"
+#include "runtime/host_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/paths.h"
@@ -248,9 +249,21 @@ void WriteFile(const ArrayRef &arguments, const char *builtin, bool subset, Valu
     ioError();
   }
   if (subset) (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
+  // A break stops the call before its effect or not at all: the subset's
+  // search polls for one (the library answers VOSKOPT_STOPPED, and the
+  // poll has set the abort flag), a break that came while the library
+  // wrote is taken before the new file is written and replaces the old
+  // one, and one that comes while the replacement is completed is too late
+  // to stop it, so it is dropped and the call answers what it did.
   const int32_t code = WriteReplacing(
-      file.path, [&](const char *path) { return subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path); },
+      file.path,
+      [&](const char *path) {
+        const int32_t written = subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path);
+        return written == VOSKOPT_OK && IsAborted() ? VOSKOPT_STOPPED : written;
+      },
       error);
+  if (IsAbortFlagSet()) return;
+  if (code == VOSKOPT_OK) DiscardUserBreak();
   if (code == VOSKOPT_BAD_ARGUMENT) Fail(kMessageLpWriteBadParameter, subset ? builtin : "Lpwrite");
   if (code == VOSKOPT_IO_ERROR) ioError();
   result.SetText(TexFromCString(file.path.c_str()));
@@ -273,7 +286,14 @@ void FindSubset(const ArrayRef &arguments, Value &result) {
   RequireEntry(entries.findiis != nullptr && entries.getiis != nullptr, "LpFindIIS");
   (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
   int32_t rows = 0, bounds = 0;
+  // The search asks the engine's break poll before every trial: a break
+  // it took (the abort flag is then set; the library answers
+  // VOSKOPT_STOPPED) ends it with no subset, and the call with the abort.
   (void)SolverFindiis(p.handle, &rows, &bounds);
+  if (IsAbortFlagSet()) {
+    result = Value();
+    return;
+  }
   if (rows < 0 || bounds < 0) FailInternally("the optimizer library reported a negative subset size");
   // Unwritten numbers stay outside every problem and so are caught below.
   std::vector<int32_t> rowNumbers(static_cast<size_t>(rows) + 1, -1), rowSides(static_cast<size_t>(rows) + 1, 0);

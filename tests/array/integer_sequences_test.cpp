@@ -56,16 +56,17 @@ TEST_F(IntegerSequencesTest, TooLongOrAbortedSequencesAreEmpty) {
   EXPECT_EQ(out.kind, kEmpty);
 }
 
-// Filling polls for a user break only at values that are multiples of
-// 32768 (0 included); a break noticed there empties the result.
-TEST_F(IntegerSequencesTest, ABreakWhileFillingIsNoticedAtPollingValues) {
+// Filling polls for a user break once at entry and after every 32768
+// elements written, the last block included; a break noticed there empties
+// the result.
+TEST_F(IntegerSequencesTest, ABreakWhileFillingIsNoticedAfterEachBlock) {
   int polls = 0;
   int breakAt = 0;
   InstalledMessageServices().userBreakRequested = [&] { return ++polls == breakAt; };
   struct Case {
     int32_t start, end;
     int expectedPolls;
-  } cases[] = {{1, 32767, 1}, {1, 65536, 3}, {-5, 5, 2}};
+  } cases[] = {{1, 32767, 2}, {1, 32768, 2}, {1, 65536, 3}, {1, 65537, 4}, {-5, 5, 2}};
   for (const Case &c : cases) {
     polls = 0;
     breakAt = 0;
@@ -73,11 +74,15 @@ TEST_F(IntegerSequencesTest, ABreakWhileFillingIsNoticedAtPollingValues) {
     MakeIntegerSequence(c.start, c.end, out);
     EXPECT_EQ(polls, c.expectedPolls) << c.start << ".." << c.end;
     EXPECT_EQ(out.kind, kArray);
-    polls = 0;
-    breakAt = c.expectedPolls;  // the last poll: during filling, or at entry for a single poll
-    MakeIntegerSequence(c.start, c.end, out);
-    EXPECT_EQ(out.kind, kEmpty) << c.start << ".." << c.end;
-    ClearErrorState();
+    // The last poll, after the last block; and the one after the first,
+    // the rest of the list never written (freed without being read).
+    for (int at : {c.expectedPolls, 2}) {
+      polls = 0;
+      breakAt = at;
+      MakeIntegerSequence(c.start, c.end, out);
+      EXPECT_EQ(out.kind, kEmpty) << c.start << ".." << c.end << ", break at poll " << at;
+      ClearErrorState();
+    }
   }
   InstalledMessageServices().userBreakRequested = nullptr;
 }

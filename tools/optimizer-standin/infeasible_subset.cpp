@@ -26,17 +26,23 @@ int32_t FindInfeasibleSubset(Problem &p) {
   std::vector<int32_t> rows;
   for (int32_t j = 0; j < p.constraints; ++j) rows.push_back(j);
   // A trial GLPK failed in decides nothing: the search ends with no
-  // subset kept (getiis then refuses, as before any search).
+  // subset kept (getiis then refuses, as before any search). So does a
+  // stop the progress callback asks for, before every trial (a trial is
+  // one simplex, and a branch-and-cut that asks it too).
+  if (ProgressAsksToStop(p)) return VOSKOPT_STOPPED;
   const Trial all = RowsFeasible(p, rows);
   if (all == Trial::Failed) return VOSKOPT_SOLVER_FAILED;
+  if (all == Trial::Stopped) return VOSKOPT_STOPPED;
   if (all == Trial::Feasible) {
     rows.clear();
   } else {
     for (size_t k = 0; k < rows.size();) {
+      if (ProgressAsksToStop(p)) return VOSKOPT_STOPPED;
       std::vector<int32_t> rest = rows;
       rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(k));
       const Trial without = RowsFeasible(p, rest);
       if (without == Trial::Failed) return VOSKOPT_SOLVER_FAILED;
+      if (without == Trial::Stopped) return VOSKOPT_STOPPED;
       if (without == Trial::Feasible) ++k;
       else rows = std::move(rest);
     }

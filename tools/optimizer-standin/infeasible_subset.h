@@ -14,6 +14,8 @@ namespace voskopt {
 // parameter 999 is 1 on the problem, for a non-linear problem and for data
 // holding a NaN. A feasible problem gives the empty subset. A fatal error
 // inside GLPK during a trial answers VOSKOPT_SOLVER_FAILED, nothing kept.
+// The progress callback is asked before every trial (and inside a trial's
+// branch-and-cut); a stop it asks for answers VOSKOPT_STOPPED, nothing kept.
 // Throws only std::bad_alloc.
 int32_t FindInfeasibleSubset(Problem &p);
 

@@ -19,10 +19,12 @@
 #include <climits>
 #include <cmath>
 #include <array>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
 #include "glpk_guard.h"
+#include "implied_bounds.h"
 
 namespace voskopt {
 
@@ -152,6 +154,10 @@ int Simplex(const Problem &p, glp_prob *lp) {
   return LpStatus(lp, code);
 }
 
+// GLPK's bound tightening at every node, unless the problem's numbers are
+// too far apart for it (implied_bounds.h).
+int NodePreprocessing(const Problem &p) { return ImpliedBoundsAreExact(p) ? GLP_PP_ALL : GLP_PP_NONE; }
+
 // The search limits of branch-and-cut, enforced from its callback, and the
 // caller's progress callback, asked at every request of the search but
 // for a new solution (several per node).
@@ -190,6 +196,7 @@ int BranchAndCut(const Problem &p, glp_prob *lp) {
   parm.msg_lev = GLP_MSG_OFF;
   parm.tm_lim = TimeLimitMilliseconds(p);
   parm.mip_gap = DoubleParameter(p.parameters, VOSKOPT_PARAM_MIP_GAP);
+  parm.pp_tech = NodePreprocessing(p);
   parm.cb_func = SearchCallback;
   parm.cb_info = &limits;
   const int code = glp_intopt(lp, &parm);
@@ -376,9 +383,18 @@ void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *ro
 
 namespace {
 
+// Stops a trial's branch-and-cut when the progress callback asks to.
+void TrialCallback(glp_tree *tree, void *info) {
+  auto &trial = *static_cast<std::pair<const Problem *, bool> *>(info);
+  if (glp_ios_reason(tree) != GLP_IBINGO && ProgressAsksToStop(*trial.first)) {
+    trial.second = true;
+    glp_ios_terminate(tree);
+  }
+}
+
 // The feasibility trial inside GLPK; work is the problem with its column
-// bounds made fit for GLPK.
-bool FeasibleInGlpk(const Problem &work, const std::vector<int32_t> &rows) {
+// bounds made fit for GLPK. stopped tells that the callback ended it.
+bool FeasibleInGlpk(const Problem &work, const std::vector<int32_t> &rows, bool &stopped) {
   GlpkProblem glpk;
   LoadIntoGlpk(work, glpk.lp, &rows, false);
   glp_smcp parm;
@@ -400,7 +416,12 @@ bool FeasibleInGlpk(const Problem &work, const std::vector<int32_t> &rows) {
   glp_iocp iocp;
   glp_init_iocp(&iocp);
   iocp.msg_lev = GLP_MSG_OFF;
+  iocp.pp_tech = NodePreprocessing(work);
+  std::pair<const Problem *, bool> trial{&work, false};
+  iocp.cb_func = TrialCallback;
+  iocp.cb_info = &trial;
   (void)glp_intopt(glpk.lp, &iocp);
+  stopped = trial.second;
   return glp_mip_status(glpk.lp) == GLP_OPT || glp_mip_status(glpk.lp) == GLP_FEAS;
 }
 
@@ -412,8 +433,9 @@ Trial RowsFeasible(const Problem &p, const std::vector<int32_t> &rows) {
   for (int i = 0; i < work.variables; ++i)
     if (work.lowerBounds[i] > work.upperBounds[i]) return Trial::Infeasible;
   if (!RoundIntegerBounds(work)) return Trial::Infeasible;
-  bool feasible = false;
-  if (!RunGlpkGuarded([&] { feasible = FeasibleInGlpk(work, rows); })) return Trial::Failed;
+  bool feasible = false, stopped = false;
+  if (!RunGlpkGuarded([&] { feasible = FeasibleInGlpk(work, rows, stopped); })) return Trial::Failed;
+  if (stopped) return Trial::Stopped;
   return feasible ? Trial::Feasible : Trial::Infeasible;
 }
 

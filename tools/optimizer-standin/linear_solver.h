@@ -32,12 +32,13 @@ struct GlpkProblem {
 // arrays leak should GLPK fail fatally while filling the problem.
 void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *rows, bool withObjective);
 
-// The outcome of a feasibility trial; Failed when GLPK met a fatal error.
-enum class Trial { Feasible, Infeasible, Failed };
+// The outcome of a feasibility trial; Failed when GLPK met a fatal error,
+// Stopped when the progress callback asked a branch-and-cut to stop.
+enum class Trial { Feasible, Infeasible, Failed, Stopped };
 
 // Whether some point within the column bounds (integer columns honoured)
 // satisfies the listed rows of p. The objective and the problem's own
-// limits play no part.
+// limits play no part; the progress callback is asked as in a solve.
 Trial RowsFeasible(const Problem &p, const std::vector<int32_t> &rows);
 
 // Solves p as loaded (integer columns honoured) and stores the status, the

@@ -163,6 +163,7 @@ typedef int32_t VoskoptProblem;
 #define VOSKOPT_NO_MEMORY 4
 #define VOSKOPT_INDEFINITE 5    /* loadquad: the quadratic matrix is indefinite */
 #define VOSKOPT_SOLVER_FAILED 6 /* findiis: the solver failed inside; no subset kept */
+#define VOSKOPT_STOPPED 7       /* findiis, iiswrite: the progress callback asked to stop; nothing kept or written */
 
 /* Problem types of getproblimits and getuse. */
 #define VOSKOPT_TYPE_LP 8
