@@ -121,11 +121,12 @@ PromptAsker InstallPromptAsker(PromptAsker asker) {
 
 bool HostAskerInstalled() { return g_asker != HookAsker; }
 
-bool AskHostYesNo(const char *question, int32_t length, bool defaultYes, bool &yes) {
+bool AskHostYesNo(const char *question, int32_t length, bool defaultYes, bool &yes, bool *answeredOut) {
   if (!HostAskerInstalled()) return false;
   char answer[kYesNoAnswerCapacity] = "";
   const bool answered = g_asker(TexFromChars(question, length), Tex(), kYesNoAnswerCapacity - 1,
                                 defaultYes ? "Yes" : "No", kYesNoQuestionMode, answer, sizeof answer);
+  if (answeredOut != nullptr) *answeredOut = answered;
   const char first = answered ? answer[0] : '\0';
   if (first == 'y' || first == 'Y') yes = true;
   else if (first == 'n' || first == 'N') yes = false;

@@ -40,8 +40,10 @@ inline constexpr int32_t kYesNoQuestionMode = 2;
 
 /* Puts a yes/no question to the host's asker. Answers false, and leaves
 ** yes alone, when the host installed no asker: the engine then asks in its
-** own output as before. */
-bool AskHostYesNo(const char *question, int32_t length, bool defaultYes, bool &yes);
+** own output as before. answered, when given, tells whether the host gave
+** an answer at all (a host with no one to ask gives none, and the default
+** then stands). */
+bool AskHostYesNo(const char *question, int32_t length, bool defaultYes, bool &yes, bool *answered = nullptr);
 /* Whether the host installed an asker that AskHostYesNo puts questions to. */
 bool HostAskerInstalled();
 

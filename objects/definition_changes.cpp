@@ -542,10 +542,11 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
   PStrConcat(last, Catalogue(kIdentifierQuestionLead), AttributeName(textAttribute));
   PStr255 answer;
   bool yes = seam::AskYesNoParts(toHost ? PStrFrom(question) : PStr255(), defaultAnswer, last, answer);
+  // Only the answer offered makes or renames anything: a host's yes hands
+  // it back, and one that gave no answer at all (no one to ask) makes
+  // nothing, so the name is reported unknown rather than created unasked.
   if (!yes) AbortQuietly();
-  // A host answers yes or no and hands back no answer text: its yes (or
-  // its default, when no one answered) takes the answer offered.
-  else yes = toHost || PStrCompare(answer, defaultAnswer) == 0;
+  else yes = PStrCompare(answer, defaultAnswer) == 0;
 
   if (yes) {
     if (match != 0) {

@@ -166,9 +166,9 @@ namespace {
 
 // A host that installed an asker answers the engine's questions itself:
 // the question is put to it instead of being written to the output.
-bool PutToHostAsker(const PStr255 &prompt, bool defaultYes, bool &yes) {
+bool PutToHostAsker(const PStr255 &prompt, bool defaultYes, bool &yes, bool *answered = nullptr) {
   const std::string_view text = prompt.View();
-  if (!AskHostYesNo(text.data(), static_cast<int32_t>(text.size()), defaultYes, yes)) return false;
+  if (!AskHostYesNo(text.data(), static_cast<int32_t>(text.size()), defaultYes, yes, answered)) return false;
   UngetToken(kTokenEnd);
   return true;
 }
@@ -206,7 +206,14 @@ bool AskYesNoParts(const PStr255 &first, const PStr255 &second, const PStr255 &t
   answer = PStr255{};
   if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(first, true);
   bool yes = true;
-  if (PutToHostAsker(first, true, yes)) return yes;
+  bool answered = false;
+  if (PutToHostAsker(first, true, yes, &answered)) {
+    // A host answers yes or no: its yes takes the answer offered. A host
+    // that gave no answer (no one there to ask) hands back none, so a
+    // caller that acts only on the offered answer does nothing.
+    if (yes && answered) answer = second;
+    return yes;
+  }
   if (first.bytes[0] != 0) WriteString(first);
   WriteChar('?');
   yes = AskYesNoPartsHook(first, second, third, answer);

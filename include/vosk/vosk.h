@@ -145,7 +145,10 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** ("Go on reading <file>" after an error in a script file, "Change the
 ** Definition of <name>" after an error in an object's definition): the
 ** default is "Yes" or "No", an answer starting with Y or N (either case)
-** decides, and any other answer or none takes the default.
+** decides, and any other answer or none takes the default. One question
+** acts only on an answer: the offer to create (or rename) a name that a
+** definition uses but no object holds ("...create the Variable Yeer") makes
+** nothing when the hook gives no answer, and the name is reported unknown.
 ** context is what the host gave with the hook. The hook runs on the thread
 ** of the call that evaluates the model and must not call the engine; a
 ** QuorvelEngine_Terminate from within it answers false and leaves the

@@ -337,7 +337,9 @@ TEST_F(PromptHookTest, TheOfferToCreateAnUnknownNameGoesToTheHook) {
     const char *answer;  // null: no answer
     bool created;
   };
-  for (const Case &c : {Case{"No", false}, Case{"Yes", true}, Case{nullptr, true}}) {
+  // No answer (a host with no one to ask) makes nothing: the name stays
+  // unknown, as a typing mistake should.
+  for (const Case &c : {Case{"No", false}, Case{"Yes", true}, Case{nullptr, false}}) {
     SCOPED_TRACE(c.answer != nullptr ? c.answer : "no answer");
     gReply = c.answer;
     gAsked.clear();

@@ -39,12 +39,15 @@ check "reports and results in the order written" "2|Warning:|NAN|Syntax|3" \
   "$("$run" -q mixed.vsk 2>&1 | grep -oE '^(2|Warning:|NAN|Syntax|3)' | paste -sd '|')"
 
 # The offer to create an unknown name. With no terminal it is neither shown
-# nor answered in the output: its default makes the variable, and the
-# definition is parsed again.
+# nor answered: no one took it, so nothing is made and the name is reported
+# unknown; the user's own statement then makes it.
 printf 'Variable X\nX := Yeer + 1\nYeer := 2\n(X)\n' | "$run" -q > offer.out 2> offer.err
-check "a definition naming an unknown name runs clean without a terminal" "0" "$?"
-check "the default makes the variable and the definition computes" "3" "$(tail -n 1 offer.out)"
-printf 'Variable X\nX := Y + 1\nVariable Y\nY := 2\n(X)\n' | "$run" -q >> offer.out 2>> offer.err
+check "an unknown name without a terminal fails the run" "1" "$?"
+check "it is reported, not created" "yes|0" \
+  "$(grep -q '^Unknown identifier: Yeer\.' offer.err && echo yes)|$(grep -c '^Created' offer.out)"
+printf 'Variable X\nX := Y + 1\nVariable Y\nY := 2\n(X)\n' | "$run" -q > later.out 2> later.err
+check "the variable the user declares later is the one used" "3" "$(tail -n 1 later.out)"
+cat later.out later.err >> offer.out
 check "no question without a terminal" "" "$(cat offer.out offer.err | grep -E 'create the|\?')"
 if [ "$terminal" = yes ]; then
   shown=$(at_terminal $'Variable X\nX := Yeer + 1\n\nYeer := 4\n(X)\n' -q)

@@ -369,7 +369,13 @@ static bool AnswerQuestion(void *context, const char *question, const char *titl
   if (fgets(line, sizeof line, stdin) == NULL) return false;
   size_t length = strcspn(line, "\r\n");
   line[length] = '\0';
-  if (length == 0) return false;
+  if (length == 0) {
+    /* An empty line takes the default: said as the answer, since a
+    ** question that acts only on an answer must see one. */
+    if (defaultText == NULL || defaultText[0] == '\0') return false;
+    snprintf(answer, (size_t)answerCapacity, "%s", defaultText);
+    return true;
+  }
   unsigned long lineNumber = 0;
   if (NeedsConversion(line, length) && Utf8ToEngine(line, &length, &lineNumber) != 0) return false;
   snprintf(answer, (size_t)answerCapacity, "%s", line);
