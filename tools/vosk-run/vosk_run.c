@@ -14,7 +14,9 @@
 ** is sent one line per call (a command statement is one line), after a
 ** prompt when it is a terminal. A FILE may be a pipe or a device
 ** (vosk-run <(cmd), /dev/stdin): it is read whole, then handed to the
-** engine as a file. A Quit statement on standard input ends the session.
+** engine as a file. A Quit statement ends the session: nothing after it
+** runs, neither the rest of its file (the engine stops reading there) nor
+** a later file or line.
 ** -q leaves out the engine's start-up notices and the reading notices of
 ** each file; reports are always shown.
 **
@@ -61,7 +63,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -327,6 +328,10 @@ static void OnReport(void *context, int32_t code) {
 /* Interrupts already told as such. */
 static sig_atomic_t toldInterrupts = 0;
 
+/* Set once a statement quit (the engine says so; a file stops reading
+** there itself): nothing more is read. */
+static bool sessionEnded = false;
+
 /* Ends a call: shows the rest of its output and counts its result.
 ** Answers whether the call went through without an error. */
 static bool Check(bool ok, bool notices, const CallFile *file) {
@@ -340,6 +345,7 @@ static bool Check(bool ok, bool notices, const CallFile *file) {
   if (interrupts != toldInterrupts) fputs("vosk-run: evaluation interrupted\n", stderr);
   toldInterrupts = interrupts;
   EndWhenSignalled();
+  if (QuorvelEngine_HasQuit(engine)) sessionEnded = true;
   return clean;
 }
 
@@ -429,24 +435,10 @@ static bool ConvertInput(char *text, size_t *length, const char *where) {
   return false;
 }
 
-/* Set once a Quit statement ran: nothing more is read. */
-static bool sessionEnded = false;
-
-/* A line that holds the Quit statement alone (any letter case). The engine
-** runs it (plug-ins are told the model closes); ending the session is the
-** host's part. */
-static bool IsQuit(const char *line) {
-  line += strspn(line, " \t");
-  if (strncasecmp(line, "quit", 4) != 0) return false;
-  line += 4;
-  return line[strspn(line, " \t\r\n")] == '\0';
-}
-
 /* Sends one line of standard input as one engine call. */
 static void SendLine(const char *line) {
   Engage(true, NULL);
   Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
-  if (IsQuit(line)) sessionEnded = true;
 }
 
 /* Standard input, one line per call: the engine takes a command statement
