@@ -52,6 +52,8 @@
 ** and the host goes on). A second Ctrl-C ends the program, and so does one
 ** while vosk-run waits for input or writes output, so that a cut-short
 ** input is never run; at the terminal prompt each new line starts afresh.
+** A console program the engine waits for ends with vosk-run, whether a
+** second Ctrl-C, SIGTERM or SIGHUP ends it (status 130, 143, 129).
 */
 #define _DEFAULT_SOURCE 1 /* realpath, mkdtemp */
 #include <errno.h>
@@ -71,6 +73,8 @@
 #include "vosk/vosk.h"
 
 enum { kWarningCode = 2, kChunk = 4096, kVersionVariableBufferSize = 64 };
+/* The prompt hook's numberMode of the engine's own yes/no questions. */
+enum { kYesNoQuestion = 2 };
 
 static void *engine = NULL;
 static int status = 0;
@@ -230,25 +234,15 @@ static void EndBySignal(int signal) {
   raise(signal);
 }
 
-static void OnInterrupt(int signal) {
-  if (!inEngine || ++interrupts >= 2) {
-    /* The second one, or one while the host waits for input or writes
-    ** output, ends the program as an interrupt would: a read cut short
-    ** must not run as if it were the whole input. */
-    EndBySignal(signal);
-    return;
-  }
-  QuorvelEngine_RequestBreak();
-}
-
-/* SIGTERM or SIGHUP caught during an engine call. A program the call
-** started leads a session of its own, so it would outlive vosk-run ended
-** in the middle of the call: the call is asked to stop instead (the engine
-** ends the program it waits for), and once it has returned the engine is
-** ended and the signal raised again with its default action. A break
-** stops one statement and a file's later ones would still run and wait
-** for their programs, so the break is asked for again every 10 ms (by
-** SIGALRM) until the call returns. */
+/* A signal that ends vosk-run, caught during an engine call (SIGTERM,
+** SIGHUP, or the Ctrl-C that ends it). A program the call started leads a
+** session of its own, so it would outlive vosk-run ended in the middle of
+** the call: the call is asked to stop instead (the engine ends the program
+** it waits for), and once it has returned the engine is ended and the
+** signal raised again with its default action. A break stops one statement
+** and a file's later ones would still run and wait for their programs, so
+** the break is asked for again every 10 ms (by SIGALRM) until the call
+** returns, and the question whether to go on reading is answered no. */
 static volatile sig_atomic_t endingSignal = 0;
 
 static void SetBreakTimer(long microseconds) {
@@ -266,6 +260,19 @@ static void OnEndingSignal(int signal) {
   endingSignal = signal;
   QuorvelEngine_RequestBreak();
   SetBreakTimer(10000);
+}
+
+/* Ctrl-C during an engine call stops the running evaluation. The second
+** one ends the program, on the road above during a call; one while the host
+** waits for input or writes output ends it at once (no program of the
+** engine runs then), as an interrupt would: a read cut short must not run
+** as if it were the whole input. */
+static void OnInterrupt(int signal) {
+  if (inEngine && ++interrupts < 2) {
+    QuorvelEngine_RequestBreak();
+    return;
+  }
+  OnEndingSignal(signal);
 }
 
 static void OnBreakTimer(int signal) {
@@ -349,6 +356,15 @@ static bool Check(bool ok, bool notices, const CallFile *file) {
   return clean;
 }
 
+/* While vosk-run ends, nobody is asked: a yes/no question is answered no
+** (no more reading, nothing more made or changed), any other gets no
+** answer. */
+static bool AnswerWhileEnding(int32_t numberMode, char *answer, int32_t answerCapacity) {
+  if (numberMode != kYesNoQuestion) return false;
+  snprintf(answer, (size_t)answerCapacity, "No");
+  return true;
+}
+
 /* The prompt hook. A terminal is asked on standard error, after what the
 ** call wrote so far (the message a question is about comes first). With no
 ** terminal the default stands: nothing is printed. */
@@ -356,7 +372,7 @@ static bool AnswerQuestion(void *context, const char *question, const char *titl
                            int32_t maximumLength, int32_t numberMode, char *answer, int32_t answerCapacity) {
   (void)context;
   (void)maximumLength;
-  (void)numberMode;
+  if (endingSignal != 0) return AnswerWhileEnding(numberMode, answer, answerCapacity);
   if (!conversing) return false;
   Drain(callNotices, callFile);
   if (title != NULL && title[0] != '\0') {
@@ -372,7 +388,9 @@ static bool AnswerQuestion(void *context, const char *question, const char *titl
   fputs(" ", stderr);
   fflush(stderr);
   char line[4096];
-  if (fgets(line, sizeof line, stdin) == NULL) return false;
+  /* An ending signal cuts the wait short. */
+  if (fgets(line, sizeof line, stdin) == NULL)
+    return endingSignal != 0 && AnswerWhileEnding(numberMode, answer, answerCapacity);
   size_t length = strcspn(line, "\r\n");
   line[length] = '\0';
   if (length == 0) {
