@@ -9,12 +9,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The copy is the test's own: files and folders of a read-only checkout
-// come over read-only, and a test may write over a fixture's copy.
-void MakeWritable(const fs::path &folder, std::error_code &failed) {
-  const fs::perms writable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec;
-  for (fs::recursive_directory_iterator it(folder, failed), end; !failed && it != end; it.increment(failed))
-    fs::permissions(it->path(), writable, fs::perm_options::add, failed);
+// Copies the tree at `from` to `to`, which must not exist. The copy is the
+// test's own: folders and files of a read-only checkout come over writable
+// by their owner, so the copy can be filled and a test may write over a
+// fixture's copy.
+void CopyWritable(const fs::path &from, const fs::path &to, std::error_code &failed) {
+  const fs::perms folder = fs::perms::owner_all;
+  const fs::perms file = fs::perms::owner_read | fs::perms::owner_write;
+  fs::create_directory(to, failed);
+  if (!failed) fs::permissions(to, folder, fs::perm_options::add, failed);
+  for (fs::recursive_directory_iterator it(from, failed), end; !failed && it != end; it.increment(failed)) {
+    const fs::path target = to / it->path().lexically_relative(from);
+    if (it->is_directory(failed)) {
+      fs::create_directory(target, failed);
+      if (!failed) fs::permissions(target, folder, fs::perm_options::add, failed);
+    } else if (!failed) {
+      fs::copy_file(it->path(), target, failed);
+      if (!failed) fs::permissions(target, file, fs::perm_options::add, failed);
+    }
+  }
 }
 
 }  // namespace
@@ -36,8 +49,7 @@ std::unique_ptr<WorkFolder> WorkFolder::Enter(const fs::path &root, const fs::pa
     return nullptr;
   }
   const fs::path copy = work->temp_.path() / "scripts";
-  fs::copy(from, copy, fs::copy_options::recursive, failed);
-  if (!failed) MakeWritable(copy, failed);
+  CopyWritable(from, copy, failed);
   if (!failed) work->previous_ = fs::current_path(failed);
   if (!failed) fs::current_path(copy / inside, failed);
   if (failed) {
