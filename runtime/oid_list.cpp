@@ -4,6 +4,7 @@
 #include "runtime/oid_list.h"
 
 #include "runtime/exceptions.h"
+#include "runtime/kept_list_tails.h"
 #include "runtime/object_services.h"
 #include "runtime/memory_headroom.h"
 #include "runtime/pool_allocator.h"
@@ -37,20 +38,6 @@ OidListNode *NewNode(ObjectId id, OidListNode *next) {
 ** stamp. */
 uint64_t g_shareStamp = 0;
 
-/* The last node of the list most recently appended to in place, as proved
-** by the full walk of OidListAppendUnshared: while the stamp has not moved,
-** the nodes after `first` are still held by their predecessors alone,
-** ascend, and end at or after `last` (an insertion after it shows as a
-** successor; one before it keeps the proof), so an append to the same
-** first node need not walk again. Pointers only: freeing either node
-** forgets them before its address can come back. */
-struct KeptTail {
-  OidListNode *first = nullptr;
-  OidListNode *last = nullptr;
-  uint64_t stamp = 0;
-};
-KeptTail g_keptTail;
-
 }  // namespace
 
 void NoteOidListNodesShared() noexcept { ++g_shareStamp; }
@@ -59,7 +46,7 @@ void NoteOidListNodesShared() noexcept { ++g_shareStamp; }
 ** a loop keeps long lists off the stack. */
 void OidListNode::Destroy(OidListNode *node) noexcept {
   while (node != nullptr) {
-    if (node == g_keptTail.first || node == g_keptTail.last) g_keptTail = KeptTail{};
+    ForgetListTails(node);
     OidListNode *next = node->next;
     OperatorDelete(node);
     if (next == nullptr || --next->refCount != 0) return;
@@ -177,14 +164,21 @@ OidList OidListAscendingCopy(const OidList &source, ObjectId except) noexcept {
   return copy;
 }
 
+/* The last nodes proved by the walk below are kept by first node
+** (runtime/kept_list_tails.h) under the stamp of the proof: while the stamp has not moved, the nodes
+** after `first` are still held by their predecessors alone, ascend, and end
+** at or after `last` (an insertion after it shows as a successor; one before
+** it keeps the proof), so an append to the same first node need not walk
+** again. Each list keeps a tail of its own, so appends that take turns
+** between lists (a definition joins the dependants list of every object it
+** names) take constant time each. */
 bool OidListAppendUnshared(ObjectId id, OidList &list, int32_t holders) noexcept {
   OidListNode *const first = list.First();
   if (first == nullptr || first->refCount != holders) return false;
   OidListNode *last = nullptr;
-  const KeptTail &kept = g_keptTail;
-  if (kept.first == first && kept.stamp == g_shareStamp && kept.last->next == nullptr &&
-      kept.last->refCount == (kept.last == first ? holders : 1)) {
-    last = kept.last;
+  OidListNode *const kept = KeptListTail(first, g_shareStamp);
+  if (kept != nullptr && kept->next == nullptr && kept->refCount == (kept == first ? holders : 1)) {
+    last = kept;
   } else {
     last = first;
     for (OidListNode *x = first->next; x != nullptr; x = x->next) {
@@ -197,7 +191,7 @@ bool OidListAppendUnshared(ObjectId id, OidList &list, int32_t holders) noexcept
   if (node == nullptr) return false;
   // The new node's count of 1 is its predecessor's reference.
   last->next = node;
-  g_keptTail = KeptTail{first, node, g_shareStamp};
+  KeepListTail(first, node, g_shareStamp);
   return true;
 }
 

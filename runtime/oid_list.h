@@ -77,10 +77,12 @@ OidList OidListAscendingCopy(const OidList &source, ObjectId except) noexcept;
 ** sees it: the ids ascend and stay below id, the first node is held by
 ** exactly `holders` references and every other node by its predecessor
 ** alone. Answers whether it appended; else the list is unchanged (also
-** when memory is short, reported). The proof walks the list, except right
-** after an append to the same list with no node shared meanwhile (a
-** module's contents while a model is read): then the kept last node
-** stands for it, so a run of appends takes constant time each. */
+** when memory is short, reported). The proof walks the list, except after
+** an earlier append to the same list with no node after a first shared
+** meanwhile: then the last node kept for that list stands for it. Lists
+** keep their last nodes each (the dependants lists of the objects that
+** every definition of a model names take turns), so appends take constant
+** time each. */
 bool OidListAppendUnshared(ObjectId id, OidList &list, int32_t holders) noexcept;
 /* Tells the list operations that a node after some list's first may have
 ** gained a holder (or been freed) outside them: the next in-place append

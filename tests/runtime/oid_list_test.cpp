@@ -2,7 +2,10 @@
 // walks, and the text form through recording services.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/oid_list.h"
@@ -202,6 +205,95 @@ TEST(OidList, AppendsInARowSeeEveryShareMadeBetweenThem) {
     ASSERT_TRUE(append(c, 3));
     EXPECT_EQ(Ids(c), (Ids_{1, 2, 3}));
   }
+}
+
+// Appends in turn to more lists than the kept tails have room for, mixed
+// with every way a list's nodes are shared, replaced, removed in place or
+// freed (freed addresses come back for new nodes), the appends as the
+// attribute store makes them: one that may not go in place goes to a fresh
+// copy. Every list keeps its ascending order, and every holder of a list or
+// of an inner node sees exactly the changes made in place after it.
+TEST(OidList, AppendsInTurnToManyListsKeepOrderAndSharing) {
+  using Ids_ = std::vector<ObjectId>;
+  struct Held {
+    size_t list;
+    OidList handle;
+    Ids_ ids;
+  };
+  const int64_t before = test::LiveEngineRecords();
+  {
+    constexpr size_t kLists = 1500;
+    std::vector<OidList> stored(kLists);
+    std::vector<Ids_> expected(kLists);
+    std::vector<Held> held;
+    uint32_t seed = 12345;
+    const auto next = [&seed](size_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<size_t>((seed >> 8) % n);
+    };
+    int inPlace = 0;
+    for (int step = 0; step < 200000; ++step) {
+      const size_t i = next(kLists);
+      OidList &list = stored[i];
+      Ids_ &ids = expected[i];
+      const size_t op = next(100);
+      if (op < 80 || ids.empty()) {
+        const auto id = static_cast<ObjectId>((ids.empty() ? 0 : ids.back()) + 1 + next(3));
+        OidList local(list);
+        if (OidListAppendUnshared(id, local, 2)) {
+          ++inPlace;
+        } else {
+          OidList copy = OidListAscendingCopy(local, 0);
+          OidListInsert(id, copy);
+          list = copy;
+        }
+        ids.push_back(id);
+      } else if (op < 85) {  // a holder of a node after the first, or of the first
+        const size_t at = next(ids.size());
+        OidListNode *node = list.First();
+        for (size_t k = 0; k < at; ++k) node = node->next;
+        held.push_back(
+            {i, at == 0 ? OidList(list) : OidList::ShareInner(node), Ids_(ids.begin() + static_cast<long>(at), ids.end())});
+      } else if (op < 90 && !held.empty()) {
+        const size_t h = next(held.size());
+        held[h] = std::move(held.back());
+        held.pop_back();
+      } else if (op < 92) {  // the first member dropped, the rest shared
+        list = OidList::ShareInner(list.First()->next);
+        ids.erase(ids.begin());
+      } else if (op < 94) {  // a member dropped from a fresh copy
+        const size_t at = next(ids.size());
+        list = OidListAscendingCopy(list, ids[at]);
+        ids.erase(ids.begin() + static_cast<long>(at));
+      } else if (op < 97 && ids.size() > 1) {  // a later member, mostly the last, removed in place
+        const ObjectId id = op < 96 ? ids.back() : ids[1 + next(ids.size() - 1)];
+        OidListNode *node = list.First();
+        while (node->id != id) node = node->next;
+        for (Held &h : held) {
+          if (h.list != i || h.handle.IsEmpty()) continue;
+          for (OidListNode *x = h.handle.First()->next; x != nullptr; x = x->next)
+            if (x == node) {
+              h.ids.erase(std::find(h.ids.begin(), h.ids.end(), id));
+              break;
+            }
+        }
+        OidList same(list);
+        OidListRemove(id, same);
+        ids.erase(std::find(ids.begin(), ids.end(), id));
+      } else {
+        list.Release();
+        ids.clear();
+      }
+      if (step % 20000 == 0) {
+        for (size_t k = 0; k < kLists; ++k) ASSERT_EQ(Ids(stored[k]), expected[k]) << step << " list " << k;
+        for (const Held &h : held) ASSERT_EQ(Ids(h.handle), h.ids) << step;
+      }
+    }
+    for (size_t k = 0; k < kLists; ++k) EXPECT_EQ(Ids(stored[k]), expected[k]) << "list " << k;
+    for (const Held &h : held) EXPECT_EQ(Ids(h.handle), h.ids);
+    EXPECT_GT(inPlace, 50000);  // the in-place path did run
+  }
+  EXPECT_EQ(test::LiveEngineRecords(), before);
 }
 
 TEST(OidList, ReleasingALongListFreesEveryNode) {
