@@ -11,11 +11,17 @@
 // the wall clock; the faults of fresh pages count), medians of the
 // iterations; peak_mb is the resident memory each side added at its peak.
 // load_s is the engine's opening of the model file. Goal: eval_ratio and reeval_ratio at
-// most 2.5.
+// most 2.5. The plain program runs a second time with its large blocks in
+// huge pages (huge_*): a reference that pays a fault for every 4 KB page
+// flatters the engine. whole_ratio_to_huge divides the engine's opening,
+// evaluation and re-evaluation by that program's evaluation and
+// re-evaluation; goal at most 2.5.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <fstream>
 #include <map>
 #include <random>
@@ -23,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <time.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -99,7 +106,41 @@ struct ModelFiles {
 
 // ---------------------------------------------------------------------------
 // The plain program: every variable a std::vector<double>, I outermost, Run
-// innermost.
+// innermost. Its second form asks for its large blocks in huge pages, as
+// numpy does for its large arrays: each block of 4 MB or more is aligned
+// to 2 MB and given madvise(MADV_HUGEPAGE), so its pages fault in 2 MB at
+// a time where the system hands out huge pages on request
+// (/sys/kernel/mm/transparent_hugepage/enabled reads [madvise] or
+// [always]).
+
+template <class T>
+struct HugePageAllocator {
+  using value_type = T;
+  static constexpr size_t kHugePage = size_t{2} << 20;
+  static constexpr size_t kThreshold = size_t{4} << 20;
+  HugePageAllocator() = default;
+  template <class U>
+  HugePageAllocator(const HugePageAllocator<U> &) {}
+  T *allocate(size_t n) {
+    if (n > (size_t{1} << 40) / sizeof(T)) throw std::bad_alloc();
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kThreshold) return static_cast<T *>(::operator new(bytes));
+    const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void *p = std::aligned_alloc(kHugePage, rounded);
+    if (p == nullptr) throw std::bad_alloc();
+    (void)madvise(p, rounded, MADV_HUGEPAGE);
+    return static_cast<T *>(p);
+  }
+  void deallocate(T *p, size_t n) {
+    if (n * sizeof(T) < kThreshold) ::operator delete(p);
+    else std::free(p);
+  }
+  template <class U>
+  bool operator==(const HugePageAllocator<U> &) const { return true; }
+  template <class U>
+  bool operator!=(const HugePageAllocator<U> &) const { return false; }
+};
+using HugePageVector = std::vector<double, HugePageAllocator<double>>;
 
 struct PlanStep {
   std::string form, name;
@@ -107,6 +148,7 @@ struct PlanStep {
   std::vector<int> operands;       // their places in the plan
 };
 
+template <class Vector = std::vector<double>>
 class PlainModel {
  public:
   explicit PlainModel(const std::string &planPath) {
@@ -160,8 +202,8 @@ class PlainModel {
  private:
   void Evaluate(size_t k) {
     const PlanStep &s = steps_[k];
-    std::vector<double> &out = values_[k];
-    const auto operand = [&](size_t n) -> const std::vector<double> & { return values_[s.operands[n]]; };
+    Vector &out = values_[k];
+    const auto operand = [&](size_t n) -> const Vector & { return values_[s.operands[n]]; };
     const size_t n = kSampleSize;
     if (s.form == "chance") {
       std::normal_distribution<double> normal(std::stod(s.words[0]), std::stod(s.words[1]));
@@ -174,9 +216,9 @@ class PlainModel {
         for (size_t j = 0; j < nj_; ++j) out[i * nj_ + j] = (static_cast<double>(i + 1) * g + static_cast<double>(j + 1)) / 100;
     } else if (s.form == "rowsum") {
       const bool overJ = s.words[0] == "J";
-      const std::vector<double> &grid = operand(1);
+      const Vector &grid = operand(1);
       const double divisor = std::stod(s.words[2]);
-      const std::vector<double> &chance = operand(3);
+      const Vector &chance = operand(3);
       const size_t m = overJ ? ni_ : nj_;
       std::vector<double> sums(m, 0.0);
       for (size_t i = 0; i < ni_; ++i)
@@ -185,12 +227,12 @@ class PlainModel {
       for (size_t a = 0; a < m; ++a)
         for (size_t r = 0; r < n; ++r) out[a * n + r] = sums[a] / divisor * chance[r];
       if (s.words.size() > 4) {
-        const std::vector<double> &previous = operand(4);
+        const Vector &previous = operand(4);
         const double weight = std::stod(s.words[5]);
         for (size_t q = 0; q < out.size(); ++q) out[q] += previous[q] * weight;
       }
     } else if (s.form == "outer") {
-      const std::vector<double> &r = operand(0), &sv = operand(1), &g = operand(2);
+      const Vector &r = operand(0), &sv = operand(1), &g = operand(2);
       out.resize(ni_ * nj_ * n);
       for (size_t i = 0; i < ni_; ++i)
         for (size_t j = 0; j < nj_; ++j) {
@@ -200,7 +242,7 @@ class PlainModel {
           for (size_t q = 0; q < n; ++q) o[q] = x[q] + y[q] * z;
         }
     } else if (s.form == "mean") {
-      const std::vector<double> &t = operand(0), &g = operand(1);
+      const Vector &t = operand(0), &g = operand(1);
       out.resize(ni_ * nj_);
       for (size_t c = 0; c < ni_ * nj_; ++c) {
         double sum = 0;
@@ -213,7 +255,7 @@ class PlainModel {
   size_t ni_ = 0, nj_ = 0;
   std::vector<PlanStep> steps_;
   std::map<std::string, int> places_;
-  std::vector<std::vector<double>> values_;
+  std::vector<Vector> values_;
   std::mt19937_64 generator_{75};
 };
 
@@ -236,6 +278,22 @@ bool ComputeEverySample(const std::vector<ObjectId> &ids) {
   return true;
 }
 
+// One evaluation and re-evaluation of a plain program, from fresh memory.
+template <class Plain>
+void RunPlain(const std::string &plan, std::vector<double> &eval, std::vector<double> &reeval,
+              std::vector<double> &peak) {
+  const PeakMemory memory;
+  Plain plain(plan);
+  double start = CpuSeconds();
+  plain.EvaluateAll();
+  eval.push_back(CpuSeconds() - start);
+  start = CpuSeconds();
+  plain.ChangeFirstInput(11.5);
+  reeval.push_back(CpuSeconds() - start);
+  benchmark::DoNotOptimize(plain.Checksum());
+  peak.push_back(memory.AddedMegabytes());
+}
+
 double Median(std::vector<double> v) {
   std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
   return v[v.size() / 2];
@@ -256,21 +314,11 @@ void BM_TypicalModel(benchmark::State &state) {
       if (form != "lengths") names.push_back(name);
     }
   }
-  std::vector<double> load, eval, reeval, plainEval, plainReeval, peak, plainPeak;
+  std::vector<double> load, eval, reeval, plainEval, plainReeval, peak, plainPeak, hugeEval, hugeReeval, hugePeak;
   bool failed = false;
   for (auto _ : state) {
-    {
-      const PeakMemory memory;
-      PlainModel plain(files.plan);
-      double start = CpuSeconds();
-      plain.EvaluateAll();
-      plainEval.push_back(CpuSeconds() - start);
-      start = CpuSeconds();
-      plain.ChangeFirstInput(11.5);
-      plainReeval.push_back(CpuSeconds() - start);
-      benchmark::DoNotOptimize(plain.Checksum());
-      plainPeak.push_back(memory.AddedMegabytes());
-    }
+    RunPlain<PlainModel<>>(files.plan, plainEval, plainReeval, plainPeak);
+    RunPlain<PlainModel<HugePageVector>>(files.plan, hugeEval, hugeReeval, hugePeak);
     const PeakMemory memory;
     double start = CpuSeconds();
     if (!QuorvelEngine_OpenModel(engine.handle(), files.model.c_str())) {
@@ -310,6 +358,13 @@ void BM_TypicalModel(benchmark::State &state) {
   state.counters["reeval_ratio"] = Median(reeval) / Median(plainReeval);
   state.counters["peak_mb"] = Median(peak);
   state.counters["plain_peak_mb"] = Median(plainPeak);
+  // The whole work, opening included, against the plain program with its
+  // large blocks in huge pages.
+  state.counters["huge_eval_s"] = Median(hugeEval);
+  state.counters["huge_reeval_s"] = Median(hugeReeval);
+  state.counters["huge_peak_mb"] = Median(hugePeak);
+  state.counters["whole_ratio_to_huge"] =
+      (Median(load) + Median(eval) + Median(reeval)) / (Median(hugeEval) + Median(hugeReeval));
 }
 BENCHMARK(BM_TypicalModel)->Iterations(3)->Unit(benchmark::kSecond);
 
