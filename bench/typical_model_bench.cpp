@@ -29,13 +29,18 @@
 #include <string>
 #include <vector>
 
-#include <sys/mman.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include "bench_engine.h"
+#include "plain_typical_model.h"
 #include "functions/probability/sampler_services.h"
 #include "objects/object_creation.h"
 #include "objects/object_value.h"
@@ -47,7 +52,10 @@ namespace {
 
 using namespace vosk;
 
-constexpr int32_t kSampleSize = 1000;
+using vosk_bench::HugePageVector;
+using vosk_bench::PlainModel;
+
+constexpr int32_t kSampleSize = vosk_bench::kTypicalSampleSize;
 
 double CpuSeconds() {
   timespec t{};
@@ -102,161 +110,6 @@ struct ModelFiles {
     std::remove(model.c_str());
     std::remove(plan.c_str());
   }
-};
-
-// ---------------------------------------------------------------------------
-// The plain program: every variable a std::vector<double>, I outermost, Run
-// innermost. Its second form asks for its large blocks in huge pages, as
-// numpy does for its large arrays: each block of 4 MB or more is aligned
-// to 2 MB and given madvise(MADV_HUGEPAGE), so its pages fault in 2 MB at
-// a time where the system hands out huge pages on request
-// (/sys/kernel/mm/transparent_hugepage/enabled reads [madvise] or
-// [always]).
-
-template <class T>
-struct HugePageAllocator {
-  using value_type = T;
-  static constexpr size_t kHugePage = size_t{2} << 20;
-  static constexpr size_t kThreshold = size_t{4} << 20;
-  HugePageAllocator() = default;
-  template <class U>
-  HugePageAllocator(const HugePageAllocator<U> &) {}
-  T *allocate(size_t n) {
-    if (n > (size_t{1} << 40) / sizeof(T)) throw std::bad_alloc();
-    const size_t bytes = n * sizeof(T);
-    if (bytes < kThreshold) return static_cast<T *>(::operator new(bytes));
-    const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    void *p = std::aligned_alloc(kHugePage, rounded);
-    if (p == nullptr) throw std::bad_alloc();
-    (void)madvise(p, rounded, MADV_HUGEPAGE);
-    return static_cast<T *>(p);
-  }
-  void deallocate(T *p, size_t n) {
-    if (n * sizeof(T) < kThreshold) ::operator delete(p);
-    else std::free(p);
-  }
-  template <class U>
-  bool operator==(const HugePageAllocator<U> &) const { return true; }
-  template <class U>
-  bool operator!=(const HugePageAllocator<U> &) const { return false; }
-};
-using HugePageVector = std::vector<double, HugePageAllocator<double>>;
-
-struct PlanStep {
-  std::string form, name;
-  std::vector<std::string> words;  // the operands as written
-  std::vector<int> operands;       // their places in the plan
-};
-
-template <class Vector = std::vector<double>>
-class PlainModel {
- public:
-  explicit PlainModel(const std::string &planPath) {
-    std::ifstream in(planPath);
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream words(line);
-      PlanStep step;
-      words >> step.form;
-      if (step.form == "lengths") {
-        words >> ni_ >> nj_;
-        continue;
-      }
-      words >> step.name;
-      for (std::string w; words >> w;) {
-        step.words.push_back(w);
-        const auto found = places_.find(w);
-        step.operands.push_back(found != places_.end() ? found->second : -1);
-      }
-      places_[step.name] = static_cast<int>(steps_.size());
-      steps_.push_back(step);
-    }
-    values_.resize(steps_.size());
-  }
-  size_t Count() const { return steps_.size(); }
-
-  void EvaluateAll() {
-    for (size_t k = 0; k < steps_.size(); ++k) Evaluate(k);
-  }
-
-  // C1 drawn about a new mean, and everything that depends on it again.
-  void ChangeFirstInput(double mean) {
-    const int first = places_.at("C1");
-    steps_[first].words[0] = std::to_string(mean);
-    std::vector<bool> stale(steps_.size(), false);
-    stale[first] = true;
-    for (size_t k = 0; k < steps_.size(); ++k) {
-      for (int operand : steps_[k].operands) {
-        if (operand >= 0 && stale[operand]) stale[k] = true;
-      }
-      if (stale[k]) Evaluate(k);
-    }
-  }
-
-  double Checksum() const {
-    double sum = 0;
-    for (const auto &v : values_) sum += v.empty() ? 0 : v[v.size() / 2];
-    return sum;
-  }
-
- private:
-  void Evaluate(size_t k) {
-    const PlanStep &s = steps_[k];
-    Vector &out = values_[k];
-    const auto operand = [&](size_t n) -> const Vector & { return values_[s.operands[n]]; };
-    const size_t n = kSampleSize;
-    if (s.form == "chance") {
-      std::normal_distribution<double> normal(std::stod(s.words[0]), std::stod(s.words[1]));
-      out.resize(n);
-      for (double &x : out) x = normal(generator_);
-    } else if (s.form == "grid") {
-      const double g = std::stod(s.words[0]);
-      out.resize(ni_ * nj_);
-      for (size_t i = 0; i < ni_; ++i)
-        for (size_t j = 0; j < nj_; ++j) out[i * nj_ + j] = (static_cast<double>(i + 1) * g + static_cast<double>(j + 1)) / 100;
-    } else if (s.form == "rowsum") {
-      const bool overJ = s.words[0] == "J";
-      const Vector &grid = operand(1);
-      const double divisor = std::stod(s.words[2]);
-      const Vector &chance = operand(3);
-      const size_t m = overJ ? ni_ : nj_;
-      std::vector<double> sums(m, 0.0);
-      for (size_t i = 0; i < ni_; ++i)
-        for (size_t j = 0; j < nj_; ++j) sums[overJ ? i : j] += grid[i * nj_ + j];
-      out.resize(m * n);
-      for (size_t a = 0; a < m; ++a)
-        for (size_t r = 0; r < n; ++r) out[a * n + r] = sums[a] / divisor * chance[r];
-      if (s.words.size() > 4) {
-        const Vector &previous = operand(4);
-        const double weight = std::stod(s.words[5]);
-        for (size_t q = 0; q < out.size(); ++q) out[q] += previous[q] * weight;
-      }
-    } else if (s.form == "outer") {
-      const Vector &r = operand(0), &sv = operand(1), &g = operand(2);
-      out.resize(ni_ * nj_ * n);
-      for (size_t i = 0; i < ni_; ++i)
-        for (size_t j = 0; j < nj_; ++j) {
-          double *o = &out[(i * nj_ + j) * n];
-          const double *x = &r[i * n], *y = &sv[j * n];
-          const double z = g[i * nj_ + j];
-          for (size_t q = 0; q < n; ++q) o[q] = x[q] + y[q] * z;
-        }
-    } else if (s.form == "mean") {
-      const Vector &t = operand(0), &g = operand(1);
-      out.resize(ni_ * nj_);
-      for (size_t c = 0; c < ni_ * nj_; ++c) {
-        double sum = 0;
-        for (size_t q = 0; q < n; ++q) sum += t[c * n + q];
-        out[c] = sum / static_cast<double>(n) + g[c];
-      }
-    }
-  }
-
-  size_t ni_ = 0, nj_ = 0;
-  std::vector<PlanStep> steps_;
-  std::map<std::string, int> places_;
-  std::vector<Vector> values_;
-  std::mt19937_64 generator_{75};
 };
 
 // ---------------------------------------------------------------------------
@@ -367,5 +220,71 @@ void BM_TypicalModel(benchmark::State &state) {
       (Median(load) + Median(eval) + Median(reeval)) / (Median(hugeEval) + Median(hugeReeval));
 }
 BENCHMARK(BM_TypicalModel)->Iterations(3)->Unit(benchmark::kSecond);
+
+// ---------------------------------------------------------------------------
+// The whole process: vosk-run opening the model and running a script that
+// computes every sample, changes C1 and computes them again, beside the
+// reference program vosk_typical_plain doing the same from the plan with its
+// large blocks in huge pages. Each side is a fresh process; its time is the
+// processor time (user and system) the child used, from wait4.
+
+// Runs argv with its output on /dev/null; the child's processor seconds,
+// or a negative number when it did not exit 0.
+double ChildSeconds(std::vector<std::string> args) {
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1.0;
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1.0;
+  const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BM_TypicalModelProcess(benchmark::State &state) {
+  vosk_bench::TheEngine();  // its settings file, which the child inherits
+  const ModelFiles files;
+  if (!files.ok) {
+    state.SkipWithError("the model was not written (python3 needed)");
+    return;
+  }
+  const std::string script = files.plan + ".vsk";
+  {
+    std::ofstream out(script);
+    std::ifstream plan(files.plan);
+    std::vector<std::string> names;
+    std::string form, name, rest;
+    while (plan >> form >> name && std::getline(plan, rest))
+      if (form != "lengths") names.push_back(name);
+    out << "SampleSize := " << kSampleSize << "\n";
+    for (const std::string &n : names) out << "(Size(Sample(" << n << ")))\n";
+    out << "C1 := Normal(11.5, 1.1)\n";
+    for (const std::string &n : names) out << "(Size(Sample(" << n << ")))\n";
+  }
+  std::vector<double> engine, plain;
+  for (auto _ : state) {
+    plain.push_back(ChildSeconds({VOSK_BENCH_TYPICAL_PLAIN, files.plan}));
+    engine.push_back(ChildSeconds({VOSK_BENCH_RUN_PATH, "-q", "-m", files.model, script}));
+    if (plain.back() < 0 || engine.back() < 0) {
+      state.SkipWithError("vosk-run or vosk_typical_plain failed");
+      break;
+    }
+  }
+  std::remove(script.c_str());
+  if (engine.empty() || engine.back() < 0 || plain.back() < 0) return;
+  state.counters["process_s"] = Median(engine);
+  state.counters["plain_huge_process_s"] = Median(plain);
+  state.counters["process_ratio"] = Median(engine) / Median(plain);
+}
+BENCHMARK(BM_TypicalModelProcess)->Iterations(5)->Unit(benchmark::kSecond);
 
 }  // namespace
