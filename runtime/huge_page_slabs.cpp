@@ -21,7 +21,9 @@ unsigned char *MapSlab() {
   const uintptr_t base = (start + size - 1) & ~(uintptr_t{size} - 1);
   if (base > start) munmap(p, base - start);
   if (base + size < start + 2 * size) munmap(reinterpret_cast<void *>(base + size), start + 2 * size - base - size);
+#if defined(MADV_HUGEPAGE)
   (void)madvise(reinterpret_cast<void *>(base), size, MADV_HUGEPAGE);
+#endif
   return reinterpret_cast<unsigned char *>(base);
 }
 
