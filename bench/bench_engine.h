@@ -1,6 +1,7 @@
 // bench_engine.h - one engine started through the C API for the whole
 // benchmark program, with a settings file of its own whose home is the
-// build's data directory, and the helpers the whole-engine benchmarks share.
+// build's data directory, and the helpers the whole-engine benchmarks share
+// (child processes included).
 #ifndef VOSK_BENCH_BENCH_ENGINE_H
 #define VOSK_BENCH_BENCH_ENGINE_H
 
@@ -9,6 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/settings_store.h"
@@ -76,6 +81,25 @@ double SecondsOf(F &&f) {
   const auto start = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs argv (argv[0] a path, the list ending in null) with the environment
+// envp, its input and output on /dev/null, and waits for it: true when it
+// exited 0. usage, when given, receives the child's resource use.
+inline bool RunQuietly(char *const argv[], char *const envp[], rusage *usage = nullptr) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv, envp);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  rusage own{};
+  if (wait4(child, &status, 0, usage != nullptr ? usage : &own) != child) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace vosk_bench

@@ -7,9 +7,6 @@
 // same file line by line into a std::vector (ratio = start time over it).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -49,18 +46,7 @@ bool RunHost(const std::string &settings) {
   envp.push_back(nullptr);
   std::string program = VOSK_BENCH_RUN_PATH, quiet = "-q";
   char *argv[] = {program.data(), quiet.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return vosk_bench::RunQuietly(argv, envp.data());
 }
 
 double ReferenceSeconds(const std::string &path) {

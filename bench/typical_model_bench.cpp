@@ -11,11 +11,17 @@
 // the wall clock; the faults of fresh pages count), medians of the
 // iterations; peak_mb is the resident memory each side added at its peak.
 // load_s is the engine's opening of the model file. Goal: eval_ratio and reeval_ratio at
-// most 2.5.
+// most 2.5. The plain program runs a second time with its large blocks in
+// huge pages (huge_*): a reference that pays a fault for every 4 KB page
+// flatters the engine. whole_ratio_to_huge divides the engine's opening,
+// evaluation and re-evaluation by that program's evaluation and
+// re-evaluation; goal at most 2.5.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <fstream>
 #include <map>
 #include <random>
@@ -23,12 +29,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include "bench_engine.h"
+#include "plain_typical_model.h"
 #include "functions/probability/sampler_services.h"
 #include "objects/object_creation.h"
 #include "objects/object_value.h"
@@ -40,7 +49,10 @@ namespace {
 
 using namespace vosk;
 
-constexpr int32_t kSampleSize = 1000;
+using vosk_bench::HugePageVector;
+using vosk_bench::PlainModel;
+
+constexpr int32_t kSampleSize = vosk_bench::kTypicalSampleSize;
 
 double CpuSeconds() {
   timespec t{};
@@ -98,126 +110,6 @@ struct ModelFiles {
 };
 
 // ---------------------------------------------------------------------------
-// The plain program: every variable a std::vector<double>, I outermost, Run
-// innermost.
-
-struct PlanStep {
-  std::string form, name;
-  std::vector<std::string> words;  // the operands as written
-  std::vector<int> operands;       // their places in the plan
-};
-
-class PlainModel {
- public:
-  explicit PlainModel(const std::string &planPath) {
-    std::ifstream in(planPath);
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream words(line);
-      PlanStep step;
-      words >> step.form;
-      if (step.form == "lengths") {
-        words >> ni_ >> nj_;
-        continue;
-      }
-      words >> step.name;
-      for (std::string w; words >> w;) {
-        step.words.push_back(w);
-        const auto found = places_.find(w);
-        step.operands.push_back(found != places_.end() ? found->second : -1);
-      }
-      places_[step.name] = static_cast<int>(steps_.size());
-      steps_.push_back(step);
-    }
-    values_.resize(steps_.size());
-  }
-  size_t Count() const { return steps_.size(); }
-
-  void EvaluateAll() {
-    for (size_t k = 0; k < steps_.size(); ++k) Evaluate(k);
-  }
-
-  // C1 drawn about a new mean, and everything that depends on it again.
-  void ChangeFirstInput(double mean) {
-    const int first = places_.at("C1");
-    steps_[first].words[0] = std::to_string(mean);
-    std::vector<bool> stale(steps_.size(), false);
-    stale[first] = true;
-    for (size_t k = 0; k < steps_.size(); ++k) {
-      for (int operand : steps_[k].operands) {
-        if (operand >= 0 && stale[operand]) stale[k] = true;
-      }
-      if (stale[k]) Evaluate(k);
-    }
-  }
-
-  double Checksum() const {
-    double sum = 0;
-    for (const auto &v : values_) sum += v.empty() ? 0 : v[v.size() / 2];
-    return sum;
-  }
-
- private:
-  void Evaluate(size_t k) {
-    const PlanStep &s = steps_[k];
-    std::vector<double> &out = values_[k];
-    const auto operand = [&](size_t n) -> const std::vector<double> & { return values_[s.operands[n]]; };
-    const size_t n = kSampleSize;
-    if (s.form == "chance") {
-      std::normal_distribution<double> normal(std::stod(s.words[0]), std::stod(s.words[1]));
-      out.resize(n);
-      for (double &x : out) x = normal(generator_);
-    } else if (s.form == "grid") {
-      const double g = std::stod(s.words[0]);
-      out.resize(ni_ * nj_);
-      for (size_t i = 0; i < ni_; ++i)
-        for (size_t j = 0; j < nj_; ++j) out[i * nj_ + j] = (static_cast<double>(i + 1) * g + static_cast<double>(j + 1)) / 100;
-    } else if (s.form == "rowsum") {
-      const bool overJ = s.words[0] == "J";
-      const std::vector<double> &grid = operand(1);
-      const double divisor = std::stod(s.words[2]);
-      const std::vector<double> &chance = operand(3);
-      const size_t m = overJ ? ni_ : nj_;
-      std::vector<double> sums(m, 0.0);
-      for (size_t i = 0; i < ni_; ++i)
-        for (size_t j = 0; j < nj_; ++j) sums[overJ ? i : j] += grid[i * nj_ + j];
-      out.resize(m * n);
-      for (size_t a = 0; a < m; ++a)
-        for (size_t r = 0; r < n; ++r) out[a * n + r] = sums[a] / divisor * chance[r];
-      if (s.words.size() > 4) {
-        const std::vector<double> &previous = operand(4);
-        const double weight = std::stod(s.words[5]);
-        for (size_t q = 0; q < out.size(); ++q) out[q] += previous[q] * weight;
-      }
-    } else if (s.form == "outer") {
-      const std::vector<double> &r = operand(0), &sv = operand(1), &g = operand(2);
-      out.resize(ni_ * nj_ * n);
-      for (size_t i = 0; i < ni_; ++i)
-        for (size_t j = 0; j < nj_; ++j) {
-          double *o = &out[(i * nj_ + j) * n];
-          const double *x = &r[i * n], *y = &sv[j * n];
-          const double z = g[i * nj_ + j];
-          for (size_t q = 0; q < n; ++q) o[q] = x[q] + y[q] * z;
-        }
-    } else if (s.form == "mean") {
-      const std::vector<double> &t = operand(0), &g = operand(1);
-      out.resize(ni_ * nj_);
-      for (size_t c = 0; c < ni_ * nj_; ++c) {
-        double sum = 0;
-        for (size_t q = 0; q < n; ++q) sum += t[c * n + q];
-        out[c] = sum / static_cast<double>(n) + g[c];
-      }
-    }
-  }
-
-  size_t ni_ = 0, nj_ = 0;
-  std::vector<PlanStep> steps_;
-  std::map<std::string, int> places_;
-  std::vector<std::vector<double>> values_;
-  std::mt19937_64 generator_{75};
-};
-
-// ---------------------------------------------------------------------------
 // The engine's side.
 
 ObjectId Named(const std::string &text) {
@@ -234,6 +126,22 @@ bool ComputeEverySample(const std::vector<ObjectId> &ids) {
     if (sample.kind == kEmpty) return false;
   }
   return true;
+}
+
+// One evaluation and re-evaluation of a plain program, from fresh memory.
+template <class Plain>
+void RunPlain(const std::string &plan, std::vector<double> &eval, std::vector<double> &reeval,
+              std::vector<double> &peak) {
+  const PeakMemory memory;
+  Plain plain(plan);
+  double start = CpuSeconds();
+  plain.EvaluateAll();
+  eval.push_back(CpuSeconds() - start);
+  start = CpuSeconds();
+  plain.ChangeFirstInput(11.5);
+  reeval.push_back(CpuSeconds() - start);
+  benchmark::DoNotOptimize(plain.Checksum());
+  peak.push_back(memory.AddedMegabytes());
 }
 
 double Median(std::vector<double> v) {
@@ -256,21 +164,11 @@ void BM_TypicalModel(benchmark::State &state) {
       if (form != "lengths") names.push_back(name);
     }
   }
-  std::vector<double> load, eval, reeval, plainEval, plainReeval, peak, plainPeak;
+  std::vector<double> load, eval, reeval, plainEval, plainReeval, peak, plainPeak, hugeEval, hugeReeval, hugePeak;
   bool failed = false;
   for (auto _ : state) {
-    {
-      const PeakMemory memory;
-      PlainModel plain(files.plan);
-      double start = CpuSeconds();
-      plain.EvaluateAll();
-      plainEval.push_back(CpuSeconds() - start);
-      start = CpuSeconds();
-      plain.ChangeFirstInput(11.5);
-      plainReeval.push_back(CpuSeconds() - start);
-      benchmark::DoNotOptimize(plain.Checksum());
-      plainPeak.push_back(memory.AddedMegabytes());
-    }
+    RunPlain<PlainModel<>>(files.plan, plainEval, plainReeval, plainPeak);
+    RunPlain<PlainModel<HugePageVector>>(files.plan, hugeEval, hugeReeval, hugePeak);
     const PeakMemory memory;
     double start = CpuSeconds();
     if (!QuorvelEngine_OpenModel(engine.handle(), files.model.c_str())) {
@@ -310,7 +208,70 @@ void BM_TypicalModel(benchmark::State &state) {
   state.counters["reeval_ratio"] = Median(reeval) / Median(plainReeval);
   state.counters["peak_mb"] = Median(peak);
   state.counters["plain_peak_mb"] = Median(plainPeak);
+  // The whole work, opening included, against the plain program with its
+  // large blocks in huge pages.
+  state.counters["huge_eval_s"] = Median(hugeEval);
+  state.counters["huge_reeval_s"] = Median(hugeReeval);
+  state.counters["huge_peak_mb"] = Median(hugePeak);
+  state.counters["whole_ratio_to_huge"] =
+      (Median(load) + Median(eval) + Median(reeval)) / (Median(hugeEval) + Median(hugeReeval));
 }
 BENCHMARK(BM_TypicalModel)->Iterations(3)->Unit(benchmark::kSecond);
+
+// ---------------------------------------------------------------------------
+// The whole process: vosk-run opening the model and running a script that
+// computes every sample, changes C1 and computes them again, beside the
+// reference program vosk_typical_plain doing the same from the plan with its
+// large blocks in huge pages. Each side is a fresh process; its time is the
+// processor time (user and system) the child used, from wait4.
+
+// Runs argv with its output on /dev/null; the child's processor seconds,
+// or a negative number when it did not exit 0.
+double ChildSeconds(std::vector<std::string> args) {
+  std::vector<char *> argv;
+  for (std::string &a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  rusage usage{};
+  if (!vosk_bench::RunQuietly(argv.data(), environ, &usage)) return -1.0;
+  const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BM_TypicalModelProcess(benchmark::State &state) {
+  vosk_bench::TheEngine();  // its settings file, which the child inherits
+  const ModelFiles files;
+  if (!files.ok) {
+    state.SkipWithError("the model was not written (python3 needed)");
+    return;
+  }
+  const std::string script = files.plan + ".vsk";
+  {
+    std::ofstream out(script);
+    std::ifstream plan(files.plan);
+    std::vector<std::string> names;
+    std::string form, name, rest;
+    while (plan >> form >> name && std::getline(plan, rest))
+      if (form != "lengths") names.push_back(name);
+    out << "SampleSize := " << kSampleSize << "\n";
+    for (const std::string &n : names) out << "(Size(Sample(" << n << ")))\n";
+    out << "C1 := Normal(11.5, 1.1)\n";
+    for (const std::string &n : names) out << "(Size(Sample(" << n << ")))\n";
+  }
+  std::vector<double> engine, plain;
+  for (auto _ : state) {
+    plain.push_back(ChildSeconds({VOSK_BENCH_TYPICAL_PLAIN, files.plan}));
+    engine.push_back(ChildSeconds({VOSK_BENCH_RUN_PATH, "-q", "-m", files.model, script}));
+    if (plain.back() < 0 || engine.back() < 0) {
+      state.SkipWithError("vosk-run or vosk_typical_plain failed");
+      break;
+    }
+  }
+  std::remove(script.c_str());
+  if (engine.empty() || engine.back() < 0 || plain.back() < 0) return;
+  state.counters["process_s"] = Median(engine);
+  state.counters["plain_huge_process_s"] = Median(plain);
+  state.counters["process_ratio"] = Median(engine) / Median(plain);
+}
+BENCHMARK(BM_TypicalModelProcess)->Iterations(5)->Unit(benchmark::kSecond);
 
 }  // namespace

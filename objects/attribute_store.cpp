@@ -269,14 +269,14 @@ void SetListAttribute(ObjectId id, int32_t n, const OidList &list) {
 
 void AddToAttributeList(ObjectId id, int32_t n, ObjectId member) {
   OidList list = AttributeOidList(id, n);
-  // Stored lists ascend (every writer of one inserts in order), so the two
-  // ends take a member without a copy: one below the first id goes in front
-  // of the stored nodes, none of which changes; one above the last id of a
-  // list held only by the stored value and `list` is appended in place, so
-  // no other holder sees it before the store below.
+  // Stored lists ascend (every writer of one inserts in order), so a member
+  // goes in without a copy: one below the first id in front of the stored
+  // nodes, none of which changes; any other, into a list held only by the
+  // stored value and `list`, in place, so no other holder sees it before
+  // the store below.
   OidList grown;
   if (!list.IsEmpty() && member < list.First()->id) grown = OidListWithFront(member, list);
-  else if (OidListAppendUnshared(member, list, 2)) grown = list;
+  else if (OidListInsertUnshared(member, list, 2)) grown = list;
   if (!grown.IsEmpty()) {
     Value w;
     SetOidList(w, grown);

@@ -53,7 +53,8 @@ constexpr const char *kDefaultListItem = "Item 1";
 constexpr const char *kEditDefinitionText = "Edit Definition";
 
 OidList gPending;
-/* Every change of the pending list counts here; the last id removed. */
+/* Every change of the pending list counts here; the last id removed (0
+** once a walk of the list has started a step). */
 uint32_t gPendingChanges = 0;
 ObjectId gPendingRemoved = 0;
 /* The last node of gPending, valid while gPendingChanges == gPendingLastAt. */
@@ -157,26 +158,29 @@ void ClearDefinitionErrors(bool confirm, uint16_t recorded, ObjectId object) {
 }
 
 /* Walks the pending list in ascending order while each step may change it:
-** the next id is the successor of the node just visited (held, so it keeps
-** its link) when the step left the list alone or only removed that node's
-** own id; after any other change it is looked up in the list afresh. The
-** lookup from the front would cost a whole-list walk per object. */
+** the next id is the successor the node just visited had before the step
+** when the step left the list alone or only removed that node's own id (the
+** successor is then still listed); after any other change it is looked up
+** in the list afresh. The lookup from the front would cost a whole-list walk
+** per object. No node is held across a step: a handle on a node after the
+** first would make every list's next in-place append walk its whole list. */
 template <class Step>
 void ForEachPending(bool confirm, Step &&step) {
   const uint16_t recorded = HostCallClasses();
-  OidList at = OidList::Share(gPending.First());
-  while (at.First() != nullptr && !HasErrorClass(MessageClass::QuietAbort)) {
-    const ObjectId id = at.First()->id;
+  OidListNode *at = gPending.First();
+  while (at != nullptr && !HasErrorClass(MessageClass::QuietAbort)) {
+    const ObjectId id = at->id;
+    OidListNode *const successor = at->next;
     const uint32_t changes = gPendingChanges;
+    gPendingRemoved = 0;
     step(id);
     ClearDefinitionErrors(confirm, recorded, id);
     if (gPendingChanges == changes || (gPendingChanges == changes + 1 && gPendingRemoved == id)) {
-      at = OidList::ShareInner(at.First()->next);
+      at = successor;
       continue;
     }
-    OidListNode *next = gPending.First();
-    while (next != nullptr && next->id <= id) next = next->next;
-    at = OidList::ShareInner(next);
+    at = gPending.First();
+    while (at != nullptr && at->id <= id) at = at->next;
   }
 }
 

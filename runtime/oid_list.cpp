@@ -4,6 +4,7 @@
 #include "runtime/oid_list.h"
 
 #include "runtime/exceptions.h"
+#include "runtime/kept_list_nodes.h"
 #include "runtime/object_services.h"
 #include "runtime/memory_headroom.h"
 #include "runtime/pool_allocator.h"
@@ -32,24 +33,10 @@ OidListNode *NewNode(ObjectId id, OidListNode *next) {
 ** (OidList::ShareInner), a removal that leaves the removed node held with
 ** its successor, and whatever a caller outside the list operations reports
 ** through NoteOidListNodesShared (a plug-in call). Copies of a handle share
-** only a first node, which the appends below count. A walk that holds the
+** only a first node, which the insertions in place count. A walk that holds the
 ** nodes it visits holds the list's first node too, so a walk needs no
 ** stamp. */
 uint64_t g_shareStamp = 0;
-
-/* The last node of the list most recently appended to in place, as proved
-** by the full walk of OidListAppendUnshared: while the stamp has not moved,
-** the nodes after `first` are still held by their predecessors alone,
-** ascend, and end at or after `last` (an insertion after it shows as a
-** successor; one before it keeps the proof), so an append to the same
-** first node need not walk again. Pointers only: freeing either node
-** forgets them before its address can come back. */
-struct KeptTail {
-  OidListNode *first = nullptr;
-  OidListNode *last = nullptr;
-  uint64_t stamp = 0;
-};
-KeptTail g_keptTail;
 
 }  // namespace
 
@@ -59,7 +46,7 @@ void NoteOidListNodesShared() noexcept { ++g_shareStamp; }
 ** a loop keeps long lists off the stack. */
 void OidListNode::Destroy(OidListNode *node) noexcept {
   while (node != nullptr) {
-    if (node == g_keptTail.first || node == g_keptTail.last) g_keptTail = KeptTail{};
+    ForgetKeptListNodes(node);
     OidListNode *next = node->next;
     OperatorDelete(node);
     if (next == nullptr || --next->refCount != 0) return;
@@ -177,27 +164,37 @@ OidList OidListAscendingCopy(const OidList &source, ObjectId except) noexcept {
   return copy;
 }
 
-bool OidListAppendUnshared(ObjectId id, OidList &list, int32_t holders) noexcept {
+/* The place of each insertion in place is kept by the list's first node
+** (runtime/kept_list_nodes.h) under the stamp of the walk that proved the
+** list: while the stamp has not moved, the nodes after `first` are still
+** held by their predecessors alone and ascend, and the kept node is still
+** one of them (a node removed while someone else holds it moves the stamp;
+** one freed is forgotten), whatever insertions and removals of unshared
+** nodes the list saw meanwhile. So an id that belongs right after the kept
+** node goes there without a walk. Each list keeps a node of its own: the
+** insertions that take turns between lists (a definition joins the
+** dependants list of every object it names) take constant time each, both
+** at the end and, for ids that come in rising order below an id already
+** listed, in the middle. */
+bool OidListInsertUnshared(ObjectId id, OidList &list, int32_t holders) noexcept {
   OidListNode *const first = list.First();
-  if (first == nullptr || first->refCount != holders) return false;
-  OidListNode *last = nullptr;
-  const KeptTail &kept = g_keptTail;
-  if (kept.first == first && kept.stamp == g_shareStamp && kept.last->next == nullptr &&
-      kept.last->refCount == (kept.last == first ? holders : 1)) {
-    last = kept.last;
-  } else {
-    last = first;
-    for (OidListNode *x = first->next; x != nullptr; x = x->next) {
-      if (x->refCount != 1 || x->id <= last->id) return false;
-      last = x;
+  if (first == nullptr || first->refCount != holders || id <= first->id) return false;
+  OidListNode *previous = KeptListNode(first, g_shareStamp);
+  const bool fits = previous != nullptr && previous->refCount == (previous == first ? holders : 1) &&
+                    previous->id < id && (previous->next == nullptr || id < previous->next->id);
+  if (!fits) {
+    previous = first;
+    for (OidListNode *before = first, *x = first->next; x != nullptr; before = x, x = x->next) {
+      if (x->refCount != 1 || x->id <= before->id || x->id == id) return false;
+      if (x->id < id) previous = x;
     }
   }
-  if (last->id >= id) return false;
-  OidListNode *node = NewNode(id, nullptr);
+  // The new node takes over the predecessor's reference on the successor,
+  // and its count of 1 is the predecessor's reference.
+  OidListNode *node = NewNode(id, previous->next);
   if (node == nullptr) return false;
-  // The new node's count of 1 is its predecessor's reference.
-  last->next = node;
-  g_keptTail = KeptTail{first, node, g_shareStamp};
+  previous->next = node;
+  KeepListNode(first, node, g_shareStamp);
   return true;
 }
 

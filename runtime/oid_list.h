@@ -35,7 +35,7 @@ class OidList {
   static OidList Share(OidListNode *first) noexcept;
   /* The same for a node after some list's first (a successor read from a
   ** node): the node then has a holder besides its predecessor, which the
-  ** in-place append must learn of. */
+  ** insertions in place must learn of. */
   static OidList ShareInner(OidListNode *node) noexcept;
 
   OidListNode *First() const noexcept { return first_; }
@@ -73,18 +73,21 @@ OidListNode *OidListInsertAfterLast(ObjectId id, OidList &list, OidListNode *las
 ** ordered insertion. When memory is short the copy may lack ids (the
 ** shortage reported). */
 OidList OidListAscendingCopy(const OidList &source, ObjectId except) noexcept;
-/* Appends id in place when that keeps the list ascending and no one else
-** sees it: the ids ascend and stay below id, the first node is held by
-** exactly `holders` references and every other node by its predecessor
-** alone. Answers whether it appended; else the list is unchanged (also
-** when memory is short, reported). The proof walks the list, except right
-** after an append to the same list with no node shared meanwhile (a
-** module's contents while a model is read): then the kept last node
-** stands for it, so a run of appends takes constant time each. */
-bool OidListAppendUnshared(ObjectId id, OidList &list, int32_t holders) noexcept;
+/* Inserts id in place, after the first id, when no one else sees the list:
+** the ids ascend, the first node is held by exactly `holders` references
+** and every other node by its predecessor alone. Answers whether it
+** inserted; else the list is unchanged (also when id is listed already, at
+** or below the first id, or when memory is short, reported). The proof
+** walks the list, except after an earlier insertion into the same list
+** with no node after a first shared meanwhile: an id that belongs right
+** after the node that insertion made goes there at once. Lists keep such a
+** node each (the dependants lists of the objects that every definition of
+** a model names take turns), so ids in rising order go in in constant time
+** each. */
+bool OidListInsertUnshared(ObjectId id, OidList &list, int32_t holders) noexcept;
 /* Tells the list operations that a node after some list's first may have
-** gained a holder (or been freed) outside them: the next in-place append
-** walks its list again. Code that hands lists to foreign code calls it. */
+** gained a holder (or been freed) outside them: the next insertion in
+** place walks its list again. Code that hands lists to foreign code calls it. */
 void NoteOidListNodesShared() noexcept;
 /* A handle on a new node holding id whose successor is list's first node:
 ** list's nodes are shared and none changes. Empty when memory is short

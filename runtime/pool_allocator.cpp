@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/huge_page_slabs.h"
 #include "vosk/shared_records.h"
 
 #if defined(VOSK_SANITIZE)
@@ -142,15 +143,27 @@ class SpareBlocks {
 // records released by static destructors at exit still find it.
 SpareBlocks gSpares;
 
+// Chunks of 128 KB to 1 MB (a grid's rows) come from slabs in huge pages
+// (runtime/huge_page_slabs.h); never torn down, as gSpares.
+HugePageSlabs &Slabs() {
+  alignas(HugePageSlabs) static unsigned char storage[sizeof(HugePageSlabs)];
+  static HugePageSlabs *slabs = new (storage) HugePageSlabs();
+  return *slabs;
+}
+
 void *SystemAcquire(size_t bytes) {
   if (bytes < kSpareMinimum) return std::malloc(bytes);
   const size_t rounded = (bytes + kSparePage - 1) & ~(kSparePage - 1);
   if (rounded < bytes) return nullptr;
+  if (HugePageSlabs::Serves(rounded)) {
+    if (void *cut = Slabs().Take(rounded)) return cut;
+  }
   if (void *kept = gSpares.Take(rounded)) return kept;
   return std::malloc(rounded);
 }
 void SystemRelease(void *block) {
-  if (block != nullptr && gSpares.Keep(block)) return;
+  if (block == nullptr) return;
+  if (Slabs().Give(block) || gSpares.Keep(block)) return;
   std::free(block);
 }
 #else

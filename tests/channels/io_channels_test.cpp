@@ -36,6 +36,11 @@ class ModelFileWrapTest : public ChannelTest {
     bool existed = false;
     EXPECT_EQ(OpenOutputChannel(kTextModelChannel, spec, existed), kTextModelChannel);
     SetOutputChannel(kTextModelChannel);
+    // The notes of the opens count towards the next progress mark, and a
+    // mark written while the file is the current output counts in its
+    // column: where one falls depends on the length of the temporary
+    // folder's path. These cases are about the file's own text.
+    Channels().progressCounter = 0;
     for (const Write &w : writes) {
       if (w.oneByOne) {
         for (char c : w.text) WriteChar(c);

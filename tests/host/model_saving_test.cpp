@@ -88,7 +88,9 @@ class ModelSavingTest : public HostApiTest {
     return texts;
   }
 
-  test::TempDir dir_;
+  // Short whatever TMPDIR is: the saved Fileinfo line holds its path and
+  // must stay within 70 columns to be found whole.
+  test::TempDir dir_{test::TempBase::kShort};
 };
 
 TEST_F(ModelSavingTest, ALinkedModuleWithoutAFileStopsTheWholeSave) {

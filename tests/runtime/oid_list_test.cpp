@@ -2,7 +2,10 @@
 // walks, and the text form through recording services.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/oid_list.h"
@@ -107,37 +110,41 @@ TEST(OidList, AscendingCopyIsTheOrderedInsertionOfEveryIdButOne) {
   }
 }
 
-TEST(OidList, FrontAndUnsharedTailAdditionsLeaveOtherHoldersAlone) {
+TEST(OidList, FrontAndUnsharedInsertionsLeaveOtherHoldersAlone) {
   OidList list = ListOf({3, 5});
   const OidList front = OidListWithFront(1, list);
   EXPECT_EQ(Ids(front), (std::vector<ObjectId>{1, 3, 5}));
   EXPECT_EQ(Ids(list), (std::vector<ObjectId>{3, 5}));
   // list's first node is held by list and by front's first node: shared.
-  EXPECT_FALSE(OidListAppendUnshared(9, list, 1));
-  EXPECT_TRUE(OidListAppendUnshared(9, list, 2));
+  EXPECT_FALSE(OidListInsertUnshared(9, list, 1));
+  EXPECT_TRUE(OidListInsertUnshared(9, list, 2));
   EXPECT_EQ(Ids(front), (std::vector<ObjectId>{1, 3, 5, 9}));
   OidList alone = ListOf({3, 5});
-  EXPECT_FALSE(OidListAppendUnshared(5, alone, 1));  // not above the last
-  EXPECT_FALSE(OidListAppendUnshared(4, alone, 1));
-  const OidList tail = OidList::Share(alone.First()->next);  // a holder inside
-  EXPECT_FALSE(OidListAppendUnshared(9, alone, 1));
+  EXPECT_FALSE(OidListInsertUnshared(5, alone, 1));  // listed already
+  EXPECT_FALSE(OidListInsertUnshared(3, alone, 1));  // not after the first
+  EXPECT_FALSE(OidListInsertUnshared(2, alone, 1));
+  EXPECT_TRUE(OidListInsertUnshared(4, alone, 1));
+  EXPECT_EQ(Ids(alone), (std::vector<ObjectId>{3, 4, 5}));
+  const OidList tail = OidList::Share(alone.First()->next->next);  // a holder inside
+  EXPECT_FALSE(OidListInsertUnshared(9, alone, 1));
   EXPECT_EQ(Ids(tail), (std::vector<ObjectId>{5}));
   OidList descending;
   OidListAppendNew(5, descending);
   OidListAppendNew(3, descending);
-  EXPECT_FALSE(OidListAppendUnshared(9, descending, 1));
+  EXPECT_FALSE(OidListInsertUnshared(9, descending, 1));
   EXPECT_EQ(Ids(descending), (std::vector<ObjectId>{5, 3}));
 }
 
-// A run of appends to one list keeps its last node instead of walking the
-// list again; each way a node after the first can gain a holder, or the
-// kept nodes can go, must make the next append prove the list afresh.
+// A run of insertions into one list keeps the node of the last one instead
+// of walking the list again; each way a node after the first can gain a
+// holder, or the kept nodes can go, must make the next insertion prove the
+// list afresh.
 // `stored` plays the attribute's value and the local handle the caller's.
 TEST(OidList, AppendsInARowSeeEveryShareMadeBetweenThem) {
   using Ids_ = std::vector<ObjectId>;
   const auto append = [](OidList &stored, ObjectId id) {
     OidList local(stored);
-    return OidListAppendUnshared(id, local, 2);
+    return OidListInsertUnshared(id, local, 2);
   };
   {  // a handle made on an inner node
     OidList stored = ListOf({1});
@@ -185,9 +192,10 @@ TEST(OidList, AppendsInARowSeeEveryShareMadeBetweenThem) {
       OidListInsert(8, same);
       OidListInsert(4, same);
     }
-    EXPECT_FALSE(append(stored, 7));  // not above the last any more
-    ASSERT_TRUE(append(stored, 9));
-    EXPECT_EQ(Ids(stored), (Ids_{1, 2, 4, 5, 8, 9}));
+    EXPECT_FALSE(append(stored, 8));  // listed already
+    EXPECT_TRUE(append(stored, 7));   // between the kept node and its new successor
+    EXPECT_TRUE(append(stored, 9));
+    EXPECT_EQ(Ids(stored), (Ids_{1, 2, 4, 5, 7, 8, 9}));
   }
   {  // two lists in turn, and a list dropped whose nodes are taken again
     OidList a = ListOf({1}), b = ListOf({10});
@@ -202,6 +210,100 @@ TEST(OidList, AppendsInARowSeeEveryShareMadeBetweenThem) {
     ASSERT_TRUE(append(c, 3));
     EXPECT_EQ(Ids(c), (Ids_{1, 2, 3}));
   }
+}
+
+// Insertions in turn into more lists than the kept nodes have room for, at
+// the end and in the middle, mixed with every way a list's nodes are
+// shared, replaced, removed in place or freed (freed addresses come back
+// for new nodes), the insertions as the attribute store makes them: one
+// that may not go in place goes to a fresh copy. Every list keeps its
+// ascending order, and every holder of a list or of an inner node sees
+// exactly the changes made in place after it.
+TEST(OidList, InsertionsInTurnIntoManyListsKeepOrderAndSharing) {
+  using Ids_ = std::vector<ObjectId>;
+  struct Held {
+    size_t list;
+    OidList handle;
+    Ids_ ids;
+  };
+  const int64_t before = test::LiveEngineRecords();
+  {
+    constexpr size_t kLists = 1500;
+    std::vector<OidList> stored(kLists);
+    std::vector<Ids_> expected(kLists);
+    std::vector<Held> held;
+    uint32_t seed = 12345;
+    const auto next = [&seed](size_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<size_t>((seed >> 8) % n);
+    };
+    int inPlace = 0;
+    for (int step = 0; step < 200000; ++step) {
+      const size_t i = next(kLists);
+      OidList &list = stored[i];
+      Ids_ &ids = expected[i];
+      const size_t op = next(100);
+      if (op < 80 || ids.empty()) {  // after the last id, or at times just after another
+        auto id = static_cast<ObjectId>((ids.empty() ? 0 : ids.back()) + 1 + next(3));
+        if (op < 20 && ids.size() > 1) {
+          const size_t at = next(ids.size() - 1);
+          if (ids[at] + 1 < ids[at + 1]) id = static_cast<ObjectId>(ids[at] + 1);
+        }
+        OidList local(list);
+        if (OidListInsertUnshared(id, local, 2)) {
+          ++inPlace;
+        } else {
+          OidList copy = OidListAscendingCopy(local, 0);
+          OidListInsert(id, copy);
+          list = copy;
+        }
+        ids.insert(std::lower_bound(ids.begin(), ids.end(), id), id);
+      } else if (op < 85) {  // a holder of a node after the first, or of the first
+        const size_t at = next(ids.size());
+        OidListNode *node = list.First();
+        for (size_t k = 0; k < at; ++k) node = node->next;
+        held.push_back(
+            {i, at == 0 ? OidList(list) : OidList::ShareInner(node), Ids_(ids.begin() + static_cast<long>(at), ids.end())});
+      } else if (op < 90 && !held.empty()) {
+        const size_t h = next(held.size());
+        held[h] = std::move(held.back());
+        held.pop_back();
+      } else if (op < 92) {  // the first member dropped, the rest shared
+        list = OidList::ShareInner(list.First()->next);
+        ids.erase(ids.begin());
+      } else if (op < 94) {  // a member dropped from a fresh copy
+        const size_t at = next(ids.size());
+        list = OidListAscendingCopy(list, ids[at]);
+        ids.erase(ids.begin() + static_cast<long>(at));
+      } else if (op < 97 && ids.size() > 1) {  // a later member, mostly the last, removed in place
+        const ObjectId id = op < 96 ? ids.back() : ids[1 + next(ids.size() - 1)];
+        OidListNode *node = list.First();
+        while (node->id != id) node = node->next;
+        for (Held &h : held) {
+          if (h.list != i || h.handle.IsEmpty()) continue;
+          for (OidListNode *x = h.handle.First()->next; x != nullptr; x = x->next)
+            if (x == node) {
+              h.ids.erase(std::find(h.ids.begin(), h.ids.end(), id));
+              break;
+            }
+        }
+        OidList same(list);
+        OidListRemove(id, same);
+        ids.erase(std::find(ids.begin(), ids.end(), id));
+      } else {
+        list.Release();
+        ids.clear();
+      }
+      if (step % 20000 == 0) {
+        for (size_t k = 0; k < kLists; ++k) ASSERT_EQ(Ids(stored[k]), expected[k]) << step << " list " << k;
+        for (const Held &h : held) ASSERT_EQ(Ids(h.handle), h.ids) << step;
+      }
+    }
+    for (size_t k = 0; k < kLists; ++k) EXPECT_EQ(Ids(stored[k]), expected[k]) << "list " << k;
+    for (const Held &h : held) EXPECT_EQ(Ids(h.handle), h.ids);
+    EXPECT_GT(inPlace, 50000);  // the in-place path did run
+  }
+  EXPECT_EQ(test::LiveEngineRecords(), before);
 }
 
 TEST(OidList, ReleasingALongListFreesEveryNode) {

@@ -96,7 +96,9 @@ class FileReferenceTest : public ::testing::Test {
   }
 
   FileSpecServicesOverride keep_;
-  test::TempDir dir_;
+  // Short whatever TMPDIR is: the records hold its path, and a case must
+  // fit a target within 255 characters whose record passes them.
+  test::TempDir dir_{test::TempBase::kShort};
   FileSpecServicesOverride fileSpecServices_;  // the fakes stand in for this test only
   std::string savedDirectory_;
   std::string base_;

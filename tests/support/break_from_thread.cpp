@@ -1,7 +1,7 @@
 // break_from_thread.cpp - a command run on another thread and broken.
 #include "support/break_from_thread.h"
 
-#include <future>
+#include <atomic>
 #include <thread>
 
 #include "vosk/vosk.h"
@@ -10,15 +10,25 @@ namespace vosk::test {
 
 using Clock = std::chrono::steady_clock;
 
+// The command runs on the calling thread and the break comes from another:
+// work the engine hands to a library with per-thread state (the optimizer
+// library's environment) is then freed with the rest, not left behind by a
+// thread that ends.
 BrokenCall SendAndBreak(void *handle, const std::string &command, std::chrono::milliseconds delay) {
-  auto call = std::async(std::launch::async, [&] { return QuorvelEngine_SendCommand(handle, command.c_str()); });
-  std::this_thread::sleep_for(delay);
   BrokenCall broken;
-  broken.runningAtBreak = call.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
-  const auto asked = Clock::now();
-  QuorvelEngine_RequestBreak();
-  broken.answer = call.get();
-  broken.afterBreak = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+  std::atomic<bool> ended{false};
+  Clock::time_point asked;
+  std::thread breaker([&] {
+    std::this_thread::sleep_for(delay);
+    broken.runningAtBreak = !ended.load();
+    asked = Clock::now();
+    QuorvelEngine_RequestBreak();
+  });
+  broken.answer = QuorvelEngine_SendCommand(handle, command.c_str());
+  const auto end = Clock::now();
+  ended = true;
+  breaker.join();
+  if (end > asked) broken.afterBreak = std::chrono::duration_cast<std::chrono::milliseconds>(end - asked);
   broken.error = QuorvelEngine_GetError(handle);
   return broken;
 }

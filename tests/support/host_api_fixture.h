@@ -34,7 +34,8 @@ class HostApiTest : public ::testing::Test {
   // Initialize and drain; answers its result.
   bool Start();
 
-  TempDir home_;
+  // Short whatever TMPDIR is: saved files and their records hold its path.
+  TempDir home_{TempBase::kShort};
   void *handle_ = nullptr;
 
  private:

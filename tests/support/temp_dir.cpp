@@ -12,13 +12,25 @@ namespace vosk::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  const char *base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/vosk-test-XXXXXX";
+namespace {
+
+// A fresh directory vosk-test-XXXXXX under `folder`, or "" when none can be made.
+std::string MakeTempDirIn(const std::string &folder) {
+  std::string pattern = folder + "/vosk-test-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed for " + pattern);
-  path_ = name.data();
+  return mkdtemp(name.data()) ? std::string(name.data()) : std::string();
+}
+
+}  // namespace
+
+TempDir::TempDir(TempBase base) {
+  const char *tmpdir = std::getenv("TMPDIR");
+  const std::string user = tmpdir && *tmpdir ? tmpdir : "/tmp";
+  std::string made = MakeTempDirIn(base == TempBase::kShort ? "/tmp" : user);
+  if (made.empty() && base == TempBase::kShort) made = MakeTempDirIn(user);
+  if (made.empty()) throw std::runtime_error("mkdtemp failed under " + user);
+  path_ = made;
 }
 
 TempDir::~TempDir() {

@@ -10,9 +10,18 @@
 
 namespace vosk::test {
 
+// Where a TempDir is made. kShort is for a test whose expected output or
+// file holds the directory's path: a file-reference record stays within 255
+// characters and a model file's line within 70 columns only while the path
+// is short, so such a test must not take the length of the user's TMPDIR.
+enum class TempBase {
+  kUserTemp,  // under $TMPDIR (default /tmp)
+  kShort,     // under /tmp whatever TMPDIR is ($TMPDIR only when /tmp is not writable)
+};
+
 class TempDir {
  public:
-  TempDir();  // a fresh directory under $TMPDIR (default /tmp)
+  explicit TempDir(TempBase base = TempBase::kUserTemp);  // a fresh directory
   ~TempDir();
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;

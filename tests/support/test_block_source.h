@@ -20,8 +20,9 @@ struct TestSourceState {
 TestSourceState &TestSource();
 void ResetTestSource();
 
-// malloc/free with the counting and failure rules above. Its release
-// accepts any malloc'd block, so it may replace the system source midway.
+// malloc/free with the counting and failure rules above. A block it did
+// not make goes back through the system source, so it may replace the
+// system source midway.
 BlockSource CountingBlockSource();
 
 // While alive, the engine's allocator and the fixed system blocks use the

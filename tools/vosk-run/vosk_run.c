@@ -343,6 +343,10 @@ static bool sessionEnded = false;
 ** Answers whether the call went through without an error. */
 static bool Check(bool ok, bool notices, const CallFile *file) {
   inEngine = 0;
+  /* The call's file record lives in its caller's frame: a report written
+  ** after the call (as the engine closes) must not read it. */
+  callFile = NULL;
+  callNotices = true;
   const int32_t code = QuorvelEngine_GetError(engine);
   const bool clean = ok && (code == 0 || code == kWarningCode);
   Drain(notices, file);
