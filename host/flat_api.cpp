@@ -38,6 +38,7 @@
 #include "runtime/number_format.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
+#include "scripts/command_table.h"
 #include "scripts/file_specs.h"
 #include "scripts/line_reader.h"
 #include "scripts/object_statements.h"
@@ -684,6 +685,8 @@ int32_t QuorvelEngine_GetOutputSize(void *handle) {
   if (!Initialized(handle)) return 0;
   return CommandOutputSize();
 }
+
+bool QuorvelEngine_HasQuit(void *handle) { return Initialized(handle) && QuitFlag(); }
 
 int32_t WEP(int32_t) {
   // Nothing was set up at load on this platform, so nothing is released.

@@ -22,6 +22,7 @@ namespace vosk {
 namespace {
 
 bool gQuitFlag = false;
+uint32_t gQuitCount = 0;
 
 // The class object with id 1 stands for every class in a listing.
 constexpr ObjectId kAllClassesObject = 1;
@@ -63,7 +64,7 @@ void NoSuchCommand(const CommandCall &) {
 void HostText(const CommandCall &call) { ScriptCommandHook68(&call.text); }
 
 void ConfirmQuit(const CommandCall &) {
-  gQuitFlag = ConfirmProceed();
+  SetQuitFlag(ConfirmProceed());
   if (gQuitFlag) TheStatementServices().setEngineState(0);
 }
 
@@ -234,7 +235,11 @@ void UnsupportedCommand() {
 }
 
 bool QuitFlag() { return gQuitFlag; }
-void SetQuitFlag(bool on) { gQuitFlag = on; }
+void SetQuitFlag(bool on) {
+  gQuitFlag = on;
+  if (on) ++gQuitCount;
+}
+uint32_t QuitCount() { return gQuitCount; }
 
 }  // namespace vosk
 

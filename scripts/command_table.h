@@ -79,8 +79,12 @@ void RunCommand(int32_t id);
 void UnsupportedCommand();
 
 // Set by the quit commands; while set the trailing-text check is skipped.
+// The flag stays set once a quit was agreed to (until the engine starts
+// again), so a reader tells a quit of its own statement by QuitCount.
 bool QuitFlag();
 void SetQuitFlag(bool on);
+// Goes up by one with every quit agreed to; only its changes mean anything.
+uint32_t QuitCount();
 
 }  // namespace vosk
 

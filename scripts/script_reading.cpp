@@ -37,6 +37,7 @@
 #include "runtime/paths.h"
 #include "runtime/string_list_catalogue.h"
 #include "scripts/channel_services.h"
+#include "scripts/command_table.h"
 #include "scripts/exact_text_form.h"
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
@@ -253,10 +254,18 @@ void ReadScriptStream(IoChannel channel) {
     LegacyJoiningScope joining;
     while (IsChannelOpen(channel) && Channels().currentInput == channel && !IsInteractive()) {
       ResetScanner();
+      const uint32_t quits = QuitCount();
       DispatchOneStatement();
       // The next statement's reset clears the error state; the host call
       // still sees what this one reported.
       KeepErrorClasses();
+      // A statement that quit (Quit itself, or a file it read that held
+      // one) ended the session: nothing more of this file is read, and the
+      // file that read this one stops in turn, its own statement having quit.
+      if (QuitCount() != quits) {
+        if (IsChannelOpen(channel) && Channels().currentInput == channel) CloseInputFileChannel();
+        break;
+      }
       if (IsAborted() && AdjustInteractiveDepth(0) <= 0 && IsChannelOpen(channel) &&
           Channels().currentInput == channel)
         StopReadingAfterError();

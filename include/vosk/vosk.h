@@ -121,6 +121,14 @@ VOSK_API bool QuorvelEngine_SendCommand(void *handle, const char *commandText);
 VOSK_API int32_t QuorvelEngine_GetOutput(void *handle, char *buffer, int32_t bufferSize);
 VOSK_API int32_t QuorvelEngine_GetOutputSize(void *handle);
 
+/* Answers true once a statement that quits (Quit, agreed to) ran: the user
+** ended the session, and a host that runs statements for a user sends no
+** more. The engine stops reading script files there: no later statement of
+** the file, or of the files that read it, runs. The model stays as it was
+** (a host may still save or close it). The answer stays true until
+** QuorvelEngine_Terminate; false before Initialize and after Terminate. */
+VOSK_API bool QuorvelEngine_HasQuit(void *handle);
+
 /* Asks the running evaluation to stop, as a user break: the engine polls
 ** for it while it evaluates and stops with its abort message. Safe to call
 ** from a signal handler or another thread; a request made while nothing

@@ -47,6 +47,7 @@ TEST(FlatApiWithoutEngine, AnswersNotInitialisedAndTheSmokeTest) {
   EXPECT_EQ(QuorvelEngine_GetOutput(&zero, buffer, 8), 0);
   EXPECT_STREQ(buffer, "");
   EXPECT_EQ(QuorvelEngine_GetOutputSize(&zero), 0);
+  EXPECT_FALSE(QuorvelEngine_HasQuit(&zero));
   void *handle = nullptr;
   EXPECT_FALSE(QuorvelEngine_Terminate(&handle));
   EXPECT_EQ(TryIt(3, 7), 307);
@@ -327,6 +328,31 @@ TEST_F(HostApiModelTest, SavesThatCannotWriteFail) {
   EXPECT_NE(Drain().find("No such module, Nowhere"), std::string::npos);
   EXPECT_FALSE(QuorvelEngine_SaveModel(handle_, nullptr));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+}
+
+// A Quit read from a file ends the session where it stands: nothing more of
+// that file, or of the file that read it, runs, and the host is told. A
+// host that goes on all the same finds a later file stopped at its own Quit.
+TEST_F(HostApiModelTest, AQuitInAFileEndsItsReadingAndTellsTheHost) {
+  EXPECT_FALSE(QuorvelEngine_HasQuit(handle_));
+  test::TempDir dir;
+  const std::string inner = dir.WriteFile("inner.vsk", "Variable In_inner\nQuit\nVariable Past_quit\n").string();
+  const std::string outer =
+      dir.WriteFile("outer.vsk", "Variable In_outer\nRead " + inner + "\nVariable Past_read\n").string();
+  const std::string later = dir.WriteFile("later.vsk", "Variable In_later\nquit\nVariable Past_later\n").string();
+  EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, outer.c_str()));
+  EXPECT_TRUE(QuorvelEngine_HasQuit(handle_));
+  EXPECT_EQ(EngineState(), kNoModel);
+  for (const char *made : {"In_outer", "In_inner"}) EXPECT_NE(Named(made), 0) << made;
+  for (const char *skipped : {"Past_quit", "Past_read"}) EXPECT_EQ(Named(skipped), 0) << skipped;
+  EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, later.c_str()));
+  EXPECT_NE(Named("In_later"), 0);
+  EXPECT_EQ(Named("Past_later"), 0);
+  EXPECT_TRUE(QuorvelEngine_HasQuit(handle_));
+  ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
+  EXPECT_FALSE(QuorvelEngine_HasQuit(handle_));
+  ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
+  EXPECT_FALSE(QuorvelEngine_HasQuit(handle_)) << "a new start is a new session";
 }
 
 TEST_F(HostApiModelTest, TerminateAndStartAgainBeginsAfresh) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# vosk_run_signals_test.sh VOSK_RUN - vosk-run ended by SIGTERM or SIGHUP
-# while a console program it started runs: the program ends with it, and
-# vosk-run ends as the signal's default would (status 128 + the signal).
-# A signal the caller ignores (nohup) stays ignored.
+# vosk_run_signals_test.sh VOSK_RUN - vosk-run ended by SIGTERM, SIGHUP or
+# a second Ctrl-C (SIGINT) while a console program it started runs: the
+# program ends with it, and vosk-run ends as the signal's default would
+# (status 128 + the signal). A signal the caller ignores (nohup) stays
+# ignored.
 set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
@@ -55,6 +56,31 @@ for signal in TERM:143 HUP:129; do
   { call "$tag"; call "$tag"; } > two.vsk
   ends "${signal%:*}" "${signal#*:}" "SIG${signal%:*}, a file of two calls" /dev/null two.vsk
 done
+
+# Ctrl-C: the first stops the running program and vosk-run goes on with the
+# file's next statement, whose program starts; the second ends vosk-run as
+# an interrupt (130), and that program with it.
+unique_sleep
+{ call "$tag"; call "$tag"; } > two.vsk
+"$run" -q two.vsk < /dev/null > out 2> err &
+pid=$!
+started "$tag" || check "SIGINT: the first program starts" "started" "not started"
+first=$(pgrep -f "sleep $tag\$")
+kill -INT "$pid"
+next=""
+for _ in $(seq 1 100); do
+  next=$(pgrep -f "sleep $tag\$" | grep -vx "$first")
+  [ -n "$next" ] && break
+  sleep 0.1
+done
+check "SIGINT: the first Ctrl-C ends its program and the next one starts" "ended|started" \
+  "$(kill -0 "$first" 2> /dev/null && echo running || echo ended)|$([ -n "$next" ] && echo started)"
+kill -INT "$pid"
+wait "$pid"
+check "SIGINT: the second Ctrl-C ends vosk-run as an interrupt" "130" "$?"
+left=$(pgrep -f "sleep $tag\$")
+check "SIGINT: the program it started has ended" "" "$left"
+[ -z "$left" ] || kill $left
 
 # Under nohup a hang-up is no reason to stop: the call runs to its end.
 (

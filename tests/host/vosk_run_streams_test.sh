@@ -107,6 +107,17 @@ wait
 # Quit ends the session: nothing after it runs, and the run is clean.
 printf '(1 + 2)\n' > after.vsk
 check "Quit ends standard input and the run" "1" "$(printf '(1)\nQuit\n(2)\n' | "$run" -q - after.vsk 2>&1)"
+# A Quit in a script file ends the session there: no later statement of the
+# file or of the file that read it, no later file, no standard input. The
+# engine finds the statement: a comment naming Quit is no Quit.
+printf '(10)\n{ Quit is a word of this comment }\n(11)\nRead quits.vsk\n(13)\n' > reads.vsk
+printf '(12)\nQuit\n(14)\n' > quits.vsk
+shown=$(printf '(15)\n' | "$run" -q reads.vsk after.vsk - 2> quit.err)
+status=$?
+check "Quit in a file ends it, the file that read it, later files and standard input" "10|11|12|0|" \
+  "$(grep -xE '[0-9]+' <<< "$shown" | paste -sd '|')|$status|$(cat quit.err)"
+printf '(12)\nQuit' > last.vsk
+check "Quit on a file's last line ends the session" "12" "$(printf '(16)\n' | "$run" -q last.vsk - 2>&1)"
 if [ "$terminal" = yes ]; then
   shown=$(at_terminal $'(40 + 1)\nquit\n(40 + 2)\n' -q)
   check "Quit ends a terminal session" "yes|no" \

@@ -14,7 +14,9 @@
 ** is sent one line per call (a command statement is one line), after a
 ** prompt when it is a terminal. A FILE may be a pipe or a device
 ** (vosk-run <(cmd), /dev/stdin): it is read whole, then handed to the
-** engine as a file. A Quit statement on standard input ends the session.
+** engine as a file. A Quit statement ends the session: nothing after it
+** runs, neither the rest of its file (the engine stops reading there) nor
+** a later file or line.
 ** -q leaves out the engine's start-up notices and the reading notices of
 ** each file; reports are always shown.
 **
@@ -50,6 +52,8 @@
 ** and the host goes on). A second Ctrl-C ends the program, and so does one
 ** while vosk-run waits for input or writes output, so that a cut-short
 ** input is never run; at the terminal prompt each new line starts afresh.
+** A console program the engine waits for ends with vosk-run, whether a
+** second Ctrl-C, SIGTERM or SIGHUP ends it (status 130, 143, 129).
 */
 #define _DEFAULT_SOURCE 1 /* realpath, mkdtemp */
 #include <errno.h>
@@ -61,7 +65,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -70,6 +73,8 @@
 #include "vosk/vosk.h"
 
 enum { kWarningCode = 2, kChunk = 4096, kVersionVariableBufferSize = 64 };
+/* The prompt hook's numberMode of the engine's own yes/no questions. */
+enum { kYesNoQuestion = 2 };
 
 static void *engine = NULL;
 static int status = 0;
@@ -229,25 +234,15 @@ static void EndBySignal(int signal) {
   raise(signal);
 }
 
-static void OnInterrupt(int signal) {
-  if (!inEngine || ++interrupts >= 2) {
-    /* The second one, or one while the host waits for input or writes
-    ** output, ends the program as an interrupt would: a read cut short
-    ** must not run as if it were the whole input. */
-    EndBySignal(signal);
-    return;
-  }
-  QuorvelEngine_RequestBreak();
-}
-
-/* SIGTERM or SIGHUP caught during an engine call. A program the call
-** started leads a session of its own, so it would outlive vosk-run ended
-** in the middle of the call: the call is asked to stop instead (the engine
-** ends the program it waits for), and once it has returned the engine is
-** ended and the signal raised again with its default action. A break
-** stops one statement and a file's later ones would still run and wait
-** for their programs, so the break is asked for again every 10 ms (by
-** SIGALRM) until the call returns. */
+/* A signal that ends vosk-run, caught during an engine call (SIGTERM,
+** SIGHUP, or the Ctrl-C that ends it). A program the call started leads a
+** session of its own, so it would outlive vosk-run ended in the middle of
+** the call: the call is asked to stop instead (the engine ends the program
+** it waits for), and once it has returned the engine is ended and the
+** signal raised again with its default action. A break stops one statement
+** and a file's later ones would still run and wait for their programs, so
+** the break is asked for again every 10 ms (by SIGALRM) until the call
+** returns, and the question whether to go on reading is answered no. */
 static volatile sig_atomic_t endingSignal = 0;
 
 static void SetBreakTimer(long microseconds) {
@@ -265,6 +260,19 @@ static void OnEndingSignal(int signal) {
   endingSignal = signal;
   QuorvelEngine_RequestBreak();
   SetBreakTimer(10000);
+}
+
+/* Ctrl-C during an engine call stops the running evaluation. The second
+** one ends the program, on the road above during a call; one while the host
+** waits for input or writes output ends it at once (no program of the
+** engine runs then), as an interrupt would: a read cut short must not run
+** as if it were the whole input. */
+static void OnInterrupt(int signal) {
+  if (inEngine && ++interrupts < 2) {
+    QuorvelEngine_RequestBreak();
+    return;
+  }
+  OnEndingSignal(signal);
 }
 
 static void OnBreakTimer(int signal) {
@@ -327,6 +335,10 @@ static void OnReport(void *context, int32_t code) {
 /* Interrupts already told as such. */
 static sig_atomic_t toldInterrupts = 0;
 
+/* Set once a statement quit (the engine says so; a file stops reading
+** there itself): nothing more is read. */
+static bool sessionEnded = false;
+
 /* Ends a call: shows the rest of its output and counts its result.
 ** Answers whether the call went through without an error. */
 static bool Check(bool ok, bool notices, const CallFile *file) {
@@ -344,7 +356,17 @@ static bool Check(bool ok, bool notices, const CallFile *file) {
   if (interrupts != toldInterrupts) fputs("vosk-run: evaluation interrupted\n", stderr);
   toldInterrupts = interrupts;
   EndWhenSignalled();
+  if (QuorvelEngine_HasQuit(engine)) sessionEnded = true;
   return clean;
+}
+
+/* While vosk-run ends, nobody is asked: a yes/no question is answered no
+** (no more reading, nothing more made or changed), any other gets no
+** answer. */
+static bool AnswerWhileEnding(int32_t numberMode, char *answer, int32_t answerCapacity) {
+  if (numberMode != kYesNoQuestion) return false;
+  snprintf(answer, (size_t)answerCapacity, "No");
+  return true;
 }
 
 /* The prompt hook. A terminal is asked on standard error, after what the
@@ -354,7 +376,7 @@ static bool AnswerQuestion(void *context, const char *question, const char *titl
                            int32_t maximumLength, int32_t numberMode, char *answer, int32_t answerCapacity) {
   (void)context;
   (void)maximumLength;
-  (void)numberMode;
+  if (endingSignal != 0) return AnswerWhileEnding(numberMode, answer, answerCapacity);
   if (!conversing) return false;
   Drain(callNotices, callFile);
   if (title != NULL && title[0] != '\0') {
@@ -370,7 +392,9 @@ static bool AnswerQuestion(void *context, const char *question, const char *titl
   fputs(" ", stderr);
   fflush(stderr);
   char line[4096];
-  if (fgets(line, sizeof line, stdin) == NULL) return false;
+  /* An ending signal cuts the wait short. */
+  if (fgets(line, sizeof line, stdin) == NULL)
+    return endingSignal != 0 && AnswerWhileEnding(numberMode, answer, answerCapacity);
   size_t length = strcspn(line, "\r\n");
   line[length] = '\0';
   if (length == 0) {
@@ -433,24 +457,10 @@ static bool ConvertInput(char *text, size_t *length, const char *where) {
   return false;
 }
 
-/* Set once a Quit statement ran: nothing more is read. */
-static bool sessionEnded = false;
-
-/* A line that holds the Quit statement alone (any letter case). The engine
-** runs it (plug-ins are told the model closes); ending the session is the
-** host's part. */
-static bool IsQuit(const char *line) {
-  line += strspn(line, " \t");
-  if (strncasecmp(line, "quit", 4) != 0) return false;
-  line += 4;
-  return line[strspn(line, " \t\r\n")] == '\0';
-}
-
 /* Sends one line of standard input as one engine call. */
 static void SendLine(const char *line) {
   Engage(true, NULL);
   Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
-  if (IsQuit(line)) sessionEnded = true;
 }
 
 /* Standard input, one line per call: the engine takes a command statement
