@@ -11,9 +11,7 @@ set -u
 run="$1"
 mutants="$2"
 libdir="$3"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_scratch_folder
 # Only the libraries listed here: no layer of the build's plug-ins.
 export VOSK_MACHINE_SETTINGS_FILE="$work/no-layer"
 

@@ -10,9 +10,7 @@ set -u
 run="$1"
 claiming="$2"
 libdir="$3"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_scratch_folder
 # The plug-ins load in the order the settings file lists them, and no
 # others.
 export VOSK_MACHINE_SETTINGS_FILE="$work/no-layer"

@@ -12,9 +12,7 @@ set -u
 run="$1"
 register="$2"
 libdir="$3"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_scratch_folder
 
 unset VOSK_MACHINE_SETTINGS_FILE
 export VOSK_SETTINGS_FILE="$work/settings"

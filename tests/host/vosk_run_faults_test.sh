@@ -7,9 +7,7 @@ set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
 run="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_scratch_folder
 
 printf 'Variable X\nX := Yeer + 1\n(X + 1)\n' > unknown.vsk
 "$run" -q unknown.vsk > file.out 2> file.err < /dev/null

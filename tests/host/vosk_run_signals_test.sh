@@ -8,9 +8,7 @@ set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
 run="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_scratch_folder
 export VOSK_SETTINGS_FILE="$work/settings"
 : > settings
 

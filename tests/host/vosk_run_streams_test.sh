@@ -8,9 +8,7 @@ set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
 run="$1"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_scratch_folder
 
 # at_terminal INPUT ARGUMENT...: vosk-run with ARGUMENTs on a terminal typed
 # INPUT; prints what the terminal showed, without CRs.

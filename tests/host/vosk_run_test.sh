@@ -8,9 +8,7 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
 run="$1"
 register="$2"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+enter_scratch_folder
 
 printf 'Variable A\nA := 1 + 2\n(A * 2)\n' > clean.vsk
 printf 'Variable B\nB := Sqrt(-1)\n(B)\n' > warning.vsk
