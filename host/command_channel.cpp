@@ -16,6 +16,7 @@
 #include "runtime/messages.h"
 #include "runtime/output_sink.h"
 #include "scripts/channel_services.h"
+#include "scripts/command_table.h"
 #include "scripts/io_channels.h"
 #include "scripts/input_line_store.h"
 #include "scripts/line_reader.h"
@@ -284,10 +285,17 @@ bool RunCommandText(const char *text) {
   // so statements run while the stream or that buffer still holds some.
   while (inputStream->HasMore() || FileBufferHasUnread(kCommandInputRef)) {
     InstalledChannelServices().resetScanner();
+    const uint32_t quits = QuitCount();
     DispatchOneStatement();
     // The next statement's reset clears the error state; the host call's
     // record keeps what this one reported.
     KeepErrorClasses();
+    // A statement that quit ended the session: the rest of the command text
+    // is not run, as the rest of a script file is not.
+    if (QuitCount() != quits) {
+      DropCommandInput();
+      break;
+    }
     // Out of memory ends the command: that error stays pending to the end
     // of the call, so each statement left would stop half-read and what
     // remained of it would be taken for further statements.

@@ -123,9 +123,9 @@ VOSK_API int32_t QuorvelEngine_GetOutputSize(void *handle);
 
 /* Answers true once a statement that quits (Quit, agreed to) ran: the user
 ** ended the session, and a host that runs statements for a user sends no
-** more. The engine stops reading script files there: no later statement of
-** the file, or of the files that read it, runs. The model stays as it was
-** (a host may still save or close it). The answer stays true until
+** more. The engine stops reading there: no later statement of the command
+** text or script file, or of the files that read it, runs. The model stays
+** as it was (a host may still save or close it). The answer stays true until
 ** QuorvelEngine_Terminate; false before Initialize and after Terminate. */
 VOSK_API bool QuorvelEngine_HasQuit(void *handle);
 

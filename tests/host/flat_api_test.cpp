@@ -355,6 +355,17 @@ TEST_F(HostApiModelTest, AQuitInAFileEndsItsReadingAndTellsTheHost) {
   EXPECT_FALSE(QuorvelEngine_HasQuit(handle_)) << "a new start is a new session";
 }
 
+// A command text is one more input the Quit ends: its later lines are not
+// run, as a file's are not, and the host is told.
+TEST_F(HostApiModelTest, AQuitInACommandTextEndsItsReading) {
+  EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "Variable Before_quit\nQuit\nVariable Past_quit\n"));
+  EXPECT_TRUE(QuorvelEngine_HasQuit(handle_));
+  EXPECT_NE(Named("Before_quit"), 0);
+  EXPECT_EQ(Named("Past_quit"), 0);
+  EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "quit\nVariable After_second\n"));
+  EXPECT_EQ(Named("After_second"), 0) << "a second quit stops its own command text too";
+}
+
 TEST_F(HostApiModelTest, TerminateAndStartAgainBeginsAfresh) {
   ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 20);

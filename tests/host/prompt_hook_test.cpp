@@ -355,7 +355,9 @@ TEST_F(PromptHookTest, TheOfferToCreateAnUnknownNameGoesToTheHook) {
     EXPECT_EQ(out.find("no object named"), std::string::npos) << out;
     QuorvelEngine_SetPromptHook(nullptr, nullptr);
     EXPECT_EQ(QuorvelEngine_SendCommand(handle_, "Yeer := 4"), c.created);
-    if (c.created) EXPECT_EQ(ValueOf("Uses"), "5\n");
+    if (c.created) {
+      EXPECT_EQ(ValueOf("Uses"), "5\n");
+    }
     QuorvelEngine_SendCommand(handle_, "Delete Uses");
     QuorvelEngine_SendCommand(handle_, "Delete Yeer");
     Drain();

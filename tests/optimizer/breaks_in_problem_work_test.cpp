@@ -57,7 +57,7 @@ TEST_F(ProblemWorkBreaksTest, ABreakEndsTheSearchForAnInfeasibleSubset) {
   StartWith(VOSK_OPTIMIZER_STANDIN, "Subset", kInfeasible);
   ASSERT_EQ(Run("(LpStatusText(L))\n"), "no feasible solution\n");
   const std::filesystem::path target = Target();
-  for (const std::string command :
+  for (const std::string &command :
        {std::string("(LpFindIIS(L))\n"), "(LpWriteIIS(L, '" + target.string() + "'))\n"}) {
     const test::BrokenCall call = test::SendAndBreak(handle_, command, milliseconds(500));
     ASSERT_TRUE(call.runningAtBreak) << command;
