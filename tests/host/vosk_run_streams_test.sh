@@ -27,7 +27,7 @@ printf 'Variable B\nB := Sqrt(-1)\n(1 + 1)\n(B)\n(1 +* 2)\n(3)\n' > mixed.vsk
 for source in file input; do
   if [ "$source" = file ]; then "$run" -q mixed.vsk > "$source.out" 2> "$source.err"
   else "$run" -q < mixed.vsk > "$source.out" 2> "$source.err"; fi
-  check "results of a script $source on standard output" "$(printf '2\nNAN\n3')" "$(grep -v '^$' "$source.out")"
+  check "results of a script $source on standard output" "$(printf '2\nNAN\n3')" "$(cat "$source.out")"
   check "each report of a script $source on standard error, in order" \
     "Square root of a negative number.|Unexpected symbol." \
     "$(grep -E '^(Square|Unexpected)' "$source.err" | paste -sd '|')"

@@ -193,6 +193,11 @@ typedef struct {
 
 /* The engine is writing a report (its report hook said so). */
 static bool inReport = false;
+/* A report ended and nothing but line ends came since: the engine closes
+** a report with an empty line or two of its own, which belong with it on
+** standard error, or a file of results would hold a blank line for each
+** report. Cleared at the first other text and at the start of a call. */
+static bool reportJustEnded = false;
 
 /* Writes what the engine wrote since the last drain: a report to standard
 ** error, whole; anything else to standard output, its notices left out
@@ -213,7 +218,19 @@ static void Drain(bool notices, const CallFile *file) {
     }
   }
   if (file != NULL && strcmp(file->read, file->shown) != 0) text = ReplaceText(text, file->read, file->shown);
-  WriteToStream(inReport ? &errors : &output, text);
+  const char *rest = text;
+  if (!inReport && reportJustEnded) {
+    const size_t ends = strspn(text, "\r\n");
+    if (ends > 0) {
+      const char kept = text[ends];
+      text[ends] = '\0';
+      WriteToStream(&errors, text);
+      text[ends] = kept;
+      rest = text + ends;
+    }
+    if (*rest != '\0') reportJustEnded = false;
+  }
+  WriteToStream(inReport ? &errors : &output, rest);
   free(text);
 }
 
@@ -320,6 +337,7 @@ static const CallFile *callFile = NULL;
 static void Engage(bool notices, const CallFile *file) {
   callNotices = notices;
   callFile = file;
+  reportJustEnded = false;
   inEngine = 1;
 }
 
@@ -329,6 +347,7 @@ static void OnReport(void *context, int32_t code) {
   (void)context;
   if ((code != 0) == inReport) return;
   Drain(callNotices, callFile);
+  reportJustEnded = inReport;
   inReport = code != 0;
 }
 
