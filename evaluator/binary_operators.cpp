@@ -40,6 +40,20 @@ bool g_fastPaths = true;
 /* Reported message texts are cut here. */
 constexpr size_t kReportedTextLimit = 255;
 
+/* A long row is combined in blocks of this many elements, with a poll for
+** a break between blocks: a row of 1e8 Numbers takes seconds, mostly in
+** the page faults of its new level, and a break must not wait for it. */
+constexpr int32_t kRowPollStep = 1 << 20;
+
+/* The length of the block that starts at from, of a row of count. */
+inline int32_t BlockLength(int32_t from, int32_t count) {
+  return count - from < kRowPollStep ? count - from : kRowPollStep;
+}
+
+/* True when a break (or an earlier abort) stops a row after the block that
+** ends at end; never after the last block, whose caller polls in turn. */
+inline bool StoppedAfterBlock(int32_t end, int32_t count) { return end < count && IsAborted(); }
+
 /* ---- operator -> kernel ------------------------------------------------
 ** The number kernel of each operator code on the fast paths. The inline
 ** kernels repeat ApplyNumericOperator exactly for operators whose result is
@@ -225,7 +239,19 @@ bool TryCheckedRowPair(NumberKernel kernel, const Value &a, const Value &b, Valu
     result.Clear();
     return true;
   }
-  if (!combine({aBody->elements}, {bBody->elements}, target->elements, count)) return false;  // fresh is freed
+  for (int32_t from = 0; from < count; from += kRowPollStep) {
+    const int32_t n = BlockLength(from, count);
+    const bool combined =
+        combine({aBody->elements + from}, {bBody->elements + from}, target->elements + from, n);
+    if (!combined || StoppedAfterBlock(from + n, count)) {
+      // The elements written are Numbers or Empty and the rest unwritten:
+      // marked so, the level is freed with fresh without a kind being read.
+      MarkNumbersOnly(target);
+      if (!combined) return false;
+      result.Clear();
+      return true;
+    }
+  }
   MarkNumbersOnly(target);
   result = fresh;
   return true;
@@ -254,9 +280,19 @@ bool TryCheckedRowScalar(NumberKernel kernel, const Value &a, const Value &b, Va
     result.Clear();
     return true;
   }
-  const bool combined = levelSecond ? numberFirst({number}, {body->elements}, target->elements, body->count)
-                                    : rowFirst({body->elements}, {number}, target->elements, body->count);
-  if (!combined) return false;  // fresh is freed
+  const int32_t count = body->count;
+  for (int32_t from = 0; from < count; from += kRowPollStep) {
+    const int32_t n = BlockLength(from, count);
+    const Value *row = body->elements + from;
+    Value *out = target->elements + from;
+    const bool combined = levelSecond ? numberFirst({number}, {row}, out, n) : rowFirst({row}, {number}, out, n);
+    if (!combined || StoppedAfterBlock(from + n, count)) {
+      MarkNumbersOnly(target);  // freed with fresh unread, as for a pair of rows
+      if (!combined) return false;
+      result.Clear();
+      return true;
+    }
+  }
   MarkNumbersOnly(target);
   result = fresh;
   return true;
@@ -330,14 +366,23 @@ bool TryNumberFastPath(int32_t op, const Value &a, const Value &b, Value &result
   // one may write Warnings (into the operand's own level when reused).
   if (kernel != nullptr) MarkNumbersOnly(target);
   else target->DropNumbersOnly();
-  if (aStep && bStep && kernel != nullptr && CombineNumberRowsInline(kernel, aElements, bElements, out, stored)) {
-    if (target != BodyOf(result)) result = fresh;
-    return true;
-  }
-  for (int32_t i = 0; i < stored; ++i) {
-    const double x = aElements != nullptr ? aElements[aStep ? i : 0].payload.number : aScalar;
-    const double y = bElements != nullptr ? bElements[bStep ? i : 0].payload.number : bScalar;
-    StoreNumber(kernel, op, x, y, out[i]);
+  // A break between blocks leaves every element a Value: Numbers written
+  // over Numbers in place, or a fresh level marked numbers-only (freed
+  // unread) or zero-filled (Empty) by NewLevel.
+  for (int32_t from = 0; from < stored; from += kRowPollStep) {
+    const int32_t n = BlockLength(from, stored);
+    if (!(aStep && bStep && kernel != nullptr &&
+          CombineNumberRowsInline(kernel, aElements + from, bElements + from, out + from, n))) {
+      for (int32_t i = from; i < from + n; ++i) {
+        const double x = aElements != nullptr ? aElements[aStep ? i : 0].payload.number : aScalar;
+        const double y = bElements != nullptr ? bElements[bStep ? i : 0].payload.number : bScalar;
+        StoreNumber(kernel, op, x, y, out[i]);
+      }
+    }
+    if (StoppedAfterBlock(from + n, stored)) {
+      result.Clear();
+      return true;
+    }
   }
   if (target != BodyOf(result)) result = fresh;
   return true;
