@@ -16,6 +16,9 @@ constexpr const char *kInternalError = "Internal error";
 }  // namespace
 
 void ReportCaughtException() {
+  // The exception may have left a message half written; it ends here, so
+  // the report of the exception stands on its own.
+  EndOpenMessages();
   try {
     throw;
   } catch (const std::bad_alloc &) {

@@ -138,6 +138,10 @@ void EndMessage() {
   --gMessageDepth;
 }
 
+void EndOpenMessages() {
+  while (gMessageDepth > 0) EndMessage();
+}
+
 namespace {
 void ReportOpen(std::string_view text, MessageClass c) {
   bool write = TextWillBeWritten(c);

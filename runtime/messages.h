@@ -33,6 +33,10 @@ void StartMessage(MessageClass c);
 // Ends a message begun with StartMessage once its last line is written:
 // the host learns where the report ends. Nothing when no report is open.
 void EndMessage();
+// Ends every message begun and not yet ended: one whose writing an
+// exception cut short. The host learns that its report ended, and the next
+// report is told as a report of its own.
+void EndOpenMessages();
 // Reports a message whose text the caller writes: the prefix as ReportText
 // writes it for an empty text, recorded and captured alike; the caller
 // writes its text and line end, then EndMessage.

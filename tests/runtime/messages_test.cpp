@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "runtime/caught_exceptions.h"
+
 #include "runtime/error_state.h"
 #include "runtime/message_services.h"
 #include "support/message_fixture.h"
@@ -143,6 +147,20 @@ TEST_F(ReportTextTest, TheReportBoundaryIsToldAroundTheOutermostMessage) {
   EndMessage();
   EndMessage();  // one too many: nothing
   EXPECT_EQ(calls, "start1[]end[Warning: \r\nouter goes on\r\n]");
+  // A message whose writing an exception cut short ends where the
+  // exception is caught, and the next report is told as one of its own.
+  calls.clear();
+  ClearErrorState();
+  StartMessage(MessageClass::PlainError);
+  WriteString("half");
+  try {
+    throw std::runtime_error("cut");
+  } catch (...) {
+    ReportCaughtException();
+  }
+  ClearErrorState();
+  ReportText("next", MessageClass::PlainError);
+  EXPECT_EQ(calls, "start0[]end[Error: \r\nhalf]start0[]end[Error: \r\nnext.\r\n]");
 }
 
 TEST_F(ReportTextTest, NumberedMessageFillsEveryOccurrenceOfItsPlaceholders) {
