@@ -55,7 +55,6 @@ constexpr int32_t kNotInitializedCode = 20;
 constexpr int32_t kClassObjectClass = 1;
 constexpr int32_t kAttributeObjectClass = 2;
 constexpr int32_t kAttrNumberFormat = 63;
-constexpr int32_t kModuleLikeCategory = 11;  // the model, modules and libraries
 constexpr size_t kMaxHostText = 255;
 
 constexpr const char *kNoSuchObject = "No such object, ";
@@ -150,7 +149,7 @@ ObjectId FindOrReport(const char *text, int32_t classCode, const char *lead, Mes
 // module (never saved, and kept past the model's close).
 ObjectId FindModuleOrReport(const char *text) {
   const ObjectId id = FindNamed(text);
-  if (id != 0 && ClassInCategory(ObjectClass(id), kModuleLikeCategory)) return id;
+  if (id != 0 && ClassInCategory(ObjectClass(id), kFamilyModules)) return id;
   ReportNamed(kNoSuchModule, text, MessageClass::CommandError);
   return 0;
 }

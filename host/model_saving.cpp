@@ -25,8 +25,6 @@ namespace vosk {
 
 namespace {
 
-constexpr int32_t kFileHoldingCategory = 12;  // classes whose objects have a file of their own
-constexpr int32_t kModuleCategory = 11;       // the module-like classes
 // Deeper than any module tree: a guard against a contents list that loops.
 constexpr int kMaxModuleDepth = 64;
 
@@ -57,7 +55,7 @@ void CollectHeldFiles(ObjectId module, std::vector<HeldFile> &out, int depth) {
   ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
     if (ObjectById(id) == nullptr) return false;
     const int32_t c = ObjectClass(id);
-    if (ClassInCategory(c, kFileHoldingCategory)) {
+    if (ClassInCategory(c, kFamilyOwnFile)) {
       HeldFile held{id, {}, GetTextAttribute(id, kAttrFileReference), 0};
       ObjectFileSpec(id, held.file);
       // The first number (-1: a file not to be written) stays as it was.
@@ -65,7 +63,7 @@ void CollectHeldFiles(ObjectId module, std::vector<HeldFile> &out, int depth) {
       PStr255 name;
       RefreshFileReference(held.record, held.first, unused, name);
       if (FileSpecIsSet(held.file)) out.push_back(held);
-    } else if (ClassInCategory(c, kModuleCategory)) {
+    } else if (ClassInCategory(c, kFamilyModules)) {
       CollectHeldFiles(id, out, depth + 1);
     }
     return false;

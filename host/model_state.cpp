@@ -45,8 +45,6 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kModelClass = 10;
-constexpr int32_t kModuleLikeCategory = 11;
-constexpr int32_t kOwnFileCategory = 12;
 constexpr int32_t kAttrUserName = 21;
 
 int32_t engineState = kNoModel;
@@ -155,7 +153,7 @@ void AttributeTextOrUserName(ObjectId object, PStr255 &out) {
 void SetOpenModelObject(ObjectId object) {
   ObjRef r = ObjectById(object);
   if (r.IsNull()) return;
-  if (!ClassInCategory(r->classCode, kOwnFileCategory)) r->classCode = kModelClass;
+  if (!ClassInCategory(r->classCode, kFamilyOwnFile)) r->classCode = kModelClass;
   openModel = object;
   AttributeTextOrUserName(object, rememberedName);
 }
@@ -209,7 +207,7 @@ void CloseModel() {
   // Every module other than the start modules goes, with its contents.
   std::vector<ObjectId> modules;
   TheObjectMap().VisitAll([&](const ObjRef &r) {
-    if (ClassInCategory(r->classCode, kModuleLikeCategory) && !IsStartModule(r->id))
+    if (ClassInCategory(r->classCode, kFamilyModules) && !IsStartModule(r->id))
       modules.push_back(r->id);
   });
   if (ObjectExists(closed)) DeleteObjectWithContents(closed);

@@ -59,6 +59,10 @@ inline constexpr int32_t kCategoryFunctions = 12;
 inline constexpr int32_t kCategorySelectable = 14;
 inline constexpr int32_t kCategoryEveryClass = 18;
 
+/* Class categories the code names (ClassInCategory's numbering). */
+inline constexpr int32_t kFamilyModules = kClassModule;      /* the model, modules and libraries */
+inline constexpr int32_t kFamilyOwnFile = kClassLinkModule;  /* classes saved in a file of their own */
+
 /* The mask of table index k; 0 for k outside 0 to 18. */
 uint32_t GetCategoryMask(int32_t k);
 inline void CategoryMask(int32_t k, uint32_t &mask) { mask = GetCategoryMask(k); }

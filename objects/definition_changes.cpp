@@ -405,15 +405,12 @@ void DefinitionTextChanged(ObjectId object) {
   gWaitingBeforeRead.erase(object);
   RegisterTopModuleMember(object);
   if (seam::IsInteractive()) {
-    const bool saved = gTextBeingInstalled;
-    gTextBeingInstalled = true;
-    try {
-      ChangeDefinition(object);
-    } catch (...) {
-      gTextBeingInstalled = saved;
-      throw;
-    }
-    gTextBeingInstalled = saved;
+    struct BeingInstalled {
+      bool saved = gTextBeingInstalled;
+      BeingInstalled() { gTextBeingInstalled = true; }
+      ~BeingInstalled() { gTextBeingInstalled = saved; }
+    } installing;
+    ChangeDefinition(object);
   }
   // The holder of the last typed expression is not evaluated again: the
   // expression was evaluated, and its faults reported, as it was typed.

@@ -22,8 +22,6 @@ namespace vosk {
 
 namespace {
 
-constexpr int32_t kFileHoldingCategory = 12;
-constexpr int32_t kModuleCategory = 11;
 constexpr int32_t kVariableCategory = 17;
 constexpr int32_t kSaveResultsSysvar = 54;
 constexpr int32_t kAttrLinkTitle = 35;
@@ -74,7 +72,7 @@ IdSet288 SavedAttributeSet(bool fileHolder) {
   return set;
 }
 
-bool HasFileOfItsOwn(ObjectId object) { return ClassInCategory(ObjectClass(object), kFileHoldingCategory); }
+bool HasFileOfItsOwn(ObjectId object) { return ClassInCategory(ObjectClass(object), kFamilyOwnFile); }
 
 void ForEachLiveObject(const OidList &list, const std::function<void(ObjectId)> &visit) {
   std::vector<ObjectId> ids;
@@ -108,8 +106,8 @@ void WalkingDocumentWriter::WriteModule(ObjectId module) {
 void WalkingDocumentWriter::WriteContents(ObjectId module) {
   ForEachLiveObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
     int32_t classCode = ObjectClass(id);
-    if (ClassInCategory(classCode, kFileHoldingCategory)) WriteLinkedModule(id);
-    else if (ClassInCategory(classCode, kModuleCategory)) WriteModule(id);
+    if (ClassInCategory(classCode, kFamilyOwnFile)) WriteLinkedModule(id);
+    else if (ClassInCategory(classCode, kFamilyModules)) WriteModule(id);
     else WriteObject(id);
   });
 }

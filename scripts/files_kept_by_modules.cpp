@@ -27,8 +27,6 @@ namespace vosk {
 
 namespace {
 
-constexpr int32_t kFileHoldingCategory = 12;  // classes saved in a file of their own
-constexpr int32_t kModuleCategory = 11;       // the module-like classes
 // Deeper than any module tree: a guard against a contents list that loops.
 constexpr int kMaxModuleDepth = 64;
 
@@ -49,10 +47,10 @@ std::string NormalizedPath(std::string_view path) {
 
 void CollectFileHolders(ObjectId module, std::vector<ObjectId> &out, int depth) {
   if (module == 0 || depth > kMaxModuleDepth) return;
-  if (ClassInCategory(ObjectClass(module), kFileHoldingCategory)) out.push_back(module);
+  if (ClassInCategory(ObjectClass(module), kFamilyOwnFile)) out.push_back(module);
   std::vector<ObjectId> inner;
   ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
-    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory)) inner.push_back(id);
+    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kFamilyModules)) inner.push_back(id);
     return false;
   });
   for (ObjectId id : inner) CollectFileHolders(id, out, depth + 1);
