@@ -93,4 +93,8 @@ bool RefuseFileOfAnotherModule(const FileSpec &target, const std::function<bool(
   return true;
 }
 
+bool RefuseFileOfAnotherModule(const FileSpec &target, ObjectId module) {
+  return RefuseFileOfAnotherModule(target, [module](ObjectId id) { return id == module; });
+}
+
 }  // namespace vosk

@@ -33,6 +33,8 @@ ObjectId ModuleKeptInFile(const FileSpec &target, const std::function<bool(Objec
 // whose target is the file of a module `mayWrite` does not accept, and
 // answers true: such a save must write nothing.
 bool RefuseFileOfAnotherModule(const FileSpec &target, const std::function<bool(ObjectId)> &mayWrite);
+// The same for a save of `module` alone, which may write its own file only.
+bool RefuseFileOfAnotherModule(const FileSpec &target, ObjectId module);
 
 }  // namespace vosk
 

@@ -40,8 +40,6 @@ namespace {
 constexpr int32_t kSaveModeSysvar = 41;
 constexpr int32_t kAttrSavedBy = 23;
 constexpr int32_t kAttrSavedAt = 24;
-constexpr int32_t kFileHoldingCategory = 12;
-constexpr int32_t kModuleCategory = 11;
 
 bool gKeepChangesOnce = false;
 
@@ -100,7 +98,7 @@ class HeldReplacements {
 
 ObjectId WalkToHolder(ObjectId object) {
   while (object != 0) {
-    if (ClassInCategory(ObjectClass(object), kFileHoldingCategory)) return object;
+    if (ClassInCategory(ObjectClass(object), kFamilyOwnFile)) return object;
     object = ParentModule(object);
   }
   return 0;
@@ -173,7 +171,7 @@ void ModelDocument::SaveModel() {
   if (OidListContains(Model(), changed_)) {
     FileSpec own;
     ObjectFileSpec(Model(), own);
-    if (RefuseFileOfAnotherModule(own, [this](ObjectId id) { return id == Model(); })) return;
+    if (RefuseFileOfAnotherModule(own, Model())) return;
   }
   // Every file the save will write must have a target before the first is
   // written; the files are then replaced together or not at all.
@@ -202,10 +200,10 @@ bool ModelDocument::EveryChangedFileHasTarget(ObjectId module) {
     return false;
   });
   for (ObjectId id : contents)
-    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory) &&
+    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kFamilyModules) &&
         !EveryChangedFileHasTarget(id))
       return false;
-  if (!ClassInCategory(ObjectClass(module), kFileHoldingCategory)) return true;
+  if (!ClassInCategory(ObjectClass(module), kFamilyOwnFile)) return true;
   if (SharesEnclosingFile(module)) return false;
   // A module of a file of its own inside the tree that names no file at all
   // (a model block an edit put inside another) would be written as a
@@ -215,7 +213,7 @@ bool ModelDocument::EveryChangedFileHasTarget(ObjectId module) {
   if (!namesNoFile && !OidListContains(module, changed_)) return true;
   FileSpec target;
   if (!ModuleFileSpec(module, false, false, target)) return false;  // reports a module without one
-  return !RefuseFileOfAnotherModule(target, [module](ObjectId id) { return id == module; });
+  return !RefuseFileOfAnotherModule(target, module);
 }
 
 bool ModelDocument::SharesEnclosingFile(ObjectId module) {
@@ -237,13 +235,13 @@ bool ModelDocument::SharesEnclosingFile(ObjectId module) {
 bool ModelDocument::HoldsModuleOfItsFile(ObjectId module) {
   std::vector<ObjectId> inner;
   ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
-    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory)) inner.push_back(id);
+    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kFamilyModules)) inner.push_back(id);
     return false;
   });
   for (ObjectId id : inner) {
     // A plain module is written inside this file; one of a file of its own
     // is written only as a reference to its file.
-    const bool ownFile = ClassInCategory(ObjectClass(id), kFileHoldingCategory);
+    const bool ownFile = ClassInCategory(ObjectClass(id), kFamilyOwnFile);
     if (ownFile ? SharesEnclosingFile(id) : HoldsModuleOfItsFile(id)) return true;
   }
   return false;
@@ -252,11 +250,11 @@ bool ModelDocument::HoldsModuleOfItsFile(ObjectId module) {
 bool ModelDocument::CopyHoldsWholeTree(ObjectId module, const FileSpec &target) {
   std::vector<ObjectId> inner;
   ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
-    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory)) inner.push_back(id);
+    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kFamilyModules)) inner.push_back(id);
     return false;
   });
   for (ObjectId id : inner) {
-    if (ClassInCategory(ObjectClass(id), kFileHoldingCategory)) {
+    if (ClassInCategory(ObjectClass(id), kFamilyOwnFile)) {
       FileSpec own;
       ObjectFileSpec(id, own);
       const bool noFile = !FileSpecIsSet(own);
@@ -277,7 +275,7 @@ bool ModelDocument::CopyHoldsWholeTree(ObjectId module, const FileSpec &target) 
 void ModelDocument::SaveModule(ObjectId module, bool ask, bool copy, const FileSpec *target) {
   BeforeSave();
   // The file of another module of the model is that module's only copy.
-  if (target != nullptr && RefuseFileOfAnotherModule(*target, [module](ObjectId id) { return id == module; })) {
+  if (target != nullptr && RefuseFileOfAnotherModule(*target, module)) {
     OnModelStateChanged();
     return;
   }
@@ -342,8 +340,8 @@ void ModelDocument::SaveModelFiles(ObjectId module) {
     return false;
   });
   for (ObjectId id : contents)
-    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kModuleCategory)) SaveModelFiles(id);
-  if (ClassInCategory(ObjectClass(module), kFileHoldingCategory)) WriteModuleFile(module, false, false);
+    if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kFamilyModules)) SaveModelFiles(id);
+  if (ClassInCategory(ObjectClass(module), kFamilyOwnFile)) WriteModuleFile(module, false, false);
 }
 
 bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy, const FileSpec *named) {
@@ -360,7 +358,7 @@ bool ModelDocument::WriteModuleFile(ObjectId module, bool ask, bool copy, const 
     return false;
   }
   // The file of another module of the model is that module's only copy.
-  if (RefuseFileOfAnotherModule(target, [module](ObjectId id) { return id == module; })) {
+  if (RefuseFileOfAnotherModule(target, module)) {
     saveFailed_ = true;
     return false;
   }

@@ -52,8 +52,6 @@ namespace vosk {
 
 namespace {
 
-constexpr int32_t kModuleLikeCategory = 11;
-constexpr int32_t kOwnFileCategory = 12;  // saved in a file of its own
 // The newest version this engine reads without a note.
 constexpr int32_t kNewestMajorVersion = 3;
 
@@ -149,7 +147,7 @@ void FinishModelAfterRead() {
   InstallDefinitionsOfRead();
   std::vector<ObjectId> modules;
   TheObjectMap().VisitAll([&](const ObjRef &r) {
-    if (ClassInCategory(r->classCode, kModuleLikeCategory) && !IsStartModule(r->id) &&
+    if (ClassInCategory(r->classCode, kFamilyModules) && !IsStartModule(r->id) &&
         !GetTextAttribute(r->id, kAttrContentsText).IsEmpty())
       modules.push_back(r->id);
   });
@@ -223,10 +221,10 @@ void ReadScriptFile(int32_t, FileSpec spec) {
   // another, and an XML file wherever it is read, give the reader back the
   // setting it had, so that a model of a version whose names hold dots
   // reads its names after a link to a newer module as it began.
-  const bool restoreDots =
-      xml || (includer >= kFirstInputFileChannel && includer <= kLastInputFileChannel);
+  const bool readFromFile = includer >= kFirstInputFileChannel && includer <= kLastInputFileChannel;
+  const bool restoreDots = xml || readFromFile;
   const bool dots = IsIdentifierChar('.');
-  if (includer < kFirstInputFileChannel || includer > kLastInputFileChannel) NoteDefinitionsWaitingBeforeRead();
+  if (!readFromFile) NoteDefinitionsWaitingBeforeRead();
   try {
     ReadScriptStream(channel);
   } catch (...) {
@@ -358,7 +356,7 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
   // element) is kept in the file it came from, in that file's format:
   // without a record no save of the model could write it.
   if (module != 0 && !IsAborted() && ObjectExists(module) && ObjectClass(module) != kClassModel &&
-      ClassInCategory(ObjectClass(module), kOwnFileCategory) &&
+      ClassInCategory(ObjectClass(module), kFamilyOwnFile) &&
       GetTextAttribute(module, kAttrFileReference).IsEmpty()) {
     FileSpec file = spec;
     SetFileSpecXml(file, LastReadWasXml());

@@ -44,7 +44,6 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kChunkSize = 2048;
-constexpr int32_t kModuleCategory = 11;
 constexpr int32_t kMissingAttribute = 40071;
 constexpr int32_t kNoSuchSystemVariable = 40072;
 constexpr int32_t kWrongRoot = 40073;
@@ -90,7 +89,7 @@ class XmlTagHandler {
     // saved id that no longer names a module (the closed model's, when a
     // model is opened) cannot be entered again.
     if (savedModule_ != 0 && savedModule_ != CurrentModule() &&
-        ClassInCategory(ObjectClass(savedModule_), kModuleCategory))
+        ClassInCategory(ObjectClass(savedModule_), kFamilyModules))
       EnterModule(savedModule_, true);
   }
   ObjectId savedObject_;
