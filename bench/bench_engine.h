@@ -75,6 +75,14 @@ inline Engine &TheEngine() {
   return engine;
 }
 
+// A file of the benchmark's own in the temporary folder:
+// vosk-bench-<stem>-<process>-<n><extension>.
+inline std::string BenchFilePath(const std::string &stem, size_t n, const char *extension) {
+  return (std::filesystem::temp_directory_path() /
+          ("vosk-bench-" + stem + "-" + std::to_string(getpid()) + "-" + std::to_string(n) + extension))
+      .string();
+}
+
 // Seconds taken by f, on the steady clock.
 template <class F>
 double SecondsOf(F &&f) {

@@ -19,9 +19,7 @@ using vosk_bench::Engine;
 using vosk_bench::TheEngine;
 
 std::string ChainModelFile(int32_t n) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("vosk-bench-chain-" + std::to_string(getpid()) + "-" + std::to_string(n) + ".qel"))
-                               .string();
+  const std::string path = vosk_bench::BenchFilePath("chain", static_cast<size_t>(n), ".qel");
   std::ofstream out(path, std::ios::binary);
   out << "Model Chain\r\n\r\nVariable V1\r\nDefinition: 1\r\n\r\n";
   for (int32_t k = 2; k <= n; ++k)

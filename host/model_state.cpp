@@ -14,6 +14,7 @@
 #include "objects/definition_changes.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/module_readers.h"
 #include "objects/module_writer.h"
 #include "objects/object_moves.h"
 #include "objects/object_store_hooks.h"
@@ -57,38 +58,22 @@ PStr255 rememberedName{};
 bool ObjectExists(ObjectId id) { return !ObjectById(id).IsNull(); }
 
 /* Deletes contents before their module, each module's members in the order
-** its list held them when it was entered. The walk keeps its own stack of
-** open modules, so modules nested to any depth close in one frame. */
+** its list held them when it was entered, modules nested to any depth in
+** one frame. */
 void DeleteObjectWithContents(ObjectId module) {
-  struct OpenModule {
-    ObjectId module;
-    std::vector<ObjectId> members;
-    size_t next = 0;
+  auto remove = [](ObjectId object) {
+    if (ObjectExists(object)) RemoveObject(object);
   };
-  std::vector<OpenModule> open;
-  auto enter = [&open](ObjectId object) {
-    if (!IsModuleLike(object)) {
-      if (ObjectExists(object)) RemoveObject(object);
-      return;
-    }
-    OpenModule entered{object, {}};
-    OidList contents = AttributeOidList(object, kAttrContents);
-    for (OidListNode *n = contents.First(); n != nullptr; n = n->next) entered.members.push_back(n->id);
-    contents.Release();
-    open.push_back(std::move(entered));
-  };
-  enter(module);
-  while (!open.empty()) {
-    OpenModule &top = open.back();
-    if (top.next < top.members.size()) {
-      const ObjectId member = top.members[top.next++];
-      if (ObjectExists(member)) enter(member);  // may move `top`: not used after
-      continue;
-    }
-    const ObjectId done = top.module;
-    open.pop_back();
-    if (ObjectExists(done)) RemoveObject(done);
-  }
+  WalkMembersFirst(module, MembersFirstWalk{[](ObjectId object) { return ObjectExists(object) && IsModuleLike(object); },
+                                            [](ObjectId object) {
+                                              std::vector<ObjectId> members;
+                                              OidList contents = AttributeOidList(object, kAttrContents);
+                                              for (OidListNode *n = contents.First(); n != nullptr; n = n->next)
+                                                members.push_back(n->id);
+                                              contents.Release();
+                                              return members;
+                                            },
+                                            remove, remove});
 }
 
 namespace {

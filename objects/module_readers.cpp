@@ -1,5 +1,6 @@
 /*
-** module_readers.cpp - parent and outermost module of an object.
+** module_readers.cpp - parent and outermost module of an object, and the
+** members-first walk over a module tree.
 */
 #include "objects/module_readers.h"
 
@@ -23,6 +24,37 @@ ObjectId TopModule(ObjectId id) {
     id = parent;
   }
   return id;
+}
+
+bool Encloses(ObjectId object, ObjectId module) {
+  int32_t steps = 0;
+  for (ObjectId a = module; a != 0 && steps <= kHighestObjectId; a = ParentModule(a), ++steps)
+    if (a == object) return true;
+  return false;
+}
+
+void WalkMembersFirst(ObjectId top, const MembersFirstWalk &walk) {
+  struct OpenModule {
+    ObjectId module;
+    std::vector<ObjectId> members;
+    size_t next = 0;
+  };
+  std::vector<OpenModule> open;
+  auto reach = [&](ObjectId object) {
+    if (walk.opens(object)) open.push_back(OpenModule{object, walk.members(object)});
+    else walk.leaf(object);
+  };
+  reach(top);
+  while (!open.empty()) {
+    OpenModule &innermost = open.back();
+    if (innermost.next < innermost.members.size()) {
+      reach(innermost.members[innermost.next++]);  // may move `innermost`: not used after
+      continue;
+    }
+    const ObjectId done = innermost.module;
+    open.pop_back();
+    walk.leave(done);
+  }
 }
 
 }  // namespace vosk

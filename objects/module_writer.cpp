@@ -28,6 +28,7 @@
 #include "runtime/oid_list.h"
 #include "runtime/oid_list_text.h"
 #include "runtime/output_sink.h"
+#include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 
 namespace vosk {
@@ -71,19 +72,25 @@ std::vector<ObjectId> LiveContents(ObjectId module) {
   return ids;
 }
 
-void ReleaseContainedModules(ObjectId id, void *context) {
-  if (!ClassInCategory(ObjectClass(id), kCategoryModuleLike)) return;
-  /* Deepest modules first. */
-  for (const ObjectId x : LiveContents(id))
-    if (TheObjectMap().IsUsed(x)) ReleaseContainedModules(x, context);
-  TheModuleServices().deleteObjectAndReferences(id);
-  ClearErrorState();
+/* Deepest modules first, a tree of any depth in one frame. */
+void ReleaseContainedModules(ObjectId top) {
+  WalkMembersFirst(top, MembersFirstWalk{[](ObjectId id) {
+                                           return TheObjectMap().IsUsed(id) &&
+                                                  ClassInCategory(ObjectClass(id), kCategoryModuleLike);
+                                         },
+                                         LiveContents, [](ObjectId) {},
+                                         [](ObjectId id) {
+                                           TheModuleServices().deleteObjectAndReferences(id);
+                                           ClearErrorState();
+                                         }});
 }
 
 }  // namespace
 
 void WriteObjectText(ObjectId x, int32_t mode, bool changedOnly, bool separately) {
   if (IsAborted() || HasErrorClass(MessageClass::QuietAbort)) return;
+  // The walk is as deep as the module tree.
+  if (WalkedOnMoreStack([&] { WriteObjectText(x, mode, changedOnly, separately); }, NestingKind::ModuleTree)) return;
   const ObjectId openModel = TheModuleServices().openModelId();
   // Written into one file, a module reached here is part of that file: the
   // module asked for, or a plain module inside it (a module with a file of
@@ -179,7 +186,7 @@ void ReleaseModelObjects(ObjectId model) {
 
   if (TheObjectMap().IsUsed(model) && ClassInCategory(ObjectClass(model), kCategoryModuleLike)) {
     for (const ObjectId x : LiveContents(model))
-      if (TheObjectMap().IsUsed(x)) ReleaseContainedModules(x, nullptr);
+      if (TheObjectMap().IsUsed(x)) ReleaseContainedModules(x);
     TheModuleServices().deleteObjectAndReferences(model);
     ClearErrorState();
   }

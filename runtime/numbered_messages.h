@@ -33,6 +33,7 @@ inline constexpr int32_t kMessageNanComparison = 40065;     // spelt "Comparisio
 inline constexpr int32_t kMessageCatalogueMissing = 40108;  // "%1%" = the file name
 inline constexpr int32_t kMessageExpressionTooDeep = 41001;  // parser nesting limit
 inline constexpr int32_t kMessageEvaluationTooDeep = 41002;  // stack reserve reached
+inline constexpr int32_t kMessageModulesTooDeep = 41042;     // a module-tree walk's stack spent
 inline constexpr int32_t kMessageModelNotClosed = 41003;     // "%1%" = the file name
 inline constexpr int32_t kMessageSaveTargetIrregular = 41004;  // "%1%" = the path
 inline constexpr int32_t kMessageXmlControlCharacter = 41005;  // "%1%" object, "%2%" attribute
@@ -40,6 +41,9 @@ inline constexpr int32_t kMessageCopyLacksLinkedFile = 41031;     // "%1%" the c
 inline constexpr int32_t kMessageCopyLacksLinkedChanges = 41032;  // "%1%" the copy, "%2%" the module
 inline constexpr int32_t kMessageSaveOntoModuleFile = 41036;      // "%1%" the target, "%2%" the module
 inline constexpr int32_t kMessageNulInExactText = 41037;          // "%1%" the attribute and its object
+inline constexpr int32_t kMessageLinkedFileNotFound = 41041;      // "%1%" the module, "%2%" where looked for
+inline constexpr int32_t kMessageXmlElementPassedOver = 41043;    // "%1%" object, "%2%" attribute, "%3%" element
+inline constexpr int32_t kMessageNotAFileRecord = 41044;          // "%1%" the text an include gave
 
 // The raw text of a message, or none when the table has no such id.
 std::optional<std::string_view> MessageResource(int32_t messageId);

@@ -186,9 +186,11 @@ size_t StackBytesLeft() {
 }
 
 void ReportTooDeeplyNested(NestingKind kind) {
-  const bool parsing = kind == NestingKind::Parse;
-  ReportMessage(parsing ? kMessageExpressionTooDeep : kMessageEvaluationTooDeep,
-                parsing ? MessageClass::SyntaxError : MessageClass::EvaluationError);
+  switch (kind) {
+    case NestingKind::Parse: ReportMessage(kMessageExpressionTooDeep, MessageClass::SyntaxError); return;
+    case NestingKind::Evaluation: ReportMessage(kMessageEvaluationTooDeep, MessageClass::EvaluationError); return;
+    case NestingKind::ModuleTree: ReportMessage(kMessageModulesTooDeep, MessageClass::CommandError); return;
+  }
 }
 
 }  // namespace vosk

@@ -36,10 +36,11 @@ inline constexpr int32_t kMaxExpressionNesting = 500;
 // left. Cheap: one comparison after the first call on a thread.
 bool StackReserveReached();
 
-// Reports "Expression too deeply nested" (while parsing: a SyntaxError) or
-// "Evaluation too deeply nested" (while evaluating: an EvaluationError);
-// both abort, so every level above returns.
-enum class NestingKind { Parse, Evaluation };
+// Reports "Expression too deeply nested" (while parsing: a SyntaxError),
+// "Evaluation too deeply nested" (while evaluating: an EvaluationError) or
+// "Modules too deeply nested" (a walk over the module tree: a CommandError);
+// each aborts, so every level above returns.
+enum class NestingKind { Parse, Evaluation, ModuleTree };
 void ReportTooDeeplyNested(NestingKind kind);
 
 // For tests: the stack bytes the calling thread has left.
@@ -57,6 +58,18 @@ bool RunWithMoreStack(void (*work)(void *), void *context);
 template <class Work>
 bool RunWithMoreStack(Work &work) {
   return RunWithMoreStack([](void *w) { (*static_cast<Work *>(w))(); }, &work);
+}
+
+// For a recursive walk as deep as its input: while the calling thread has
+// stack above the reserve, answers false and the caller goes on here.
+// Otherwise runs rest (the rest of the walk from this level) on a segment of
+// its own, or reports the nesting when none can be had, and answers true:
+// the caller returns what rest left it.
+template <class Rest>
+bool WalkedOnMoreStack(Rest &&rest, NestingKind kind) {
+  if (!StackReserveReached()) return false;
+  if (!RunWithMoreStack(rest)) ReportTooDeeplyNested(kind);
+  return true;
 }
 
 // For tests: sets the budget of every thread's segments (0: none) and

@@ -16,6 +16,7 @@
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
+#include "runtime/stack_guard.h"
 #include "scripts/fitted_table_texts.h"
 
 namespace vosk {
@@ -98,6 +99,8 @@ SelfIndexRelabel::~SelfIndexRelabel() {
 }
 
 void WalkingDocumentWriter::WriteModule(ObjectId module) {
+  // The walk is as deep as the module tree.
+  if (WalkedOnMoreStack([&] { WriteModule(module); }, NestingKind::ModuleTree)) return;
   BeginModule(module);
   WriteContents(module);
   EndModule(module);

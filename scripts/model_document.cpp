@@ -22,6 +22,7 @@
 #include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
 #include "runtime/paths.h"
+#include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
 #include "scripts/default_directories.h"
@@ -194,6 +195,8 @@ void ModelDocument::SaveModel() {
 
 bool ModelDocument::EveryChangedFileHasTarget(ObjectId module) {
   if (module == 0) return true;
+  bool answer = false;
+  if (WalkedOnMoreStack([&] { answer = EveryChangedFileHasTarget(module); }, NestingKind::ModuleTree)) return answer;
   std::vector<ObjectId> contents;
   ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
     contents.push_back(id);
@@ -233,6 +236,9 @@ bool ModelDocument::SharesEnclosingFile(ObjectId module) {
 }
 
 bool ModelDocument::HoldsModuleOfItsFile(ObjectId module) {
+  // A walk refused for its depth holds the save back as a clash would.
+  bool answer = true;
+  if (WalkedOnMoreStack([&] { answer = HoldsModuleOfItsFile(module); }, NestingKind::ModuleTree)) return answer;
   std::vector<ObjectId> inner;
   ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
     if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kFamilyModules)) inner.push_back(id);
@@ -248,6 +254,8 @@ bool ModelDocument::HoldsModuleOfItsFile(ObjectId module) {
 }
 
 bool ModelDocument::CopyHoldsWholeTree(ObjectId module, const FileSpec &target) {
+  bool answer = false;
+  if (WalkedOnMoreStack([&] { answer = CopyHoldsWholeTree(module, target); }, NestingKind::ModuleTree)) return answer;
   std::vector<ObjectId> inner;
   ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
     if (ObjectById(id) != nullptr && ClassInCategory(ObjectClass(id), kFamilyModules)) inner.push_back(id);
@@ -334,6 +342,7 @@ void ModelDocument::SelectWriter(int32_t n) {
 
 void ModelDocument::SaveModelFiles(ObjectId module) {
   if (module == 0) return;
+  if (WalkedOnMoreStack([&] { SaveModelFiles(module); }, NestingKind::ModuleTree)) return;
   std::vector<ObjectId> contents;
   ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
     contents.push_back(id);

@@ -105,16 +105,6 @@ bool ReadModuleInputName(int32_t classCode, NameText &name, Tex &parameters, Obj
 
 bool IsLinkedFileClass(int32_t c) { return c == kClassLinkLibraryFile; }
 
-/* Whether the object is the module or encloses it. A module read in again
-** (module input, no model open) may be a top-level ancestor of the module
-** being read into: placing it there would close a loop of parents. */
-bool Encloses(ObjectId object, ObjectId module) {
-  int32_t steps = 0;
-  for (ObjectId a = module; a != 0 && steps <= kObjectMapCapacity; a = ParentModule(a), ++steps)
-    if (a == object) return true;
-  return false;
-}
-
 }  // namespace
 
 void SetPendingModuleFileRecord(PendingModuleFileRecord *record) { gPendingRecord = record; }

@@ -46,6 +46,7 @@
 #include "scripts/model_file_header.h"
 #include "scripts/object_statements.h"
 #include "scripts/output_capture.h"
+#include "scripts/shared_linked_modules.h"
 #include "scripts/unresolved_links.h"
 
 namespace vosk {
@@ -282,6 +283,34 @@ void ReadFileForHost(const FileSpec &spec) { ReadScriptFile(kReadCommandId, spec
 
 namespace {
 
+/* A reference whose file is found nowhere reads nothing: the module's
+** objects are missing from the model, and the reader is told so, with every
+** place the file was looked for. */
+void WarnLinkedFileNotFound(const Tex &fileReference) {
+  // Each place as a full path: a relative one is taken in the engine's
+  // current directory.
+  auto full = [](const FileSpec &spec) {
+    return spec.path.Length() == 0 ? std::string() : FullPathAgainst(EngineCurrentDirectory(), OsPath(spec.path.View()));
+  };
+  FileSpec looked;
+  InstalledChannelServices().refreshFileReference(fileReference, looked);
+  std::string places = full(looked);
+  const IoChannel input = Channels().currentInput;
+  if (input >= kFirstInputFileChannel && input <= kLastInputFileChannel && Channels().channels[input].name) {
+    FileSpec beside;
+    FileSpecBeside(fileReference, *Channels().channels[input].name, beside);
+    const std::string besidePath = full(beside);
+    if (!besidePath.empty() && besidePath != places) places += (places.empty() ? "" : " or ") + besidePath;
+  }
+  // A text that is no file record (a plain path) names no place at all.
+  const std::string_view named = LinkedModuleClassAndName(fileReference);
+  std::string text = LoadMessage(places.empty() ? kMessageNotAFileRecord : kMessageLinkedFileNotFound);
+  FillPlaceholders(text, {{"%1%", named.empty() ? fileReference.View() : named}, {"%2%", places}});
+  ReportText(text, MessageClass::Warning);
+  // Later resets clear the error state; the host call keeps the warning.
+  KeepErrorClasses();
+}
+
 /* A record written into a file is relative to that file (a linked module
 ** kept in a subfolder names the linked modules inside it from there), but
 ** records are taken in the current directory, the model's folder. A record
@@ -309,6 +338,17 @@ void KeepLinkOfFileRead(const Tex &fileReference) {
   KeepUnresolvedLink(module, fileReference, *reading);
 }
 
+/* The module a file being read is read into includes the linked module
+** `linked`, read already: the file names it, and a save of that file must
+** name it again, though the module lies elsewhere. */
+void KeepSharedLinkOfFileRead(ObjectId linked) {
+  const IoChannel input = Channels().currentInput;
+  if (linked == 0 || input < kFirstInputFileChannel || input > kLastInputFileChannel) return;
+  const ObjectId module = CurrentModule();
+  if (module == 0 || !ObjectExists(module) || IsStartModule(TopModule(module))) return;
+  KeepSharedLinkedModule(module, linked);
+}
+
 }  // namespace
 
 ObjectId AddModuleFromText(const Tex &fileReference) {
@@ -317,6 +357,7 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
   ResolveInputFileReference(fileReference, spec);
   if (spec.path.Length() == 0) IncludedBesideReadingFile(fileReference, spec);
   if (spec.path.Length() == 0) {
+    WarnLinkedFileNotFound(fileReference);
     KeepLinkOfFileRead(fileReference);
     return 0;
   }
@@ -329,8 +370,13 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
     WriteString(name);
     WriteString(LoadListString(kModuleAlreadyLoaded));
     EndOutputLine();
+    KeepSharedLinkOfFileRead(moduleFiles[at].module);
     return 0;
   }
+  // A file read again (a merge) moves its module into the module reading it
+  // now; the one that held it still includes it.
+  const ObjectId readBefore = listed ? moduleFiles[at].module : 0;
+  const ObjectId holderBefore = readBefore != 0 && ObjectExists(readBefore) ? ParentModule(readBefore) : 0;
   if (!listed) moduleFiles.insert(moduleFiles.begin(), ModuleFileNode{spec, 0});
   // The first object created while the file is read is its module; object
   // creation fills the pending record and then drops it.
@@ -367,6 +413,8 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
   if (module != 0 && IsInteractive()) OnModuleRead(module);
   EndOutputLine();
   if (module != 0 && !IsAborted()) ForgetUnresolvedLink(fileReference);
+  if (holderBefore != 0 && ObjectExists(readBefore) && ParentModule(readBefore) != holderBefore)
+    KeepSharedLinkedModule(holderBefore, readBefore);
   if (ModuleFileListed(spec, at)) {
     if (module == 0 || IsAborted())
       moduleFiles.erase(moduleFiles.begin() + static_cast<std::ptrdiff_t>(at));
@@ -409,11 +457,13 @@ ObjectId AddModuleForHost(const FileSpec &spec) {
 void ClearReadFileLists() {
   moduleFiles.clear();
   ClearUnresolvedLinks();
+  ClearSharedLinkedModules();
 }
 
 void ForgetModuleFile(ObjectId module) {
   if (module == 0) return;
   ForgetUnresolvedLinksOf(module);
+  ForgetSharedLinkedModulesOf(module);
   for (auto node = moduleFiles.begin(); node != moduleFiles.end(); ++node)
     if (node->module == module) {
       moduleFiles.erase(node);

@@ -37,19 +37,26 @@ void SetParentAndContents(ObjectId object, ObjectId module) {
   AddToAttributeList(module, kAttrContents, object);
 }
 
-void RemoveTree(ObjectId module) {
-  // The contents list changes as members go: take a copy first.
-  std::vector<ObjectId> members;
-  ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
-    members.push_back(id);
-    return false;
-  });
-  for (ObjectId member : members) {
-    if (ObjectById(member) == nullptr) continue;
-    if (!AttributeOidList(member, kAttrContents).IsEmpty()) RemoveTree(member);
-    else RemoveObject(member);
-  }
-  RemoveObject(module);
+// Members before the module that holds them, a tree of any depth in one
+// frame.
+void RemoveTree(ObjectId top) {
+  auto remove = [](ObjectId object) {
+    if (ObjectById(object) != nullptr) RemoveObject(object);
+  };
+  WalkMembersFirst(top, MembersFirstWalk{[top](ObjectId object) {
+                                           return object == top || (ObjectById(object) != nullptr &&
+                                                                    !AttributeOidList(object, kAttrContents).IsEmpty());
+                                         },
+                                         // The contents list changes as members go: it is copied first.
+                                         [](ObjectId module) {
+                                           std::vector<ObjectId> members;
+                                           ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
+                                             members.push_back(id);
+                                             return false;
+                                           });
+                                           return members;
+                                         },
+                                         remove, remove});
 }
 
 void NoSysvarText(const Tex &) {}

@@ -30,6 +30,7 @@
 #include "scripts/io_channels.h"
 #include "scripts/model_document.h"
 #include "scripts/model_file_header.h"
+#include "scripts/shared_linked_modules.h"
 #include "scripts/unresolved_links.h"
 
 namespace vosk {
@@ -107,6 +108,7 @@ void WriteUnresolvedLinkLines(ObjectId module) {
 }
 
 void TextModelWriter::WriteUnresolvedLinks(ObjectId module) {
+  ForEachSharedLinkedModule(module, [&](ObjectId linked) { WriteLinkedModule(linked); });
   ForEachUnresolvedLink(module, [&](const Tex &record, const PStr255 &readFrom, const std::vector<LinkText> &texts) {
     if (LinkTextsNeedExactForm(texts)) DeclareExactTexts();
     WriteIncludeLine(RecordReadFromFile(record, readFrom, FileBeingWritten()));

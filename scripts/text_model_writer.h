@@ -41,7 +41,8 @@ class TextModelWriter : public WalkingDocumentWriter {
   virtual void WriteAttributeValue(ObjectId object, int32_t n);
   // "<attribute> <identifier>: <value>".
   virtual void WriteQualifiedAttribute(ObjectId object, int32_t n);
-  // The include lines a module keeps for linked files that were not found.
+  // The include lines a module keeps for linked modules another module
+  // holds, then for linked files that were not found.
   void WriteUnresolvedLinks(ObjectId module);
 
  private:
@@ -68,10 +69,10 @@ void WriteLinkedModuleLine(ObjectId module);
 // statement's listing writes them in the same place.
 void WriteLinkedModuleReference(ObjectId module);
 
-// The include lines a module keeps for linked files that were not found
-// when it was read, each as a linked module's reference with the qualified
-// lines read with it; the save statement's listing writes them in the same
-// place.
+// The include lines a module keeps for linked modules another module holds
+// (each as that module's reference), then for linked files that were not
+// found when it was read, each with the qualified lines read with it; the
+// save statement's listing writes them in the same place.
 void WriteUnresolvedLinkLines(ObjectId module);
 
 // The writers of the model document: the text model writer in slot 0.

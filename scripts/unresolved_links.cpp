@@ -38,14 +38,17 @@ void SetText(UnresolvedLink &link, int32_t n, const Tex &value) {
 
 }  // namespace
 
-std::string_view LinkedModuleName(const Tex &record) {
+std::string_view LinkedModuleClassAndName(const Tex &record) {
   // The record's second field is the linked module's class word and name.
   const std::string_view text = record.View();
   const size_t first = text.find(',');
   if (first == std::string_view::npos) return {};
   const size_t end = text.find(',', first + 1);
-  const std::string_view field =
-      text.substr(first + 1, end == std::string_view::npos ? std::string_view::npos : end - first - 1);
+  return text.substr(first + 1, end == std::string_view::npos ? std::string_view::npos : end - first - 1);
+}
+
+std::string_view LinkedModuleName(const Tex &record) {
+  const std::string_view field = LinkedModuleClassAndName(record);
   const size_t blank = field.find(' ');
   return blank == std::string_view::npos ? std::string_view() : field.substr(blank + 1);
 }

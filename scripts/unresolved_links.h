@@ -23,6 +23,9 @@
 
 namespace vosk {
 
+// The class word and name of the linked module a record refers to (empty
+// when it names none); a view into the record.
+std::string_view LinkedModuleClassAndName(const Tex &record);
 // The name of the linked module a record refers to (empty when it names
 // none); a view into the record.
 std::string_view LinkedModuleName(const Tex &record);

@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -23,13 +24,16 @@
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "runtime/catalogue_addresses.h"
 #include "runtime/caught_exceptions.h"
 #include "runtime/error_state.h"
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/name_text.h"
+#include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
+#include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
 #include "scripts/exact_text_form.h"
 #include "scripts/line_reader.h"
@@ -43,7 +47,10 @@ namespace vosk {
 
 namespace {
 
+// The first read of a file, and of the input after any call that made
+// progress; a call that ended inside one token (a long tag) doubles it.
 constexpr int32_t kChunkSize = 2048;
+constexpr int32_t kLargestChunk = 1 << 30;
 constexpr int32_t kMissingAttribute = 40071;
 constexpr int32_t kNoSuchSystemVariable = 40072;
 constexpr int32_t kWrongRoot = 40073;
@@ -66,6 +73,19 @@ bool ReadFromInsideAnotherFile() {
   const ChannelState &s = Channels();
   const IoChannel below = s.inputStack[s.inputDepth];
   return below >= kFirstInputFileChannel && below <= kLastInputFileChannel;
+}
+
+/* A warning of the read that is written whatever was written before it: a
+** state shows one warning until it is cleared, so the classes standing are
+** kept for the host's call and cleared first (not while an error stops
+** the read). */
+void ReportReadWarning(const std::string &text) {
+  if (!IsAbortFlagSet()) {
+    KeepErrorClasses();
+    ClearErrorState();
+  }
+  ReportText(text, MessageClass::Warning);
+  KeepErrorClasses();
 }
 
 class XmlTagHandler {
@@ -148,8 +168,21 @@ class XmlAttributeHandler : public XmlTagHandler {
   // element the reader does not know: the text around it stays the
   // attribute's, and the read goes on. Ending the read there would open a
   // model without every later object and no word of it, which the next
-  // save would write over the whole file.
-  XmlTagHandler *CreateChild(const char *, const char **) override { return new XmlSkipHandler(reader_); }
+  // save would write over the whole file. The text is shorter than the
+  // file's, so the reader is told.
+  XmlTagHandler *CreateChild(const char *name, const char **) override {
+    std::string text = LoadMessage(kMessageXmlElementPassedOver);
+    const std::string element = Utf8ToLatin1(name);
+    const std::string attribute(BuiltinObjectName(kClassAttribute, n_).View());
+    // A text kept with an include whose file was not read has no object:
+    // the record names its module.
+    const std::string object(object_ != 0 ? ObjectIdentifierText(object_).View()
+                             : keptFor_ != nullptr ? LinkedModuleName(keptFor_->linkRecord)
+                                                   : std::string_view());
+    FillPlaceholders(text, {{"%1%", object}, {"%2%", attribute}, {"%3%", element}});
+    ReportReadWarning(text);
+    return new XmlSkipHandler(reader_);
+  }
   bool Text(const char *text, int length) override {
     // Line ends inside a plain attribute text are stored as CR, wherever
     // the parser splits the character data; the exact form writes its own
@@ -218,6 +251,19 @@ class XmlRootHandler : public XmlTagHandler {
   }
 };
 
+// An askattribute setting's attribute or class that names no object of
+// its class is refused as the same statement of a text model file is, with
+// the name the element gave.
+bool NamesObjectOfClass(ObjectId object, int32_t classCode, const char *given) {
+  if (object != 0 && ObjectClass(object) == classCode) return true;
+  std::string text = LoadListString(kObjectExpectedOfClass);
+  text += BuiltinObjectName(kClassClassObject, classCode).View();
+  text += ": ";
+  text += Utf8ToLatin1(given != nullptr ? given : "");
+  ReportText(text, MessageClass::CommandError);
+  return false;
+}
+
 XmlAskAttributeHandler::XmlAskAttributeHandler(XmlDocumentReader *reader, const char **attributes)
     : XmlTagHandler(reader) {
   const char *attributeName = GetXmlAttribute("name", attributes);
@@ -225,7 +271,7 @@ XmlAskAttributeHandler::XmlAskAttributeHandler(XmlDocumentReader *reader, const 
   ObjectId a = attributeName != nullptr ? ObjectNamed(attributeName) : 0;
   ObjectId c = className != nullptr ? ObjectNamed(className) : 0;
   bool enable = ParseXmlBoolean("enable", attributes, true);
-  if (a == 0 || c == 0) {
+  if (!NamesObjectOfClass(a, kClassAttribute, attributeName) || !NamesObjectOfClass(c, kClassClassObject, className)) {
     ok = false;
     return;
   }
@@ -382,6 +428,7 @@ class XmlDocumentReader {
   ** it is reported here, once, and the read stops as after a syntax error. */
   template <class Handler>
   void Guard(Handler &&handler) {
+    ++events_;
     try {
       handler(*this);
     } catch (...) {
@@ -389,6 +436,17 @@ class XmlDocumentReader {
       stop_ = true;
       XML_StopParser(parser_, XML_FALSE);
     }
+  }
+  // Fills the chunk from the file, one buffer of the file layer after
+  // another, up to its end.
+  int32_t ReadChunk(unsigned char *buffer, int32_t chunk, bool &ended) {
+    int32_t got = 0;
+    while (got < chunk && !ended) {
+      const int32_t piece = FileReadChunk(channel_, buffer + got, chunk - got, ended);
+      if (piece <= 0) break;
+      got += piece;
+    }
+    return got;
   }
   void NoteLine() { SetInputLineNumber(channel_, static_cast<int32_t>(XML_GetCurrentLineNumber(parser_))); }
   void StartElement(const char *name, const char **attributes);
@@ -401,18 +459,23 @@ class XmlDocumentReader {
   }
 
   XML_Parser parser_;
-  unsigned char buffer_[kChunkSize];
   IoChannel channel_;
+  uint64_t events_ = 0;  // handler calls so far
   std::deque<XmlTagHandler *> stack_;
   bool stop_ = false;
 };
 
 void XmlDocumentReader::Parse() {
   bool ended = false;
+  int32_t chunk = kChunkSize;
   do {
-    int32_t got = FileReadChunk(channel_, buffer_, kChunkSize, ended);
+    // The parser's own buffer takes the input: what it keeps of an
+    // unfinished token is not copied again.
+    void *buffer = XML_GetBuffer(parser_, chunk);
+    const int32_t got = buffer != nullptr ? ReadChunk(static_cast<unsigned char *>(buffer), chunk, ended) : 0;
     OnReadProgress();
-    if (XML_Parse(parser_, reinterpret_cast<const char *>(buffer_), got, ended ? 1 : 0) == XML_STATUS_ERROR) {
+    const uint64_t eventsBefore = events_;
+    if (buffer == nullptr || XML_ParseBuffer(parser_, got, ended ? 1 : 0) == XML_STATUS_ERROR) {
       if (XML_GetErrorCode(parser_) != XML_ERROR_NONE) {
         NoteLine();
         ReportMessage(kMalformedXml, MessageClass::ReadSyntaxError);
@@ -423,6 +486,11 @@ void XmlDocumentReader::Parse() {
       }
       stop_ = true;
     }
+    // A call that handled nothing ended inside one token (a long tag): the
+    // parser reads such a token again from its start with every call, so
+    // the next call brings twice the input, and a token of any length
+    // costs time in proportion to its length, not to its square.
+    chunk = events_ != eventsBefore ? kChunkSize : std::min(chunk * 2, kLargestChunk);
   } while (!stop_ && !IsAborted() && !ended);
   while (!stack_.empty()) {
     stack_.back()->End();
@@ -454,6 +522,8 @@ void XmlDocumentReader::StartElement(const char *name, const char **attributes) 
     return;
   }
   if (!child->ok) {
+    // The call's record keeps the refusal's class through the question.
+    KeepErrorClasses();
     StopReadingAfterError();
     if (IsAborted()) stop_ = true;
   }

@@ -20,6 +20,7 @@
 #include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
+#include "runtime/stack_guard.h"
 #include "runtime/tex.h"
 #include "scripts/document_writers.h"
 #include "scripts/exact_text_form.h"
@@ -28,6 +29,7 @@
 #include "scripts/io_channels.h"
 #include "scripts/output_capture.h"
 #include "scripts/save_refusals.h"
+#include "scripts/shared_linked_modules.h"
 
 namespace vosk {
 
@@ -253,6 +255,8 @@ void XMLWriter::WriteIncludeElement(const Tex &record, ObjectId object, const st
 }
 
 void XMLWriter::WriteObject(ObjectId object, bool top) {
+  // The walk is as deep as the module tree.
+  if (WalkedOnMoreStack([&] { WriteObject(object, top); }, NestingKind::ModuleTree)) return;
   bool fileHolder = HasFileOfItsOwn(object);
   if (fileHolder && !top) {
     WriteInclude(object);
@@ -282,6 +286,7 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
       },
       &walk);
   ForEachLiveObject(AttributeOidList(object, kAttrContents), [&](ObjectId id) { WriteObject(id, false); });
+  ForEachSharedLinkedModule(object, [&](ObjectId linked) { WriteInclude(linked); });
   ForEachUnresolvedLink(object, [&](const Tex &record, const PStr255 &, const std::vector<LinkText> &texts) {
     WriteIncludeElement(record, 0, &texts);
   });

@@ -17,6 +17,8 @@ namespace {
 using test::HostApiTest;
 using test::ReadWhole;
 
+constexpr int32_t kWarningCode = 2;
+
 class MissingLinkedFileTest : public HostApiTest {
  protected:
   void SetUp() override {
@@ -171,7 +173,8 @@ TEST_F(MissingLinkedFileTest, TheLinkTextsAreKeptWithTheReference) {
     Write(c.model, c.text);
     ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path(c.model).c_str())) << Drain();
     const std::string opening = Drain();
-    EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << opening;
+    // The file not found is told; the texts for its module are no fault.
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), kWarningCode) << opening;
     EXPECT_EQ(opening.find("not the name"), std::string::npos) << opening;
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path(c.saved).c_str())) << Drain();
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
@@ -202,6 +205,32 @@ TEST_F(MissingLinkedFileTest, ATypedLinkTextStillNeedsTheModule) {
   EXPECT_NE(Drain().find("Diary is not the name of any object."), std::string::npos);
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
   Drain();
+}
+
+// The open says what it could not read: a warning, kept as the call's
+// class, names the module and the places its file was looked for, for a
+// file record and for a plain path alike, in either format.
+TEST_F(MissingLinkedFileTest, AFileNotFoundIsReportedWithWhereItWasLookedFor) {
+  struct Named {
+    Case opened;
+    std::string said;
+  };
+  const std::string looked = "its file was not found at " + Path("diary.qel");
+  const Named named[] = {{kCases[0], "Linkmodule Diary is not read: " + looked},
+                         {kCases[3], "Linkmodule Diary is not read: " + looked},
+                         {{"plain.qel", "Model Plain\n\nInclude diary.qel\n\nClose Plain\n", "", ""},
+                          "diary.qel is not read: it is no record of a linked file"}};
+  std::filesystem::remove(Path("diary.qel"));
+  for (const Named &n : named) {
+    SCOPED_TRACE(n.opened.text);
+    Write(n.opened.model, n.opened.text);
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path(n.opened.model).c_str())) << Drain();
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), kWarningCode);
+    const std::string output = Drain();
+    EXPECT_NE(output.find(n.said), std::string::npos) << output;
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
 }
 
 }  // namespace

@@ -133,4 +133,13 @@ else
   echo "strace is missing: the count of writes to standard error is skipped"
 fi
 
+# An element inside an XML attribute text is passed over: the text around
+# it is read, and the warning that says so goes to standard error.
+printf '<?xml version="1.0"?>\n<qorx><model name="Marked">\n<variable name="Bold"><definition>100<b>-99</b></definition></variable>\n</model></qorx>\n' > marked.xml
+printf '(Bold)\n' > bold.vsk
+"$run" -q -m marked.xml bold.vsk > marked.out 2> marked.err
+check "the text around an element passed over is read" "0|100" "$?|$(cat marked.out)"
+check "the element passed over is told on standard error" "yes" \
+  "$(grep -q '^The Definition of Bold holds an element, <b>, that is passed over' marked.err && echo yes)"
+
 finish_checks

@@ -134,8 +134,6 @@ TEST_F(XmlModelReaderTest, WrongRootAndMissingNamesAreReportedAndPassedOver) {
 // A malformed file fails the read; what came before the fault stays. An
 // element inside an attribute element is passed over with what it holds:
 // the text around it is the attribute's, and every later element is read.
-// An askattribute naming no attribute asks whether to go on, and the answer
-// holds: the elements after it are read.
 TEST_F(XmlModelReaderTest, FaultsStopTheRead) {
   EXPECT_FALSE(ReadXml(" <variable name=\"B1\"/>\n <variable name=\"B2\">\n  <title>x</variable>\n"));
   EXPECT_NE(output_.find("Malformed XML while reading file"), std::string::npos) << output_;
@@ -145,13 +143,43 @@ TEST_F(XmlModelReaderTest, FaultsStopTheRead) {
                       " <variable name=\"C2\"><definition>3<p>4</p></definition></variable>\n"))
       << output_;
   EXPECT_EQ(output_.find("rror"), std::string::npos) << output_;
+  // Each element passed over is told, naming its object and attribute, as a
+  // warning the call keeps.
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 2);
+  for (const char *told : {"The Title of C1 holds an element, <b>,", "The Definition of C1 holds an element, <x>,",
+                           "The Units of C1 holds an element, <br>,", "The Definition of C2 holds an element, <p>,"})
+    EXPECT_NE(output_.find(told), std::string::npos) << told << output_;
+  EXPECT_EQ(output_.find("<i>"), std::string::npos) << "only the outermost element is told: " << output_;
   EXPECT_EQ(Attribute(handle_, "C1", "Title"), "ac");
   EXPECT_EQ(Attribute(handle_, "C1", "Definition"), "1 +\t2");
   EXPECT_EQ(Attribute(handle_, "C1", "Units"), "u");
   EXPECT_EQ(Attribute(handle_, "C2", "Definition"), "3");
-  ReadXml(" <askattribute name=\"Nothing\" function=\"Index\"/>\n <variable name=\"C3\"/>\n");
-  EXPECT_NE(output_.find("Go on reading"), std::string::npos) << output_;
-  EXPECT_NE(Named("C3"), 0) << output_;
+}
+
+// An askattribute setting that names no attribute, or no class, is refused
+// as the same statement of a text model file is: the same message, naming
+// what it gave, and the same class; the reader is asked whether to go on,
+// and the answer holds.
+TEST_F(XmlModelReaderTest, AnAskAttributeNamingNothingIsRefusedAsInATextFile) {
+  const std::string path = home_.WriteFile("ask.vsk", "Editlink Nothing,Index,Yes\n").string();
+  EXPECT_FALSE(QuorvelEngine_ReadFile(handle_, path.c_str()));
+  const int32_t textClass = QuorvelEngine_GetError(handle_);
+  const std::string text = Drain();
+  const std::string expecting = "Expecting an object of class Attribute";
+  EXPECT_NE(text.find(expecting), std::string::npos) << text;
+  struct Case {
+    const char *element, *said;
+  } cases[] = {{"<askattribute name=\"Nothing\" function=\"Index\"/>", "Attribute: Nothing."},
+               {"<askattribute name=\"C3\" function=\"Index\"/>", "Attribute: C3."},
+               {"<askattribute name=\"Title\" function=\"Gadget\"/>", "Classword: Gadget."}};
+  ReadXml(" <variable name=\"C3\"/>\n");
+  for (const Case &c : cases) {
+    ReadXml(std::string(" ") + c.element + "\n <variable name=\"After\"/>\n");
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), textClass) << c.element;
+    EXPECT_NE(output_.find(std::string("Expecting an object of class ") + c.said), std::string::npos) << output_;
+    EXPECT_NE(output_.find("Go on reading"), std::string::npos) << output_;
+    EXPECT_NE(Named("After"), 0) << output_;
+  }
 }
 
 TEST_F(XmlModelReaderTest, ATruncatedFileIsMalformed) {

@@ -1,0 +1,133 @@
+// deep_module_tree_test.cpp - a model of thousands of modules, each inside
+// the last, read, saved, read again and closed through the flat C API on a
+// thread with a small stack: every walk over the module tree goes on however
+// deep it is, and one refused leaves the files as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "runtime/stack_guard.h"
+#include "support/host_api_fixture.h"
+#include "support/small_stack_thread.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+using test::OnSmallStack;
+using test::ReadWhole;
+
+constexpr int kDepth = 3000;
+constexpr size_t kSmallStack = size_t{256} << 10;
+
+// A model file of kDepth modules M1 .. Mn each inside the last, the
+// innermost holding V := 7.
+std::string DeepText() {
+  std::string text = "Model Deep\n\n";
+  for (int i = 1; i <= kDepth; ++i) text += "Module M" + std::to_string(i) + "\n\n";
+  text += "Variable V\nDefinition: 7\n\n";
+  for (int i = kDepth; i >= 1; --i) text += "Close M" + std::to_string(i) + "\n\n";
+  return text + "Close Deep\n";
+}
+
+std::string DeepXml() {
+  std::string text = "<?xml version=\"1.0\"?>\n<qorx><model name=\"Deep\">\n";
+  for (int i = 1; i <= kDepth; ++i) text += "<module name=\"M" + std::to_string(i) + "\">\n";
+  text += "<variable name=\"V\"><definition>7</definition></variable>\n";
+  for (int i = 1; i <= kDepth; ++i) text += "</module>\n";
+  return text + "</model></qorx>\n";
+}
+
+class DeepModuleTreeTest : public test::HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+  }
+  std::string Path(const char *name) { return (dir_.path() / name).string(); }
+  std::string Send(const std::string &command) {
+    QuorvelEngine_SendCommand(handle_, command.c_str());
+    return Drain();
+  }
+  // The names in the folder other than the model files the test wrote.
+  std::string OtherFiles() {
+    std::string names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().filename() != "deep.qel" && entry.path().filename() != "deep.xml")
+        names += entry.path().filename().string() + " ";
+    return names;
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(DeepModuleTreeTest, ADeepTreeSavesReadsBackAndClosesOnASmallStack) {
+  for (const char *name : {"deep.qel", "deep.xml"}) {
+    SCOPED_TRACE(name);
+    const bool xml = std::string(name).ends_with(".xml");
+    std::ofstream(Path(name), std::ios::binary) << (xml ? DeepXml() : DeepText());
+    bool opened = false, saved = false, reopened = false, closed = false;
+    std::string value;
+    OnSmallStack(kSmallStack, [&] {
+      opened = QuorvelEngine_OpenModel(handle_, Path(name).c_str());
+      Drain();
+      opened = opened && QuorvelEngine_SetAtt(handle_, "V", "Title", "deepest");
+      saved = QuorvelEngine_SaveModel(handle_, nullptr);
+      Drain();
+      closed = QuorvelEngine_CloseModel(handle_);
+      Drain();
+      reopened = QuorvelEngine_OpenModel(handle_, Path(name).c_str());
+      Drain();
+      value = Send("(V + 1)\n");
+      closed = closed && QuorvelEngine_CloseModel(handle_);
+    });
+    Drain();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(reopened);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(value, "8\r\n");
+    const std::string text = ReadWhole(Path(name));
+    EXPECT_NE(text.find("deepest"), std::string::npos);
+    EXPECT_NE(text.find("M" + std::to_string(kDepth)), std::string::npos);
+    EXPECT_EQ(OtherFiles(), "");
+  }
+}
+
+// With no stack beyond the thread's own the walk is refused with a message;
+// the old file stays whole and no temporary file is left beside it.
+TEST_F(DeepModuleTreeTest, ATreeTooDeepForTheStackIsRefusedAndTheFileKept) {
+  for (const char *name : {"deep.qel", "deep.xml"}) {
+    SCOPED_TRACE(name);
+    const bool xml = std::string(name).ends_with(".xml");
+    const std::string before = xml ? DeepXml() : DeepText();
+    std::ofstream(Path(name), std::ios::binary) << before;
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path(name).c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "V", "Title", "deepest"));
+    Drain();
+    bool saved = true;
+    int32_t error = 0;
+    std::string output;
+    const size_t budget = SetStackExtensionBudget(0);
+    OnSmallStack(kSmallStack, [&] {
+      saved = QuorvelEngine_SaveModel(handle_, nullptr);
+      error = QuorvelEngine_GetError(handle_);
+      output = Drain();
+    });
+    SetStackExtensionBudget(budget);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error, 0);
+    EXPECT_NE(output.find("Modules too deeply nested"), std::string::npos) << output.substr(0, 300);
+    EXPECT_EQ(ReadWhole(Path(name)), before);
+    EXPECT_EQ(OtherFiles(), "");
+    // The engine goes on: the same save on the host's thread writes the file.
+    EXPECT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
+    EXPECT_NE(ReadWhole(Path(name)).find("deepest"), std::string::npos);
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+}
+
+}  // namespace
+}  // namespace vosk
