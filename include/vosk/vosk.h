@@ -74,7 +74,10 @@
 **   evaluates on any host thread; deeper evaluation (a recursive function
 **   that never ends) stops with "Evaluation too deeply nested" (error
 **   code 6) and the engine goes on.
-** - Modules nested to any depth are read and closed.
+** - Modules nested to any depth are read, saved in either format and
+**   closed on any host thread: the walks over the module tree go on on the
+**   same stack segments. Should those be spent, the save is refused with
+**   "Modules too deeply nested" (error code 4), writing nothing.
 */
 #ifndef VOSK_VOSK_H
 #define VOSK_VOSK_H

@@ -117,7 +117,7 @@ TEST_F(DeepModuleTreeTest, ATreeTooDeepForTheStackIsRefusedAndTheFileKept) {
     });
     SetStackExtensionBudget(budget);
     EXPECT_FALSE(saved);
-    EXPECT_NE(error, 0);
+    EXPECT_EQ(error, 4);
     EXPECT_NE(output.find("Modules too deeply nested"), std::string::npos) << output.substr(0, 300);
     EXPECT_EQ(ReadWhole(Path(name)), before);
     EXPECT_EQ(OtherFiles(), "");

@@ -182,6 +182,26 @@ TEST_F(XmlModelReaderTest, AnAskAttributeNamingNothingIsRefusedAsInATextFile) {
   }
 }
 
+// Long tags and long texts, wherever the reads of the file cut them, come
+// whole: the parser is given more of the file while it finds no end.
+TEST_F(XmlModelReaderTest, LongTagsAndTextsAreReadWhole) {
+  const std::string note(3 << 20, 'n');
+  std::string digits;  // a text far longer than one read of the file
+  for (int i = 0; digits.size() < 30000; ++i) digits += std::to_string(i % 10);
+  for (size_t lead : {size_t{0}, size_t{1}, size_t{2047}, size_t{5000}}) {
+    SCOPED_TRACE(lead);
+    ASSERT_TRUE(ReadXml(std::string(lead, ' ') + "<variable name=\"Long1\" note=\"" + note + "\"><description>" +
+                        digits + "</description></variable>\n<variable name=\"Long2\" note=\"" + note.substr(0, 70000) +
+                        "\"><title>after</title></variable>\n"))
+        << output_.substr(0, 300);
+    std::string buffer(64 << 10, '\0');
+    const int32_t n = QuorvelEngine_GetAtt(handle_, "Long1", "Description", buffer.data(), 64 << 10);
+    EXPECT_EQ(buffer.substr(0, n > 0 ? static_cast<size_t>(n) : 0), digits);
+    EXPECT_EQ(Attribute(handle_, "Long2", "Title"), "after");
+    Drain();
+  }
+}
+
 TEST_F(XmlModelReaderTest, ATruncatedFileIsMalformed) {
   std::string path = home_.WriteFile("cut.xml", "<?xml version=\"1.0\"?>\n<qorx>\n <variable name=\"Cut\">\n").string();
   EXPECT_FALSE(QuorvelEngine_ReadFile(handle_, path.c_str()));
