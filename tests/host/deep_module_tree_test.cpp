@@ -23,11 +23,11 @@ constexpr int kDepth = 3000;
 constexpr size_t kSmallStack = size_t{256} << 10;
 
 // A model file of kDepth modules M1 .. Mn each inside the last, the
-// innermost holding V := 7.
-std::string DeepText() {
+// innermost holding V := 7 (and the lines given).
+std::string DeepText(const std::string &innermost = std::string()) {
   std::string text = "Model Deep\n\n";
   for (int i = 1; i <= kDepth; ++i) text += "Module M" + std::to_string(i) + "\n\n";
-  text += "Variable V\nDefinition: 7\n\n";
+  text += innermost + "Variable V\nDefinition: 7\n\n";
   for (int i = kDepth; i >= 1; --i) text += "Close M" + std::to_string(i) + "\n\n";
   return text + "Close Deep\n";
 }
@@ -55,7 +55,8 @@ class DeepModuleTreeTest : public test::HostApiTest {
   std::string OtherFiles() {
     std::string names;
     for (const auto &entry : std::filesystem::directory_iterator(dir_.path()))
-      if (entry.path().filename() != "deep.qel" && entry.path().filename() != "deep.xml")
+      if (entry.path().filename() != "deep.qel" && entry.path().filename() != "deep.xml" &&
+          entry.path().filename() != "sub" && entry.path().filename() != "inner.qel")
         names += entry.path().filename().string() + " ";
     return names;
   }
@@ -127,6 +128,39 @@ TEST_F(DeepModuleTreeTest, ATreeTooDeepForTheStackIsRefusedAndTheFileKept) {
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
     Drain();
   }
+}
+
+// A linked module at the bottom of the tree keeps its file: a save into
+// another folder writes its reference from there, and a save onto its file
+// is refused.
+TEST_F(DeepModuleTreeTest, ALinkedModuleAtTheBottomKeepsItsFileThroughSaves) {
+  std::filesystem::create_directory(dir_.path() / "sub");
+  std::ofstream(Path("inner.qel"), std::ios::binary) << "Linkmodule Inner\n\nVariable W\nDefinition: 5\n\nClose Inner\n";
+  std::ofstream(Path("deep.qel"), std::ios::binary) << DeepText("Include 0,Linkmodule Inner,2,2,0,0,inner.qel\n\n");
+  bool opened = false, refused = false, moved = false, reopened = false;
+  std::string value;
+  OnSmallStack(kSmallStack, [&] {
+    opened = QuorvelEngine_OpenModel(handle_, Path("deep.qel").c_str());
+    Drain();
+    refused = !QuorvelEngine_SaveModel(handle_, Path("inner.qel").c_str());
+    Drain();
+    moved = QuorvelEngine_SaveModel(handle_, Path("sub/deep.qel").c_str());
+    Drain();
+    QuorvelEngine_CloseModel(handle_);
+    Drain();
+    reopened = QuorvelEngine_OpenModel(handle_, Path("sub/deep.qel").c_str());
+    Drain();
+    value = Send("(V + W)\n");
+    QuorvelEngine_CloseModel(handle_);
+  });
+  Drain();
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(refused);
+  EXPECT_NE(ReadWhole(Path("inner.qel")).find("Definition: 5"), std::string::npos);
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(reopened);
+  EXPECT_EQ(value, "12\r\n");
+  EXPECT_NE(ReadWhole(Path("sub/deep.qel")).find("Include 0,Linkmodule Inner,2,2,0,0,..\\inner.qel"), std::string::npos);
 }
 
 }  // namespace
