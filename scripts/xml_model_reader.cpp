@@ -50,7 +50,7 @@ namespace {
 // The first read of a file, and of the input after any call that made
 // progress; a call that ended inside one token (a long tag) doubles it.
 constexpr int32_t kChunkSize = 2048;
-constexpr int32_t kLargestChunk = 1 << 30;
+constexpr int32_t kLargestChunk = 64 << 20;  // past it a token costs chunks of this size
 constexpr int32_t kMissingAttribute = 40071;
 constexpr int32_t kNoSuchSystemVariable = 40072;
 constexpr int32_t kWrongRoot = 40073;

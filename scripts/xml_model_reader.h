@@ -1,6 +1,11 @@
 // xml_model_reader.h - reading an XML model file with expat.
 //
-// The file is fed to the parser in 2048-byte chunks. A stack of tag
+// The file is fed to the parser in 2048-byte chunks; a chunk in which the
+// parser finds no end of a token (a tag of megabytes) makes the next one
+// twice as large, so a long token is read in time in proportion to its
+// length. An element inside an attribute text is passed over with a
+// warning; an askattribute element naming no attribute or class is
+// refused as the same line of a text model file is. A stack of tag
 // handlers, one per open element, turns elements into engine actions:
 // object elements create or find objects through the same paths as script
 // statements, attribute elements set attributes from their text, include
