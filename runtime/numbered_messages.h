@@ -40,6 +40,7 @@ inline constexpr int32_t kMessageCopyLacksLinkedFile = 41031;     // "%1%" the c
 inline constexpr int32_t kMessageCopyLacksLinkedChanges = 41032;  // "%1%" the copy, "%2%" the module
 inline constexpr int32_t kMessageSaveOntoModuleFile = 41036;      // "%1%" the target, "%2%" the module
 inline constexpr int32_t kMessageNulInExactText = 41037;          // "%1%" the attribute and its object
+inline constexpr int32_t kMessageUnholdableName = 41151;          // "%1%" the name, "%2%" the character
 
 // The raw text of a message, or none when the table has no such id.
 std::optional<std::string_view> MessageResource(int32_t messageId);

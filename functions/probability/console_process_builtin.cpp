@@ -94,7 +94,7 @@ std::string DataBaseDirectory() {
     std::string full = OsPath(data);
     if (IsDirectory(full)) return full;
   }
-  return EngineCurrentDirectory();
+  return OsPath(EngineCurrentDirectory());
 }
 
 std::string AgainstBase(const std::string &base, const std::string &path) {

@@ -317,9 +317,10 @@ TEST_F(ModelSavingTest, AnXmlModelFindsALinkedFileInAFolderNamedOutsideAscii) {
   const std::string path = WriteHandWrittenXmlModel();
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Linkmodule Lm\nVariable Inside\nInside := 5\nClose Lm")) << Drain();
-  // A folder whose name holds the byte 233 (e acute).
+  // A folder whose name holds e acute: the byte 233 to the engine, UTF-8
+  // to the system.
   const std::string folder = "caf\xe9";
-  std::filesystem::create_directory(dir_.path() / folder);
+  std::filesystem::create_directory(dir_.path() / "caf\u00e9");
   ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lm", Path((folder + "/lm.qel").c_str()).c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
   Drain();
