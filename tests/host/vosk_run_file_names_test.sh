@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # vosk_run_file_names_test.sh VOSK_RUN - files as a Linux user has them,
 # through vosk-run: names outside ASCII made by the system in UTF-8 and
-# named by a script (models, scripts, text files, the folder the engine
-# starts in), a name the engine cannot hold, every byte of a text file read,
-# and every element of an array of file names read or written.
+# named by a script (models, scripts, text files, problem files, the
+# folder the engine starts in), a name the engine cannot hold, every byte
+# of a text file read, and every element of an array of file names read or
+# written.
 set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
@@ -23,6 +24,13 @@ check "no file bears the engine's own bytes" "" "$(ls | LC_ALL=C grep -a $'\xef'
 printf 'Model M\nVariable A\nDefinition: 1 + 2\nClose M\n' > "modèle.qel"
 printf '(A * 2)\n' > "é.vsk"
 check "a model and a script named outside ASCII open" "6" "$("$run" -q -m "modèle.qel" "é.vsk" 2>&1)"
+
+# A problem file written by the optimizer library bears the same name.
+printf "Index V\nV := ['x','y']\nIndex R\nR := ['c1','c2']\nVariable P\n" > problem.vsk
+printf "P := LpDefine(V, R, Table(V)(3, 2), Table(R, V)(1, 1, 1, 3), Table(R)(4, 6), maximize: 1, lb: 0)\n" >> problem.vsk
+printf "(LpWrite(P, '%s/problème.lp'))\n" "$work" >> problem.vsk
+check "a problem file is written by its UTF-8 name" "$work/problème.lp|yes" \
+  "$("$run" -q problem.vsk 2>&1)|$([ -s "problème.lp" ] && echo yes)"
 
 # The folder the engine starts in is the system's name for it: a script
 # read by a relative name is found there.
