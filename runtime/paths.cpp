@@ -256,8 +256,8 @@ void MakeTempFileName(PStr255 &path) {
   int error = 0;
   const int fd = CreateTemporaryFor(target, temporary, error);
   if (fd >= 0) close(fd);
-  // The temporary name is the target's folder and name with letters added:
-  // the engine holds it whenever it held the target.
+  // The temporary file lies beside the file the path names after its
+  // links, whose name the engine may not hold although it held the link's.
   std::string engineName;
   uint32_t unheld = 0;
   const bool held = fd >= 0 && EngineFileName(temporary, engineName, unheld);
@@ -265,8 +265,13 @@ void MakeTempFileName(PStr255 &path) {
     PStrAssign(path, engineName);
     return;
   }
-  if (fd >= 0) error = ENAMETOOLONG;  // the temporary's name is longer than a path may be here
   DiscardTemporary(temporary);
+  if (fd >= 0 && !held) {
+    ReportUnholdableName(engineName, unheld);
+    path.SetLength(0);
+    return;
+  }
+  if (fd >= 0) error = ENAMETOOLONG;  // the temporary's name is longer than a path may be here
   std::string text;
   if (error == EISDIR || error == EINVAL) {
     text = LoadMessage(kMessageSaveTargetIrregular);

@@ -333,6 +333,22 @@ TEST_F(ModelSavingTest, AnXmlModelFindsALinkedFileInAFolderNamedOutsideAscii) {
   EXPECT_STREQ(buffer, "5");
 }
 
+// A save through a link puts its temporary file beside the link's target:
+// a target the engine cannot name (a CJK character) is reported, and the
+// file stays as it was.
+TEST_F(ModelSavingTest, ASaveThroughALinkToANameTheEngineCannotHoldIsRefused) {
+  const std::filesystem::path target = dir_.path() / "\u76ee.qel";
+  std::ofstream(target, std::ios::binary) << "old";
+  std::filesystem::create_symlink(target, dir_.path() / "link.qel");
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("lk.qel").c_str())) << Drain();
+  Drain();
+  EXPECT_FALSE(QuorvelEngine_SaveModel(handle_, Path("link.qel").c_str()));
+  const std::string out = Output();
+  EXPECT_NE(out.find("The system's name DIR/Temp of ?.qel."), std::string::npos) << out;
+  EXPECT_EQ(ReadWhole(target.string()), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 4) << "no temporary file is left";
+}
+
 TEST_F(ModelSavingTest, ALinkedModuleFileWithoutFileInformationIsSavedWhereItCameFrom) {
   struct Case {
     const char *file, *text, *opening;
