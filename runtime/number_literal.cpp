@@ -37,9 +37,8 @@ double NearestDouble(std::string_view digits, int64_t exponent) {
   text += 'e';
   text += std::to_string(exponent);
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  (void)end;
-  if (error == std::errc::result_out_of_range)
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (read.ec == std::errc::result_out_of_range)
     return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   return value;
 }
