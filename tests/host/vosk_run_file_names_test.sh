@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # vosk_run_file_names_test.sh VOSK_RUN - files as a Linux user has them,
 # through vosk-run: names outside ASCII made by the system in UTF-8 and
-# named by a script (models, scripts, text files, problem files, the
-# folder the engine starts in), a name the engine cannot hold, every byte
-# of a text file read, and every element of an array of file names read or
-# written.
+# named by a script (models, scripts, text files, problem files, console
+# programs, the folder the engine starts in), a name the engine cannot
+# hold, every byte of a text file read, and every element of an array of
+# file names read or written.
 set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
@@ -37,6 +37,12 @@ check "a problem file is written by its UTF-8 name" "$work/problème.lp|yes" \
 mkdir "été" && printf '(7)\n' > "été/s.vsk"
 check "a relative name inside a folder named outside ASCII" "7" \
   "$(cd "été" && printf 'Read s.vsk\n' | "$run" -q 2>&1 | grep -x 7)"
+
+# A console program and the folder it starts in, by their UTF-8 names.
+printf '#!/bin/sh\nprintf started > started\n' > "prög.sh" && chmod +x "prög.sh"
+printf "(RunConsoleProcess('%s/prög.sh', 'prög.sh', curDir: '%s/été'))\n" "$work" "$work" > console.vsk
+"$run" -q console.vsk > /dev/null 2>&1
+check "a console program runs in its folder" "started" "$(cat "été/started" 2>&1)"
 
 # A folder whose name the engine cannot hold (a CJK character): a relative
 # name in it is refused with the reason, and nothing is read or written in
