@@ -120,7 +120,9 @@ ReadOutcome ReadWholeFile(const std::string &path, Tex &out, int &error, int64_t
     out = Tex();
     return ReadOutcome::Read;
   }
-  Tex text = NewTex(static_cast<int32_t>(size));
+  // One slot more than the file: a text whose last character is a NUL
+  // keeps it only with a NUL stored after it (see tex.h).
+  Tex text = NewTex(static_cast<int32_t>(size) + 1);
   if (text.IsEmpty()) return ReadOutcome::Read;  // memory is short: the allocator has reported it
   const size_t got = std::fread(&text.Body()->chars[1], 1, static_cast<size_t>(size), closer.file);
   /* Translate in place: the text only gets shorter. */
@@ -131,7 +133,7 @@ ReadOutcome ReadWholeFile(const std::string &path, Tex &out, int &error, int64_t
     text.SetAt(++kept, c);
   }
   text.SetAt(kept + 1, '\0');
-  text.SetLength(kept);
+  text.SetLength(kept > 0 && text.At(kept) == '\0' ? kept + 1 : kept);
   out = kept == 0 ? Tex() : text;
   return ReadOutcome::Read;
 }
@@ -229,11 +231,11 @@ bool MayWrite(const std::string &path, const std::string &passed, bool append, b
   return true;
 }
 
-/* The folder of a path, for messages ("/" for a file at the root). */
-std::string FolderOf(const std::string &osPath) {
-  const size_t cut = osPath.find_last_of('/');
+/* The folder of a full path, for messages ("/" for a file at the root). */
+std::string FolderOf(const std::string &path) {
+  const size_t cut = path.find_last_of('/');
   if (cut == std::string::npos) return ".";
-  return cut == 0 ? std::string("/") : osPath.substr(0, cut);
+  return cut == 0 ? std::string("/") : path.substr(0, cut);
 }
 
 /* Whether a temporary file that could not be made beside the target was
@@ -317,10 +319,10 @@ void ReportWriteFailed(const std::string &path, int error) {
 }
 
 /* Reports a folder that takes no temporary file: the target is kept. */
-void ReportFolderRefused(const std::string &path, const std::string &osPath, int error) {
+void ReportFolderRefused(const std::string &path, int error) {
   std::string text = LoadMessage(kMessageFolderRefusesTemporary);
   ReplacePlaceholder(text, "%1%", path);
-  ReplacePlaceholder(text, "%2%", FolderOf(osPath));
+  ReplacePlaceholder(text, "%2%", FolderOf(path));
   ReplacePlaceholder(text, "%3%", FailureReason(error));
   ReportText(text, MessageClass::EvaluationError);
 }
@@ -346,7 +348,7 @@ void WriteOneTextFile(Value &result, const Value &name, const Value &text, const
     return;
   }
   if (!write.Open(osPath, appending)) {
-    if (write.folderRefused) ReportFolderRefused(path, osPath, write.error);
+    if (write.folderRefused) ReportFolderRefused(path, write.error);
     else if (write.error == kErrorNotRegularFile || write.error == kErrorOwnerNotKept)
       ReportWriteFailed(path, write.error);
     else ReportCannotWrite(write.error, path);
@@ -379,12 +381,14 @@ void EvalReadTextFile(const Value &name, Value &result) {
   if (name.kind == kArray) {
     ArrayRef array = ArrayLike(name);
     const ArrayRef names = ValueAsArrayRef(name);
+    // A file that fails is reported and stays Empty; the others are read.
     for (int32_t i = 1; i <= array.Length() && !IsAborted(); ++i) {
       Value element;
       names.GetElement(i, element);
       Value read;
       EvalReadTextFile(element, read);
       array.Body()->SetElement(i, read);
+      if (!ResumeAfterElementError()) break;
     }
     produced.SetArray(array);
   } else {
@@ -420,6 +424,7 @@ void WriteValueToTextFile(Value &result, const Value &name, const Value &text, c
     const ObjectId index = ArrayIndexOid(name);
     ArrayRef array = ArrayLike(name);
     const ArrayRef names = ValueAsArrayRef(name);
+    // A file that fails is reported and stays Empty; the others are written.
     for (int32_t i = 1; i <= array.Length() && !IsAborted(); ++i) {
       Value element;
       names.GetElement(i, element);
@@ -427,6 +432,7 @@ void WriteValueToTextFile(Value &result, const Value &name, const Value &text, c
       WriteValueToTextFile(written, element, SliceValue(text, index, i), SliceValue(append, index, i),
                            SliceValue(warn, index, i), SliceValue(sep, index, i));
       array.Body()->SetElement(i, written);
+      if (!ResumeAfterElementError()) break;
     }
     produced.SetArray(array);
   } else {

@@ -9,6 +9,7 @@
 #include "language/array_text_output.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "language/printer.h"
@@ -130,7 +131,10 @@ Value CellOf(const Value &source, int32_t i, int32_t n) {
   return source;
 }
 
-void WriteRowCells(int32_t style, const Value *first, const Value *second) {
+/* The cells of one row; with a labelled index, each cell in that index's
+** number format, set again for every cell: a label that is an expression
+** prints through the printer, which leaves the default format current. */
+void WriteRowCells(int32_t style, const Value *first, const Value *second, ObjectId labelledIndex = 0) {
   int32_t n = 0;
   if (second != nullptr && IsIndexedArray(*second))
     n = ArrayLength(*second);
@@ -138,6 +142,8 @@ void WriteRowCells(int32_t style, const Value *first, const Value *second) {
     n = ArrayLength(*first);
   for (int32_t i = 1; i <= n; ++i) {
     if (QuietAbortRecorded()) return;
+    std::optional<CurrentNumberFormatScope> format;
+    if (labelledIndex != 0) format.emplace(labelledIndex, kNumberFormatAttribute);
     bool wroteFirst = false;
     if (Given(first)) {
       WriteCellValue(style, CellOf(*first, i, n));
@@ -222,10 +228,7 @@ void WriteColumnHeader(int32_t style, const Value &firstRow, const Value &column
     WriteCellSeparator(style);
   else
     WriteChar(' ');
-  {
-    CurrentNumberFormatScope format(column, kNumberFormatAttribute);
-    WriteRowCells(style, &columnLabels, nullptr);
-  }
+  WriteRowCells(style, &columnLabels, nullptr, column);
   EndOutputLine();
 }
 

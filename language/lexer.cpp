@@ -1,19 +1,22 @@
 /*
 ** lexer.cpp - Lexical analyzer of the modelling language.
 **
-** Numbers are built digit by digit and scaled with PowerInt rather than
-** converted by the C library, so a literal has the same double on every
-** platform the engine's models travel between (".3" is 3 x 0.1).
+** A number literal's digits, its point, scale suffix and exponent are
+** gathered as they are read and converted once, to the double nearest the
+** number written (NearestDouble), so ".3" is the same double as 3/10 and a
+** literal reads alike on every platform.
 */
 #include "language/lexer.h"
 
 #include <cstddef>
+#include <string>
 
 #include "runtime/ascii_case.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/file_table.h"
 #include "runtime/messages.h"
+#include "runtime/number_literal.h"
 #include "runtime/numeric_kernel.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
@@ -30,7 +33,8 @@ namespace {
 /* Numbered message of a double-quoted text without its closing quote. */
 constexpr int32_t kMessageMissingClosingQuote = 40178;
 
-/* Significant digits a literal keeps exactly, and the most that count. */
+/* Significant digits a literal keeps exactly, and the most it may have
+** before the point. */
 constexpr int32_t kExactDigits = 15;
 constexpr int32_t kMaxDigits = 307;
 /* Largest decimal exponent of a double literal. */
@@ -66,16 +70,20 @@ constexpr SingleCharToken kSingleCharTokens[] = {
     {kMacLessEqual, kTokenLessEqual}, {kMacGreaterEqual, kTokenGreaterEqual},
 };
 
-/* Scale suffixes of number literals; "E" (exponent) is handled apart and
-** every other letter is an error. */
+/* Scale suffixes of number literals, as powers of ten; "E" (exponent) is
+** handled apart and every other letter is an error. */
 struct ScaleSuffix {
   char c;
-  double factor;
+  int32_t power;
 };
 constexpr ScaleSuffix kScaleSuffixes[] = {
-    {'%', 1e-2}, {'m', 1e-3}, {'U', 1e-6}, {'N', 1e-9}, {'P', 1e-12}, {'F', 1e-15}, {'K', 1e3},
-    {'M', 1e6},  {'G', 1e9},  {'B', 1e9},  {'T', 1e12}, {'Q', 1e15},
+    {'%', -2}, {'m', -3}, {'U', -6}, {'N', -9}, {'P', -12}, {'F', -15}, {'K', 3},
+    {'M', 6},  {'G', 9},  {'B', 9},  {'T', 12}, {'Q', 15},
 };
+
+/* Exponents beyond this many digits' worth read as this: the literal is 0
+** or too large either way. */
+constexpr double kExponentCeiling = 1e6;
 
 ScannerState g_scanner;
 
@@ -213,9 +221,9 @@ void ScanGuillemetText() {
   AdvanceInputChar();
 }
 
-/* Scales value by 10^e for the exponent after "E"; n is the count of
-** significant integer digits. */
-double ApplyExponent(double value, int32_t n) {
+/* The power of ten after "E" (sign and digits), or false when the number
+** is too large (reported); n is the count of significant integer digits. */
+bool ReadExponent(int32_t n, int64_t &power) {
   ScannerState &s = g_scanner;
   bool negative = false;
   if (s.currentChar == '-' || s.currentChar == '+') {
@@ -225,20 +233,33 @@ double ApplyExponent(double value, int32_t n) {
   int32_t count = 0;
   double digits = ScanDigits(false, count);
   // Compared as doubles: the digits may exceed every integer type.
-  int32_t e = 0;
-  if (!negative) {
-    if (n + digits > kMaxExponent) {
-      Report(kNumberTooLarge, MessageClass::ReadSyntaxError);
-      return 1e308;
-    }
-    e = static_cast<int32_t>(digits);
-  } else {
-    if (n - digits < -kMaxExponent) return 0;
-    e = static_cast<int32_t>(digits);
+  if (!negative && n + digits > kMaxExponent) {
+    Report(kNumberTooLarge, MessageClass::ReadSyntaxError);
+    return false;
   }
-  double p = PowerInt(10, static_cast<int16_t>(e));
-  if (negative) p = 1 / p;
-  return p == 1 ? value : value * p;
+  if (digits > kExponentCeiling) digits = kExponentCeiling;
+  power = static_cast<int64_t>(negative ? -digits : digits);
+  return true;
+}
+
+/* Appends a run of digits from the current character to `digits`, leading
+** zeros skipped unless kept; count is the number of digits appended. False,
+** reported, when the current character is no digit. */
+bool GatherDigits(bool keepLeadingZeros, int32_t &count, std::string &digits) {
+  ScannerState &s = g_scanner;
+  count = 0;
+  if (!IsDigit(s.currentChar)) {
+    Report(kNumberDigitExpected, MessageClass::ReadSyntaxError);
+    return false;
+  }
+  if (!keepLeadingZeros)
+    while (s.currentChar == '0') AdvanceInputChar();
+  while (IsDigit(s.currentChar)) {
+    digits += static_cast<char>(s.currentChar);
+    ++count;
+    AdvanceInputChar();
+  }
+  return true;
 }
 
 }  // namespace
@@ -301,31 +322,20 @@ void AdvanceInputChar() {
 }
 
 double ScanDigits(bool keepLeadingZeros, int32_t &count) {
-  ScannerState &s = g_scanner;
-  count = 0;
-  if (!IsDigit(s.currentChar)) {
-    Report(kNumberDigitExpected, MessageClass::ReadSyntaxError);
-    return 0;
-  }
-  if (!keepLeadingZeros) {
-    while (s.currentChar == '0') AdvanceInputChar();
-    if (!IsDigit(s.currentChar)) return 0;
-  }
-  double value = 0;
-  while (IsDigit(s.currentChar)) {
-    if (count < kMaxDigits) value = value * 10 + (s.currentChar - '0');
-    ++count;
-    AdvanceInputChar();
-  }
-  return value;
+  std::string digits;
+  if (!GatherDigits(keepLeadingZeros, count, digits)) return 0;
+  return NearestDouble(digits, 0);
 }
 
 double ScanNumber() {
   ScannerState &s = g_scanner;
-  double value = 0;
+  // The digits before and after the point, and the power of ten that
+  // places them.
+  std::string digits;
+  int64_t power = 0;
   int32_t n = 0;
   if (s.currentChar != '.') {
-    value = ScanDigits(false, n);
+    GatherDigits(false, n, digits);
     if (n > kMaxDigits)
       Report(kNumberTooManyDigits, MessageClass::ReadSyntaxError);
     else if (n > kExactDigits)
@@ -338,23 +348,27 @@ double ScanNumber() {
       // dot and the first stays current.
       UnreadInputChar('.');
       s.currentChar = '.';
-      return value;
+      return NearestDouble(digits, 0);
     }
     if (IsDigit(s.currentChar)) {
       int32_t f = 0;
-      double fraction = ScanDigits(true, f);
+      GatherDigits(true, f, digits);
       if (n + f > kExactDigits) Report(kNumberTooManyDigits, MessageClass::Warning);
-      if (fraction > 0) value += fraction * PowerInt(0.1, static_cast<int16_t>(f < 32767 ? f : 32767));
+      power = -f;
     }
   }
   int16_t suffix = s.currentChar == 'm' ? int16_t{'m'} : Upper(s.currentChar);
-  if (!((suffix >= 'A' && suffix <= 'Z') || suffix == '%' || suffix == 'm')) return value;
+  if (!((suffix >= 'A' && suffix <= 'Z') || suffix == '%' || suffix == 'm')) return NearestDouble(digits, power);
   AdvanceInputChar();
-  if (suffix == 'E') return ApplyExponent(value, n);
+  if (suffix == 'E') {
+    int64_t exponent = 0;
+    if (!ReadExponent(n, exponent)) return 1e308;
+    return NearestDouble(digits, power + exponent);
+  }
   for (const ScaleSuffix &scale : kScaleSuffixes)
-    if (scale.c == suffix) return value * scale.factor;
+    if (scale.c == suffix) return NearestDouble(digits, power + scale.power);
   Report(kNumberUnknownSuffix, MessageClass::ReadSyntaxError);
-  return value;
+  return NearestDouble(digits, power);
 }
 
 void ScanTextLiteral(int16_t quote) {

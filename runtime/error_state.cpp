@@ -77,6 +77,13 @@ uint32_t UserBreaksTaken() { return g_userBreaks; }
 
 bool IsAbortFlagSet() { return g_state.abortFlag; }
 
+bool ResumeAfterElementError() {
+  if (!g_state.abortFlag) return true;
+  if (g_state.classBits & (ClassBit(MessageClass::QuietAbort) | ClassBit(MessageClass::ResourceError))) return false;
+  g_state.abortFlag = false;
+  return true;
+}
+
 bool HasErrorClass(MessageClass c) { return (g_state.classBits & ClassBit(c)) != 0; }
 
 bool WarningsEnabled() { return !g_state.warningsSuppressed && ServiceWarningsVariable() != 0; }

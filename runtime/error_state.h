@@ -92,6 +92,14 @@ uint32_t UserBreaksTaken();
 // The abort flag, without polling.
 bool IsAbortFlagSet();
 
+// For a loop whose elements fail one by one (the text-file built-ins over
+// an array of names): after an element, true when the loop may go on, the
+// abort flag lowered when that element's own error report raised it, so
+// the next element's failure is reported too and the other elements keep
+// their results; the error's class bit stays for the host. False when a
+// break (a quiet abort) or a resource error stopped the evaluation.
+bool ResumeAfterElementError();
+
 // True when the class's bit is set.
 bool HasErrorClass(MessageClass c);
 

@@ -4,6 +4,10 @@
 */
 #include "runtime/number_literal.h"
 
+#include <charconv>
+#include <limits>
+#include <string>
+
 namespace vosk {
 
 namespace {
@@ -19,6 +23,24 @@ int32_t LiteralDigitCount(std::string_view text) {
     for (++i; i < text.size() && IsDigit(text[i]); ++i) ++count;
   }
   return count;
+}
+
+double NearestDouble(std::string_view digits, int64_t exponent) {
+  while (!digits.empty() && digits.front() == '0') digits.remove_prefix(1);
+  if (digits.empty()) return 0;
+  // Beyond these magnitudes the answer is settled without reading: a double
+  // lies between 10^-324 and 10^309. Clamping keeps the exponent text short.
+  const int64_t magnitude = static_cast<int64_t>(digits.size()) + exponent;
+  if (magnitude > 400) return std::numeric_limits<double>::infinity();
+  if (magnitude < -400) return 0;
+  std::string text(digits);
+  text += 'e';
+  text += std::to_string(exponent);
+  double value = 0;
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (read.ec == std::errc::result_out_of_range)
+    return magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return value;
 }
 
 int32_t ExponentOfNumberText(std::string_view text) {

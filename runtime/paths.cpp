@@ -13,6 +13,7 @@
 #include "runtime/file_replacement.h"
 #include "runtime/file_services.h"
 #include "runtime/numbered_messages.h"
+#include "runtime/system_names.h"
 
 namespace vosk {
 
@@ -20,17 +21,33 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The engine's current directory; empty until first asked for, then the
-// process's directory at that moment (see ResetEngineCurrentDirectory).
-std::string &CurrentDirectoryState() {
-  static std::string current;
+// The engine's current directory, in the engine's characters; empty until
+// first asked for, then the process's directory at that moment (see
+// ResetEngineCurrentDirectory). A process directory whose name the engine
+// cannot hold keeps '?' for each such character, and `unheld` names the
+// first: no path inside it is handed to the system.
+struct CurrentDirectoryRecord {
+  std::string name;
+  uint32_t unheld = 0;
+};
+
+CurrentDirectoryRecord &CurrentDirectoryState() {
+  static CurrentDirectoryRecord current;
   return current;
 }
 
-std::string ProcessDirectory() {
+CurrentDirectoryRecord ProcessDirectory() {
   std::vector<char> buffer(4096);
-  if (getcwd(buffer.data(), buffer.size()) == nullptr) return "/";
-  return buffer.data();
+  if (getcwd(buffer.data(), buffer.size()) == nullptr) return {std::string(1, '/'), 0};
+  CurrentDirectoryRecord record;
+  if (EngineFileName(buffer.data(), record.name, record.unheld)) record.unheld = 0;
+  return record;
+}
+
+// Whether path lies in folder (or is it).
+bool LiesIn(std::string_view path, std::string_view folder) {
+  if (!path.starts_with(folder)) return false;
+  return path.size() == folder.size() || folder.ends_with('/') || path[folder.size()] == '/';
 }
 
 // Copies text into a terminated buffer of kPathBufferSize bytes, cut to fit.
@@ -144,8 +161,15 @@ std::string OsPath(std::string_view path) {
   std::string os(path);
   for (char &c : os)
     if (c == '\\') c = '/';
-  if (os.empty() || os[0] == '/') return os;
-  return EngineCurrentDirectory() + '/' + os;
+  if (!os.empty() && os[0] != '/') os = EngineCurrentDirectory() + '/' + os;
+  const CurrentDirectoryRecord &current = CurrentDirectoryState();
+  if (current.unheld != 0 && LiesIn(os, current.name)) {
+    // The engine holds the folder's name with stand-ins: the path would
+    // name another file. The empty path is opened by nobody.
+    ReportUnholdableName(current.name, current.unheld);
+    return {};
+  }
+  return SystemFileName(os);
 }
 
 bool PathExists(const char *path) {
@@ -173,9 +197,9 @@ int32_t FileAttributes(const char *path) {
 }
 
 const std::string &EngineCurrentDirectory() {
-  std::string &current = CurrentDirectoryState();
-  if (current.empty()) current = ProcessDirectory();
-  return current;
+  CurrentDirectoryRecord &current = CurrentDirectoryState();
+  if (current.name.empty()) current = ProcessDirectory();
+  return current.name;
 }
 
 void ResetEngineCurrentDirectory() { CurrentDirectoryState() = ProcessDirectory(); }
@@ -204,8 +228,8 @@ std::string ExistingDirectory(const char *directory) {
 
 bool ChangeDirectoryResolved(const char *directory) {
   std::string full = ExistingDirectory(directory);
-  if (full.empty() || access(full.c_str(), X_OK) != 0) return false;
-  CurrentDirectoryState() = full;
+  if (full.empty() || access(OsPath(full).c_str(), X_OK) != 0) return false;
+  CurrentDirectoryState() = {full, 0};
   return true;
 }
 
@@ -220,7 +244,10 @@ const char *ResolvePath(const char *directory, const char *name) {
 
 const char *DocumentsFolder() {
   static char documents[kPathBufferSize];
-  return StoreInBuffer(documents, Services().documentsDirectory());
+  std::string name;
+  uint32_t unheld = 0;
+  EngineFileName(Services().documentsDirectory(), name, unheld);  // what it cannot hold stays '?'
+  return StoreInBuffer(documents, name);
 }
 
 void MakeTempFileName(PStr255 &path) {
@@ -229,12 +256,22 @@ void MakeTempFileName(PStr255 &path) {
   int error = 0;
   const int fd = CreateTemporaryFor(target, temporary, error);
   if (fd >= 0) close(fd);
-  if (fd >= 0 && temporary.size() <= kPStrMaxLength) {
-    PStrAssign(path, temporary);
+  // The temporary file lies beside the file the path names after its
+  // links, whose name the engine may not hold although it held the link's.
+  std::string engineName;
+  uint32_t unheld = 0;
+  const bool held = fd >= 0 && EngineFileName(temporary, engineName, unheld);
+  if (held && engineName.size() <= kPStrMaxLength) {
+    PStrAssign(path, engineName);
+    return;
+  }
+  DiscardTemporary(temporary);
+  if (fd >= 0 && !held) {
+    ReportUnholdableName(engineName, unheld);
+    path.SetLength(0);
     return;
   }
   if (fd >= 0) error = ENAMETOOLONG;  // the temporary's name is longer than a path may be here
-  DiscardTemporary(temporary);
   std::string text;
   if (error == EISDIR || error == EINVAL) {
     text = LoadMessage(kMessageSaveTargetIrregular);

@@ -8,6 +8,7 @@
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/system_names.h"
 
 namespace vosk {
 
@@ -81,6 +82,18 @@ uint32_t ReadMachineDword(std::string_view name, uint32_t defaultValue) {
   return value->number;
 }
 
+namespace {
+// The engine data directory as the engine names files: the system's name
+// in the engine's characters (one it cannot hold keeps '?', which names no
+// file the engine then opens).
+std::string DataDirectoryName() {
+  std::string name;
+  uint32_t unheld = 0;
+  EngineFileName(platform::EngineDataDirectory(), name, unheld);
+  return name;
+}
+}  // namespace
+
 std::string HomeDirectory() {
   std::optional<SettingValue> value =
       platform::ReadSetting(SettingsScope::Machine, MachineVersionRoot(), kSettingVoskHome);
@@ -88,7 +101,7 @@ std::string HomeDirectory() {
   if (value) {
     home = value->type == SettingValue::Type::String ? value->text : std::to_string(value->number);
   }
-  if (home.empty()) home = platform::EngineDataDirectory();
+  if (home.empty()) home = DataDirectoryName();
   if (home.empty()) {
     platform::ShowMessageBox(kImproperInstallationCaption, kImproperInstallationText);
     StartMessage(MessageClass::ResourceError);
@@ -106,7 +119,7 @@ std::string HomeDirectoryPath(std::string_view path) {
 }
 
 std::string WindowsDirectoryPath(std::string_view path) {
-  return (platform::EngineDataDirectory() + "/" + FileNamePart(path)).substr(0, 255);
+  return (DataDirectoryName() + "/" + FileNamePart(path)).substr(0, 255);
 }
 
 void ReadLocaleSettings() {

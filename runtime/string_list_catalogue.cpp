@@ -16,6 +16,7 @@
 #include "runtime/numbered_messages.h"
 #include "runtime/output_sink.h"
 #include "runtime/settings.h"
+#include "runtime/system_names.h"
 
 namespace vosk {
 
@@ -277,8 +278,10 @@ bool LoadCatalogue() {
   // message; the next request tries again.
   std::string home = HomeDirectory();
   if (home.empty()) return false;
+  // The home directory is named in the engine's characters, the others
+  // as the system gave them.
   const std::string candidates[] = {
-      JoinPath(home, platform::kStringListFileName),
+      SystemFileName(JoinPath(home, platform::kStringListFileName)),
       std::string("/Quorvel/") + platform::kStringListFileName,
       JoinPath(ServiceCurrentDirectory(), platform::kStringListFileName),
       JoinPath(platform::InstalledDataDirectory(), platform::kStringListFileName),

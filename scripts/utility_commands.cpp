@@ -29,6 +29,7 @@
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/paths.h"
+#include "runtime/system_names.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/value_text.h"
 #include "scripts/script_arguments.h"
@@ -282,11 +283,11 @@ void LaunchCommand(const CommandCall &) {
   std::string name = program;
   for (char &c : name)
     if (c == '\\') c = '/';
-  if (name.find('/') != std::string::npos) name = FullPathAgainst(EngineCurrentDirectory(), name);
+  name = name.find('/') != std::string::npos ? OsPath(name) : SystemFileName(name);
   std::string path;
   LaunchFailure failure;
   if (FindProgramFile(name, path, failure) &&
-      StartDetachedProgram(path, SplitLaunchArguments(program, argument), EngineCurrentDirectory(), failure))
+      StartDetachedProgram(path, SplitLaunchArguments(program, argument), OsPath(EngineCurrentDirectory()), failure))
     return;
   ReportText(LaunchFailureText(failure), MessageClass::EvaluationError);
 }

@@ -4,8 +4,8 @@
 ** The four texts are read as zero-terminated texts (trailing blanks, TABs
 ** and NULs dropped; a NUL inside ends them), as the program's start takes
 ** them. Program names and directories use the file layer's '\' to '/'
-** mapping; a relative name with a directory part, and a relative curDir,
-** are taken from the data directory.
+** mapping and reach the system in UTF-8; a relative name with a directory
+** part, and a relative curDir, are taken from the data directory.
 */
 #include "functions/probability/console_process_builtin.h"
 
@@ -27,6 +27,7 @@
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/paths.h"
+#include "runtime/system_names.h"
 #include "runtime/tex.h"
 #include "runtime/text_limit_warning.h"
 #include "runtime/value.h"
@@ -72,11 +73,13 @@ int32_t TruncatedInteger(double x) {
   return static_cast<int32_t>(std::trunc(x));
 }
 
+/* A program's or folder's name as the system names it: '/' separators and
+** UTF-8 characters. */
 std::string MappedPath(std::string_view path) {
   std::string mapped(path);
   for (char &c : mapped)
     if (c == '\\') c = '/';
-  return mapped;
+  return SystemFileName(mapped);
 }
 
 bool IsDirectory(const std::string &path) {
@@ -94,7 +97,7 @@ std::string DataBaseDirectory() {
     std::string full = OsPath(data);
     if (IsDirectory(full)) return full;
   }
-  return EngineCurrentDirectory();
+  return OsPath(EngineCurrentDirectory());
 }
 
 std::string AgainstBase(const std::string &base, const std::string &path) {

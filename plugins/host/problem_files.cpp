@@ -144,7 +144,7 @@ void ReadSteps(LpProblem &p, const ArrayRef &arguments) {
   if (!file.fits) Fail(kMessageLpReadCannotParse, file.path);
   RefuseIrregularFile(file.path);
   int32_t sense = 0, n = 0, m = 0, count = 0;
-  if (SolverLpread(VOSKOPT_NO_PROBLEM, file.path.c_str(), &sense, &n, &m, &count, nullptr, nullptr) != 0 || n < 0 ||
+  if (SolverLpread(VOSKOPT_NO_PROBLEM, OsPath(file.path).c_str(), &sense, &n, &m, &count, nullptr, nullptr) != 0 || n < 0 ||
       m < 0)
     Fail(kMessageLpReadCannotParse, file.path);
   p.variableCount = static_cast<uint32_t>(n);
@@ -164,7 +164,7 @@ void ReadSteps(LpProblem &p, const ArrayRef &arguments) {
   p.handle = SolverLoadlp("vosk", n, m, p.maximize ? -1 : 1, p.objective.data(), p.rightHandSides.data(),
                           p.senses.data(), nullptr, nullptr, nullptr, p.coefficients.data(), p.lowerBounds.data(),
                           p.upperBounds.data(), nullptr, n, m, static_cast<int32_t>(cells));
-  if (SolverLpread(p.handle, file.path.c_str(), &sense, &n, &m, &count, nullptr, nullptr) != 0)
+  if (SolverLpread(p.handle, OsPath(file.path).c_str(), &sense, &n, &m, &count, nullptr, nullptr) != 0)
     Fail(kMessageLpReadCannotLoad);
   if (p.handle != VOSKOPT_NO_PROBLEM) RegisterProblem(p.handle, &p);
 }
@@ -256,7 +256,7 @@ void WriteFile(const ArrayRef &arguments, const char *builtin, bool subset, Valu
   // one, and one that comes while the replacement is completed is too late
   // to stop it, so it is dropped and the call answers what it did.
   const int32_t code = WriteReplacing(
-      file.path,
+      OsPath(file.path),
       [&](const char *path) {
         const int32_t written = subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path);
         return written == VOSKOPT_OK && IsAborted() ? VOSKOPT_STOPPED : written;

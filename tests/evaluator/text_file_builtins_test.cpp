@@ -94,6 +94,9 @@ TEST_F(TextFileTest, ReadingTurnsEachCrLfPairIntoOneLf) {
       {"\r\r\n\r", "\r\n\r"},        // only the pair that ends in LF
       {"", ""},
       {std::string("n\0l", 3), std::string("n\0l", 3)},
+      {std::string("ab\0\0\0", 5), std::string("ab\0\0\0", 5)},  // every NUL, the last ones too
+      {std::string("\0\0", 2), std::string("\0\0", 2)},
+      {std::string("\0\r\n", 3), std::string("\0\n", 2)},
   };
   for (const Case &c : cases) {
     dir_.WriteFile("a.txt", c.bytes);
@@ -127,14 +130,27 @@ TEST_F(TextFileTest, AFileThatCannotBeReadIsAnEvaluationErrorAndEmpty) {
   }
 }
 
-TEST_F(TextFileTest, AFailedNameAbortsTheRestOfAnArray) {
+TEST_F(TextFileTest, AFailedNameIsReportedAndTheOtherElementsAreStillDone) {
   dir_.WriteFile("b.txt", "b");
-  Value result;
-  EvalReadTextFile(Level(kI, {TextOf("missing.txt"), TextOf("b.txt")}), result);
-  ASSERT_EQ(result.kind, kArray);
-  EXPECT_EQ(At(result, 1).kind, kEmpty);
-  EXPECT_EQ(At(result, 2).kind, kEmpty);
-  Reported();
+  Value read;
+  EvalReadTextFile(Level(kI, {TextOf("missing.txt"), TextOf("b.txt"), TextOf("gone.txt")}), read);
+  ASSERT_EQ(read.kind, kArray);
+  EXPECT_EQ(At(read, 1).kind, kEmpty);
+  EXPECT_EQ(TextIn(At(read, 2)), "b");
+  EXPECT_EQ(At(read, 3).kind, kEmpty);
+  EXPECT_TRUE(HasErrorClass(MessageClass::EvaluationError));
+  std::string out = Reported();
+  EXPECT_NE(out.find("missing.txt"), std::string::npos) << out;
+  EXPECT_NE(out.find("gone.txt"), std::string::npos) << out;
+
+  const Value written = Write(Level(kI, {TextOf("a1.txt"), TextOf("nodir/a2.txt"), TextOf("a3.txt")}), TextOf("x"));
+  ASSERT_EQ(written.kind, kArray);
+  EXPECT_EQ(TextIn(At(written, 1)), PathOf("a1.txt"));
+  EXPECT_EQ(At(written, 2).kind, kEmpty);
+  EXPECT_EQ(TextIn(At(written, 3)), PathOf("a3.txt"));
+  EXPECT_EQ(dir_.ReadFile("a3.txt"), "x");
+  out = Reported();
+  EXPECT_NE(out.find("nodir/a2.txt"), std::string::npos) << out;
 }
 
 TEST_F(TextFileTest, WritingJoinsTextsAndWritesLineEndsAsCrLf) {

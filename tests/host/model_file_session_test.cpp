@@ -48,10 +48,12 @@ class ModelFileSessionTest : public HostApiTest {
 // Folder and file names with blanks and letters outside ASCII, and a model
 // file path long enough that its record is written over two lines.
 TEST_F(ModelFileSessionTest, AModelSavedUnderANewNameElsewhereReopensWithItsLinkedModule) {
+  // The system names the folder in UTF-8; the engine is given its own
+  // characters (e acute is the byte 233) and finds it.
   std::filesystem::create_directories(Path("my models/\u00e9t\u00e9"));
   std::filesystem::create_directories(Path("lib dir"));
-  const std::string linked = Path("lib dir/lk \u00e9.qel");
-  const std::string moved = Path("my models/\u00e9t\u00e9/model two with a long name.qel");
+  const std::string linked = Path("lib dir/lk \xe9.qel");
+  const std::string moved = Path("my models/\xe9t\xe9/model two with a long name.qel");
   NewModelWithLinkedModule();
   ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", linked.c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("m one.qel").c_str())) << Drain();
@@ -71,7 +73,7 @@ TEST_F(ModelFileSessionTest, AModelSavedUnderANewNameElsewhereReopensWithItsLink
 
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, moved.c_str())) << Drain();
   Drain();
-  EXPECT_EQ(Att("Lk", "Fileinfo"), "0,Linkmodule Lk,2,2,0,0,..\\..\\lib dir\\lk \u00e9.qel");
+  EXPECT_EQ(Att("Lk", "Fileinfo"), "0,Linkmodule Lk,2,2,0,0,..\\..\\lib dir\\lk \xe9.qel");
   EXPECT_EQ(Att("M", "Fileinfo"), "0,Model M,2,2,0,0," + test::RecordPath(moved));
   EXPECT_EQ(dir_.ReadFile("lib dir/lk \u00e9.qel").find("Title: ta"), std::string::npos) << "the model's change stays in its own file";
   ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));

@@ -317,9 +317,10 @@ TEST_F(ModelSavingTest, AnXmlModelFindsALinkedFileInAFolderNamedOutsideAscii) {
   const std::string path = WriteHandWrittenXmlModel();
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Linkmodule Lm\nVariable Inside\nInside := 5\nClose Lm")) << Drain();
-  // A folder whose name holds the byte 233 (e acute).
+  // A folder whose name holds e acute: the byte 233 to the engine, UTF-8
+  // to the system.
   const std::string folder = "caf\xe9";
-  std::filesystem::create_directory(dir_.path() / folder);
+  std::filesystem::create_directory(dir_.path() / "caf\u00e9");
   ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lm", Path((folder + "/lm.qel").c_str()).c_str())) << Drain();
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
   Drain();
@@ -330,6 +331,22 @@ TEST_F(ModelSavingTest, AnXmlModelFindsALinkedFileInAFolderNamedOutsideAscii) {
   char buffer[64] = {};
   EXPECT_EQ(QuorvelEngine_GetAtt(handle_, "Inside", "Value", buffer, sizeof buffer), 1);
   EXPECT_STREQ(buffer, "5");
+}
+
+// A save through a link puts its temporary file beside the link's target:
+// a target the engine cannot name (a CJK character) is reported, and the
+// file stays as it was.
+TEST_F(ModelSavingTest, ASaveThroughALinkToANameTheEngineCannotHoldIsRefused) {
+  const std::filesystem::path target = dir_.path() / "\u76ee.qel";
+  std::ofstream(target, std::ios::binary) << "old";
+  std::filesystem::create_symlink(target, dir_.path() / "link.qel");
+  ASSERT_TRUE(QuorvelEngine_SaveFile(handle_, "Lk", Path("lk.qel").c_str())) << Drain();
+  Drain();
+  EXPECT_FALSE(QuorvelEngine_SaveModel(handle_, Path("link.qel").c_str()));
+  const std::string out = Output();
+  EXPECT_NE(out.find("The system's name DIR/Temp of ?.qel."), std::string::npos) << out;
+  EXPECT_EQ(ReadWhole(target.string()), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 4) << "no temporary file is left";
 }
 
 TEST_F(ModelSavingTest, ALinkedModuleFileWithoutFileInformationIsSavedWhereItCameFrom) {

@@ -118,16 +118,32 @@ TEST_F(LexerTest, ScansTokenSequencesAndReportsTheirErrors) {
   }
 }
 
-TEST_F(LexerTest, NumbersAreBuiltFromDigitsAndPowersNotByConversion) {
-  // A fraction is its digits times a power of 0.1, which is not always the
-  // double nearest the decimal (so models read the same everywhere).
-  Input(".3 12.25 2e-3");
-  ASSERT_EQ(ScanToken(true), kTokenNumber);
-  EXPECT_EQ(Scanner().current.number, 3 * PowerInt(0.1, 1));
-  ASSERT_EQ(ScanToken(true), kTokenNumber);
-  EXPECT_EQ(Scanner().current.number, 12 + 25 * PowerInt(0.1, 2));
-  ASSERT_EQ(ScanToken(true), kTokenNumber);
-  EXPECT_EQ(Scanner().current.number, 2 * (1 / PowerInt(10, 3)));
+TEST_F(LexerTest, ALiteralIsTheDoubleNearestTheNumberWritten) {
+  // The compiler reads each C++ literal correctly rounded: the reference.
+  struct Case {
+    const char *text;
+    double number;
+  };
+  const Case cases[] = {
+      {".3", .3},
+      {"12.25", 12.25},
+      {"2e-3", 2e-3},
+      {"0.25", 0.25},
+      {"100.01", 100.01},
+      {"9007199254740993", 9007199254740993.0},       // a halfway case: to even
+      {"123456789012345e-320", 123456789012345e-320},  // subnormal
+      {"1e-400", 0},
+      {"3%", 3e-2},
+      {"0.7m", 0.7e-3},
+      {"1.1K", 1.1e3},
+      {"4.7N", 4.7e-9},
+      {"1.5e+3", 1.5e3},
+  };
+  for (const Case &c : cases) {
+    Input(c.text);
+    ASSERT_EQ(ScanToken(true), kTokenNumber) << c.text;
+    EXPECT_EQ(Scanner().current.number, c.number) << c.text;
+  }
 }
 
 TEST_F(LexerTest, OverlongIntegersWarnAtSixteenDigitsAndFailPast307) {

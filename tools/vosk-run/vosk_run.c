@@ -531,6 +531,24 @@ static const char *Absolute(const char *path, char *buffer) {
   return realpath(path, buffer) != NULL ? buffer : path;
 }
 
+/* A path the system gave (UTF-8) in the engine's characters, into buffer:
+** the engine takes every text in its own set and hands file names to the
+** system in UTF-8 again. Answers NULL, after naming the character, when
+** one has no place in the set. */
+static const char *EnginePath(const char *path, char *buffer, size_t capacity) {
+  snprintf(buffer, capacity, "%s", path);
+  size_t length = strlen(buffer);
+  if (!NeedsConversion(buffer, length)) return buffer;
+  unsigned long line = 0;
+  const uint32_t unheld = Utf8ToEngine(buffer, &length, &line);
+  if (unheld == 0) return buffer;
+  char name[32];
+  NameCharacter(unheld, name, sizeof name);
+  fprintf(stderr, "vosk-run: %s: the character %s has no place in the engine's character set\n", path, name);
+  status = 1;
+  return NULL;
+}
+
 /* A file the engine is to read must be a readable file: anything else is
 ** told as the system tells it, and not handed to the engine. */
 static FILE *OpenForReading(const char *path) {
@@ -565,7 +583,13 @@ static void ReadScript(const char *argument) {
   }
   char resolved[PATH_MAX];
   const char *path = Absolute(argument, resolved);
-  CallFile call = {path, path};
+  char named[PATH_MAX];
+  if (EnginePath(path, named, sizeof named) == NULL) {
+    free(whole);
+    return;
+  }
+  CallFile call = {named, named};
+  char namedCopy[PATH_MAX + 32];
   char folder[] = "/tmp/vosk-run.XXXXXX";
   char copy[PATH_MAX + sizeof folder] = "";
   char *text = SkipByteOrderMark(whole, &length);
@@ -591,7 +615,7 @@ static void ReadScript(const char *argument) {
       free(whole);
       return;
     }
-    call.read = copy;
+    call.read = EnginePath(copy, namedCopy, sizeof namedCopy);  /* the copy bears the file's own name */
   }
   free(whole);
   Engage(!quiet, &call);
@@ -739,7 +763,9 @@ int main(int argc, char **argv) {
       ** definitions is open: the faults count for the exit status and the
       ** scripts still run. */
       Engage(!quiet, NULL);
-      opened = QuorvelEngine_OpenModel(engine, Absolute(model, resolved));
+      char named[PATH_MAX];
+      const char *path = EnginePath(Absolute(model, resolved), named, sizeof named);
+      opened = path != NULL && QuorvelEngine_OpenModel(engine, path);
       Check(opened, !quiet, NULL);
       if (!opened) fprintf(stderr, "vosk-run: %s reported errors while opening; the scripts were not run\n", model);
     }
