@@ -15,6 +15,7 @@
 #include "functions/array/subscript_slice.h"
 #include "functions/probability/distribution_builtins.h"
 #include "functions/probability/distribution_values.h"
+#include "functions/probability/exact_quantiles.h"
 #include "functions/probability/normal_cdf.h"
 #include "functions/probability/sampler_state.h"
 #include "functions/probability/sampling_dispatch.h"
@@ -114,6 +115,13 @@ UnitIntervalCurve::UnitIntervalCurve(double a, double b) : a_(a), b_(b), lnGamma
 
 double UnitIntervalCurve::Cdf(double x) const { return IncompleteBetaWith(x, a_, b_, lnGammaRatio_); }
 
+double UnitIntervalCurve::Quantile(FractileCache &cache, double p) const {
+  const double x = cache.Invert(p);
+  if (!(p > 0.0 && p < 1.0) || !(a_ > 0.0 && b_ > 0.0)) return x;
+  if (std::fabs(BetaProbabilityExact(a_, b_, x) - p) <= kKeptQuantileSlack) return x;
+  return BetaQuantileExact(a_, b_, p);
+}
+
 double BetaFraction(double a, double b, double x) {
   const double qab = a + b;
   const double qap = a + 1.0;
@@ -144,7 +152,7 @@ void BetaKernel(double a, double b, Value &result, bool sampleMode, int32_t keep
   const UnitIntervalCurve curve(a, b);
   if (!sampleMode) {
     FractileCache cache(curve, 0);
-    result.SetNumber(cache.Invert(0.5));
+    result.SetNumber(curve.Quantile(cache, 0.5));
     return;
   }
   result.Clear();
@@ -158,7 +166,7 @@ void BetaKernel(double a, double b, Value &result, bool sampleMode, int32_t keep
     const Value &element = body->Element(keep);
     if (element.kind != kNumber) throw xTypeMismatch();
     FractileCache cache(curve, 0);
-    result.SetNumber(cache.Invert(element.payload.number));
+    result.SetNumber(curve.Quantile(cache, element.payload.number));
     return;
   }
   FractileCache cache(curve, n);
@@ -166,7 +174,7 @@ void BetaKernel(double a, double b, Value &result, bool sampleMode, int32_t keep
     if (e % kPollInterval == 0 && IsAborted()) return;
     Value &element = body->Element(e);
     if (element.kind != kNumber) throw xTypeMismatch();
-    element.payload.number = cache.Invert(element.payload.number);
+    element.payload.number = curve.Quantile(cache, element.payload.number);
   }
   SetRunIndex(u);
   ValueFromArrayRef(result, u);

@@ -32,6 +32,12 @@ class UnitIntervalCurve final : public CumulativeCurve {
   double LowerLimit() const override { return 0.0; }
   double UpperLimit() const override { return 1.0; }
   double InitialStep() const override { return 1.0; }
+  /* The inversion of the cache over this curve at p, kept where it lies
+  ** within kKeptQuantileSlack of p in true probability; elsewhere (small
+  ** shapes, whose quantiles lie far below the bisection's width of 3e-7, and
+  ** large ones, whose curve is steeper than that width resolves) the
+  ** full-precision quantile. */
+  double Quantile(FractileCache &cache, double p) const;
 
  private:
   double a_;

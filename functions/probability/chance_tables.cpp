@@ -385,7 +385,9 @@ void EvalConditionalTable(int32_t id, const Value &args, Value &out, int32_t mod
   /* The running sum is formed on the smaller of the table before and after
   ** the parents pick their rows. */
   const bool cumulateFirst = table && (mode == 0 || SampleSize() > SelfLevelLength(t, self));
-  if (cumulateFirst) CumulateAlongSelf(t, self, mode != 0);
+  /* Both modes take the table rescaled to end at 1: the mid value is the
+  ** median of the probabilities the sample draws from. */
+  if (cumulateFirst) CumulateAlongSelf(t, self, true);
 
   for (int32_t i = 1; i < count; ++i) {
     const Value argument = Element(args, i);

@@ -10,6 +10,7 @@
 #include "functions/array/dimensions.h"
 #include "functions/probability/distribution_builtins.h"
 #include "functions/probability/distribution_values.h"
+#include "functions/probability/exact_quantiles.h"
 #include "functions/probability/normal_cdf.h"
 #include "functions/probability/sampler_services.h"
 #include "functions/probability/sampler_state.h"
@@ -72,6 +73,19 @@ double QuantileOnCurve(const GammaCurve &curve, double p) {
   return (lo + hi) / 2.0;
 }
 
+/* The search above, kept where its answer lies within kKeptQuantileSlack
+** of p in true probability. Below a shape of about 0.1 the quantiles fall
+** under shape / 2^31, which thirty halvings from the shape never reach, and
+** above a few hundred the hundred-term series of P stops short; there the
+** full-precision quantile stands in. */
+double CheckedQuantile(const GammaCurve &curve, double p) {
+  const double x = QuantileOnCurve(curve, p);
+  const double a = curve.Shape();
+  if (!(p > 0.0 && p < 1.0) || !(a > 0.0)) return x;
+  if (std::fabs(GammaProbabilityExact(a, x) - p) <= kKeptQuantileSlack) return x;
+  return GammaQuantileExact(a, p);
+}
+
 /* One curve kept across deviates while the shape stays the same. */
 class GammaQuantiles {
  public:
@@ -80,7 +94,7 @@ class GammaQuantiles {
       curve_ = GammaCurve(a);
       valid_ = true;
     }
-    return QuantileOnCurve(curve_, p);
+    return CheckedQuantile(curve_, p);
   }
 
  private:
@@ -169,7 +183,7 @@ void StudentTMedian(const Value &nu, Value &result) {
 
 double GammaQuantile(double a, double p) {
   const GammaCurve curve(a);
-  return QuantileOnCurve(curve, p);
+  return CheckedQuantile(curve, p);
 }
 
 void GammaSampleOver(const Value &shape, const Value &scale, Value &result, bool sampleMode) {

@@ -20,8 +20,10 @@
 namespace vosk {
 
 /* x with P(a, x) = p for the regularised lower incomplete gamma P: bracket
-** upward from a in steps of sqrt(a), then bisection to 3e-7 in probability.
-** +infinity for p >= 1 or NaN and when the bracket is not found. */
+** upward from a in steps of sqrt(a), then bisection to 3e-7 in probability;
+** where that lies more than kKeptQuantileSlack from p in true probability
+** (shapes below about 0.1 or above a few hundred), the full-precision
+** quantile. +infinity for p >= 1 or NaN. */
 double GammaQuantile(double a, double p);
 
 /* Gamma quantiles of a uniform sample, times scale. Scalars give a Number;

@@ -15,6 +15,7 @@
 #include "functions/array/subscript_slice.h"
 #include "functions/probability/distribution_builtins.h"
 #include "functions/probability/distribution_values.h"
+#include "functions/probability/exact_quantiles.h"
 #include "functions/probability/normal_cdf.h"
 #include "functions/probability/sampler_state.h"
 #include "functions/probability/value_helpers.h"
@@ -29,6 +30,7 @@ namespace vosk {
 namespace {
 
 constexpr char kPoissonParameterText[] = "Parameter to Poisson must be numeric and positive";
+constexpr char kHypergeometricFiniteText[] = "The parameters of Hypergeometric must be finite numbers.";
 
 constexpr int32_t kPoissonTableSize = 100;
 constexpr int32_t kPoissonTermLimit = 1000000;
@@ -37,8 +39,9 @@ constexpr int32_t kTermPollInterval = 1024;
 constexpr int32_t kBinomialStepLimit = 10000;
 constexpr int32_t kDeviatePollInterval = 1024;
 constexpr int32_t kHypergeometricDeviatePoll = 200;
-/* Counts are whole numbers held exactly in 64 bits. */
-constexpr double kLargestCount = 9007199254740992.0;  // 2^53
+/* Sizes up to this are tabulated from a pass over every factorial up to
+** the size (the terms keep every bit); larger ones from the mode outward. */
+constexpr double kWholeTableSize = 4194304.0;  // 2^22
 constexpr int64_t kFactorialPollInterval = 65536;
 
 constexpr double kErfTailThreshold = 0.99997790950336;
@@ -262,6 +265,116 @@ class LogFactorialRuns {
   std::vector<double> runs_[kRuns];
 };
 
+/* Cumulative probabilities of a hypergeometric count over first..last;
+** a count beyond the table's end (a deviate above its rounded total) is
+** the last. */
+struct HypergeometricTable {
+  double first = 0.0;
+  std::vector<double> cumulative;
+
+  double Quantile(double e) const {
+    const auto at = std::lower_bound(cumulative.begin(), cumulative.end(), e);
+    const auto offset = at == cumulative.end() ? cumulative.size() - 1 : static_cast<size_t>(at - cumulative.begin());
+    return first + static_cast<double>(offset);
+  }
+};
+
+std::vector<double> TableOfLength(double length) {
+  if (length * sizeof(double) > static_cast<double>(EngineMemoryHeadroom().QueryStatus().available)) {
+    throw xInsufficientMemory();
+  }
+  try {
+    return std::vector<double>(static_cast<size_t>(length));
+  } catch (const std::bad_alloc &) {
+    throw xInsufficientMemory();
+  }
+}
+
+/* Every count from kmin to kmax, each term from sums of logarithms of the
+** factorials up to the size; false when aborted. */
+bool WholeHypergeometricTable(double nr, double kr, double sr, HypergeometricTable &table) {
+  const int64_t n = static_cast<int64_t>(nr);
+  const int64_t k = static_cast<int64_t>(kr);
+  const int64_t total = static_cast<int64_t>(sr);
+  const int64_t kmax = std::min(n, k);
+  const int64_t kmin = total < n + k ? n + k - total : 0;
+  const int64_t length = kmax - kmin + 1;
+  /* Term j reads ln j!, ln (K - j)!, ln (N - K - n + j)! and ln (n - j)!:
+  ** four runs of the table's length. */
+  const int64_t from[LogFactorialRuns::kRuns] = {kmin, k - kmax, total - k - n + kmin, n - kmax};
+  LogFactorialRuns lf(from, length);
+  const int64_t points[] = {k, total - k, n, total - n, total};
+  double at[std::size(points)] = {};
+  if (!lf.Fill(total, points, at, static_cast<int>(std::size(points)))) return false;
+  const double lnC = at[0] + at[1] + at[2] + at[3] - at[4];
+  table.first = static_cast<double>(kmin);
+  table.cumulative = TableOfLength(static_cast<double>(length));
+  double sum = 0.0;
+  for (int64_t j = kmin; j <= kmax; ++j) {
+    if (j % kTermPollInterval == 0 && j > 0 && IsAborted()) return false;
+    sum += std::exp(lnC - lf.At(0, j) - lf.At(1, k - j) - lf.At(2, total - k - n + j) - lf.At(3, n - j));
+    table.cumulative[static_cast<size_t>(j - kmin)] = sum;
+  }
+  return true;
+}
+
+/* ln of term(j + 1) / term(j). */
+double HypergeometricLogRatio(double n, double k, double total, double j) {
+  return std::log(k - j) + std::log(n - j) - std::log(j + 1.0) - std::log(total - k - n + j + 1.0);
+}
+
+/* The counts around the most likely one, out to where their terms
+** underflow against it, by the ratio of neighbouring terms: no walk over
+** the size, whatever it is. False when aborted. */
+bool HypergeometricTableAroundMode(double n, double k, double total, HypergeometricTable &table) {
+  const double kmax = std::min(n, k);
+  const double kmin = total < n + k ? n + k - total : 0.0;
+  double mode = std::floor(std::exp(std::log(n + 1.0) + std::log(k + 1.0) - std::log(total + 2.0)));
+  mode = std::min(std::max(mode, kmin), kmax);
+  /* The counts with terms above the underflow lie within some 40 standard
+  ** deviations of the mode, a few dozen more when it is near an end: room
+  ** for about that many (and the table) is asked first. */
+  const double variance = n * (k / total) * (1.0 - k / total) * ((total - n) / std::max(total - 1.0, 1.0));
+  const double reach = 2.0 * (40.0 * std::sqrt(variance) + 64.0);
+  if (!(reach * 3.0 * sizeof(double) <= static_cast<double>(EngineMemoryHeadroom().QueryStatus().available))) {
+    throw xInsufficientMemory();
+  }
+  /* ln term(j) - ln term(mode) on each side, out to the underflow of exp;
+  ** beyond 2^53 counts have no neighbours in a double, and the walk stops. */
+  constexpr double kNegligible = -745.0;
+  std::vector<double> above;
+  std::vector<double> below;
+  int64_t steps = 0;
+  const auto poll = [&steps]() { return ++steps % kTermPollInterval == 0 && IsAborted(); };
+  try {
+    double l = 0.0;
+    for (double j = mode; j < kmax && j + 1.0 != j; j += 1.0) {
+      if (poll()) return false;
+      l += HypergeometricLogRatio(n, k, total, j);
+      if (!(l > kNegligible)) break;
+      above.push_back(l);
+    }
+    l = 0.0;
+    for (double j = mode; j > kmin && j - 1.0 != j; j -= 1.0) {
+      if (poll()) return false;
+      l -= HypergeometricLogRatio(n, k, total, j - 1.0);
+      if (!(l > kNegligible)) break;
+      below.push_back(l);
+    }
+  } catch (const std::bad_alloc &) {
+    throw xInsufficientMemory();
+  }
+  table.first = mode - static_cast<double>(below.size());
+  table.cumulative = TableOfLength(static_cast<double>(below.size() + 1 + above.size()));
+  double sum = 0.0;
+  size_t at = 0;
+  for (auto it = below.rbegin(); it != below.rend(); ++it) table.cumulative[at++] = sum += std::exp(*it);
+  table.cumulative[at++] = sum += 1.0;
+  for (double l : above) table.cumulative[at++] = sum += std::exp(l);
+  for (double &c : table.cumulative) c /= sum;
+  return true;
+}
+
 /* Clears result and, for an array x, applies the kernel to each element;
 ** true when it did. */
 bool AppliedToElements(KeepingKernel self, const Value &x, Value &result, bool sampleMode) {
@@ -428,6 +541,14 @@ void BinomialKernel(double n, double p, Value &result, bool sampleMode, const Va
   const double r = pp / q;
   const double a = r * (n + 1.0);
   const double p0 = std::pow(q, n);
+  /* From a first term that is subnormal or 0 the walk goes astray; the
+  ** normal approximation after it is off by several counts at such sizes.
+  ** Both give way to the exact quantile. */
+  const bool walkStarts = p0 >= std::numeric_limits<double>::min() || !(n > 0.0);
+  const auto beyondWalk = [&](double e) {
+    if (e > 0.0 && e <= 1.0) return BinomialQuantileExact(n, pp, e);
+    return RoundHalfAway(std::sqrt(2.0) * InverseErf(2.0 * e - 1.0) * std::sqrt(n * q * pp) + n * pp);
+  };
   Value out;
   if (isArray && !NewArrayOver(ArrayIndexOid(deviates), m, out)) return;
   int64_t stepCount = 1;
@@ -436,7 +557,10 @@ void BinomialKernel(double n, double p, Value &result, bool sampleMode, const Va
     const double e = isArray ? ElementNumber(deviates, j) : deviates.payload.number;
     double x = 0.0;
     int32_t steps = 0;
-    if (!(e <= p0)) {
+    if (!walkStarts) {
+      x = beyondWalk(e);
+      steps = 1;
+    } else if (!(e <= p0)) {
       double remaining = e;
       double w = p0;
       while (steps < kBinomialStepLimit && remaining > w) {
@@ -452,7 +576,7 @@ void BinomialKernel(double n, double p, Value &result, bool sampleMode, const Va
         ++steps;
       }
       if (steps == kBinomialStepLimit) {
-        x = RoundHalfAway(std::sqrt(2.0) * InverseErf(2.0 * e - 1.0) * std::sqrt(n * q * pp) + n * pp);
+        x = beyondWalk(e);
       }
     }
     stepCount += steps;
@@ -481,45 +605,21 @@ void HypergeometricKernel(double trials, double positives, double size, Value &r
     ReportMessage(kMessageHypergeometricPositives, MessageClass::EvaluationError);
     return;
   }
+  if (!std::isfinite(trials) || !std::isfinite(positives) || !std::isfinite(size)) {
+    ReportText(kHypergeometricFiniteText, MessageClass::EvaluationError);
+    return;
+  }
   const double nr = RoundHalfAway(trials);
   const double kr = RoundHalfAway(positives);
   const double sr = RoundHalfAway(size);
-  /* Counts that are not whole non-negative numbers give no distribution;
-  ** those too large to tabulate are out of memory. */
-  if (!(nr >= 0.0 && kr >= 0.0 && sr >= 0.0) || !(sr < kLargestCount)) return;
-  const int64_t n = static_cast<int64_t>(nr);
-  const int64_t k = static_cast<int64_t>(kr);
-  const int64_t total = static_cast<int64_t>(sr);
-  const int64_t kmax = std::min(n, k);
-  const int64_t kmin = total < n + k ? n + k - total : 0;
-  const int64_t length = kmax - kmin + 1;
-  /* Term j reads ln j!, ln (K - j)!, ln (N - K - n + j)! and ln (n - j)!:
-  ** four runs of the table's length. */
-  const int64_t from[LogFactorialRuns::kRuns] = {kmin, k - kmax, total - k - n + kmin, n - kmax};
-  LogFactorialRuns lf(from, length);
-  const int64_t points[] = {k, total - k, n, total - n, total};
-  double at[std::size(points)] = {};
-  if (!lf.Fill(total, points, at, static_cast<int>(std::size(points)))) return;
-  const double lnC = at[0] + at[1] + at[2] + at[3] - at[4];
-  std::vector<double> table;
-  try {
-    table.resize(static_cast<size_t>(length));
-  } catch (const std::bad_alloc &) {
-    throw xInsufficientMemory();
-  }
-  double sum = 0.0;
-  for (int64_t j = kmin; j <= kmax; ++j) {
-    if (j % kTermPollInterval == 0 && j > 0 && IsAborted()) return;
-    sum += std::exp(lnC - lf.At(0, j) - lf.At(1, k - j) - lf.At(2, total - k - n + j) - lf.At(3, n - j));
-    table[static_cast<size_t>(j - kmin)] = sum;
-  }
-  const auto quantile = [&](double e) {
-    const auto at = std::lower_bound(table.begin(), table.end(), e);
-    if (at == table.end()) return static_cast<double>(kmax);
-    return static_cast<double>(kmin + (at - table.begin()));
-  };
+  /* Counts that are not whole non-negative numbers give no distribution. */
+  if (!(nr >= 0.0 && kr >= 0.0 && sr >= 0.0)) return;
+  HypergeometricTable table;
+  const bool made = sr <= kWholeTableSize ? WholeHypergeometricTable(nr, kr, sr, table)
+                                          : HypergeometricTableAroundMode(nr, kr, sr, table);
+  if (!made) return;
   if (!sampleMode) {
-    result.SetNumber(quantile(0.5));
+    result.SetNumber(table.Quantile(0.5));
     return;
   }
   const Value u = UniformOverRun(true);
@@ -530,7 +630,7 @@ void HypergeometricKernel(double trials, double positives, double size, Value &r
   for (int32_t c = 1; c <= m; ++c) {
     if (c % kHypergeometricDeviatePoll == 0 && IsAborted()) return;
     const Value e = ElementAt(u, c);
-    SetArrayElementNumber(out, c, quantile(RequiredNumber(e)));
+    SetArrayElementNumber(out, c, table.Quantile(RequiredNumber(e)));
   }
   result = out;
 }

@@ -8,6 +8,7 @@
 */
 #include "plugins/numerel/gamma_routines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,6 +25,10 @@ constexpr double kFloor = 1e-307;
 constexpr int kGammaTerms = 100;
 constexpr int kBetaRounds = 99;
 constexpr int kSearchSteps = 30;
+// Halvings go on past kSearchSteps while the bracket is wider than this
+// part of its upper end, up to the number that reaches the smallest double.
+constexpr double kNarrowest = 4.4e-16;
+constexpr int kLongestHalving = 1100;
 
 double Floored(double v) { return std::fabs(v) < kFloor ? kFloor : v; }
 
@@ -83,6 +88,8 @@ double InverseIncompleteGamma(double a, double p) {
   // it fails, so the bisection below would halve towards 0 and answer a
   // tiny number as though it were found.
   if (std::isnan(p)) return std::numeric_limits<double>::quiet_NaN();
+  // P(a, 0) = 0: a tolerance relative to p would never be met at 0 itself.
+  if (p <= 0) return 0;
   double lo = 0;
   double hi = a;
   const double step = std::sqrt(a);
@@ -90,10 +97,15 @@ double InverseIncompleteGamma(double a, double p) {
     if (evaluations == kSearchSteps) return kInfinity;
     hi += step;
   }
-  for (int n = 0; n < kSearchSteps; ++n) {
+  // Probabilities near 0 or 1 are met relative to their distance from it
+  // (an absolute tolerance would take any x below the quantile for p near
+  // 0), and quantiles far below the bracket's width after the usual
+  // halvings are halved on until the bracket is as narrow as its numbers.
+  const double tolerance = kTolerance * std::min({1.0, p, 1 - p});
+  for (int n = 0; n < kSearchSteps || (n < kLongestHalving && hi - lo > kNarrowest * hi); ++n) {
     const double mid = (lo + hi) / 2;
     const double v = IncompleteGammaP(a, mid);
-    if (std::fabs(v - p) <= kTolerance) return mid;
+    if (std::fabs(v - p) <= tolerance) return mid;
     if (v < p)
       lo = mid;
     else

@@ -1,6 +1,12 @@
 /*
 ** annuity_math.cpp - the annuity formulas. Throughout x = 1 + rate and
 ** k = x when payments fall at the start of each period, else 1.
+**
+** For a rate above -1 the payment and its parts are written with ratios of
+** growth, (x^hi - x^lo) / (x^n - 1), taken from ln x through exp and expm1 so
+** that no power beyond the horizon is formed: the textbook forms subtract
+** nearly equal powers once x^n passes about 1e8 and lose every digit, and
+** overflow to NaN past about 1e308. Rates of -1 and below keep the powers.
 */
 #include "plugins/pecuvel/annuity_math.h"
 
@@ -18,18 +24,46 @@ constexpr double kRestartExponent = 1.3;
 
 double StartFactor(double x, bool atStart) { return atStart ? x : 1.0; }
 
+/* A rate the growth ratios serve: above -1 and not 0. */
+bool GrowthRate(double rate) { return rate > -1 && rate != 0; }
+
+/* (x^hi - x^lo) / (x^periods - 1) with lnX = ln x, formed from powers no
+** larger than x^(hi - periods) or x^lo. */
+double GrowthSpan(double lnX, double lo, double hi, double periods) {
+  if (lnX > 0) return std::exp((hi - periods) * lnX) * std::expm1(-(hi - lo) * lnX) / std::expm1(-periods * lnX);
+  return std::exp(lo * lnX) * std::expm1((hi - lo) * lnX) / std::expm1(periods * lnX);
+}
+
 /* The interest paid over periods s..e once both are shifted and clamped,
-** with P the payment at a non-zero rate. */
-double InterestOverPeriods(double rate, double pv, double s, double e, double payment, bool atStart) {
+** with P the payment at a non-zero rate: pv times the growth from s - 1 to
+** e over the whole horizon, plus the payments. */
+double InterestOverPeriods(double rate, double periods, double pv, double s, double e, double payment,
+                           bool atStart) {
+  if (GrowthRate(rate)) return pv * GrowthSpan(std::log1p(rate), s - 1, e, periods) + (e - s + 1) * payment;
   const double x = 1 + rate;
   const double k = StartFactor(x, atStart);
   return (std::pow(x, e) - std::pow(x, s - 1)) * (-pv - k * payment / rate) + (e - s + 1) * payment;
+}
+
+/* The interest part of payment number per with payments at the end of each
+** period: the rate times the balance after per - 1 periods. */
+double InterestAtEnd(double rate, double per, double periods, double pv, double fv) {
+  const double lnX = std::log1p(rate);
+  return -rate * (pv * GrowthSpan(lnX, per - 1, periods, periods) - fv * GrowthSpan(lnX, 0, per - 1, periods));
 }
 
 }  // namespace
 
 double AnnuityPayment(double rate, double periods, double pv, double fv, bool atStart) {
   if (rate == 0) return -(pv + fv) / periods;
+  if (GrowthRate(rate)) {
+    const double lnA = periods * std::log1p(rate);
+    const double k = StartFactor(1 + rate, atStart);
+    // Growing, (pv x^n + fv) / (x^n - 1) = pv + (pv + fv) / (x^n - 1), with
+    // no power beyond the horizon; shrinking, x^n itself is small.
+    if (lnA > 0) return -rate * (pv + (pv + fv) / std::expm1(lnA)) / k;
+    return -rate * (pv * std::exp(lnA) + fv) / (std::expm1(lnA) * k);
+  }
   const double x = 1 + rate;
   const double a = std::pow(x, periods);
   return (pv * a + fv) * rate / ((1 - a) * StartFactor(x, atStart));
@@ -66,6 +100,8 @@ double InterestPart(double rate, double per, double periods, double pv, double f
   // With payments at the start the first one carries no interest.
   const double t01 = atStart ? 1 : 0;
   if (per < 1 + t01 || per >= periods + 1 || rate == 0) return 0;
+  // With payments at the start every amount is one period's discount less.
+  if (GrowthRate(rate)) return InterestAtEnd(rate, per, periods, pv, fv) / StartFactor(1 + rate, atStart);
   const double x = 1 + rate;
   const double a = std::pow(x, periods);
   const double grown = std::pow(x, per - 1);
@@ -80,6 +116,11 @@ double InterestPart(double rate, double per, double periods, double pv, double f
 double PrincipalPart(double rate, double per, double periods, double pv, double fv, bool atStart) {
   if (per < 1 || per >= periods + 1) return 0;
   if (rate == 0) return (-1 / periods) * (pv + fv);
+  if (GrowthRate(rate)) {
+    if (atStart && per < 2) return AnnuityPayment(rate, periods, pv, fv, true);
+    const double atEnd = -(pv + fv) * GrowthSpan(std::log1p(rate), per - 1, per, periods);
+    return atEnd / StartFactor(1 + rate, atStart);
+  }
   const double x = 1 + rate;
   const double a = std::pow(x, periods);
   const double grown = std::pow(x, per - 1);
@@ -106,7 +147,7 @@ double CumulativeInterest(double rate, double periods, double pv, double s, doub
     e -= 1;
   }
   const double payment = AnnuityPayment(rate, periods, pv, 0, atStart);
-  return InterestOverPeriods(rate, pv, s, e, payment, atStart);
+  return InterestOverPeriods(rate, periods, pv, s, e, payment, atStart);
 }
 
 /* The payments are counted on copies clamped to 1..periods; the interest
@@ -128,8 +169,13 @@ double CumulativePrincipal(double rate, double periods, double pv, double s, dou
   const double payment = rate == 0 ? -pv / periods : AnnuityPayment(rate, periods, pv, 0, atStart);
   const double count = lastPaid - firstPaid + 1;
   const double paid = count < 0 ? 0 : count * payment;
-  const double interest = rate == 0 || e < t01 ? 0 : InterestOverPeriods(rate, pv, s, e, payment, atStart);
-  return paid - interest;
+  if (rate == 0 || e < t01) return paid;
+  if (GrowthRate(rate)) {
+    // The payments the interest counts cancel against those paid first.
+    const double counted = (count < 0 ? 0 : count) - (e - s + 1);
+    return counted * payment - pv * GrowthSpan(std::log1p(rate), s - 1, e, periods);
+  }
+  return paid - InterestOverPeriods(rate, periods, pv, s, e, payment, atStart);
 }
 
 double PeriodCount(double rate, double pmt, double pv, double fv, bool atStart) {

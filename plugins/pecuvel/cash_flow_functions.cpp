@@ -9,6 +9,7 @@
 ** asks the host for an abort at every 1024th element and then gives up,
 ** and the searches end with an Empty result.
 */
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -40,6 +41,11 @@ class FlowSum : public DiscountedSum {
   double Slope(double x) override { return Terms(x, 1); }
   double Curvature(double x) override { return Terms(x, 2); }
   bool Aborted() override { return PluginHost()->IsAborted() != 0; }
+  double Scale() override {
+    double largest = 0;
+    for (int32_t k = 1; k <= size_; ++k) largest = std::max(largest, std::fabs(Element(values_, k)));
+    return largest;
+  }
 
  protected:
   FlowSum(const ArrayRef &values, bool zeroAtOrigin)

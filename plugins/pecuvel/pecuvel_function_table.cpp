@@ -52,7 +52,9 @@ const FinancialFunction functionTable[kFunctionCount] = {
      "Internal rate of return of the cash flows Values along index I, one per period in the order of I: the "
      "interest rate per period at which their net present value is 0. Guess (default 10%) is where the search "
      "starts. Money received is positive and money paid out negative, so the flows must hold at least one of "
-     "each."},
+     "each. Where the search from the guess finds no rate, the rates from the guess down to -100% and then "
+     "those above it are scanned for one, so a negative rate of return is found too. The search stops where the "
+     "net present value is within 1e-6 of 0, or within 1e-6 of the largest flow where that is smaller than 1."},
     {kNames[5], "(Rate,Pmt,Pv : numeric atomic ; Fv,Type : optional numeric atomic)", NPerFunction,
      "Number of periods needed to pay off a present value Pv, or to reach the future value Fv (default 0), with "
      "equal payments Pmt at interest Rate per period. Type is 0 (the default) for payments at the end of each "
@@ -89,7 +91,10 @@ const FinancialFunction functionTable[kFunctionCount] = {
      "Annual internal rate of return of the cash flows Values made on the given dates, both along index I: the "
      "rate at which their net present value, discounted by the days from the first date over 365, is 0. guess "
      "(default 10%) is where the search starts. Money received is positive and money paid out negative, so the "
-     "flows must hold at least one of each."},
+     "flows must hold at least one of each. Where the search from the guess finds no rate, the rates from the "
+     "guess down to -100% and then those above it are scanned for one, so a negative rate of return is found "
+     "too. The search stops where the net present value is within 1e-6 of 0, or within 1e-6 of the largest "
+     "flow where that is smaller than 1."},
     {kNames[12], "(Rate : numeric atomic ; Values : numeric ArrayType[I] ; Dates : ArrayType[I] ; I : IndexType)",
      XNpvFunction,
      "Net present value at the annual interest Rate of the cash flows Values made on the given Dates, both along "

@@ -5,6 +5,7 @@
 */
 #include "plugins/pecuvel/return_rate_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -28,13 +29,13 @@ constexpr double NaN() { return std::numeric_limits<double>::quiet_NaN(); }
 /* Bisects between the point where the sum is positive and the one where it
 ** is not. After the last halving the midpoint stands, whatever the sum is
 ** there: the interval is then far below any rounding that matters. */
-std::optional<double> Bisect(DiscountedSum &sum, double positive, double other) {
+std::optional<double> Bisect(DiscountedSum &sum, double positive, double other, double tolerance) {
   double x = positive;
   for (int i = 0; i < kHalvings; ++i) {
     x = (positive + other) / 2;
     const double f = sum.Sum(x);
     if (sum.Aborted()) return std::nullopt;
-    if (std::fabs(f) <= kTolerance) return x - 1;
+    if (std::fabs(f) <= tolerance) return x - 1;
     (f > 0 ? positive : other) = x;
   }
   return x - 1;
@@ -62,7 +63,7 @@ double NextPoint(double x, double f, double f1, double f2, double x0, double &re
   return next;
 }
 
-std::optional<double> MainSearch(DiscountedSum &sum, double x0) {
+std::optional<double> MainSearch(DiscountedSum &sum, double x0, double tolerance) {
   double x = x0;
   double restart = kRestartStep;
   bool wasPositive = false;
@@ -74,8 +75,8 @@ std::optional<double> MainSearch(DiscountedSum &sum, double x0) {
     if (!(x > 0)) return NaN();
     const double f = sum.Sum(x);
     if (sum.Aborted()) return std::nullopt;
-    if (std::fabs(f) <= kTolerance) return x - 1;
-    if (i > 0 && (f > 0) != wasPositive) return wasPositive ? Bisect(sum, previous, x) : Bisect(sum, x, previous);
+    if (std::fabs(f) <= tolerance) return x - 1;
+    if (i > 0 && (f > 0) != wasPositive) return wasPositive ? Bisect(sum, previous, x, tolerance) : Bisect(sum, x, previous, tolerance);
     wasPositive = f > 0;
     previous = x;
     const double f1 = sum.Slope(x);
@@ -102,7 +103,7 @@ std::optional<double> MainSearch(DiscountedSum &sum, double x0) {
 ** towards -1) or doubling (rates above the guess), until the sum's sign
 ** differs from its sign at the point before. A sum that is no number (huge
 ** flows of both signs overflowing) has no sign, and the scan stops there. */
-std::optional<double> Scan(DiscountedSum &sum, double x0, int direction) {
+std::optional<double> Scan(DiscountedSum &sum, double x0, int direction, double tolerance) {
   double previous = x0;
   const double f0 = sum.Sum(previous);
   if (sum.Aborted()) return std::nullopt;
@@ -113,7 +114,7 @@ std::optional<double> Scan(DiscountedSum &sum, double x0, int direction) {
     const double f = sum.Sum(x);
     if (sum.Aborted()) return std::nullopt;
     if (std::isnan(f)) return NaN();
-    if ((f > 0) != wasPositive) return wasPositive ? Bisect(sum, previous, x) : Bisect(sum, x, previous);
+    if ((f > 0) != wasPositive) return wasPositive ? Bisect(sum, previous, x, tolerance) : Bisect(sum, x, previous, tolerance);
     previous = x;
   }
   return NaN();
@@ -122,12 +123,14 @@ std::optional<double> Scan(DiscountedSum &sum, double x0, int direction) {
 }  // namespace
 
 std::optional<double> SearchReturnRate(DiscountedSum &sum, double x0) {
-  const std::optional<double> found = MainSearch(sum, x0);
+  // Flows below 1 in size would meet a fixed tolerance far from their root.
+  const double tolerance = kTolerance * std::min(1.0, sum.Scale());
+  const std::optional<double> found = MainSearch(sum, x0, tolerance);
   if (!found || !std::isnan(*found)) return found;
   if (!(x0 > 0)) return NaN();
-  const std::optional<double> below = Scan(sum, x0, -1);
+  const std::optional<double> below = Scan(sum, x0, -1, tolerance);
   if (!below || !std::isnan(*below)) return below;
-  return Scan(sum, x0, 1);
+  return Scan(sum, x0, 1, tolerance);
 }
 
 }  // namespace vosk::pecuvel

@@ -18,9 +18,12 @@ class DiscountedSum {
   virtual double Slope(double x) = 0;
   virtual double Curvature(double x) = 0;
   virtual bool Aborted() = 0;
+  /* The largest flow's magnitude. */
+  virtual double Scale() = 0;
 };
 
-/* The rate (x - 1) where the sum is within 1e-6 of zero, searched from x0;
+/* The rate (x - 1) where the sum is within 1e-6 of zero, or within 1e-6 of
+** the largest flow's magnitude where that is below 1, searched from x0;
 ** NaN when none is found; no value when an abort stopped the search.
 **
 ** The main search never tries a rate below zero from a non-negative

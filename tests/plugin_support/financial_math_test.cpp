@@ -4,6 +4,7 @@
 // bisection of the discounted sum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -149,6 +150,11 @@ class Flows : public DiscountedSum {
   double Slope(double x) override { return Each(x, 1); }
   double Curvature(double x) override { return Each(x, 2); }
   bool Aborted() override { return left_ == 0; }
+  double Scale() override {
+    double largest = 0;
+    for (double v : values_) largest = std::max(largest, std::fabs(v));
+    return largest;
+  }
 
  private:
   double Each(double x, int order) {

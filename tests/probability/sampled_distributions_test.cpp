@@ -291,8 +291,9 @@ TEST_F(SampledDistributions, ParameterMessagesAndTheirResults) {
     ClearErrorState();
   }
 
-  // A table too large for memory is out of memory, not a crash.
-  EXPECT_EQ(Call(100, Tuple({5e11, 5e11, 1e12}), false).kind, kEmpty);
+  // A size far beyond a table of every count answers from the counts around
+  // the mode: the median of a symmetric distribution is its centre.
+  EXPECT_EQ(NumberIn(Call(100, Tuple({5e11, 5e11, 1e12}), false)), 2.5e11);
   ResetAllErrors();
 
   // Warnings that let the evaluation go on: math messages 6 and 4.
