@@ -344,6 +344,7 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
     SetPendingModuleFileRecord(outer != nullptr && outer->object == 0 ? outer : nullptr);
   };
   try {
+    ModelFileReadScope reading;
     ReadScriptFile(kReadCommandId, spec);
   } catch (...) {
     restore();
