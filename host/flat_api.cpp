@@ -609,7 +609,11 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
     // command as if that were at fault.
     HostInputLine input(value);
     SetObjectAttribute(&object, n, TexFromCString(value));
-    return CommonResult();
+    // Answered as the attribute statement is: a check that reported (a
+    // constant's definition naming a variable, say) counts, also when its
+    // question then cleared the error, as it will when the saved model is
+    // read again.
+    return MergedResult();
   });
 }
 
