@@ -407,13 +407,19 @@ TEST_F(QVEngineTest, AFileThatOpensNoModelGivesTheEnginesCodeNotNotFound) {
       {home_.WriteFile("empty.qel", "").string(), 4},
       {home_.WriteFile("cut.xml", "<?xml version=\"1.0\"?>\n<qorx><model name=\"x\"><variable").string(), 5},
       {(home_.path() / "folder.qel").string(), 4},
+      {home_.WriteFile("cut_header.qel", "{ Written by ann from model M on Mon Dec").string(), 4},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(Open(c.path), "");
     EXPECT_EQ(Code(), c.code);
     EXPECT_NE(ErrorText(), "Module/Model/Script could not be found");
+    // The output says why.
+    EXPECT_NE(Output(), "");
   }
+  Open((home_.path() / "cut_header.qel").string());
+  const std::string reason = Output();
+  EXPECT_NE(reason.find(Catalogue(kNoModelCreated)), std::string::npos) << reason;
 }
 
 // Closing a model puts back the settings it changed, through the C API and

@@ -58,4 +58,17 @@ check "a save with nothing changed succeeds" "0" "$?"
 check "and writes the model's file" "yes" "$(grep -q 'Writing .*m\.qel' out && echo yes)"
 check "the model keeps the edit" "12" "$(reopened_sum)"
 
+# Save alone, for a model opened from a file that holds modules, writes a
+# file named after the model in the model's folder (the current folder
+# follows the model), and leaves the model's own files alone.
+fresh_model
+mkdir -p elsewhere
+cp m.qel m.before
+printf 'Save\n' > save.vsk
+(cd elsewhere && "$run" -q -m ../m.qel ../save.vsk > ../out 2> ../err < /dev/null)
+check "Save alone succeeds" "0" "$?"
+check "it writes a file named after the model beside it" "yes" "$([ -f M ] && echo yes || echo no)"
+check "nothing in the folder vosk-run ran in" "" "$(ls elsewhere)"
+check "the model's own file is as it was" "same" "$(cmp -s m.qel m.before && echo same)"
+
 finish_checks
