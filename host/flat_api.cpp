@@ -100,17 +100,6 @@ bool MergedResult() {
   return !failed && !IsAbortFlagSet();
 }
 
-// Whether the call failed only by the classes given: the others it
-// recorded include no aborting one, and it was not stopped quietly.
-bool OnlyClassesFailing(uint16_t classes) {
-  const uint16_t others = static_cast<uint16_t>(HostCallClasses() & ~classes);
-  for (int n = 0; n < kMessageClassCount; ++n) {
-    const MessageClass c = static_cast<MessageClass>(n);
-    if ((ClassAborts(c) || c == MessageClass::QuietAbort) && (others & ClassBit(c)) != 0) return false;
-  }
-  return classes != 0;
-}
-
 void ReportNamed(const char *lead, const char *name, MessageClass c) {
   std::string text = lead;
   if (name != nullptr) text += name;
@@ -420,9 +409,16 @@ bool QuorvelEngine_OpenModel(void *handle, const char *filePath) {
       ReportMissingFile(filePath);
       return false;
     }
-    OpenModel(spec);
-    const uint16_t definitionFaults = TakeReadDefinitionFaults();
-    bool result = MergedResult();
+    try {
+      OpenModel(spec);
+    } catch (...) {
+      // A false answer leaves no model open: the host would find one it
+      // was told did not open standing in the way of its next.
+      if (OpenModelId() != 0) CloseModel();
+      throw;
+    }
+    (void)TakeReadDefinitionFaults();
+    (void)MergedResult();
     if (OpenModelId() == 0) {
       // The model reader said so in the output; the host sees it as a
       // command error.
@@ -430,10 +426,11 @@ bool QuorvelEngine_OpenModel(void *handle, const char *filePath) {
       EngineErrorState().abortFlag = true;
       return false;
     }
-    // Faults of the model's own definitions leave it open, each object
-    // waiting for a text that reads: the call answers that the model is
-    // open, and its error code tells of the faults.
-    return result || OnlyClassesFailing(definitionFaults);
+    // A model that is open is what the host asked for, whatever its file
+    // held that did not read (a line that does not scan, a definition
+    // that fails, each waiting until it is used): the call answers true,
+    // and its error code tells the worst of what was read.
+    return true;
   });
 }
 
@@ -448,10 +445,11 @@ bool QuorvelEngine_AddModule(void *handle, const char *filePath, uint8_t hostFla
       return false;
     }
     ObjectId module = hostFlag == 0 ? AddModuleFile(spec) : AddModuleForHost(spec);
-    const uint16_t definitionFaults = TakeReadDefinitionFaults();
-    bool result = MergedResult();
-    // As for a model: a module whose definitions fail is added all the same.
-    return module != 0 && (result || OnlyClassesFailing(definitionFaults));
+    (void)TakeReadDefinitionFaults();
+    (void)MergedResult();
+    // As for a model: a module that is added answers true, its error code
+    // telling the worst of what its file held.
+    return module != 0 && ObjectExists(module);
   });
 }
 
@@ -611,7 +609,11 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
     // command as if that were at fault.
     HostInputLine input(value);
     SetObjectAttribute(&object, n, TexFromCString(value));
-    return CommonResult();
+    // Answered as the attribute statement is: a check that reported (a
+    // constant's definition naming a variable, say) counts, also when its
+    // question then cleared the error, as it will when the saved model is
+    // read again.
+    return MergedResult();
   });
 }
 

@@ -286,7 +286,11 @@ void OpenModel(const FileSpec &given) {
   AddModuleFile(spec);
   bool opened = false;
   if (HasErrorClass(MessageClass::ResourceError)) {
+    // The reset lets the close below run; what the read reported (the
+    // limit or the memory it ran out of) stays the call's to tell.
+    const uint16_t reported = HostCallClasses();
     ResetAllErrors();
+    RestoreHostCallClasses(reported);
     OnUserMessage();
     WriteCatalogueLine(kModelOutOfMemory);
     if (openModel != 0) CloseModel();

@@ -11,6 +11,7 @@
 #include "language/parameter_declarations.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int32_t kDefinitionAttribute = 4;
 constexpr int32_t kParametersAttribute = 7;
-constexpr int32_t kParameterNamesAttribute = 53;
 
 /* A line for the user that is no reported message: written only while no
 ** abort is pending and confirmations are enabled. */
@@ -59,7 +59,7 @@ void InstallDefinition(ObjectId function, const Tex &declaration) {
   Value array;
   array.SetArray(list.AsArray());
   SetAttribute(function, kParametersAttribute, array);
-  SetAttribute(function, kParameterNamesAttribute, TextValue(list.DeclarationText()));
+  SetDerivedParameterNames(function, list.DeclarationText());
   SetParameterCount(function, static_cast<int16_t>(list.Count()));
   for (int32_t i = 1; i <= list.Count(); ++i) {
     const Value &decl = list.Parameter(i);

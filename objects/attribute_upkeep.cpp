@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "objects/attribute_numbers.h"
@@ -23,6 +24,7 @@
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/object_moves.h"
 #include "objects/object_store_services.h"
 #include "objects/object_value.h"
 #include "objects/record_accessors.h"
@@ -202,6 +204,10 @@ bool DefinitionHasItsType(ObjectId id, const Value &v) {
     case kClassConstant: {
       const OidList inputs = AttributeOidList(id, kAttrInputs);
       if (inputs.IsEmpty() || FindFirstObjectInList(inputs, IsNonConstantInput, nullptr, nullptr) == 0) return true;
+      // An input whose value could not be computed has said why: the type
+      // is unknown, not wrong. The failure stands, so that nothing goes on
+      // with a value the input never had.
+      if (IsAborted()) return true;
       ReportExpectedType(id, 0, 'E');
       return false;
     }
@@ -313,6 +319,39 @@ void ParameterTextUpkeep(ObjectId id, const Value &v) {
   ForEachObjectInList(AttributeOidList(id, kAttrOtherDependants), ReparseDependentDefinition, nullptr);
 }
 
+bool gWritingDerivedNames = false;
+
+/* The text without one pair of quotes (single or double) around it whole. */
+Tex WithoutEnclosingQuotes(const Tex &text) {
+  std::string_view view = text.View();
+  while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
+  while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
+  if (view.size() >= 2 && (view.front() == '\'' || view.front() == '"') && view.back() == view.front())
+    view = view.substr(1, view.size() - 2);
+  return TexFromChars(view.data(), static_cast<int32_t>(view.size()));
+}
+
+/* A user's write of a function's parameter names is a new declaration:
+** it goes to the declaration text (attribute 8), whose upkeep installs
+** the function and all that call it again, so that the names read back
+** are the ones in force. The names the installation derives, and those a
+** model file holds beside its declaration, are no such write. A quoted
+** text (an attribute statement keeps the line as typed) is the names it
+** quotes. */
+void ParameterNamesUpkeep(ObjectId id, const Value &v) {
+  if (gWritingDerivedNames || ReadingModelFile() || ObjectClass(id) != kClassUserFunction || v.kind != kText)
+    return;
+  const Tex given = TexOfValue(v);
+  const Tex names = WithoutEnclosingQuotes(given);
+  if (names.IsEmpty()) return;
+  if (!(names.View() == given.View())) SetDerivedParameterNames(id, names);
+  // The declaration keeps its parentheses, as the function statement
+  // gives it and a model file writes it after the function's name.
+  std::string declaration(names.View());
+  if (declaration.front() != '(') declaration = "(" + declaration + ")";
+  SetTextAttribute(id, kAttrParameterText, TexFromChars(declaration.data(), static_cast<int32_t>(declaration.size())));
+}
+
 void CheckTextUpkeep(ObjectId id, const Value &v) {
   ReparseCheck(id);
   AfterAttributeChange(id, kAttrDefinitionText, v);
@@ -351,6 +390,7 @@ enum class Upkeep : uint8_t {
   kMidResult,
   kProbResult,
   kParameterText,
+  kParameterNames,
   kCheckText,
   kStoredResultText,
   kModuleRelation,
@@ -367,6 +407,7 @@ constexpr UpkeepEntry kUpkeepTable[] = {
     {kAttrProbResult, Upkeep::kProbResult},
     {kAttrDefinition, Upkeep::kInstalledDefinition},
     {kAttrParameterText, Upkeep::kParameterText},
+    {kAttrParameterNames, Upkeep::kParameterNames},
     {kAttrDefinitionText, Upkeep::kDefinitionText},
     {kAttrRecursive, Upkeep::kDefinitionText},
     {kAttrCheckText, Upkeep::kCheckText},
@@ -444,12 +485,20 @@ void AfterAttributeChange(ObjectId id, int32_t n, const Value &value) {
     case Upkeep::kMidResult: MidResultUpkeep(id, v); break;
     case Upkeep::kProbResult: ProbResultUpkeep(id, v); break;
     case Upkeep::kParameterText: ParameterTextUpkeep(id, v); break;
+    case Upkeep::kParameterNames: ParameterNamesUpkeep(id, v); break;
     case Upkeep::kCheckText: CheckTextUpkeep(id, v); break;
     case Upkeep::kStoredResultText: StoredResultTextUpkeep(id, n); break;
     case Upkeep::kModuleRelation: ModuleRelationUpkeep(id); break;
     case Upkeep::kDiscretenessText: DiscretenessTextUpkeep(id, v); break;
     case Upkeep::kNone: break;
   }
+}
+
+void SetDerivedParameterNames(ObjectId function, const Tex &names) {
+  const bool outer = gWritingDerivedNames;
+  gWritingDerivedNames = true;
+  SetAttribute(function, kAttrParameterNames, TextValue(names));
+  gWritingDerivedNames = outer;
 }
 
 void RecordDefinitionText(ObjectId id, const Tex &text) {

@@ -43,6 +43,10 @@ void ForgetSampleFindings(ObjectId id);
 ** run, such as the last expression typed as input. */
 void RecordDefinitionText(ObjectId id, const Tex &text);
 
+/* Stores the parameter names an installed declaration gives the function
+** (attribute 53): derived, so not taken for a new declaration. */
+void SetDerivedParameterNames(ObjectId function, const Tex &names);
+
 /* Set by the built-in ERROR while a check is evaluated. */
 bool CheckMessageReported();
 void SetCheckMessageReported(bool on);

@@ -56,6 +56,7 @@ constexpr int32_t kAttrCreated = 22;
 IdSet288 gTracked{};
 bool gForceWrite = false;
 bool gTrackAllChanges = false;
+int32_t gModelFileReads = 0;
 
 template <size_t N>
 bool Listed(int32_t n, const int32_t (&list)[N]) {
@@ -307,8 +308,10 @@ void MarkAttributeChanged(ObjectId x, int32_t n) {
   /* The attribute first: a result (stored at every step of a series) is
   ** never tracked, and the test costs less than the three below. */
   if (!IsTrackedAttribute(n)) return;
-  const bool recording = gTrackAllChanges || (seam::IsInteractive() && seam::QuietMode() != 1) ||
-                         IsChannelOpen(kSecondCommandInputChannel);
+  // A statement records its change whatever its input came from: typed, a
+  // host's command text or a script file. Only a model or module file read
+  // into the model sets what its own file already holds.
+  const bool recording = gTrackAllChanges || (gModelFileReads == 0 && seam::QuietMode() != 1);
   if (!recording) return;
   const ObjectId holder = FileHolderOf(x);
   if (holder != x) {
@@ -318,6 +321,10 @@ void MarkAttributeChanged(ObjectId x, int32_t n) {
   if (!Listed(n, kHolderOwnAttributes)) NoteChange(x);
   if (Listed(n, kParentFileAttributes)) NoteChange(FileHolderOf(ParentModule(x)));
 }
+
+ModelFileReadScope::ModelFileReadScope() { ++gModelFileReads; }
+ModelFileReadScope::~ModelFileReadScope() { --gModelFileReads; }
+bool ReadingModelFile() { return gModelFileReads > 0; }
 
 bool IsTrackedAttribute(int32_t n) { return n >= 0 && n < IdSet288::kMembers && gTracked.Contains(n); }
 void SetTrackAllChanges(bool on) { gTrackAllChanges = on; }

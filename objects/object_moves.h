@@ -46,8 +46,22 @@ void NewModuleStatement(ObjectId module);
 void SetUserAndTimeAttributes(ObjectId object, int32_t nameAttribute, int32_t timeAttribute, const PStr255 &name);
 Tex CurrentDateTimeTex();
 
-/* Records that the attribute changed, for the file that holds the object. */
+/* Records that the attribute changed, for the file that holds the object:
+** whatever the input (typed, a host's command text, a script file), except
+** while a model or module file is read into the model, or under QuietMode 1
+** (the engine's own upkeep). */
 void MarkAttributeChanged(ObjectId object, int32_t attribute);
+/* Held while a model or module file is read into the model (open, add,
+** include): what the file sets is what the file holds, so it changes
+** nothing that a save must write. Reads nest. */
+class ModelFileReadScope {
+ public:
+  ModelFileReadScope();
+  ~ModelFileReadScope();
+  ModelFileReadScope(const ModelFileReadScope &) = delete;
+  ModelFileReadScope &operator=(const ModelFileReadScope &) = delete;
+};
+bool ReadingModelFile();
 bool IsTrackedAttribute(int32_t attribute);
 void SetTrackAllChanges(bool on);
 void SetForceWrite(bool on);

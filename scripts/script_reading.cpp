@@ -389,7 +389,9 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
     pendingModule = outer;
     SetPendingModuleFileRecord(outer != nullptr && outer->object == 0 ? outer : nullptr);
   };
+  const uint32_t quits = QuitCount();
   try {
+    ModelFileReadScope reading;
     ReadScriptFile(kReadCommandId, spec);
   } catch (...) {
     restore();
@@ -397,7 +399,8 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
   }
   restore();
   ObjectId module = record.object;
-  WarnWhenLeftOpen(module, spec);
+  // A file that quit was not cut short: its Quit ended the reading.
+  if (QuitCount() == quits) WarnWhenLeftOpen(module, spec);
   // A linked module whose file does not name it (no Fileinfo line or
   // element) is kept in the file it came from, in that file's format:
   // without a record no save of the model could write it.

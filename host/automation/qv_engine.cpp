@@ -459,7 +459,15 @@ com::HRESULT QVEngine::OpenModel(com::BSTR *pathArgument, com::BSTR *result) {
     // open succeeded, with the read error captured in the output text.
     const bool opened = r || (!heldBefore && OpenModelId() != 0);
     if (!opened) {
-      if (s.photoFlag != 0) AppendLogEntry();
+      // The output says why: the report captured as it was written, or,
+      // where the open reported nothing (a file that gave no model, such
+      // as one cut inside its header comment), all the engine wrote.
+      if (s.openOutputCaptured) {
+        s.openOutputCaptured = false;
+        if (s.photoFlag != 0) AppendLogEntry();
+      } else {
+        CaptureEngineOutput(false);
+      }
       // The file is there (a missing one was told above): what the engine
       // found wrong with it is the code, never "could not be found". Its
       // codes and the automation's agree from 2 to 10; an open that

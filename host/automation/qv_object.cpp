@@ -332,16 +332,24 @@ com::HRESULT QVObject::SetAttribute(com::BSTR *attName, com::VARIANT *attValue, 
       return com::S_OK;
     }
     const Tex value = BstrToTex(text.bstrVal);
+    BeginHostCall();
     if (m == kAttrIdentifier && value.IsEmpty())
       RefuseEmptyHostName();
     else
       SetObjectAttribute(&objectId_, m, value);
     const bool aborted = IsAborted();
+    // A check that reported and then asked (a constant's definition naming
+    // a variable) fails the member as it fails the attribute statement,
+    // though its question cleared the error: the code tells the class.
+    KeepErrorClasses();
+    const bool reported = !aborted && HostCallHadAbortingClass();
+    if (reported) EngineErrorState().classBits |= HostCallClasses();
     CaptureMemberOutput(aborted);
     if (aborted) {
       if (state.errorCode == 0) state.errorCode = kAutoNoAttributeToSet;
       return com::S_OK;
     }
+    if (reported) return com::S_OK;
     *result = 1;
     return com::S_OK;
   });

@@ -10,9 +10,11 @@
 ** true once it found the object, whatever the renaming then reported (a
 ** name in use, an invalid name): read QuorvelEngine_GetError after it,
 ** and QuorvelEngine_OpenModel and QuorvelEngine_AddModule, which answer
-** true once the model is open or the module added although definitions the
-** file holds failed to install (each is reported, and the error code says
-** so; they wait until they are used).
+** true once the model is open or the module added, although lines of the
+** file did not read or definitions it holds failed to install (each is
+** reported, and the error code gives the worst of them; a definition waits
+** until it is used). A false answer of QuorvelEngine_OpenModel leaves no
+** model open.
 ** QuorvelEngine_ReadFile fails when a statement of the file or a definition
 ** it gave reported an error, also when the reading went on after it; a
 ** definition left failing by an earlier call and reported again does not

@@ -3,6 +3,7 @@
 // refused when it is made, not lost when the model is read back.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "support/host_api_fixture.h"
@@ -86,6 +87,24 @@ TEST_F(ObjectLimitTest, AModelAtTheLimitSavesAndReopensWhole) {
   ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, again.c_str())) << Drain();
   Drain();
   EXPECT_EQ(Count(ReadWhole(again), "\r\nVariable V"), made);
+}
+
+// A model file holding more objects than the table takes is refused with the
+// code of the same limit reached by statements, and leaves no model open.
+TEST_F(ObjectLimitTest, AFileBeyondTheLimitIsAResourceError) {
+  ShipHome();
+  const std::string path = (home_.path() / "beyond.qel").string();
+  {
+    std::string text = "Model Beyond\r\n\r\n";
+    for (int n = 0; n < 16000; ++n) text.append("Variable V").append(std::to_string(n)).append("\r\nDefinition: 1\r\n\r\n");
+    text.append("Close Beyond\r\n");
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ASSERT_TRUE(Start());
+  EXPECT_FALSE(QuorvelEngine_OpenModel(handle_, path.c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 8);
+  EXPECT_NE(Drain().find("The maximum number of objects allowed in Vosk has been exceeded."), std::string::npos);
+  EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "After")) << Drain();
 }
 
 }  // namespace

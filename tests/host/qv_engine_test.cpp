@@ -407,13 +407,50 @@ TEST_F(QVEngineTest, AFileThatOpensNoModelGivesTheEnginesCodeNotNotFound) {
       {home_.WriteFile("empty.qel", "").string(), 4},
       {home_.WriteFile("cut.xml", "<?xml version=\"1.0\"?>\n<qorx><model name=\"x\"><variable").string(), 5},
       {(home_.path() / "folder.qel").string(), 4},
+      {home_.WriteFile("cut_header.qel", "{ Written by ann from model M on Mon Dec").string(), 4},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(Open(c.path), "");
     EXPECT_EQ(Code(), c.code);
     EXPECT_NE(ErrorText(), "Module/Model/Script could not be found");
+    // The output says why.
+    EXPECT_NE(Output(), "");
   }
+  Open((home_.path() / "cut_header.qel").string());
+  const std::string reason = Output();
+  EXPECT_NE(reason.find(Catalogue(kNoModelCreated)), std::string::npos) << reason;
+}
+
+// A constant's definition naming a variable fails the member as it fails the
+// attribute statement (the type check reports before its question), and one
+// naming a constant is set.
+TEST_F(QVEngineTest, SetAttributeCountsADefinitionCheckAsTheStatementDoes) {
+  ASSERT_TRUE(NewModel("M"));
+  ASSERT_TRUE(SendText("Variable A\rA := 2\rConstant K\rK := 3\rConstant C\rConstant D\r"));
+  com::QVObject *c = Find("C");
+  com::QVObject *d = Find("D");
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(d, nullptr);
+  BSTR name = BstrFromAnsi("Definition");
+  const struct {
+    com::QVObject *object;
+    const char *definition;
+    VARIANT_BOOL set;
+    int code;
+  } kCases[] = {{c, "A * 5", 0, 6}, {d, "K * 5", 1, 0}};
+  for (const auto &k : kCases) {
+    SCOPED_TRACE(k.definition);
+    VARIANT value = TextArg(k.definition);
+    VARIANT_BOOL set = 2;
+    EXPECT_EQ(k.object->SetAttribute(&name, &value, &set), S_OK);
+    VariantClear(&value);
+    EXPECT_EQ(set, k.set);
+    EXPECT_EQ(Code(), k.code);
+  }
+  SysFreeString(name);
+  c->Release();
+  d->Release();
 }
 
 // Closing a model puts back the settings it changed, through the C API and

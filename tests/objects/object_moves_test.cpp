@@ -245,11 +245,24 @@ TEST_F(ObjectMovesTest, ChangesMarkTheFileThatHoldsTheObject) {
     EXPECT_EQ(gNotes, c.notes);
   }
 
-  // Writes made while a file is read are not recorded.
+  // A statement of a script file records its change as a typed one does;
+  // only a model or module file read into the model records nothing, and
+  // reads nest.
   gNotes.clear();
   doubles_->interactive = false;
   MarkAttributeChanged(x, kAttrDefinitionText);
+  EXPECT_EQ(gNotes, (std::vector<ObjectId>{linked}));
+  gNotes.clear();
+  {
+    ModelFileReadScope outer;
+    {
+      ModelFileReadScope inner;
+    }
+    MarkAttributeChanged(x, kAttrDefinitionText);
+  }
   EXPECT_TRUE(gNotes.empty());
+  MarkAttributeChanged(x, kAttrDefinitionText);
+  EXPECT_EQ(gNotes, (std::vector<ObjectId>{linked}));
 }
 
 }  // namespace

@@ -39,8 +39,10 @@
 ** on standard error; with no terminal reading it gives the default answer
 ** and prints neither question nor answer.
 **
-** A model that reported an error while it opened is not used: vosk-run
-** says so, and that the scripts were not run.
+** A model that did not open is not used: vosk-run says so, and that the
+** scripts were not run. One that opened although its file held faults (a
+** line that does not read, a definition that fails) is used: its reports
+** are shown and count for the exit status.
 **
 ** Exit status: 0 when every call succeeded with at most warnings, 1 when
 ** the engine reported an error class during the run or a file could not be
@@ -759,15 +761,15 @@ int main(int argc, char **argv) {
       fclose(file);
       char resolved[PATH_MAX];
       /* A model that failed to open shows why (its reports), also under
-      ** -q, and no script runs. One that opened with faults in its
-      ** definitions is open: the faults count for the exit status and the
-      ** scripts still run. */
+      ** -q, and no script runs. One that opened with faults in its file
+      ** is open: the faults count for the exit status and the scripts
+      ** still run. */
       Engage(!quiet, NULL);
       char named[PATH_MAX];
       const char *path = EnginePath(Absolute(model, resolved), named, sizeof named);
       opened = path != NULL && QuorvelEngine_OpenModel(engine, path);
       Check(opened, !quiet, NULL);
-      if (!opened) fprintf(stderr, "vosk-run: %s reported errors while opening; the scripts were not run\n", model);
+      if (!opened) fprintf(stderr, "vosk-run: %s did not open; the scripts were not run\n", model);
     }
   } else {
     Engage(!quiet, NULL);

@@ -1,0 +1,127 @@
+// reopened_model_test.cpp - what a session left is what a fresh engine
+// reads back from the saved model: a constant over an input that is gone
+// stays unknown, a definition is checked alike on every road, and a new
+// parameter text is the one in force before and after the reopen.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/host_api_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+using test::HostApiTest;
+
+class ReopenedModelTest : public HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Kept"));
+    Drain();
+  }
+
+  std::string Path(const char *name) { return (home_.path() / name).string(); }
+
+  // Runs the statements; answers their output, and their error code in code.
+  std::string Run(const std::string &statements, int32_t *code = nullptr) {
+    QuorvelEngine_SendCommand(handle_, statements.c_str());
+    if (code != nullptr) *code = QuorvelEngine_GetError(handle_);
+    return Drain();
+  }
+
+  std::string Names(const char *function) {
+    char buffer[256] = {};
+    QuorvelEngine_GetAtt(handle_, function, "Parametertext", buffer, sizeof buffer);
+    Drain();
+    return buffer;
+  }
+
+  // Saves, ends this engine and opens the file in a fresh one; answers the
+  // open's error code.
+  int32_t SaveAndReopen() {
+    const std::string path = Path("kept.qel");
+    EXPECT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+    Drain();
+    EXPECT_TRUE(QuorvelEngine_Terminate(&handle_));
+    EXPECT_TRUE(Start());
+    EXPECT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+    const int32_t code = QuorvelEngine_GetError(handle_);
+    Drain();
+    return code;
+  }
+};
+
+// No digit in an output: no number was made up.
+bool HoldsNoNumber(const std::string &text) { return text.find_first_of("0123456789") == std::string::npos; }
+
+TEST_F(ReopenedModelTest, AConstantOverADeletedInputStaysUnknown) {
+  int32_t code = 0;
+  EXPECT_EQ(Run("Variable B\nB := 2\nVariable A\nA := B * 3\nConstant C\nC := 7\n(C)", &code), "7\r\n");
+  EXPECT_EQ(code, 0);
+  // Given over a variable's input, the constant says so and stays.
+  Run("C := A * 5 + 3");
+  EXPECT_EQ(Run("(C)"), "33\r\n");
+  ASSERT_TRUE(QuorvelEngine_DeleteObject(handle_, "B"));
+  Drain();
+  std::string shown = Run("(C)", &code);
+  EXPECT_EQ(code, 9);
+  EXPECT_TRUE(HoldsNoNumber(shown)) << shown;
+  SaveAndReopen();
+  for (int ask = 1; ask <= 3; ++ask) {
+    SCOPED_TRACE(ask);
+    shown = Run("(C)", &code);
+    EXPECT_EQ(code, 9);
+    EXPECT_TRUE(HoldsNoNumber(shown)) << shown;
+    EXPECT_NE(shown.find("Unknown identifier: B."), std::string::npos) << shown;
+  }
+}
+
+// A constant's definition over a variable is reported alike whether the host
+// sets it or a statement does, and the saved model reopens with no error the
+// setting did not report; one over a constant is sound on every road.
+TEST_F(ReopenedModelTest, ADefinitionIsCheckedAlikeOnEveryRoad) {
+  Run("Variable A\nA := 2\nConstant K\nK := 3\nConstant C\nConstant D\nConstant E");
+  EXPECT_FALSE(QuorvelEngine_SetAtt(handle_, "C", "Definition", "A * 5"));
+  const int32_t hostCode = QuorvelEngine_GetError(handle_);
+  const std::string told = Drain();
+  EXPECT_NE(told.find("Definition of Constant C should be a number"), std::string::npos) << told;
+  int32_t typedCode = 0;
+  Run("D := A * 5", &typedCode);
+  EXPECT_EQ(hostCode, typedCode);
+  EXPECT_EQ(hostCode, 6);
+  EXPECT_TRUE(QuorvelEngine_SetAtt(handle_, "E", "Definition", "K * 5"));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  Drain();
+  EXPECT_EQ(SaveAndReopen(), hostCode);
+  EXPECT_EQ(Run("(E)"), "15\r\n");
+}
+
+TEST_F(ReopenedModelTest, ANewParameterTextIsTheOneInForce) {
+  EXPECT_EQ(Run("Function F(x, y)\nF := x * 10 + y\nVariable V\nV := F(1, 2)\n(V)"), "12\r\n");
+  EXPECT_EQ(Run("(Var Q := 0 Do (Parametertext Of F := 'y, x'))"), "y, x\r\n");
+  EXPECT_EQ(Names("F"), "y,x");
+  const char *const kUses[] = {"(V)", "(F(1, 2))", "Variable W\nW := F(1, 2)\n(W)"};
+  for (const char *use : kUses) EXPECT_EQ(Run(use), "21\r\n") << use;
+  EXPECT_EQ(SaveAndReopen(), 0);
+  EXPECT_EQ(Names("F"), "y,x");
+  for (const char *use : {"(V)", "(F(1, 2))", "(W)"}) EXPECT_EQ(Run(use), "21\r\n") << use;
+
+  // The attribute statement of a script file: the quotes are no part of
+  // the names.
+  const std::string script = Path("names.vsk");
+  std::ofstream(script, std::ios::binary) << "Parametertext Of F := 'x, y'\r\n";
+  EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, script.c_str())) << Drain();
+  Drain();
+  EXPECT_EQ(Names("F"), "x,y");
+  EXPECT_EQ(Run("(V)"), "12\r\n");
+  EXPECT_EQ(SaveAndReopen(), 0);
+  EXPECT_EQ(Names("F"), "x,y");
+  EXPECT_EQ(Run("(F(1, 2))"), "12\r\n");
+}
+
+}  // namespace
+}  // namespace vosk

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# vosk_run_saves_test.sh VOSK_RUN - a script file's edits of a linked module
+# are saved as typed ones are: Save Model writes the module's file, and a
+# save that cannot write it says so and fails the run.
+set -u
+# shellcheck source=shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
+run="$1"
+enter_scratch_folder
+
+# Model M in m.qel links module L kept in l.qel.
+fresh_model() {
+  printf 'Linkmodule L\r\n\r\nVariable B\r\nDefinition: 1\r\n\r\nClose L\r\n' > l.qel
+  printf 'Model M\r\n\r\nInclude 0,Linkmodule L,2,2,0,0,l.qel\r\n\r\nVariable A\r\nDefinition: 10\r\n\r\nClose M\r\n' > m.qel
+}
+
+# The value of (A + B) in the model as saved.
+reopened_sum() {
+  printf '(A + B)\n' | "$run" -q -m m.qel 2>/dev/null
+}
+
+# Each script edits B and saves the model: from a file, and the same lines
+# on standard input.
+for input in file stdin; do
+  fresh_model
+  printf 'B := 3\nUnits B: kg\nSave Model\n' > edit.vsk
+  if [ "$input" = file ]; then
+    "$run" -q -m m.qel edit.vsk > out 2> err < /dev/null
+  else
+    "$run" -q -m m.qel < edit.vsk > out 2> err
+  fi
+  check "$input: the save succeeds" "0" "$?"
+  check "$input: no report" "" "$(cat err)"
+  check "$input: the linked module's file is written" "yes" "$(grep -q 'Writing .*l\.qel' out && echo yes)"
+  check "$input: its units are saved" "yes" "$(grep -q '^Units: kg' l.qel && echo yes)"
+  check "$input: the reopened model holds the edit" "13" "$(reopened_sum)"
+done
+
+# A save of the model's own file alone would leave the edit of L unsaved:
+# the save is refused, says why, and the run fails.
+fresh_model
+printf 'B := 5\nSave Model In m.qel\n' > edit.vsk
+"$run" -q -m m.qel edit.vsk > out 2> err < /dev/null
+check "a save that leaves L's change behind fails the run" "1" "$?"
+check "and says why" "yes" "$(grep -q 'Linkmodule L has changes not saved to its file' err && echo yes)"
+check "the model's file is not written" "no" "$(grep -q 'Writing' out && echo yes || echo no)"
+check "the reopened model is as it was" "11" "$(reopened_sum)"
+
+# A model read from files it names already, saved with nothing changed:
+# Save Model writes the model's file again (its last writer and time), not
+# nothing.
+fresh_model
+printf 'B := 2\nSave Model\n' > edit.vsk
+"$run" -q -m m.qel edit.vsk > /dev/null 2>&1 < /dev/null
+printf 'Save Model\n' > again.vsk
+"$run" -q -m m.qel again.vsk > out 2> err < /dev/null
+check "a save with nothing changed succeeds" "0" "$?"
+check "and writes the model's file" "yes" "$(grep -q 'Writing .*m\.qel' out && echo yes)"
+check "the model keeps the edit" "12" "$(reopened_sum)"
+
+# Save alone, for a model opened from a file that holds modules, writes a
+# file named after the model in the model's folder (the current folder
+# follows the model), and leaves the model's own files alone.
+fresh_model
+mkdir -p elsewhere
+cp m.qel m.before
+printf 'Save\n' > save.vsk
+(cd elsewhere && "$run" -q -m ../m.qel ../save.vsk > ../out 2> ../err < /dev/null)
+check "Save alone succeeds" "0" "$?"
+check "it writes a file named after the model beside it" "yes" "$([ -f M ] && echo yes || echo no)"
+check "nothing in the folder vosk-run ran in" "" "$(ls elsewhere)"
+check "the model's own file is as it was" "same" "$(cmp -s m.qel m.before && echo same)"
+
+finish_checks
