@@ -316,11 +316,13 @@ void ReportWriteFailed(const std::string &path, int error) {
   ReportText(text, MessageClass::EvaluationError);
 }
 
-/* Reports a folder that takes no temporary file: the target is kept. */
+/* Reports a folder that takes no temporary file: the target is kept. The
+** temporary file goes beside the file a link names, so that file's folder
+** is the one that refused. */
 void ReportFolderRefused(const std::string &path, const std::string &osPath, int error) {
   std::string text = LoadMessage(kMessageFolderRefusesTemporary);
   ReplacePlaceholder(text, "%1%", path);
-  ReplacePlaceholder(text, "%2%", FolderOf(osPath));
+  ReplacePlaceholder(text, "%2%", FolderOf(ResolveLinkedPath(osPath)));
   ReplacePlaceholder(text, "%3%", FailureReason(error));
   ReportText(text, MessageClass::EvaluationError);
 }
