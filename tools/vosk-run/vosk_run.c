@@ -32,15 +32,18 @@
 ** file whose bytes are UTF-8) is converted to the engine's set before the
 ** engine sees it, and a character the set cannot hold is named and its
 ** input not run. A byte-order mark at the start of standard input is
-** skipped, as the engine skips one in a file.
+** skipped, as the engine skips one in a file; a NUL byte in standard input
+** is named and left out, and the lines after it run.
 **
 ** Questions: the engine's questions ("Go on reading ..." after an error in
 ** a file) come to vosk-run's prompt hook. On a terminal vosk-run asks them
 ** on standard error; with no terminal reading it gives the default answer
 ** and prints neither question nor answer.
 **
-** A model that reported an error while it opened is not used: vosk-run
-** says so, and that the scripts were not run.
+** A model that could not be read, or reported an error while it opened, is
+** not used: vosk-run says so, and that the scripts were not run. A
+** statement that stopped on a question no one could answer (Save with no
+** file name known, and no terminal) is told on standard error.
 **
 ** Exit status: 0 when every call succeeded with at most warnings, 1 when
 ** the engine reported an error class during the run or a file could not be
@@ -241,9 +244,38 @@ static volatile sig_atomic_t interrupts = 0;
 ** Ctrl-C to stop. */
 static volatile sig_atomic_t inEngine = 0;
 
+/* The copy of a script the engine reads (see ReadScript): a private
+** folder under TMPDIR (else /tmp) and the file in it, each empty when there
+** is none. A signal that ends vosk-run removes them too. */
+static char copyFolder[PATH_MAX] = "";
+static char copyFile[2 * PATH_MAX] = "";
+
+static bool MakeCopyFolder(void) {
+  const char *temporary = getenv("TMPDIR");
+  if (temporary == NULL || temporary[0] != '/') temporary = "/tmp";
+  if (snprintf(copyFolder, sizeof copyFolder, "%s/vosk-run.XXXXXX", temporary) >= (int)sizeof copyFolder) {
+    errno = ENAMETOOLONG;
+    copyFolder[0] = '\0';
+    return false;
+  }
+  if (mkdtemp(copyFolder) == NULL) {
+    copyFolder[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+/* Safe in a signal handler: unlink and rmdir only. */
+static void RemoveCopy(void) {
+  if (copyFile[0] != '\0') unlink(copyFile);
+  if (copyFolder[0] != '\0') rmdir(copyFolder);
+  copyFile[0] = copyFolder[0] = '\0';
+}
+
 /* Ends the program by the signal's default action, so that the exit
 ** status tells the signal. */
 static void EndBySignal(int signal) {
+  RemoveCopy();
   struct sigaction plain;
   memset(&plain, 0, sizeof plain);
   plain.sa_handler = SIG_DFL;
@@ -333,8 +365,13 @@ static void CatchInterrupts(void) {
 static bool callNotices = true;
 static const CallFile *callFile = NULL;
 
+/* A question of the running call that no one could answer (no terminal,
+** no default): a call it stopped is told why. */
+static char unanswered[256] = "";
+
 /* Marks the engine call that follows as running; Check ends the mark. */
 static void Engage(bool notices, const CallFile *file) {
+  unanswered[0] = '\0';
   callNotices = notices;
   callFile = file;
   reportJustEnded = false;
@@ -371,6 +408,10 @@ static bool Check(bool ok, bool notices, const CallFile *file) {
   Drain(notices, file);
   inReport = false;
   if (!clean) status = 1;
+  if (!clean && unanswered[0] != '\0')
+    fprintf(stderr, "vosk-run: the statement asked \"%s\", which only a terminal answers; it did nothing\n",
+            unanswered);
+  unanswered[0] = '\0';
   /* The engine stops a broken evaluation quietly; say why it stopped. */
   if (interrupts != toldInterrupts) fputs("vosk-run: evaluation interrupted\n", stderr);
   toldInterrupts = interrupts;
@@ -396,7 +437,11 @@ static bool AnswerQuestion(void *context, const char *question, const char *titl
   (void)context;
   (void)maximumLength;
   if (endingSignal != 0) return AnswerWhileEnding(numberMode, answer, answerCapacity);
-  if (!conversing) return false;
+  if (!conversing) {
+    if (numberMode != kYesNoQuestion && (defaultText == NULL || defaultText[0] == '\0') && question != NULL)
+      snprintf(unanswered, sizeof unanswered, "%s", question);
+    return false;
+  }
   Drain(callNotices, callFile);
   if (title != NULL && title[0] != '\0') {
     WriteToStream(&errors, title);
@@ -476,6 +521,29 @@ static bool ConvertInput(char *text, size_t *length, const char *where) {
   return false;
 }
 
+/* A NUL byte would end the text it stands in, and every line after it
+** would be lost: each line that holds one is named, its NULs are left out,
+** and the input runs on (the exit status counts it). */
+static void DropNuls(char *text, size_t *length, const char *where) {
+  unsigned long line = 1, told = 0;
+  size_t kept = 0;
+  for (size_t i = 0; i < *length; ++i) {
+    const char c = text[i];
+    if (c == '\0') {
+      if (told != line)
+        fprintf(stderr, "vosk-run: %s line %lu: the character U+0000 (NUL) is left out\n", where, line);
+      told = line;
+      status = 1;
+      continue;
+    }
+    /* A CR, a CR LF pair or an LF ends a line, as the engine reads them. */
+    if (c == '\n' || (c == '\r' && (i + 1 >= *length || text[i + 1] != '\n'))) ++line;
+    text[kept++] = c;
+  }
+  text[kept] = '\0';
+  *length = kept;
+}
+
 /* Sends one line of standard input as one engine call. */
 static void SendLine(const char *line) {
   Engage(true, NULL);
@@ -493,6 +561,7 @@ static void SendStandardInput(void) {
     return;
   }
   char *text = SkipByteOrderMark(whole, &length);
+  DropNuls(text, &length, "standard input");
   if (ConvertInput(text, &length, "standard input")) {
     for (char *line = text; *line != '\0' && !sessionEnded;) {
       /* A CR, a CR LF pair or an LF ends a line, as the engine reads them. */
@@ -548,7 +617,7 @@ static FILE *OpenForReading(const char *path) {
 /* Reads one script file. A file in UTF-8, and one that is no regular file
 ** (a pipe, a device: the engine reads only regular files, and a pipe's
 ** text can be read once), is read from a copy under the same name in a
-** private temporary folder (relative paths in it are resolved against the
+** private temporary folder under TMPDIR (relative paths in it are resolved against the
 ** engine's directory, not the file's); its notices show the original path. */
 static void ReadScript(const char *argument) {
   FILE *file = OpenForReading(argument);
@@ -566,8 +635,8 @@ static void ReadScript(const char *argument) {
   char resolved[PATH_MAX];
   const char *path = Absolute(argument, resolved);
   CallFile call = {path, path};
-  char folder[] = "/tmp/vosk-run.XXXXXX";
-  char copy[PATH_MAX + sizeof folder] = "";
+  char *folder = copyFolder;
+  char *copy = copyFile;
   char *text = SkipByteOrderMark(whole, &length);
   const bool convert = NeedsConversion(text, length);
   if (convert && !ConvertInput(text, &length, argument)) {
@@ -577,8 +646,8 @@ static void ReadScript(const char *argument) {
   if (convert || !regular) {
     const char *base = strrchr(path, '/');
     FILE *out = NULL;
-    if (mkdtemp(folder) != NULL) {
-      snprintf(copy, sizeof copy, "%s/%s", folder, base != NULL ? base + 1 : path);
+    if (MakeCopyFolder()) {
+      snprintf(copy, sizeof copyFile, "%s/%s", folder, base != NULL ? base + 1 : path);
       out = fopen(copy, "wb");
     }
     bool written = out != NULL && fwrite(text, 1, length, out) == length;
@@ -586,8 +655,7 @@ static void ReadScript(const char *argument) {
     if (!written) {
       fprintf(stderr, "vosk-run: cannot %s %s: %s\n", convert ? "convert" : "copy", argument, strerror(errno));
       status = 1;
-      if (copy[0] != '\0') unlink(copy);
-      rmdir(folder);
+      RemoveCopy();
       free(whole);
       return;
     }
@@ -596,10 +664,7 @@ static void ReadScript(const char *argument) {
   free(whole);
   Engage(!quiet, &call);
   Check(QuorvelEngine_ReadFile(engine, call.read), !quiet, &call);
-  if (copy[0] != '\0') {
-    unlink(copy);
-    rmdir(folder);
-  }
+  RemoveCopy();
 }
 
 /* --- usage, version ---------------------------------------------------------- */
@@ -731,6 +796,7 @@ int main(int argc, char **argv) {
   if (model != NULL) {
     FILE *file = OpenForReading(model);
     opened = file != NULL;
+    if (!opened) fprintf(stderr, "vosk-run: %s was not opened; the scripts were not run\n", model);
     if (opened) {
       fclose(file);
       char resolved[PATH_MAX];
