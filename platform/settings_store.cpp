@@ -436,8 +436,9 @@ enum class LoadResult { Loaded, Missing, Failed };
 
 // Opened without blocking: a named pipe in the file's place (which has no
 // settings to give) would otherwise wait for a writer that never comes; a
-// regular file reads the same either way.
-LoadResult LoadDocument(const std::string &path, Document &doc) {
+// regular file reads the same either way. `bytes`, when given, gets the
+// file's bytes as read.
+LoadResult LoadDocument(const std::string &path, Document &doc, std::string *bytes = nullptr) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Failed;
   std::string text;
@@ -454,6 +455,7 @@ LoadResult LoadDocument(const std::string &path, Document &doc) {
   ::close(fd);
   if (!ok) return LoadResult::Failed;
   doc = ParseDocument(text);
+  if (bytes != nullptr) *bytes = std::move(text);
   return LoadResult::Loaded;
 }
 
@@ -571,22 +573,21 @@ SettingsChangeSet::SettingsChangeSet() {
   bool loop = false;
   file_ = FollowLinks(SettingsFilePath(), loop);
   struct stat st {};
-  existed_ = !loop && ::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-  if (loop || (!existed_ && errno != ENOENT)) {
-    file_.clear();  // nothing this writer could change
+  const bool present = !loop && ::lstat(file_.c_str(), &st) == 0;
+  if (loop || (present && !S_ISREG(st.st_mode)) || (!present && errno != ENOENT)) {
+    file_.clear();  // nothing the writers could replace
     return;
   }
+  existed_ = present;
   if (!existed_) return;
   kept_ = file_ + ".before-" + Decimal(static_cast<unsigned long>(::getpid()));
   ::unlink(kept_.c_str());
   if (::link(file_.c_str(), kept_.c_str()) == 0) return;
   kept_.clear();
-  int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  char buffer[8192];
-  ssize_t n = 0;
-  while (fd >= 0 && ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
-    if (n > 0) bytes_.append(buffer, static_cast<size_t>(n));
-  if (fd >= 0) ::close(fd);
+  // The file is read as the writers read it; one that cannot be read is
+  // never written either, so there is nothing to undo.
+  Document unused;
+  if (LoadDocument(file_, unused, &bytes_) != LoadResult::Loaded) file_.clear();
 }
 
 SettingsChangeSet::~SettingsChangeSet() {
