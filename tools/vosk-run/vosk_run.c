@@ -617,8 +617,9 @@ static FILE *OpenForReading(const char *path) {
 /* Reads one script file. A file in UTF-8, and one that is no regular file
 ** (a pipe, a device: the engine reads only regular files, and a pipe's
 ** text can be read once), is read from a copy under the same name in a
-** private temporary folder under TMPDIR (relative paths in it are resolved against the
-** engine's directory, not the file's); its notices show the original path. */
+** private temporary folder under TMPDIR (relative paths in it are resolved
+** against the engine's directory, not the file's); its notices show the
+** original path. */
 static void ReadScript(const char *argument) {
   FILE *file = OpenForReading(argument);
   if (file == NULL) return;
