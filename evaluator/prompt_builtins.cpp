@@ -134,6 +134,16 @@ bool AskHostYesNo(const char *question, int32_t length, bool defaultYes, bool &y
   return true;
 }
 
+bool AskHostText(std::string_view question, const std::string &defaultText, std::string &answer) {
+  if (!HostAskerInstalled()) return false;
+  std::string buffer(static_cast<size_t>(kDefaultAnswerLength) + 1, '\0');
+  if (!g_asker(TexFromChars(question.data(), static_cast<int32_t>(question.size())), Tex(), kDefaultAnswerLength,
+               defaultText.c_str(), 0, buffer.data(), buffer.size()))
+    return false;
+  answer.assign(buffer.c_str());
+  return true;
+}
+
 void AskUserValue(const Value &question, const Value &title, const Value &maximum, const Value &defaultValue,
                   uint8_t numberMode, Value &result) {
   const Value *parts[4] = {&question, &title, &maximum, &defaultValue};

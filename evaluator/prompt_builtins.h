@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "runtime/tex.h"
 #include "vosk/shared_records.h"
@@ -46,6 +48,10 @@ inline constexpr int32_t kYesNoQuestionMode = 2;
 bool AskHostYesNo(const char *question, int32_t length, bool defaultYes, bool &yes, bool *answered = nullptr);
 /* Whether the host installed an asker that AskHostYesNo puts questions to. */
 bool HostAskerInstalled();
+/* Puts a question with a text answer (a file name) to the host's asker,
+** offering defaultText. False when the host installed no asker or gave no
+** answer; else true with the answer. */
+bool AskHostText(std::string_view question, const std::string &defaultText, std::string &answer);
 
 /* One question per element: the array abstraction takes the outermost index
 ** with the smallest id among the array arguments (looked at in the order

@@ -30,6 +30,7 @@
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/paths.h"
+#include "runtime/system_names.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
 #include "scripts/default_directories.h"
@@ -318,11 +319,17 @@ void ReportWriteFailed(const std::string &path, int error) {
   ReportText(text, MessageClass::EvaluationError);
 }
 
-/* Reports a folder that takes no temporary file: the target is kept. */
-void ReportFolderRefused(const std::string &path, int error) {
+/* Reports a folder that takes no temporary file: the target is kept. The
+** temporary file goes beside the file a link names, so that file's folder
+** is the one that refused; the system's name of it is shown in the
+** engine's characters. */
+void ReportFolderRefused(const std::string &path, const std::string &osPath, int error) {
   std::string text = LoadMessage(kMessageFolderRefusesTemporary);
   ReplacePlaceholder(text, "%1%", path);
-  ReplacePlaceholder(text, "%2%", FolderOf(path));
+  std::string folder;
+  uint32_t unholdable = 0;
+  EngineFileName(FolderOf(ResolveLinkedPath(osPath)), folder, unholdable);
+  ReplacePlaceholder(text, "%2%", folder);
   ReplacePlaceholder(text, "%3%", FailureReason(error));
   ReportText(text, MessageClass::EvaluationError);
 }
@@ -348,7 +355,7 @@ void WriteOneTextFile(Value &result, const Value &name, const Value &text, const
     return;
   }
   if (!write.Open(osPath, appending)) {
-    if (write.folderRefused) ReportFolderRefused(path, write.error);
+    if (write.folderRefused) ReportFolderRefused(path, osPath, write.error);
     else if (write.error == kErrorNotRegularFile || write.error == kErrorOwnerNotKept)
       ReportWriteFailed(path, write.error);
     else ReportCannotWrite(write.error, path);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +17,7 @@
 
 #include "platform/directories.h"
 #include "platform/hex_digits.h"
+#include "platform/linked_paths.h"
 
 namespace vosk::platform {
 namespace {
@@ -419,12 +421,24 @@ std::string FormatDocument(const Document &doc) {
 
 // --- the file ----------------------------------------------------------------
 
+// The first failed write since the thread's last look (SettingsWriteFailure):
+// the path that could not be written and the system's reason.
+thread_local std::string failure;
+
+// Keeps `error` as the reason the file at `path` was not written; false, for
+// the caller to answer.
+bool Fail(const std::string &path, int error) {
+  if (failure.empty()) failure = path + ": " + std::strerror(error);
+  return false;
+}
+
 enum class LoadResult { Loaded, Missing, Failed };
 
 // Opened without blocking: a named pipe in the file's place (which has no
 // settings to give) would otherwise wait for a writer that never comes; a
-// regular file reads the same either way.
-LoadResult LoadDocument(const std::string &path, Document &doc) {
+// regular file reads the same either way. `bytes`, when given, gets the
+// file's bytes as read.
+LoadResult LoadDocument(const std::string &path, Document &doc, std::string *bytes = nullptr) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Failed;
   std::string text;
@@ -441,6 +455,7 @@ LoadResult LoadDocument(const std::string &path, Document &doc) {
   ::close(fd);
   if (!ok) return LoadResult::Failed;
   doc = ParseDocument(text);
+  if (bytes != nullptr) *bytes = std::move(text);
   return LoadResult::Loaded;
 }
 
@@ -449,35 +464,24 @@ bool WriteAll(int fd, const std::string &text) {
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
   return true;
 }
 
-// Replaces the file with `doc` atomically: a temporary file in the same
-// directory (so the rename stays within one file system) is written and
-// flushed, then renamed over the file. A settings file reached through a
-// symbolic link is replaced at its target, keeping the link.
-bool SaveDocument(const std::string &path, const Document &doc) {
-  std::error_code ec;
-  fs::path target(path);
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  if (target.has_parent_path()) {
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) return false;
-  }
+// Writes `text` as the whole of the regular file `target` (no link): a
+// temporary file beside it, written, flushed and renamed over it. The
+// target's owner and mode are kept.
+bool ReplaceText(const std::string &target, const std::string &text) {
   mode_t mode = 0644;
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists) mode = st.st_mode & 07777;
-
-  std::string temp = target.string() + ".tmp-" + Decimal(static_cast<unsigned long>(::getpid()));
+  std::string temp = target + ".tmp-" + Decimal(static_cast<unsigned long>(::getpid()));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
+  if (fd < 0) return Fail(target, errno);
   // The new file is the old one's: another user's file replaced by the
   // super-user stays that user's, with its mode (which the change of owner
   // may clear, so it is set again). Where the owner cannot be kept, the
@@ -486,11 +490,38 @@ bool SaveDocument(const std::string &path, const Document &doc) {
   const bool otherOwner =
       exists && (::fstat(fd, &made) != 0 || made.st_uid != st.st_uid || made.st_gid != st.st_gid);
   bool ok = !otherOwner || (::fchown(fd, st.st_uid, st.st_gid) == 0 && ::fchmod(fd, mode) == 0);
-  ok = ok && WriteAll(fd, FormatDocument(doc)) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
+  int error = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return Fail(target, error != 0 ? error : EIO);
+  }
+  return true;
+}
+
+// Replaces the file with `doc` atomically: a temporary file in the same
+// directory (so the rename stays within one file system) is written and
+// flushed, then renamed over the file. A settings file reached through a
+// symbolic link is replaced at its target (made when the link dangles),
+// keeping the link; a link that leads round in a loop is refused.
+bool SaveDocument(const std::string &path, const Document &doc) {
+  bool loop = false;
+  const fs::path target(FollowLinks(path, loop));
+  if (loop) return Fail(path, ELOOP);
+  std::error_code ec;
+  if (target.has_parent_path()) {
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) return Fail(target.parent_path().string(), ec.value());
+  }
+  return ReplaceText(target.string(), FormatDocument(doc));
 }
 
 // Loads the file, applies `change` and saves the result. `change` answers
@@ -501,9 +532,11 @@ template <typename Change>
 bool ModifySettings(Change change) {
   std::string path = SettingsFilePath();
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  if (::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    return Fail(path, EACCES);
   Document doc;
-  if (LoadDocument(path, doc) == LoadResult::Failed) return false;
+  errno = 0;
+  if (LoadDocument(path, doc) == LoadResult::Failed) return Fail(path, errno != 0 ? errno : EINVAL);
   if (!change(doc)) return false;
   return SaveDocument(path, doc);
 }
@@ -529,6 +562,51 @@ bool WriteSetting(SettingsScope scope, std::string_view key, std::string_view na
 }
 
 }  // namespace
+
+std::string TakeSettingsWriteFailure() { return std::exchange(failure, std::string()); }
+
+// The old file is kept under a second name (a hard link: no byte is
+// copied, so it is kept on a full disk too), which a rename puts back in
+// one step. Where no link can be made, its bytes are kept in memory.
+SettingsChangeSet::SettingsChangeSet() {
+  failure.clear();
+  bool loop = false;
+  file_ = FollowLinks(SettingsFilePath(), loop);
+  struct stat st {};
+  const bool present = !loop && ::lstat(file_.c_str(), &st) == 0;
+  if (loop || (present && !S_ISREG(st.st_mode)) || (!present && errno != ENOENT)) {
+    file_.clear();  // nothing the writers could replace
+    return;
+  }
+  existed_ = present;
+  if (!existed_) return;
+  kept_ = file_ + ".before-" + Decimal(static_cast<unsigned long>(::getpid()));
+  ::unlink(kept_.c_str());
+  if (::link(file_.c_str(), kept_.c_str()) == 0) return;
+  kept_.clear();
+  // The file is read as the writers read it; one that cannot be read is
+  // never written either, so there is nothing to undo.
+  Document unused;
+  if (LoadDocument(file_, unused, &bytes_) != LoadResult::Loaded) file_.clear();
+}
+
+SettingsChangeSet::~SettingsChangeSet() {
+  if (file_.empty()) return;
+  if (keep_) {
+    if (!kept_.empty()) ::unlink(kept_.c_str());
+  } else if (!kept_.empty()) {
+    // Where no write replaced the file, both names are one file and the
+    // rename does nothing: the second name goes either way.
+    (void)::rename(kept_.c_str(), file_.c_str());
+    ::unlink(kept_.c_str());
+  } else if (!existed_) {
+    ::unlink(file_.c_str());
+  } else {
+    (void)ReplaceText(file_, bytes_);
+  }
+}
+
+void SettingsChangeSet::Keep() { keep_ = true; }
 
 std::string SettingsFilePath() {
   if (const char *path = std::getenv("VOSK_SETTINGS_FILE"); path && *path) return path;

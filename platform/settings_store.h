@@ -56,7 +56,9 @@
 //
 // Writers read the whole file, change it and write it anew to a temporary
 // file beside it, then rename that over the old one, so a crash leaves
-// either the old or the new file. The parent directory is created as
+// either the old or the new file. A file reached through a symbolic link is
+// written at the link's target (made when the link dangles); a link loop is
+// refused. The parent directory is created as
 // needed. A missing file reads as empty; a file that exists but cannot be
 // read, or whose mode bits let nobody write it (read-only), makes writes
 // fail rather than replace it. Every call reads the file
@@ -110,6 +112,30 @@ std::vector<std::string> ListSettingSubkeys(SettingsScope scope, std::string_vie
 // Remove a key with its values and subkeys. False when it did not exist, or
 // for the root, which cannot be removed, or when the file cannot be written.
 bool DeleteSettingsKey(SettingsScope scope, std::string_view key);
+
+// The first write of this thread that failed since the last call (or since
+// a SettingsChangeSet began): the path that could not be written and the
+// system's reason, "PATH: reason". Empty when none failed; the call clears it.
+std::string TakeSettingsWriteFailure();
+
+// Writes that stand or fall together (a registration): made while the set
+// lives, they are undone when it ends without Keep. The settings file is
+// then the one there was before, byte for byte (none, when there was none).
+class SettingsChangeSet {
+ public:
+  SettingsChangeSet();
+  ~SettingsChangeSet();
+  SettingsChangeSet(const SettingsChangeSet &) = delete;
+  SettingsChangeSet &operator=(const SettingsChangeSet &) = delete;
+  void Keep();
+
+ private:
+  std::string file_;   // the file the writers write (links followed); empty: none
+  bool existed_ = false;
+  std::string kept_;   // the old file's second name
+  std::string bytes_;  // the old file's bytes, where it has no second name
+  bool keep_ = false;
+};
 
 // Path of the settings file in use (after the environment override).
 std::string SettingsFilePath();

@@ -9,14 +9,13 @@
 
 #include <vector>
 
+#include "platform/linked_paths.h"
 #include "runtime/file_failures.h"
 
 namespace vosk {
 
 namespace {
 
-// As the system's own path lookup: more links than this is a loop.
-constexpr int kMaxLinkHops = 40;
 // Readable and writable by all, less the process's umask: a new file's mode.
 constexpr mode_t kNewFileMode = 0666;
 // The name of the temporary file: the target's with this before it and six
@@ -40,15 +39,8 @@ mode_t ProcessUmask() {
 }  // namespace
 
 std::string ResolveLinkedPath(const std::string &path) {
-  std::string current = path;
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    std::vector<char> target(4096);
-    const ssize_t n = readlink(current.c_str(), target.data(), target.size() - 1);
-    if (n < 0) return current;  // no link (or no file): this is the target
-    std::string next(target.data(), static_cast<size_t>(n));
-    current = !next.empty() && next[0] == '/' ? next : DirectoryOf(current) + next;
-  }
-  return current;
+  bool loop = false;
+  return platform::FollowLinks(path, loop);
 }
 
 int CreateTemporaryFor(const std::string &target, std::string &temporary, int &error) {

@@ -21,6 +21,7 @@
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
@@ -40,6 +41,12 @@ bool gSkipAttributeLines = false;
 constexpr int32_t kYesWord = 39;
 constexpr int32_t kNoWord = 40;
 constexpr int32_t kSysvarLookupReset = 31;
+constexpr int32_t kMessageNewObjectNamed = 41140;  // "%1%" the name the new object gets
+
+// A statement typed in a host's command text (no one answers a prompt).
+bool HostCommandInput() {
+  return Channels().currentInput == kCommandInputChannel || Channels().currentInput == kSecondCommandInputChannel;
+}
 
 void WriteText(std::string_view text) { WriteString(PStrFrom(text)); }
 
@@ -273,12 +280,30 @@ bool ReadYesNoArgument(const PStr255 &prompt, bool defaultYes) {
   return written ? ReadYesNoAnswer(prompt, defaultYes) : AskYesNo(prompt, defaultYes);
 }
 
+namespace {
+
+// A host that answers the engine's questions is asked for the file name
+// itself, the prompt never written into the output, where it would stand
+// as a result. True when the host was asked: the spec then holds its
+// answer, or the default it held when none came.
+bool AskedHostForFileName(const std::string &prompt, FileSpec &spec) {
+  if (!QuestionsGoToHost()) return false;
+  std::string answer;
+  if (AskHostText(prompt, std::string(spec.path.View()), answer) && !answer.empty())
+    MakeFileSpec(spec, PStrFrom(answer), 0, 0);
+  if (spec.path.bytes[0] == 0) AbortQuietly();
+  return true;
+}
+
+}  // namespace
+
 void ReadFileNameArgument(FileSpec &spec, const PStr255 &shown) {
   Tex rest = ReadRestOfInput(0);
   if (!rest.IsEmpty()) {
     MakeFileSpec(spec, rest.ToPStr255(), 0, 0);
     return;
   }
+  if (AskedHostForFileName(LoadListString(kFileNamePrompt), spec)) return;
   WriteCatalogueText(kFileNamePrompt);
   if (spec.path.bytes[0] != 0 && shown.bytes[0] != 0) {
     WriteText(" [");
@@ -297,6 +322,7 @@ void ReadFileNameArgumentPrompted(uint16_t promptItem, FileSpec &spec, const PSt
     MakeFileSpec(spec, rest.ToPStr255(), 0, 0);
     return;
   }
+  if (AskedHostForFileName(LoadListString(kPromptTexts, promptItem), spec)) return;
   PStr255 prompt = PStrFrom(LoadListString(kPromptTexts, promptItem));
   WriteString(prompt);
   if (spec.path.bytes[0] != 0 && shown.bytes[0] != 0) {
@@ -399,9 +425,7 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
     // answer a prompt for another name, and the lines that follow are
     // statements, not answers. The clash is resolved as in a file, so the
     // object gets the name the user typed.
-    const bool hostCommand = Channels().currentInput == kCommandInputChannel ||
-                             Channels().currentInput == kSecondCommandInputChannel;
-    if (IsInteractive() && !(existing != 0 && hostCommand)) {
+    if (IsInteractive() && !(existing != 0 && HostCommandInput())) {
       if (prompt.bytes[0] != 0) {
         WriteString(prompt);
       } else {
@@ -493,9 +517,17 @@ void ResolveNameClash(ObjectId existing, bool keep, NameText &name) {
     }
     return;
   }
-  // An object of another kind keeps its name; the new one takes the variant.
+  // An object of another kind keeps its name; the new one takes the
+  // variant, which is said: the name would show nowhere else.
   name = unique;
-  AskAboutClash(false);
+  if (AskAboutClash(false) && !IsAbortFlagSet()) {
+    std::string text = LoadMessage(kMessageNewObjectNamed);
+    ReplacePlaceholder(text, "%1%", NameTextDisplayForm(unique).View());
+    ReportLead(MessageClass::Warning);
+    WriteText(text);
+    EndOutputLine();
+    EndMessage();
+  }
 }
 
 void WriteLine(const PStr255 &text) {

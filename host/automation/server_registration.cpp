@@ -3,13 +3,15 @@
 //
 // What the registry's HKEY_CLASSES_ROOT held lies in the machine scope
 // under SOFTWARE\Classes; a key's default value is the value with the
-// empty name. Only the write of the library path is checked: the rest
-// describes the server and a host can do without it.
+// empty name. The entries stand or fall together: a write that fails (a
+// full disk) undoes the others, and one line on standard error names the
+// settings file and the system's reason.
 #include <string>
 #include <vector>
 
 #include "host/automation/server_entry_points.h"
 #include "platform/directories.h"
+#include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "runtime/settings.h"
 #include "vosk/com.h"
@@ -37,6 +39,22 @@ const RegisteredClass kHandedOutClasses[] = {
     {"VOSK3.QVObject", &com::IID_QVObject, "version"},
     {"VOSK3.QVTable", &com::IID_QVTable, "Version"},
 };
+
+constexpr const char *kFailureCaption = "Vosk registration";
+constexpr const char *kNotRegistered = "Error: Nothing was registered: ";
+constexpr const char *kNotUnregistered = "Error: Nothing was unregistered: ";
+
+// Ends a change of the settings: kept when no write failed, else undone
+// and told.
+com::HRESULT Conclude(platform::SettingsChangeSet &change, const char *undone) {
+  const std::string failure = platform::TakeSettingsWriteFailure();
+  if (failure.empty()) {
+    change.Keep();
+    return com::S_OK;
+  }
+  platform::ShowMessageBox(kFailureCaption, undone + failure);
+  return com::E_UNEXPECTED;
+}
 
 std::string Classes(const std::string &path) { return std::string(com::kClassesRootKey) + "\\" + path; }
 
@@ -80,6 +98,7 @@ using namespace vosk;
 extern "C" {
 
 VOSK_API com::HRESULT DllRegisterServer() {
+  platform::SettingsChangeSet change;
   const std::string library = platform::EngineLibraryPath();
   const std::string libraryId = com::GuidToRegistryString(com::LIBID_VOSK3);
   SetDefault(Classes(std::string(kEngineClass.progId) + "\\Clsid"), com::GuidToRegistryString(*kEngineClass.classId));
@@ -88,7 +107,7 @@ VOSK_API com::HRESULT DllRegisterServer() {
   RegisterClass(kEngineClass);
   for (const RegisteredClass &c : kHandedOutClasses) RegisterClass(c);
   const std::string server = ClassKey(kEngineClass) + "\\InProcServer32";
-  const bool written = SetDefault(server, library);
+  SetDefault(server, library);
   platform::WriteSettingString(SettingsScope::Machine, server, "ThreadingModel", "Apartment");
   SetDefault(Classes(std::string(kServerName) + "\\CLSID"), com::GuidToRegistryString(com::CLSID_QVEngine));
   SetDefault(Classes("TypeLib\\" + libraryId + "\\" + kVersion), kServerName);
@@ -97,10 +116,11 @@ VOSK_API com::HRESULT DllRegisterServer() {
   // in lib/ while the data files lie in share/vosk).
   platform::WriteSettingString(SettingsScope::Machine, MachineVersionRoot(), kSettingVoskHome,
                                platform::EngineDataDirectory());
-  return written ? com::S_OK : com::E_UNEXPECTED;
+  return Conclude(change, kNotRegistered);
 }
 
 VOSK_API com::HRESULT DllUnregisterServer() {
+  platform::SettingsChangeSet change;
   UnregisterClass(kEngineClass, true);
   const std::string libraryId = com::GuidToRegistryString(com::LIBID_VOSK3);
   RemoveKey(Classes(std::string(kServerName) + "\\CLSID"));
@@ -112,7 +132,7 @@ VOSK_API com::HRESULT DllUnregisterServer() {
     RemoveKey(Classes(std::string(c.progId) + "\\Clsid"));
     RemoveKey(Classes(c.progId));
   }
-  return com::S_OK;
+  return Conclude(change, kNotUnregistered);
 }
 
 }  // extern "C"

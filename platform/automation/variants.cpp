@@ -178,15 +178,17 @@ HRESULT Convert(const Source &s, VARTYPE vt, VARIANT &out) {
   }
   HRESULT hr = NumberOf(s, d);
   if (!Succeeded(hr)) return hr;
+  // An integer is cast only once its range is checked: a cast of a double
+  // out of the target's range is undefined.
   double r = 0;
   switch (vt) {
     case VT_I2:
       hr = ToInteger(d, -32768.0, 32767.0, r);
-      out.iVal = static_cast<int16_t>(r);
+      if (Succeeded(hr)) out.iVal = static_cast<int16_t>(r);
       break;
     case VT_I4:
       hr = ToInteger(d, -2147483648.0, 2147483647.0, r);
-      out.lVal = static_cast<int32_t>(r);
+      if (Succeeded(hr)) out.lVal = static_cast<int32_t>(r);
       break;
     case VT_R4:
       if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) return DISP_E_OVERFLOW;
@@ -196,7 +198,7 @@ HRESULT Convert(const Source &s, VARTYPE vt, VARIANT &out) {
     case VT_DATE: out.date = d; break;
     case VT_CY:
       hr = ToInteger(d * 10000.0, -9.2e18, 9.2e18, r);
-      out.cyVal.int64 = static_cast<int64_t>(r);
+      if (Succeeded(hr)) out.cyVal.int64 = static_cast<int64_t>(r);
       break;
     default: out.boolVal = d != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
   }

@@ -16,6 +16,7 @@
 #include "platform/module_loader.h"
 #include "plugins/host/optimizer_problems.h"
 #include "runtime/error_state.h"
+#include "runtime/host_hooks.h"
 #include "runtime/settings.h"
 
 namespace vosk {
@@ -31,6 +32,21 @@ constexpr const char *kEntryPointNames[] = {VOSK_SOLVER_ENTRY_POINTS(VOSK_SOLVER
 
 // The problem types whose limits a load asks for, in the order asked.
 constexpr int32_t kLimitQueries[] = {VOSKOPT_TYPE_LP, VOSKOPT_TYPE_QP, VOSKOPT_TYPE_MIP, VOSKOPT_TYPE_NLP};
+
+// A library that does not load is one line naming it and the reason (the
+// checks' or the loader's words), as a plug-in's is; the optimization
+// built-ins then report their own errors.
+constexpr const char *kLoaderCaption = "Vosk optimizer";
+constexpr const char *kNotLoaded = "Error: The optimizer library ";
+constexpr const char *kNotLoadedEnd = " was not loaded: ";
+
+void ReportNotLoaded(const std::string &file, std::string reason) {
+  // The checks and the loader put the path first: it is named once.
+  const std::string named = file + ": ";
+  if (reason.compare(0, named.size(), named) == 0) reason.erase(0, named.size());
+  if (reason.empty()) reason = "the loader gave no reason";
+  ShowMessageBoxHook(kLoaderCaption, kNotLoaded + file + kNotLoadedEnd + reason);
+}
 
 // Calls the entry when it is bound; 0 otherwise.
 template <class Entry, class... Arguments>
@@ -65,10 +81,19 @@ std::string SolverLibraryFile(const std::string &setting, const std::string &eng
 
 bool LoadSolverLibrary() {
   entries = SolverEntryPoints{};
-  const std::string file = SolverLibraryFile(ReadMachineSetting(kSettingSolverDll), platform::EngineLibraryPath());
+  const std::string setting = ReadMachineSetting(kSettingSolverDll);
+  const std::string file = SolverLibraryFile(setting, platform::EngineLibraryPath());
   if (file.empty()) return false;
   platform::ModuleHandle module = platform::LoadModule(file, kEntryPointNames);
-  if (module == nullptr) return false;
+  if (module == nullptr) {
+    // A program that links the engine in and ships no optimizer beside
+    // itself asked for none: only a library named, or one that is there,
+    // is told.
+    std::error_code ec;
+    if (file == setting || std::filesystem::exists(file, ec))
+      ReportNotLoaded(file, platform::LastModuleError());
+    return false;
+  }
 #define VOSK_BIND_SOLVER_ENTRY(name) \
   entries.name = reinterpret_cast<decltype(entries.name)>(platform::ModuleSymbol(module, #name));
   VOSK_SOLVER_ENTRY_POINTS(VOSK_BIND_SOLVER_ENTRY)

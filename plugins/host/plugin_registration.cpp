@@ -16,6 +16,7 @@
 #include "language/parameter_declarations.h"
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
 #include "objects/definition_changes.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
@@ -95,11 +96,15 @@ CustomTypePredicate ForwarderOf(PluginTypePredicate predicate) {
 constexpr const char *kHeldByPlugin = "the plug-in ";  // then its name and:
 constexpr const char *kHoldsTheName = " holds the name";
 constexpr const char *kNameInUse = "the name is already in use";
+constexpr const char *kBuiltinHoldsName = "a built-in function holds the name";
 constexpr const char *kBadDeclaration = "its parameter declaration cannot be read";
 
 // Why `name` cannot be defined: which plug-in holds it when one does.
 std::string HolderReason(const NameText &name) {
   const ObjectId holder = FindObjectByName(name);
+  // The object map would take a plug-in function as the twin of a built-in
+  // of the same name, and every call would still reach the built-in.
+  if (holder != 0 && ObjectClass(holder) == kClassBuiltinFunction) return kBuiltinHoldsName;
   if (const PluginFunctionNode *node = holder != 0 ? FindPluginFunctionNode(holder) : nullptr) {
     const std::string plugin = PluginNameOf(node->definedBy);
     if (!plugin.empty()) return kHeldByPlugin + plugin + kHoldsTheName;
@@ -107,23 +112,26 @@ std::string HolderReason(const NameText &name) {
   return kNameInUse;
 }
 
+// True when an object holds `name`, which is then refused: while the
+// plug-in starts, by its line; afterwards by the message of a name in use.
+bool RefusedAsTaken(const PluginHostInterface *host, const char *given, const NameText &name) {
+  if (name.Length() == 0 || FindObjectByName(name) == 0) return false;
+  if (!ReportRefusedDefinition(host, given != nullptr ? given : "", HolderReason(name)))
+    ReportMessage(kMessageNameInUse, MessageClass::CommandError);
+  return true;
+}
+
 // Creates an index through the object-creation statement and answers its
 // id, or 0 when no index was made. The statement selects the object that
 // already holds a name instead of making one, and keeps the selection when
 // it makes nothing; the definition the plug-in gives must never land on
-// such an object of the model. A refusal while the plug-in starts is its
-// line; afterwards the message of a name in use.
+// such an object of the model.
 ObjectId NewIndexObject(const PluginHostInterface *host, const char *given, const NameText &name) {
-  const ObjectId holder = name.Length() > 0 ? FindObjectByName(name) : 0;
-  if (holder != 0) {
-    if (!ReportRefusedDefinition(host, given, HolderReason(name)))
-      ReportMessage(kMessageNameInUse, MessageClass::CommandError);
-    return 0;
-  }
+  if (RefusedAsTaken(host, given, name)) return 0;
   const ObjectId selected = CurrentObject();
   NewObject(kIndexClass, name);
   const ObjectId made = CurrentObject();
-  if (made == selected || made == holder || ObjectClass(made) != kIndexClass) return 0;
+  if (made == selected || ObjectClass(made) != kIndexClass) return 0;
   return made;
 }
 
@@ -154,6 +162,7 @@ ObjectId PluginHost::DefineFunction(const char *name, const char *signature, Plu
   if (takesList || abstraction) ++letters;
   const size_t count = std::min(std::string_view(letters).size(), kPStrMax);
   ObjectId id = 0;
+  if (RefusedAsTaken(this, name, UpperName(name))) return 0;
   try {
     id = CreateBuiltinObject(UpperName(name), kFunctionClass, 0);
   } catch (const xQuorvelException &) {

@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/settings_store.h"
@@ -66,6 +67,19 @@ bool ListedAlready(const std::string &key, const std::string &path) {
   return std::filesystem::equivalent(named, path, ec) && !ec;
 }
 
+/* Ends a change of the settings: kept when no write failed, else undone
+** and told in one line on standard error, naming the plug-in, the file and
+** the system's reason. */
+bool Concluded(platform::SettingsChangeSet &change, const char *name, const char *undone) {
+  const std::string failure = platform::TakeSettingsWriteFailure();
+  if (failure.empty()) {
+    change.Keep();
+    return true;
+  }
+  std::fprintf(stderr, "%s: Error: %s: %s\n", name, undone, failure.c_str());
+  return false;
+}
+
 }  // namespace
 
 std::string PluginLibraryPath() {
@@ -79,6 +93,7 @@ std::string PluginLibraryPath() {
 int32_t RegisterPluginLibrary(const char *name) {
   const std::string path = PluginLibraryPath();
   if (path.empty() || path.size() > kLongestPath) return kRegistrationFailed;
+  platform::SettingsChangeSet change;
   bool written = false;
   for (const RegistrationRoot &root : kRoots) {
     if (!root.created && !platform::SettingsKeyExists(SettingsScope::Machine, root.key)) continue;
@@ -89,16 +104,19 @@ int32_t RegisterPluginLibrary(const char *name) {
                     platform::WriteSettingString(SettingsScope::Machine, key, kAutoloadValue, "True");
     written = written || ok;
   }
+  if (!Concluded(change, name, "Nothing was registered")) return kRegistrationFailed;
   return written ? kRegistrationDone : kRegistrationFailed;
 }
 
 int32_t UnregisterPluginLibrary(const char *name) {
+  platform::SettingsChangeSet change;
   bool written = false;
   for (const RegistrationRoot &root : kRoots) {
     const std::string key = EntryKey(root, name);
     if (!platform::SettingsKeyExists(SettingsScope::Machine, key)) continue;
     written = platform::WriteSettingString(SettingsScope::Machine, key, kAutoloadValue, "False") || written;
   }
+  if (!Concluded(change, name, "Nothing was unregistered")) return kRegistrationFailed;
   return written ? kRegistrationDone : kRegistrationFailed;
 }
 

@@ -69,4 +69,15 @@ check "the run goes on" "0 7 2" "$status $(echo $(cat out))"
 check "one line for each refusal" "$(line Claiming Time 'the name is already in use')
 $(line Claiming Bad 'its parameter declaration cannot be read')" "$(cat err)"
 
+# A built-in's name is the engine's: a plug-in function of that name would
+# be taken and never called.
+list Claiming "$claiming"
+start "f:Sum f:abs f:LpOpt f:RunConsoleProcess f:Normal" 'Index I\nI := 1..2\n(Abs(-3))\n(Sum(I, I))\n'
+check "the built-ins answer" "0 3 3" "$status $(echo $(cat out))"
+check "one line for each built-in name" "$(line Claiming Sum 'a built-in function holds the name')
+$(line Claiming abs 'a built-in function holds the name')
+$(line Claiming LpOpt 'a built-in function holds the name')
+$(line Claiming RunConsoleProcess 'a built-in function holds the name')
+$(line Claiming Normal 'a built-in function holds the name')" "$(cat err)"
+
 finish_checks

@@ -402,6 +402,7 @@ TEST_F(QVTableTest, CellsByPositionsAndLabels) {
       {{R8Arg(1), R8Arg(2)}, 0x60030009, "R8:7", 0},
       {{R8Arg(2), R8Arg(4)}, 0x60030009, "R8:0", kAutoPositionOutOfRange},
       {{TextArg("x"), R8Arg(1)}, 0x60030009, "R8:0", kAutoBadAddress},
+      {{R8Arg(1e308), R8Arg(1)}, 0x60030009, "R8:0", kAutoBadAddress},
       {{R8Arg(1), R8Arg(1), R8Arg(1)}, 0x60030009, "R8:0", kAutoBadAddress},
       {{TextArg("B"), TextArg("3")}, 0x6003000a, "R8:6", 0},
       {{TextArg("b"), TextArg("3.0")}, 0x6003000a, "R8:6", 0},
@@ -469,6 +470,9 @@ TEST_F(QVTableTest, CellTextsThatDoNotParseAreRefused) {
       {{R8Arg(1), R8Arg(2), TextArg("x")}, 0},  // a level more than the table has
       {{R8Arg(3), TextArg("x")}, kAutoPositionOutOfRange},
       {{TextArg("x"), R8Arg(9)}, kAutoBadPosition},
+      // Numbers no 2-byte position holds are refused before any cast.
+      {{R8Arg(1e308), R8Arg(1)}, kAutoBadPosition},
+      {{R8Arg(-1e308), R8Arg(1)}, kAutoBadPosition},
   };
   for (Address &a : addresses) {
     EXPECT_EQ(SetCell(table, TextArg("1 +"), a.address), 0);

@@ -55,10 +55,16 @@ TEST_F(TextFileSafetyTest, AFolderThatRefusesATemporaryFileKeepsTheFileAndIsName
   // Folder and file are made by the test's user; the write is done by a
   // child that cannot write the folder (root becomes an unprivileged user).
   // The file itself may be written, but emptying it first would lose its
-  // text to any later failure: the write is refused instead.
+  // text to any later failure: the write is refused instead. Written
+  // through a link in a writable folder, the folder named is still the
+  // file's, where the temporary file would go.
   const fs::path folder = home_.path() / "shared";
   home_.WriteFile("shared/notes.txt", kOld);
   const std::string file = (folder / "notes.txt").string();
+  fs::create_directory(home_.path() / "open");
+  ASSERT_EQ(chmod((home_.path() / "open").c_str(), 0777), 0);
+  const std::string link = (home_.path() / "open" / "notes.txt").string();
+  fs::create_symlink(file, link);
   ASSERT_EQ(chmod(home_.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(file.c_str(), 0666), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
@@ -66,19 +72,23 @@ TEST_F(TextFileSafetyTest, AFolderThatRefusesATemporaryFileKeepsTheFileAndIsName
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
-    const std::string said = Replace(file, "new");
-    const bool refused = said.find("WriteTextFile does not write " + file + ": the folder " + folder.string() +
-                                   " does not take the temporary file") != std::string::npos &&
-                         said.find("(Permission denied)") != std::string::npos;
-    _exit(refused && QuorvelEngine_GetError(handle_) == kEvaluationErrorCode ? 0 : 1);
+    for (const std::string &path : {file, link}) {
+      const std::string said = Replace(path, "new");
+      const bool refused = said.find("WriteTextFile does not write " + path + ": the folder " + folder.string() +
+                                     " does not take the temporary file") != std::string::npos &&
+                           said.find("(Permission denied)") != std::string::npos;
+      if (!refused || QuorvelEngine_GetError(handle_) != kEvaluationErrorCode) _exit(1);
+    }
+    _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   chmod(folder.c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_NE(WEXITSTATUS(status), 2) << "could not become an unprivileged user";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must be refused, naming the file, the folder and why";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "each write must be refused, naming the path, the file's folder and why";
   EXPECT_EQ(home_.ReadFile("shared/notes.txt"), kOld);
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 TEST_F(TextFileSafetyTest, AFileWhoseTemporaryNameWouldBeTooLongIsKept) {

@@ -82,13 +82,16 @@ check "the script runs after a model's warning" "2" "$(cat unclosed.out)"
 check "-q keeps a warning of opening a model" "yes" \
   "$(grep -q '^The file ended before the model was closed' unclosed.err && echo yes)"
 # A model that opened although a line of its file did not read: its report
-# is shown and fails the run, and the scripts run on the open model.
+# is shown and fails the run, and no script runs (one that saves would
+# write the file without that line).
 printf "(WriteTextFile('%s/ran', 'yes'))\n" "$work" > marks.vsk
 printf 'Version 3.1.0\n\nModel M\n\nVariable 1A\n\nClose M\n' > faulty.qel
 "$run" -q -m faulty.qel marks.vsk > faulty.out 2> faulty.err
 check "a model that reported errors fails the run" "1" "$?"
 check "its report is shown" "yes" "$(grep -q '^Read error' faulty.err && echo yes)"
-check "the scripts ran on the open model" "yes" "$([ -e ran ] && echo yes || echo no)"
+check "the scripts not run are told" "vosk-run: faulty.qel reported errors while opening; the scripts were not run" \
+  "$(tail -n 1 faulty.err)"
+check "no script ran on it" "no" "$([ -e ran ] && echo yes || echo no)"
 # A file that gives no model: the scripts are not run, and vosk-run says so.
 rm -f ran
 printf 'Version 3.1.0\n\nVariable Loose\n' > nomodel.qel

@@ -99,7 +99,8 @@ check "nothing of a failing file on standard output" "" "$(cat evaluation.out)"
 printf "(WriteTextFile('%s/ran', 'yes'))\n" "$work" > marks.vsk
 "$run" -q -m nosuch.qel marks.vsk > nosuch_model.out 2> nosuch_model.err
 check "a missing model exits 1" "1" "$?"
-check "a missing model is named" "vosk-run: cannot open nosuch.qel: No such file or directory" "$(cat nosuch_model.err)"
+check "a missing model is named, and the scripts not run" "vosk-run: cannot open nosuch.qel: No such file or directory
+vosk-run: nosuch.qel was not opened; the scripts were not run" "$(cat nosuch_model.err)"
 "$run" -q -m wrong_root.xml marks.vsk > /dev/null 2>&1
 check "a model the engine cannot open exits 1" "1" "$?"
 check "no script runs after a model that did not open" "no" "$([ -e ran ] && echo yes || echo no)"
@@ -236,6 +237,29 @@ else
   check "the cut-short input does not run" "no" "$(grep -qE '^2$|rror' wait.out && echo yes || echo no)"
 fi
 
+# The copy of a piped script lies under TMPDIR and is removed when SIGTERM
+# or SIGHUP ends vosk-run in the middle of it.
+mkdir tmp
+for signal in TERM HUP; do
+  rm -f "$work/endless"
+  mkfifo endless.fifo
+  TMPDIR="$work/tmp" "$run" -q endless.fifo > endless.out 2>&1 &
+  pid=$!
+  { printf "(WriteTextFile('%s/endless', 'go'))\n" "$work"; cat loops.vsk; } > endless.fifo
+  await_mark endless
+  check "SIG$signal: the copy lies under TMPDIR" "1" "$(ls tmp | grep -c '^vosk-run\.')"
+  kill "-$signal" "$pid"
+  if ! gone "$pid"; then
+    check "SIG$signal ends vosk-run" "ended" "still running"
+  else
+    wait "$pid"
+    ended=$?
+    check "SIG$signal ends vosk-run as the signal does" "$((128 + $(kill -l "$signal")))" "$ended"
+    check "SIG$signal: the copy is removed" "" "$(ls tmp)"
+  fi
+  rm -f endless.fifo
+done
+
 # A settings file that is a named pipe nobody writes is no settings file:
 # the engine starts and runs the script instead of waiting on the pipe.
 mkfifo settings.fifo
@@ -258,6 +282,25 @@ printf '<?xml version="1.0"?>\n<qorz>\n<model name="M">\n</model>\n</qorz>\n' > 
 check "a model that fails to open fails the run" "1" "$?"
 check "a model that fails to open says why under -q" "yes" \
   "$(grep -q 'must begin with the root tag <qorx>' wrong_root.out && echo yes)"
+
+# Refusals that are told: a statement that stops on a question no one can answer says so (Save of a
+# model with no file name yet; its prompt is no result); an object that
+# cannot take its name is told the name it got; a NUL in standard input is
+# named, and the lines after it run.
+printf 'Save In %s/saved.qel\nSave\n(2 + 2)\n' "$work" | "$run" -q > save.out 2> save.err
+check "Save with no file name fails the run" "1" "$?"
+check "Save with no file name: why, in one line" \
+  'vosk-run: the statement asked "File name", which only a terminal answers; it did nothing' "$(cat save.err)"
+check "Save with no file name: no prompt among the results" "0 4" \
+  "$(grep -c 'File name' save.out) $(tail -n 1 save.out)"
+printf 'Variable Units\nUnits1 := 5\n(Units1)\n' | "$run" -q > units.out 2> units.err
+check "a name an attribute holds: the name the object got" "1 5" \
+  "$(grep -c '^The new object is named Units1$' units.err) $(cat units.out)"
+printf '(1 + 1)\n\000\n(3 + 3)\r\000(4 + 4)\n' | "$run" -q > nul.out 2> nul.err
+check "NULs in standard input: every line runs, the run fails" "1 2 6 8" "$? $(echo $(cat nul.out))"
+check "NULs in standard input: each line holding one is named" \
+  "vosk-run: standard input line 2: the character U+0000 (NUL) is left out
+vosk-run: standard input line 4: the character U+0000 (NUL) is left out" "$(cat nul.err)"
 
 # A save past the file-size limit fails with the engine's report and keeps
 # the old file whole: vosk-run is not ended by the limit's signal, and no

@@ -91,6 +91,11 @@ TEST(VariantChangeType, FollowsTheDocumentedTable) {
       {R8(3e9), VT_I4, DISP_E_OVERFLOW, ""},
       {R8(NAN), VT_I4, DISP_E_OVERFLOW, ""},
       {R8(1e300), VT_R4, DISP_E_OVERFLOW, ""},
+      // Far out of range: refused before any cast to the integer type.
+      {R8(1e308), VT_I2, DISP_E_OVERFLOW, ""},
+      {R8(-1e308), VT_I4, DISP_E_OVERFLOW, ""},
+      {R8(1e308), VT_CY, DISP_E_OVERFLOW, ""},
+      {R8(INFINITY), VT_I4, DISP_E_OVERFLOW, ""},
       {Bool(true), VT_I2, S_OK, "i2 -1"},
       {I4(0), VT_BOOL, S_OK, "bool 0"},
       {Text("2"), VT_BOOL, S_OK, "bool -1"},

@@ -9,7 +9,9 @@
 ** Each library is loaded by the path given (a name without a slash is
 ** taken in the current directory, never searched for). The exit status is
 ** 0 when every call answered 0, else 1. The entries go into the settings
-** file the engine reads (VOSK_SETTINGS_FILE overrides its location).
+** file the engine reads (VOSK_SETTINGS_FILE overrides its location). A
+** library whose writes fail (a full disk) leaves the settings file as it
+** was and says why on standard error, naming the file.
 */
 #include <dlfcn.h>
 #include <stdio.h>

@@ -32,17 +32,21 @@
 ** file whose bytes are UTF-8) is converted to the engine's set before the
 ** engine sees it, and a character the set cannot hold is named and its
 ** input not run. A byte-order mark at the start of standard input is
-** skipped, as the engine skips one in a file.
+** skipped, as the engine skips one in a file; a NUL byte in standard input
+** is named and left out, and the lines after it run.
 **
 ** Questions: the engine's questions ("Go on reading ..." after an error in
 ** a file) come to vosk-run's prompt hook. On a terminal vosk-run asks them
 ** on standard error; with no terminal reading it gives the default answer
 ** and prints neither question nor answer.
 **
-** A model that did not open is not used: vosk-run says so, and that the
-** scripts were not run. One that opened although its file held faults (a
-** line that does not read, a definition that fails) is used: its reports
-** are shown and count for the exit status.
+** A model that could not be read, or held lines that did not read (a
+** syntax error while it opened), is not used: vosk-run says so, and that
+** the scripts were not run, since a script that saves would write the
+** model's file without those lines. One that opened with other faults (a
+** definition that fails) is used: its reports count for the exit status.
+** A statement that stopped on a question no one could answer (Save with no
+** file name known, and no terminal) is told on standard error.
 **
 ** Exit status: 0 when every call succeeded with at most warnings, 1 when
 ** the engine reported an error class during the run or a file could not be
@@ -74,7 +78,7 @@
 #include "engine_charset.h"
 #include "vosk/vosk.h"
 
-enum { kWarningCode = 2, kChunk = 4096, kVersionVariableBufferSize = 64 };
+enum { kWarningCode = 2, kSyntaxErrorCode = 5, kChunk = 4096, kVersionVariableBufferSize = 64 };
 /* The prompt hook's numberMode of the engine's own yes/no questions. */
 enum { kYesNoQuestion = 2 };
 
@@ -243,9 +247,38 @@ static volatile sig_atomic_t interrupts = 0;
 ** Ctrl-C to stop. */
 static volatile sig_atomic_t inEngine = 0;
 
+/* The copy of a script the engine reads (see ReadScript): a private
+** folder under TMPDIR (else /tmp) and the file in it, each empty when there
+** is none. A signal that ends vosk-run removes them too. */
+static char copyFolder[PATH_MAX] = "";
+static char copyFile[2 * PATH_MAX] = "";
+
+static bool MakeCopyFolder(void) {
+  const char *temporary = getenv("TMPDIR");
+  if (temporary == NULL || temporary[0] != '/') temporary = "/tmp";
+  if (snprintf(copyFolder, sizeof copyFolder, "%s/vosk-run.XXXXXX", temporary) >= (int)sizeof copyFolder) {
+    errno = ENAMETOOLONG;
+    copyFolder[0] = '\0';
+    return false;
+  }
+  if (mkdtemp(copyFolder) == NULL) {
+    copyFolder[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+/* Safe in a signal handler: unlink and rmdir only. */
+static void RemoveCopy(void) {
+  if (copyFile[0] != '\0') unlink(copyFile);
+  if (copyFolder[0] != '\0') rmdir(copyFolder);
+  copyFile[0] = copyFolder[0] = '\0';
+}
+
 /* Ends the program by the signal's default action, so that the exit
 ** status tells the signal. */
 static void EndBySignal(int signal) {
+  RemoveCopy();
   struct sigaction plain;
   memset(&plain, 0, sizeof plain);
   plain.sa_handler = SIG_DFL;
@@ -335,8 +368,13 @@ static void CatchInterrupts(void) {
 static bool callNotices = true;
 static const CallFile *callFile = NULL;
 
+/* A question of the running call that no one could answer (no terminal,
+** no default): a call it stopped is told why. */
+static char unanswered[256] = "";
+
 /* Marks the engine call that follows as running; Check ends the mark. */
 static void Engage(bool notices, const CallFile *file) {
+  unanswered[0] = '\0';
   callNotices = notices;
   callFile = file;
   reportJustEnded = false;
@@ -373,6 +411,10 @@ static bool Check(bool ok, bool notices, const CallFile *file) {
   Drain(notices, file);
   inReport = false;
   if (!clean) status = 1;
+  if (!clean && unanswered[0] != '\0')
+    fprintf(stderr, "vosk-run: the statement asked \"%s\", which only a terminal answers; it did nothing\n",
+            unanswered);
+  unanswered[0] = '\0';
   /* The engine stops a broken evaluation quietly; say why it stopped. */
   if (interrupts != toldInterrupts) fputs("vosk-run: evaluation interrupted\n", stderr);
   toldInterrupts = interrupts;
@@ -398,7 +440,11 @@ static bool AnswerQuestion(void *context, const char *question, const char *titl
   (void)context;
   (void)maximumLength;
   if (endingSignal != 0) return AnswerWhileEnding(numberMode, answer, answerCapacity);
-  if (!conversing) return false;
+  if (!conversing) {
+    if (numberMode != kYesNoQuestion && (defaultText == NULL || defaultText[0] == '\0') && question != NULL)
+      snprintf(unanswered, sizeof unanswered, "%s", question);
+    return false;
+  }
   Drain(callNotices, callFile);
   if (title != NULL && title[0] != '\0') {
     WriteToStream(&errors, title);
@@ -478,6 +524,29 @@ static bool ConvertInput(char *text, size_t *length, const char *where) {
   return false;
 }
 
+/* A NUL byte would end the text it stands in, and every line after it
+** would be lost: each line that holds one is named, its NULs are left out,
+** and the input runs on (the exit status counts it). */
+static void DropNuls(char *text, size_t *length, const char *where) {
+  unsigned long line = 1, told = 0;
+  size_t kept = 0;
+  for (size_t i = 0; i < *length; ++i) {
+    const char c = text[i];
+    if (c == '\0') {
+      if (told != line)
+        fprintf(stderr, "vosk-run: %s line %lu: the character U+0000 (NUL) is left out\n", where, line);
+      told = line;
+      status = 1;
+      continue;
+    }
+    /* A CR, a CR LF pair or an LF ends a line, as the engine reads them. */
+    if (c == '\n' || (c == '\r' && (i + 1 >= *length || text[i + 1] != '\n'))) ++line;
+    text[kept++] = c;
+  }
+  text[kept] = '\0';
+  *length = kept;
+}
+
 /* Sends one line of standard input as one engine call. */
 static void SendLine(const char *line) {
   Engage(true, NULL);
@@ -495,6 +564,7 @@ static void SendStandardInput(void) {
     return;
   }
   char *text = SkipByteOrderMark(whole, &length);
+  DropNuls(text, &length, "standard input");
   if (ConvertInput(text, &length, "standard input")) {
     for (char *line = text; *line != '\0' && !sessionEnded;) {
       /* A CR, a CR LF pair or an LF ends a line, as the engine reads them. */
@@ -568,8 +638,9 @@ static FILE *OpenForReading(const char *path) {
 /* Reads one script file. A file in UTF-8, and one that is no regular file
 ** (a pipe, a device: the engine reads only regular files, and a pipe's
 ** text can be read once), is read from a copy under the same name in a
-** private temporary folder (relative paths in it are resolved against the
-** engine's directory, not the file's); its notices show the original path. */
+** private temporary folder under TMPDIR (relative paths in it are resolved
+** against the engine's directory, not the file's); its notices show the
+** original path. */
 static void ReadScript(const char *argument) {
   FILE *file = OpenForReading(argument);
   if (file == NULL) return;
@@ -591,9 +662,9 @@ static void ReadScript(const char *argument) {
     return;
   }
   CallFile call = {named, named};
-  char namedCopy[PATH_MAX + 32];
-  char folder[] = "/tmp/vosk-run.XXXXXX";
-  char copy[PATH_MAX + sizeof folder] = "";
+  char namedCopy[sizeof copyFile];
+  char *folder = copyFolder;
+  char *copy = copyFile;
   char *text = SkipByteOrderMark(whole, &length);
   const bool convert = NeedsConversion(text, length);
   if (convert && !ConvertInput(text, &length, argument)) {
@@ -603,8 +674,8 @@ static void ReadScript(const char *argument) {
   if (convert || !regular) {
     const char *base = strrchr(path, '/');
     FILE *out = NULL;
-    if (mkdtemp(folder) != NULL) {
-      snprintf(copy, sizeof copy, "%s/%s", folder, base != NULL ? base + 1 : path);
+    if (MakeCopyFolder()) {
+      snprintf(copy, sizeof copyFile, "%s/%s", folder, base != NULL ? base + 1 : path);
       out = fopen(copy, "wb");
     }
     bool written = out != NULL && fwrite(text, 1, length, out) == length;
@@ -612,20 +683,21 @@ static void ReadScript(const char *argument) {
     if (!written) {
       fprintf(stderr, "vosk-run: cannot %s %s: %s\n", convert ? "convert" : "copy", argument, strerror(errno));
       status = 1;
-      if (copy[0] != '\0') unlink(copy);
-      rmdir(folder);
+      RemoveCopy();
       free(whole);
       return;
     }
     call.read = EnginePath(copy, namedCopy, sizeof namedCopy);  /* the copy bears the file's own name */
+    if (call.read == NULL) {  /* TMPDIR names a folder the engine cannot name */
+      RemoveCopy();
+      free(whole);
+      return;
+    }
   }
   free(whole);
   Engage(!quiet, &call);
   Check(QuorvelEngine_ReadFile(engine, call.read), !quiet, &call);
-  if (copy[0] != '\0') {
-    unlink(copy);
-    rmdir(folder);
-  }
+  RemoveCopy();
 }
 
 /* --- usage, version ---------------------------------------------------------- */
@@ -757,19 +829,26 @@ int main(int argc, char **argv) {
   if (model != NULL) {
     FILE *file = OpenForReading(model);
     opened = file != NULL;
+    if (!opened) fprintf(stderr, "vosk-run: %s was not opened; the scripts were not run\n", model);
     if (opened) {
       fclose(file);
       char resolved[PATH_MAX];
       /* A model that failed to open shows why (its reports), also under
-      ** -q, and no script runs. One that opened with faults in its file
-      ** is open: the faults count for the exit status and the scripts
-      ** still run. */
+      ** -q, and no script runs; nor does one whose file held lines that
+      ** did not read. One that opened with faults in its definitions is
+      ** open: the faults count for the exit status and the scripts still
+      ** run. */
       Engage(!quiet, NULL);
       char named[PATH_MAX];
       const char *path = EnginePath(Absolute(model, resolved), named, sizeof named);
       opened = path != NULL && QuorvelEngine_OpenModel(engine, path);
+      const bool unread = opened && QuorvelEngine_GetError(engine) == kSyntaxErrorCode;
       Check(opened, !quiet, NULL);
       if (!opened) fprintf(stderr, "vosk-run: %s did not open; the scripts were not run\n", model);
+      if (unread) {
+        fprintf(stderr, "vosk-run: %s reported errors while opening; the scripts were not run\n", model);
+        opened = false;
+      }
     }
   } else {
     Engage(!quiet, NULL);
