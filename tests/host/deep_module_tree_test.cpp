@@ -91,7 +91,9 @@ TEST_F(DeepModuleTreeTest, ADeepTreeSavesReadsBackAndClosesOnASmallStack) {
     EXPECT_EQ(value, "8\r\n");
     const std::string text = ReadWhole(Path(name));
     EXPECT_NE(text.find("deepest"), std::string::npos);
-    EXPECT_NE(text.find("M" + std::to_string(kDepth)), std::string::npos);
+    std::string deepest = "M";
+    deepest += std::to_string(kDepth);
+    EXPECT_NE(text.find(deepest), std::string::npos);
     EXPECT_EQ(OtherFiles(), "");
   }
 }
