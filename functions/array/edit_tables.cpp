@@ -162,6 +162,12 @@ void ParseCell(Value &cell) {
 ** has grown since. A row cut short is no such end. */
 bool CellListEndsAt(int32_t i, int32_t t, const EditTableContext &c) {
   if (i == 1 || (t == c.depth && c.depth > 1)) return false;
+  /* A position with no cells under it (an inner index without elements)
+  ** is rightly followed by the close. */
+  for (int32_t inner = t + 1; inner <= c.depth; ++inner) {
+    const Value &list = c.elementLists[inner - 1];
+    if (list.kind != kArray || ArrayLength(list) == 0) return false;
+  }
   const TokenKind next = PeekTokenKind();
   if (next == kTokenRightParen) return true;
   if (c.depth == 1 && next == kTokenRightBracket) {
