@@ -92,12 +92,6 @@ bool IsArrayOfNumbers(const Value &v) {
   return EveryElement(v, [](const Value &e) { return e.kind == kNumber || (IsArrayOfNumbers(e)); });
 }
 
-bool IsNumericValue(const Value &v) {
-  if (v.kind == kNumber) return true;
-  if (!IsNonNullArray(v)) return false;
-  return EveryElement(v, [](const Value &e) { return IsNumericValue(e); });
-}
-
 bool AllWithin(const Value &v, double low, double high) {
   if (v.kind == kNumber) return v.payload.number >= low && v.payload.number <= high;
   if (!IsNonNullArray(v)) return false;

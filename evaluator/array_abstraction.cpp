@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "evaluator/canonical_order.h"
+#include "evaluator/evaluator_messages.h"
 #include "evaluator/value_evaluation.h"
 #include "language/argument_checking.h"
 #include "objects/index_elements.h"
@@ -15,6 +16,7 @@
 #include "runtime/error_state.h"
 #include "runtime/exceptions.h"
 #include "runtime/memory_headroom.h"
+#include "runtime/messages.h"
 #include "runtime/value.h"
 
 namespace vosk {
@@ -142,17 +144,23 @@ void ArrayAbstraction::EvaluateLevel(int32_t level, const ArrayRef &tuple, Value
     if (IsAbortFlagSet()) return;
   } else {
     // The unnamed dimension has no element list: its length is that of the
-    // first argument sliced along it. An argument handed over whole adds no
-    // dimension, so a list it carries does not set the length either.
+    // arguments sliced along it, which must agree, as they must for an
+    // operator: two lists of different lengths are two unnamed dimensions.
+    // An argument handed over whole adds no dimension, so a list it carries
+    // does not set the length either.
+    bool found = false;
     for (int32_t i = 1; i <= count_; ++i) {
       const ParameterIndexRecord &record = records_[static_cast<size_t>(i - 1)];
       if (!record.set || !Holds(record.actual, 0) || Holds(record.declared, 0)) continue;
       Value argument;
       tuple.GetElement(i, argument);
-      if (IsNullIndexed(argument)) {
-        n = ArrayLength(argument);
-        break;
+      if (!IsNullIndexed(argument)) continue;
+      if (found && ArrayLength(argument) != n) {
+        ReportMessage(kMessageTwoUnindexed, MessageClass::EvaluationError);
+        return;
       }
+      n = ArrayLength(argument);
+      found = true;
     }
   }
   ArrayRef next = MakeArray(count_, false);

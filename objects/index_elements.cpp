@@ -11,6 +11,7 @@
 #include "objects/attribute_store.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
+#include "objects/definition_changes.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -227,7 +228,14 @@ Value IndexValue(ObjectId x) {
   Value v;
   gHooks.resultAsOwnList(x, v);
   if (v.kind == kEmpty) {
-    const Value d = GetAttributeCopy(x, kAttrDefinition);
+    /* A definition typed but not installed yet (installing waits for the
+    ** first evaluation) still gives the elements: lookups by value into an
+    ** index nothing has evaluated find what its definition says. */
+    Value d = GetAttributeCopy(x, kAttrDefinition);
+    if (d.kind == kEmpty && !GetTextAttribute(x, kAttrDefinitionText).IsEmpty()) {
+      ChangeDefinition(x);
+      d = GetAttributeCopy(x, kAttrDefinition);
+    }
     bool byClass = IsBuiltinTuple(d, kSequenceBuiltin);
     if (!byClass) {
       if (d.kind != kArray && d.kind != kExpr && d.kind != kObjectId) return Value();

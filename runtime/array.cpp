@@ -320,4 +320,19 @@ int32_t ReservedWordNumber(const Value &v) noexcept {
   return CurrentObjectServices().builtinNumber(v.Id());
 }
 
+bool IsNumericValue(const Value &v) {
+  if (v.kind == kWarning) {
+    const Value *substitute = static_cast<ReportObject *>(v.Pointer())->SubstituteValue();
+    return substitute != nullptr && substitute->kind != kWarning && IsNumericValue(*substitute);
+  }
+  if (v.kind == kNumber) return true;
+  ArrayBody *body = v.kind == kArray ? ValueAsArray(v) : nullptr;
+  if (body == nullptr || body->descriptorKind != kByIndex) return false;
+  const int32_t stored = body->IsConstant() ? (body->count > 0 ? 1 : 0) : body->count;
+  for (int32_t i = 1; i <= stored; ++i) {
+    if (!IsNumericValue(body->Element(i))) return false;
+  }
+  return true;
+}
+
 }  // namespace vosk

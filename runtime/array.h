@@ -140,6 +140,12 @@ ArrayBody *ValueAsArray(const Value &v);
 ** handle gives Empty. */
 void ValueFromArrayRef(Value &out, const ArrayRef &array) noexcept;
 
+/* A Number, or an array over an index whose elements are numeric at every
+** depth; a Warning is judged by its substitute (a comparison that met a
+** NaN stands for the NaN). The NullArray and tuples are not numeric. The
+** one numeric test of arguments, for built-ins and array functions alike. */
+bool IsNumericValue(const Value &v);
+
 /* The id of an ObjectId Value, else 0. */
 ObjectId ReferenceOid(const Value &v) noexcept;
 /* For an ObjectIdAlt Value the number stored in the object's record (the

@@ -48,7 +48,9 @@ bool TextWillBeWritten(MessageClass c) {
 
 void WriteMessageText(std::string_view text) {
   WriteString(text);
-  if (!text.empty() && text.back() != '.') WriteChar('.');
+  /* A text that ends in a period, trailing blanks or not, gets no other. */
+  const size_t last = text.find_last_not_of(' ');
+  if (last != std::string_view::npos && text[last] != '.') WriteChar('.');
   EndOutputLine();
 }
 

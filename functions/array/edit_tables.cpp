@@ -51,6 +51,8 @@ struct EditTableContext {
   int32_t depth = 0;
   int32_t errors = 0;
   bool ok = true;
+  /* The cell list closed before the cells the indexes call for now. */
+  bool ended = false;
   std::vector<ObjectId> indexes;     // one per level, outermost first
   std::vector<Value> elementLists;   // each index's elements, in mode 0
   int32_t positions[kMaxTableLevels + 1] = {};
@@ -155,12 +157,41 @@ void ParseCell(Value &cell) {
   parser.primaryCount = primaries;
 }
 
-/* Reads the cells of one level into `level`, positions 1 to its length. */
+/* True when the cell list closes where position i (past the first) of
+** level t begins, at a whole row: the text was written for an index that
+** has grown since. A row cut short is no such end. */
+bool CellListEndsAt(int32_t i, int32_t t, const EditTableContext &c) {
+  if (i == 1 || (t == c.depth && c.depth > 1)) return false;
+  /* A position with no cells under it (an inner index without elements)
+  ** is rightly followed by the close. */
+  for (int32_t inner = t + 1; inner <= c.depth; ++inner) {
+    const Value &list = c.elementLists[inner - 1];
+    if (list.kind != kArray || ArrayLength(list) == 0) return false;
+  }
+  const TokenKind next = PeekTokenKind();
+  if (next == kTokenRightParen) return true;
+  if (c.depth == 1 && next == kTokenRightBracket) {
+    (void)ExpectToken(kTokenRightBracket);
+    return true;
+  }
+  return false;
+}
+
+/* Reads the cells of one level into `level`, positions 1 to its length. A
+** cell list that ends early leaves the level as long as what was read,
+** every level around it ending at its current position: the table is then
+** what it would have been had it been read before its index grew, and is
+** fitted to the index as such a table is. */
 void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
   const int32_t n = ArrayLength(level);
   for (int32_t i = 1; i <= n && c.ok; ++i) {
     if (ReadingStopped(c)) {
       c.ok = false;
+      break;
+    }
+    if (c.ended || CellListEndsAt(i, t, c)) {
+      c.ended = true;
+      ResizeArrayValue(level, i - 1);
       break;
     }
     c.positions[t] = i;
@@ -170,6 +201,10 @@ void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
       Value inner = *ArrayValueElement(level, i);
       ReadTableCells(inner, t + 1, c);
       SetArrayValueElement(level, i, inner);
+      if (c.ended && i < n) {
+        ResizeArrayValue(level, i);
+        break;
+      }
       continue;
     }
     if (c.depth == 1 && i == 1) (void)ExpectToken(kTokenLeftBracket);

@@ -37,6 +37,9 @@ constexpr const char *kAmbiguousTail =
     "parameter.";
 constexpr const char *kNoCommonLead = "First two parameters of ";
 constexpr const char *kNoCommonTail = " do not share a common index.";
+constexpr const char *kNotAlongLead = "Neither of the first two parameters of ";
+constexpr const char *kNotAlongMiddle = " runs along the index ";
+constexpr const char *kNotAlongTail = ", given as the fourth parameter to interpolate over.";
 
 /* The x points do not ascend along the index. */
 class xNotStrictlyAscendingNumericalSequence {};
@@ -155,13 +158,25 @@ void InterpolateAlongIndex(int32_t code, const Value &X, const Value &Y, const V
 ** the two tables share (Run left out when there are more). False after
 ** reporting that there is none or more than one. */
 bool ChooseIndex(int32_t code, const Value &arguments, const Value &X, const Value &Y, ObjectId &index) {
-  if (ArrayLength(arguments) == 4) {
-    index = HeldId(Argument(arguments, 4));
-    return true;
-  }
   IndexIdSet dimsX{}, dimsY{};
   DimensionList(X, dimsX);
   DimensionList(Y, dimsY);
+  if (ArrayLength(arguments) == 4) {
+    index = HeldId(Argument(arguments, 4));
+    /* Along an index neither table has there is nothing to interpolate:
+    ** every cell would come out Empty without a word. */
+    if (index != 0 && !IndexIdSetContains(index, dimsX) && !IndexIdSetContains(index, dimsY)) {
+      std::string text = kNotAlongLead;
+      text += BuiltinObjectName(kClassBuiltinFunction, code).View();
+      text += kNotAlongMiddle;
+      text += ObjectIdentifierText(index).View();
+      text += kNotAlongTail;
+      if (text.size() > kMaxReportLength) text.resize(kMaxReportLength);
+      ReportText(text, MessageClass::EvaluationError);
+      return false;
+    }
+    return true;
+  }
   ObjectId common[kMaxDimensions];
   int32_t n = 0;
   for (int32_t i = 0; i < dimsX.count; ++i) {

@@ -115,21 +115,6 @@ bool CheckNumericArgument(const Value &v, ObjectId function, int16_t parameter, 
   return true;
 }
 
-bool IsNumericValue(const Value &v) {
-  if (v.kind == kWarning) {
-    const Value *substitute = static_cast<ReportObject *>(v.Pointer())->SubstituteValue();
-    return substitute != nullptr && substitute->kind != kWarning && IsNumericValue(*substitute);
-  }
-  if (v.kind == kNumber) return true;
-  ArrayBody *body = ReadableBody(v);
-  if (body == nullptr || body->descriptorKind != kByIndex) return false;
-  const int32_t stored = body->IsConstant() ? (body->count > 0 ? 1 : 0) : body->count;
-  for (int32_t i = 1; i <= stored; ++i) {
-    if (!IsNumericValue(body->Element(i))) return false;
-  }
-  return true;
-}
-
 bool AllCompare(const Value &v, int32_t op, const double &x) {
   return AllElements(v, [op, x](double e) {
     const bool nan = std::isnan(e) || std::isnan(x);

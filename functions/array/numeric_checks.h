@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "runtime/array.h"
 #include "runtime/tex.h"
 #include "vosk/shared_records.h"
 
@@ -39,10 +40,6 @@ class NonNumericArgument final : public ReportObject {
 ** true when something was replaced. Arrays are copied on the first change
 ** and keep their constancy. Empty after an abort. */
 bool CheckNumericArgument(const Value &v, ObjectId function, int16_t parameter, Value &out);
-
-/* A Number, or a ByIndex array of numeric values at every depth; a Warning
-** is judged by its substitute. */
-bool IsNumericValue(const Value &v);
 
 /* Relational operator codes of AllCompare (token kinds). */
 enum CompareOperator : int32_t {

@@ -226,6 +226,25 @@ void MatchAlongIndex(const Value &x, const ArrayRef &list, Value &result, uint8_
   result = r;
 }
 
+namespace {
+
+/* A flat list of Numbers with Nulls among them, the first a Number: ranked
+** as such a list is ranked inside a larger array, each Null as a NaN. A
+** list holding a text comes back as it is. */
+bool IsNumbersListWithNulls(const Value &v) {
+  if (!IsArrayWithBody(v)) return false;
+  const ArrayBody *body = ValueAsArray(v);
+  const int32_t stored = body->StoredCount();
+  if (stored == 0 || body->Element(1).kind != kNumber) return false;
+  for (int32_t i = 2; i <= stored; ++i) {
+    const int32_t kind = body->Element(i).kind;
+    if (kind != kNumber && kind != kNull) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void EvalBuiltin40(Value &x, bool sort, Value &result, ObjectId index, uint8_t sampleMode) {
   result.Clear();
   if (IsAborted()) return;
@@ -259,7 +278,7 @@ void EvalBuiltin40(Value &x, bool sort, Value &result, ObjectId index, uint8_t s
   if (x.kind != kNumber) EvaluateValue(x, x, sampleMode);
   Value c;
   CanonicalizeValue(x, c);
-  if (IsArrayOfNumbers(c)) {
+  if (IsArrayOfNumbers(c) || IsNumbersListWithNulls(c)) {
     SortOrRankList(c, sort, result);
     c.Clear();
     x.Clear();

@@ -337,13 +337,33 @@ int32_t SelfLevelLength(const Value &t, ObjectId self) {
   return length;
 }
 
+/* The first of the values whose cumulative probability reaches the level.
+** An outcome of probability 0 repeats the cumulative probability before
+** it, so it is never the first to reach a level: a step read of the curve
+** would answer the last of equal cumulative probabilities. False when t is
+** no list of numbers as long as e, or no element reaches the level. */
+bool FirstValueReaching(const Value &t, const Value &e, double level, Value &out) {
+  if (!IsArrayWithBody(t) || !IsArrayWithBody(e) || ArrayLength(t) != ArrayLength(e)) return false;
+  const int32_t n = ArrayLength(t);
+  for (int32_t i = 1; i <= n; ++i) {
+    const Value cumulative = Element(t, i);
+    if (cumulative.kind != kNumber) return false;
+    if (cumulative.payload.number >= level) {
+      out = Element(e, i);
+      return true;
+    }
+  }
+  return false;
+}
+
 void InterpolateAtCumulative(const Value &t, const Value &e, double level, Value &out) {
   const bool walk = IsArrayWithBody(t) && ArrayKind(t) == 0 && IsArrayWithBody(e) &&
                     ArrayIndexOid(t) != ArrayIndexOid(e);
   if (!walk) {
     Value values = e;
     Value result;
-    EvalInterpolation(kInterpolateStep, t, values, Number(level), result);
+    if (!FirstValueReaching(t, values, level, result))
+      EvalInterpolation(kInterpolateStep, t, values, Number(level), result);
     out = result;
     return;
   }

@@ -19,10 +19,12 @@
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/definition_texts.h"
+#include "objects/index_elements.h"
 #include "objects/object_queries.h"
 #include "evaluator/value_evaluation.h"
 #include "objects/object_value.h"
 #include "objects/system_variables.h"
+#include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/numeric_kernel.h"
 #include "runtime/value.h"
@@ -82,6 +84,19 @@ void PositionsAmongValues(const Value &sample, const Value &values, Value &out) 
     made.Body()->Element(i).Assign(position);
   }
   ValueFromArrayRef(out, made);
+}
+
+/* The values against which the fractiles of a text-valued object are read:
+** its list of possible values or, for an object whose values are given
+** only as its domain, the domain's elements, from which its sample and its
+** mid value are drawn. Empty when neither begins with a text. */
+Value TextValuesOf(ObjectId object) {
+  if (object == 0) return Value();
+  if (HasTextSample(object)) return PossibleValues(object);
+  if (PossibleValues(object).kind != kEmpty) return Value();
+  const Value own = IndexValue(object);
+  const Value *first = own.kind == kArray && ArrayLength(own) > 0 ? ArrayValueElement(own, 1) : nullptr;
+  return first != nullptr && first->kind == kText ? own : Value();
 }
 
 }  // namespace
@@ -157,7 +172,7 @@ void TextFractileOfObject(const Value &x, ObjectId object, const Value &p, Value
   Value runInnermost = x;
   if (DimensionPosition(x, kRunIndexOid, position)) MoveDimension(x, kRunIndexOid, runInnermost, kMoveInnermost);
   if (IsAborted()) return;
-  TextSampleFractile(runInnermost, p, PossibleValues(object), out);
+  TextSampleFractile(runInnermost, p, TextValuesOf(object), out);
 }
 
 void FractilesOfSortedSample(const ArrayRef &sorted, const Value &p, Value &out) {
@@ -269,7 +284,7 @@ void EvalGetFractile(const Value &args, Value &out, int32_t mode) {
   ParameterAsNamedObject(x);  // a parameter naming a variable is that variable
   const bool isReference = x.kind == kObjectId || x.kind == kObjectIdAlt || x.kind == kParameterRef;
   const ObjectId named = isReference ? ValueAsObjectId(x) : 0;
-  const bool textValued = named != 0 && HasTextSample(named);
+  const bool textValued = TextValuesOf(named).kind != kEmpty;
   Value sample;
   EvaluateValue(x, sample, 1);
   if (IsAborted()) return;

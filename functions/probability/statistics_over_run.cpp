@@ -244,6 +244,42 @@ void SampleStatistic(int32_t code, const Value &x, Value &out) {
   }
 }
 
+/* A statistic other than the mean reads a deferred warning as the value it
+** stands for (a comparison that met a NaN as the NaN), as it reads the
+** stored result of a variable whose warnings were reported. The mean passes
+** over whatever is no Number (the warnings its argument check puts in place
+** of texts among them). The replacing is done on a copy: the argument's own
+** value keeps its warnings. */
+Value WithSubstitutes(const Value &v) {
+  if (v.kind == kWarning) {
+    const auto *report = static_cast<const ReportObject *>(v.Pointer());
+    const Value *substitute = report != nullptr ? report->SubstituteValue() : nullptr;
+    return substitute != nullptr && substitute->kind != kWarning ? *substitute : Value();
+  }
+  if (v.kind != kArray) return v;
+  const ArrayBody *body = ValueAsArray(v);
+  if (body == nullptr || body->HoldsNumbersOnly()) return v;
+  const int32_t stored = body->IsConstant() ? (body->count > 0 ? 1 : 0) : body->count;
+  ArrayRef copy;
+  for (int32_t i = 1; i <= stored; ++i) {
+    const Value &element = body->Element(i);
+    if (element.kind != kWarning && element.kind != kArray) continue;
+    const Value replaced = WithSubstitutes(element);
+    if (replaced.kind == element.kind && replaced.payload.pointer == element.payload.pointer) continue;
+    if (copy.IsNull()) {
+      copy = MakeArray(body->count, body->IsConstant());
+      if (copy.IsNull()) return v;
+      ValueAsArrayRef(v).CopyDescriptorTo(copy);
+      for (int32_t k = 1; k <= stored; ++k) copy.Body()->Element(k).Assign(body->Element(k));
+    }
+    copy.Body()->Element(i).Assign(replaced);
+  }
+  if (copy.IsNull()) return v;
+  Value out;
+  ValueFromArrayRef(out, copy);
+  return out;
+}
+
 }  // namespace
 
 void SampleMeanKernel(int32_t code, const Value &sample, Value &out) {
@@ -289,7 +325,7 @@ double NumberStatistic(int32_t code, double x) {
 }
 
 void StatOverRun(int32_t code, const Value &x, Value &out) {
-  const Value kept = x;
+  const Value kept = code == kMeanCode ? x : WithSubstitutes(x);
   Value result;
   if (IsSampleOverRun(kept) && RunAboveOtherLevels(kept)) {
     Value runInnermost;

@@ -79,6 +79,8 @@ TEST_F(RankingTest, Builtin40RanksOrSortsFlatListsAndInnerListsAlongTheIndex) {
       {"flat ranks", Numbers(i_, {10, 20, 5}), false, 0, "I(2,3,1)"},
       {"flat sort", Numbers(i_, {10, 20, 5}), true, 0, "_(5,10,20)"},
       {"a flat list holding a text", Level(i_, {Number(2), TextOf("t"), Number(1)}), false, 0, "I(2,'t',1)"},
+      {"a flat list holding a Null, ranked as a NaN", Level(i_, {Number(30), test::NullValue(), Number(10)}), false, 0,
+       "I(3,nan,2)"},
       {"inner lists ranked, text as NaN",
        Level(i_, {Level(j_, {Number(5), TextOf("t")}), Numbers(j_, {2, 1}), Numbers(j_, {1, 1})}), false, 0,
        "I(J(2,nan),J(2,1),J(1,1))"},  // NaN sorts first, so 5 ranks second
