@@ -113,22 +113,27 @@ TEST_F(ProvenPointsMipTest, EveryPointAnsweredMeetsItsRowsExactlyAndNoFeasiblePr
   for (int trial = 0; trial < 150; ++trial) {
     const SmallMip p = MakeFeasible(random);
     const std::string w = p.W(), k = p.K();
-    // The status, and whether it comes with a point; then 1 when S is
-    // integer, within its bounds, meets every row and LpOpt is c'S (a
-    // status without a point answers zeros, which the check does not hold
-    // to its rows).
+    // The status and whether it comes with a point; then 1 when S is
+    // integer, within its bounds, meets every row and LpOpt is c'S; then 1
+    // when an optimum is no worse than the hidden point. A status without
+    // a point answers zeros, which are not held to the rows.
     const std::string activity = "Sum(A * S, " + w + ")";
+    const std::string rows = "Min(if T = 'E' then " + activity + " = R else if T = 'L' then " + activity +
+                             " <= R else " + activity + " >= R, " + k + ")";
     const std::string checks =
         "S := LpSolution(P)\n(LpStatusNum(P) & ' ' & (LpStatusText(P) = 'MIP optimal solution found' or "
-        "LpStatusNum(P) = 105 or LpStatusNum(P) = 107))\n(Min(S = Round(S), " + w + ") * Min((S >= Lb) * (S <= Ub), " +
-        w + ") * Min(if T = 'E' then " + activity + " = R else if T = 'L' then " + activity + " <= R else " +
-        activity + " >= R, " + k + ") * (LpOpt(P) = Sum(C * S, " + w + ")))\n";
+        "LpStatusNum(P) = 105 or LpStatusNum(P) = 107))\n(Min(S = Round(S), " + w +
+        ") * Min((S >= Lb) * (S <= Ub), " + w + ") * " + rows + " * (LpOpt(P) = Sum(C * S, " + w + ")))\n" +
+        "(LpStatusNum(P) <> 101 or LpOpt(P) " + (p.maximize ? ">=" : "<=") + " " + Number(p.hiddenObjective) +
+        ")\n";
     // A search of GLPK's may run long at these values; the time limit ends it.
     const std::string out = Run(p.Definitions("2") + checks);
     const std::string status = out.substr(0, out.find(' '));
     SCOPED_TRACE(testing::Message() << "trial " << trial << "\n" << p.Definitions("2") << out);
+    // Never 103: each problem has its hidden point. A limit may end a
+    // search without a point (106, 108), which is no claim of infeasibility.
     EXPECT_TRUE(status == "101" || status == "105" || status == "106" || status == "107" || status == "108");
-    if (out.find(" 1\n") != std::string::npos) EXPECT_EQ(out.substr(out.find('\n') + 1), "1\n");
+    if (out.find(" 1\n") != std::string::npos) EXPECT_EQ(out.substr(out.find('\n') + 1), "1\n1\n");
   }
 }
 

@@ -201,6 +201,11 @@ int BranchAndCut(const Problem &p, glp_prob *lp) {
   parm.msg_lev = GLP_MSG_OFF;
   parm.tm_lim = TimeLimitMilliseconds(p);
   parm.mip_gap = DoubleParameter(p.parameters, VOSKOPT_PARAM_MIP_GAP);
+  // GLPK prunes a node whose relaxation is not better than the incumbent
+  // by this fraction of the objective (1e-7 by default): at objective
+  // values of 1e12 that gives away optima by 1e5. Integer optima are
+  // searched to the last place.
+  parm.tol_obj = DBL_EPSILON;
   parm.pp_tech = NodePreprocessing(p);
   parm.cb_func = SearchCallback;
   parm.cb_info = &limits;
