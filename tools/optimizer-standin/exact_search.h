@@ -28,8 +28,9 @@ bool ExactSearchFits(const Problem &p);
 // Runs inside guarded GLPK work.
 void SearchExactly(Problem &p, const Problem &work);
 
-// The exact search's own node limit: thousands of exact relaxations of a
-// small problem take about a second.
+// The exact search's own node limit: a thousand exact relaxations of a
+// small problem take some tens of milliseconds, and the depth-first search
+// recurses once per level, so its depth stays within any thread's stack.
 inline constexpr int kExactSearchNodes = 1000;
 
 }  // namespace voskopt
