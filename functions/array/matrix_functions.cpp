@@ -12,6 +12,7 @@
 #include "functions/array/matrix_functions.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -37,8 +38,11 @@ namespace vosk {
 
 namespace {
 
-/* What a zero pivot becomes. */
-constexpr double kZeroPivot = 1e-6;
+/* A pivot is negligible, and the matrix singular, when beside the largest
+** magnitude of its row in the matrix it is no more than the rounding error
+** that n steps of elimination leave: n times this many units in the last
+** place. */
+constexpr double kNegligiblePivotUlps = 16;
 
 /* Items of catalogue list 1019 reported by the matrix functions. */
 constexpr uint16_t kWrongArgumentCount = 30;
@@ -203,10 +207,29 @@ void CholeskyKernel(const MatrixCall &call, const Value &matrix, Value &result) 
   WriteMatrix(a, call.rows, call.columns, result);
 }
 
+/* A matrix holding NaN has no determinant or inverse to answer: reported,
+** true. */
+bool ReportedNaN(const MatrixCall &call, const DenseMatrix &a) {
+  for (double v : a.cells)
+    if (std::isnan(v)) {
+      ReportText(std::string("The matrix passed to ") + BuiltinCName(call.id).c_str() +
+                     " holds NaN, so it has no result.",
+                 MessageClass::EvaluationError);
+      return true;
+    }
+  return false;
+}
+
 void InverseKernel(const MatrixCall &call, const Value &matrix, Value &result) {
   DenseMatrix lu = ReadMatrix(matrix, call.n);
+  if (ReportedNaN(call, lu)) return;
   std::vector<int32_t> pivots;
-  LuDecompose(lu, pivots);
+  if (LuDecompose(lu, pivots) == 0) {
+    ReportText(std::string("The matrix passed to ") + BuiltinCName(call.id).c_str() +
+                   " is singular: it has no inverse.",
+               MessageClass::EvaluationError);
+    return;
+  }
   const int32_t n = call.n;
   /* Column i of the inverse solves A x = e(i); it is stored as position i
   ** of a list over J whose elements run along I. */
@@ -238,9 +261,11 @@ void TransposeKernel(const MatrixCall &call, const Value &matrix, Value &result)
 
 void DeterminantKernel(const MatrixCall &call, const Value &matrix, Value &result) {
   DenseMatrix lu = ReadMatrix(matrix, call.n);
+  if (ReportedNaN(call, lu)) return;
   std::vector<int32_t> pivots;
   double d = LuDecompose(lu, pivots);
-  for (int32_t r = 1; r <= call.n; ++r) d *= lu.at(r, r);
+  /* A singular matrix's determinant is 0, whatever rounding left. */
+  for (int32_t r = 1; r <= call.n && d != 0; ++r) d *= lu.at(r, r);
   result.SetNumber(d);
 }
 
@@ -301,6 +326,8 @@ int32_t LuDecompose(DenseMatrix &a, std::vector<int32_t> &pivots) {
   pivots.assign(static_cast<size_t>(n), 0);
   int32_t parity = 1;
   if (n == 0) return parity;
+  const double negligible = kNegligiblePivotUlps * n * DBL_EPSILON;
+  bool singular = false;
   std::vector<double> scale(static_cast<size_t>(n));
   for (int32_t r = 1; r <= n; ++r) {
     double big = 0;
@@ -332,14 +359,16 @@ int32_t LuDecompose(DenseMatrix &a, std::vector<int32_t> &pivots) {
       scale[m - 1] = scale[c - 1];
     }
     pivots[c - 1] = m;
-    if (c < n) {
-      if (a.at(c, c) == 0) a.at(c, c) = kZeroPivot;
-      const double inverse = 1.0 / a.at(c, c);
-      for (int32_t r = c + 1; r <= n; ++r) a.at(r, c) *= inverse;
+    /* The scaled pivot: its size beside its row's largest element (a zero
+    ** row scores NaN or infinity times 0 and counts as negligible). */
+    if (!(big > negligible)) {
+      singular = true;
+      continue;
     }
+    const double inverse = 1.0 / a.at(c, c);
+    for (int32_t r = c + 1; r <= n; ++r) a.at(r, c) *= inverse;
   }
-  if (a.at(n, n) == 0) a.at(n, n) = kZeroPivot;
-  return parity;
+  return singular ? 0 : parity;
 }
 
 void LuBackSubstitute(const DenseMatrix &lu, const std::vector<int32_t> &pivots, std::vector<double> &b) {

@@ -6,9 +6,9 @@
 **
 ** A matrix is a value over two indexes of equal length, rows along I and
 ** columns along J; every other index of the value is walked, one matrix
-** per combination. Singular matrices are not reported: a zero pivot is
-** replaced by 1e-6, so the inverse comes out of the order of 1e6 and the
-** determinant small but not zero.
+** per combination. A singular matrix (a pivot negligible beside its row)
+** has determinant 0 and no inverse: MatrixInverse reports it, as both
+** report a matrix holding NaN, and that slice stays Empty.
 */
 #ifndef VOSK_FUNCTIONS_ARRAY_MATRIX_FUNCTIONS_H
 #define VOSK_FUNCTIONS_ARRAY_MATRIX_FUNCTIONS_H
@@ -55,9 +55,11 @@ struct DenseMatrix {
 };
 
 /* In place: the LU factors (Crout order, implicit row scaling, partial
-** pivoting with ties to the later row, zero pivots replaced by 1e-6);
-** pivots[c - 1] := the row exchanged with row c. Answers the parity of
-** the row exchanges (1 or -1). */
+** pivoting with ties to the later row); pivots[c - 1] := the row exchanged
+** with row c. Answers the parity of the row exchanges (1 or -1), or 0 when
+** the matrix is singular: some pivot is within a few units in the last
+** place (16 n) of the largest magnitude of its row, and the factors are
+** then of no use. */
 int32_t LuDecompose(DenseMatrix &a, std::vector<int32_t> &pivots);
 /* Solves A x = b in place of b (1-based positions, b.size() = n). */
 void LuBackSubstitute(const DenseMatrix &lu, const std::vector<int32_t> &pivots, std::vector<double> &b);

@@ -73,11 +73,12 @@ TEST_F(MatrixFunctionsTest, KnownMatricesGiveTheirResults) {
       {kBuiltinMatrixTranspose, {{1, 2}, {3, 4}}, "I(J(1,3),J(2,4))"},
   };
   for (const Case &c : cases) EXPECT_EQ(Show(Call(c.id, Matrix(i_, j_, c.cells), i_, j_)), c.shown) << c.id;
-  // A singular matrix is not reported: its last pivot becomes 1e-6 and the
-  // row exchange flips the sign.
+  // A singular matrix: determinant 0, and no inverse (reported, Empty).
   const Value det = Call(kBuiltinMatrixDeterminant, Matrix(i_, j_, {{1, 2}, {2, 4}}), i_, j_);
   ASSERT_EQ(det.kind, kNumber);
-  EXPECT_NEAR(det.payload.number, -2e-6, 1e-18);
+  EXPECT_EQ(det.payload.number, 0);
+  EXPECT_EQ(Call(kBuiltinMatrixInverse, Matrix(i_, j_, {{1, 2}, {2, 4}}), i_, j_).kind, kEmpty);
+  ResetAllErrors();
 }
 
 TEST_F(MatrixFunctionsTest, CholeskyRefusesWhatHasNoFactor) {
@@ -100,9 +101,9 @@ TEST_F(MatrixFunctionsTest, OtherIndexesAreWalkedAndLevelsStandingForAllAreSprea
   EXPECT_EQ(Show(walked), "I(J(K(11,22,0),K(21,42,0)),J(K(12,24,0),K(22,44,0)))");
   // A value without I is the same row at every position of I.
   EXPECT_EQ(Show(Call(kBuiltinMatrixTranspose, Numbers(j_, {1, 2}), i_, j_)), "I(J(1,1),J(2,2))");
-  EXPECT_EQ(Show(Call(kBuiltinMatrixDeterminant, Numbers(j_, {1, 2}), i_, j_)), "-1e-06");
-  EXPECT_EQ(Show(Call(kBuiltinMatrixInverse, ConstantLevel(i_, 2, Numbers(j_, {2, 0})), i_, j_)),
-            "I(J(0,0.5),J(1e+06,-1e+06))");
+  EXPECT_EQ(Show(Call(kBuiltinMatrixDeterminant, Numbers(j_, {1, 2}), i_, j_)), "0");
+  EXPECT_EQ(Show(Call(kBuiltinMatrixInverse, ConstantLevel(i_, 2, Numbers(j_, {2, 0})), i_, j_)), "E");
+  ResetAllErrors();
 }
 
 TEST_F(MatrixFunctionsTest, IndexesWithoutElementsGiveTheEmptyMatrix) {

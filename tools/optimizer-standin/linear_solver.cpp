@@ -24,7 +24,10 @@
 #include <vector>
 
 #include "glpk_guard.h"
+#include "exact_search.h"
 #include "implied_bounds.h"
+#include "integer_rows.h"
+#include "point_check.h"
 
 namespace voskopt {
 
@@ -55,9 +58,9 @@ void SetRowBounds(glp_prob *lp, int row, char sense, double rhs) {
   }
 }
 
-// The problem with its objective and every row, and the objective-bound
-// row when the parameters ask for one.
-void Build(const Problem &p, glp_prob *lp) {
+}  // namespace
+
+void BuildForSolve(const Problem &p, glp_prob *lp) {
   LoadIntoGlpk(p, lp, nullptr, true);
   const int n = p.variables;
   // The objective bounds, when set, are one more row after the m
@@ -81,6 +84,8 @@ void Build(const Problem &p, glp_prob *lp) {
     }
   glp_set_mat_row(lp, row, static_cast<int>(columns.size()) - 1, columns.data(), coefficients.data());
 }
+
+namespace {
 
 // A binary column keeps bounds within [0, 1] as GLPK requires.
 void ClampToBinary(double &lb, double &ub) {
@@ -196,6 +201,11 @@ int BranchAndCut(const Problem &p, glp_prob *lp) {
   parm.msg_lev = GLP_MSG_OFF;
   parm.tm_lim = TimeLimitMilliseconds(p);
   parm.mip_gap = DoubleParameter(p.parameters, VOSKOPT_PARAM_MIP_GAP);
+  // GLPK prunes a node whose relaxation is not better than the incumbent
+  // by this fraction of the objective (1e-7 by default): at objective
+  // values of 1e12 that gives away optima by 1e5. Integer optima are
+  // searched to the last place.
+  parm.tol_obj = DBL_EPSILON;
   parm.pp_tech = NodePreprocessing(p);
   parm.cb_func = SearchCallback;
   parm.cb_info = &limits;
@@ -203,7 +213,7 @@ int BranchAndCut(const Problem &p, glp_prob *lp) {
   const bool feasible = glp_mip_status(lp) == GLP_OPT || glp_mip_status(lp) == GLP_FEAS;
   switch (code) {
     case 0: return glp_mip_status(lp) == GLP_OPT ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
-    case GLP_EMIPGAP: return 102;
+    case GLP_EMIPGAP: return VOSKOPT_STATUS_MIP_WITHIN_GAP;
     case GLP_ETMLIM: return feasible ? VOSKOPT_STATUS_MIP_TIME_FEASIBLE : VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
     case GLP_ENOPFS: return VOSKOPT_STATUS_MIP_INFEASIBLE;
     case GLP_ESTOP:
@@ -303,7 +313,7 @@ bool HasIntegerColumns(const Problem &p) {
 // (n entries).
 void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent) {
   GlpkProblem glpk;
-  Build(work, glpk.lp);
+  BuildForSolve(work, glpk.lp);
   int status = Simplex(work, glpk.lp);
   if (!HasIntegerColumns(work)) {
     p.status = status;
@@ -455,13 +465,45 @@ void SolveLinearProblem(Problem &p) {
     p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
     return;
   }
+  const bool integer = HasIntegerColumns(work);
+  if (integer && SomeEqualityRowHasNoIntegerPoint(work)) {
+    p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
+    return;
+  }
   // Made before the guard, so a fatal error skips no buffer of the solve's.
   std::vector<double> incumbent(work.variables);
   if (!RunGlpkGuarded([&] { SolveInGlpk(p, work, incumbent); })) {
     // Whatever the solve had written of an outcome goes with it.
     ResetOutcome(p);
     p.status = kStatusSolverFailure;
+    return;
   }
+  if (StatusHasPoint(p.status)) {
+    RoundIntegerColumns(p, p.values);
+    if (PointMeetsProblem(p, p.values)) {
+      p.objectiveValue = LinearObjectiveAt(p, p.values);
+      return;
+    }
+  } else if (p.status != kStatusSolverFailure &&
+             !(integer && p.status == VOSKOPT_STATUS_MIP_INFEASIBLE && !ImpliedBoundsAreExact(work))) {
+    // No point claimed. A failure GLPK answered (not a fatal error), and
+    // an integer problem GLPK found without a point where its numbers are
+    // too far apart for GLPK, are searched again.
+    return;
+  }
+  const int claimed = p.status;
+  if (!ExactSearchFits(work)) {
+    ResetOutcome(p);
+    p.status = StatusHasPoint(claimed) ? StatusWithoutPoint(claimed, integer) : claimed;
+    return;
+  }
+  if (!RunGlpkGuarded([&] { SearchExactly(p, work); })) {
+    ResetOutcome(p);
+    p.status = kStatusSolverFailure;
+    return;
+  }
+  // A search cut short at its own limit proves no infeasibility GLPK claimed.
+  if (claimed == VOSKOPT_STATUS_MIP_INFEASIBLE && !StatusHasPoint(p.status)) p.status = claimed;
 }
 
 }  // namespace voskopt

@@ -32,6 +32,11 @@ struct GlpkProblem {
 // arrays leak should GLPK fail fatally while filling the problem.
 void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *rows, bool withObjective);
 
+// Fills the empty GLPK problem with p as a solve sees it: LoadIntoGlpk
+// with the objective, and the objective-bound row (parameters 2006 and
+// 2007) after the m constraints when either is set.
+void BuildForSolve(const Problem &p, glp_prob *lp);
+
 // The outcome of a feasibility trial; Failed when GLPK met a fatal error,
 // Stopped when the progress callback asked a branch-and-cut to stop.
 enum class Trial { Feasible, Infeasible, Failed, Stopped };

@@ -15,6 +15,8 @@
 #include "branch_and_bound.h"
 #include "integer_chords.h"
 #include "ipopt_support.h"
+#include "point_check.h"
+#include "recession.h"
 #include "symmetric_eigenvalues.h"
 
 #include <cmath>
@@ -295,6 +297,9 @@ void SolveQuadraticProblem(Problem &p) {
     for (int i = 0; i < p.variables; ++i) lhs += p.coefficients[static_cast<size_t>(i) * p.constraints + j] * p.values[i];
     p.slacks[j] = p.senses[j] == 'G' ? lhs - p.rightHandSides[j] : p.rightHandSides[j] - lhs;
   }
+  // A feasible point and a direction along which the objective falls
+  // without end: no optimum, however far out Ipopt stopped.
+  if (StatusHasPoint(p.status) && HasDescentDirection(p)) p.status = VOSKOPT_STATUS_UNBOUNDED;
 }
 
 }  // namespace voskopt

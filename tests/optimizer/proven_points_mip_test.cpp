@@ -1,0 +1,171 @@
+// proven_points_mip_test.cpp - small integer programs with large values,
+// solved through the C API with the stand-in library: every problem is
+// made around a hidden integer point, so none may be answered infeasible;
+// every point answered must meet its rows exactly (all numbers here are
+// integers far below 2^53, so the engine's own sums are exact) with LpOpt
+// the objective at that point, and an optimum is no worse than the hidden
+// point. Equality rows whose coefficients share a factor that the
+// right-hand side lacks have no integer point and are answered so at once.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/optimizer/optimizer_fixture.h"
+
+namespace vosk {
+namespace {
+
+constexpr int kMostColumns = 4;
+constexpr int kMostRows = 3;
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", v);
+  return text;
+}
+
+std::string Table(const std::string &indexes, const std::vector<std::string> &values) {
+  std::string text = "Table(" + indexes + ")(";
+  for (size_t k = 0; k < values.size(); ++k) text += (k > 0 ? "," : "") + values[k];
+  return text + ")";
+}
+
+struct SmallMip {
+  int columns = 0, rows = 0;
+  bool maximize = false;
+  std::vector<double> objective, lower, upper, rhs;
+  std::vector<std::vector<double>> a;  // a[row][column]
+  std::vector<char> senses;           // 'E', 'L', 'G'
+  double hiddenObjective = 0;
+
+  std::string W() const { return "W" + std::to_string(columns); }
+  std::string K() const { return "K" + std::to_string(rows); }
+
+  // The definitions of C, A, R, T, Lb, Ub and P over W<n> and K<m>.
+  std::string Definitions(const std::string &seconds = "1e9") const {
+    std::vector<std::string> c, lhs, r, t, lb, ub;
+    for (int j = 0; j < columns; ++j) {
+      c.push_back(Number(objective[j]));
+      lb.push_back(Number(lower[j]));
+      ub.push_back(Number(upper[j]));
+      for (int i = 0; i < rows; ++i) lhs.push_back(Number(a[i][j]));
+    }
+    for (int i = 0; i < rows; ++i) {
+      r.push_back(Number(rhs[i]));
+      t.push_back(std::string("'") + senses[i] + "'");
+    }
+    return "C := " + Table(W(), c) + "\nA := " + Table(W() + "," + K(), lhs) + "\nR := " + Table(K(), r) +
+           "\nT := " + Table(K(), t) + "\nLb := " + Table(W(), lb) + "\nUb := " + Table(W(), ub) +
+           "\nP := LpDefine(" + W() + ", " + K() + ", C, A, R, T, " + (maximize ? "1" : "0") +
+           ", Lb, Ub, 'I', 1e9, 1e9, 1e9, " + seconds + ")\n";
+  }
+};
+
+// Coefficients up to 9, a hidden point up to 1e9 and bounds up to 1e12
+// around it; each row holds at the hidden point (an equality exactly, an
+// inequality with up to 9 to spare).
+SmallMip MakeFeasible(std::mt19937_64 &random) {
+  auto pick = [&](long long low, long long high) {
+    return static_cast<double>(std::uniform_int_distribution<long long>(low, high)(random));
+  };
+  SmallMip p;
+  p.columns = static_cast<int>(pick(2, kMostColumns));
+  p.rows = static_cast<int>(pick(1, kMostRows));
+  p.maximize = pick(0, 1) == 1;
+  std::vector<double> hidden(p.columns);
+  for (int j = 0; j < p.columns; ++j) {
+    const double scale = pick(0, 1) == 1 ? 1e9 : 1e3;
+    hidden[j] = pick(-static_cast<long long>(scale), static_cast<long long>(scale));
+    p.objective.push_back(pick(-9, 9));
+    p.lower.push_back(hidden[j] - pick(0, pick(0, 1) == 1 ? 1e12 - 1e9 : 10));
+    p.upper.push_back(hidden[j] + pick(0, pick(0, 1) == 1 ? 1e12 - 1e9 : 10));
+    p.hiddenObjective += p.objective[j] * hidden[j];
+  }
+  p.a.assign(p.rows, std::vector<double>(p.columns));
+  for (int i = 0; i < p.rows; ++i) {
+    double at = 0;
+    for (int j = 0; j < p.columns; ++j) {
+      p.a[i][j] = pick(-9, 9);
+      at += p.a[i][j] * hidden[j];
+    }
+    const int kind = static_cast<int>(pick(0, 2));
+    p.senses.push_back("ELG"[kind]);
+    p.rhs.push_back(kind == 0 ? at : kind == 1 ? at + pick(0, 9) : at - pick(0, 9));
+  }
+  return p;
+}
+
+class ProvenPointsMipTest : public test::OptimizerHostTest {
+ protected:
+  void SetUp() override {
+    std::string model = "Index W2\nW2 := 1..2\nIndex W3\nW3 := 1..3\nIndex W4\nW4 := 1..4\n"
+                        "Index K1\nK1 := 1..1\nIndex K2\nK2 := 1..2\nIndex K3\nK3 := 1..3\n";
+    for (const char *name : {"C", "A", "R", "T", "Lb", "Ub", "P", "S"}) model += std::string("Variable ") + name + "\n";
+    StartWith(VOSK_OPTIMIZER_STANDIN, "Proven", model);
+  }
+};
+
+TEST_F(ProvenPointsMipTest, EveryPointAnsweredMeetsItsRowsExactlyAndNoFeasibleProblemIsCalledInfeasible) {
+  std::mt19937_64 random(20261217);
+  for (int trial = 0; trial < 150; ++trial) {
+    const SmallMip p = MakeFeasible(random);
+    const std::string w = p.W(), k = p.K();
+    // The status and whether it comes with a point; then 1 when S is
+    // integer, within its bounds, meets every row and LpOpt is c'S; then 1
+    // when an optimum is no worse than the hidden point. A status without
+    // a point answers zeros, which are not held to the rows.
+    const std::string activity = "Sum(A * S, " + w + ")";
+    const std::string rows = "Min(if T = 'E' then " + activity + " = R else if T = 'L' then " + activity +
+                             " <= R else " + activity + " >= R, " + k + ")";
+    const std::string checks =
+        "S := LpSolution(P)\n(LpStatusNum(P) & ' ' & (LpStatusText(P) = 'MIP optimal solution found' or "
+        "LpStatusNum(P) = 105 or LpStatusNum(P) = 107))\n(Min(S = Round(S), " + w +
+        ") * Min((S >= Lb) * (S <= Ub), " + w + ") * " + rows + " * (LpOpt(P) = Sum(C * S, " + w + ")))\n" +
+        "(LpStatusNum(P) <> 101 or LpOpt(P) " + (p.maximize ? ">=" : "<=") + " " + Number(p.hiddenObjective) +
+        ")\n";
+    // A search of GLPK's may run long at these values; the time limit ends it.
+    const std::string out = Run(p.Definitions("2") + checks);
+    const std::string status = out.substr(0, out.find(' '));
+    SCOPED_TRACE(testing::Message() << "trial " << trial << "\n" << p.Definitions("2") << out);
+    // Never 103: each problem has its hidden point. A limit may end a
+    // search without a point (106, 108), which is no claim of infeasibility.
+    EXPECT_TRUE(status == "101" || status == "105" || status == "106" || status == "107" || status == "108");
+    if (out.find(" 1\n") != std::string::npos) EXPECT_EQ(out.substr(out.find('\n') + 1), "1\n1\n");
+  }
+}
+
+// 3a + 6b = 40 (and its kin with more columns and other factors) has no
+// integer point, whatever the bounds; the answer is 103 with no point.
+TEST_F(ProvenPointsMipTest, EqualityRowsWhoseFactorTheRightHandSideLacksHaveNoIntegerPoint) {
+  std::mt19937_64 random(17);
+  const char *bounds[] = {"1e6", "1e9", "1e12", "1e16", "1e20"};
+  for (int trial = 0; trial < 150; ++trial) {
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    SmallMip p;
+    p.columns = pick(2, kMostColumns);
+    p.rows = pick(1, kMostRows);
+    p.maximize = pick(0, 1) == 1;
+    const int factor = pick(2, 4);
+    const std::string bound = bounds[trial % 5];
+    p.a.assign(p.rows, std::vector<double>(p.columns));
+    for (int j = 0; j < p.columns; ++j) {
+      p.objective.push_back(pick(-9, 9));
+      p.lower.push_back(pick(0, 1) == 1 ? 0 : -std::stod(bound));
+      p.upper.push_back(std::stod(bound));
+    }
+    for (int i = 0; i < p.rows; ++i) {
+      for (int j = 0; j < p.columns; ++j) p.a[i][j] = (i == 0 ? factor : 1) * pick(-3, 3);
+      if (i == 0 && p.a[0][0] == 0) p.a[0][0] = factor;
+      p.senses.push_back(i == 0 ? 'E' : "LG"[pick(0, 1)]);
+      p.rhs.push_back(i == 0 ? factor * pick(-1000, 1000) + pick(1, factor - 1) : pick(-9, 9));
+    }
+    const std::string out = Run(p.Definitions() + "(LpStatusNum(P))\n(Sum(Abs(LpSolution(P)), " + p.W() + "))\n");
+    EXPECT_EQ(out, "103\n0\n") << "trial " << trial << "\n" << p.Definitions() << out;
+  }
+}
+
+}  // namespace
+}  // namespace vosk

@@ -1,0 +1,38 @@
+// exact_search.h - the search that proves a point where GLPK's could not
+// be proven.
+//
+// GLPK's floating-point simplex and its branch-and-cut judge rows and
+// integrality relative to the values' size, so at values of 1e9 and more
+// their point can break a row that every number of the problem states
+// exactly. For a small problem the library then searches again on its own:
+// a depth-first branch-and-bound (branch_and_bound.h) whose relaxations
+// are solved by GLPK's exact rational simplex, and whose integrality test
+// is absolute. Its point is checked like any other (point_check.h).
+#ifndef VOSKOPT_EXACT_SEARCH_H
+#define VOSKOPT_EXACT_SEARCH_H
+
+#include "problem_table.h"
+
+namespace voskopt {
+
+// Whether p is small enough for the exact search.
+bool ExactSearchFits(const Problem &p);
+
+// Searches work (p with its bounds made fit for GLPK) and stores the
+// outcome in p: the status and, when a point passed the check, its values,
+// objective c'x, slacks, and the duals and reduced costs of the exact LP
+// with the integer columns fixed at it. The search visits at most
+// kExactSearchNodes nodes (fewer when p's node limit says so; a search cut
+// short there answers the node-limit statuses); a search that ends without
+// a proven point answers the status without a point. No ranges are kept.
+// Runs inside guarded GLPK work.
+void SearchExactly(Problem &p, const Problem &work);
+
+// The exact search's own node limit: a thousand exact relaxations of a
+// small problem take some tens of milliseconds, and the depth-first search
+// recurses once per level, so its depth stays within any thread's stack.
+inline constexpr int kExactSearchNodes = 1000;
+
+}  // namespace voskopt
+
+#endif

@@ -1,0 +1,48 @@
+// point_check.h - whether a point a solver returned really is a point of
+// the problem, and its objective value.
+//
+// A solver's tolerances are relative: at a value of 5e9 GLPK takes
+// 5000000006.5 for an integer and a row off by 3 for met. No status that
+// comes with a point is answered before the point passes this check, with
+// absolute tolerances: a row whose coefficients, right-hand side and
+// values are all integers below 2^53 must hold exactly (summed in 128-bit
+// integers); any other row within kPointTolerance beyond the rounding
+// error that any point in doubles carries (a few units in the last place
+// of its largest term). Integer columns must hold integers.
+#ifndef VOSKOPT_POINT_CHECK_H
+#define VOSKOPT_POINT_CHECK_H
+
+#include <vector>
+
+#include "problem_table.h"
+
+namespace voskopt {
+
+// The absolute part of the tolerance of rows and continuous bounds.
+inline constexpr double kPointTolerance = 1e-6;
+
+// Each integer or binary column's value within kPointTolerance of an
+// integer becomes that integer; others stay as they are (and fail).
+void RoundIntegerColumns(const Problem &p, std::vector<double> &x);
+
+// True when x (n finite values) meets every row (a right-hand side at
+// or past VOSKOPT_INFINITY frees its row), every bound and, for integer
+// and binary columns, integrality (a binary column also within [0, 1]).
+bool PointMeetsProblem(const Problem &p, const std::vector<double> &x);
+
+// c'x, exact before its one rounding where the objective's coefficients
+// and x are integers below 2^53.
+double LinearObjectiveAt(const Problem &p, const std::vector<double> &x);
+
+// Whether a status comes with a point: optimal, or feasible at a limit.
+bool StatusHasPoint(int status);
+
+// The status of the same outcome without a point: a limit's "not feasible"
+// code; for an optimal status whose point failed every remedy, 106 (a
+// search that ended without a point) for an integer problem and 66 ("all
+// remedies failed") for a continuous one.
+int StatusWithoutPoint(int status, bool integer);
+
+}  // namespace voskopt
+
+#endif
