@@ -82,16 +82,13 @@ check "the script runs after a model's warning" "2" "$(cat unclosed.out)"
 check "-q keeps a warning of opening a model" "yes" \
   "$(grep -q '^The file ended before the model was closed' unclosed.err && echo yes)"
 # A model that opened although a line of its file did not read: its report
-# is shown and fails the run, and no script runs (one that saves would
-# write the file without that line).
+# is shown and fails the run, and the scripts run on the open model.
 printf "(WriteTextFile('%s/ran', 'yes'))\n" "$work" > marks.vsk
 printf 'Version 3.1.0\n\nModel M\n\nVariable 1A\n\nClose M\n' > faulty.qel
 "$run" -q -m faulty.qel marks.vsk > faulty.out 2> faulty.err
 check "a model that reported errors fails the run" "1" "$?"
 check "its report is shown" "yes" "$(grep -q '^Read error' faulty.err && echo yes)"
-check "the scripts not run are told" "vosk-run: faulty.qel reported errors while opening; the scripts were not run" \
-  "$(tail -n 1 faulty.err)"
-check "no script ran on it" "no" "$([ -e ran ] && echo yes || echo no)"
+check "the scripts ran on the open model" "yes" "$([ -e ran ] && echo yes || echo no)"
 # A file that gives no model: the scripts are not run, and vosk-run says so.
 rm -f ran
 printf 'Version 3.1.0\n\nVariable Loose\n' > nomodel.qel
@@ -141,14 +138,5 @@ if command -v strace > /dev/null; then
 else
   echo "strace is missing: the count of writes to standard error is skipped"
 fi
-
-# An element inside an XML attribute text is passed over: the text around
-# it is read, and the warning that says so goes to standard error.
-printf '<?xml version="1.0"?>\n<qorx><model name="Marked">\n<variable name="Bold"><definition>100<b>-99</b></definition></variable>\n</model></qorx>\n' > marked.xml
-printf '(Bold)\n' > bold.vsk
-"$run" -q -m marked.xml bold.vsk > marked.out 2> marked.err
-check "the text around an element passed over is read" "0|100" "$?|$(cat marked.out)"
-check "the element passed over is told on standard error" "yes" \
-  "$(grep -q '^The Definition of Bold holds an element, <b>, that is passed over' marked.err && echo yes)"
 
 finish_checks

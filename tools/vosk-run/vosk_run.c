@@ -40,11 +40,10 @@
 ** on standard error; with no terminal reading it gives the default answer
 ** and prints neither question nor answer.
 **
-** A model that could not be read, or held lines that did not read (a
-** syntax error while it opened), is not used: vosk-run says so, and that
-** the scripts were not run, since a script that saves would write the
-** model's file without those lines. One that opened with other faults (a
-** definition that fails) is used: its reports count for the exit status.
+** A model that did not open is not used: vosk-run says so, and that the
+** scripts were not run. One that opened although its file held faults (a
+** line that does not read, a definition that fails) is used, as a host
+** gets it: its reports are shown and count for the exit status.
 ** A statement that stopped on a question no one could answer (Save with no
 ** file name known, and no terminal) is told on standard error.
 **
@@ -78,7 +77,7 @@
 #include "engine_charset.h"
 #include "vosk/vosk.h"
 
-enum { kWarningCode = 2, kSyntaxErrorCode = 5, kChunk = 4096, kVersionVariableBufferSize = 64 };
+enum { kWarningCode = 2, kChunk = 4096, kVersionVariableBufferSize = 64 };
 /* The prompt hook's numberMode of the engine's own yes/no questions. */
 enum { kYesNoQuestion = 2 };
 
@@ -834,21 +833,15 @@ int main(int argc, char **argv) {
       fclose(file);
       char resolved[PATH_MAX];
       /* A model that failed to open shows why (its reports), also under
-      ** -q, and no script runs; nor does one whose file held lines that
-      ** did not read. One that opened with faults in its definitions is
-      ** open: the faults count for the exit status and the scripts still
-      ** run. */
+      ** -q, and no script runs. One that opened with faults in its file
+      ** is open: the faults count for the exit status and the scripts
+      ** still run. */
       Engage(!quiet, NULL);
       char named[PATH_MAX];
       const char *path = EnginePath(Absolute(model, resolved), named, sizeof named);
       opened = path != NULL && QuorvelEngine_OpenModel(engine, path);
-      const bool unread = opened && QuorvelEngine_GetError(engine) == kSyntaxErrorCode;
       Check(opened, !quiet, NULL);
       if (!opened) fprintf(stderr, "vosk-run: %s did not open; the scripts were not run\n", model);
-      if (unread) {
-        fprintf(stderr, "vosk-run: %s reported errors while opening; the scripts were not run\n", model);
-        opened = false;
-      }
     }
   } else {
     Engage(!quiet, NULL);
