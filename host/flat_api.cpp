@@ -19,6 +19,7 @@
 #include "host/report_hook.h"
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
+#include "objects/attribute_output.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
@@ -301,6 +302,9 @@ std::string AttributeText(ObjectId object, int32_t attribute) {
     value.Clear();
     return text;
   }
+  // A Domain typed as a list is kept as that list: it answers as written.
+  const Tex stored = StoredValueAsText(object, attribute);
+  if (!stored.IsEmpty()) return std::string(stored.View());
   return std::string(GetTextAttribute(object, attribute).View());
 }
 

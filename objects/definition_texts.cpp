@@ -121,7 +121,10 @@ void ParseStoredText(ObjectId object, int32_t attribute, const Value &text, Valu
     gParsingStoredResult = savedParsing;
   }
   seam::SetParserOidLists(parserFirst, parserSecond);
-  if ((attribute == kAttrStoredResultText || attribute == kAttrElementList) && parsed.kind == kArray)
+  // Only a list is laid out over the object; a call (a Sequence, say) is
+  // kept as the call it is.
+  if ((attribute == kAttrStoredResultText || attribute == kAttrElementList) && parsed.kind == kArray &&
+      ArrayKind(parsed) == kByIndex)
     SetArrayIndex(parsed, object);
 }
 

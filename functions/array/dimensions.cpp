@@ -113,7 +113,8 @@ void ResultAsOwnList(ObjectId x, Value &out) {
     out = IndexValue(ValueAsObjectId(r));
     return;
   }
-  if (r.kind == kArray && ValueAsArray(r) != nullptr) {
+  // A call kept as the object's list (a Sequence) is no list of its own.
+  if (r.kind == kArray && ValueAsArray(r) != nullptr && ArrayKind(r) == kByIndex) {
     const ObjectId outer = ArrayIndexOid(r);
     if (outer == 0 || outer != x) SetArrayIndex(r, x);
   }
