@@ -12,6 +12,7 @@
 #include "objects/class_categories.h"
 #include "objects/class_from_text.h"
 #include "objects/definition_changes.h"
+#include "objects/index_elements.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
@@ -121,10 +122,11 @@ void ParseStoredText(ObjectId object, int32_t attribute, const Value &text, Valu
     gParsingStoredResult = savedParsing;
   }
   seam::SetParserOidLists(parserFirst, parserSecond);
-  // Only a list is laid out over the object; a call (a Sequence, say) is
-  // kept as the call it is.
+  // Only a list is laid out over the object; another call (a Sequence,
+  // say) is kept as the call it is, not taken for the list of its
+  // arguments.
   if ((attribute == kAttrStoredResultText || attribute == kAttrElementList) && parsed.kind == kArray &&
-      ArrayKind(parsed) == kByIndex)
+      (ArrayKind(parsed) == kByIndex || IsListBuiltinCall(parsed)))
     SetArrayIndex(parsed, object);
 }
 

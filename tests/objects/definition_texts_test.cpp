@@ -94,13 +94,14 @@ TEST_F(DefinitionTextsTest, FailingStoredResultIsComputedFromTheDefinition) {
   EXPECT_TRUE(Called("compute X"));
 }
 
-TEST_F(DefinitionTextsTest, StoredElementListIsIndexedByItsObject) {
+// A stored list text that reads as a call other than the list built-in's
+// keeps the call: its arguments are not the object's elements.
+TEST_F(DefinitionTextsTest, StoredElementListCallIsKeptAsTheCall) {
   SetTextAttribute(x_, kAttrElementList, Text("LIST(1, 2)"));
   ParseTextAttribute(x_, kAttrElementList, false);
-  const Value list = GetAttributeCopy(x_, kAttrElementList);
-  ASSERT_EQ(list.kind, kArray);
-  EXPECT_EQ(ArrayKind(list), kByIndex);
-  EXPECT_EQ(ArrayIndexOid(list), x_);
+  const Value call = GetAttributeCopy(x_, kAttrElementList);
+  ASSERT_EQ(call.kind, kArray);
+  EXPECT_EQ(ArrayKind(call), kTupleOfBuiltin);
   EXPECT_EQ(ParsingStoredResult(), 0);
 }
 
