@@ -12,7 +12,6 @@
 #include "objects/class_categories.h"
 #include "objects/class_from_text.h"
 #include "objects/definition_changes.h"
-#include "objects/index_elements.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
@@ -103,6 +102,9 @@ bool TryParseFormattedLiteralText(ObjectId, const Value &, Value &result) {
 
 namespace {
 
+/* The built-in of a bracketed list, as the parser makes its call. */
+constexpr int32_t kListBuiltin = 67;
+
 /* Parses a stored text as the attribute's value, in the object's context. */
 void ParseStoredText(ObjectId object, int32_t attribute, const Value &text, Value &parsed) {
   OidList parserFirst, parserSecond;
@@ -126,7 +128,8 @@ void ParseStoredText(ObjectId object, int32_t attribute, const Value &text, Valu
   // say) is kept as the call it is, not taken for the list of its
   // arguments.
   if ((attribute == kAttrStoredResultText || attribute == kAttrElementList) && parsed.kind == kArray &&
-      (ArrayKind(parsed) == kByIndex || IsListBuiltinCall(parsed)))
+      (ArrayKind(parsed) == kByIndex ||
+       (ArrayKind(parsed) == kTupleOfBuiltin && ArrayBuiltinTupleCode(parsed) == kListBuiltin)))
     SetArrayIndex(parsed, object);
 }
 

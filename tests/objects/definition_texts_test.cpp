@@ -94,15 +94,21 @@ TEST_F(DefinitionTextsTest, FailingStoredResultIsComputedFromTheDefinition) {
   EXPECT_TRUE(Called("compute X"));
 }
 
-// A stored list text that reads as a call other than the list built-in's
-// keeps the call: its arguments are not the object's elements.
-TEST_F(DefinitionTextsTest, StoredElementListCallIsKeptAsTheCall) {
+TEST_F(DefinitionTextsTest, StoredElementListIsIndexedByItsObject) {
   SetTextAttribute(x_, kAttrElementList, Text("LIST(1, 2)"));
+  ParseTextAttribute(x_, kAttrElementList, false);
+  const Value list = GetAttributeCopy(x_, kAttrElementList);
+  ASSERT_EQ(list.kind, kArray);
+  EXPECT_EQ(ArrayKind(list), kByIndex);
+  EXPECT_EQ(ArrayIndexOid(list), x_);
+  EXPECT_EQ(ParsingStoredResult(), 0);
+
+  // Another call is kept as the call: its arguments are not the elements.
+  SetTextAttribute(x_, kAttrElementList, Text("HOLD(1, 2)"));
   ParseTextAttribute(x_, kAttrElementList, false);
   const Value call = GetAttributeCopy(x_, kAttrElementList);
   ASSERT_EQ(call.kind, kArray);
   EXPECT_EQ(ArrayKind(call), kTupleOfBuiltin);
-  EXPECT_EQ(ParsingStoredResult(), 0);
 }
 
 TEST_F(DefinitionTextsTest, StoredNameListBecomesAListWithInverseLinks) {
