@@ -21,6 +21,7 @@ namespace {
 
 using test::HostApiTest;
 using test::ReadWhole;
+using test::Shown;
 
 constexpr int kGeneratedModels = 240;
 
@@ -31,26 +32,13 @@ const char *const kAttributes[] = {"Title", "Units",     "Description", "Definit
 // Each object's attributes as a host reads them, by object name.
 using Snapshot = std::map<std::string, std::map<std::string, std::string>>;
 
-std::string Shown(const std::string &text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      out += code;
-    }
-  }
-  return out;
-}
-
 // A file with what changes from one save to the next left out: the header
 // comment with the date, the time of the save and the model's record of
 // its own file.
 std::string Comparable(const std::string &file) {
   static const std::regex kChanging(
-      "(\\{ Written by [^}]*\\}|(Fileinfo|Links): [^\\r\\n]*|<(fileinfo|links)>[^<]*</(fileinfo|links)>|generated=\"[^\"]*\")");
+      "(\\{ Written by [^}]*\\}|(Fileinfo|Links): [^\\r\\n]*|"
+      "<(fileinfo|links)>[^<]*</(fileinfo|links)>|generated=\"[^\"]*\")");
   return std::regex_replace(file, kChanging, "");
 }
 
@@ -61,16 +49,7 @@ class ModelRoundTripTest : public HostApiTest {
     ASSERT_TRUE(Start());
   }
   std::string Path(const std::string &name) const { return (home_.path() / name).string(); }
-  std::string Attribute(const std::string &object, const char *attribute) {
-    char buffer[256];
-    int32_t got = QuorvelEngine_GetAtt(handle_, object.c_str(), attribute, buffer, sizeof buffer);
-    std::string text = buffer;
-    while (got == static_cast<int32_t>(sizeof buffer)) {
-      got = QuorvelEngine_GetAtt(handle_, object.c_str(), attribute, buffer, sizeof buffer);
-      text += buffer;
-    }
-    return text;
-  }
+  std::string Attribute(const std::string &object, const char *attribute) { return AttributeText(object, attribute); }
   Snapshot Read(const std::vector<std::string> &objects) {
     Snapshot snapshot;
     for (const std::string &object : objects)
