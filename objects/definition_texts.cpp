@@ -209,6 +209,9 @@ void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
   Value parsed;
   if (!ParseAttributeText(object, attribute, parsed)) return;
   if (!evaluate) {
+    // A text that reads as nothing (a name not defined, a syntax fault)
+    // stays as it was written: dropping it would lose what the user gave.
+    if (parsed.kind == kEmpty) return;
     // The parsed value is the attribute's value, not a text to parse again:
     // a quoted text parses to a text, which the upkeep of the write would
     // otherwise read as an expression.

@@ -120,7 +120,8 @@ GeneratedModel Generate(std::mt19937 &random) {
   static const char *const kDefinitions[] = {"1",         "2.5",        "Normal(0, 1)", "Uniform(0, 1)", "[1, 2, 3]",
                                              "1..4",      "'a text'",   "Sequence(0, 10, 1)", "Table(Ix)(1, 2)",
                                              "Ix * 2",    "-7"};
-  static const char *const kDomains[] = {"[1, 2]", "Sequence(0, 10, 1)", "['x', 'y']", "'abc'", "1..3", "[5]"};
+  static const char *const kDomains[] = {"[1, 2]", "Sequence(0, 10, 1)", "['x', 'y']", "'abc'",
+                                         "1..3",   "[5]",                "Nosuch(3)"};
   static const char *const kStatedata[] = {"[3]", "[1, 2, 3]", "'s'"};
   static const std::string kPieces[] = {"a",  "Bc", " ",  "'",  "\"", "~",  "\t", "\r", "\xE9", "\x80",
                                         "9",  "x y", "''", "\"\"", "{", "}",  ":",  "=",  "\xFF", "~\r"};
@@ -206,6 +207,8 @@ TEST_F(ModelRoundTripTest, CasesOnceLost) {
        "Domain: Sequence(0, 10, 1)\n",
        {"I", "W"}},
       {"help and notes", "Variable H\nDefinition: 1\nHelp: some help\nNotes: a note\n", {"H"}},
+      {"a domain that is a text, one that names nothing",
+       "Module Mt\nDomain: 'abc'\nClose Mt\nVariable F\nDefinition: 1\nDomain: Nosuch(3)\n", {"Mt", "F"}},
   };
   for (const std::string extension : {".qel", ".xml"}) {
     for (const auto &c : cases) {
