@@ -27,8 +27,6 @@ constexpr int32_t kSaveResultsSysvar = 54;
 constexpr int32_t kAttrLinkTitle = 35;
 constexpr int32_t kAttrLinkDescription = 36;
 constexpr int32_t kAttrNeverSaved = 91;
-constexpr int32_t kAttrHelp = 26;
-constexpr int32_t kAttrNotes = 27;
 constexpr int32_t kLastSavedAttribute = 98;
 
 struct AttributeWalk {

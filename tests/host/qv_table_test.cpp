@@ -762,7 +762,9 @@ TEST_F(QVTableTest, CreateDefTableRefusesNamesThatAreNoIndex) {
                      nullptr, t);
     EXPECT_EQ(r.iVal, 0) << c.name;
     EXPECT_EQ(Code(), c.code) << c.name;
-    EXPECT_NE(Output().find(c.shown), std::string::npos) << c.name;
+    const std::string shown = Output();
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(".."), std::string::npos) << shown;
     EXPECT_EQ(Attribute(t, "Definition"), "41") << c.name;
   }
   VARIANT r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({Empty(), TextArg("I"), TextArg("J")}))},
