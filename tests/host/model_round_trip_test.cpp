@@ -257,6 +257,24 @@ TEST_F(ModelRoundTripTest, WhatTheScriptGaveReadsBackAtOnceAndIsSaved) {
   }
 }
 
+// An index whose Domain is a call keeps its elements from its definition,
+// before a save and after a reopen.
+TEST_F(ModelRoundTripTest, AnIndexWithACallForItsDomainStaysAnIndex) {
+  for (const std::string extension : {".qel", ".xml"}) {
+    OpenEmptyModel("empty" + extension);
+    Send("Index I\nDefinition: ['a', 'b']\nDomain: Sequence(0, 10, 1)\nVariable T\nDefinition: Table(I)(1, 2)\n");
+    for (int pass = 0; pass < 2; ++pass) {
+      QuorvelEngine_SendCommand(handle_, "(Sum(T, I))");
+      EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << extension << pass;
+      EXPECT_EQ(Drain(), "3\r\n") << extension << pass;
+      EXPECT_EQ(Attribute("I", "Domain"), "Sequence(0,10,1)") << extension << pass;
+      if (pass == 0) ASSERT_NO_FATAL_FAILURE(SaveCloseOpen(Path("index" + extension)));
+    }
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+}
+
 // A model file without help and notes, as every earlier file is, reads as
 // it did.
 TEST_F(ModelRoundTripTest, FilesWithoutHelpAndNotesReadAsBefore) {
