@@ -153,6 +153,13 @@ GeneratedModel Generate(std::mt19937 &random) {
       open.pop_back();
       continue;
     }
+    if (roll == 2) {
+      const std::string function = "Fn" + std::to_string(++name);
+      model.script += "Function " + function + "(x, y: Optional)\nDefinition: x + 1\n";
+      if (pick(random) % 2) model.script += "Title: a function\n";
+      model.objects.push_back(function);
+      continue;
+    }
     const std::string cls = choose(kClasses);
     const std::string object = "Ob" + std::to_string(++name);
     model.script += cls + " " + object + "\n";
@@ -165,6 +172,7 @@ GeneratedModel Generate(std::mt19937 &random) {
     if (cls == "Text" && pick(random) % 2) model.script += std::string("Statedata: ") + choose(kStatedata) + "\n";
     if (pick(random) % 3 == 0) model.script += "Help: some help\nNotes: a note\n";
     if (pick(random) % 4 == 0) model.script += "Units: $\n";
+    if (cls != "Text" && cls != "Index" && pick(random) % 5 == 0) model.script += "Check: 1\n";
     model.objects.push_back(object);
     for (const char *attribute : {"Title", "Description", "Help", "Notes"})
       if (pick(random) % 3 == 0) model.hostSets.emplace_back(object, attribute, text());
