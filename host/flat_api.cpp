@@ -13,12 +13,14 @@
 #include "host/command_channel.h"
 #include "host/engine_shutdown.h"
 #include "host/engine_startup.h"
+#include "host/host_input_line.h"
 #include "host/host_renames.h"
 #include "host/model_state.h"
 #include "host/prompt_hook.h"
 #include "host/report_hook.h"
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
+#include "objects/attribute_output.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
@@ -162,26 +164,6 @@ bool HostPathSpec(const char *path, FileSpec &spec) {
   return true;
 }
 
-/* The input line of a host's call: only the text the call gives, never what
-** a command left unread. The line being read comes back afterwards (the
-** host may call from a question's hook, amid a statement). */
-class HostInputLine {
- public:
-  explicit HostInputLine(const char *text) {
-    SaveInputText(line_, position_, block_, lastBreak_);
-    ResetScannerKeepingErrors();
-    SetInputText(TexFromCString(text));
-    MarkTokenStart();
-  }
-  ~HostInputLine() { RestoreInputText(line_, position_, block_, lastBreak_); }
-  HostInputLine(const HostInputLine &) = delete;
-  HostInputLine &operator=(const HostInputLine &) = delete;
-
- private:
-  Tex line_;
-  int32_t position_ = 0, block_ = 0, lastBreak_ = 0;
-};
-
 /* A call the prompt hook makes runs amid the call whose evaluation asked.
 ** Its answer is its own, but the asking call finds its error state as it
 ** left it: the classes its statements kept for the host, and the current
@@ -290,6 +272,9 @@ std::string AttributeText(ObjectId object, int32_t attribute) {
     value.Clear();
     return text;
   }
+  // A Domain typed as a list is kept as that list: it answers as written.
+  const Tex stored = StoredValueAsText(object, attribute);
+  if (!stored.IsEmpty()) return std::string(stored.View());
   return std::string(GetTextAttribute(object, attribute).View());
 }
 

@@ -35,6 +35,8 @@ enum AttributeNumber : int32_t {
   kAttrModuleRelations = 19,   /* of a module: modules its contents refer to */
   kAttrModuleUsers = 20,       /* inverse of 19 */
   kAttrAskedForClasses = 25,   /* of an attribute object */
+  kAttrHelp = 26,
+  kAttrNotes = 27,
   kAttrContentsText = 28,      /* where a non-interactive text for 10 goes */
   kAttrCheck = 29,             /* parsed check expression */
   kAttrCheckText = 30,

@@ -12,6 +12,8 @@
 #include "objects/class_categories.h"
 #include "objects/object_name_output.h"
 #include "objects/record_accessors.h"
+#include "objects/value_text_attribute.h"
+#include "runtime/array.h"
 #include "runtime/byte_block_text.h"
 #include "runtime/host_hooks.h"
 #include "runtime/mem_handle.h"
@@ -34,6 +36,8 @@ constexpr int32_t kWordBlockAttribute = 47;
 constexpr int32_t kAttrYesByDefault = 31;
 /* Reserved word 39 is the yes word. */
 constexpr int32_t kYesReservedWord = 39;
+/* Values a model file reads back are printed at this precedence. */
+constexpr int32_t kStoredValuePrecedence = 102;
 
 void SwapWordBytes(MemHandle block) {
   auto *bytes = static_cast<unsigned char *>(HandleData(block));
@@ -100,6 +104,34 @@ bool PrintsStoredText(ObjectId id, int32_t n) {
   if (UsesGivenPrecedence(n)) return false;
   if (ClassInCategory(ObjectClass(id), kClassModule) && n == kAttrDefinitionText) return false;
   return GetAttributeCopy(id, n).kind == kText;
+}
+
+SelfIndexRelabel::SelfIndexRelabel(ObjectId object, int32_t n, Value &value) {
+  if (n != kAttrStoredResultText && n != kAttrElementList) return;
+  if (value.kind != kArray || value.payload.pointer == nullptr) return;
+  if (ArrayKind(value) != kByIndex || ArrayIndexOid(value) != object) return;
+  value_ = &value;
+  label_ = object;
+  SetArrayIndex(value, 0);
+}
+
+SelfIndexRelabel::~SelfIndexRelabel() {
+  if (value_ != nullptr) SetArrayIndex(*value_, label_);
+}
+
+Tex StoredValueAsText(ObjectId id, int32_t n) {
+  Tex text;
+  if (n != kAttrStoredResultText && n != kAttrElementList) return text;
+  Value value = GetAttributeCopy(id, n);
+  if (value.kind == kEmpty || value.kind == kText) return text;
+  SelfIndexRelabel relabel(id, n, value);
+  {
+    StoredValuePrinting inFull;
+    OutputCapture capture(text);
+    PrintedObjectScope printed(id);
+    PrintValue(value, kStoredValuePrecedence);
+  }
+  return text;
 }
 
 void WriteAttributeLine(ObjectId id, int32_t n, int32_t precedence) {

@@ -35,6 +35,24 @@ void PrintAttribute(ObjectId id, int32_t n, int32_t precedence);
 ** unquoted field: not a value printed as an expression (0, 1, 32, 64), nor
 ** a module's contents in place of its definition text. */
 bool PrintsStoredText(ObjectId id, int32_t n);
+// While alive, a stored value (32 or 64) that is an array over the object
+// itself is relabelled over the unnamed dimension, so it is written as a
+// plain list; the label comes back on every exit.
+class SelfIndexRelabel {
+ public:
+  SelfIndexRelabel(ObjectId object, int32_t n, Value &value);
+  ~SelfIndexRelabel();
+  SelfIndexRelabel(const SelfIndexRelabel &) = delete;
+  SelfIndexRelabel &operator=(const SelfIndexRelabel &) = delete;
+
+ private:
+  Value *value_ = nullptr;
+  ObjectId label_ = 0;
+};
+
+/* The stored list or value of 32 or 64 that is no text (a Domain typed as
+** a list, a call) as a model file writes it; empty for a text or nothing. */
+Tex StoredValueAsText(ObjectId id, int32_t n);
 /* "name: value" and a line end, unless the attribute is Empty or an empty
 ** list. */
 void WriteAttributeLine(ObjectId id, int32_t n, int32_t precedence);

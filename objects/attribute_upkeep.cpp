@@ -357,9 +357,16 @@ void CheckTextUpkeep(ObjectId id, const Value &v) {
   AfterAttributeChange(id, kAttrDefinitionText, v);
 }
 
-void StoredResultTextUpkeep(ObjectId id, int32_t n) {
+void StoredResultTextUpkeep(ObjectId id, int32_t n, const Value &v) {
   DropIndexElements(id);
-  if (Interactive() && !StoringParsedText(id, n)) ParseTextAttribute(id, n, false);
+  if (Interactive() && !StoringParsedText(id, n)) {
+    ParseTextAttribute(id, n, false);
+  } else if (v.kind == kText && !StoringParsedText(id, n)) {
+    // A text a file gives may name objects further on: it is parsed where
+    // the read ends, as typed text is at once, whatever the object's class,
+    // so that a saved list or quoted text reads back as it was written.
+    RegisterTopModuleMember(id);
+  }
   // Both lists give the object's elements when it serves as an index, so
   // what its dependants computed over the old elements goes. The object's
   // own computation writes attribute 32 along with the result it is about
@@ -487,7 +494,7 @@ void AfterAttributeChange(ObjectId id, int32_t n, const Value &value) {
     case Upkeep::kParameterText: ParameterTextUpkeep(id, v); break;
     case Upkeep::kParameterNames: ParameterNamesUpkeep(id, v); break;
     case Upkeep::kCheckText: CheckTextUpkeep(id, v); break;
-    case Upkeep::kStoredResultText: StoredResultTextUpkeep(id, n); break;
+    case Upkeep::kStoredResultText: StoredResultTextUpkeep(id, n, v); break;
     case Upkeep::kModuleRelation: ModuleRelationUpkeep(id); break;
     case Upkeep::kDiscretenessText: DiscretenessTextUpkeep(id, v); break;
     case Upkeep::kNone: break;

@@ -225,13 +225,15 @@ void PruneAttribute67Links(ObjectId object) {
   });
 }
 
-/* A variable whose definition calls a distribution becomes a chance
-** variable (when system variable 39 is 1). Answers false when the
+/* A variable whose definition is typed as a call of a distribution
+** becomes a chance variable (when system variable 39 is 1). The
+** definitions a read brings keep the class the file names: a model's
+** classes are the same after a save and a reopen. Answers false when the
 ** definition is to be dropped. */
 bool OfferChanceClass(ObjectId object) {
   const int32_t c = ObjectClass(object);
   if (seam::SystemVariableValue(39) != 1.0 || !seam::ParsedDistributionCall() || !ClassInCategory(c, kClassVariable) ||
-      c == kClassChance)
+      c == kClassChance || gCountingReadFaults)
     return true;
   bool change = c == kClassVariable;
   if (!change && gConfirmations) {

@@ -102,6 +102,9 @@ bool TryParseFormattedLiteralText(ObjectId, const Value &, Value &result) {
 
 namespace {
 
+/* The built-in of a bracketed list, as the parser makes its call. */
+constexpr int32_t kListBuiltin = 67;
+
 /* Parses a stored text as the attribute's value, in the object's context. */
 void ParseStoredText(ObjectId object, int32_t attribute, const Value &text, Value &parsed) {
   OidList parserFirst, parserSecond;
@@ -121,7 +124,12 @@ void ParseStoredText(ObjectId object, int32_t attribute, const Value &text, Valu
     gParsingStoredResult = savedParsing;
   }
   seam::SetParserOidLists(parserFirst, parserSecond);
-  if ((attribute == kAttrStoredResultText || attribute == kAttrElementList) && parsed.kind == kArray)
+  // Only a list is laid out over the object; another call (a Sequence,
+  // say) is kept as the call it is, not taken for the list of its
+  // arguments.
+  if ((attribute == kAttrStoredResultText || attribute == kAttrElementList) && parsed.kind == kArray &&
+      (ArrayKind(parsed) == kByIndex ||
+       (ArrayKind(parsed) == kTupleOfBuiltin && ArrayBuiltinTupleCode(parsed) == kListBuiltin)))
     SetArrayIndex(parsed, object);
 }
 
@@ -201,6 +209,9 @@ void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
   Value parsed;
   if (!ParseAttributeText(object, attribute, parsed)) return;
   if (!evaluate) {
+    // A text that reads as nothing (a name not defined, a syntax fault)
+    // stays as it was written: dropping it would lose what the user gave.
+    if (parsed.kind == kEmpty) return;
     // The parsed value is the attribute's value, not a text to parse again:
     // a quoted text parses to a text, which the upkeep of the write would
     // otherwise read as an expression.

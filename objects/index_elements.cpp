@@ -329,14 +329,18 @@ bool IsArrayOverIndex(ObjectId x, const Value &v) {
   return IsArrayWithBody(v) && ArrayKind(v) == kByIndex && (ArrayIndexOid(v) == 0 || ArrayIndexOid(v) == x);
 }
 
+bool IsListBuiltinCall(const Value &d) {
+  if (!IsArrayWithBody(d) || ArrayKind(d) != kTupleOfBuiltin) return false;
+  const int32_t code = ArrayBuiltinTupleCode(d);
+  return code == kListBuiltinA || code == kListBuiltinB;
+}
+
 bool IsListConstructor(const Value &d) {
   if (d.kind == kExpr) return ValueExprOperator(d) == kTokenSequence;
   if (!IsArrayWithBody(d)) return false;
   const int32_t kind = ArrayKind(d);
-  if (kind == kTupleOfBuiltin) {
-    const int32_t code = ArrayBuiltinTupleCode(d);
-    return code == kListBuiltinA || code == kListBuiltinB || (code == kSequenceBuiltin && ArrayLength(d) == 2);
-  }
+  if (kind == kTupleOfBuiltin)
+    return IsListBuiltinCall(d) || (ArrayBuiltinTupleCode(d) == kSequenceBuiltin && ArrayLength(d) == 2);
   if (kind == kTupleOfFunction) return gHooks.functionListFlag(ArrayFunctionTupleCode(d));
   return false;
 }

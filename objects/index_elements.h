@@ -41,6 +41,8 @@ bool IsArrayOverIndex(ObjectId x, const Value &v);
 /* True for definitions that build a list (a ".." sequence, the list
 ** built-ins, a list-flagged function call). */
 bool IsListConstructor(const Value &d);
+/* True for a call of the list built-in: the elements it lists. */
+bool IsListBuiltinCall(const Value &d);
 /* True when a nested level of w is over x; count is that level's length. */
 bool IndexHasElementsOf(ObjectId x, const Value &w, int32_t &count);
 /* Replaces every reference to old inside v by newId (see the cpp for the

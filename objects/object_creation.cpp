@@ -230,6 +230,18 @@ bool CanTakeNewName(ObjectId id, int32_t classCode) {
 bool gRenamingAside = false;
 }  // namespace
 
+namespace {
+
+/* A blank inside a name ends it when a definition that names it is read:
+** "x y" is written into dependants' texts and reads back as x. */
+bool HasInnerBlank(const NameText &name) {
+  for (int i = 1; i <= name.Length(); ++i)
+    if (name.At(i) == ' ') return true;
+  return false;
+}
+
+}  // namespace
+
 void RenameObject(ObjectId id, const Tex &newNameText) {
   const NameText oldName = ObjectName(id);
   const bool hasDependants = !AttributeOidList(id, kDependantsAttribute).IsEmpty() ||
@@ -251,7 +263,8 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
       newName = newText.ToNameText();
       const NameText display = newName.LowerTail();
       if (!newName.Equals(oldName)) {
-        if (!IsValidIdentifier(newName)) ReportRenameRefused(display, kRenameInvalidIdentifier);
+        if (!IsValidIdentifier(newName) || HasInnerBlank(newName))
+          ReportRenameRefused(display, kRenameInvalidIdentifier);
         else if (LookupIdentifier(newName, kLookupExact, kLookupAnyClass) != 0)
           ReportRenameRefused(display, kRenameNameInUse);
       }

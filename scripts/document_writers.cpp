@@ -68,6 +68,9 @@ IdSet288 SavedAttributeSet(bool fileHolder) {
   IdSet288 set{};
   for (int32_t n = kAttrTitle; n <= kAttrDefinitionText; ++n) set.Include(n);
   for (int32_t n = 21; n <= 24; ++n) set.Include(n);
+  // A user's help and notes are data like the description: kept in both
+  // formats, and files without them read as before.
+  for (int32_t n : {kAttrHelp, kAttrNotes}) set.Include(n);
   for (int32_t n = kAttrCheckText; n <= kLastSavedAttribute; ++n)
     if (n != kAttrNeverSaved && !(fileHolder && (n == kAttrLinkTitle || n == kAttrLinkDescription))) set.Include(n);
   return set;
@@ -83,19 +86,6 @@ void ForEachLiveObject(const OidList &list, const std::function<void(ObjectId)> 
   });
   for (ObjectId id : ids)
     if (id != 0 && TheObjectMap().IsUsed(id)) visit(id);
-}
-
-SelfIndexRelabel::SelfIndexRelabel(ObjectId object, int32_t n, Value &value) {
-  if (n != kAttrStoredResultText && n != kAttrElementList) return;
-  if (value.kind != kArray || value.payload.pointer == nullptr) return;
-  if (ArrayKind(value) != kByIndex || ArrayIndexOid(value) != object) return;
-  value_ = &value;
-  label_ = object;
-  SetArrayIndex(value, 0);
-}
-
-SelfIndexRelabel::~SelfIndexRelabel() {
-  if (value_ != nullptr) SetArrayIndex(*value_, label_);
 }
 
 void WalkingDocumentWriter::WriteModule(ObjectId module) {

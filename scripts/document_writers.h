@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "objects/attribute_output.h"
 #include "runtime/id_sets.h"
 #include "runtime/oid_list.h"
 #include "scripts/model_document.h"
@@ -34,21 +35,6 @@ bool HasFileOfItsOwn(ObjectId object);
 // Calls visit for each object of the list that exists, in list order. The
 // ids are taken first, so visit may change the list.
 void ForEachLiveObject(const OidList &list, const std::function<void(ObjectId)> &visit);
-
-// While alive, a stored value (32 or 64) that is an array over the object
-// itself is relabelled over the unnamed dimension, so it is written as a
-// plain list; the label comes back on every exit.
-class SelfIndexRelabel {
- public:
-  SelfIndexRelabel(ObjectId object, int32_t n, Value &value);
-  ~SelfIndexRelabel();
-  SelfIndexRelabel(const SelfIndexRelabel &) = delete;
-  SelfIndexRelabel &operator=(const SelfIndexRelabel &) = delete;
-
- private:
-  Value *value_ = nullptr;
-  ObjectId label_ = 0;
-};
 
 class WalkingDocumentWriter : public DocumentWriter {
  public:

@@ -304,7 +304,9 @@ void XMLWriter::TextBody(std::string_view text, bool trimsTrailing) {
 
 void XMLWriter::WriteAttributeElement(ObjectId object, int32_t n, const Value &value) {
   NameText name = ElementName(kClassAttribute, n);
-  if (value.kind == kText) {
+  // A text kept as a Domain's value is written quoted, as the text file
+  // writes it: the reader parses that element.
+  if (value.kind == kText && PrintsStoredText(object, n)) {
     OpenNameTag(name);
     TextBody(ValueAsText(value).View(), true);
     CloseTag(name);

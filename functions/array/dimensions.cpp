@@ -114,6 +114,12 @@ void ResultAsOwnList(ObjectId x, Value &out) {
     return;
   }
   if (r.kind == kArray && ValueAsArray(r) != nullptr) {
+    // A call kept as the Domain's text (a Sequence) is no list of the
+    // object's own: its elements come from its definition.
+    if (ArrayKind(r) != kByIndex) {
+      out.Clear();
+      return;
+    }
     const ObjectId outer = ArrayIndexOid(r);
     if (outer == 0 || outer != x) SetArrayIndex(r, x);
   }

@@ -5,18 +5,22 @@
 
 #include <vector>
 
+#include "evaluator/argument_evaluation.h"
 #include "evaluator/deep_copy.h"
+#include "evaluator/shape_predicates.h"
 #include "functions/array/array_building.h"
 #include "functions/array/dimensions.h"
 #include "functions/probability/statistics_over_run.h"
 #include "host/automation/automation_state.h"
 #include "host/automation/live_objects.h"
 #include "host/automation/qv_table.h"
+#include "host/host_input_line.h"
 #include "host/host_renames.h"
 #include "language/printer.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_output.h"
 #include "objects/attribute_store.h"
+#include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/class_from_text.h"
 #include "objects/dependency_lists.h"
@@ -67,6 +71,28 @@ ObjectId AttributeNamed(const com::BSTR *name, int16_t mode) {
 // attribute output and the array layout of a printed result.
 constexpr int32_t kNumberFormatVariable = 1;
 constexpr int32_t kArrayLayoutVariable = 43;
+// The signature letter of an index argument, for its report.
+constexpr char kIndexArgumentLetter = 'I';
+
+// Reports the first name that is not an index of a table as a table's text
+// naming it is reported: an unknown identifier, or a parameter of Table
+// that should be an index. Answers true when every name is an index.
+bool NamesAreIndexes(const std::vector<NameText> &names, const std::vector<ObjectId> &indexes) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (indexes[i] == 0) {
+      ReportText(LoadListString(kParseUnknownIdentifier) + std::string(NameTextDisplayForm(names[i]).View()) + ".",
+                 MessageClass::UnknownNameError);
+      return false;
+    }
+    if (!TestSelfIndexedList(indexes[i]) || IsAborted()) {
+      if (!IsAborted())
+        ReportExpectedArgumentType(BuiltinOid(kClassBuiltinFunction, kBuiltinTable), static_cast<int32_t>(i) + 1,
+                                   kIndexArgumentLetter);
+      return false;
+    }
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -174,6 +200,15 @@ com::HRESULT QVObject::CreateDefTable(com::SAFEARRAY **indexArray, com::VARIANT_
       names.push_back(BstrToNameText(b));
       com::SysFreeString(b);
     }
+    std::vector<ObjectId> indexes;
+    for (const NameText &name : names) indexes.push_back(FindObjectByName(name));
+    // A name that is no index would leave a table nothing can evaluate in
+    // place of the definition: refused as that table's text is, and the
+    // definition stays.
+    if (!NamesAreIndexes(names, indexes)) {
+      CaptureMemberOutput(false);
+      return com::S_OK;
+    }
     Value zero;
     zero.SetNumber(0);
     if (!names.empty()) {
@@ -181,7 +216,7 @@ com::HRESULT QVObject::CreateDefTable(com::SAFEARRAY **indexArray, com::VARIANT_
       list.SetArray(MakeArray(static_cast<int32_t>(names.size()), false));
       for (size_t i = 0; i < names.size(); ++i) {
         Value id;
-        id.SetObjectId(FindObjectByName(names[i]));
+        id.SetObjectId(indexes[i]);
         SetArrayValueElement(list, static_cast<int32_t>(i) + 1, id);
       }
       if (!IsAborted()) MakeZeroArrayOverIndexes(zero, static_cast<int32_t>(names.size()), list, Value());
@@ -335,8 +370,11 @@ com::HRESULT QVObject::SetAttribute(com::BSTR *attName, com::VARIANT *attValue, 
     BeginHostCall();
     if (m == kAttrIdentifier && value.IsEmpty())
       RefuseEmptyHostName();
-    else
+    else {
+      // A refusal echoes the value given, as the flat call's does.
+      HostInputLine input(value);
       SetObjectAttribute(&objectId_, m, value);
+    }
     const bool aborted = IsAborted();
     // A check that reported and then asked (a constant's definition naming
     // a variable) fails the member as it fails the attribute statement,

@@ -20,6 +20,7 @@
 #include "language/printer.h"
 #include "objects/definition_texts.h"
 #include "objects/index_elements.h"
+#include "objects/record_accessors.h"
 #include "objects/system_variables.h"
 #include "objects/value_compute_services.h"
 #include "runtime/array.h"
@@ -134,17 +135,24 @@ void Unshare(Value &v) {
 }
 
 // The position of a label in the element list: 0 when none matches, -1
-// when an element is neither a Number nor a Text. caseSensitive is the
-// writing members' rule (non-empty texts equal with case).
+// when an element is neither a Number, a Text nor an object. caseSensitive
+// is the writing members' rule (non-empty texts equal with case). A label
+// with no number at its start matches no Number (as an index's own lookup
+// of a value has it), and an object matches by its identifier, which has
+// no case.
 int32_t LabelPosition(const Value &elements, const std::string &label, bool caseSensitive) {
   if (elements.kind != kArray) return -1;
-  const double number = LabelNumber(label);
+  double number = 0;
+  const bool numeric = LeadingLabelNumber(label, number);
   const std::string wanted = TrimmedRight(label);
   const int32_t n = ArrayLength(elements);
   for (int32_t i = 1; i <= n; ++i) {
     const Value &e = *ArrayValueElement(elements, i);
     if (e.kind == kNumber) {
-      if (ValueAsNumber(e) == number) return i;
+      if (numeric && ValueAsNumber(e) == number) return i;
+    } else if (e.kind == kObjectId) {
+      const std::string name = TrimmedRight(std::string(ObjectName(ValueAsObjectId(e)).View()));
+      if (!wanted.empty() && strcasecmp(name.c_str(), wanted.c_str()) == 0) return i;
     } else if (e.kind == kText) {
       if (caseSensitive) {
         if (TexFromCString(label.c_str()).EqualsNonEmpty(ValueAsText(e))) return i;

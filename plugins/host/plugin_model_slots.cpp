@@ -115,15 +115,9 @@ ObjectId PluginHost::AttributeObjectId(int32_t attribute) {
 
 void PluginHost::Reserved49() {}
 
-// Looks the text up as an identifier (its first 20 characters), any class;
-// the number is accepted and ignored. Plug-ins that take objects by name
-// rely on it.
-ObjectId PluginHost::Reserved50(const char *text, int32_t) {
-  if (text == nullptr) return 0;
-  NameText name;
-  name.Assign(std::string_view(text).substr(0, 20));
-  return FindObjectByName(name);
-}
+// A reserved slot: it finds no object by a text, whatever the number, so
+// a plug-in that names objects by text reports them as not found.
+ObjectId PluginHost::Reserved50(const char *, int32_t) { return 0; }
 
 int32_t PluginHost::GetObjectClass(ObjectId id) { return ObjectClass(id); }
 

@@ -719,9 +719,8 @@ TEST_F(QVTableTest, AttributeArgumentsThatAreNoText) {
   EXPECT_EQ(Code(), kAutoBadParameter);
 }
 
-// A name that names nothing gives a level over the unnamed dimension,
-// which has no element list for labels to be found in; values and names
-// that are no text or number are refused.
+// A table over the unnamed dimension has no element list for labels to be
+// found in; values and names that are no text or number are refused.
 TEST_F(QVTableTest, LabelsOverTheUnnamedDimensionAndValuesWithoutANumber) {
   com::QVObject *t = Object("T");
   VARIANT null;
@@ -730,10 +729,7 @@ TEST_F(QVTableTest, LabelsOverTheUnnamedDimensionAndValuesWithoutANumber) {
   VARIANT r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({TextArg("I"), null}))}, nullptr, t);
   EXPECT_EQ(r.iVal, 0);
   EXPECT_EQ(Code(), kAutoBadParameter);
-  r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({Empty(), TextArg("I"), TextArg("Nowhere")}))},
-           nullptr, t);
-  ASSERT_EQ(r.iVal, 1);
-  EXPECT_EQ(Output(), "") << "no message for the unknown name";
+  ASSERT_TRUE(SendText("T: [[0, 0], [0, 0]]\r")) << Output();
   com::QVTable *table = nullptr;
   t->get_DefTable(&table);
   ASSERT_NE(Hold(table), nullptr);
@@ -752,6 +748,96 @@ TEST_F(QVTableTest, LabelsOverTheUnnamedDimensionAndValuesWithoutANumber) {
   EXPECT_EQ(set, 0);
   EXPECT_EQ(Code(), kAutoBadParameter);
   VariantClear(&address);
+}
+
+// A name that is no index is refused as the table's text would be (an
+// unknown identifier, an index parameter that is no index): the
+// definition stays.
+TEST_F(QVTableTest, CreateDefTableRefusesNamesThatAreNoIndex) {
+  ASSERT_TRUE(SendText("T: 41\r")) << Output();
+  com::QVObject *t = Object("T");
+  const struct {
+    const char *name;
+    int16_t code;
+    const char *shown;
+  } cases[] = {{"Nosuch", 9, "Unknown identifier: Nosuch."}, {"X", 6, "should be an index"}};
+  for (const auto &c : cases) {
+    VARIANT r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({Empty(), TextArg("I"), TextArg(c.name)}))},
+                     nullptr, t);
+    EXPECT_EQ(r.iVal, 0) << c.name;
+    EXPECT_EQ(Code(), c.code) << c.name;
+    const std::string shown = Output();
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(".."), std::string::npos) << shown;
+    EXPECT_EQ(Attribute(t, "Definition"), "41") << c.name;
+  }
+  VARIANT r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({Empty(), TextArg("I"), TextArg("J")}))},
+                   nullptr, t);
+  EXPECT_EQ(r.iVal, 1) << Output();
+}
+
+// A label that is not in the index finds no cell, whatever number its text
+// would read as; an index of objects finds its labels by identifier, as the
+// index's own lookup does.
+TEST_F(QVTableTest, LabelsNotInTheIndexFindNoCell) {
+  ASSERT_TRUE(SendText("Index K\rK: [0, 2, 3]\rVariable W\rW: Table(I, K)(1, 2, 3, 4, 5, 6)\r"
+                       "Variable Aa\rAa: 1\rVariable Bb\rBb: 2\rIndex L\rL: [Aa, Bb]\r"
+                       "Variable V\rV: Table(L)(10, 20)\r"))
+      << Output();
+  com::QVTable *w = nullptr;
+  Object("W")->get_DefTable(&w);
+  ASSERT_NE(Hold(w), nullptr);
+  for (const char *label : {"zz", "", "x0"}) {
+    EXPECT_EQ(SetCell(w, R8Arg(99), {TextArg("a"), TextArg(label)}, 0x6003000f), 0) << label;
+    EXPECT_EQ(Code(), kAutoWrongDimensions) << label;
+    EXPECT_EQ(Cell(w, {TextArg("a"), TextArg(label)}, 0x6003000a), "R8:0") << label;
+    EXPECT_EQ(Code(), kAutoBadAddress) << label;
+  }
+  EXPECT_EQ(Cell(w, {TextArg("a"), TextArg("0")}, 0x6003000a), "R8:1");
+  EXPECT_EQ(Cell(w, {TextArg("b"), TextArg("3.0")}, 0x6003000a), "R8:6");
+
+  com::QVTable *v = nullptr;
+  Object("V")->get_DefTable(&v);
+  ASSERT_NE(Hold(v), nullptr);
+  EXPECT_EQ(Cell(v, {TextArg("BB")}, 0x6003000a), "R8:20");
+  EXPECT_EQ(Code(), 0);
+  EXPECT_EQ(SetCell(v, R8Arg(30), {TextArg("aa")}, 0x6003000f), 1);
+  EXPECT_EQ(Cell(v, {TextArg("Aa")}, 0x6003000a), "R8:30");
+  EXPECT_EQ(Cell(v, {TextArg("Cc")}, 0x6003000a), "R8:0");
+  EXPECT_EQ(Code(), kAutoBadAddress);
+}
+
+// A refused attribute value is echoed, not the command sent before it, as
+// the flat call echoes it.
+TEST_F(QVTableTest, RefusedAttributeEchoesTheValueGiven) {
+  ASSERT_TRUE(SendText("(X)\r")) << Output();
+  com::QVObject *x = Object("X");
+  BSTR name = BstrFromAnsi("Class");
+  VARIANT value = TextArg("Module");
+  VARIANT_BOOL set = 1;
+  EXPECT_EQ(x->SetAttribute(&name, &value, &set), S_OK);
+  SysFreeString(name);
+  VariantClear(&value);
+  EXPECT_EQ(set, 0);
+  const std::string shown = Output();
+  EXPECT_NE(shown.find("Module"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("(X)"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("cannot be changed to that class"), std::string::npos) << shown;
+}
+
+// A new name with a blank inside is refused as the flat rename refuses it.
+TEST_F(QVTableTest, NameWithABlankInsideIsRefused) {
+  ASSERT_TRUE(SendText("Variable Y\rY: X + 1\r")) << Output();
+  com::QVObject *x = Object("X");
+  BSTR name = BstrFromAnsi("x y");
+  EXPECT_EQ(x->put_Name(&name), S_OK);
+  SysFreeString(name);
+  EXPECT_NE(Output().find("not a valid identifier"), std::string::npos);
+  BSTR now = nullptr;
+  x->get_Name(&now);
+  EXPECT_EQ(AnsiFromBstr(now), "X");
+  SysFreeString(now);
+  EXPECT_EQ(Attribute(Object("Y"), "Definition"), "X + 1");
 }
 
 // After the value gains a dimension, the old order is dropped for the

@@ -40,6 +40,22 @@ class RenamingTest : public HostApiTest {
   test::TempDir dir_;
 };
 
+// A name with a blank inside would be written into the users' definitions
+// and read back as another name: it is refused, and the users stay whole.
+TEST_F(RenamingTest, ANameWithABlankInsideIsRefused) {
+  for (const char *name : {"x y", "Rate 2", "a  b"}) {
+    EXPECT_TRUE(QuorvelEngine_RenameObject(handle_, "Rate", name));
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4) << name;
+    EXPECT_NE(Drain().find("not a valid identifier"), std::string::npos) << name;
+    EXPECT_EQ(Text("Cost", "Definition"), "rate * 10 + Rate_2 {Rate}") << name;
+    EXPECT_EQ(Text("Cost", "Value"), "41") << name;
+  }
+  // Trailing blanks are no part of a name.
+  EXPECT_TRUE(QuorvelEngine_RenameObject(handle_, "Rate", "Price  "));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << Drain();
+  EXPECT_EQ(Text("Cost", "Definition"), "Price * 10 + Rate_2 {Rate}");
+}
+
 TEST_F(RenamingTest, AUsersDefinitionNamesTheNewIdentifierAndSurvivesASave) {
   ASSERT_TRUE(QuorvelEngine_RenameObject(handle_, "Rate", "price"));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << Drain();

@@ -18,6 +18,7 @@ namespace {
 
 using test::HostApiTest;
 using test::ReadWhole;
+using test::Shown;
 
 constexpr int kRandomTexts = 800;
 
@@ -40,20 +41,6 @@ std::vector<std::string> Texts() {
   return texts;
 }
 
-std::string Shown(const std::string &text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02X", c);
-      out += code;
-    }
-  }
-  return out;
-}
-
 class TextRoundTripTest : public HostApiTest {
  protected:
   void SetUp() override {
@@ -61,17 +48,7 @@ class TextRoundTripTest : public HostApiTest {
     ASSERT_TRUE(Start());
   }
   std::string Path(const std::string &name) const { return (home_.path() / name).string(); }
-  std::string Attribute(const std::string &object, const char *attribute) {
-    std::string text;
-    char buffer[256];
-    int32_t got = QuorvelEngine_GetAtt(handle_, object.c_str(), attribute, buffer, sizeof buffer);
-    text = buffer;
-    while (got == static_cast<int32_t>(sizeof buffer)) {
-      got = QuorvelEngine_GetAtt(handle_, object.c_str(), attribute, buffer, sizeof buffer);
-      text += buffer;
-    }
-    return text;
-  }
+  std::string Attribute(const std::string &object, const char *attribute) { return AttributeText(object, attribute); }
   // An empty model of the format the file's name gives, opened.
   void OpenEmptyModel(const std::string &name) {
     const std::string path = Path(name);

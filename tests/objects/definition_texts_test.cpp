@@ -102,6 +102,13 @@ TEST_F(DefinitionTextsTest, StoredElementListIsIndexedByItsObject) {
   EXPECT_EQ(ArrayKind(list), kByIndex);
   EXPECT_EQ(ArrayIndexOid(list), x_);
   EXPECT_EQ(ParsingStoredResult(), 0);
+
+  // Another call is kept as the call: its arguments are not the elements.
+  SetTextAttribute(x_, kAttrElementList, Text("HOLD(1, 2)"));
+  ParseTextAttribute(x_, kAttrElementList, false);
+  const Value call = GetAttributeCopy(x_, kAttrElementList);
+  ASSERT_EQ(call.kind, kArray);
+  EXPECT_EQ(ArrayKind(call), kTupleOfBuiltin);
 }
 
 TEST_F(DefinitionTextsTest, StoredNameListBecomesAListWithInverseLinks) {

@@ -150,7 +150,7 @@ TEST_F(PluginCallTest, FixedAnswersAndPaths) {
   EXPECT_EQ(host_->ObjectTable(), static_cast<void *>(&TheObjectMap()));
   EXPECT_EQ(host_->GetObjectClass(Id("T")), kClassVariable);
   EXPECT_EQ(host_->GetObjectClass(30000), 0);
-  EXPECT_EQ(host_->Reserved50("t", 7), Id("T"));
+  EXPECT_EQ(host_->Reserved50("t", 7), 0);  // reserved: finds no object by a text
   EXPECT_EQ(host_->Reserved50("Nothing", 0), 0);
   const ObjectId made = host_->CreateObject(kClassVariable, "Made");
   EXPECT_NE(made, 0);

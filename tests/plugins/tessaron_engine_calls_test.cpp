@@ -84,14 +84,15 @@ TEST_F(TessaronEngineCallsTest, EveryCallGivesBackTheReferencesItTakes) {
       {"MDArrayToTable(A, R3, C2)", false},
       {"MDArrayToTable(A, R5, Cols)", true},
       {"MDArrayToTable(A, R6, ['X', 'Y', 'val'])", true},
-      {"MDTable(MDArrayToTable(A, R6, Cols), R6, Cols)", false},
+      {"MDTable(MDArrayToTable(A, R6, Cols), R6, Cols, [X, Y])", false},
+      {"MDTable(MDArrayToTable(A, R6, Cols), R6, Cols)", true},  // texts name no index
       {"MDTable(MDArrayToTable(A, R4, Cols), R4, Cols, [X, Y], 'average', 0)", false},
       {"MDTable(MDArrayToTable(A, R4, Cols), R4, Cols, [X, Y], 'median')", true},
       {"MDTable(Array(R3, [Array(Cols, ['z', 1, 4]), Array(Cols, ['a', 1, 6]), Array(Cols, ['b', 2, 8])]), R3, "
        "Cols)",
        true},
       {"WhatIfAll(Z, V, L * V)", false},
-      {"WhatIfAll(Z, ['P', 'Q'], L)", false},
+      {"WhatIfAll(Z, ['P', 'Q'], L)", true},  // texts name no variable
       {"WhatIfAll(Z, V, 5)", true},
       {"WhatIfAll(Z, ['P', 'Nothing'], L)", true},
       {"Evaluate('Sum(A, X)')", false},

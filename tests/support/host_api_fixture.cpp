@@ -2,6 +2,7 @@
 #include "support/host_api_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,6 +87,31 @@ bool HostApiTest::Start() {
   bool started = QuorvelEngine_Initialize(&handle_);
   Drain();
   return started;
+}
+
+std::string HostApiTest::AttributeText(const std::string &object, const char *attribute) {
+  char buffer[256];
+  int32_t got = QuorvelEngine_GetAtt(handle_, object.c_str(), attribute, buffer, sizeof buffer);
+  std::string text = buffer;
+  while (got == static_cast<int32_t>(sizeof buffer)) {
+    got = QuorvelEngine_GetAtt(handle_, object.c_str(), attribute, buffer, sizeof buffer);
+    text += buffer;
+  }
+  return text;
+}
+
+std::string Shown(const std::string &text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    }
+  }
+  return out;
 }
 
 std::string ReadWhole(const std::filesystem::path &path) {

@@ -33,6 +33,8 @@ class HostApiTest : public ::testing::Test {
   std::string Drain();
   // Initialize and drain; answers its result.
   bool Start();
+  // The attribute's whole text as GetAtt hands it out, piece by piece.
+  std::string AttributeText(const std::string &object, const char *attribute);
 
   // Short whatever TMPDIR is: saved files and their records hold its path.
   TempDir home_{TempBase::kShort};
@@ -57,6 +59,10 @@ class HostApiTest : public ::testing::Test {
 
 // The whole content of a file a test made, byte for byte.
 std::string ReadWhole(const std::filesystem::path &path);
+
+// A text with every byte outside printable ASCII (and the backslash) shown
+// as \xHH, for failure messages.
+std::string Shown(const std::string &text);
 
 // A path as a file-reference record writes it: with backslashes.
 std::string RecordPath(std::string path);

@@ -1,0 +1,325 @@
+// model_round_trip_test.cpp - models built by scripts and host calls are
+// saved, opened, saved again and opened again, in the text and the XML
+// format: every attribute a host reads back and both saved files are the
+// same each time. A seeded generator makes a few hundred small models over
+// every class and attribute the files hold; a table of fixed cases holds
+// the ones once lost.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "support/host_api_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+using test::HostApiTest;
+using test::ReadWhole;
+using test::Shown;
+
+constexpr int kGeneratedModels = 240;
+
+// The attributes a host reads back from every object.
+const char *const kAttributes[] = {"Title", "Units",     "Description", "Definition", "Domain",
+                                   "Help",  "Statedata", "Notes",       "Check"};
+
+// Each object's attributes as a host reads them, by object name.
+using Snapshot = std::map<std::string, std::map<std::string, std::string>>;
+
+// A file with what changes from one save to the next left out: the header
+// comment with the date, the time of the save and the model's record of
+// its own file.
+std::string Comparable(const std::string &file) {
+  static const std::regex kChanging(
+      "(\\{ Written by [^}]*\\}|(Fileinfo|Links): [^\\r\\n]*|"
+      "<(fileinfo|links)>[^<]*</(fileinfo|links)>|generated=\"[^\"]*\")");
+  return std::regex_replace(file, kChanging, "");
+}
+
+class ModelRoundTripTest : public HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+  }
+  std::string Path(const std::string &name) const { return (home_.path() / name).string(); }
+  std::string Attribute(const std::string &object, const char *attribute) { return AttributeText(object, attribute); }
+  Snapshot Read(const std::vector<std::string> &objects) {
+    Snapshot snapshot;
+    for (const std::string &object : objects)
+      for (const char *attribute : kAttributes) snapshot[object][attribute] = Attribute(object, attribute);
+    Drain();
+    return snapshot;
+  }
+  // An empty model of the format the file's extension names, opened.
+  void OpenEmptyModel(const std::string &name) {
+    if (name.ends_with(".xml"))
+      home_.WriteFile(name, "<?xml version=\"1.0\"?>\n<qorx><model name=\"Trip\">\n</model></qorx>\n");
+    else
+      home_.WriteFile(name, "Model Trip\nClose Trip\n");
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path(name).c_str())) << Drain();
+    Drain();
+  }
+  void SaveCloseOpen(const std::string &path) {
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+    Drain();
+  }
+  // Saves, reopens, saves again and reopens again; every attribute and
+  // the two files must agree. `label` names the model in a failure.
+  void ExpectRoundTrip(const std::string &label, const std::string &extension,
+                       const std::vector<std::string> &objects) {
+    const Snapshot built = Read(objects);
+    const std::string first = Path("first" + extension), second = Path("second" + extension);
+    SaveCloseOpen(first);
+    const Snapshot reopened = Read(objects);
+    SaveCloseOpen(second);
+    const Snapshot again = Read(objects);
+    for (const auto &[object, attributes] : built)
+      for (const auto &[attribute, text] : attributes) {
+        EXPECT_EQ(Shown(reopened.at(object).at(attribute)), Shown(text))
+            << label << ": " << object << "." << attribute << " after a reopen";
+        EXPECT_EQ(Shown(again.at(object).at(attribute)), Shown(text))
+            << label << ": " << object << "." << attribute << " after a second reopen";
+      }
+    EXPECT_EQ(Comparable(ReadWhole(second)), Comparable(ReadWhole(first))) << label;
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+  void Send(const std::string &script) {
+    QuorvelEngine_SendCommand(handle_, script.c_str());
+    Drain();
+  }
+  // Reads the script as a script file, as a user's file of statements is.
+  void ReadScriptFile(const std::string &script) {
+    home_.WriteFile("build.vsk", script);
+    QuorvelEngine_ReadFile(handle_, Path("build.vsk").c_str());
+    Drain();
+  }
+};
+
+// A model made of random objects: nested modules, every class a script
+// makes, definitions of each form, and texts with quotes, tildes, tabs,
+// line breaks, blanks at either end and Windows-1252 characters.
+struct GeneratedModel {
+  std::string script;  // the statements that build it
+  // Object, attribute and text, each set by a host call after the script.
+  std::vector<std::tuple<std::string, std::string, std::string>> hostSets;
+  std::vector<std::string> objects;
+};
+
+GeneratedModel Generate(std::mt19937 &random) {
+  static const char *const kClasses[] = {"Variable", "Chance", "Decision", "Objective", "Constant", "Index", "Text"};
+  static const char *const kDefinitions[] = {"1",         "2.5",        "Normal(0, 1)", "Uniform(0, 1)", "[1, 2, 3]",
+                                             "1..4",      "'a text'",   "Sequence(0, 10, 1)", "Table(Ix)(1, 2)",
+                                             "Ix * 2",    "-7"};
+  static const char *const kDomains[] = {"[1, 2]", "Sequence(0, 10, 1)", "['x', 'y']", "'abc'",
+                                         "1..3",   "[5]",                "Nosuch(3)"};
+  static const char *const kStatedata[] = {"[3]", "[1, 2, 3]", "'s'"};
+  static const std::string kPieces[] = {"a",  "Bc", " ",  "'",  "\"", "~",  "\t", "\r", "\xE9", "\x80",
+                                        "9",  "x y", "''", "\"\"", "{", "}",  ":",  "=",  "\xFF", "~\r"};
+  std::uniform_int_distribution<int> count(2, 7), pick(0, 1000), pieces(1, 6);
+  auto choose = [&](const auto &table) { return table[pick(random) % std::size(table)]; };
+  auto text = [&] {
+    std::string t;
+    for (int n = pieces(random); n > 0; --n) t += choose(kPieces);
+    return t;
+  };
+  GeneratedModel model;
+  model.script = "Index Ix\nDefinition: ['a', 'b']\n";
+  model.objects.push_back("Ix");
+  std::vector<std::string> open;  // the modules open, innermost last
+  int name = 0;
+  for (int n = count(random) + count(random); n > 0; --n) {
+    const int roll = pick(random) % 10;
+    if (roll == 0 && open.size() < 3) {
+      const std::string module = "Md" + std::to_string(++name);
+      model.script += "Module " + module + "\n";
+      if (pick(random) % 2) model.script += std::string("Domain: ") + choose(kDomains) + "\n";
+      if (pick(random) % 2) model.script += std::string("Statedata: ") + choose(kStatedata) + "\n";
+      model.objects.push_back(module);
+      open.push_back(module);
+      continue;
+    }
+    if (roll == 1 && !open.empty()) {
+      model.script += "Close " + open.back() + "\n";
+      open.pop_back();
+      continue;
+    }
+    if (roll == 2) {
+      const std::string function = "Fn" + std::to_string(++name);
+      model.script += "Function " + function + "(x, y: Optional)\nDefinition: x + 1\n";
+      if (pick(random) % 2) model.script += "Title: a function\n";
+      model.objects.push_back(function);
+      continue;
+    }
+    const std::string cls = choose(kClasses);
+    const std::string object = "Ob" + std::to_string(++name);
+    model.script += cls + " " + object + "\n";
+    const std::string definition = cls != "Text" ? choose(kDefinitions) : "";
+    if (!definition.empty()) model.script += "Definition: " + definition + "\n";
+    // An object whose definition makes its own list takes its labels from
+    // it: computing it (a reopen does) drops a Domain given beside.
+    const bool makesItsList = definition == "[1, 2, 3]" || definition == "1..4" || definition.starts_with("Sequence");
+    if (!makesItsList && pick(random) % 3 == 0) model.script += std::string("Domain: ") + choose(kDomains) + "\n";
+    if (cls == "Text" && pick(random) % 2) model.script += std::string("Statedata: ") + choose(kStatedata) + "\n";
+    if (pick(random) % 3 == 0) model.script += "Help: some help\nNotes: a note\n";
+    if (pick(random) % 4 == 0) model.script += "Units: $\n";
+    if (cls != "Text" && cls != "Index" && pick(random) % 5 == 0) model.script += "Check: 1\n";
+    model.objects.push_back(object);
+    for (const char *attribute : {"Title", "Description", "Help", "Notes"})
+      if (pick(random) % 3 == 0) model.hostSets.emplace_back(object, attribute, text());
+  }
+  for (; !open.empty(); open.pop_back()) model.script += "Close " + open.back() + "\n";
+  return model;
+}
+
+TEST_F(ModelRoundTripTest, GeneratedModelsComeBackTheSameInBothFormats) {
+  std::mt19937 random(91);
+  for (int i = 0; i < kGeneratedModels; ++i) {
+    const GeneratedModel model = Generate(random);
+    const std::string extension = i % 2 == 0 ? ".qel" : ".xml";
+    OpenEmptyModel("empty" + extension);
+    if (i % 4 < 2)
+      Send(model.script);
+    else
+      ReadScriptFile(model.script);
+    for (const auto &[object, attribute, text] : model.hostSets)
+      QuorvelEngine_SetAtt(handle_, object.c_str(), attribute.c_str(), text.c_str());
+    Drain();
+    ExpectRoundTrip("model " + std::to_string(i) + extension + "\n" + model.script, extension, model.objects);
+    if (HasFailure()) return;
+  }
+}
+
+// The cases once lost, each in both formats.
+TEST_F(ModelRoundTripTest, CasesOnceLost) {
+  const struct {
+    const char *label;
+    const char *script;
+    std::vector<std::string> objects;
+  } cases[] = {
+      {"quotes of a module's and a text's domain",
+       "Module Mm\nDomain: [1, 2]\nStatedata: [3]\nClose Mm\nText Tx\nDomain: [5]\n", {"Mm", "Tx"}},
+      {"a variable whose definition is a distribution keeps its class", "Variable V\nDefinition: Normal(0, 1)\n",
+       {"V"}},
+      {"a domain of a call, an index's domain",
+       "Index I\nDefinition: ['a', 'b']\nDomain: Sequence(0, 10, 1)\nVariable W\nDefinition: 3\n"
+       "Domain: Sequence(0, 10, 1)\n",
+       {"I", "W"}},
+      {"help and notes", "Variable H\nDefinition: 1\nHelp: some help\nNotes: a note\n", {"H"}},
+      {"a domain that is a text, one that names nothing",
+       "Module Mt\nDomain: 'abc'\nClose Mt\nVariable F\nDefinition: 1\nDomain: Nosuch(3)\n", {"Mt", "F"}},
+  };
+  for (const std::string extension : {".qel", ".xml"}) {
+    for (const auto &c : cases) {
+      for (bool fromFile : {false, true}) {
+        OpenEmptyModel("empty" + extension);
+        if (fromFile)
+          ReadScriptFile(c.script);
+        else
+          Send(c.script);
+        ExpectRoundTrip(std::string(c.label) + (fromFile ? " (script file) " : " (commands) ") + extension, extension,
+                        c.objects);
+      }
+    }
+  }
+}
+
+// What a host reads back before a save: a domain set by a script answers at
+// once, help and notes as given; the saved files hold them and the class
+// the script made.
+TEST_F(ModelRoundTripTest, WhatTheScriptGaveReadsBackAtOnceAndIsSaved) {
+  for (const std::string extension : {".qel", ".xml"}) {
+    OpenEmptyModel("empty" + extension);
+    ReadScriptFile("Variable V\nDefinition: Normal(0, 1)\nModule Mm\nDomain: [1, 2]\nClose Mm\n"
+                   "Variable W\nDefinition: 3\nDomain: Sequence(0, 10, 1)\nHelp: some help\nNotes: a note\n");
+    Send("Variable X\nDomain: ['x', 'y']\n");
+    EXPECT_EQ(Attribute("Mm", "Domain"), "[1,2]") << extension;
+    EXPECT_EQ(Attribute("W", "Domain"), "Sequence(0,10,1)") << extension;
+    EXPECT_EQ(Attribute("X", "Domain"), "['x','y']") << extension;
+    EXPECT_EQ(Attribute("W", "Help"), "some help") << extension;
+    EXPECT_EQ(Attribute("W", "Notes"), "a note") << extension;
+    const std::string path = Path("saved" + extension);
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+    const std::string file = ReadWhole(path);
+    if (extension == ".qel") {
+      EXPECT_NE(file.find("\r\nVariable V\r\n"), std::string::npos) << file;
+      EXPECT_NE(file.find("Help: some help\r\n"), std::string::npos) << file;
+      EXPECT_NE(file.find("Notes: a note\r\n"), std::string::npos) << file;
+    } else {
+      EXPECT_NE(file.find("<variable name=\"V\">"), std::string::npos) << file;
+      EXPECT_NE(file.find("<help>some help</help>"), std::string::npos) << file;
+      EXPECT_NE(file.find("<notes>a note</notes>"), std::string::npos) << file;
+      EXPECT_NE(file.find("Sequence(0,10,1)</domain>"), std::string::npos) << file;
+    }
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+}
+
+// An index whose Domain is a call keeps its elements from its definition,
+// before a save and after a reopen.
+TEST_F(ModelRoundTripTest, AnIndexWithACallForItsDomainStaysAnIndex) {
+  for (const std::string extension : {".qel", ".xml"}) {
+    OpenEmptyModel("empty" + extension);
+    Send("Index I\nDefinition: ['a', 'b']\nDomain: Sequence(0, 10, 1)\nVariable T\nDefinition: Table(I)(1, 2)\n");
+    for (int pass = 0; pass < 2; ++pass) {
+      QuorvelEngine_SendCommand(handle_, "(Sum(T, I))");
+      EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << extension << pass;
+      EXPECT_EQ(Drain(), "3\r\n") << extension << pass;
+      EXPECT_EQ(Attribute("I", "Domain"), "Sequence(0,10,1)") << extension << pass;
+      if (pass == 0) ASSERT_NO_FATAL_FAILURE(SaveCloseOpen(Path("index" + extension)));
+    }
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+}
+
+// A model file without help and notes, as every earlier file is, reads as
+// it did.
+TEST_F(ModelRoundTripTest, FilesWithoutHelpAndNotesReadAsBefore) {
+  home_.WriteFile("old.qel", "Model Old\nVariable A\nTitle: t\nDefinition: 1\nClose Old\n");
+  home_.WriteFile("old.xml",
+                  "<?xml version=\"1.0\"?>\n<qorx><model name=\"Old\"><variable name=\"A\"><title>t</title>"
+                  "<definition>1</definition></variable></model></qorx>\n");
+  for (const char *name : {"old.qel", "old.xml"}) {
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path(name).c_str())) << Drain();
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << name << Drain();
+    EXPECT_EQ(Attribute("A", "Help"), "") << name;
+    EXPECT_EQ(Attribute("A", "Notes"), "") << name;
+    EXPECT_EQ(Attribute("A", "Title"), "t") << name;
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+}
+
+// A linked module's description with a line break, after the diagram
+// attributes are set and the model saved, closed and opened again in the
+// same engine.
+TEST_F(ModelRoundTripTest, LinkedModuleDescriptionKeepsItsLineBreak) {
+  for (const std::string extension : {".qel", ".xml"}) {
+    home_.WriteFile("lib.qel", "Linkmodule Lib\r\nDescription: d1~\r\nd2\r\n\r\nVariable Q\r\nDefinition: 1\r\n\r\n"
+                               "Close Lib\r\n");
+    OpenEmptyModel("base" + extension);
+    ASSERT_TRUE(QuorvelEngine_AddModule(handle_, Path("lib.qel").c_str(), 0)) << Drain();
+    Drain();
+    EXPECT_EQ(Shown(Attribute("Lib", "Description")), "d1\\x0Dd2");
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Lib", "Nodelocation", "1,2,3,4")) << Drain();
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Lib", "Nodeinfo", "1,1,1,1")) << Drain();
+    ASSERT_NO_FATAL_FAILURE(SaveCloseOpen(Path("base" + extension)));
+    EXPECT_EQ(Shown(Attribute("Lib", "Description")), "d1\\x0Dd2") << extension;
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+}
+
+}  // namespace
+}  // namespace vosk
