@@ -133,7 +133,9 @@ TEST_F(ProvenPointsMipTest, EveryPointAnsweredMeetsItsRowsExactlyAndNoFeasiblePr
     // Never 103: each problem has its hidden point. A limit may end a
     // search without a point (106, 108), which is no claim of infeasibility.
     EXPECT_TRUE(status == "101" || status == "105" || status == "106" || status == "107" || status == "108");
-    if (out.find(" 1\n") != std::string::npos) EXPECT_EQ(out.substr(out.find('\n') + 1), "1\n1\n");
+    if (out.find(" 1\n") != std::string::npos) {
+      EXPECT_EQ(out.substr(out.find('\n') + 1), "1\n1\n");
+    }
   }
 }
 
