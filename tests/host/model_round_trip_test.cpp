@@ -276,7 +276,9 @@ TEST_F(ModelRoundTripTest, AnIndexWithACallForItsDomainStaysAnIndex) {
       EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << extension << pass;
       EXPECT_EQ(Drain(), "3\r\n") << extension << pass;
       EXPECT_EQ(Attribute("I", "Domain"), "Sequence(0,10,1)") << extension << pass;
-      if (pass == 0) ASSERT_NO_FATAL_FAILURE(SaveCloseOpen(Path("index" + extension)));
+      if (pass == 0) {
+        ASSERT_NO_FATAL_FAILURE(SaveCloseOpen(Path("index" + extension)));
+      }
     }
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
     Drain();
