@@ -421,9 +421,12 @@ std::string FormatDocument(const Document &doc) {
 
 // --- the file ----------------------------------------------------------------
 
-// The first failed write since the thread's last look (SettingsWriteFailure):
-// the path that could not be written and the system's reason.
-thread_local std::string failure;
+// The first failed write since the last look (TakeSettingsWriteFailure):
+// the path that could not be written and the system's reason. Not kept per
+// thread: the store is compiled into plug-ins, and the leak checker of the
+// sanitizer build cannot walk the thread storage of a library that was
+// loaded and closed again (the registration tool does just that).
+std::string failure;
 
 // Keeps `error` as the reason the file at `path` was not written; false, for
 // the caller to answer.

@@ -113,8 +113,8 @@ std::vector<std::string> ListSettingSubkeys(SettingsScope scope, std::string_vie
 // for the root, which cannot be removed, or when the file cannot be written.
 bool DeleteSettingsKey(SettingsScope scope, std::string_view key);
 
-// The first write of this thread that failed since the last call (or since
-// a SettingsChangeSet began): the path that could not be written and the
+// The first write that failed since the last call (or since a
+// SettingsChangeSet began): the path that could not be written and the
 // system's reason, "PATH: reason". Empty when none failed; the call clears it.
 std::string TakeSettingsWriteFailure();
 
