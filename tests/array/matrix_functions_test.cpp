@@ -76,7 +76,8 @@ TEST_F(MatrixFunctionsTest, KnownMatricesGiveTheirResults) {
   // A singular matrix: determinant 0, and no inverse (reported, Empty).
   const Value det = Call(kBuiltinMatrixDeterminant, Matrix(i_, j_, {{1, 2}, {2, 4}}), i_, j_);
   ASSERT_EQ(det.kind, kNumber);
-  EXPECT_EQ(det.payload.number, 0);
+  const double determinant = det.payload.number;  // no reference into the packed record
+  EXPECT_EQ(determinant, 0);
   EXPECT_EQ(Call(kBuiltinMatrixInverse, Matrix(i_, j_, {{1, 2}, {2, 4}}), i_, j_).kind, kEmpty);
   ResetAllErrors();
 }
