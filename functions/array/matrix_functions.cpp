@@ -207,13 +207,14 @@ void CholeskyKernel(const MatrixCall &call, const Value &matrix, Value &result) 
   WriteMatrix(a, call.rows, call.columns, result);
 }
 
-/* A matrix holding NaN has no determinant or inverse to answer: reported,
-** true. */
+/* A matrix holding NaN or an infinite number has no determinant or inverse
+** to answer (elimination would turn an infinity into NaN or a false 0):
+** reported, true. */
 bool ReportedNaN(const MatrixCall &call, const DenseMatrix &a) {
   for (double v : a.cells)
-    if (std::isnan(v)) {
+    if (!std::isfinite(v)) {
       ReportText(std::string("The matrix passed to ") + BuiltinCName(call.id).c_str() +
-                     " holds NaN, so it has no result.",
+                     (std::isnan(v) ? " holds NaN" : " holds an infinite number") + ", so it has no result.",
                  MessageClass::EvaluationError);
       return true;
     }
