@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace voskopt {
 
@@ -24,7 +26,7 @@ class BranchAndBound {
         sign_(p.objectiveSense == -1 ? -1.0 : 1.0) {}
 
   int Run(Relaxation &best) {
-    Node(p_.lowerBounds, p_.upperBounds, -sign_ * std::numeric_limits<double>::infinity());
+    Search();
     best = incumbent_;
     if (stop_ == Stop::User)
       return found_ ? VOSKOPT_STATUS_USER_STOP_FEASIBLE : VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
@@ -53,39 +55,91 @@ class BranchAndBound {
     return seconds_ - used.count();
   }
 
-  void Node(std::vector<double> lower, std::vector<double> upper, double parentBound) {
-    if (stop_ != Stop::None) return;
+  // A node of the search: its bounds, its parent's relaxation bound and,
+  // once solved, its own relaxation and the column it branches on.
+  struct Pending {
+    std::vector<double> lower, upper;
+    double parentBound;
+    Relaxation relaxation;
+    double bound = 0;
+    int column = -1;
+  };
+
+  // Depth-first over an explicit stack, so the depth of the search is
+  // bounded by memory rather than by the thread's stack. Both children of
+  // a node are solved before either is searched: a child whose relaxation
+  // is integral becomes the incumbent at once, and the better child is
+  // searched first. Diving into the nearer side alone can follow a long
+  // row one unit at a time (at bounds of 1e11, for ever) while the other
+  // side holds an integer point at once.
+  void Search() {
+    std::vector<Pending> stack;
+    Pending root{p_.lowerBounds, p_.upperBounds, -sign_ * std::numeric_limits<double>::infinity(), {}};
+    if (Solve(root)) stack.push_back(std::move(root));
+    while (!stack.empty() && stop_ == Stop::None) {
+      Pending node = std::move(stack.back());
+      stack.pop_back();
+      // The incumbent may have improved since the node was solved.
+      if (!MayImprove(node.bound)) continue;
+      const double v = node.relaxation.values[node.column];
+      Pending down{node.lower, node.upper, node.bound, {}};
+      Pending up{std::move(node.lower), std::move(node.upper), node.bound, {}};
+      down.upper[node.column] = std::floor(v);
+      up.lower[node.column] = std::ceil(v);
+      const bool upNearer = v - std::floor(v) >= 0.5;
+      const bool downOpen = Solve(down);
+      const bool upOpen = stop_ == Stop::None && Solve(up);
+      if (downOpen && upOpen) {
+        // The better child last, so it is searched next; the nearer side
+        // where both are alike.
+        const bool upFirst = sign_ * up.bound == sign_ * down.bound ? upNearer : sign_ * up.bound < sign_ * down.bound;
+        stack.push_back(std::move(upFirst ? down : up));
+        stack.push_back(std::move(upFirst ? up : down));
+      } else if (downOpen) {
+        stack.push_back(std::move(down));
+      } else if (upOpen) {
+        stack.push_back(std::move(up));
+      }
+    }
+  }
+
+  // Solves the node's relaxation; true when it holds a fractional point
+  // that may beat the incumbent (the node is then to be branched), false
+  // when the node is done: empty, pruned, integral (a new incumbent) or
+  // ended by a limit or a failure (stop_ set).
+  bool Solve(Pending &node) {
+    const std::vector<double> &lower = node.lower, &upper = node.upper;
     // A branch below a fractional bound holds no point: nothing to solve.
     for (int i = 0; i < p_.variables; ++i)
-      if (lower[i] > upper[i]) return;
+      if (lower[i] > upper[i]) return false;
     // A child is no better than its parent's relaxation: once the
     // incumbent matches that, the node needs no solve.
-    if (!MayImprove(parentBound)) return;
+    if (!MayImprove(node.parentBound)) return false;
     if (ProgressAsksToStop(p_)) {
       stop_ = Stop::User;
-      return;
+      return false;
     }
     if (++nodes_ > nodeLimit_) {
       stop_ = Stop::Nodes;
-      return;
+      return false;
     }
     if (SecondsLeft() <= 0) {
       stop_ = Stop::Time;
-      return;
+      return false;
     }
     Relaxation r = solve_(lower, upper, SecondsLeft());
-    if (r.status == VOSKOPT_STATUS_INFEASIBLE) return;
+    if (r.status == VOSKOPT_STATUS_INFEASIBLE) return false;
     if (r.status == VOSKOPT_STATUS_TIME_FEASIBLE || r.status == VOSKOPT_STATUS_TIME_INFEASIBLE) {
       stop_ = Stop::Time;
-      return;
+      return false;
     }
     if (!r.feasible) {
       failure_ = r.status;
       stop_ = Stop::Failed;
-      return;
+      return false;
     }
     const double bound = std::isnan(r.bound) ? r.objective : r.bound;
-    if (!MayImprove(bound)) return;
+    if (!MayImprove(bound)) return false;
     int column = -1;
     double worst = 0;
     for (int i = 0; i < p_.variables; ++i) {
@@ -103,20 +157,12 @@ class BranchAndBound {
       incumbent_ = r;
       found_ = true;
       if (++solutions_ >= solutionLimit_) stop_ = Stop::Solutions;
-      return;
+      return false;
     }
-    const double v = r.values[column];
-    std::vector<double> downUpper = upper, upLower = lower;
-    downUpper[column] = std::floor(v);
-    upLower[column] = std::ceil(v);
-    // The nearer side first.
-    if (v - std::floor(v) < 0.5) {
-      Node(lower, downUpper, bound);
-      Node(upLower, upper, bound);
-    } else {
-      Node(upLower, upper, bound);
-      Node(lower, downUpper, bound);
-    }
+    node.relaxation = std::move(r);
+    node.bound = bound;
+    node.column = column;
+    return true;
   }
 
   const Problem &p_;

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "branch_and_bound.h"
+#include "integer_lattice.h"
+#include "integer_rows.h"
 #include "linear_solver.h"
 #include "point_check.h"
 
@@ -74,12 +76,32 @@ void SearchExactly(Problem &p, const Problem &work) {
   // Nothing of GLPK's outcome stays, its basis and ranges included.
   (void)ResetOutcome(p);
   Relaxation best;
-  const int status = SolveWithIntegerColumns(
-      limited,
-      [&work](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
-        return ExactRelaxation(work, lower, upper, seconds);
+  LatticeReduction lattice;
+  const Lattice reduction = integer ? ReduceByLattice(limited, lattice) : Lattice::None;
+  if (reduction == Lattice::NoIntegerPoint) {
+    p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
+    return;
+  }
+  // In the lattice's columns where equality rows of integer columns have
+  // them, else in p's own.
+  Problem &searched = reduction == Lattice::Reduced ? lattice.reduced : limited;
+  if (integer) RoundIntegerRows(searched);
+  int status = searched.variables == 0 ? VOSKOPT_STATUS_MIP_OPTIMAL : SolveWithIntegerColumns(
+      searched,
+      [&searched](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
+        return ExactRelaxation(searched, lower, upper, seconds);
       },
-      [&p](const std::vector<double> &x) { return LinearObjectiveAt(p, x); }, best);
+      [&searched](const std::vector<double> &x) { return LinearObjectiveAt(searched, x); }, best);
+  if (searched.variables == 0) {
+    // The rows fix every column: the lattice's origin is the one point.
+    status = VOSKOPT_STATUS_MIP_OPTIMAL;
+    best.feasible = true;
+  } else if (integer && status == VOSKOPT_STATUS_OPTIMAL) {
+    status = VOSKOPT_STATUS_MIP_OPTIMAL;
+  } else if (integer && status == VOSKOPT_STATUS_INFEASIBLE) {
+    status = VOSKOPT_STATUS_MIP_INFEASIBLE;
+  }
+  if (reduction == Lattice::Reduced && best.feasible) best.values = LatticePoint(lattice, best.values);
   if (!StatusHasPoint(status) || !PointMeetsProblem(p, best.values)) {
     (void)ResetOutcome(p);
     p.status = StatusHasPoint(status) ? StatusWithoutPoint(status, integer) : status;
