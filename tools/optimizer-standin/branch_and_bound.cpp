@@ -15,8 +15,10 @@ namespace {
 // column, prune by the relaxations' bounds against the incumbent.
 class BranchAndBound {
  public:
-  BranchAndBound(const Problem &p, const RelaxationSolver &solve, const ObjectiveAt &objective)
+  BranchAndBound(const Problem &p, const RelaxationSolver &solve, const ObjectiveAt &objective,
+                 const SearchOptions &options)
       : p_(p),
+        options_(options),
         solve_(solve),
         objectiveAt_(objective),
         nodeLimit_(IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT)),
@@ -45,7 +47,7 @@ class BranchAndBound {
   // 1e-6 (relative beyond 1) of the incumbent holds nothing better.
   bool MayImprove(double bound) const {
     if (!found_) return true;
-    const double margin = 1e-6 * std::fmax(1.0, std::fabs(incumbent_.objective));
+    const double margin = options_.margin * std::fmax(1.0, std::fabs(incumbent_.objective));
     return sign_ * bound < sign_ * incumbent_.objective - margin;
   }
 
@@ -162,10 +164,51 @@ class BranchAndBound {
     node.relaxation = std::move(r);
     node.bound = bound;
     node.column = column;
-    return true;
+    if (options_.rounding && !found_) Round(node);
+    return stop_ == Stop::None;
+  }
+
+  // Until a point is known: the node's relaxation with every integer
+  // column fixed at its nearest integer, then at the one below, then
+  // above, each solved as a node of its own; the first that is feasible
+  // is the incumbent. A dive that follows a long row finds no integer
+  // point of its own, and without one nothing is ever pruned.
+  void Round(const Pending &node) {
+    const std::vector<double> &x = node.relaxation.values;
+    for (double (*round)(double) : {static_cast<double (*)(double)>(std::round),
+                                    static_cast<double (*)(double)>(std::floor),
+                                    static_cast<double (*)(double)>(std::ceil)}) {
+      std::vector<double> lower = node.lower, upper = node.upper;
+      bool inside = true;
+      for (int i = 0; i < p_.variables; ++i) {
+        if (p_.variableTypes[i] == 'C') continue;
+        const double v = round(x[i]);
+        inside = inside && v >= lower[i] && v <= upper[i];
+        lower[i] = upper[i] = v;
+      }
+      if (!inside) continue;
+      if (++nodes_ > nodeLimit_) {
+        stop_ = Stop::Nodes;
+        return;
+      }
+      if (SecondsLeft() <= 0) {
+        stop_ = Stop::Time;
+        return;
+      }
+      Relaxation r = solve_(lower, upper, SecondsLeft());
+      if (!r.feasible) continue;
+      for (int i = 0; i < p_.variables; ++i)
+        if (p_.variableTypes[i] != 'C') r.values[i] = lower[i];
+      r.objective = objectiveAt_(r.values);
+      incumbent_ = r;
+      found_ = true;
+      if (++solutions_ >= solutionLimit_) stop_ = Stop::Solutions;
+      return;
+    }
   }
 
   const Problem &p_;
+  const SearchOptions options_;
   const RelaxationSolver &solve_;
   const ObjectiveAt &objectiveAt_;
   int nodeLimit_, solutionLimit_;
@@ -181,7 +224,7 @@ class BranchAndBound {
 }  // namespace
 
 int SolveWithIntegerColumns(const Problem &p, const RelaxationSolver &solve, const ObjectiveAt &objective,
-                            Relaxation &best) {
+                            Relaxation &best, const SearchOptions &options) {
   bool integer = false;
   for (char type : p.variableTypes) integer |= type != 'C';
   if (!integer) {
@@ -194,7 +237,7 @@ int SolveWithIntegerColumns(const Problem &p, const RelaxationSolver &solve, con
       work.lowerBounds[i] = std::fmax(work.lowerBounds[i], 0.0);
       work.upperBounds[i] = std::fmin(work.upperBounds[i], 1.0);
     }
-  BranchAndBound search(work, solve, objective);
+  BranchAndBound search(work, solve, objective, options);
   return search.Run(best);
 }
 

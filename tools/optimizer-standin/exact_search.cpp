@@ -16,6 +16,11 @@ namespace voskopt {
 
 namespace {
 
+// The exact relaxations' optima are rational numbers rounded once to a
+// double: a node whose bound is within a few units in the last place of
+// the incumbent holds nothing better.
+constexpr double kExactMargin = 1e-14;
+
 // Up to this many columns times rows the exact simplex stays quick.
 constexpr long kExactSearchCells = 2500;
 
@@ -86,20 +91,21 @@ void SearchExactly(Problem &p, const Problem &work) {
   // them, else in p's own.
   Problem &searched = reduction == Lattice::Reduced ? lattice.reduced : limited;
   if (integer) RoundIntegerRows(searched);
-  int status = searched.variables == 0 ? VOSKOPT_STATUS_MIP_OPTIMAL : SolveWithIntegerColumns(
-      searched,
-      [&searched](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
-        return ExactRelaxation(searched, lower, upper, seconds);
-      },
-      [&searched](const std::vector<double> &x) { return LinearObjectiveAt(searched, x); }, best);
+  int status = VOSKOPT_STATUS_MIP_OPTIMAL;
   if (searched.variables == 0) {
     // The rows fix every column: the lattice's origin is the one point.
-    status = VOSKOPT_STATUS_MIP_OPTIMAL;
     best.feasible = true;
-  } else if (integer && status == VOSKOPT_STATUS_OPTIMAL) {
-    status = VOSKOPT_STATUS_MIP_OPTIMAL;
-  } else if (integer && status == VOSKOPT_STATUS_INFEASIBLE) {
-    status = VOSKOPT_STATUS_MIP_INFEASIBLE;
+  } else {
+    status = SolveWithIntegerColumns(
+        searched,
+        [&searched](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
+          return ExactRelaxation(searched, lower, upper, seconds);
+        },
+        [&searched](const std::vector<double> &x) { return LinearObjectiveAt(searched, x); }, best,
+        SearchOptions{kExactMargin, true});
+    // The lattice may leave no integer column: its answer is then the LP's.
+    if (integer && status == VOSKOPT_STATUS_OPTIMAL) status = VOSKOPT_STATUS_MIP_OPTIMAL;
+    if (integer && status == VOSKOPT_STATUS_INFEASIBLE) status = VOSKOPT_STATUS_MIP_INFEASIBLE;
   }
   if (reduction == Lattice::Reduced && best.feasible) best.values = LatticePoint(lattice, best.values);
   if (!StatusHasPoint(status) || !PointMeetsProblem(p, best.values)) {

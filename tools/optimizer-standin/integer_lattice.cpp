@@ -19,6 +19,11 @@ constexpr double kLargestCoefficient = 2147483648.0;
 // Intermediate values past this end the reduction (the problem is searched
 // as it stands).
 constexpr Wide kLargestWide = static_cast<Wide>(1) << 100;
+// The elimination keeps a square matrix over the integer columns and works
+// on it row by row: beyond this many columns a large problem (an
+// assignment of a few thousand binary columns) would pay more for it than
+// GLPK's own search, whose failures it mends only for small problems.
+constexpr int kMostIntegerColumns = 200;
 
 bool IsInteger(double v, double limit) { return std::fabs(v) < limit && v == std::trunc(v); }
 bool IsInfinite(double v) { return std::fabs(v) >= VOSKOPT_INFINITY; }
@@ -76,7 +81,7 @@ bool IsLatticeRow(const Problem &p, int j) {
   for (int i = 0; i < p.variables; ++i) {
     const double a = p.coefficients[static_cast<size_t>(i) * p.constraints + j];
     if (a == 0) continue;
-    if (p.variableTypes[i] == 'C') return false;
+    if (p.variableTypes[i] == 'C' || !IsInteger(a, kLargestCoefficient)) return false;
     any = true;
   }
   return any;
@@ -86,9 +91,6 @@ bool IsLatticeRow(const Problem &p, int j) {
 
 Lattice ReduceByLattice(const Problem &p, LatticeReduction &out) {
   const int n = p.variables, m = p.constraints;
-  if (!IsInfinite(DoubleParameter(p.parameters, VOSKOPT_PARAM_OBJECTIVE_LOWER)) ||
-      !IsInfinite(DoubleParameter(p.parameters, VOSKOPT_PARAM_OBJECTIVE_UPPER)))
-    return Lattice::None;
   std::vector<int> &ints = out.integerColumns, &conts = out.continuousColumns;
   ints.clear();
   conts.clear();
@@ -107,14 +109,8 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out) {
   };
   std::stable_sort(ints.begin(), ints.end(), [&width](int x, int y) { return width(x) > width(y); });
   const int ni = static_cast<int>(ints.size());
+  if (ni > kMostIntegerColumns) return Lattice::None;
   auto a = [&](int j, int k) { return p.coefficients[static_cast<size_t>(ints[k]) * m + j]; };
-  for (int k = 0; k < ni; ++k) {
-    if (!IsInteger(p.objective[ints[k]], kLargestCoefficient)) return Lattice::None;
-    for (int j = 0; j < m; ++j)
-      if (!IsInteger(a(j, k), kLargestCoefficient)) return Lattice::None;
-  }
-  for (int j : otherRows)
-    if (!IsInfinite(p.rightHandSides[j]) && !IsInteger(p.rightHandSides[j], kTwoTo53)) return Lattice::None;
 
   // Column operations bring the lattice rows to lower triangular form
   // M = A U, the same operations on U (from the identity) keep A U = M.
@@ -153,6 +149,19 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out) {
     if (rest % d != 0) return Lattice::NoIntegerPoint;
     y[pivot[r]] = rest / d;
   }
+  // The rows have integer points; the problem in z needs every number it
+  // takes over to be an integer (the objective's constant c'x0 is left
+  // out, so no objective bound may be set).
+  if (!IsInfinite(DoubleParameter(p.parameters, VOSKOPT_PARAM_OBJECTIVE_LOWER)) ||
+      !IsInfinite(DoubleParameter(p.parameters, VOSKOPT_PARAM_OBJECTIVE_UPPER)))
+    return Lattice::None;
+  for (int k = 0; k < ni; ++k) {
+    if (!IsInteger(p.objective[ints[k]], kLargestCoefficient)) return Lattice::None;
+    for (int j = 0; j < m; ++j)
+      if (!IsInteger(a(j, k), kLargestCoefficient)) return Lattice::None;
+  }
+  for (int j : otherRows)
+    if (!IsInfinite(p.rightHandSides[j]) && !IsInteger(p.rightHandSides[j], kTwoTo53)) return Lattice::None;
   std::vector<Wide> origin(ni, 0);
   for (int k = 0; k < ni; ++k) {
     for (int c = 0; c < next; ++c) origin[k] += u.at(k, c) * y[c];
@@ -262,6 +271,11 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out) {
   for (int j = 0; j < mr; ++j)
     for (int c = 0; c < nr; ++c) r.coefficients[static_cast<size_t>(c) * mr + j] = rowCoefficients[j][c];
   return Lattice::Reduced;
+}
+
+bool EqualityRowsHaveNoIntegerPoint(const Problem &p) {
+  LatticeReduction unused;
+  return ReduceByLattice(p, unused) == Lattice::NoIntegerPoint;
 }
 
 std::vector<double> LatticePoint(const LatticeReduction &r, const std::vector<double> &z) {

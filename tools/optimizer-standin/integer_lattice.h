@@ -31,13 +31,20 @@ struct LatticeReduction {
 
 enum class Lattice { None, Reduced, NoIntegerPoint };
 
-// Reduces p when some equality row has only integer columns, integer
-// coefficients and an integer right-hand side, and every number the
-// reduced problem needs is an integer below 2^53 (all coefficients of the
-// integer columns integers, the right-hand sides of rows that hold them
-// integers or infinite, no objective bound set). None when p does not
-// qualify; NoIntegerPoint when the rows have no integer point at all.
+// Reduces p (of at most 200 integer columns) when some equality row has
+// only integer columns, integer coefficients below 2^31 and an integer
+// right-hand side below 2^53, and every number the reduced problem needs
+// is an integer below 2^53 (all
+// coefficients of the integer columns integers, the right-hand sides of
+// rows that hold them integers or infinite, no objective bound set). None
+// when p does not qualify; NoIntegerPoint when those rows together have no
+// integer point (whatever else p holds), or the one point they leave some
+// column is outside its bounds.
 Lattice ReduceByLattice(const Problem &p, LatticeReduction &out);
+
+// True when ReduceByLattice finds no integer point: a + 2b = 3 with
+// a + 4b + 2c = 4 has none, though each row alone has many.
+bool EqualityRowsHaveNoIntegerPoint(const Problem &p);
 
 // The point of p at the reduced problem's point z.
 std::vector<double> LatticePoint(const LatticeReduction &r, const std::vector<double> &z);

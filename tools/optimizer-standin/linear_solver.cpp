@@ -26,6 +26,7 @@
 #include "glpk_guard.h"
 #include "exact_search.h"
 #include "implied_bounds.h"
+#include "integer_lattice.h"
 #include "integer_rows.h"
 #include "point_check.h"
 
@@ -474,7 +475,7 @@ void SolveLinearProblem(Problem &p) {
     return;
   }
   const bool integer = HasIntegerColumns(work);
-  if (integer && SomeEqualityRowHasNoIntegerPoint(work)) {
+  if (integer && (SomeEqualityRowHasNoIntegerPoint(work) || EqualityRowsHaveNoIntegerPoint(work))) {
     p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
     return;
   }
