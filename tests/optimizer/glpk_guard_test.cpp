@@ -141,13 +141,15 @@ TEST_F(GlpkGuardTest, EachGlpkEntryAnswersItsFailureAndTheProblemSolvesAfterward
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(code, c.code);
     if (c.code == VOSKOPT_OK) {
-      // A solve reports the failure in its status, with no outcome.
+      // A continuous solve reports the failure in its status, with no
+      // outcome; a small integer problem is searched again by the
+      // library's own exact search, which finds the optimum.
       int32_t stat = 0;
       double objval = -1, x[2] = {-1, -1};
       ASSERT_EQ(solution_(p, &stat, &objval, x, nullptr, nullptr, nullptr), VOSKOPT_OK);
-      EXPECT_EQ(stat, 203);
-      EXPECT_EQ(objval, 0);
-      EXPECT_EQ(x[0], 0);
+      EXPECT_EQ(stat, c.integer ? VOSKOPT_STATUS_MIP_OPTIMAL : 203);
+      EXPECT_EQ(objval, c.integer ? 12 : 0);
+      EXPECT_EQ(x[0], c.integer ? 4 : 0);
     }
     // The same process, the same problem: GLPK works again and the
     // problem is as loaded.

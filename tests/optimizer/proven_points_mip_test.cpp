@@ -130,9 +130,9 @@ TEST_F(ProvenPointsMipTest, EveryPointAnsweredMeetsItsRowsExactlyAndNoFeasiblePr
     const std::string out = Run(p.Definitions("2") + checks);
     const std::string status = out.substr(0, out.find(' '));
     SCOPED_TRACE(testing::Message() << "trial " << trial << "\n" << p.Definitions("2") << out);
-    // Never 103: each problem has its hidden point. A limit may end a
-    // search without a point (106, 108), which is no claim of infeasibility.
-    EXPECT_TRUE(status == "101" || status == "105" || status == "106" || status == "107" || status == "108");
+    // Each problem has its hidden point: the answer is an optimum, or a
+    // point found before a limit ended the search.
+    EXPECT_TRUE(status == "101" || status == "105" || status == "107");
     if (out.find(" 1\n") != std::string::npos) {
       EXPECT_EQ(out.substr(out.find('\n') + 1), "1\n1\n");
     }

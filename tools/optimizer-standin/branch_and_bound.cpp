@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace voskopt {
 
@@ -13,8 +15,10 @@ namespace {
 // column, prune by the relaxations' bounds against the incumbent.
 class BranchAndBound {
  public:
-  BranchAndBound(const Problem &p, const RelaxationSolver &solve, const ObjectiveAt &objective)
+  BranchAndBound(const Problem &p, const RelaxationSolver &solve, const ObjectiveAt &objective,
+                 const SearchOptions &options)
       : p_(p),
+        options_(options),
         solve_(solve),
         objectiveAt_(objective),
         nodeLimit_(IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT)),
@@ -24,7 +28,7 @@ class BranchAndBound {
         sign_(p.objectiveSense == -1 ? -1.0 : 1.0) {}
 
   int Run(Relaxation &best) {
-    Node(p_.lowerBounds, p_.upperBounds, -sign_ * std::numeric_limits<double>::infinity());
+    Search();
     best = incumbent_;
     if (stop_ == Stop::User)
       return found_ ? VOSKOPT_STATUS_USER_STOP_FEASIBLE : VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
@@ -43,7 +47,7 @@ class BranchAndBound {
   // 1e-6 (relative beyond 1) of the incumbent holds nothing better.
   bool MayImprove(double bound) const {
     if (!found_) return true;
-    const double margin = 1e-6 * std::fmax(1.0, std::fabs(incumbent_.objective));
+    const double margin = options_.margin * std::fmax(1.0, std::fabs(incumbent_.objective));
     return sign_ * bound < sign_ * incumbent_.objective - margin;
   }
 
@@ -53,39 +57,91 @@ class BranchAndBound {
     return seconds_ - used.count();
   }
 
-  void Node(std::vector<double> lower, std::vector<double> upper, double parentBound) {
-    if (stop_ != Stop::None) return;
+  // A node of the search: its bounds, its parent's relaxation bound and,
+  // once solved, its own relaxation and the column it branches on.
+  struct Pending {
+    std::vector<double> lower, upper;
+    double parentBound;
+    Relaxation relaxation;
+    double bound = 0;
+    int column = -1;
+  };
+
+  // Depth-first over an explicit stack, so the depth of the search is
+  // bounded by memory rather than by the thread's stack. Both children of
+  // a node are solved before either is searched: a child whose relaxation
+  // is integral becomes the incumbent at once, and the better child is
+  // searched first. Diving into the nearer side alone can follow a long
+  // row one unit at a time (at bounds of 1e11, for ever) while the other
+  // side holds an integer point at once.
+  void Search() {
+    std::vector<Pending> stack;
+    Pending root{p_.lowerBounds, p_.upperBounds, -sign_ * std::numeric_limits<double>::infinity(), {}};
+    if (Solve(root)) stack.push_back(std::move(root));
+    while (!stack.empty() && stop_ == Stop::None) {
+      Pending node = std::move(stack.back());
+      stack.pop_back();
+      // The incumbent may have improved since the node was solved.
+      if (!MayImprove(node.bound)) continue;
+      const double v = node.relaxation.values[node.column];
+      Pending down{node.lower, node.upper, node.bound, {}};
+      Pending up{std::move(node.lower), std::move(node.upper), node.bound, {}};
+      down.upper[node.column] = std::floor(v);
+      up.lower[node.column] = std::ceil(v);
+      const bool upNearer = v - std::floor(v) >= 0.5;
+      const bool downOpen = Solve(down);
+      const bool upOpen = stop_ == Stop::None && Solve(up);
+      if (downOpen && upOpen) {
+        // The better child last, so it is searched next; the nearer side
+        // where both are alike.
+        const bool upFirst = sign_ * up.bound == sign_ * down.bound ? upNearer : sign_ * up.bound < sign_ * down.bound;
+        stack.push_back(std::move(upFirst ? down : up));
+        stack.push_back(std::move(upFirst ? up : down));
+      } else if (downOpen) {
+        stack.push_back(std::move(down));
+      } else if (upOpen) {
+        stack.push_back(std::move(up));
+      }
+    }
+  }
+
+  // Solves the node's relaxation; true when it holds a fractional point
+  // that may beat the incumbent (the node is then to be branched), false
+  // when the node is done: empty, pruned, integral (a new incumbent) or
+  // ended by a limit or a failure (stop_ set).
+  bool Solve(Pending &node) {
+    const std::vector<double> &lower = node.lower, &upper = node.upper;
     // A branch below a fractional bound holds no point: nothing to solve.
     for (int i = 0; i < p_.variables; ++i)
-      if (lower[i] > upper[i]) return;
+      if (lower[i] > upper[i]) return false;
     // A child is no better than its parent's relaxation: once the
     // incumbent matches that, the node needs no solve.
-    if (!MayImprove(parentBound)) return;
+    if (!MayImprove(node.parentBound)) return false;
     if (ProgressAsksToStop(p_)) {
       stop_ = Stop::User;
-      return;
+      return false;
     }
     if (++nodes_ > nodeLimit_) {
       stop_ = Stop::Nodes;
-      return;
+      return false;
     }
     if (SecondsLeft() <= 0) {
       stop_ = Stop::Time;
-      return;
+      return false;
     }
     Relaxation r = solve_(lower, upper, SecondsLeft());
-    if (r.status == VOSKOPT_STATUS_INFEASIBLE) return;
+    if (r.status == VOSKOPT_STATUS_INFEASIBLE) return false;
     if (r.status == VOSKOPT_STATUS_TIME_FEASIBLE || r.status == VOSKOPT_STATUS_TIME_INFEASIBLE) {
       stop_ = Stop::Time;
-      return;
+      return false;
     }
     if (!r.feasible) {
       failure_ = r.status;
       stop_ = Stop::Failed;
-      return;
+      return false;
     }
     const double bound = std::isnan(r.bound) ? r.objective : r.bound;
-    if (!MayImprove(bound)) return;
+    if (!MayImprove(bound)) return false;
     int column = -1;
     double worst = 0;
     for (int i = 0; i < p_.variables; ++i) {
@@ -103,23 +159,56 @@ class BranchAndBound {
       incumbent_ = r;
       found_ = true;
       if (++solutions_ >= solutionLimit_) stop_ = Stop::Solutions;
-      return;
+      return false;
     }
-    const double v = r.values[column];
-    std::vector<double> downUpper = upper, upLower = lower;
-    downUpper[column] = std::floor(v);
-    upLower[column] = std::ceil(v);
-    // The nearer side first.
-    if (v - std::floor(v) < 0.5) {
-      Node(lower, downUpper, bound);
-      Node(upLower, upper, bound);
-    } else {
-      Node(upLower, upper, bound);
-      Node(lower, downUpper, bound);
+    node.relaxation = std::move(r);
+    node.bound = bound;
+    node.column = column;
+    if (options_.rounding && !found_) Round(node);
+    return stop_ == Stop::None;
+  }
+
+  // Until a point is known: the node's relaxation with every integer
+  // column fixed at its nearest integer, then at the one below, then
+  // above, each solved as a node of its own; the first that is feasible
+  // is the incumbent. A dive that follows a long row finds no integer
+  // point of its own, and without one nothing is ever pruned.
+  void Round(const Pending &node) {
+    const std::vector<double> &x = node.relaxation.values;
+    for (double (*round)(double) : {static_cast<double (*)(double)>(std::round),
+                                    static_cast<double (*)(double)>(std::floor),
+                                    static_cast<double (*)(double)>(std::ceil)}) {
+      std::vector<double> lower = node.lower, upper = node.upper;
+      bool inside = true;
+      for (int i = 0; i < p_.variables; ++i) {
+        if (p_.variableTypes[i] == 'C') continue;
+        const double v = round(x[i]);
+        inside = inside && v >= lower[i] && v <= upper[i];
+        lower[i] = upper[i] = v;
+      }
+      if (!inside) continue;
+      if (++nodes_ > nodeLimit_) {
+        stop_ = Stop::Nodes;
+        return;
+      }
+      if (SecondsLeft() <= 0) {
+        stop_ = Stop::Time;
+        return;
+      }
+      Relaxation r = solve_(lower, upper, SecondsLeft());
+      if (!r.feasible) continue;
+      for (int i = 0; i < p_.variables; ++i)
+        if (p_.variableTypes[i] != 'C') r.values[i] = lower[i];
+      r.objective = objectiveAt_(r.values);
+      incumbent_ = r;
+      found_ = true;
+      if (++solutions_ >= solutionLimit_) stop_ = Stop::Solutions;
+      return;
     }
   }
 
   const Problem &p_;
+  const SearchOptions options_;
   const RelaxationSolver &solve_;
   const ObjectiveAt &objectiveAt_;
   int nodeLimit_, solutionLimit_;
@@ -135,7 +224,7 @@ class BranchAndBound {
 }  // namespace
 
 int SolveWithIntegerColumns(const Problem &p, const RelaxationSolver &solve, const ObjectiveAt &objective,
-                            Relaxation &best) {
+                            Relaxation &best, const SearchOptions &options) {
   bool integer = false;
   for (char type : p.variableTypes) integer |= type != 'C';
   if (!integer) {
@@ -148,7 +237,7 @@ int SolveWithIntegerColumns(const Problem &p, const RelaxationSolver &solve, con
       work.lowerBounds[i] = std::fmax(work.lowerBounds[i], 0.0);
       work.upperBounds[i] = std::fmin(work.upperBounds[i], 1.0);
     }
-  BranchAndBound search(work, solve, objective);
+  BranchAndBound search(work, solve, objective, options);
   return search.Run(best);
 }
 

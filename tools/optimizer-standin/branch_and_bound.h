@@ -31,6 +31,16 @@ using RelaxationSolver =
 // The objective at a point (called once an incumbent is rounded).
 using ObjectiveAt = std::function<double(const std::vector<double> &x)>;
 
+// How a search prunes and where it looks for points.
+struct SearchOptions {
+  // A node is pruned once its bound is within this fraction (of the
+  // incumbent's objective, at least 1) of the incumbent: relaxations
+  // solved to about 1e-8 prove nothing finer; exact ones do.
+  double margin = 1e-6;
+  // Whether nodes are rounded to find a first point (below).
+  bool rounding = false;
+};
+
 // Without integer columns: one relaxation under the time limit, its status
 // answered. With them: branches on the most fractional integer column
 // (binary columns within [0, 1]), the nearer side first; a node whose
@@ -41,7 +51,7 @@ using ObjectiveAt = std::function<double(const std::vector<double> &x)>;
 // failing relaxation's own status ends the search) and leaves the
 // incumbent in best.
 int SolveWithIntegerColumns(const Problem &p, const RelaxationSolver &solve, const ObjectiveAt &objective,
-                            Relaxation &best);
+                            Relaxation &best, const SearchOptions &options = {});
 
 }  // namespace voskopt
 

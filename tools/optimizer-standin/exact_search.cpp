@@ -7,12 +7,19 @@
 #include <cmath>
 
 #include "branch_and_bound.h"
+#include "integer_lattice.h"
+#include "integer_rows.h"
 #include "linear_solver.h"
 #include "point_check.h"
 
 namespace voskopt {
 
 namespace {
+
+// The exact relaxations' optima are rational numbers rounded once to a
+// double: a node whose bound is within a few units in the last place of
+// the incumbent holds nothing better.
+constexpr double kExactMargin = 1e-14;
 
 // Up to this many columns times rows the exact simplex stays quick.
 constexpr long kExactSearchCells = 2500;
@@ -74,12 +81,33 @@ void SearchExactly(Problem &p, const Problem &work) {
   // Nothing of GLPK's outcome stays, its basis and ranges included.
   (void)ResetOutcome(p);
   Relaxation best;
-  const int status = SolveWithIntegerColumns(
-      limited,
-      [&work](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
-        return ExactRelaxation(work, lower, upper, seconds);
-      },
-      [&p](const std::vector<double> &x) { return LinearObjectiveAt(p, x); }, best);
+  LatticeReduction lattice;
+  const Lattice reduction = integer ? ReduceByLattice(limited, lattice) : Lattice::None;
+  if (reduction == Lattice::NoIntegerPoint) {
+    p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
+    return;
+  }
+  // In the lattice's columns where equality rows of integer columns have
+  // them, else in p's own.
+  Problem &searched = reduction == Lattice::Reduced ? lattice.reduced : limited;
+  if (integer) RoundIntegerRows(searched);
+  int status = VOSKOPT_STATUS_MIP_OPTIMAL;
+  if (searched.variables == 0) {
+    // The rows fix every column: the lattice's origin is the one point.
+    best.feasible = true;
+  } else {
+    status = SolveWithIntegerColumns(
+        searched,
+        [&searched](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
+          return ExactRelaxation(searched, lower, upper, seconds);
+        },
+        [&searched](const std::vector<double> &x) { return LinearObjectiveAt(searched, x); }, best,
+        SearchOptions{kExactMargin, true});
+    // The lattice may leave no integer column: its answer is then the LP's.
+    if (integer && status == VOSKOPT_STATUS_OPTIMAL) status = VOSKOPT_STATUS_MIP_OPTIMAL;
+    if (integer && status == VOSKOPT_STATUS_INFEASIBLE) status = VOSKOPT_STATUS_MIP_INFEASIBLE;
+  }
+  if (reduction == Lattice::Reduced && best.feasible) best.values = LatticePoint(lattice, best.values);
   if (!StatusHasPoint(status) || !PointMeetsProblem(p, best.values)) {
     (void)ResetOutcome(p);
     p.status = StatusHasPoint(status) ? StatusWithoutPoint(status, integer) : status;

@@ -4,10 +4,14 @@
 // GLPK's floating-point simplex and its branch-and-cut judge rows and
 // integrality relative to the values' size, so at values of 1e9 and more
 // their point can break a row that every number of the problem states
-// exactly. For a small problem the library then searches again on its own:
-// a depth-first branch-and-bound (branch_and_bound.h) whose relaxations
-// are solved by GLPK's exact rational simplex, and whose integrality test
-// is absolute. Its point is checked like any other (point_check.h).
+// exactly, or their search runs on without a point. For a small problem
+// the library then searches again on its own: equality rows of integer
+// columns are first solved over the integers (integer_lattice.h) and the
+// inequality rows of integer columns rounded to their coefficients'
+// divisor (integer_rows.h); a branch-and-bound (branch_and_bound.h) whose
+// relaxations are solved by GLPK's exact rational simplex, and whose
+// integrality test is absolute, searches what is left. Its point is
+// checked like any other (point_check.h).
 #ifndef VOSKOPT_EXACT_SEARCH_H
 #define VOSKOPT_EXACT_SEARCH_H
 
@@ -29,9 +33,9 @@ bool ExactSearchFits(const Problem &p);
 void SearchExactly(Problem &p, const Problem &work);
 
 // The exact search's own node limit: a thousand exact relaxations of a
-// small problem take some tens of milliseconds, and the depth-first search
-// recurses once per level, so its depth stays within any thread's stack.
-inline constexpr int kExactSearchNodes = 1000;
+// small problem take some tens of milliseconds, so the search ends within
+// a fraction of a second.
+inline constexpr int kExactSearchNodes = 5000;
 
 }  // namespace voskopt
 

@@ -19,6 +19,15 @@ namespace voskopt {
 // side that is no integer multiple of their greatest common divisor.
 bool SomeEqualityRowHasNoIntegerPoint(const Problem &p);
 
+// Moves the right-hand side of each inequality row of the same kind (only
+// integer columns, integer coefficients below 2^53, a right-hand side
+// below 2^53) to the nearest multiple of the coefficients' greatest common
+// divisor on its side: the activity at an integer point is such a
+// multiple, so no integer point is lost, and a relaxation no longer meets
+// 2a + 2b <= 7 at a fractional point that no branching on one column
+// ends. The relaxations of a search are the tighter for it.
+void RoundIntegerRows(Problem &p);
+
 }  // namespace voskopt
 
 #endif

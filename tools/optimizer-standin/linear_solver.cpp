@@ -26,6 +26,7 @@
 #include "glpk_guard.h"
 #include "exact_search.h"
 #include "implied_bounds.h"
+#include "integer_lattice.h"
 #include "integer_rows.h"
 #include "point_check.h"
 
@@ -347,6 +348,14 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
   p.objectiveValue = objective;
 }
 
+// Whether GLPK's search ended without a point in a way that proves
+// nothing: infeasible where its numbers are too far apart for its bound
+// tightening, or cut short by its node or time limit.
+bool SearchOfGlpkProvesNothing(int status, const Problem &work) {
+  if (status == VOSKOPT_STATUS_MIP_INFEASIBLE) return !ImpliedBoundsAreExact(work);
+  return status == VOSKOPT_STATUS_NODES_INFEASIBLE || status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
+}
+
 }  // namespace
 
 void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *rows, bool withObjective) {
@@ -466,7 +475,7 @@ void SolveLinearProblem(Problem &p) {
     return;
   }
   const bool integer = HasIntegerColumns(work);
-  if (integer && SomeEqualityRowHasNoIntegerPoint(work)) {
+  if (integer && (SomeEqualityRowHasNoIntegerPoint(work) || EqualityRowsHaveNoIntegerPoint(work))) {
     p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
     return;
   }
@@ -476,19 +485,18 @@ void SolveLinearProblem(Problem &p) {
     // Whatever the solve had written of an outcome goes with it.
     ResetOutcome(p);
     p.status = kStatusSolverFailure;
-    return;
-  }
-  if (StatusHasPoint(p.status)) {
+    // A small integer problem is searched again on its own.
+    if (!integer || !ExactSearchFits(work)) return;
+  } else if (StatusHasPoint(p.status)) {
     RoundIntegerColumns(p, p.values);
     if (PointMeetsProblem(p, p.values)) {
       p.objectiveValue = LinearObjectiveAt(p, p.values);
       return;
     }
-  } else if (p.status != kStatusSolverFailure &&
-             !(integer && p.status == VOSKOPT_STATUS_MIP_INFEASIBLE && !ImpliedBoundsAreExact(work))) {
-    // No point claimed. A failure GLPK answered (not a fatal error), and
-    // an integer problem GLPK found without a point where its numbers are
-    // too far apart for GLPK, are searched again.
+  } else if (p.status != kStatusSolverFailure && !(integer && SearchOfGlpkProvesNothing(p.status, work))) {
+    // No point claimed. A failure GLPK answered, and an integer problem
+    // GLPK left without a point where its search proves nothing, are
+    // searched again.
     return;
   }
   const int claimed = p.status;
@@ -502,8 +510,12 @@ void SolveLinearProblem(Problem &p) {
     p.status = kStatusSolverFailure;
     return;
   }
-  // A search cut short at its own limit proves no infeasibility GLPK claimed.
-  if (claimed == VOSKOPT_STATUS_MIP_INFEASIBLE && !StatusHasPoint(p.status)) p.status = claimed;
+  // A search cut short at its own limit proves no infeasibility GLPK
+  // claimed; where GLPK met a limit of the caller's, that limit is named.
+  if (StatusHasPoint(p.status)) return;
+  const bool cutShort = p.status == VOSKOPT_STATUS_NODES_INFEASIBLE || p.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
+  if (claimed == VOSKOPT_STATUS_MIP_INFEASIBLE || (cutShort && SearchOfGlpkProvesNothing(claimed, work)))
+    p.status = claimed;
 }
 
 }  // namespace voskopt
