@@ -41,8 +41,9 @@ struct SmallMip {
   std::vector<char> senses;           // 'E', 'L', 'G'
   double hiddenObjective = 0;
 
-  std::string W() const { return "W" + std::to_string(columns); }
-  std::string K() const { return "K" + std::to_string(rows); }
+  // Appended rather than concatenated: GCC 12 warns falsely on "W" + string.
+  std::string W() const { return std::string("W").append(std::to_string(columns)); }
+  std::string K() const { return std::string("K").append(std::to_string(rows)); }
 
   // The definitions of C, A, R, T, Lb, Ub and P over W<n> and K<m>.
   std::string Definitions(const std::string &seconds = "1e9") const {
