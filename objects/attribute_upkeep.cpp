@@ -307,6 +307,14 @@ void ProbResultUpkeep(ObjectId id, const Value &v) {
 }
 
 void ParameterTextUpkeep(ObjectId id, const Value &v) {
+  // The parameter list installed from the old declaration goes with it: a
+  // call read before the new one is installed (a script file's next line)
+  // would otherwise bind through the old list, and an empty declaration
+  // installs nothing that would replace it.
+  if (ObjectClass(id) == kClassUserFunction && FindAttributeNode(id, kAttrParameters) != nullptr) {
+    RemoveAttribute(id, kAttrParameters);
+    SetParameterCount(id, 0);
+  }
   // New parameters may let a definition that called the function install.
   InvalidateUsersOfFailedDefinitions();
   if (!GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) {
@@ -343,12 +351,13 @@ void ParameterNamesUpkeep(ObjectId id, const Value &v) {
     return;
   const Tex given = TexOfValue(v);
   const Tex names = WithoutEnclosingQuotes(given);
-  if (names.IsEmpty()) return;
   if (!(names.View() == given.View())) SetDerivedParameterNames(id, names);
   // The declaration keeps its parentheses, as the function statement
-  // gives it and a model file writes it after the function's name.
+  // gives it and a model file writes it after the function's name. No
+  // names declare none: "()", as a function stated with empty parentheses,
+  // which a call with no arguments reaches.
   std::string declaration(names.View());
-  if (declaration.front() != '(') declaration = "(" + declaration + ")";
+  if (declaration.empty() || declaration.front() != '(') declaration = "(" + declaration + ")";
   SetTextAttribute(id, kAttrParameterText, TexFromChars(declaration.data(), static_cast<int32_t>(declaration.size())));
 }
 

@@ -252,6 +252,13 @@ const char *DocumentsFolder() {
 
 void MakeTempFileName(PStr255 &path) {
   const std::string target = OsPath(path.View());
+  if (target.empty()) {
+    // The path names no file the system can find (a folder whose name the
+    // engine holds with stand-ins, which OsPath reported): no temporary is
+    // made, least of all one with no name in the process's own folder.
+    path.SetLength(0);
+    return;
+  }
   std::string temporary;
   int error = 0;
   const int fd = CreateTemporaryFor(target, temporary, error);

@@ -97,7 +97,9 @@ const char *DocumentsFolder();
 // path names after its symbolic links, "Temp of <name>.XXXXXX" with random
 // letters, with the target's permission bits. A target that is no regular
 // file, or a temporary file that cannot be made, is reported (a
-// CommandError) and leaves `path` empty, which no open accepts.
+// CommandError) and leaves `path` empty, which no open accepts. So does a
+// path the system cannot be given (inside a folder whose name the engine
+// holds with stand-ins, reported as OsPath converts it): nothing is made.
 void MakeTempFileName(PStr255 &path);
 
 // The volume reference of a FileSpec.

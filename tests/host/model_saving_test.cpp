@@ -2,6 +2,7 @@
 // module, closes it and opens it again: every file is written or none, and
 // every attribute text comes back byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -347,6 +348,34 @@ TEST_F(ModelSavingTest, ASaveThroughALinkToANameTheEngineCannotHoldIsRefused) {
   EXPECT_NE(out.find("The system's name DIR/Temp of ?.qel."), std::string::npos) << out;
   EXPECT_EQ(ReadWhole(target.string()), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 4) << "no temporary file is left";
+}
+
+// An engine started in a folder whose name it cannot hold (CJK characters)
+// refuses a save by a path relative to that folder, naming the character,
+// and leaves nothing there: no temporary file, however often it is tried.
+TEST_F(ModelSavingTest, ASaveIntoAFolderWhoseNameTheEngineCannotHoldLeavesNothingThere) {
+  const std::filesystem::path folder = dir_.path() / "\u65e5\u672c";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  // The engine takes the process's directory as its own at start; the
+  // process's is put back whatever the test finds.
+  struct Back {
+    const char *folder;
+    ~Back() { (void)chdir(folder); }
+  } back{previous};
+  ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
+  ASSERT_EQ(chdir(folder.c_str()), 0);
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Here"));
+  Drain();
+  for (const char *path : {"x.qel", "x.qel", "sub/y.qel"}) {
+    EXPECT_FALSE(QuorvelEngine_SaveModel(handle_, path)) << path;
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 6) << path;
+    const std::string out = Output();
+    EXPECT_NE(out.find("holds the character U+65E5"), std::string::npos) << path << ": " << out;
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << path;
+  }
 }
 
 TEST_F(ModelSavingTest, ALinkedModuleFileWithoutFileInformationIsSavedWhereItCameFrom) {
