@@ -433,8 +433,13 @@ bool QuorvelEngine_AddModule(void *handle, const char *filePath, uint8_t hostFla
     (void)TakeReadDefinitionFaults();
     (void)MergedResult();
     // As for a model: a module that is added answers true, its error code
-    // telling the worst of what its file held.
-    return module != 0 && ObjectExists(module);
+    // telling the worst of what its file held. A refusal the reading told
+    // in a note alone (the file is loaded already) is still a refusal to
+    // the host, which reads the error code and not the output.
+    if (module != 0 && ObjectExists(module)) return true;
+    if (!IsAbortFlagSet() && !HostCallHadAbortingClass())
+      EngineErrorState().classBits |= ClassBit(MessageClass::CommandError);
+    return false;
   });
 }
 

@@ -418,11 +418,12 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
   if (module != 0 && !IsAborted()) ForgetUnresolvedLink(fileReference);
   if (holderBefore != 0 && ObjectExists(readBefore) && ParentModule(readBefore) != holderBefore)
     KeepSharedLinkedModule(holderBefore, readBefore);
+  // A merge that read no module leaves the module read before as loaded.
   if (ModuleFileListed(spec, at)) {
-    if (module == 0 || IsAborted())
-      moduleFiles.erase(moduleFiles.begin() + static_cast<std::ptrdiff_t>(at));
-    else
+    if (module != 0 && !IsAborted())
       moduleFiles[at].module = module;
+    else if (!listed)
+      moduleFiles.erase(moduleFiles.begin() + static_cast<std::ptrdiff_t>(at));
   }
   return module;
 }

@@ -19,6 +19,7 @@
 #include "objects/current_module.h"
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
+#include "objects/object_map.h"
 #include "objects/object_moves.h"
 #include "objects/object_queries.h"
 #include "objects/object_store_hooks.h"
@@ -342,9 +343,16 @@ XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObje
     object = FindObjectByName(UppercaseNameText(name));
   }
   if (object != 0 && CountsAsNone(object)) object = 0;
-  if (object == 0) {
+  // In module input an element of an existing object is that object's
+  // statement, as a text line is: the object is taken where it is, a
+  // module is entered (its elements stay inside it, not moved into the
+  // module being read) and a file read again names its module.
+  if (object == 0 || (ModuleInputFlag() && !declaresAttribute)) {
+    // The selection rule may keep another object selected: an existing
+    // object is the element's own.
+    const ObjectId existing = object;
     NewObject(classCode, UppercaseNameText(name));
-    object = CurrentObject();
+    object = existing != 0 && !ObjectById(existing).IsNull() ? existing : CurrentObject();
     if (object == 0) ok = false;
     return;
   }
