@@ -40,7 +40,8 @@ constexpr int32_t kBinomialStepLimit = 10000;
 constexpr int32_t kDeviatePollInterval = 1024;
 constexpr int32_t kHypergeometricDeviatePoll = 200;
 /* Sizes up to this are tabulated from a pass over every factorial up to
-** the size (the terms keep every bit); larger ones from the mode outward. */
+** the size (the terms keep every bit); larger ones from the mode outward,
+** unless the spread is too wide to tabulate (see WideHypergeometric). */
 constexpr double kWholeTableSize = 4194304.0;  // 2^22
 constexpr int64_t kFactorialPollInterval = 65536;
 

@@ -74,6 +74,7 @@ double LogBinomialTerm(double x, double m, double p, double q) {
 /* The counts beyond this many standard deviations of the mean carry no
 ** weight a double can hold. */
 constexpr double kWideReach = 40.0;
+using Integrator = boost::math::quadrature::gauss_kronrod<double, 31, Quiet>;
 constexpr double kIntegralTolerance = 1e-14;
 constexpr int kQuantileSteps = 400;
 
@@ -91,7 +92,6 @@ WideHypergeometric::WideHypergeometric(double n, double k, double total)
   from_ = std::max(split_ - kWideReach * sd_, kmin + 1.0);
   to_ = std::min(split_ + kWideReach * sd_, kmax - 1.0);
   const auto f = [this](double t) { return Term(t); };
-  using Integrator = boost::math::quadrature::gauss_kronrod<double, 31>;
   below_ = Integrator::integrate(f, from_, split_, 15, kIntegralTolerance);
   above_ = Integrator::integrate(f, split_, to_, 15, kIntegralTolerance);
 }
@@ -107,7 +107,6 @@ double WideHypergeometric::CdfExcess(double x, double u) const {
   ** further corrections fall with the cube of the spread. */
   const double t = x + 0.5;
   const auto f = [this](double s) { return Term(s); };
-  using Integrator = boost::math::quadrature::gauss_kronrod<double, 31>;
   /* d/dt ln term(t), from the digamma functions of its factorials. */
   const double lnSlope =
       std::log((k_ - t + 0.5) / (t + 0.5)) + std::log((n_ - t + 0.5) / (total_ - k_ - n_ + t + 0.5));
