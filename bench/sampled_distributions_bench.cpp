@@ -5,7 +5,8 @@
 // POISSON(1000), BINOMIAL(100, 0.3), HYPERGEOMETRIC(1000, 500, 10000) and
 // Triangular(0, 1, 3) at a million deviates; BINOMIAL(100000, 0.3), whose
 // every deviate runs the 10,000 steps before the normal approximation, at
-// a hundred thousand.
+// a hundred thousand; HYPERGEOMETRIC(5e14, 5e14, 1e15), each deviate a
+// search on sums of terms near it, at ten thousand.
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
@@ -43,6 +44,7 @@ const std::vector<Case> &Cases() {
       {"HYPERGEOMETRIC(1000, 500, 10000)", 100, {1000, 500, 10000}, kMedianLatinHypercube, 1000000},
       {"Triangular(0, 1, 3)", 73, {0, 1, 3}, kMedianLatinHypercube, 1000000},
       {"BINOMIAL(100000, 0.3)", 98, {100000, 0.3}, kMedianLatinHypercube, 100000},
+      {"HYPERGEOMETRIC(5e14, 5e14, 1e15)", 100, {5e14, 5e14, 1e15}, kMedianLatinHypercube, 10000},
   };
   return cases;
 }
@@ -90,6 +92,6 @@ void BM_SampledDistribution(benchmark::State &state) {
   SetSystemVariableNumber(kSampleSizeVariable, 100);
   SetSystemVariableNumber(kSamplingMethodVariable, kMedianLatinHypercube);
 }
-BENCHMARK(BM_SampledDistribution)->DenseRange(0, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SampledDistribution)->DenseRange(0, 11)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,7 +40,8 @@ constexpr int32_t kBinomialStepLimit = 10000;
 constexpr int32_t kDeviatePollInterval = 1024;
 constexpr int32_t kHypergeometricDeviatePoll = 200;
 /* Sizes up to this are tabulated from a pass over every factorial up to
-** the size (the terms keep every bit); larger ones from the mode outward. */
+** the size (the terms keep every bit); larger ones from the mode outward,
+** unless the spread is too wide to tabulate (see WideHypergeometric). */
 constexpr double kWholeTableSize = 4194304.0;  // 2^22
 constexpr int64_t kFactorialPollInterval = 65536;
 
@@ -318,6 +319,10 @@ bool WholeHypergeometricTable(double nr, double kr, double sr, HypergeometricTab
   return true;
 }
 
+double HypergeometricVariance(double n, double k, double total) {
+  return n * (k / total) * (1.0 - k / total) * ((total - n) / std::max(total - 1.0, 1.0));
+}
+
 /* ln of term(j + 1) / term(j). */
 double HypergeometricLogRatio(double n, double k, double total, double j) {
   return std::log(k - j) + std::log(n - j) - std::log(j + 1.0) - std::log(total - k - n + j + 1.0);
@@ -334,7 +339,7 @@ bool HypergeometricTableAroundMode(double n, double k, double total, Hypergeomet
   /* The counts with terms above the underflow lie within some 40 standard
   ** deviations of the mode, a few dozen more when it is near an end: room
   ** for about that many (and the table) is asked first. */
-  const double variance = n * (k / total) * (1.0 - k / total) * ((total - n) / std::max(total - 1.0, 1.0));
+  const double variance = HypergeometricVariance(n, k, total);
   const double reach = 2.0 * (40.0 * std::sqrt(variance) + 64.0);
   if (!(reach * 3.0 * sizeof(double) <= static_cast<double>(EngineMemoryHeadroom().QueryStatus().available))) {
     throw xInsufficientMemory();
@@ -373,6 +378,26 @@ bool HypergeometricTableAroundMode(double n, double k, double total, Hypergeomet
   for (double l : above) table.cumulative[at++] = sum += std::exp(l);
   for (double &c : table.cumulative) c /= sum;
   return true;
+}
+
+/* The median, or the quantile of each uniform of the sample. */
+template <typename QuantileOf>
+void HypergeometricResult(const QuantileOf &quantile, Value &result, bool sampleMode) {
+  if (!sampleMode) {
+    result.SetNumber(quantile(0.5));
+    return;
+  }
+  const Value u = UniformOverRun(true);
+  if (IsAbortFlagSet() || u.kind != kArray) return;
+  const int32_t m = ArrayLength(u);
+  Value out;
+  if (!NewArrayOver(ArrayIndexOid(u), m, out)) return;
+  for (int32_t c = 1; c <= m; ++c) {
+    if (c % kHypergeometricDeviatePoll == 0 && IsAborted()) return;
+    const Value e = ElementAt(u, c);
+    SetArrayElementNumber(out, c, quantile(RequiredNumber(e)));
+  }
+  result = out;
 }
 
 /* Clears result and, for an array x, applies the kernel to each element;
@@ -614,25 +639,16 @@ void HypergeometricKernel(double trials, double positives, double size, Value &r
   const double sr = RoundHalfAway(size);
   /* Counts that are not whole non-negative numbers give no distribution. */
   if (!(nr >= 0.0 && kr >= 0.0 && sr >= 0.0)) return;
+  if (sr > kWholeTableSize && HypergeometricVariance(nr, kr, sr) > kWideHypergeometricVariance) {
+    const WideHypergeometric wide(nr, kr, sr);
+    HypergeometricResult([&wide](double e) { return wide.Quantile(e); }, result, sampleMode);
+    return;
+  }
   HypergeometricTable table;
   const bool made = sr <= kWholeTableSize ? WholeHypergeometricTable(nr, kr, sr, table)
                                           : HypergeometricTableAroundMode(nr, kr, sr, table);
   if (!made) return;
-  if (!sampleMode) {
-    result.SetNumber(table.Quantile(0.5));
-    return;
-  }
-  const Value u = UniformOverRun(true);
-  if (IsAbortFlagSet() || u.kind != kArray) return;
-  const int32_t m = ArrayLength(u);
-  Value out;
-  if (!NewArrayOver(ArrayIndexOid(u), m, out)) return;
-  for (int32_t c = 1; c <= m; ++c) {
-    if (c % kHypergeometricDeviatePoll == 0 && IsAborted()) return;
-    const Value e = ElementAt(u, c);
-    SetArrayElementNumber(out, c, table.Quantile(RequiredNumber(e)));
-  }
-  result = out;
+  HypergeometricResult([&table](double e) { return table.Quantile(e); }, result, sampleMode);
 }
 
 }  // namespace vosk

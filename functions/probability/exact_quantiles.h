@@ -2,7 +2,8 @@
 ** exact_quantiles.h - quantiles accurate at every shape, for the samplers'
 ** extreme parameters: tiny and huge gamma and beta shapes, binomial counts
 ** whose first term underflows. The samplers keep their own searches where
-** those are right and take these where they are not.
+** those are right and take these where they are not, and hypergeometric
+** counts too widely spread to tabulate.
 */
 #ifndef VOSK_FUNCTIONS_PROBABILITY_EXACT_QUANTILES_H
 #define VOSK_FUNCTIONS_PROBABILITY_EXACT_QUANTILES_H
@@ -28,6 +29,33 @@ double BetaQuantileExact(double a, double b, double p);
 ** probability p in [0, 1]: the smallest count k with P(X <= k) >= u, for u
 ** in (0, 1]. */
 double BinomialQuantileExact(double n, double p, double u);
+
+/* The hypergeometric count of n draws from a population of `total` holding
+** k positives (whole numbers), for spreads too wide to tabulate: variance
+** above kWideHypergeometricVariance. Each quantile is found by a search on
+** the cumulative probability, which is taken from the terms near the count
+** (a sum by the Euler-Maclaurin formula over terms computed from their
+** deviance), so neither time nor memory grows with the size or the spread. */
+constexpr double kWideHypergeometricVariance = 1e6;
+
+class WideHypergeometric {
+ public:
+  WideHypergeometric(double n, double k, double total);
+  /* The smallest count c with P(X <= c) >= u, for u in (0, 1]. */
+  double Quantile(double u) const;
+
+ private:
+  double Term(double x) const;
+  /* P(X <= x) - u, from whichever tail keeps its digits. */
+  double CdfExcess(double x, double u) const;
+
+  double n_, k_, total_;
+  double p_, q_;  // n / total and its complement
+  double mean_, sd_;
+  double split_;  // a half-integer near the mean: lower tails end below it
+  double from_, to_;  // the counts outside carry no weight
+  double below_ = 0.0, above_ = 0.0;  // the weight on either side of split_
+};
 
 }  // namespace vosk
 
