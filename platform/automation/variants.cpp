@@ -197,7 +197,9 @@ HRESULT Convert(const Source &s, VARTYPE vt, VARIANT &out) {
     case VT_R8: out.dblVal = d; break;
     case VT_DATE: out.date = d; break;
     case VT_CY:
-      hr = ToInteger(d * 10000.0, -9.2e18, 9.2e18, r);
+      // Currency is a 64-bit count of ten-thousandths: its range is
+      // -2^63 up to the largest double below 2^63.
+      hr = ToInteger(d * 10000.0, -0x1p63, 0x1p63 - 1024.0, r);
       if (Succeeded(hr)) out.cyVal.int64 = static_cast<int64_t>(r);
       break;
     default: out.boolVal = d != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;

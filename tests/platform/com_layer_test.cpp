@@ -100,6 +100,11 @@ TEST(VariantChangeType, FollowsTheDocumentedTable) {
       {I4(0), VT_BOOL, S_OK, "bool 0"},
       {Text("2"), VT_BOOL, S_OK, "bool -1"},
       {R8(1.25), VT_CY, S_OK, "cy 12500"},
+      // Currency holds up to 922,337,203,685,477.5807 either way.
+      {R8(922337203685477.0), VT_CY, S_OK, "cy 9223372036854769664"},
+      {R8(-922337203685477.0), VT_CY, S_OK, "cy -9223372036854769664"},
+      {R8(9.23e14), VT_CY, DISP_E_OVERFLOW, ""},
+      {R8(-9.23e14), VT_CY, DISP_E_OVERFLOW, ""},
       {Typed(VT_NULL), VT_I4, DISP_E_TYPEMISMATCH, ""},
       {Typed(VT_NULL), VT_BSTR, DISP_E_TYPEMISMATCH, ""},
       {I4(1), VT_DISPATCH, DISP_E_TYPEMISMATCH, ""},
