@@ -32,8 +32,9 @@ bool IsWordSeparator(char c) { return c == ' ' || c == '\t' || c == ','; }
 
 void ChangeClassFromText(ObjectId id, const Tex &name) {
   const ObjectId found = FindObjectByName(name.ToNameText());
-  if (found == 0) return;
-  if (ObjectClass(found) != kClassClassObject) {
+  // A name of nothing is no class either: left silent, a host's or a
+  // statement's misspelt class would seem to have been taken.
+  if (found == 0 || ObjectClass(found) != kClassClassObject) {
     ReportText(LoadListString(kNotAClassName), MessageClass::SyntaxError);
     return;
   }

@@ -165,8 +165,9 @@ com::HRESULT QVObject::put_Name(com::BSTR *name) {
     std::string current(ObjectName(objectId_).View());
     while (!current.empty() && current.back() == ' ') current.pop_back();
     if (strcasecmp(com::AnsiFromBstr(w).c_str(), current.c_str()) == 0) return com::S_OK;
+    // A refused name carries the engine's code, as the flat rename's does.
     RenameForHost(objectId_, BstrToTex(w));
-    CaptureMemberOutput(IsAborted());
+    CaptureMemberOutput(false);
     return com::S_OK;
   });
 }

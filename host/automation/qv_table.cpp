@@ -215,9 +215,13 @@ com::HRESULT QVTable::Update(com::VARIANT_BOOL *result) {
       tableValue_.Clear();
       ObtainTable(result);
     }
+    // A refusal carries the engine's code, as the flat call's does for the
+    // same definition; a report the table's read took already stays.
     if (IsAborted()) {
       *result = 0;
-      CaptureMemberOutput(true, true);
+      const std::string taken = TheAutomationState().outputText;
+      CaptureMemberOutput(false, true);
+      if (TheAutomationState().outputText.empty()) TheAutomationState().outputText = taken;
     }
     return com::S_OK;
   });
@@ -335,8 +339,9 @@ com::HRESULT QVTable::put_Name(com::BSTR *name) {
     const bool same = com::BstrView(w) == com::BstrView(current);
     com::SysFreeString(current);
     if (same) return com::S_OK;
+    // A refused name carries the engine's code, as the flat rename's does.
     RenameForHost(objectId_, BstrToTex(w));
-    CaptureMemberOutput(IsAborted(), true);
+    CaptureMemberOutput(false, true);
     return com::S_OK;
   });
 }

@@ -14,6 +14,7 @@
 #include "objects/object_map.h"
 #include "support/automation_fixture.h"
 #include "support/test_names.h"
+#include "vosk/vosk.h"
 
 namespace vosk {
 namespace {
@@ -652,7 +653,8 @@ TEST_F(QVTableTest, AnEmptyNameFromTheHostRenamesNothing) {
       EXPECT_EQ(r.iVal, 0);
       EXPECT_EQ(Code(), kAutoNoAttributeToSet);
     } else {
-      EXPECT_EQ(Code(), 0);
+      // The refusal's code where its report is captured, as the flat call's.
+      EXPECT_EQ(Code(), c.output.empty() ? 0 : kAutoStatementError) << std::hex << c.id;
     }
     EXPECT_EQ(Output(), c.output) << std::hex << c.id;
     EXPECT_EQ(FindObjectByName(test::Name("LEFTOVER")), 0) << std::hex << c.id;
@@ -838,6 +840,98 @@ TEST_F(QVTableTest, NameWithABlankInsideIsRefused) {
   EXPECT_EQ(AnsiFromBstr(now), "X");
   SysFreeString(now);
   EXPECT_EQ(Attribute(Object("Y"), "Definition"), "X + 1");
+}
+
+// A refused class or name carries an error code on both surfaces: the flat
+// call's code and message, and on the automation members the same message
+// with SetAttribute's own refusal code, or the flat call's code for the
+// renames. The object keeps its class and name either way.
+TEST_F(QVTableTest, RefusalsCarryAnErrorCodeOnBothSurfaces) {
+  ASSERT_NE(ZeroTable(), nullptr);
+  struct Case {
+    const char *attribute;
+    const char *value;
+    const char *message;
+    int32_t flatCode;
+    int16_t automationCode;
+  } cases[] = {
+      {"Class", "Bogus", "This name is not a class.", 5, kAutoNoAttributeToSet},
+      {"Class", "bogus", "This name is not a class.", 5, kAutoNoAttributeToSet},
+      {"Class", "I", "This name is not a class.", 5, kAutoNoAttributeToSet},
+      {"Class", "Module", "The object cannot be changed to that class.", 5, kAutoNoAttributeToSet},
+      {"Identifier", "x y", "Cannot rename to X y: not a valid identifier.", 4, 4},
+      {"Identifier", "9lives", "Cannot rename to 9lives: not a valid identifier.", 4, 4},
+      {"Identifier", "Five", "Cannot rename to Five: the name is in use.", 4, 4},
+  };
+  com::QVObject *t = Object("T");
+  com::QVTable *table = nullptr;
+  t->get_DefTable(&table);
+  ASSERT_NE(Hold(table), nullptr);
+  void *flat = TheAutomationState().engineHandle;
+  auto flatOutput = [&] {
+    std::string text(static_cast<size_t>(QuorvelEngine_GetOutputSize(flat)) + 1, '\0');
+    QuorvelEngine_GetOutput(flat, text.data(), static_cast<int32_t>(text.size()));
+    return text;
+  };
+  auto unchanged = [&](const Case &c) {
+    EXPECT_EQ(Attribute(t, "Class"), "Variable") << c.value;
+    EXPECT_EQ(Attribute(t, "Identifier"), "T") << c.value;
+  };
+  for (const Case &c : cases) {
+    EXPECT_FALSE(QuorvelEngine_SetAtt(flat, "T", c.attribute, c.value)) << c.value;
+    EXPECT_EQ(QuorvelEngine_GetError(flat), c.flatCode) << c.value;
+    EXPECT_NE(flatOutput().find(c.message), std::string::npos) << c.value;
+    unchanged(c);
+
+    BSTR value = BstrFromAnsi(c.value);
+    if (std::string(c.attribute) == "Class") {
+      BSTR name = BstrFromAnsi(c.attribute);
+      VARIANT given = TextArg(c.value);
+      VARIANT_BOOL set = 1;
+      EXPECT_EQ(t->SetAttribute(&name, &given, &set), S_OK);
+      SysFreeString(name);
+      VariantClear(&given);
+      EXPECT_EQ(set, 0) << c.value;
+      EXPECT_EQ(Code(), c.automationCode) << c.value;
+      EXPECT_NE(Output().find(c.message), std::string::npos) << c.value;
+      unchanged(c);
+    } else {
+      EXPECT_EQ(t->put_Name(&value), S_OK);
+      EXPECT_EQ(Code(), c.automationCode) << c.value;
+      EXPECT_NE(Output().find(c.message), std::string::npos) << c.value;
+      unchanged(c);
+      EXPECT_EQ(table->put_Name(&value), S_OK);
+      EXPECT_EQ(Code(), c.automationCode) << c.value;
+      EXPECT_NE(Output().find(c.message), std::string::npos) << c.value;
+      unchanged(c);
+    }
+    SysFreeString(value);
+  }
+  // A rename that is taken leaves no code behind.
+  BSTR fresh = BstrFromAnsi("Tt");
+  EXPECT_EQ(t->put_Name(&fresh), S_OK);
+  SysFreeString(fresh);
+  EXPECT_EQ(Code(), 0) << Output();
+  EXPECT_EQ(Attribute(t, "Identifier"), "Tt");
+}
+
+// A result table whose definition no longer evaluates is not updated, and
+// says so with the code the flat call gives for the same value.
+TEST_F(QVTableTest, UpdateOfAResultThatFailsCarriesTheEngineCode) {
+  com::QVTable *table = nullptr;
+  Object("Grid")->get_ResultTable(&table);
+  ASSERT_NE(Hold(table), nullptr);
+  ASSERT_TRUE(SendText("Grid: Sum(I & J, X)\r")) << Output();
+  VARIANT_BOOL updated = 1;
+  EXPECT_EQ(table->Update(&updated), S_OK);
+  EXPECT_EQ(updated, 0);
+  const int16_t code = Code();
+  EXPECT_NE(Output().find("should be an index"), std::string::npos);
+  void *flat = TheAutomationState().engineHandle;
+  char value[256];
+  QuorvelEngine_GetAtt(flat, "Grid", "Value", value, sizeof value);
+  EXPECT_EQ(QuorvelEngine_GetError(flat), 6);
+  EXPECT_EQ(code, 6);
 }
 
 // After the value gains a dimension, the old order is dropped for the

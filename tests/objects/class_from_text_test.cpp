@@ -38,7 +38,8 @@ TEST_F(ClassFromTextTest, ClassChangesOnlyWithinItsFamily) {
 
   ChangeClassFromText(x, Text("Nothing by that name"));
   EXPECT_EQ(ObjectClass(x), kClassChance);
-  EXPECT_EQ(EngineErrorState().classBits, 0);
+  EXPECT_TRUE(HasErrorClass(MessageClass::SyntaxError));
+  ClearErrorState();
 
   const ObjectId m = Make(kClassModule, "M");
   ChangeClassFromText(m, ClassName(kClassLibrary));
