@@ -80,6 +80,13 @@ bool IsAbortFlagSet() { return g_state.abortFlag; }
 bool ResumeAfterElementError() {
   if (!g_state.abortFlag) return true;
   if (g_state.classBits & (ClassBit(MessageClass::QuietAbort) | ClassBit(MessageClass::ResourceError))) return false;
+  // The flag was down when the element began, so every aborting class
+  // standing now is the element's own (the first such report raises it).
+  KeepErrorClasses();
+  for (int n = 0; n < kMessageClassCount; ++n) {
+    const MessageClass c = static_cast<MessageClass>(n);
+    if (ClassAborts(c)) g_state.classBits &= static_cast<uint16_t>(~ClassBit(c));
+  }
   g_state.abortFlag = false;
   return true;
 }

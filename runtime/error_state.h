@@ -93,11 +93,15 @@ uint32_t UserBreaksTaken();
 bool IsAbortFlagSet();
 
 // For a loop whose elements fail one by one (the text-file built-ins over
-// an array of names): after an element, true when the loop may go on, the
-// abort flag lowered when that element's own error report raised it, so
-// the next element's failure is reported too and the other elements keep
-// their results; the error's class bit stays for the host. False when a
-// break (a quiet abort) or a resource error stopped the evaluation.
+// an array of names): after an element, true when the loop may go on. When
+// that element's own error report raised the abort flag, its classes move
+// to the per-call record (the host's call still fails) and leave the
+// current state with the flag, so the next element's failure is reported
+// too, the other elements keep their results and the evaluation around the
+// loop goes on as after any element that succeeded: a computation that saw
+// the failure still standing would drop its value and compute it again.
+// False when a break (a quiet abort) or a resource error stopped the
+// evaluation.
 bool ResumeAfterElementError();
 
 // True when the class's bit is set.

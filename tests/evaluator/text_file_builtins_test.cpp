@@ -138,7 +138,12 @@ TEST_F(TextFileTest, AFailedNameIsReportedAndTheOtherElementsAreStillDone) {
   EXPECT_EQ(At(read, 1).kind, kEmpty);
   EXPECT_EQ(TextIn(At(read, 2)), "b");
   EXPECT_EQ(At(read, 3).kind, kEmpty);
-  EXPECT_TRUE(HasErrorClass(MessageClass::EvaluationError));
+  // The host's call fails with the error; the evaluation around the loop
+  // is not left standing on a failure (a computation would drop its value
+  // and compute it again).
+  EXPECT_TRUE(HostCallClasses() & ClassBit(MessageClass::EvaluationError));
+  EXPECT_FALSE(HasErrorClass(MessageClass::EvaluationError));
+  EXPECT_FALSE(IsAbortFlagSet());
   std::string out = Reported();
   EXPECT_NE(out.find("missing.txt"), std::string::npos) << out;
   EXPECT_NE(out.find("gone.txt"), std::string::npos) << out;

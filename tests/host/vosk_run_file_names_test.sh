@@ -77,4 +77,17 @@ check "each failure is reported" "$(printf '%s\n%s' \
   "ReadFile cannot open the file $work/none.txt for reading.")" \
   "$(grep -E '^(WriteTextFile|ReadFile) ' writes.err)"
 
+# The same in an object's definition, for one name and for several: one
+# report per failed name, the value shown, the run failed, nothing computed
+# again.
+for def in "ReadTextFile(['$work/none.txt'])" "WriteTextFile(['$work/nodir/a2.txt'], 'x')" \
+  "ReadTextFile(['$work/a1.txt', '$work/none.txt', '$work/a3.txt'])"; do
+  printf 'Variable Rd\nRd := %s\n(Rd)\n' "$def" > defined.vsk
+  "$run" -q defined.vsk > defined.out 2> defined.err
+  check "$def in a definition fails the run" "1" "$?"
+  check "$def in a definition is reported once" "1" "$(grep -c ' cannot open ' defined.err)"
+  check "$def in a definition shows its value" "Empty" "$(tr -d ' ' < defined.out | grep -o 'Empty')"
+done
+check "the other names of a definition are read" "[x,Empty,x]" "$(tr -d ' ' < defined.out | grep -F '[')"
+
 finish_checks
