@@ -22,7 +22,13 @@ constexpr double kSeriesStart = 1.000000000190015;
 constexpr double kSqrtTwoPi = 2.5066282746310005;
 constexpr double kTolerance = 3e-9;
 constexpr double kFloor = 1e-307;
+// The series and the continued fraction need of the order of sqrt(a)
+// terms where x is near the shape a; ordinary shapes stop well within
+// kGammaTerms, large ones run on to convergence up to kGammaTermsPerRoot
+// sqrt(a) terms (about 3,200 at a shape of 1e5), never past kMostTerms.
 constexpr int kGammaTerms = 100;
+constexpr double kGammaTermsPerRoot = 10;
+constexpr double kMostTerms = 1e7;
 constexpr int kBetaRounds = 99;
 constexpr int kSearchSteps = 30;
 // Halvings go on past kSearchSteps while the bracket is wider than this
@@ -32,11 +38,16 @@ constexpr int kLongestHalving = 1100;
 
 double Floored(double v) { return std::fabs(v) < kFloor ? kFloor : v; }
 
+int GammaTerms(double a) {
+  return static_cast<int>(std::min(kMostTerms, std::max<double>(kGammaTerms, kGammaTermsPerRoot * std::sqrt(a))));
+}
+
 double IncompleteGammaSeries(double a, double x, double g) {
   double ap = a;
   double del = 1 / a;
   double sum = del;
-  for (int n = 1; n <= kGammaTerms; ++n) {
+  const int terms = GammaTerms(a);
+  for (int n = 1; n <= terms; ++n) {
     ap += 1;
     del = del * x / ap;
     sum += del;
@@ -51,7 +62,8 @@ double IncompleteGammaContinuedFraction(double a, double x, double g) {
   double c = 1 / kFloor;
   double d = 1 / b;
   double h = d;
-  for (int i = 1; i <= kGammaTerms; ++i) {
+  const int terms = GammaTerms(a);
+  for (int i = 1; i <= terms; ++i) {
     const double an = -i * (i - a);
     b += 2;
     d = Floored(an * d + b);
@@ -81,6 +93,14 @@ double IncompleteGammaP(double a, double x) {
   return 1 - IncompleteGammaContinuedFraction(a, x, g);
 }
 
+/* From the continued fraction where it converges, so an upper tail far
+** below the spacing of doubles near 1 keeps its digits. */
+double IncompleteGammaQ(double a, double x) {
+  const double g = LogGamma(a);
+  if (x < a + 1) return 1 - IncompleteGammaSeries(a, x, g);
+  return IncompleteGammaContinuedFraction(a, x, g);
+}
+
 double InverseIncompleteGamma(double a, double p) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   if (p >= 1) return kInfinity;
@@ -90,11 +110,24 @@ double InverseIncompleteGamma(double a, double p) {
   if (std::isnan(p)) return std::numeric_limits<double>::quiet_NaN();
   // P(a, 0) = 0: a tolerance relative to p would never be met at 0 itself.
   if (p <= 0) return 0;
+  // Above a half the upper tail is met instead: 1 - p is exact there, and
+  // P near 1 could not tell apart quantiles of 1 - 1e-15 a tenth apart.
+  const bool upper = p > 0.5;
+  const double q = 1 - p;
+  // Below the quantile: P short of p, or Q past 1 - p.
+  const auto Miss = [&](double x) { return upper ? IncompleteGammaQ(a, x) - q : IncompleteGammaP(a, x) - p; };
   double lo = 0;
   double hi = a;
-  const double step = std::sqrt(a);
-  for (int evaluations = 1; IncompleteGammaP(a, hi) < p; ++evaluations) {
-    if (evaluations == kSearchSteps) return kInfinity;
+  double step = std::sqrt(a);
+  // Steps of sqrt(a) reach the upper tail of large shapes; a small shape's
+  // tail lies many of its tiny steps out, so past kSearchSteps the step
+  // doubles until the bracket holds or passes the largest double.
+  for (int evaluations = 1; upper ? Miss(hi) > 0 : Miss(hi) < 0; ++evaluations) {
+    if (evaluations >= kSearchSteps) {
+      if (!std::isfinite(hi)) return kInfinity;
+      lo = hi;
+      step *= 2;
+    }
     hi += step;
   }
   // Probabilities near 0 or 1 are met relative to their distance from it
@@ -104,9 +137,9 @@ double InverseIncompleteGamma(double a, double p) {
   const double tolerance = kTolerance * std::min({1.0, p, 1 - p});
   for (int n = 0; n < kSearchSteps || (n < kLongestHalving && hi - lo > kNarrowest * hi); ++n) {
     const double mid = (lo + hi) / 2;
-    const double v = IncompleteGammaP(a, mid);
-    if (std::fabs(v - p) <= tolerance) return mid;
-    if (v < p)
+    const double miss = Miss(mid);
+    if (std::fabs(miss) <= tolerance) return mid;
+    if (upper ? miss > 0 : miss < 0)
       lo = mid;
     else
       hi = mid;

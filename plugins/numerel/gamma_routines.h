@@ -15,7 +15,9 @@ namespace vosk::numerel {
 double LogGamma(double x);
 /* The regularised lower incomplete gamma function P(a, x). */
 double IncompleteGammaP(double a, double x);
-/* x with P(a, x) = p, for 0 <= p; +inf when p >= 1 or no bracket is found. */
+/* Its complement Q(a, x), with the digits of a small upper tail. */
+double IncompleteGammaQ(double a, double x);
+/* x with P(a, x) = p, for 0 <= p; +inf when p >= 1 or no finite x reaches p. */
 double InverseIncompleteGamma(double a, double p);
 /* The continued fraction of the incomplete beta function. */
 double BetaContinuedFraction(double a, double b, double x);

@@ -46,6 +46,7 @@ class FlowSum : public DiscountedSum {
     for (int32_t k = 1; k <= size_; ++k) largest = std::max(largest, std::fabs(Element(values_, k)));
     return largest;
   }
+  void SetUnit(double unit) override { inverseUnit_ = 1 / unit; }
 
  protected:
   FlowSum(const ArrayRef &values, bool zeroAtOrigin)
@@ -60,7 +61,7 @@ class FlowSum : public DiscountedSum {
       const double t = Time(k);
       const double factor = order == 0 ? 1 : order == 1 ? -t : -t * (-t - 1);
       const double power = order == 0 && x == 0 && zeroAtOrigin_ ? 0 : std::pow(x, -t - order);
-      total += Element(values_, k) * factor * power;
+      total += Element(values_, k) * inverseUnit_ * factor * power;
     }
     return total;
   }
@@ -68,6 +69,7 @@ class FlowSum : public DiscountedSum {
   ArrayRef values_;
   int32_t size_;
   bool zeroAtOrigin_;
+  double inverseUnit_ = 1;
 };
 
 /* One flow per period, the first a whole period out. The sum weighs a flow

@@ -44,7 +44,7 @@ std::optional<double> Bisect(DiscountedSum &sum, double positive, double other, 
 /* The next x from the quadratic that matches f, f' and f'' at x, else a
 ** Newton step, else a restart about the anchor with a growing step that
 ** changes side each time. */
-double NextPoint(double x, double f, double f1, double f2, double x0, double &restart) {
+double NextPoint(double x, double f, double f1, double f2, double x0, double newtonSlope, double &restart) {
   const double a = f2 / 2;
   const double b = f1 - f2 * x;
   const double c = f - (f1 - f2 * x) * x - f2 * x * x / 2;
@@ -57,13 +57,13 @@ double NextPoint(double x, double f, double f1, double f2, double x0, double &re
     if ((f > 0 && f1 < 0) || (f < 0 && f1 > 0)) return x < low ? low : high;
     return high < x ? high : low;
   }
-  if (std::fabs(f1) > kNewtonSlope) return x - f / f1;
+  if (std::fabs(f1) > newtonSlope) return x - f / f1;
   const double next = x0 + restart;
   restart *= kRestartGrowth;
   return next;
 }
 
-std::optional<double> MainSearch(DiscountedSum &sum, double x0, double tolerance) {
+std::optional<double> MainSearch(DiscountedSum &sum, double x0, double tolerance, double newtonSlope) {
   double x = x0;
   double restart = kRestartStep;
   bool wasPositive = false;
@@ -83,7 +83,7 @@ std::optional<double> MainSearch(DiscountedSum &sum, double x0, double tolerance
     if (sum.Aborted()) return std::nullopt;
     const double f2 = sum.Curvature(x);
     if (sum.Aborted()) return std::nullopt;
-    double next = NextPoint(x, f, f1, f2, x0, restart);
+    double next = NextPoint(x, f, f1, f2, x0, newtonSlope, restart);
     // Below a zero rate the step is damped: a tenth of the current rate,
     // or, far from it, a restart at a guess four times as large.
     if (next < 1) {
@@ -124,8 +124,15 @@ std::optional<double> Scan(DiscountedSum &sum, double x0, int direction, double 
 
 std::optional<double> SearchReturnRate(DiscountedSum &sum, double x0) {
   // Flows below 1 in size would meet a fixed tolerance far from their root.
-  const double tolerance = kTolerance * std::min(1.0, sum.Scale());
-  const std::optional<double> found = MainSearch(sum, x0, tolerance);
+  const double largest = sum.Scale();
+  // The sums are taken in a unit near the largest flow, a power of two, so
+  // every step is the one taken in the flows' own unit (the thresholds are
+  // divided by it too) while squares of sums near 1e200 and powers of
+  // flows near 1e300 no longer overflow.
+  const double unit = largest > 0 && std::isfinite(largest) ? std::ldexp(1.0, std::ilogb(largest)) : 1.0;
+  sum.SetUnit(unit);
+  const double tolerance = kTolerance * std::min(1.0, largest) / unit;
+  const std::optional<double> found = MainSearch(sum, x0, tolerance, kNewtonSlope / unit);
   if (!found || !std::isnan(*found)) return found;
   if (!(x0 > 0)) return NaN();
   const std::optional<double> below = Scan(sum, x0, -1, tolerance);

@@ -10,7 +10,10 @@
 namespace vosk::pecuvel {
 
 /* The discounted sum of a series of flows as a function of x, with its
-** first two derivatives. Aborted is asked after every evaluation. */
+** first two derivatives. Aborted is asked after every evaluation. The
+** search sets a unit, a power of two near the largest flow, and the sums
+** are then those of the flows divided by it: exactly the same digits, but
+** flows near the largest double and their powers stay finite. */
 class DiscountedSum {
  public:
   virtual ~DiscountedSum() = default;
@@ -18,8 +21,9 @@ class DiscountedSum {
   virtual double Slope(double x) = 0;
   virtual double Curvature(double x) = 0;
   virtual bool Aborted() = 0;
-  /* The largest flow's magnitude. */
+  /* The largest flow's magnitude, in the flows' own unit. */
   virtual double Scale() = 0;
+  virtual void SetUnit(double unit) = 0;
 };
 
 /* The rate (x - 1) where the sum is within 1e-6 of zero, or within 1e-6 of

@@ -155,6 +155,7 @@ class Flows : public DiscountedSum {
     for (double v : values_) largest = std::max(largest, std::fabs(v));
     return largest;
   }
+  void SetUnit(double unit) override { unit_ = unit; }
 
  private:
   double Each(double x, int order) {
@@ -163,12 +164,13 @@ class Flows : public DiscountedSum {
     for (size_t i = 0; i < values_.size(); ++i) {
       const double k = static_cast<double>(i + 1);
       const double factor = order == 0 ? 1 : order == 1 ? -k : -k * (-k - 1);
-      total += values_[i] * factor * std::pow(x, -k - order);
+      total += values_[i] / unit_ * factor * std::pow(x, -k - order);
     }
     return total;
   }
   std::vector<double> values_;
   int left_;
+  double unit_ = 1;
 };
 
 double BisectedRate(const std::vector<double> &values) {
