@@ -49,9 +49,12 @@ bool IsRelationList(int32_t n) {
   return n == kAttrContents || (n >= kAttrInputs && n <= kAttrOtherDependants);
 }
 
-bool UsesGivenPrecedence(int32_t n) {
-  return n == kAttrResult || n == kAttrProbResult || n == kAttrStoredResultText || n == kAttrElementList;
+/* The attributes printed as stored values: results, lists and the Domain. */
+bool IsStoredValue(int32_t n) {
+  return n == kAttrStoredResultText || n == kAttrElementList || n == kAttrDomainAsGiven;
 }
+
+bool UsesGivenPrecedence(int32_t n) { return n == kAttrResult || n == kAttrProbResult || IsStoredValue(n); }
 
 }  // namespace
 
@@ -107,7 +110,7 @@ bool PrintsStoredText(ObjectId id, int32_t n) {
 }
 
 SelfIndexRelabel::SelfIndexRelabel(ObjectId object, int32_t n, Value &value) {
-  if (n != kAttrStoredResultText && n != kAttrElementList) return;
+  if (!IsStoredValue(n)) return;
   if (value.kind != kArray || value.payload.pointer == nullptr) return;
   if (ArrayKind(value) != kByIndex || ArrayIndexOid(value) != object) return;
   value_ = &value;
@@ -119,9 +122,18 @@ SelfIndexRelabel::~SelfIndexRelabel() {
   if (value_ != nullptr) SetArrayIndex(*value_, label_);
 }
 
+int32_t AttributeReadAs(ObjectId id, int32_t n) {
+  if (n == kAttrStoredResultText && FindAttributeNode(id, kAttrDomainAsGiven) != nullptr) return kAttrDomainAsGiven;
+  return n;
+}
+
+int32_t AttributeWrittenAs(int32_t n) { return n == kAttrDomainAsGiven ? kAttrStoredResultText : n; }
+
+bool DomainKeptApart(ObjectId id, int32_t n) { return AttributeReadAs(id, n) != n; }
+
 Tex StoredValueAsText(ObjectId id, int32_t n) {
   Tex text;
-  if (n != kAttrStoredResultText && n != kAttrElementList) return text;
+  if (!IsStoredValue(n)) return text;
   Value value = GetAttributeCopy(id, n);
   if (value.kind == kEmpty || value.kind == kText) return text;
   SelfIndexRelabel relabel(id, n, value);
