@@ -89,6 +89,7 @@ void WriteAttributeText(ObjectId id, int32_t n) {
 void PrintAttribute(ObjectId id, int32_t n, int32_t precedence) {
   const int32_t classCode = ObjectClass(id);
   if (ClassInCategory(classCode, kClassModule) && n == kAttrDefinitionText) n = kAttrContents;
+  n = AttributeReadAs(id, n);
   Value v = GetAttributeCopy(id, n);
   if (v.kind == kEmpty) {
     if (IsRelationList(n)) {
@@ -99,6 +100,9 @@ void PrintAttribute(ObjectId id, int32_t n, int32_t precedence) {
       v.SetText(Tex());
     }
   }
+  // The Domain as given shows as the plain list it was given as, whatever
+  // the object's elements are now.
+  SelfIndexRelabel asGiven(id, n == kAttrDomainAsGiven ? n : kAttrResult, v);
   PrintedObjectScope printed(id);
   PrintValue(v, UsesGivenPrecedence(n) ? precedence : 0);
 }
