@@ -154,7 +154,7 @@ void WriteAttributeLine(ObjectId id, int32_t n, int32_t precedence) {
   const Value v = GetAttributeCopy(id, n);
   if (v.kind == kEmpty) return;
   if (v.kind == kOidList && ValueAsOidList(v).IsEmpty()) return;
-  AppendBuiltinName(kClassAttribute, n, 0);
+  AppendBuiltinName(kClassAttribute, AttributeWrittenAs(n), 0);
   WriteString(": ");
   PrintAttribute(id, n, precedence);
   EndOutputLine();
@@ -167,8 +167,10 @@ void WriteAttributesInSet(ObjectId id, IdSet288 set) {
   int32_t count = 0;
   for (const AttributeNode *node = AttributeList(id); node != nullptr && count < IdSet288::kMembers;
        node = node->next) {
-    if (node->number >= 0 && node->number < IdSet288::kMembers && set.Contains(node->number))
-      numbers[count++] = node->number;
+    const int32_t n = node->number;
+    // A Domain kept apart is written in place of the one computing left.
+    if (n >= 0 && n < IdSet288::kMembers && set.Contains(AttributeWrittenAs(n)) && !DomainKeptApart(id, n))
+      numbers[count++] = n;
   }
   for (int32_t i = 0; i < count; ++i) WriteAttributeLine(id, numbers[i], 0);
 }
