@@ -261,7 +261,10 @@ int32_t NextPiece(char *buffer, int32_t size) {
   return size;
 }
 
-std::string AttributeText(ObjectId object, int32_t attribute) {
+std::string AttributeText(ObjectId object, int32_t given) {
+  // A Domain kept apart answers as it was given, whatever computing left
+  // at its number.
+  const int32_t attribute = AttributeReadAs(object, given);
   if (attribute == kAttrResult || attribute == kAttrProbResult) {
     Value value;
     seam::ComputeObjectValue(object, value, attribute == kAttrProbResult);

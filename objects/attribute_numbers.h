@@ -58,6 +58,11 @@ enum AttributeNumber : int32_t {
   kAttrSelfTime = 88,          /* read from the record, in seconds */
   kAttrRecursive = 89,         /* a text stored here is parsed and evaluated first */
   kAttrDiscreteness = 93,      /* what was learnt of a variable's samples; a fixed answer */
+  /* The Domain (32) as the user, a host or a file gave it. Computing an
+  ** object whose definition builds its own list empties 32, which also
+  ** gives an index its elements; the Domain given stays here, is read back
+  ** and saved as the Domain, and has no name of its own. */
+  kAttrDomainAsGiven = 99,
 };
 
 inline constexpr int32_t kLastBuiltinAttribute = 93;

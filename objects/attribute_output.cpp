@@ -49,9 +49,12 @@ bool IsRelationList(int32_t n) {
   return n == kAttrContents || (n >= kAttrInputs && n <= kAttrOtherDependants);
 }
 
-bool UsesGivenPrecedence(int32_t n) {
-  return n == kAttrResult || n == kAttrProbResult || n == kAttrStoredResultText || n == kAttrElementList;
+/* The attributes printed as stored values: results, lists and the Domain. */
+bool IsStoredValue(int32_t n) {
+  return n == kAttrStoredResultText || n == kAttrElementList || n == kAttrDomainAsGiven;
 }
+
+bool UsesGivenPrecedence(int32_t n) { return n == kAttrResult || n == kAttrProbResult || IsStoredValue(n); }
 
 }  // namespace
 
@@ -86,6 +89,7 @@ void WriteAttributeText(ObjectId id, int32_t n) {
 void PrintAttribute(ObjectId id, int32_t n, int32_t precedence) {
   const int32_t classCode = ObjectClass(id);
   if (ClassInCategory(classCode, kClassModule) && n == kAttrDefinitionText) n = kAttrContents;
+  n = AttributeReadAs(id, n);
   Value v = GetAttributeCopy(id, n);
   if (v.kind == kEmpty) {
     if (IsRelationList(n)) {
@@ -96,6 +100,9 @@ void PrintAttribute(ObjectId id, int32_t n, int32_t precedence) {
       v.SetText(Tex());
     }
   }
+  // The Domain as given shows as the plain list it was given as, whatever
+  // the object's elements are now.
+  SelfIndexRelabel asGiven(id, n == kAttrDomainAsGiven ? n : kAttrResult, v);
   PrintedObjectScope printed(id);
   PrintValue(v, UsesGivenPrecedence(n) ? precedence : 0);
 }
@@ -107,7 +114,7 @@ bool PrintsStoredText(ObjectId id, int32_t n) {
 }
 
 SelfIndexRelabel::SelfIndexRelabel(ObjectId object, int32_t n, Value &value) {
-  if (n != kAttrStoredResultText && n != kAttrElementList) return;
+  if (!IsStoredValue(n)) return;
   if (value.kind != kArray || value.payload.pointer == nullptr) return;
   if (ArrayKind(value) != kByIndex || ArrayIndexOid(value) != object) return;
   value_ = &value;
@@ -119,9 +126,18 @@ SelfIndexRelabel::~SelfIndexRelabel() {
   if (value_ != nullptr) SetArrayIndex(*value_, label_);
 }
 
+int32_t AttributeReadAs(ObjectId id, int32_t n) {
+  if (n == kAttrStoredResultText && FindAttributeNode(id, kAttrDomainAsGiven) != nullptr) return kAttrDomainAsGiven;
+  return n;
+}
+
+int32_t AttributeWrittenAs(int32_t n) { return n == kAttrDomainAsGiven ? kAttrStoredResultText : n; }
+
+bool DomainKeptApart(ObjectId id, int32_t n) { return AttributeReadAs(id, n) != n; }
+
 Tex StoredValueAsText(ObjectId id, int32_t n) {
   Tex text;
-  if (n != kAttrStoredResultText && n != kAttrElementList) return text;
+  if (!IsStoredValue(n)) return text;
   Value value = GetAttributeCopy(id, n);
   if (value.kind == kEmpty || value.kind == kText) return text;
   SelfIndexRelabel relabel(id, n, value);
@@ -138,7 +154,7 @@ void WriteAttributeLine(ObjectId id, int32_t n, int32_t precedence) {
   const Value v = GetAttributeCopy(id, n);
   if (v.kind == kEmpty) return;
   if (v.kind == kOidList && ValueAsOidList(v).IsEmpty()) return;
-  AppendBuiltinName(kClassAttribute, n, 0);
+  AppendBuiltinName(kClassAttribute, AttributeWrittenAs(n), 0);
   WriteString(": ");
   PrintAttribute(id, n, precedence);
   EndOutputLine();
@@ -151,8 +167,10 @@ void WriteAttributesInSet(ObjectId id, IdSet288 set) {
   int32_t count = 0;
   for (const AttributeNode *node = AttributeList(id); node != nullptr && count < IdSet288::kMembers;
        node = node->next) {
-    if (node->number >= 0 && node->number < IdSet288::kMembers && set.Contains(node->number))
-      numbers[count++] = node->number;
+    const int32_t n = node->number;
+    // A Domain kept apart is written in place of the one computing left.
+    if (n >= 0 && n < IdSet288::kMembers && set.Contains(AttributeWrittenAs(n)) && !DomainKeptApart(id, n))
+      numbers[count++] = n;
   }
   for (int32_t i = 0; i < count; ++i) WriteAttributeLine(id, numbers[i], 0);
 }

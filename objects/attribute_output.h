@@ -50,6 +50,15 @@ class SelfIndexRelabel {
   ObjectId label_ = 0;
 };
 
+/* The attribute that holds what reads back and is saved as attribute n:
+** the Domain as given (99) for a Domain the object keeps apart, else n. */
+int32_t AttributeReadAs(ObjectId id, int32_t n);
+/* The attribute a stored attribute is written as: 99 as the Domain. */
+int32_t AttributeWrittenAs(int32_t n);
+/* True for the Domain (32) of an object that keeps its Domain as given
+** apart: the value stored at 32 is the computation's, not written. */
+bool DomainKeptApart(ObjectId id, int32_t n);
+
 /* The stored list or value of 32 or 64 that is no text (a Domain typed as
 ** a list, a call) as a model file writes it; empty for a text or nothing. */
 Tex StoredValueAsText(ObjectId id, int32_t n);

@@ -366,7 +366,26 @@ void CheckTextUpkeep(ObjectId id, const Value &v) {
   AfterAttributeChange(id, kAttrDefinitionText, v);
 }
 
+/* Attribute 32 is the Domain a user gives and also where an object's own
+** computation keeps, or empties, its list. What the user, a host, a file
+** or the parse of their text writes is kept apart in the Domain as given;
+** a list the computation writes replaces it, as it replaces 32, but the
+** computation emptying 32 leaves it: a Domain given beside a definition
+** that builds its own list is read back and saved as it was given. */
+void KeepDomainAsGiven(ObjectId id, const Value &v) {
+  if (CurrentEvalObject() != id || StoringParsedText(id, kAttrStoredResultText)) {
+    if (v.kind != kEmpty) {
+      SetAttribute(id, kAttrDomainAsGiven, v);
+      return;
+    }
+  } else if (v.kind == kEmpty) {
+    return;
+  }
+  if (FindAttributeNode(id, kAttrDomainAsGiven) != nullptr) RemoveAttribute(id, kAttrDomainAsGiven);
+}
+
 void StoredResultTextUpkeep(ObjectId id, int32_t n, const Value &v) {
+  if (n == kAttrStoredResultText) KeepDomainAsGiven(id, v);
   DropIndexElements(id);
   if (Interactive() && !StoringParsedText(id, n)) {
     ParseTextAttribute(id, n, false);

@@ -38,7 +38,7 @@ struct AttributeWalk {
 
 void VisitAttribute(int32_t n, Value *stored, void *user) {
   AttributeWalk &walk = *static_cast<AttributeWalk *>(user);
-  if (!walk.set.Contains(n)) return;
+  if (!walk.set.Contains(n) || DomainKeptApart(walk.object, n)) return;
   Value value = *stored;
   SelfIndexRelabel relabel(walk.object, n, value);
   if (value.kind == kEmpty) return;
@@ -70,7 +70,7 @@ IdSet288 SavedAttributeSet(bool fileHolder) {
   for (int32_t n = 21; n <= 24; ++n) set.Include(n);
   // A user's help and notes are data like the description: kept in both
   // formats, and files without them read as before.
-  for (int32_t n : {kAttrHelp, kAttrNotes}) set.Include(n);
+  for (int32_t n : {kAttrHelp, kAttrNotes, kAttrDomainAsGiven}) set.Include(n);
   for (int32_t n = kAttrCheckText; n <= kLastSavedAttribute; ++n)
     if (n != kAttrNeverSaved && !(fileHolder && (n == kAttrLinkTitle || n == kAttrLinkDescription))) set.Include(n);
   return set;

@@ -195,7 +195,7 @@ void TextModelWriter::BeginObject(ObjectId object) {
 void TextModelWriter::EndObject() { EndOutputLine(); }
 
 void TextModelWriter::WriteAttribute(ObjectId object, int32_t n) {
-  WriteAttributeName(n);
+  WriteAttributeName(AttributeWrittenAs(n));
   WriteString(": ");
   WriteAttributeLineValue(object, n);
   EndOutputLine();

@@ -239,7 +239,7 @@ void XMLWriter::WriteIncludeElement(const Tex &record, ObjectId object, const st
   // A reference kept for a file not found has no module: its texts are the
   // ones read with the record.
   for (int32_t n : {kAttrLinkDescription, kAttrLinkTitle}) {
-    NameText name = ElementName(kClassAttribute, n);
+    NameText name = ElementName(kClassAttribute, AttributeWrittenAs(n));
     OpenNameTag(name);
     if (object != 0) {
       TextBody(AttributeAsText(object, n).View(), false);
@@ -279,7 +279,7 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
       record->attributes,
       [](int32_t n, Value *stored, void *user) {
         Walk &w = *static_cast<Walk *>(user);
-        if (!w.writer->attributes_.Contains(n) || stored->kind == kEmpty) return;
+        if (!w.writer->attributes_.Contains(n) || stored->kind == kEmpty || DomainKeptApart(w.object, n)) return;
         Value value = *stored;
         SelfIndexRelabel relabel(w.object, n, value);
         w.writer->WriteAttributeElement(w.object, n, value);
@@ -303,7 +303,7 @@ void XMLWriter::TextBody(std::string_view text, bool trimsTrailing) {
 }
 
 void XMLWriter::WriteAttributeElement(ObjectId object, int32_t n, const Value &value) {
-  NameText name = ElementName(kClassAttribute, n);
+  NameText name = ElementName(kClassAttribute, AttributeWrittenAs(n));
   // A text kept as a Domain's value is written quoted, as the text file
   // writes it: the reader parses that element.
   if (value.kind == kText && PrintsStoredText(object, n)) {

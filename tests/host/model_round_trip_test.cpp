@@ -165,10 +165,7 @@ GeneratedModel Generate(std::mt19937 &random) {
     model.script += cls + " " + object + "\n";
     const std::string definition = cls != "Text" ? choose(kDefinitions) : "";
     if (!definition.empty()) model.script += "Definition: " + definition + "\n";
-    // An object whose definition makes its own list takes its labels from
-    // it: computing it (a reopen does) drops a Domain given beside.
-    const bool makesItsList = definition == "[1, 2, 3]" || definition == "1..4" || definition.starts_with("Sequence");
-    if (!makesItsList && pick(random) % 3 == 0) model.script += std::string("Domain: ") + choose(kDomains) + "\n";
+    if (pick(random) % 3 == 0) model.script += std::string("Domain: ") + choose(kDomains) + "\n";
     if (cls == "Text" && pick(random) % 2) model.script += std::string("Statedata: ") + choose(kStatedata) + "\n";
     if (pick(random) % 3 == 0) model.script += "Help: some help\nNotes: a note\n";
     if (pick(random) % 4 == 0) model.script += "Units: $\n";
@@ -214,6 +211,10 @@ TEST_F(ModelRoundTripTest, CasesOnceLost) {
        "Index I\nDefinition: ['a', 'b']\nDomain: Sequence(0, 10, 1)\nVariable W\nDefinition: 3\n"
        "Domain: Sequence(0, 10, 1)\n",
        {"I", "W"}},
+      {"a domain beside a definition that builds its own list",
+       "Index J\nDefinition: 1..4\nDomain: Sequence(1, 4)\nIndex K\nDefinition: Sequence(1, 4)\nDomain: [7, 8]\n"
+       "Index L\nDefinition: [1, 2, 3]\nDomain: ['x', 'y']\nVariable S\nDefinition: 1..3\nDomain: 1..3\n",
+       {"J", "K", "L", "S"}},
       {"help and notes", "Variable H\nDefinition: 1\nHelp: some help\nNotes: a note\n", {"H"}},
       {"a domain that is a text, one that names nothing",
        "Module Mt\nDomain: 'abc'\nClose Mt\nVariable F\nDefinition: 1\nDomain: Nosuch(3)\n", {"Mt", "F"}},
@@ -282,6 +283,39 @@ TEST_F(ModelRoundTripTest, AnIndexWithACallForItsDomainStaysAnIndex) {
     }
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
     Drain();
+  }
+}
+
+// An index whose definition builds its own list keeps its elements from
+// it and the Domain given beside it, on every road: typed, read from a
+// script file, computed, saved and reopened.
+TEST_F(ModelRoundTripTest, AnIndexThatBuildsItsListKeepsTheDomainGiven) {
+  const std::string script = "Index J\nDefinition: 1..4\nDomain: [7, 8]\n";
+  for (const std::string extension : {".qel", ".xml"}) {
+    for (bool fromFile : {false, true}) {
+      const std::string label = extension + (fromFile ? " script file" : " commands");
+      OpenEmptyModel("empty" + extension);
+      if (fromFile)
+        ReadScriptFile(script);
+      else
+        Send(script);
+      EXPECT_EQ(Attribute("J", "Domain"), "[7,8]") << label;
+      for (int pass = 0; pass < 3; ++pass) {
+        QuorvelEngine_SendCommand(handle_, "(Sum(J, J))");
+        EXPECT_EQ(Drain(), "10\r\n") << label << pass;
+        EXPECT_EQ(Attribute("J", "Domain"), "[7,8]") << label << pass;
+        if (pass == 2) break;
+        ASSERT_NO_FATAL_FAILURE(SaveCloseOpen(Path("built" + std::to_string(pass) + extension)));
+        EXPECT_EQ(Attribute("J", "Domain"), "[7,8]") << label << pass << " at once";
+      }
+      QuorvelEngine_SetAtt(handle_, "J", "Domain", "");
+      const std::string path = Path("cleared" + extension);
+      ASSERT_NO_FATAL_FAILURE(SaveCloseOpen(path));
+      EXPECT_EQ(Attribute("J", "Domain"), "") << label;
+      EXPECT_EQ(ReadWhole(path).find("omain"), std::string::npos) << label;
+      ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+      Drain();
+    }
   }
 }
 
