@@ -262,7 +262,12 @@ class XmlRootHandler : public XmlTagHandler {
   XmlTagHandler *CreateChild(const char *name, const char **attributes) override {
     if (std::strcmp(name, "askattribute") == 0) return new XmlAskAttributeHandler(reader_, attributes);
     ObjectId classObject = ClassObjectNamed(name);
-    if (classObject == 0) return new XmlSkipHandler(reader_);
+    if (classObject == 0) {
+      std::string text = LoadMessage(kMessageXmlTopPassedOver);
+      FillPlaceholders(text, {{"%1%", Utf8ToLatin1(name)}});
+      ReportReadWarning(text);
+      return new XmlSkipHandler(reader_);
+    }
     ObjectId made = savedObject_;
     XmlTagHandler *child = ObjectElement(reader_, classObject, attributes, &made);
     savedObject_ = made;

@@ -95,6 +95,9 @@ TEST_F(XmlModelReaderTest, ElementsCreateObjectsAndSetAttributesWhateverTheirCas
   EXPECT_EQ(ParentModule(Named("Cost")), Named("Inner"));
   EXPECT_EQ(Attribute(handle_, "Cost", "Units"), "$");
   EXPECT_EQ(Named("Hidden"), 0) << "the contents of an unknown element are ignored";
+  for (const char *told : {"Variable Price holds an element, <unknown>, that is passed over",
+                           "The file holds an element, <gadget>, that is passed over"})
+    EXPECT_NE(output_.find(told), std::string::npos) << told << output_;
   // The last top-level object is current; the current module is as before.
   EXPECT_EQ(CurrentObject(), Named("Inner"));
   EXPECT_EQ(CurrentModule(), Named("Host"));
