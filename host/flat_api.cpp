@@ -38,6 +38,7 @@
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/number_format.h"
+#include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
 #include "scripts/command_table.h"
@@ -191,12 +192,16 @@ Result Guarded(Result failure, Body body) {
   // found: a call the prompt hook makes while a value is read in its
   // object's format would otherwise print its own numbers in that format.
   CurrentNumberFormatScope defaultFormat(0, kAttrNumberFormat);
-  try {
-    return body();
-  } catch (...) {
-    ReportCaughtException();
-  }
-  return failure;
+  Result result = failure;
+  OnAmpleStack([&] {
+    try {
+      result = body();
+    } catch (...) {
+      ReportCaughtException();
+      result = failure;
+    }
+  });
+  return result;
 }
 
 // Marks an engine start as under way for as long as it runs.

@@ -1,6 +1,7 @@
 // model_saving.cpp - saving the model or a module for the C API.
 #include "host/model_saving.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "host/flat_api_services.h"
@@ -25,9 +26,6 @@ namespace vosk {
 
 namespace {
 
-// Deeper than any module tree: a guard against a contents list that loops.
-constexpr int kMaxModuleDepth = 64;
-
 // Points the object's record at the path, in the format its record had,
 // with the given first number.
 void RenewFileReference(ObjectId object, const FileSpec &path, int32_t first = 0) {
@@ -50,29 +48,34 @@ struct HeldFile {
   int32_t first;
 };
 
-void CollectHeldFiles(ObjectId module, std::vector<HeldFile> &out, int depth) {
-  if (depth > kMaxModuleDepth) return;
-  ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
-    if (ObjectById(id) == nullptr) return false;
-    const int32_t c = ObjectClass(id);
-    if (ClassInCategory(c, kFamilyOwnFile)) {
-      HeldFile held{id, {}, GetTextAttribute(id, kAttrFileReference), 0};
-      ObjectFileSpec(id, held.file);
-      // The first number (-1: a file not to be written) stays as it was.
-      FileSpec unused;
-      PStr255 name;
-      RefreshFileReference(held.record, held.first, unused, name);
-      if (FileSpecIsSet(held.file)) out.push_back(held);
-    } else if (ClassInCategory(c, kFamilyModules)) {
-      CollectHeldFiles(id, out, depth + 1);
-    }
-    return false;
-  });
-}
-
+// Walks the tree from a list of modules still to look into, not by
+// recursion: a tree as deep as its file allows would otherwise take stack
+// in proportion, unguarded. A module met twice (a contents list that loops)
+// is looked into once.
 std::vector<HeldFile> HeldFiles(ObjectId module) {
   std::vector<HeldFile> held;
-  CollectHeldFiles(module, held, 0);
+  std::vector<ObjectId> pending{module};
+  std::unordered_set<ObjectId> seen{module};
+  while (!pending.empty()) {
+    const ObjectId next = pending.back();
+    pending.pop_back();
+    ForEachListedObject(AttributeOidList(next, kAttrContents), [&](ObjectId id) {
+      if (ObjectById(id) == nullptr) return false;
+      const int32_t c = ObjectClass(id);
+      if (ClassInCategory(c, kFamilyOwnFile)) {
+        HeldFile file{id, {}, GetTextAttribute(id, kAttrFileReference), 0};
+        ObjectFileSpec(id, file.file);
+        // The first number (-1: a file not to be written) stays as it was.
+        FileSpec unused;
+        PStr255 name;
+        RefreshFileReference(file.record, file.first, unused, name);
+        if (FileSpecIsSet(file.file)) held.push_back(file);
+      } else if (ClassInCategory(c, kFamilyModules) && seen.insert(id).second) {
+        pending.push_back(id);
+      }
+      return false;
+    });
+  }
   return held;
 }
 

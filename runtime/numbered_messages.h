@@ -44,6 +44,9 @@ inline constexpr int32_t kMessageNulInExactText = 41037;          // "%1%" the a
 inline constexpr int32_t kMessageLinkedFileNotFound = 41041;      // "%1%" the module, "%2%" where looked for
 inline constexpr int32_t kMessageXmlElementPassedOver = 41043;    // "%1%" object, "%2%" attribute, "%3%" element
 inline constexpr int32_t kMessageNotAFileRecord = 41044;          // "%1%" the text an include gave
+inline constexpr int32_t kMessageXmlChildPassedOver = 41045;     // "%1%" class and object, "%2%" element
+inline constexpr int32_t kMessageXmlAttributePassedOver = 41046; // "%1%" object, "%2%" element, "%3%" its attribute
+inline constexpr int32_t kMessageXmlTopPassedOver = 41047;       // "%1%" element
 inline constexpr int32_t kMessageUnholdableName = 41151;          // "%1%" the name, "%2%" the character
 
 // The raw text of a message, or none when the table has no such id.

@@ -72,6 +72,21 @@ bool WalkedOnMoreStack(Rest &&rest, NestingKind kind) {
   return true;
 }
 
+// The stack a call from a host wants of its thread. A host may call from a
+// thread of any stack size (a few tens of kilobytes are common for worker
+// threads), and not every path through the engine asks the guard before it
+// goes deeper: a call that finds less than this left runs whole on a
+// segment (OnAmpleStack).
+inline constexpr size_t kHostCallStackBytes = size_t{1} << 20;
+
+// Runs work() on the calling thread when it has kHostCallStackBytes left
+// above its reserve, otherwise on a stack segment; on the calling thread
+// too when no segment can be had (the guard's reports then stand).
+template <class Work>
+void OnAmpleStack(Work &&work) {
+  if (StackBytesLeft() >= kHostCallStackBytes || !RunWithMoreStack(work)) work();
+}
+
 // For tests: sets the budget of every thread's segments (0: none) and
 // answers the previous one.
 size_t SetStackExtensionBudget(size_t bytes);

@@ -158,6 +158,10 @@ class XmlObjectHandler : public XmlTagHandler {
   // the record it may keep; its link texts are kept with the record.
   ObjectId linkHolder = 0;
   Tex linkRecord;
+
+ private:
+  // Skips an element this one cannot hold, telling the reader.
+  XmlTagHandler *PassOver(const char *element);
 };
 
 class XmlAttributeHandler : public XmlTagHandler {
@@ -165,6 +169,17 @@ class XmlAttributeHandler : public XmlTagHandler {
   // exact: the element holds its text in the exact form.
   XmlAttributeHandler(XmlDocumentReader *reader, ObjectId object, int32_t n, bool exact)
       : XmlTagHandler(reader), object_(object), n_(n), exact_(exact) {}
+  // The element takes one attribute of its own, exact; any other is
+  // passed over, and the reader told, for whatever it meant is not kept.
+  void PassOverUnknownAttributes(const char *element, const char **attributes) {
+    for (int i = 0; attributes != nullptr && attributes[i] != nullptr; i += 2) {
+      if (std::strcmp(attributes[i], kXmlExactAttribute) == 0) continue;
+      std::string text = LoadMessage(kMessageXmlAttributePassedOver);
+      const std::string given = Utf8ToLatin1(attributes[i]) + "=\"" + Utf8ToLatin1(attributes[i + 1]) + "\"";
+      FillPlaceholders(text, {{"%1%", ObjectText()}, {"%2%", Utf8ToLatin1(element)}, {"%3%", given}});
+      ReportReadWarning(text);
+    }
+  }
   // An element inside the text is passed over with its contents, as any
   // element the reader does not know: the text around it stays the
   // attribute's, and the read goes on. Ending the read there would open a
@@ -175,12 +190,7 @@ class XmlAttributeHandler : public XmlTagHandler {
     std::string text = LoadMessage(kMessageXmlElementPassedOver);
     const std::string element = Utf8ToLatin1(name);
     const std::string attribute(BuiltinObjectName(kClassAttribute, n_).View());
-    // A text kept with an include whose file was not read has no object:
-    // the record names its module.
-    const std::string object(object_ != 0 ? ObjectIdentifierText(object_).View()
-                             : keptFor_ != nullptr ? LinkedModuleName(keptFor_->linkRecord)
-                                                   : std::string_view());
-    FillPlaceholders(text, {{"%1%", object}, {"%2%", attribute}, {"%3%", element}});
+    FillPlaceholders(text, {{"%1%", ObjectText()}, {"%2%", attribute}, {"%3%", element}});
     ReportReadWarning(text);
     return new XmlSkipHandler(reader_);
   }
@@ -203,6 +213,9 @@ class XmlAttributeHandler : public XmlTagHandler {
   void KeepFor(const XmlObjectHandler *include) { keptFor_ = include; }
 
  private:
+  // A text kept with an include whose file was not read has no object:
+  // the record names its module.
+  std::string ObjectText() const;
   std::string AttributeAndObjectName() const {
     return std::string(BuiltinObjectName(kClassAttribute, n_).View()) + " " +
            std::string(ObjectIdentifierText(object_).View());
@@ -214,6 +227,11 @@ class XmlAttributeHandler : public XmlTagHandler {
   std::string text_;
   const XmlObjectHandler *keptFor_ = nullptr;
 };
+
+std::string XmlAttributeHandler::ObjectText() const {
+  if (object_ != 0) return std::string(ObjectIdentifierText(object_).View());
+  return keptFor_ != nullptr ? std::string(LinkedModuleName(keptFor_->linkRecord)) : std::string();
+}
 
 ObjectId ObjectNamed(const char *text) {
   NameText name;
@@ -244,7 +262,12 @@ class XmlRootHandler : public XmlTagHandler {
   XmlTagHandler *CreateChild(const char *name, const char **attributes) override {
     if (std::strcmp(name, "askattribute") == 0) return new XmlAskAttributeHandler(reader_, attributes);
     ObjectId classObject = ClassObjectNamed(name);
-    if (classObject == 0) return new XmlSkipHandler(reader_);
+    if (classObject == 0) {
+      std::string text = LoadMessage(kMessageXmlTopPassedOver);
+      FillPlaceholders(text, {{"%1%", Utf8ToLatin1(name)}});
+      ReportReadWarning(text);
+      return new XmlSkipHandler(reader_);
+    }
     ObjectId made = savedObject_;
     XmlTagHandler *child = ObjectElement(reader_, classObject, attributes, &made);
     savedObject_ = made;
@@ -365,13 +388,17 @@ XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObje
 }
 
 XmlTagHandler *XmlObjectHandler::CreateChild(const char *name, const char **attributes) {
+  // A setting of which attributes are asked for is a statement wherever it
+  // stands, as in a text model file.
+  if (std::strcmp(name, "askattribute") == 0) return new XmlAskAttributeHandler(reader_, attributes);
   ObjectId found = ObjectNamed(name);
   int32_t c = found != 0 ? ObjectClass(found) : 0;
   if (c == kClassClassObject) return ObjectElement(reader_, found, attributes, nullptr);
   if (c == kClassAttribute) {
     int32_t n = AttributeNumberOf(found);
-    if (n < 0 || n > kLastElementAttribute) return new XmlSkipHandler(reader_);
+    if (n < 0 || n > kLastElementAttribute) return PassOver(name);
     auto *handler = new XmlAttributeHandler(reader_, object, n, ParseXmlBoolean(kXmlExactAttribute, attributes, false));
+    handler->PassOverUnknownAttributes(name, attributes);
     if (object == 0 && linkHolder != 0 && (n == kAttrLinkTitle || n == kAttrLinkDescription)) handler->KeepFor(this);
     return handler;
   }
@@ -397,6 +424,18 @@ XmlTagHandler *XmlObjectHandler::CreateChild(const char *name, const char **attr
       handler->linkRecord = linkRecord;
     }
     return handler;
+  }
+  return PassOver(name);
+}
+
+XmlTagHandler *XmlObjectHandler::PassOver(const char *element) {
+  // An element whose object was not read (a system variable that does not
+  // exist, a linked file not found) was told of as that; its contents go
+  // with it.
+  if (object != 0) {
+    std::string text = LoadMessage(kMessageXmlChildPassedOver);
+    FillPlaceholders(text, {{"%1%", std::string(ObjectClassAndName(object).View())}, {"%2%", Utf8ToLatin1(element)}});
+    ReportReadWarning(text);
   }
   return new XmlSkipHandler(reader_);
 }

@@ -17,6 +17,7 @@
 
 #include "host/automation/automation_members.h"
 #include "runtime/caught_exceptions.h"
+#include "runtime/stack_guard.h"
 #include "vosk/com.h"
 
 namespace vosk {
@@ -92,6 +93,14 @@ class AutomationObject : public Interface {
   // Runs a member's body at the boundary.
   template <class Body>
   com::HRESULT Guarded(Body body) {
+    com::HRESULT result = com::S_OK;
+    OnAmpleStack([&] { result = GuardedHere(body); });
+    return result;
+  }
+
+ private:
+  template <class Body>
+  com::HRESULT GuardedHere(Body &body) {
     try {
       return body();
     } catch (const std::bad_alloc &) {
@@ -106,7 +115,6 @@ class AutomationObject : public Interface {
     return com::S_OK;
   }
 
- private:
   uint32_t references_ = 0;
   com::IID iid_;
 };

@@ -80,6 +80,11 @@
 **   closed on any host thread: the walks over the module tree go on on the
 **   same stack segments. Should those be spent, the save is refused with
 **   "Modules too deeply nested" (error code 4), writing nothing.
+** - What a call needs of the host's thread: about 8 KB of stack left where
+**   it is made. A call made with less than 1 MB left runs whole on a stack
+**   segment of the engine's own (a prompt or report hook it calls runs
+**   there too), so a thread of the least stack the system allows
+**   (PTHREAD_STACK_MIN, 16 KB on Linux) may call every function.
 */
 #ifndef VOSK_VOSK_H
 #define VOSK_VOSK_H

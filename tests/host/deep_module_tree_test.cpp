@@ -4,6 +4,8 @@
 // deep it is, and one refused leaves the files as they were.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,6 +23,10 @@ using test::ReadWhole;
 
 constexpr int kDepth = 3000;
 constexpr size_t kSmallStack = size_t{256} << 10;
+// The stacks a host's threads may have: a common small one, one smaller
+// than anything the engine's own walks keep in reserve, and the least a
+// thread may be made with.
+const size_t kHostStacks[] = {kSmallStack, size_t{64} << 10, static_cast<size_t>(PTHREAD_STACK_MIN)};
 
 // A model file of kDepth modules M1 .. Mn each inside the last, the
 // innermost holding V := 7 (and the lines given).
@@ -64,17 +70,21 @@ class DeepModuleTreeTest : public test::HostApiTest {
 };
 
 TEST_F(DeepModuleTreeTest, ADeepTreeSavesReadsBackAndClosesOnASmallStack) {
+  for (const size_t stack : kHostStacks)
   for (const char *name : {"deep.qel", "deep.xml"}) {
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(std::string(name) + " on a stack of " + std::to_string(stack));
     const bool xml = std::string(name).ends_with(".xml");
     std::ofstream(Path(name), std::ios::binary) << (xml ? DeepXml() : DeepText());
     bool opened = false, saved = false, reopened = false, closed = false;
     std::string value;
-    OnSmallStack(kSmallStack, [&] {
+    OnSmallStack(stack, [&] {
       opened = QuorvelEngine_OpenModel(handle_, Path(name).c_str());
       Drain();
       opened = opened && QuorvelEngine_SetAtt(handle_, "V", "Title", "deepest");
+      // Saved where it was read from, then to the path named again (which
+      // also renews the records of the files the tree holds).
       saved = QuorvelEngine_SaveModel(handle_, nullptr);
+      saved = QuorvelEngine_SaveModel(handle_, Path(name).c_str()) && saved;
       Drain();
       closed = QuorvelEngine_CloseModel(handle_);
       Drain();
@@ -101,8 +111,9 @@ TEST_F(DeepModuleTreeTest, ADeepTreeSavesReadsBackAndClosesOnASmallStack) {
 // With no stack beyond the thread's own the walk is refused with a message;
 // the old file stays whole and no temporary file is left beside it.
 TEST_F(DeepModuleTreeTest, ATreeTooDeepForTheStackIsRefusedAndTheFileKept) {
+  for (const size_t stack : {kSmallStack, size_t{64} << 10})
   for (const char *name : {"deep.qel", "deep.xml"}) {
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(std::string(name) + " on a stack of " + std::to_string(stack));
     const bool xml = std::string(name).ends_with(".xml");
     const std::string before = xml ? DeepXml() : DeepText();
     std::ofstream(Path(name), std::ios::binary) << before;
@@ -113,8 +124,8 @@ TEST_F(DeepModuleTreeTest, ATreeTooDeepForTheStackIsRefusedAndTheFileKept) {
     int32_t error = 0;
     std::string output;
     const size_t budget = SetStackExtensionBudget(0);
-    OnSmallStack(kSmallStack, [&] {
-      saved = QuorvelEngine_SaveModel(handle_, nullptr);
+    OnSmallStack(stack, [&] {
+      saved = QuorvelEngine_SaveModel(handle_, Path(name).c_str());
       error = QuorvelEngine_GetError(handle_);
       output = Drain();
     });

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "objects/attribute_declarations.h"
 #include "objects/attribute_table.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
@@ -94,6 +95,9 @@ TEST_F(XmlModelReaderTest, ElementsCreateObjectsAndSetAttributesWhateverTheirCas
   EXPECT_EQ(ParentModule(Named("Cost")), Named("Inner"));
   EXPECT_EQ(Attribute(handle_, "Cost", "Units"), "$");
   EXPECT_EQ(Named("Hidden"), 0) << "the contents of an unknown element are ignored";
+  for (const char *told : {"Variable Price holds an element, <unknown>, that is passed over",
+                           "The file holds an element, <gadget>, that is passed over"})
+    EXPECT_NE(output_.find(told), std::string::npos) << told << output_;
   // The last top-level object is current; the current module is as before.
   EXPECT_EQ(CurrentObject(), Named("Inner"));
   EXPECT_EQ(CurrentModule(), Named("Host"));
@@ -180,6 +184,62 @@ TEST_F(XmlModelReaderTest, AnAskAttributeNamingNothingIsRefusedAsInATextFile) {
     EXPECT_NE(output_.find("Go on reading"), std::string::npos) << output_;
     EXPECT_NE(Named("After"), 0) << output_;
   }
+}
+
+// Inside a model file's objects nothing is passed over without a word: an
+// element the reader does not know and an attribute an attribute element
+// does not take are told as warnings, naming what and where, and the rest
+// is read; an askattribute setting inside an object is the statement it is
+// at the top, refused when it names no attribute.
+TEST_F(XmlModelReaderTest, WhatAModelFilePassesOverIsToldAndTheRestRead) {
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  Drain();
+  struct Case {
+    const char *inModel;     // elements inside <model name="Settings">
+    const char *told;        // what the output must hold
+    int32_t error;           // GetError after the open
+  } cases[] = {
+      {"<frobnicate x=\"1\">hi<variable name=\"Inside\"/></frobnicate>",
+       "Model Settings holds an element, <frobnicate>, that is passed over with all it holds.", 2},
+      {"<variable name=\"V\"><gadget/><definition>2</definition></variable>",
+       "Variable V holds an element, <gadget>, that is passed over with all it holds.", 2},
+      {"<variable name=\"V\"><definition a=\"1\" exact=\"0\">2</definition></variable>",
+       "The <definition> element of V has an attribute, a=\"1\", that is passed over.", 2},
+      {"<askattribute name=\"Zork\" function=\"Variable\" enable=\"no\"/>",
+       "Expecting an object of class Attribute: Zork.", 4},
+      {"<variable name=\"V\"><askattribute name=\"Zork\" function=\"Variable\"/></variable>",
+       "Expecting an object of class Attribute: Zork.", 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.inModel);
+    const std::string path = home_.WriteFile("settings.xml", std::string("<?xml version=\"1.0\"?>\n<qorx>\n"
+                                                                         "<model name=\"Settings\">\n") +
+                                                                 c.inModel + "\n<variable name=\"Kept\"><definition>4"
+                                                                 "</definition></variable>\n</model></qorx>\n")
+                                 .string();
+    EXPECT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str()));
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), c.error);
+    const std::string output = Drain();
+    EXPECT_NE(output.find(c.told), std::string::npos) << output;
+    EXPECT_EQ(Attribute(handle_, "Kept", "Definition"), "4") << output;
+    EXPECT_EQ(Named("Inside"), 0);
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+  // A setting that names what exists is made inside an object as at the top.
+  const int32_t title = 11;
+  const bool before = AskAttributeSet(kClassIndex).Contains(title);
+  const std::string path = home_.WriteFile("ask.xml", std::string("<?xml version=\"1.0\"?>\n<qorx><model name=\"A\">"
+                                                                  "<askattribute name=\"Title\" function=\"Index\""
+                                                                  " enable=\"") +
+                                                          (before ? "no" : "yes") + "\"/></model></qorx>\n")
+                               .string();
+  EXPECT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << Drain();
+  EXPECT_EQ(AskAttributeSet(kClassIndex).Contains(title), !before);
+  SetAskAttribute(title, kClassIndex, before);
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  Drain();
 }
 
 // Long tags and long texts, wherever the reads of the file cut them, come

@@ -87,7 +87,9 @@ TEST_F(XmlMutantsTest, NoMutantOpensWithFewerObjectsAndNoError) {
   std::mt19937 random(82);  // the same mutants on every run
   auto below = [&random](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
   int quiet = 0;
-  for (int i = 0; i < 900; ++i) {
+  // An unknown element is told as a warning, so a mutant that inserts one
+  // is no longer quiet: enough mutants are made that many still are.
+  for (int i = 0; i < 1500; ++i) {
     std::string mutant = original;
     std::string kind;
     switch (i % 3) {
