@@ -45,6 +45,7 @@ inline constexpr int32_t kMessageLinkedFileNotFound = 41041;      // "%1%" the m
 inline constexpr int32_t kMessageXmlElementPassedOver = 41043;    // "%1%" object, "%2%" attribute, "%3%" element
 inline constexpr int32_t kMessageNotAFileRecord = 41044;          // "%1%" the text an include gave
 inline constexpr int32_t kMessageUnholdableName = 41151;          // "%1%" the name, "%2%" the character
+inline constexpr int32_t kMessageNulInScriptLine = 41152;         // "%1%" the file, "%2%" the line
 
 // The raw text of a message, or none when the table has no such id.
 std::optional<std::string_view> MessageResource(int32_t messageId);
