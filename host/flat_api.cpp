@@ -464,8 +464,17 @@ bool QuorvelEngine_ReadFile(void *handle, const char *filePath) {
       ReportMissingFile(filePath);
       return false;
     }
+    const uint32_t nulLines = NulLinesRead();
     ReadFileForHost(spec);
-    return MergedResult();
+    const bool read = MergedResult();
+    // A NUL read as a blank changed the statement it stood in: the lines ran
+    // and were reported, and the host learns from the answer that the file
+    // did not read as written.
+    if (read && NulLinesRead() != nulLines) {
+      EngineErrorState().classBits |= ClassBit(MessageClass::CommandError);
+      return false;
+    }
+    return read;
   });
 }
 

@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 #include <map>
 #include <tuple>
 
@@ -30,7 +32,18 @@ constexpr char kCameBack = 'R';
 // host installed (a crash reporter) must not run for the child's fault.
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
 
-constexpr const char *kDamaged = "the system's loader fails on it (the file is damaged)";
+// The child can end before its word for two reasons the parent cannot tell
+// apart: the loader faulting on a damaged file, or the library's own
+// start-up code faulting. Both are named as what was seen.
+std::string EndedBySignal(int signal) {
+  const char *name = ::strsignal(signal);
+  return "loading it ended the trial process with signal " + std::to_string(signal) + " (" +
+         (name != nullptr ? name : "unknown") + "): the file is damaged or its start-up code faults";
+}
+
+std::string NotEnded() {
+  return "loading it did not end within " + std::to_string(kTrialSeconds) + " seconds";
+}
 
 using FileIdentity = std::tuple<dev_t, ino_t, off_t, time_t, long>;
 
@@ -89,8 +102,9 @@ bool ChildCameBack(int report) {
 
 enum class Outcome { kCameBack, kDamaged, kNotTried };
 
-// Forks the trial and waits for its word.
-Outcome Trial(const std::string &name, std::span<const char *const> exports) {
+// Forks the trial and waits for its word; why says how a child that gave
+// none ended.
+Outcome Trial(const std::string &name, std::span<const char *const> exports, std::string &why) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return Outcome::kNotTried;
   const pid_t pid = ::fork();
@@ -109,9 +123,19 @@ Outcome Trial(const std::string &name, std::span<const char *const> exports) {
   // A host that lets the system reap its children makes this fail with
   // ECHILD; the pipe has told all there is to know.
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  pid_t reaped;
+  while ((reaped = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
   }
-  return cameBack ? Outcome::kCameBack : Outcome::kDamaged;
+  if (cameBack) return Outcome::kCameBack;
+  if (reaped == pid && WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+    why = EndedBySignal(WTERMSIG(status));
+  else if (reaped == pid && WIFSIGNALED(status))
+    why = NotEnded();  // killed here when the allowance ran out
+  else if (reaped == pid && WIFEXITED(status))
+    why = "the trial process that loads it ended with status " + std::to_string(WEXITSTATUS(status));
+  else
+    why = "the trial process that loads it ended before the load came back";
+  return Outcome::kDamaged;
 }
 
 }  // namespace
@@ -128,9 +152,10 @@ bool LoadsWithoutHarm(const std::string &name, std::span<const char *const> expo
       return why.empty();
     }
   }
-  switch (Trial(name, exports)) {
+  std::string ended;
+  switch (Trial(name, exports, ended)) {
     case Outcome::kCameBack: break;
-    case Outcome::kDamaged: why = kDamaged; break;
+    case Outcome::kDamaged: why = ended; break;
     // No process to spare (a limit on processes): the load goes on as it
     // would without the trial, and the next request tries again.
     case Outcome::kNotTried: return true;

@@ -48,6 +48,7 @@ inline constexpr int32_t kMessageXmlChildPassedOver = 41045;     // "%1%" class 
 inline constexpr int32_t kMessageXmlAttributePassedOver = 41046; // "%1%" object, "%2%" element, "%3%" its attribute
 inline constexpr int32_t kMessageXmlTopPassedOver = 41047;       // "%1%" element
 inline constexpr int32_t kMessageUnholdableName = 41151;          // "%1%" the name, "%2%" the character
+inline constexpr int32_t kMessageNulInScriptLine = 41152;         // "%1%" the file, "%2%" the line
 
 // The raw text of a message, or none when the table has no such id.
 std::optional<std::string_view> MessageResource(int32_t messageId);

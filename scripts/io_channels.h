@@ -79,6 +79,7 @@ struct ChannelRecord {
   int32_t announceMode = kAnnounceNone;
   int32_t physicalLine = 0;              // line ends read (input channels)
   int32_t logicalLine = 0;               // lines returned plus lines joined inside parentheses
+  int32_t nulToldLine = 0;               // the physical line whose NUL was last reported (0 none)
   bool lastWasCarriageReturn = false;    // an LF that follows belongs to the same line end
 };
 

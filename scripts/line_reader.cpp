@@ -12,6 +12,7 @@
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
+#include "runtime/numbered_messages.h"
 #include "runtime/string_list_catalogue.h"
 #include "scripts/channel_services.h"
 #include "scripts/input_line_store.h"
@@ -91,6 +92,26 @@ void LeaveInputFile() {
   s.currentInput = PopInputChannel();
 }
 
+// Lines of input files in which a NUL was read, over the session.
+uint32_t nulLinesRead = 0;
+
+// A NUL in a file reads as a blank, which changes the statement around it
+// (a number split in two, a name cut short): each line of a file that holds
+// one is reported once, naming the file and the line, and counted for the
+// host call that read it.
+void ReportNulInFile(IoChannel channel) {
+  if (channel < kFirstInputFileChannel || channel > kLastInputFileChannel) return;
+  ChannelRecord &record = Channels().channels[channel];
+  const int32_t line = record.physicalLine + 1;
+  if (record.nulToldLine == line) return;
+  record.nulToldLine = line;
+  ++nulLinesRead;
+  std::string text = LoadMessage(kMessageNulInScriptLine);
+  ReplacePlaceholder(text, "%1%", record.name ? std::string((*record.name).View()) : std::string());
+  ReplacePlaceholder(text, "%2%", std::to_string(line));
+  ReportText(text, MessageClass::Warning);
+}
+
 void Store(int16_t c, int32_t &count) {
   AppendToLineStore(static_cast<char>(c));
   ++count;
@@ -105,6 +126,8 @@ void StoreJoinTab() {
 }
 
 }  // namespace
+
+uint32_t NulLinesRead() { return nulLinesRead; }
 
 LineReaderState &LineReader() {
   static LineReaderState state;
@@ -311,6 +334,7 @@ int16_t ReadChannelChar(IoChannel channel, bool &end) {
         }
         return c;
       case kNul:
+        ReportNulInFile(channel);
         return kBlank;
       case kEscape:
         NotifyChannel16OfAbort();
@@ -633,6 +657,7 @@ IoChannel OpenInputFileChannel(FileSpec &spec) {
   record.physicalLine = 0;
   // The count of a channel used before would run on into this file.
   record.logicalLine = 0;
+  record.nulToldLine = 0;
   record.lastWasCarriageReturn = false;
   if (mode == static_cast<int32_t>(ChannelMode::Failed)) return 0;
   if (record.announceMode != kAnnounceNone && !QuietFiles()) {

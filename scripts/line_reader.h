@@ -7,7 +7,8 @@
 //   '~' + line end    a CR is stored and the next line joins this one;
 //   '~~' + line end   nothing is stored (the wrap mark of the model writer);
 //   '~~x'             stores "~x";  '~x' stores "~x";
-//   NUL               reads as a blank; ESC aborts quietly.
+//   NUL               reads as a blank, each line of a file holding one
+//                     reported once (a warning); ESC aborts quietly.
 // While legacy line joining is on, a line end inside open parentheses does
 // not end the line either (a CR stands in its place).
 //
@@ -68,6 +69,9 @@ struct LineReaderState {
 };
 
 LineReaderState &LineReader();
+// Lines of input files in which a NUL was read so far (only grows): a host
+// call compares it before and after a read.
+uint32_t NulLinesRead();
 // Engine start: a fresh reader state.
 void ResetLineReader();
 

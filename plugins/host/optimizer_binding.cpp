@@ -8,6 +8,8 @@
 #include "plugins/host/optimizer_binding.h"
 
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <strings.h>
 
 #include "host/engine_startup.h"
@@ -46,6 +48,30 @@ void ReportNotLoaded(const std::string &file, std::string reason) {
   if (reason.compare(0, named.size(), named) == 0) reason.erase(0, named.size());
   if (reason.empty()) reason = "the loader gave no reason";
   ShowMessageBoxHook(kLoaderCaption, kNotLoaded + file + kNotLoadedEnd + reason);
+}
+
+// A library that loads but lacks entry points would fail each call that
+// needs one with no word of why: the missing ones are named, and a library
+// with none of them (some other library) is named as not loaded, although
+// the loader took it: nothing of it is ever called.
+void ReportMissingEntryPoints(const std::string &file, platform::ModuleHandle module) {
+  std::string missing;
+  size_t count = 0;
+  for (const char *name : kEntryPointNames) {
+    if (platform::ModuleSymbol(module, name) != nullptr) continue;
+    missing += missing.empty() ? "" : ", ";
+    missing += name;
+    ++count;
+  }
+  if (count == 0) return;
+  if (count == std::size(kEntryPointNames)) {
+    ReportNotLoaded(file, std::string("it has none of the optimizer's entry points (") + kEntryPointNames[0] +
+                              " is missing, and every other)");
+    return;
+  }
+  ShowMessageBoxHook(kLoaderCaption, std::string("Error: The optimizer library ") + file +
+                                         " lacks the entry point" + (count == 1 ? " " : "s ") + missing +
+                                         ": what needs them fails");
 }
 
 // Calls the entry when it is bound; 0 otherwise.
@@ -98,6 +124,7 @@ bool LoadSolverLibrary() {
   entries.name = reinterpret_cast<decltype(entries.name)>(platform::ModuleSymbol(module, #name));
   VOSK_SOLVER_ENTRY_POINTS(VOSK_BIND_SOLVER_ENTRY)
 #undef VOSK_BIND_SOLVER_ENTRY
+  ReportMissingEntryPoints(file, module);
   for (int32_t type : kLimitQueries) {
     int32_t columns = 0, rows = 0, integers = 0;
     (void)CallEntry(entries.getproblimits, VOSKOPT_NO_PROBLEM, type, &columns, &rows, &integers);

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# damaged_libraries_test.sh VOSK_RUN MUTANTS LIBRARY_DIR CRASHING_LIBRARY -
+# damaged_libraries_test.sh VOSK_RUN MUTANTS LIBRARY_DIR CRASHING_LIBRARY NO_ENTRIES_LIBRARY -
 # libraries whose files are damaged, met at engine start through vosk-run:
 # the host lives on. Copies of a plug-in with bytes of their dynamic
 # section changed (the part the system's loader trusts) are one line naming
 # the plug-in at most; an optimizer library cut short, damaged the same
 # way, a text file, a named pipe, a missing file or a library whose
 # constructor faults leaves the start as it is without one, told in one
-# line naming the file and why.
+# line naming the file and why; so does a sound library that has none of the
+# optimizer's entry points.
 set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
@@ -14,6 +15,7 @@ run="$1"
 mutants="$2"
 libdir="$3"
 crashing="$4"
+no_entries="$5"
 enter_scratch_folder
 # Only the libraries listed here: no layer of the build's plug-ins.
 export VOSK_MACHINE_SETTINGS_FILE="$work/no-layer"
@@ -40,7 +42,7 @@ for n in $(seq 1 40); do
   named=$(grep -c -e '^Vosk plug-in: Error: The plug-in Damaged ' -e "^Vosk plug-in: Error: .*/mutant-$n.so " err)
   check "plug-in mutant $n: no line, or one naming the plug-in" "$lines" "$named"
   [ "$lines" -le 1 ] || check "plug-in mutant $n: at most one line" "1" "$lines"
-  grep -qF "the system's loader fails on it (the file is damaged)" err && damaged=$((damaged + 1))
+  grep -qE "loading it ended the trial process with signal [0-9]+ \(.*\): the file is damaged or its start-up code faults" err && damaged=$((damaged + 1))
 done
 # The seed's mutants fault the loader, most of them: each was refused.
 [ "$damaged" -ge 10 ] || check "many mutants are found damaged" "10 or more" "$damaged"
@@ -68,7 +70,14 @@ check_solver "a named pipe for the optimizer library" "$work/solvers/pipe.so" "i
 printf 'not a library\n' > solvers/text.so
 check_solver "a text file for the optimizer library" "$work/solvers/text.so" "it is not a shared library"
 check_solver "a missing optimizer library" "$work/solvers/none.so" "No such file or directory"
-check_solver "a library whose constructor faults" "$crashing" "the system's loader fails on it (the file is damaged)"
+crash_reason="loading it ended the trial process with signal 11 (Segmentation fault): the file is damaged or its start-up code faults"
+check_solver "a library whose constructor faults" "$crashing" "$crash_reason"
+check_solver "a library without the optimizer's entry points" "$no_entries" \
+  "it has none of the optimizer's entry points (loadlp is missing, and every other)"
+list_plugin "$crashing"
+printf '(1+1)\n' | "$run" -q > out 2> err
+check "a plug-in whose constructor faults: the host runs on" "0 2" "$? $(cat out)"
+check "a plug-in whose constructor faults: one line, the signal" "Vosk plug-in: Error: The plug-in Damaged was not loaded: $crashing: $crash_reason" "$(cat err)"
 
 "$mutants" "$libdir/libvoskopt.so" solvers 12 84 || exit 1
 for n in $(seq 1 12); do

@@ -80,5 +80,38 @@ TEST_F(ReadFaultsTest, AModelOrModuleWithFaultyDefinitionsOpensAndSaysSo) {
   EXPECT_EQ(Drain(), "8\r\n");
 }
 
+// A NUL in a file reads as a blank: every line still runs, each line that
+// holds one is named once with its file, and the read answers that the file
+// did not read as written, also for a file that another file reads.
+TEST_F(ReadFaultsTest, AFileHoldingNulsRunsOnAndFails) {
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  Drain();
+  const std::string nuls =
+      dir_.WriteFile("nuls.vsk", std::string("(1 + 1)\n\0\n(3 + 3)\r\0(4 \0+ 4)\n", 29)).string();
+  EXPECT_FALSE(QuorvelEngine_ReadFile(handle_, nuls.c_str()));
+  EXPECT_NE(QuorvelEngine_GetError(handle_), 0);
+  const std::string out = Drain();
+  for (const char *line : {"2", "4"}) {
+    const std::string report = nuls + " line " + line + ": the character U+0000 (NUL) reads as a blank.";
+    EXPECT_EQ(out.find(report), out.rfind(report)) << report << "\n" << out;
+    EXPECT_NE(out.find(report), std::string::npos) << report << "\n" << out;
+  }
+  EXPECT_EQ(out.find(" line 1:"), std::string::npos) << out;
+  EXPECT_EQ(out.find(" line 3:"), std::string::npos) << out;
+  for (const char *value : {"2\r\n", "6\r\n", "8\r\n"})
+    EXPECT_NE(out.find(value), std::string::npos) << value << "\n" << out;
+
+  const std::string outer = dir_.WriteFile("outer.vsk", "Read " + nuls + "\n(5 + 5)\n").string();
+  EXPECT_FALSE(QuorvelEngine_ReadFile(handle_, outer.c_str()));
+  const std::string nested = Drain();
+  EXPECT_NE(nested.find(nuls + " line 2: the character U+0000 (NUL)"), std::string::npos) << nested;
+  EXPECT_NE(nested.find("10\r\n"), std::string::npos) << nested;
+
+  const std::string clean = dir_.WriteFile("clean.vsk", "(7 + 7)\n").string();
+  EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, clean.c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  EXPECT_EQ(Drain().find("NUL"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vosk

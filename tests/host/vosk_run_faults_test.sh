@@ -2,7 +2,8 @@
 # vosk_run_faults_test.sh VOSK_RUN - vosk-run's exit status when what it
 # reads holds faults that show only once definitions are installed: a
 # definition naming nothing (in a file, typed on standard input, in a model
-# opened with -m) and a statement that does not scan.
+# opened with -m) and a statement that does not scan; a model whose file
+# quits.
 set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
@@ -40,5 +41,16 @@ check "a sound model and a script that names nothing" "1" "$?"
 printf '(S * 2)\n' > sound.vsk
 check "a sound model and script exit 0" "4" "$("$run" -q -m sound.qel sound.vsk 2>/dev/null; echo "$?" > status)"
 check "their exit status" "0" "$(cat status)"
+
+# A Quit in the model's file ends the session as it opens: the run says the
+# scripts (or standard input) were not run, and exits as after any Quit.
+printf 'Model Q\n\nVariable A\nDefinition: 1\n\nQuit\n\nVariable B\nDefinition: 2\n\nClose Q\n' > quit.qel
+"$run" -q -m quit.qel sound.vsk > quit.out 2> quit.err < /dev/null
+check "a model that quits: the script does not run, the run exits 0" "0 " "$? $(cat quit.out)"
+check "a model that quits: the scripts not run are told" \
+  "vosk-run: the model's file quit.qel ended the session (Quit); the scripts were not run" "$(cat quit.err)"
+printf '(S * 2)\n' | "$run" -q -m quit.qel > quitin.out 2> quitin.err
+check "a model that quits: standard input not read is told" "0 |vosk-run: the model's file quit.qel ended the session (Quit); standard input was not read" \
+  "$? $(cat quitin.out)|$(cat quitin.err)"
 
 finish_checks

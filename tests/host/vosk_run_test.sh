@@ -296,11 +296,24 @@ check "Save with no file name: no prompt among the results" "0 4" \
 printf 'Variable Units\nUnits1 := 5\n(Units1)\n' | "$run" -q > units.out 2> units.err
 check "a name an attribute holds: the name the object got" "1 5" \
   "$(grep -c '^The new object is named Units1$' units.err) $(cat units.out)"
-printf '(1 + 1)\n\000\n(3 + 3)\r\000(4 + 4)\n' | "$run" -q > nul.out 2> nul.err
+printf '(1 + 1)\n\000\n(3 + 3)\r\000(4 + 4)\n' > nul.vsk
+"$run" -q < nul.vsk > nul.out 2> nul.err
 check "NULs in standard input: every line runs, the run fails" "1 2 6 8" "$? $(echo $(cat nul.out))"
 check "NULs in standard input: each line holding one is named" \
-  "vosk-run: standard input line 2: the character U+0000 (NUL) is left out
-vosk-run: standard input line 4: the character U+0000 (NUL) is left out" "$(cat nul.err)"
+  "vosk-run: standard input line 2: the character U+0000 (NUL) reads as a blank
+vosk-run: standard input line 4: the character U+0000 (NUL) reads as a blank" "$(cat nul.err)"
+"$run" -q nul.vsk > nulfile.out 2> nulfile.err < /dev/null
+check "NULs in a script file: every line runs, the run fails" "1 2 6 8" "$? $(echo $(cat nulfile.out))"
+check "NULs in a script file: each line holding one is named" \
+  "$work/nul.vsk line 2: the character U+0000 (NUL) reads as a blank.
+$work/nul.vsk line 4: the character U+0000 (NUL) reads as a blank." "$(grep NUL nulfile.err)"
+# A NUL inside a statement is a blank on both roads: the same statement runs.
+printf '(2\0002)\n' > split.vsk
+"$run" -q split.vsk > split.out 2> split.err < /dev/null
+check "a NUL inside a number, in a file: the split number fails the run" "1 (2 2)" "$? $(grep -x '(2 2)' split.err)"
+"$run" -q < split.vsk > splitin.out 2> splitin.err
+check "a NUL inside a number, on standard input: the same" "1 (2 2)" "$? $(grep -x '(2 2)' splitin.err)"
+check "neither road joins the number" "" "$(cat split.out splitin.out)"
 
 # A save past the file-size limit fails with the engine's report and keeps
 # the old file whole: vosk-run is not ended by the limit's signal, and no

@@ -32,8 +32,9 @@
 ** file whose bytes are UTF-8) is converted to the engine's set before the
 ** engine sees it, and a character the set cannot hold is named and its
 ** input not run. A byte-order mark at the start of standard input is
-** skipped, as the engine skips one in a file; a NUL byte in standard input
-** is named and left out, and the lines after it run.
+** skipped, as the engine skips one in a file; a NUL byte reads as a blank
+** and its line is named, on standard input as the engine does in a file,
+** and the lines after it run.
 **
 ** Questions: the engine's questions ("Go on reading ..." after an error in
 ** a file) come to vosk-run's prompt hook. On a terminal vosk-run asks them
@@ -44,6 +45,8 @@
 ** scripts were not run. One that opened although its file held faults (a
 ** line that does not read, a definition that fails) is used, as a host
 ** gets it: its reports are shown and count for the exit status.
+** A Quit in the model's file ends the session there: vosk-run says that
+** the scripts (or standard input) were not run.
 ** A statement that stopped on a question no one could answer (Save with no
 ** file name known, and no terminal) is told on standard error.
 **
@@ -524,26 +527,24 @@ static bool ConvertInput(char *text, size_t *length, const char *where) {
 }
 
 /* A NUL byte would end the text it stands in, and every line after it
-** would be lost: each line that holds one is named, its NULs are left out,
-** and the input runs on (the exit status counts it). */
-static void DropNuls(char *text, size_t *length, const char *where) {
+** would be lost. It reads as a blank, as the engine reads one in a script
+** file, and each line that holds one is named, as the engine names a
+** file's: the input runs on and the exit status counts it. */
+static void BlankNuls(char *text, size_t length, const char *where) {
   unsigned long line = 1, told = 0;
-  size_t kept = 0;
-  for (size_t i = 0; i < *length; ++i) {
+  for (size_t i = 0; i < length; ++i) {
     const char c = text[i];
     if (c == '\0') {
       if (told != line)
-        fprintf(stderr, "vosk-run: %s line %lu: the character U+0000 (NUL) is left out\n", where, line);
+        fprintf(stderr, "vosk-run: %s line %lu: the character U+0000 (NUL) reads as a blank\n", where, line);
       told = line;
       status = 1;
+      text[i] = ' ';
       continue;
     }
     /* A CR, a CR LF pair or an LF ends a line, as the engine reads them. */
-    if (c == '\n' || (c == '\r' && (i + 1 >= *length || text[i + 1] != '\n'))) ++line;
-    text[kept++] = c;
+    if (c == '\n' || (c == '\r' && (i + 1 >= length || text[i + 1] != '\n'))) ++line;
   }
-  text[kept] = '\0';
-  *length = kept;
 }
 
 /* Sends one line of standard input as one engine call. */
@@ -563,7 +564,7 @@ static void SendStandardInput(void) {
     return;
   }
   char *text = SkipByteOrderMark(whole, &length);
-  DropNuls(text, &length, "standard input");
+  BlankNuls(text, length, "standard input");
   if (ConvertInput(text, &length, "standard input")) {
     for (char *line = text; *line != '\0' && !sessionEnded;) {
       /* A CR, a CR LF pair or an LF ends a line, as the engine reads them. */
@@ -848,7 +849,12 @@ int main(int argc, char **argv) {
     opened = Check(QuorvelEngine_NewModel(engine, "Main_model"), !quiet, NULL);
     if (!opened) fputs("vosk-run: the new model reported errors; the scripts were not run\n", stderr);
   }
-  if (opened) {
+  /* A Quit in the model's file ends the session as one in a script does
+  ** (the call succeeded, so the status stays); what was not run is told. */
+  if (opened && sessionEnded)
+    fprintf(stderr, "vosk-run: the model's file %s ended the session (Quit); %s\n", model,
+            first >= argc ? "standard input was not read" : "the scripts were not run");
+  if (opened && !sessionEnded) {
     if (first >= argc) {
       if (conversing) Converse();
       else SendStandardInput();
