@@ -15,6 +15,7 @@
 // copy).
 #include "linear_solver.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -170,6 +171,9 @@ int NodePreprocessing(const Problem &p) { return ImpliedBoundsAreExact(p) ? GLP_
 struct SearchLimits {
   const Problem &problem;
   int solutions, nodes;
+  // The caller's node limit, when the search ends earlier at the
+  // library's own (kHandOverNodes).
+  int callersNodes;
   int found = 0;
   bool solutionLimitHit = false, nodeLimitHit = false, stopAsked = false;
 };
@@ -194,9 +198,21 @@ void SearchCallback(glp_tree *tree, void *info) {
   }
 }
 
-int BranchAndCut(const Problem &p, glp_prob *lp) {
-  SearchLimits limits{p, IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT),
-                      IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT)};
+// GLPK's branch-and-cut over a small problem whose values are large can
+// split a thin, long region one unit at a time for minutes (4 columns, 3
+// rows, bounds near 1e9: six minutes). Past this many nodes a small
+// integer problem is handed to the exact search (exact_search.h), whose
+// lattice of the equality rows and rounding of each node find and prove
+// such points in a few hundred nodes. A few thousand GLPK nodes of a small
+// problem take well under a second.
+constexpr int kHandOverNodes = 5000;
+
+// handedOver: set when the search ended at kHandOverNodes (where the
+// caller's node limit is higher), so its outcome proves nothing.
+int BranchAndCut(const Problem &p, glp_prob *lp, bool &handedOver) {
+  const int callersNodes = IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT);
+  const int nodes = ExactSearchFits(p) ? std::min(callersNodes, kHandOverNodes) : callersNodes;
+  SearchLimits limits{p, IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT), nodes, callersNodes};
   glp_iocp parm;
   glp_init_iocp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
@@ -211,6 +227,7 @@ int BranchAndCut(const Problem &p, glp_prob *lp) {
   parm.cb_func = SearchCallback;
   parm.cb_info = &limits;
   const int code = glp_intopt(lp, &parm);
+  handedOver = code == GLP_ESTOP && limits.nodeLimitHit && limits.nodes < limits.callersNodes;
   const bool feasible = glp_mip_status(lp) == GLP_OPT || glp_mip_status(lp) == GLP_FEAS;
   switch (code) {
     case 0: return glp_mip_status(lp) == GLP_OPT ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
@@ -311,8 +328,8 @@ bool HasIntegerColumns(const Problem &p) {
 
 // The solve inside GLPK: work is p with its column bounds made fit for
 // GLPK; the outcome goes to p, an integer solution through incumbent
-// (n entries).
-void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent) {
+// (n entries). handedOver as for BranchAndCut.
+void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent, bool &handedOver) {
   GlpkProblem glpk;
   BuildForSolve(work, glpk.lp);
   int status = Simplex(work, glpk.lp);
@@ -328,7 +345,7 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
     ReadLp(p, glpk.lp);
     return;
   }
-  status = BranchAndCut(work, glpk.lp);
+  status = BranchAndCut(work, glpk.lp, handedOver);
   p.status = status;
   if (glp_mip_status(glpk.lp) != GLP_OPT && glp_mip_status(glpk.lp) != GLP_FEAS) return;
   for (int i = 0; i < work.variables; ++i) incumbent[i] = glp_mip_col_val(glpk.lp, i + 1);
@@ -481,7 +498,11 @@ void SolveLinearProblem(Problem &p) {
   }
   // Made before the guard, so a fatal error skips no buffer of the solve's.
   std::vector<double> incumbent(work.variables);
-  if (!RunGlpkGuarded([&] { SolveInGlpk(p, work, incumbent); })) {
+  bool handedOver = false;
+  // GLPK's checked point where its search was handed over: the answer
+  // (at the node limit) should the exact search prove none.
+  Problem glpksPoint;
+  if (!RunGlpkGuarded([&] { SolveInGlpk(p, work, incumbent, handedOver); })) {
     // Whatever the solve had written of an outcome goes with it.
     ResetOutcome(p);
     p.status = kStatusSolverFailure;
@@ -491,9 +512,11 @@ void SolveLinearProblem(Problem &p) {
     RoundIntegerColumns(p, p.values);
     if (PointMeetsProblem(p, p.values)) {
       p.objectiveValue = LinearObjectiveAt(p, p.values);
-      return;
+      if (!handedOver) return;
+      glpksPoint = p;
     }
-  } else if (p.status != kStatusSolverFailure && !(integer && SearchOfGlpkProvesNothing(p.status, work))) {
+  } else if (p.status != kStatusSolverFailure && !handedOver &&
+             !(integer && SearchOfGlpkProvesNothing(p.status, work))) {
     // No point claimed. A failure GLPK answered, and an integer problem
     // GLPK left without a point where its search proves nothing, are
     // searched again.
@@ -513,6 +536,11 @@ void SolveLinearProblem(Problem &p) {
   // A search cut short at its own limit proves no infeasibility GLPK
   // claimed; where GLPK met a limit of the caller's, that limit is named.
   if (StatusHasPoint(p.status)) return;
+  if (StatusHasPoint(glpksPoint.status) &&
+      (p.status == VOSKOPT_STATUS_NODES_INFEASIBLE || p.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE)) {
+    p = glpksPoint;
+    return;
+  }
   const bool cutShort = p.status == VOSKOPT_STATUS_NODES_INFEASIBLE || p.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
   if (claimed == VOSKOPT_STATUS_MIP_INFEASIBLE || (cutShort && SearchOfGlpkProvesNothing(claimed, work)))
     p.status = claimed;
