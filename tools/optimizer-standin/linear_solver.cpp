@@ -203,15 +203,17 @@ void SearchCallback(glp_tree *tree, void *info) {
 // rows, bounds near 1e9: six minutes). Past this many nodes a small
 // integer problem is handed to the exact search (exact_search.h), whose
 // lattice of the equality rows and rounding of each node find and prove
-// such points in a few hundred nodes. A few thousand GLPK nodes of a small
+// such points in a few hundred nodes; where that search proves nothing,
+// GLPK's search runs again in full. A few thousand GLPK nodes of a small
 // problem take well under a second.
 constexpr int kHandOverNodes = 5000;
 
-// handedOver: set when the search ended at kHandOverNodes (where the
-// caller's node limit is higher), so its outcome proves nothing.
-int BranchAndCut(const Problem &p, glp_prob *lp, bool &handedOver) {
+// At most nodeCap nodes besides the caller's limit; handedOver: set when
+// the search ended at nodeCap (below the caller's node limit), so its
+// outcome proves nothing.
+int BranchAndCut(const Problem &p, glp_prob *lp, int nodeCap, bool &handedOver) {
   const int callersNodes = IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT);
-  const int nodes = ExactSearchFits(p) ? std::min(callersNodes, kHandOverNodes) : callersNodes;
+  const int nodes = std::min(callersNodes, nodeCap);
   SearchLimits limits{p, IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT), nodes, callersNodes};
   glp_iocp parm;
   glp_init_iocp(&parm);
@@ -328,8 +330,8 @@ bool HasIntegerColumns(const Problem &p) {
 
 // The solve inside GLPK: work is p with its column bounds made fit for
 // GLPK; the outcome goes to p, an integer solution through incumbent
-// (n entries). handedOver as for BranchAndCut.
-void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent, bool &handedOver) {
+// (n entries). nodeCap and handedOver as for BranchAndCut.
+void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent, int nodeCap, bool &handedOver) {
   GlpkProblem glpk;
   BuildForSolve(work, glpk.lp);
   int status = Simplex(work, glpk.lp);
@@ -345,7 +347,7 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
     ReadLp(p, glpk.lp);
     return;
   }
-  status = BranchAndCut(work, glpk.lp, handedOver);
+  status = BranchAndCut(work, glpk.lp, nodeCap, handedOver);
   p.status = status;
   if (glp_mip_status(glpk.lp) != GLP_OPT && glp_mip_status(glpk.lp) != GLP_FEAS) return;
   for (int i = 0; i < work.variables; ++i) incumbent[i] = glp_mip_col_val(glpk.lp, i + 1);
@@ -499,10 +501,25 @@ void SolveLinearProblem(Problem &p) {
   // Made before the guard, so a fatal error skips no buffer of the solve's.
   std::vector<double> incumbent(work.variables);
   bool handedOver = false;
-  // GLPK's checked point where its search was handed over: the answer
-  // (at the node limit) should the exact search prove none.
-  Problem glpksPoint;
-  if (!RunGlpkGuarded([&] { SolveInGlpk(p, work, incumbent, handedOver); })) {
+  auto solveInGlpk = [&](int nodeCap) {
+    return RunGlpkGuarded([&] { SolveInGlpk(p, work, incumbent, nodeCap, handedOver); });
+  };
+  bool solved = solveInGlpk(integer && ExactSearchFits(work) ? kHandOverNodes : INT_MAX);
+  if (solved && handedOver) {
+    // The exact search's point, or its proof that there is none, is the
+    // answer; where it too ends at its own node limit, GLPK's search runs
+    // in full, as it would have without the hand-over.
+    Problem exact = p;
+    if (RunGlpkGuarded([&] { SearchExactly(exact, work); }) &&
+        ((StatusHasPoint(exact.status) && exact.status != VOSKOPT_STATUS_NODES_FEASIBLE) ||
+         exact.status == VOSKOPT_STATUS_MIP_INFEASIBLE)) {
+      p = std::move(exact);
+      return;
+    }
+    (void)ResetOutcome(p);
+    solved = solveInGlpk(INT_MAX);
+  }
+  if (!solved) {
     // Whatever the solve had written of an outcome goes with it.
     ResetOutcome(p);
     p.status = kStatusSolverFailure;
@@ -512,11 +529,9 @@ void SolveLinearProblem(Problem &p) {
     RoundIntegerColumns(p, p.values);
     if (PointMeetsProblem(p, p.values)) {
       p.objectiveValue = LinearObjectiveAt(p, p.values);
-      if (!handedOver) return;
-      glpksPoint = p;
+      return;
     }
-  } else if (p.status != kStatusSolverFailure && !handedOver &&
-             !(integer && SearchOfGlpkProvesNothing(p.status, work))) {
+  } else if (p.status != kStatusSolverFailure && !(integer && SearchOfGlpkProvesNothing(p.status, work))) {
     // No point claimed. A failure GLPK answered, and an integer problem
     // GLPK left without a point where its search proves nothing, are
     // searched again.
@@ -536,11 +551,6 @@ void SolveLinearProblem(Problem &p) {
   // A search cut short at its own limit proves no infeasibility GLPK
   // claimed; where GLPK met a limit of the caller's, that limit is named.
   if (StatusHasPoint(p.status)) return;
-  if (StatusHasPoint(glpksPoint.status) &&
-      (p.status == VOSKOPT_STATUS_NODES_INFEASIBLE || p.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE)) {
-    p = glpksPoint;
-    return;
-  }
   const bool cutShort = p.status == VOSKOPT_STATUS_NODES_INFEASIBLE || p.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
   if (claimed == VOSKOPT_STATUS_MIP_INFEASIBLE || (cutShort && SearchOfGlpkProvesNothing(claimed, work)))
     p.status = claimed;
