@@ -174,6 +174,9 @@ struct SearchLimits {
   // The caller's node limit, when the search ends earlier at the
   // library's own (kHandOverNodes).
   int callersNodes;
+  // A proven point given to the search as its first incumbent (n + 1
+  // entries, from 1), or null.
+  const std::vector<double> *start = nullptr;
   int found = 0;
   bool solutionLimitHit = false, nodeLimitHit = false, stopAsked = false;
 };
@@ -189,6 +192,10 @@ void SearchCallback(glp_tree *tree, void *info) {
     limits.solutionLimitHit = true;
     glp_ios_terminate(tree);
     return;
+  }
+  if (glp_ios_reason(tree) == GLP_IHEUR && limits.start != nullptr) {
+    (void)glp_ios_heur_sol(tree, limits.start->data());
+    limits.start = nullptr;
   }
   int active = 0, current = 0, total = 0;
   glp_ios_tree_size(tree, &active, &current, &total);
@@ -211,10 +218,11 @@ constexpr int kHandOverNodes = 5000;
 // At most nodeCap nodes besides the caller's limit; handedOver: set when
 // the search ended at nodeCap (below the caller's node limit), so its
 // outcome proves nothing.
-int BranchAndCut(const Problem &p, glp_prob *lp, int nodeCap, bool &handedOver) {
+int BranchAndCut(const Problem &p, glp_prob *lp, int nodeCap, bool &handedOver,
+                 const std::vector<double> *start) {
   const int callersNodes = IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT);
   const int nodes = std::min(callersNodes, nodeCap);
-  SearchLimits limits{p, IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT), nodes, callersNodes};
+  SearchLimits limits{p, IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT), nodes, callersNodes, start};
   glp_iocp parm;
   glp_init_iocp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
@@ -331,7 +339,8 @@ bool HasIntegerColumns(const Problem &p) {
 // The solve inside GLPK: work is p with its column bounds made fit for
 // GLPK; the outcome goes to p, an integer solution through incumbent
 // (n entries). nodeCap and handedOver as for BranchAndCut.
-void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent, int nodeCap, bool &handedOver) {
+void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent, int nodeCap, bool &handedOver,
+                 const std::vector<double> *start) {
   GlpkProblem glpk;
   BuildForSolve(work, glpk.lp);
   int status = Simplex(work, glpk.lp);
@@ -347,7 +356,7 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
     ReadLp(p, glpk.lp);
     return;
   }
-  status = BranchAndCut(work, glpk.lp, nodeCap, handedOver);
+  status = BranchAndCut(work, glpk.lp, nodeCap, handedOver, start);
   p.status = status;
   if (glp_mip_status(glpk.lp) != GLP_OPT && glp_mip_status(glpk.lp) != GLP_FEAS) return;
   for (int i = 0; i < work.variables; ++i) incumbent[i] = glp_mip_col_val(glpk.lp, i + 1);
@@ -501,10 +510,10 @@ void SolveLinearProblem(Problem &p) {
   // Made before the guard, so a fatal error skips no buffer of the solve's.
   std::vector<double> incumbent(work.variables);
   bool handedOver = false;
-  auto solveInGlpk = [&](int nodeCap) {
-    return RunGlpkGuarded([&] { SolveInGlpk(p, work, incumbent, nodeCap, handedOver); });
+  auto solveInGlpk = [&](int nodeCap, const std::vector<double> *start) {
+    return RunGlpkGuarded([&] { SolveInGlpk(p, work, incumbent, nodeCap, handedOver, start); });
   };
-  bool solved = solveInGlpk(integer && ExactSearchFits(work) ? kHandOverNodes : INT_MAX);
+  bool solved = solveInGlpk(integer && ExactSearchFits(work) ? kHandOverNodes : INT_MAX, nullptr);
   if (solved && handedOver) {
     // The exact search's point, or its proof that there is none, is the
     // answer; where it too ends at its own node limit, GLPK's search runs
@@ -516,8 +525,15 @@ void SolveLinearProblem(Problem &p) {
       p = std::move(exact);
       return;
     }
+    // A point the exact search proved starts GLPK's search as its
+    // incumbent (GLPK counts from 1).
+    std::vector<double> start;
+    if (exact.status == VOSKOPT_STATUS_NODES_FEASIBLE) {
+      start.push_back(0);
+      start.insert(start.end(), exact.values.begin(), exact.values.end());
+    }
     (void)ResetOutcome(p);
-    solved = solveInGlpk(INT_MAX);
+    solved = solveInGlpk(INT_MAX, start.empty() ? nullptr : &start);
   }
   if (!solved) {
     // Whatever the solve had written of an outcome goes with it.
