@@ -38,7 +38,7 @@ struct SmallMip {
   bool maximize = false;
   std::vector<double> objective, lower, upper, rhs;
   std::vector<std::vector<double>> a;  // a[row][column]
-  std::vector<char> senses;           // 'E', 'L', 'G'
+  std::vector<char> senses;            // 'E', 'L', 'G'
   double hiddenObjective = 0;
 
   // Appended rather than concatenated: GCC 12 warns falsely on "W" + string.
@@ -59,9 +59,9 @@ struct SmallMip {
       t.push_back(std::string("'") + senses[i] + "'");
     }
     return "C := " + Table(W(), c) + "\nA := " + Table(W() + "," + K(), lhs) + "\nR := " + Table(K(), r) +
-           "\nT := " + Table(K(), t) + "\nLb := " + Table(W(), lb) + "\nUb := " + Table(W(), ub) +
-           "\nP := LpDefine(" + W() + ", " + K() + ", C, A, R, T, " + (maximize ? "1" : "0") +
-           ", Lb, Ub, 'I', 1e9, 1e9, 1e9, " + seconds + ")\n";
+           "\nT := " + Table(K(), t) + "\nLb := " + Table(W(), lb) + "\nUb := " + Table(W(), ub) + "\nP := LpDefine(" +
+           W() + ", " + K() + ", C, A, R, T, " + (maximize ? "1" : "0") + ", Lb, Ub, 'I', 1e9, 1e9, 1e9, " + seconds +
+           ")\n";
   }
 };
 
@@ -102,40 +102,48 @@ SmallMip MakeFeasible(std::mt19937_64 &random) {
 class ProvenPointsMipTest : public test::OptimizerHostTest {
  protected:
   void SetUp() override {
-    std::string model = "Index W2\nW2 := 1..2\nIndex W3\nW3 := 1..3\nIndex W4\nW4 := 1..4\n"
-                        "Index K1\nK1 := 1..1\nIndex K2\nK2 := 1..2\nIndex K3\nK3 := 1..3\n";
+    std::string model =
+        "Index W2\nW2 := 1..2\nIndex W3\nW3 := 1..3\nIndex W4\nW4 := 1..4\n"
+        "Index K1\nK1 := 1..1\nIndex K2\nK2 := 1..2\nIndex K3\nK3 := 1..3\n";
     for (const char *name : {"C", "A", "R", "T", "Lb", "Ub", "P", "S"}) model += std::string("Variable ") + name + "\n";
     StartWith(VOSK_OPTIMIZER_STANDIN, "Proven", model);
   }
 };
 
 TEST_F(ProvenPointsMipTest, EveryPointAnsweredMeetsItsRowsExactlyAndNoFeasibleProblemIsCalledInfeasible) {
-  std::mt19937_64 random(20261217);
-  for (int trial = 0; trial < 150; ++trial) {
-    const SmallMip p = MakeFeasible(random);
-    const std::string w = p.W(), k = p.K();
-    // The status and whether it comes with a point; then 1 when S is
-    // integer, within its bounds, meets every row and LpOpt is c'S; then 1
-    // when an optimum is no worse than the hidden point. A status without
-    // a point answers zeros, which are not held to the rows.
-    const std::string activity = "Sum(A * S, " + w + ")";
-    const std::string rows = "Min(if T = 'E' then " + activity + " = R else if T = 'L' then " + activity +
-                             " <= R else " + activity + " >= R, " + k + ")";
-    const std::string checks =
-        "S := LpSolution(P)\n(LpStatusNum(P) & ' ' & (LpStatusText(P) = 'MIP optimal solution found' or "
-        "LpStatusNum(P) = 105 or LpStatusNum(P) = 107))\n(Min(S = Round(S), " + w +
-        ") * Min((S >= Lb) * (S <= Ub), " + w + ") * " + rows + " * (LpOpt(P) = Sum(C * S, " + w + ")))\n" +
-        "(LpStatusNum(P) <> 101 or LpOpt(P) " + (p.maximize ? ">=" : "<=") + " " + Number(p.hiddenObjective) +
-        ")\n";
-    // A search of GLPK's may run long at these values; the time limit ends it.
-    const std::string out = Run(p.Definitions("2") + checks);
-    const std::string status = out.substr(0, out.find(' '));
-    SCOPED_TRACE(testing::Message() << "trial " << trial << "\n" << p.Definitions("2") << out);
-    // Each problem has its hidden point: the answer is an optimum, or a
-    // point found before a limit ended the search.
-    EXPECT_TRUE(status == "101" || status == "105" || status == "107");
-    if (out.find(" 1\n") != std::string::npos) {
-      EXPECT_EQ(out.substr(out.find('\n') + 1), "1\n1\n");
+  // Seed 2 makes, at trial 17, integer points in a thin wedge between two
+  // inequality rows at values near 1e9, which no search of the columns'
+  // bounds reached within its limits.
+  for (unsigned seed : {20261217u, 2u}) {
+    std::mt19937_64 random(seed);
+    for (int trial = 0; trial < 150; ++trial) {
+      const SmallMip p = MakeFeasible(random);
+      const std::string w = p.W(), k = p.K();
+      // The status and whether it comes with a point; then 1 when S is
+      // integer, within its bounds, meets every row and LpOpt is c'S; then 1
+      // when an optimum is no worse than the hidden point. A status without
+      // a point answers zeros, which are not held to the rows.
+      const std::string activity = "Sum(A * S, " + w + ")";
+      const std::string rows = "Min(if T = 'E' then " + activity + " = R else if T = 'L' then " + activity +
+                               " <= R else " + activity + " >= R, " + k + ")";
+      const std::string checks =
+          "S := LpSolution(P)\n(LpStatusNum(P) & ' ' & (LpStatusText(P) = 'MIP "
+          "optimal solution found' or "
+          "LpStatusNum(P) = 105 or LpStatusNum(P) = 107))\n(Min(S = "
+          "Round(S), " +
+          w + ") * Min((S >= Lb) * (S <= Ub), " + w + ") * " + rows + " * (LpOpt(P) = Sum(C * S, " + w + ")))\n" +
+          "(LpStatusNum(P) <> 101 or LpOpt(P) " + (p.maximize ? ">=" : "<=") + " " + Number(p.hiddenObjective) + ")\n";
+      // A search of GLPK's may run long at these values; the time limit ends
+      // it.
+      const std::string out = Run(p.Definitions("2") + checks);
+      const std::string status = out.substr(0, out.find(' '));
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", trial " << trial << "\n" << p.Definitions("2") << out);
+      // Each problem has its hidden point: the answer is an optimum, or a
+      // point found before a limit ended the search.
+      EXPECT_TRUE(status == "101" || status == "105" || status == "107");
+      if (out.find(" 1\n") != std::string::npos) {
+        EXPECT_EQ(out.substr(out.find('\n') + 1), "1\n1\n");
+      }
     }
   }
 }

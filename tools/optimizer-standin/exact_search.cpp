@@ -21,6 +21,9 @@ namespace {
 // the incumbent holds nothing better.
 constexpr double kExactMargin = 1e-14;
 
+// An integer the double holds exactly (and the lattice's sums keep so).
+bool IsExactInteger(double v) { return std::fabs(v) < 9007199254740992.0 && v == std::trunc(v); }
+
 // Up to this many columns times rows the exact simplex stays quick.
 constexpr long kExactSearchCells = 2500;
 
@@ -66,6 +69,78 @@ Relaxation ExactRelaxation(const Problem &work, const std::vector<double> &lower
   return r;
 }
 
+// p with an integer slack column of its own for every inequality row of
+// integer columns with integer coefficients and side (each such row's
+// activity is an integer): a x - s = b (s >= 0) for a x >= b, a x + s = b
+// for a x <= b. The rows then join the equality rows' lattice, and the
+// search branches on how far each row is from its side: integer points in
+// a thin wedge between two such rows, which splitting the columns' bounds
+// meets only after thousands of fractional nodes, lie a few slack units
+// from the wedge's edge. False when no row qualifies.
+bool WithIntegerSlacks(const Problem &p, Problem &out) {
+  const int n = p.variables, m = p.constraints;
+  std::vector<int> rows;
+  for (int j = 0; j < m; ++j) {
+    if ((p.senses[j] != 'L' && p.senses[j] != 'G') || !IsExactInteger(p.rightHandSides[j])) continue;
+    bool qualifies = false;
+    for (int i = 0; i < n; ++i) {
+      const double a = p.coefficients[static_cast<size_t>(i) * m + j];
+      if (a == 0) continue;
+      qualifies = p.variableTypes[i] != 'C' && IsExactInteger(a);
+      if (!qualifies) break;
+    }
+    if (qualifies) rows.push_back(j);
+  }
+  if (rows.empty()) return false;
+  out = p;
+  for (int j : rows) {
+    out.coefficients.resize(out.coefficients.size() + m, 0.0);
+    out.coefficients[static_cast<size_t>(out.variables) * m + j] = p.senses[j] == 'G' ? -1 : 1;
+    out.senses[j] = 'E';
+    out.objective.push_back(0);
+    out.lowerBounds.push_back(0);
+    out.upperBounds.push_back(VOSKOPT_INFINITY);
+    out.variableTypes.push_back('I');
+    ++out.variables;
+  }
+  return true;
+}
+
+// The branch-and-bound over exact relaxations of searched.
+int SearchBranches(const Problem &searched, Relaxation &best) {
+  return SolveWithIntegerColumns(
+      searched,
+      [&searched](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
+        return ExactRelaxation(searched, lower, upper, seconds);
+      },
+      [&searched](const std::vector<double> &x) { return LinearObjectiveAt(searched, x); }, best,
+      SearchOptions{kExactMargin, true});
+}
+
+// The search of the lattice of problem's equality rows; best holds the
+// point in problem's columns.
+int SearchLattice(const Problem &problem, Relaxation &best, int slacks = 0) {
+  LatticeReduction lattice;
+  const Lattice reduction = ReduceByLattice(problem, lattice, slacks);
+  if (reduction == Lattice::NoIntegerPoint) return VOSKOPT_STATUS_MIP_INFEASIBLE;
+  // In the lattice's columns where equality rows of integer columns have
+  // them, else in the problem's own.
+  Problem searched = reduction == Lattice::Reduced ? lattice.reduced : problem;
+  RoundIntegerRows(searched);
+  int status = VOSKOPT_STATUS_MIP_OPTIMAL;
+  if (searched.variables == 0) {
+    // The rows fix every column: the lattice's origin is the one point.
+    best.feasible = true;
+  } else {
+    status = SearchBranches(searched, best);
+    // The lattice may leave no integer column: its answer is then the LP's.
+    if (status == VOSKOPT_STATUS_OPTIMAL) status = VOSKOPT_STATUS_MIP_OPTIMAL;
+    if (status == VOSKOPT_STATUS_INFEASIBLE) status = VOSKOPT_STATUS_MIP_INFEASIBLE;
+  }
+  if (reduction == Lattice::Reduced && best.feasible) best.values = LatticePoint(lattice, best.values);
+  return status;
+}
+
 }  // namespace
 
 bool ExactSearchFits(const Problem &p) {
@@ -81,33 +156,24 @@ void SearchExactly(Problem &p, const Problem &work) {
   // Nothing of GLPK's outcome stays, its basis and ranges included.
   (void)ResetOutcome(p);
   Relaxation best;
-  LatticeReduction lattice;
-  const Lattice reduction = integer ? ReduceByLattice(limited, lattice) : Lattice::None;
-  if (reduction == Lattice::NoIntegerPoint) {
-    p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
-    return;
-  }
-  // In the lattice's columns where equality rows of integer columns have
-  // them, else in p's own.
-  Problem &searched = reduction == Lattice::Reduced ? lattice.reduced : limited;
-  if (integer) RoundIntegerRows(searched);
   int status = VOSKOPT_STATUS_MIP_OPTIMAL;
-  if (searched.variables == 0) {
-    // The rows fix every column: the lattice's origin is the one point.
-    best.feasible = true;
+  if (!integer) {
+    status = SearchBranches(limited, best);
   } else {
-    status = SolveWithIntegerColumns(
-        searched,
-        [&searched](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
-          return ExactRelaxation(searched, lower, upper, seconds);
-        },
-        [&searched](const std::vector<double> &x) { return LinearObjectiveAt(searched, x); }, best,
-        SearchOptions{kExactMargin, true});
-    // The lattice may leave no integer column: its answer is then the LP's.
-    if (integer && status == VOSKOPT_STATUS_OPTIMAL) status = VOSKOPT_STATUS_MIP_OPTIMAL;
-    if (integer && status == VOSKOPT_STATUS_INFEASIBLE) status = VOSKOPT_STATUS_MIP_INFEASIBLE;
+    status = SearchLattice(limited, best);
+    // Cut short without a point: once more with the inequality rows'
+    // slacks in the lattice.
+    Problem slacked;
+    if (status == VOSKOPT_STATUS_NODES_INFEASIBLE && WithIntegerSlacks(limited, slacked)) {
+      Relaxation again;
+      const int second = SearchLattice(slacked, again, slacked.variables - limited.variables);
+      if (StatusHasPoint(second) || second == VOSKOPT_STATUS_MIP_INFEASIBLE) {
+        status = second;
+        best = again;
+        best.values.resize(work.variables);
+      }
+    }
   }
-  if (reduction == Lattice::Reduced && best.feasible) best.values = LatticePoint(lattice, best.values);
   if (!StatusHasPoint(status) || !PointMeetsProblem(p, best.values)) {
     (void)ResetOutcome(p);
     p.status = StatusHasPoint(status) ? StatusWithoutPoint(status, integer) : status;

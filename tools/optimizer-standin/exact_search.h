@@ -10,8 +10,10 @@
 // inequality rows of integer columns rounded to their coefficients'
 // divisor (integer_rows.h); a branch-and-bound (branch_and_bound.h) whose
 // relaxations are solved by GLPK's exact rational simplex, and whose
-// integrality test is absolute, searches what is left. Its point is
-// checked like any other (point_check.h).
+// integrality test is absolute, searches what is left; should it reach
+// its node limit without a point, it runs again with the inequality rows
+// of integer columns made equalities by integer slack columns, which then
+// join the lattice. Its point is checked like any other (point_check.h).
 #ifndef VOSKOPT_EXACT_SEARCH_H
 #define VOSKOPT_EXACT_SEARCH_H
 

@@ -89,7 +89,7 @@ bool IsLatticeRow(const Problem &p, int j) {
 
 }  // namespace
 
-Lattice ReduceByLattice(const Problem &p, LatticeReduction &out) {
+Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns) {
   const int n = p.variables, m = p.constraints;
   std::vector<int> &ints = out.integerColumns, &conts = out.continuousColumns;
   ints.clear();
@@ -103,7 +103,8 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out) {
   // coefficient, that column stays a lattice column of its own, its bounds
   // plain bounds, so the search steps through a narrow column's few values
   // instead of slicing across them.
-  auto width = [&p](int i) {
+  auto width = [&p, lastColumns](int i) {
+    if (i >= p.variables - lastColumns) return -1.0;
     const double lb = p.lowerBounds[i], ub = p.upperBounds[i];
     return IsInfinite(lb) || IsInfinite(ub) ? VOSKOPT_INFINITY : ub - lb;
   };

@@ -40,7 +40,9 @@ enum class Lattice { None, Reduced, NoIntegerPoint };
 // when p does not qualify; NoIntegerPoint when those rows together have no
 // integer point (whatever else p holds), or the one point they leave some
 // column is outside its bounds.
-Lattice ReduceByLattice(const Problem &p, LatticeReduction &out);
+// The last lastColumns columns of p are taken as narrower than any
+// other, so that they stay lattice columns of their own where they can.
+Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns = 0);
 
 // True when ReduceByLattice finds no integer point: a + 2b = 3 with
 // a + 4b + 2c = 4 has none, though each row alone has many.

@@ -15,6 +15,7 @@
 // copy).
 #include "linear_solver.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -170,6 +171,12 @@ int NodePreprocessing(const Problem &p) { return ImpliedBoundsAreExact(p) ? GLP_
 struct SearchLimits {
   const Problem &problem;
   int solutions, nodes;
+  // The caller's node limit, when the search ends earlier at the
+  // library's own (kHandOverNodes).
+  int callersNodes;
+  // A proven point given to the search as its first incumbent (n + 1
+  // entries, from 1), or null.
+  const std::vector<double> *start = nullptr;
   int found = 0;
   bool solutionLimitHit = false, nodeLimitHit = false, stopAsked = false;
 };
@@ -186,6 +193,10 @@ void SearchCallback(glp_tree *tree, void *info) {
     glp_ios_terminate(tree);
     return;
   }
+  if (glp_ios_reason(tree) == GLP_IHEUR && limits.start != nullptr) {
+    (void)glp_ios_heur_sol(tree, limits.start->data());
+    limits.start = nullptr;
+  }
   int active = 0, current = 0, total = 0;
   glp_ios_tree_size(tree, &active, &current, &total);
   if (total > limits.nodes) {
@@ -194,9 +205,24 @@ void SearchCallback(glp_tree *tree, void *info) {
   }
 }
 
-int BranchAndCut(const Problem &p, glp_prob *lp) {
-  SearchLimits limits{p, IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT),
-                      IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT)};
+// GLPK's branch-and-cut over a small problem whose values are large can
+// split a thin, long region one unit at a time for minutes (4 columns, 3
+// rows, bounds near 1e9: six minutes). Past this many nodes a small
+// integer problem is handed to the exact search (exact_search.h), whose
+// lattice of the equality rows and rounding of each node find and prove
+// such points in a few hundred nodes; where that search proves nothing,
+// GLPK's search runs again in full. A few thousand GLPK nodes of a small
+// problem take well under a second.
+constexpr int kHandOverNodes = 5000;
+
+// At most nodeCap nodes besides the caller's limit; handedOver: set when
+// the search ended at nodeCap (below the caller's node limit), so its
+// outcome proves nothing.
+int BranchAndCut(const Problem &p, glp_prob *lp, int nodeCap, bool &handedOver,
+                 const std::vector<double> *start) {
+  const int callersNodes = IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT);
+  const int nodes = std::min(callersNodes, nodeCap);
+  SearchLimits limits{p, IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT), nodes, callersNodes, start};
   glp_iocp parm;
   glp_init_iocp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
@@ -211,6 +237,7 @@ int BranchAndCut(const Problem &p, glp_prob *lp) {
   parm.cb_func = SearchCallback;
   parm.cb_info = &limits;
   const int code = glp_intopt(lp, &parm);
+  handedOver = code == GLP_ESTOP && limits.nodeLimitHit && limits.nodes < limits.callersNodes;
   const bool feasible = glp_mip_status(lp) == GLP_OPT || glp_mip_status(lp) == GLP_FEAS;
   switch (code) {
     case 0: return glp_mip_status(lp) == GLP_OPT ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
@@ -311,8 +338,9 @@ bool HasIntegerColumns(const Problem &p) {
 
 // The solve inside GLPK: work is p with its column bounds made fit for
 // GLPK; the outcome goes to p, an integer solution through incumbent
-// (n entries).
-void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent) {
+// (n entries). nodeCap and handedOver as for BranchAndCut.
+void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent, int nodeCap, bool &handedOver,
+                 const std::vector<double> *start) {
   GlpkProblem glpk;
   BuildForSolve(work, glpk.lp);
   int status = Simplex(work, glpk.lp);
@@ -328,7 +356,7 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
     ReadLp(p, glpk.lp);
     return;
   }
-  status = BranchAndCut(work, glpk.lp);
+  status = BranchAndCut(work, glpk.lp, nodeCap, handedOver, start);
   p.status = status;
   if (glp_mip_status(glpk.lp) != GLP_OPT && glp_mip_status(glpk.lp) != GLP_FEAS) return;
   for (int i = 0; i < work.variables; ++i) incumbent[i] = glp_mip_col_val(glpk.lp, i + 1);
@@ -481,7 +509,33 @@ void SolveLinearProblem(Problem &p) {
   }
   // Made before the guard, so a fatal error skips no buffer of the solve's.
   std::vector<double> incumbent(work.variables);
-  if (!RunGlpkGuarded([&] { SolveInGlpk(p, work, incumbent); })) {
+  bool handedOver = false;
+  auto solveInGlpk = [&](int nodeCap, const std::vector<double> *start) {
+    return RunGlpkGuarded([&] { SolveInGlpk(p, work, incumbent, nodeCap, handedOver, start); });
+  };
+  bool solved = solveInGlpk(integer && ExactSearchFits(work) ? kHandOverNodes : INT_MAX, nullptr);
+  if (solved && handedOver) {
+    // The exact search's point, or its proof that there is none, is the
+    // answer; where it too ends at its own node limit, GLPK's search runs
+    // in full, as it would have without the hand-over.
+    Problem exact = p;
+    if (RunGlpkGuarded([&] { SearchExactly(exact, work); }) &&
+        ((StatusHasPoint(exact.status) && exact.status != VOSKOPT_STATUS_NODES_FEASIBLE) ||
+         exact.status == VOSKOPT_STATUS_MIP_INFEASIBLE)) {
+      p = std::move(exact);
+      return;
+    }
+    // A point the exact search proved starts GLPK's search as its
+    // incumbent (GLPK counts from 1).
+    std::vector<double> start;
+    if (exact.status == VOSKOPT_STATUS_NODES_FEASIBLE) {
+      start.push_back(0);
+      start.insert(start.end(), exact.values.begin(), exact.values.end());
+    }
+    (void)ResetOutcome(p);
+    solved = solveInGlpk(INT_MAX, start.empty() ? nullptr : &start);
+  }
+  if (!solved) {
     // Whatever the solve had written of an outcome goes with it.
     ResetOutcome(p);
     p.status = kStatusSolverFailure;
