@@ -283,6 +283,7 @@ void OpenModel(const FileSpec &given) {
   // from being read.
   ClearReadFileLists();
   const std::vector<ObjectId> before = LiveObjectIds();
+  ForgetObjectLimit();
   AddModuleFile(spec);
   bool opened = false;
   if (HasErrorClass(MessageClass::ResourceError)) {
@@ -292,7 +293,8 @@ void OpenModel(const FileSpec &given) {
     ResetAllErrors();
     RestoreHostCallClasses(reported);
     OnUserMessage();
-    WriteCatalogueLine(kModelOutOfMemory);
+    // The object limit has its own report: memory did not run out.
+    WriteCatalogueLine(ObjectLimitMet() ? kNoModelCreated : kModelOutOfMemory);
     if (openModel != 0) CloseModel();
     engineState = kNoModel;
     RemoveObjectsMadeSince(before);

@@ -119,6 +119,13 @@ void UpdateAttributeReaders(ObjectId attribute, const NameText &oldName, const N
 
 }  // namespace
 
+namespace {
+bool objectLimitMet = false;
+}  // namespace
+
+bool ObjectLimitMet() { return objectLimitMet; }
+void ForgetObjectLimit() { objectLimitMet = false; }
+
 ObjectId CreateObject(int32_t classCode, ObjectId id, const NameText &name) {
   ObjRef made;
   try {
@@ -126,6 +133,7 @@ ObjectId CreateObject(int32_t classCode, ObjectId id, const NameText &name) {
                    : TheObjectMap().CreateAt(id, name, classCode, false);
   } catch (const xObjectMapFull &) {
     // A limit of the engine reached, not a fault of the statement.
+    objectLimitMet = true;
     ReportMessage(kMessageObjectMapFull, MessageClass::ResourceError);
   }
   if (made.IsNull()) {

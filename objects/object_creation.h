@@ -31,6 +31,11 @@ inline constexpr int32_t kMessageObjectMapFull = 40138;
 ** other becomes the selected object. */
 ObjectId CreateObject(int32_t classCode, ObjectId id, const NameText &name);
 
+// Whether a creation met the object limit since ForgetObjectLimit: an open
+// that failed on it says so, not that memory ran out.
+bool ObjectLimitMet();
+void ForgetObjectLimit();
+
 /* The table's reference of an id (null for a free id). */
 ObjRef ObjectById(ObjectId id);
 /* The object a name designates, looked up in upper case among every class

@@ -103,7 +103,10 @@ TEST_F(ObjectLimitTest, AFileBeyondTheLimitIsAResourceError) {
   ASSERT_TRUE(Start());
   EXPECT_FALSE(QuorvelEngine_OpenModel(handle_, path.c_str()));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 8);
-  EXPECT_NE(Drain().find("The maximum number of objects allowed in Vosk has been exceeded."), std::string::npos);
+  const std::string said = Drain();
+  EXPECT_NE(said.find("The maximum number of objects allowed in Vosk has been exceeded."), std::string::npos);
+  EXPECT_NE(said.find("No model was created."), std::string::npos) << said;
+  EXPECT_EQ(said.find("Not enough memory"), std::string::npos) << said;
   EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "After")) << Drain();
 }
 
