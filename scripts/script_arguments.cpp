@@ -284,7 +284,7 @@ namespace {
 
 // A host that answers the engine's questions is asked for the file name
 // itself, the prompt never written into the output, where it would stand
-// as a result. True when the host was asked: the spec then holds its
+// as a result. True when the host was asked: the file record then holds its
 // answer, or the default it held when none came.
 bool AskedHostForFileName(const std::string &prompt, FileSpec &spec) {
   if (!QuestionsGoToHost()) return false;
