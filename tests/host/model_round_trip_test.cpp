@@ -48,7 +48,6 @@ class ModelRoundTripTest : public HostApiTest {
     ShipHome();
     ASSERT_TRUE(Start());
   }
-  std::string Path(const std::string &name) const { return (home_.path() / name).string(); }
   std::string Attribute(const std::string &object, const char *attribute) { return AttributeText(object, attribute); }
   Snapshot Read(const std::vector<std::string> &objects) {
     Snapshot snapshot;

@@ -21,7 +21,6 @@ class OpenAnswersTest : public HostApiTest {
     ShipHome();
     ASSERT_TRUE(Start());
   }
-  std::string Path(const char *name) { return (home_.path() / name).string(); }
   std::string Write(const char *name, const std::string &text) {
     std::ofstream(Path(name), std::ios::binary) << text;
     return Path(name);

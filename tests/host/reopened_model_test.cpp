@@ -24,7 +24,6 @@ class ReopenedModelTest : public HostApiTest {
     Drain();
   }
 
-  std::string Path(const char *name) { return (home_.path() / name).string(); }
 
   // Runs the statements; answers their output, and their error code in code.
   std::string Run(const std::string &statements, int32_t *code = nullptr) {

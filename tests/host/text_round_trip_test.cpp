@@ -47,7 +47,6 @@ class TextRoundTripTest : public HostApiTest {
     ShipHome();
     ASSERT_TRUE(Start());
   }
-  std::string Path(const std::string &name) const { return (home_.path() / name).string(); }
   std::string Attribute(const std::string &object, const char *attribute) { return AttributeText(object, attribute); }
   // An empty model of the format the file's name gives, opened.
   void OpenEmptyModel(const std::string &name) {

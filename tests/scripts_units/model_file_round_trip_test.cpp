@@ -159,7 +159,6 @@ class ModelFileRoundTripTest : public test::HostApiTest, public ::testing::WithP
     EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, path.c_str())) << statements << "\n" << Drain();
     Drain();
   }
-  std::string Path(const char *name) { return (home_.path() / name).string(); }
   static std::string ReadWhole(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

@@ -35,6 +35,8 @@ class HostApiTest : public ::testing::Test {
   bool Start();
   // The attribute's whole text as GetAtt hands it out, piece by piece.
   std::string AttributeText(const std::string &object, const char *attribute);
+  // A file of the home folder, by name.
+  std::string Path(const std::string &name) const { return (home_.path() / name).string(); }
 
   // Short whatever TMPDIR is: saved files and their records hold its path.
   TempDir home_{TempBase::kShort};
