@@ -65,15 +65,7 @@ void DeleteObjectWithContents(ObjectId module) {
     if (ObjectExists(object)) RemoveObject(object);
   };
   WalkMembersFirst(module, MembersFirstWalk{[](ObjectId object) { return ObjectExists(object) && IsModuleLike(object); },
-                                            [](ObjectId object) {
-                                              std::vector<ObjectId> members;
-                                              OidList contents = AttributeOidList(object, kAttrContents);
-                                              for (OidListNode *n = contents.First(); n != nullptr; n = n->next)
-                                                members.push_back(n->id);
-                                              contents.Release();
-                                              return members;
-                                            },
-                                            remove, remove});
+                                            ContentsIds, remove, remove});
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/object_map.h"
+#include "runtime/oid_list.h"
 
 namespace vosk {
 
@@ -31,6 +32,15 @@ bool Encloses(ObjectId object, ObjectId module) {
   for (ObjectId a = module; a != 0 && steps <= kHighestObjectId; a = ParentModule(a), ++steps)
     if (a == object) return true;
   return false;
+}
+
+std::vector<ObjectId> ContentsIds(ObjectId module) {
+  std::vector<ObjectId> ids;
+  ForEachListedObject(AttributeOidList(module, kAttrContents), [&ids](ObjectId id) {
+    ids.push_back(id);
+    return false;
+  });
+  return ids;
 }
 
 void WalkMembersFirst(ObjectId top, const MembersFirstWalk &walk) {

@@ -25,6 +25,9 @@ ObjectId TopModule(ObjectId id);
 ** module read in again may be an ancestor of the module being read into:
 ** placing it there would close a loop of parents). */
 bool Encloses(ObjectId object, ObjectId module);
+/* The objects a module's contents list holds, in its order: a copy, so that
+** the list may change while they are visited. */
+std::vector<ObjectId> ContentsIds(ObjectId module);
 
 /* A walk over a tree of modules that visits each module after all it holds
 ** (deleting a tree, deepest modules first). An object reached is opened when

@@ -47,16 +47,7 @@ void RemoveTree(ObjectId top) {
                                            return object == top || (ObjectById(object) != nullptr &&
                                                                     !AttributeOidList(object, kAttrContents).IsEmpty());
                                          },
-                                         // The contents list changes as members go: it is copied first.
-                                         [](ObjectId module) {
-                                           std::vector<ObjectId> members;
-                                           ForEachListedObject(AttributeOidList(module, kAttrContents), [&](ObjectId id) {
-                                             members.push_back(id);
-                                             return false;
-                                           });
-                                           return members;
-                                         },
-                                         remove, remove});
+                                         ContentsIds, remove, remove});
 }
 
 void NoSysvarText(const Tex &) {}

@@ -210,7 +210,7 @@ void CholeskyKernel(const MatrixCall &call, const Value &matrix, Value &result) 
 /* A matrix holding NaN or an infinite number has no determinant or inverse
 ** to answer (elimination would turn an infinity into NaN or a false 0):
 ** reported, true. */
-bool ReportedNaN(const MatrixCall &call, const DenseMatrix &a) {
+bool ReportedNonFinite(const MatrixCall &call, const DenseMatrix &a) {
   for (double v : a.cells)
     if (!std::isfinite(v)) {
       ReportText(std::string("The matrix passed to ") + BuiltinCName(call.id).c_str() +
@@ -223,7 +223,7 @@ bool ReportedNaN(const MatrixCall &call, const DenseMatrix &a) {
 
 void InverseKernel(const MatrixCall &call, const Value &matrix, Value &result) {
   DenseMatrix lu = ReadMatrix(matrix, call.n);
-  if (ReportedNaN(call, lu)) return;
+  if (ReportedNonFinite(call, lu)) return;
   std::vector<int32_t> pivots;
   if (LuDecompose(lu, pivots) == 0) {
     ReportText(std::string("The matrix passed to ") + BuiltinCName(call.id).c_str() +
@@ -262,7 +262,7 @@ void TransposeKernel(const MatrixCall &call, const Value &matrix, Value &result)
 
 void DeterminantKernel(const MatrixCall &call, const Value &matrix, Value &result) {
   DenseMatrix lu = ReadMatrix(matrix, call.n);
-  if (ReportedNaN(call, lu)) return;
+  if (ReportedNonFinite(call, lu)) return;
   std::vector<int32_t> pivots;
   double d = LuDecompose(lu, pivots);
   /* A singular matrix's determinant is 0, whatever rounding left. */
