@@ -44,6 +44,15 @@ CurrentDirectoryRecord ProcessDirectory() {
   return record;
 }
 
+// The user's documents folder as the engine names it, and the first
+// character of the system's name that it cannot hold (0 when it holds
+// them all): read afresh each time, as the folder follows the environment.
+CurrentDirectoryRecord DocumentsRecord() {
+  CurrentDirectoryRecord record;
+  if (EngineFileName(Services().documentsDirectory(), record.name, record.unheld)) record.unheld = 0;
+  return record;
+}
+
 // Whether path lies in folder (or is it).
 bool LiesIn(std::string_view path, std::string_view folder) {
   if (!path.starts_with(folder)) return false;
@@ -162,12 +171,14 @@ std::string OsPath(std::string_view path) {
   for (char &c : os)
     if (c == '\\') c = '/';
   if (!os.empty() && os[0] != '/') os = EngineCurrentDirectory() + '/' + os;
-  const CurrentDirectoryRecord &current = CurrentDirectoryState();
-  if (current.unheld != 0 && LiesIn(os, current.name)) {
-    // The engine holds the folder's name with stand-ins: the path would
-    // name another file. The empty path is opened by nobody.
-    ReportUnholdableName(current.name, current.unheld);
-    return {};
+  // The engine holds the current or the documents folder's name with
+  // stand-ins: a path in it would name another file. The empty path is
+  // opened by nobody.
+  for (const CurrentDirectoryRecord &folder : {CurrentDirectoryState(), DocumentsRecord()}) {
+    if (folder.unheld != 0 && LiesIn(os, folder.name)) {
+      ReportUnholdableName(folder.name, folder.unheld);
+      return {};
+    }
   }
   return SystemFileName(os);
 }
@@ -217,7 +228,14 @@ namespace {
 // folder, as a full path; empty when it names no existing directory.
 std::string ExistingDirectory(const char *directory) {
   std::string dir = directory == nullptr ? std::string() : std::string(directory);
-  if (dir == kMyDocumentsWord) dir = DocumentsFolder();
+  if (dir == kMyDocumentsWord) {
+    const CurrentDirectoryRecord documents = DocumentsRecord();
+    // A documents folder named with stand-ins is taken as named: a path in
+    // it is refused where it is used (OsPath), never taken in another
+    // folder in its place.
+    if (documents.unheld != 0) return documents.name;
+    dir = documents.name;
+  }
   if (dir.empty()) return {};
   std::string full = FullPathAgainst(EngineCurrentDirectory(), dir);
   // A current directory is named without a trailing separator.
@@ -244,10 +262,7 @@ const char *ResolvePath(const char *directory, const char *name) {
 
 const char *DocumentsFolder() {
   static char documents[kPathBufferSize];
-  std::string name;
-  uint32_t unheld = 0;
-  EngineFileName(Services().documentsDirectory(), name, unheld);  // what it cannot hold stays '?'
-  return StoreInBuffer(documents, name);
+  return StoreInBuffer(documents, DocumentsRecord().name);  // what it cannot hold stays '?'
 }
 
 void MakeTempFileName(PStr255 &path) {
