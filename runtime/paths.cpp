@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "runtime/file_failures.h"
@@ -58,6 +59,16 @@ bool LiesIn(std::string_view path, std::string_view folder) {
   if (!path.starts_with(folder)) return false;
   return path.size() == folder.size() || folder.ends_with('/') || path[folder.size()] == '/';
 }
+
+// The current or documents folder that `path` lies in when the engine
+// holds that folder's name with stand-ins; none otherwise.
+std::optional<CurrentDirectoryRecord> FolderWithStandIns(std::string_view path) {
+  for (const CurrentDirectoryRecord &folder : {CurrentDirectoryState(), DocumentsRecord()})
+    if (folder.unheld != 0 && LiesIn(path, folder.name)) return folder;
+  return std::nullopt;
+}
+
+bool NamedWithStandIns(std::string_view path) { return FolderWithStandIns(path).has_value(); }
 
 // Copies text into a terminated buffer of kPathBufferSize bytes, cut to fit.
 const char *StoreInBuffer(char (&buffer)[kPathBufferSize], std::string_view text) {
@@ -174,11 +185,9 @@ std::string OsPath(std::string_view path) {
   // The engine holds the current or the documents folder's name with
   // stand-ins: a path in it would name another file. The empty path is
   // opened by nobody.
-  for (const CurrentDirectoryRecord &folder : {CurrentDirectoryState(), DocumentsRecord()}) {
-    if (folder.unheld != 0 && LiesIn(os, folder.name)) {
-      ReportUnholdableName(folder.name, folder.unheld);
-      return {};
-    }
+  if (const std::optional<CurrentDirectoryRecord> folder = FolderWithStandIns(os)) {
+    ReportUnholdableName(folder->name, folder->unheld);
+    return {};
   }
   return SystemFileName(os);
 }
@@ -228,18 +237,15 @@ namespace {
 // folder, as a full path; empty when it names no existing directory.
 std::string ExistingDirectory(const char *directory) {
   std::string dir = directory == nullptr ? std::string() : std::string(directory);
-  if (dir == kMyDocumentsWord) {
-    const CurrentDirectoryRecord documents = DocumentsRecord();
-    // A documents folder named with stand-ins is taken as named: a path in
-    // it is refused where it is used (OsPath), never taken in another
-    // folder in its place.
-    if (documents.unheld != 0) return documents.name;
-    dir = documents.name;
-  }
+  if (dir == kMyDocumentsWord) dir = DocumentsFolder();
   if (dir.empty()) return {};
   std::string full = FullPathAgainst(EngineCurrentDirectory(), dir);
   // A current directory is named without a trailing separator.
   if (full.size() > 1 && full.back() == '/') full.pop_back();
+  // A folder in one whose name the engine holds with stand-ins is taken as
+  // named: a path in it is refused where it is used (OsPath), never taken
+  // in another folder in its place.
+  if (NamedWithStandIns(full)) return full;
   return IsDirectoryPath(OsPath(full)) ? full : std::string();
 }
 }  // namespace

@@ -95,8 +95,8 @@ TEST_F(XmlModelReaderTest, ElementsCreateObjectsAndSetAttributesWhateverTheirCas
   EXPECT_EQ(ObjectClass(price), kClassVariable);
   EXPECT_EQ(Attribute(handle_, "Price", "Title"), "Price & tax");
   // A line feed in attribute text is stored as CR; U+00E9 is byte 233, the
-  // euro sign "_".
-  EXPECT_EQ(Attribute(handle_, "Price", "Description"), "one\rtwo caf\xE9 _");
+  // euro sign byte 128.
+  EXPECT_EQ(Attribute(handle_, "Price", "Description"), "one\rtwo caf\xE9 \x80");
   EXPECT_EQ(ParentModule(Named("Cost")), Named("Inner"));
   EXPECT_EQ(Attribute(handle_, "Cost", "Units"), "$");
   EXPECT_EQ(Named("Hidden"), 0) << "the contents of an unknown element are ignored";
