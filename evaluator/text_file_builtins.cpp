@@ -31,6 +31,7 @@
 #include "runtime/numbered_messages.h"
 #include "runtime/paths.h"
 #include "runtime/system_names.h"
+#include "runtime/system_texts.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
 #include "scripts/default_directories.h"
@@ -49,6 +50,7 @@ constexpr int32_t kMessageFolderRefusesTemporary = 41102;  // "%1%" path, "%2%" 
 constexpr int32_t kMessageWriteFailed = 41103;             // "%1%" path, "%2%" reason
 constexpr int32_t kMessageReadTooLarge = 41104;            // "%1%" name, "%2%" bytes, "%3%" limit
 constexpr int32_t kMessageReadNotRegular = 41105;          // "%1%" name, "%2%" reason
+constexpr int32_t kMessageReadUnheldCharacter = 41108;     // "%1%" name, "%2%" line, "%3%" character
 
 /* How the existing-file question is shown: a question icon, Yes and No. */
 constexpr int32_t kQuestionIcon = 0x20;
@@ -98,13 +100,16 @@ void ReportCannotRead(const std::string &name) {
 }
 
 /* How a read ended. */
-enum class ReadOutcome { Read, CannotOpen, NotRegular, TooLarge };
+enum class ReadOutcome { Read, CannotOpen, NotRegular, TooLarge, Unheld };
 
-/* The whole file with each CR LF pair turned into one LF. The open never
+/* The whole file with each CR LF pair turned into one LF, in the engine's
+** characters: a file in UTF-8 is decoded, any other is the engine's own
+** bytes (see system_texts.h); a character the engine cannot hold goes to
+** `unheld` and nothing is read. The open never
 ** waits: a pipe, a socket or a device is refused for what it is, and so is
 ** a file larger than a text may hold (its size goes to `size`); a path that
 ** is empty, names a folder or cannot be opened or measured cannot be read. */
-ReadOutcome ReadWholeFile(const std::string &path, Tex &out, int &error, int64_t &size) {
+ReadOutcome ReadWholeFile(const std::string &path, Tex &out, int &error, int64_t &size, UnheldCharacter &unheld) {
   if (path.empty()) return ReadOutcome::CannotOpen;
   const int fd = OpenWithoutWaiting(OsPath(path), O_RDONLY, false, error);
   if (fd < 0) return error == kErrorNotRegularFile ? ReadOutcome::NotRegular : ReadOutcome::CannotOpen;
@@ -133,6 +138,12 @@ ReadOutcome ReadWholeFile(const std::string &path, Tex &out, int &error, int64_t
     if (c == '\r' && i + 1 < got && text.At(static_cast<int32_t>(i) + 2) == '\n') continue;
     text.SetAt(++kept, c);
   }
+  std::string chars;
+  if (!EngineTextFromSystem(std::string_view(&text.Body()->chars[1], static_cast<size_t>(kept)), chars, unheld))
+    return ReadOutcome::Unheld;
+  /* The decoded text is never longer than the bytes it came from. */
+  kept = static_cast<int32_t>(chars.size());
+  for (int32_t i = 0; i < kept; ++i) text.SetAt(i + 1, chars[static_cast<size_t>(i)]);
   text.SetAt(kept + 1, '\0');
   text.SetLength(kept > 0 && text.At(kept) == '\0' ? kept + 1 : kept);
   out = kept == 0 ? Tex() : text;
@@ -152,21 +163,27 @@ void ReadOneTextFile(const Value &name, Value &result) {
   Tex text;
   int error = 0;
   int64_t size = 0;
-  switch (ReadWholeFile(ResolvedFileName(passed), text, error, size)) {
+  UnheldCharacter unheld;
+  switch (ReadWholeFile(ResolvedFileName(passed), text, error, size, unheld)) {
     case ReadOutcome::Read: break;
     case ReadOutcome::CannotOpen: ReportCannotRead(passed); return;
     case ReadOutcome::NotRegular: ReportReadRefused(kMessageReadNotRegular, passed, FailureReason(error), {}); return;
     case ReadOutcome::TooLarge:
       ReportReadRefused(kMessageReadTooLarge, passed, std::to_string(size), std::to_string(kTexMaxLength));
       return;
+    case ReadOutcome::Unheld:
+      ReportUnheldCharacter(kMessageReadUnheldCharacter, passed, unheld, MessageClass::EvaluationError);
+      return;
   }
   if (!IsAborted()) result.SetText(text);
 }
 
-/* Writes the characters with each LF as CR LF. An empty text may have no
-** storage at all, so nothing is handed to fwrite for it. */
-void WriteTranslated(std::FILE *file, std::string_view chars) {
-  if (chars.empty()) return;
+/* Writes the characters in UTF-8 with each LF as CR LF. An empty text may
+** have no storage at all, so nothing is handed to fwrite for it. */
+void WriteTranslated(std::FILE *file, std::string_view engineChars) {
+  if (engineChars.empty()) return;
+  const std::string utf8 = Utf8FromEngineText(engineChars);
+  const std::string_view chars = utf8;
   size_t start = 0;
   for (size_t i = 0; i < chars.size(); ++i) {
     if (chars[i] != '\n') continue;

@@ -5,7 +5,10 @@
 **
 ** File names are resolved against the data directory. Files on disk keep
 ** CR LF line ends: reading turns each CR LF pair into one LF (and nothing
-** else), writing turns each LF into CR LF. A file that fails leaves Empty in
+** else), writing turns each LF into CR LF. Files are written in UTF-8; a
+** file read is taken as UTF-8 when it is UTF-8 (an editor's byte-order mark
+** dropped), else as the engine's own single bytes, as files written before
+** UTF-8 were. A file that fails leaves Empty in
 ** its place and reports an evaluation error; the other files of an array of
 ** names are still processed, until the evaluation is aborted.
 */

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "runtime/paths.h"
 #include "runtime/scrambling.h"
 #include "runtime/system_services.h"
+#include "runtime/system_texts.h"
 
 namespace vosk {
 
@@ -46,6 +48,7 @@ struct FileSlot {
   bool writeFailed = false;     // a write to a replacing file failed, not yet reported
   int writeError = 0;           // the system's code of that failure
   std::string shown;            // the name messages give: a replacing file's target
+  bool writesUtf8 = false;      // characters written go out in UTF-8
 };
 
 struct FileTableState {
@@ -248,6 +251,7 @@ bool FileOpen(const FileSpec &spec, FileOpenMode mode, FileRef &ref, bool &endFl
   slot.writeFailed = false;
   slot.writeError = 0;
   slot.shown.assign(shown);
+  slot.writesUtf8 = false;
   t.errorFlag = FileSeek(ref, start);
   return t.errorFlag;
 }
@@ -448,6 +452,70 @@ int32_t FileReadChunk(int channel, unsigned char *destination, int32_t n, bool &
   return take;
 }
 
+bool ReadRestOfFile(FileRef ref, std::string &bytes, int &error) {
+  bytes.clear();
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr || !slot->open || slot->fd < 0 || IsCommandInput(ref)) {
+    error = EBADF;
+    return false;
+  }
+  const off_t start = lseek(slot->fd, 0, SEEK_CUR);
+  if (start < 0) {
+    error = errno;
+    return false;
+  }
+  char chunk[1 << 16];
+  for (off_t at = start;;) {
+    const ssize_t got = pread(slot->fd, chunk, sizeof chunk, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = errno;
+      bytes.clear();
+      return false;
+    }
+    if (got == 0) return true;
+    bytes.append(chunk, static_cast<size_t>(got));
+    at += got;
+  }
+}
+
+bool SubstituteFileContent(FileRef ref, std::string_view content, int &error) {
+  FileSlot *slot = SlotOf(ref);
+  if (slot == nullptr || !slot->open || slot->fd < 0 || IsCommandInput(ref)) {
+    error = EBADF;
+    return false;
+  }
+  const int fd = memfd_create("vosk-converted-file", MFD_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return false;
+  }
+  for (size_t done = 0; done < content.size();) {
+    const ssize_t wrote = write(fd, content.data() + done, content.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      error = wrote < 0 ? errno : ENOSPC;
+      close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(wrote);
+  }
+  if (lseek(fd, 0, SEEK_SET) != 0) {
+    error = errno;
+    close(fd);
+    return false;
+  }
+  close(slot->fd);
+  slot->fd = fd;
+  ResetFileBuffer(ref);
+  return true;
+}
+
+void SetFileWritesUtf8(FileRef ref, bool on) {
+  FileSlot *slot = SlotOf(ref);
+  if (slot != nullptr && slot->open) slot->writesUtf8 = on;
+}
+
 void FileWriteString(FileRef ref, int16_t count, PStr255 &text) {
   unsigned char *chars = text.bytes;
   if (ref == kCommandOutputRef) {
@@ -462,8 +530,15 @@ void FileWriteString(FileRef ref, int16_t count, PStr255 &text) {
   if (slot == nullptr) return;
   int n = count < 0 ? 0 : (count > 255 ? 255 : count);
   if (n == 0) return;
-  if (slot->scramble) ScrambleBytes(chars + 1, n, slot->scrambleState);
-  const unsigned char *from = chars + 1;
+  unsigned char *from = chars + 1;
+  std::string utf8;
+  if (slot->writesUtf8) {
+    // Scrambling moves only the codes 32..127, which the conversion keeps.
+    utf8 = Utf8FromEngineText(std::string_view(reinterpret_cast<const char *>(from), static_cast<size_t>(n)));
+    from = reinterpret_cast<unsigned char *>(utf8.data());
+    n = static_cast<int>(utf8.size());
+  }
+  if (slot->scramble) ScrambleBytes(from, n, slot->scrambleState);
   int left = n;
   int error = EBADF;
   while (left > 0 && slot->fd >= 0) {

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,11 +97,24 @@ void FileReadLine(FileRef ref, int16_t &count, PStr255 &line, bool &endFlag);
 // Up to n bytes of the channel's file into destination (a block reader);
 // answers the number of bytes taken.
 int32_t FileReadChunk(int channel, unsigned char *destination, int32_t n, bool &endFlag);
+// The bytes of a disk slot's file from the position its next refill reads
+// to the end, the position left as it was; false, after setting `error`,
+// when they cannot be read.
+bool ReadRestOfFile(FileRef ref, std::string &bytes, int &error);
+// Makes a disk slot read `content` from its start in place of the rest of
+// its file, which is closed: a file whose characters were converted is read
+// from the converted text, every position then counted in it. False, the
+// slot unchanged and `error` set, when no such stream can be made.
+bool SubstituteFileContent(FileRef ref, std::string_view content, int &error);
 
 // --- writing --------------------------------------------------------------------
 // Writes the first count characters of text (scrambled in place first when
-// the slot scrambles). Slot 1 goes to the command output.
+// the slot scrambles; a slot that writes UTF-8 scrambles its converted
+// copy). Slot 1 goes to the command output.
 void FileWriteString(FileRef ref, int16_t count, PStr255 &text);
+// Makes a disk slot write its characters in UTF-8 until it is opened again
+// (a text model file); slots open writing the engine's own bytes.
+void SetFileWritesUtf8(FileRef ref, bool on);
 
 // --- positions ------------------------------------------------------------------
 // Moves to an absolute offset; answers true on failure.

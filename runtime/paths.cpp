@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "runtime/file_failures.h"
@@ -44,11 +45,30 @@ CurrentDirectoryRecord ProcessDirectory() {
   return record;
 }
 
+// The user's documents folder as the engine names it, and the first
+// character of the system's name that it cannot hold (0 when it holds
+// them all): read afresh each time, as the folder follows the environment.
+CurrentDirectoryRecord DocumentsRecord() {
+  CurrentDirectoryRecord record;
+  if (EngineFileName(Services().documentsDirectory(), record.name, record.unheld)) record.unheld = 0;
+  return record;
+}
+
 // Whether path lies in folder (or is it).
 bool LiesIn(std::string_view path, std::string_view folder) {
   if (!path.starts_with(folder)) return false;
   return path.size() == folder.size() || folder.ends_with('/') || path[folder.size()] == '/';
 }
+
+// The current or documents folder that `path` lies in when the engine
+// holds that folder's name with stand-ins; none otherwise.
+std::optional<CurrentDirectoryRecord> FolderWithStandIns(std::string_view path) {
+  for (const CurrentDirectoryRecord &folder : {CurrentDirectoryState(), DocumentsRecord()})
+    if (folder.unheld != 0 && LiesIn(path, folder.name)) return folder;
+  return std::nullopt;
+}
+
+bool NamedWithStandIns(std::string_view path) { return FolderWithStandIns(path).has_value(); }
 
 // Copies text into a terminated buffer of kPathBufferSize bytes, cut to fit.
 const char *StoreInBuffer(char (&buffer)[kPathBufferSize], std::string_view text) {
@@ -162,11 +182,11 @@ std::string OsPath(std::string_view path) {
   for (char &c : os)
     if (c == '\\') c = '/';
   if (!os.empty() && os[0] != '/') os = EngineCurrentDirectory() + '/' + os;
-  const CurrentDirectoryRecord &current = CurrentDirectoryState();
-  if (current.unheld != 0 && LiesIn(os, current.name)) {
-    // The engine holds the folder's name with stand-ins: the path would
-    // name another file. The empty path is opened by nobody.
-    ReportUnholdableName(current.name, current.unheld);
+  // The engine holds the current or the documents folder's name with
+  // stand-ins: a path in it would name another file. The empty path is
+  // opened by nobody.
+  if (const std::optional<CurrentDirectoryRecord> folder = FolderWithStandIns(os)) {
+    ReportUnholdableName(folder->name, folder->unheld);
     return {};
   }
   return SystemFileName(os);
@@ -222,6 +242,10 @@ std::string ExistingDirectory(const char *directory) {
   std::string full = FullPathAgainst(EngineCurrentDirectory(), dir);
   // A current directory is named without a trailing separator.
   if (full.size() > 1 && full.back() == '/') full.pop_back();
+  // A folder in one whose name the engine holds with stand-ins is taken as
+  // named: a path in it is refused where it is used (OsPath), never taken
+  // in another folder in its place.
+  if (NamedWithStandIns(full)) return full;
   return IsDirectoryPath(OsPath(full)) ? full : std::string();
 }
 }  // namespace
@@ -244,10 +268,7 @@ const char *ResolvePath(const char *directory, const char *name) {
 
 const char *DocumentsFolder() {
   static char documents[kPathBufferSize];
-  std::string name;
-  uint32_t unheld = 0;
-  EngineFileName(Services().documentsDirectory(), name, unheld);  // what it cannot hold stays '?'
-  return StoreInBuffer(documents, name);
+  return StoreInBuffer(documents, DocumentsRecord().name);  // what it cannot hold stays '?'
 }
 
 void MakeTempFileName(PStr255 &path) {

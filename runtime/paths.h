@@ -63,7 +63,10 @@ bool MakeFullPath(char *path, size_t bufferSize);
 std::string FullPathAgainst(std::string_view base, std::string_view path);
 
 // The form of a path handed to the operating system: '\' becomes '/', and a
-// relative path is joined to the engine's current directory.
+// relative path is joined to the engine's current directory. A path inside
+// the current or the documents folder whose system name the engine holds
+// with stand-ins is reported (ReportUnholdableName) and answers the empty
+// path, which names no file.
 std::string OsPath(std::string_view path);
 
 bool PathExists(const char *path);
@@ -89,7 +92,10 @@ bool ChangeDirectoryResolved(const char *directory);
 // longer than the buffer holds (259 characters) answers the empty text: a
 // path cut to fit would name another file, which a caller could overwrite.
 const char *ResolvePath(const char *directory, const char *name);
-// The user's documents folder, in a buffer the next call overwrites.
+// The user's documents folder, in a buffer the next call overwrites; a
+// character the engine cannot hold stands as '?' (see OsPath). Taken as a
+// directory by name ("[My Documents]"), such a folder is never replaced by
+// another one: paths in it are refused where they are used.
 const char *DocumentsFolder();
 
 // Replaces `path` by the path of a new, empty temporary file that will

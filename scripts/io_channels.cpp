@@ -346,6 +346,9 @@ IoChannel OpenOutputChannel(IoChannel channel, FileSpec &spec, bool &existed) {
   // A new text model file starts on its first column: the count left by the
   // file before would wrap this one's first line early.
   if (channel == kTextModelChannel) s.modelColumn = 0;
+  // A text model file is written in UTF-8, as an editor on this system
+  // reads it (input_file_characters.h reads it back).
+  if (channel == kTextModelChannel) SetFileWritesUtf8(ChannelFileRef(channel), true);
   const ChannelRecord &record = s.channels[channel];
   if (record.announceMode != kAnnounceNone && !QuietFiles() && record.name)
     AnnounceOnCommandOutput(kFileWritingLead, *record.name);

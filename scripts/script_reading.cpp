@@ -42,6 +42,7 @@
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
 #include "scripts/io_channels.h"
+#include "scripts/input_file_characters.h"
 #include "scripts/line_reader.h"
 #include "scripts/model_file_header.h"
 #include "scripts/object_statements.h"
@@ -214,6 +215,7 @@ void ReadScriptFile(int32_t, FileSpec spec) {
   IoChannel channel = OpenInputFileChannel(spec);
   if (channel == 0) return;
   bool xml = IsXmlModelFile(channel);
+  if (!xml && IsChannelOpen(channel) && !ReadInputFileInEngineCharacters(channel, spec)) return;
   uint8_t previousXml = SetInputIsXml(xml ? 1 : 0);
   SetFileSpecXml(spec, xml);
   SetFileSpecXml(const_cast<FileSpec &>(LastOpenedFile()), xml);

@@ -35,6 +35,7 @@
 #include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/system_texts.h"
 #include "runtime/tex.h"
 #include "scripts/exact_text_form.h"
 #include "scripts/line_reader.h"
@@ -56,6 +57,7 @@ constexpr int32_t kMissingAttribute = 40071;
 constexpr int32_t kNoSuchSystemVariable = 40072;
 constexpr int32_t kWrongRoot = 40073;
 constexpr int32_t kMalformedXml = 40075;
+constexpr int32_t kMessageFileUnheldCharacter = 41153;  // "%1%" file, "%2%" line, "%3%" character
 constexpr int32_t kIncludeCommand = 61;
 constexpr int32_t kAttrLinkTitle = 35;  // a linked module's diagram texts
 constexpr int32_t kAttrLinkDescription = 36;
@@ -67,6 +69,11 @@ constexpr const char *kRootName = "qorx";
 bool gMalformedRead = false;
 
 class XmlDocumentReader;
+
+// Reports a character of the file that the engine cannot hold, at the
+// line being read, and stops the read: nothing of the file is taken with a
+// stand-in for it.
+void StopOnUnheldCharacter(XmlDocumentReader *reader, uint32_t code);
 
 // Whether the file being read was opened by a statement of another file
 // (the input it returns to is a file, not the command input).
@@ -336,7 +343,12 @@ XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObje
   }
   // The name is text of the file as character data is: in the engine's
   // 8-bit characters, as the reports that echo it show every other name.
-  const std::string eightBit = Utf8ToLatin1(given);
+  uint32_t unheld = 0;
+  const std::string eightBit = Utf8ToLatin1(given, &unheld);
+  if (unheld != 0) {
+    StopOnUnheldCharacter(reader_, unheld);
+    return;
+  }
   const char *nameText = eightBit.c_str();
   NameText name;
   name.Assign(nameText);
@@ -407,7 +419,12 @@ XmlTagHandler *XmlObjectHandler::CreateChild(const char *name, const char **attr
     // The writer gives the record's bytes from 128 on as the characters of
     // the same codes: read back as those bytes, a path outside ASCII names
     // the same file again.
-    const std::string path = Utf8ToLatin1(record != nullptr ? record : "");
+    uint32_t unheld = 0;
+    const std::string path = Utf8ToLatin1(record != nullptr ? record : "", &unheld);
+    if (unheld != 0) {
+      StopOnUnheldCharacter(reader_, unheld);
+      return new XmlSkipHandler(reader_);
+    }
     auto *handler = new XmlObjectHandler(reader_, 0, attributes);
     // The element's attribute children belong to the module just read; a
     // file that was not read (missing, or already loaded) leaves them no
@@ -469,6 +486,7 @@ class XmlDocumentReader {
   XmlDocumentReader &operator=(const XmlDocumentReader &) = delete;
 
   void Parse();
+  void StopOnUnheld(uint32_t code);
 
  private:
   /* Runs one handler. An exception must not cross the parser's C frames:
@@ -550,6 +568,19 @@ void XmlDocumentReader::Parse() {
   ClearErrorState();
 }
 
+void XmlDocumentReader::StopOnUnheld(uint32_t code) {
+  if (stop_) return;
+  NoteLine();
+  const ChannelRecord &record = Channels().channels[channel_];
+  const UnheldCharacter unheld{code, static_cast<size_t>(XML_GetCurrentLineNumber(parser_))};
+  ReportUnheldCharacter(kMessageFileUnheldCharacter, record.name ? record.name->View() : std::string_view(), unheld,
+                        MessageClass::ReadSyntaxError);
+  if (!ReadFromInsideAnotherFile()) gMalformedRead = true;
+  stop_ = true;
+}
+
+void StopOnUnheldCharacter(XmlDocumentReader *reader, uint32_t code) { reader->StopOnUnheld(code); }
+
 void XmlDocumentReader::StartElement(const char *name, const char **attributes) {
   if (stop_) return;
   NoteLine();
@@ -601,13 +632,19 @@ void XmlDocumentReader::CharacterData(const char *text, int length) {
   if (stop_) return;
   NoteLine();
   if (stack_.empty()) return;
-  std::string eightBit = Utf8ToLatin1(std::string_view(text, static_cast<size_t>(length)));
+  uint32_t unheld = 0;
+  std::string eightBit = Utf8ToLatin1(std::string_view(text, static_cast<size_t>(length)), &unheld);
+  if (unheld != 0) {
+    StopOnUnheld(unheld);
+    return;
+  }
   if (!stack_.back()->Text(eightBit.data(), static_cast<int>(eightBit.size()))) stop_ = true;
 }
 
 }  // namespace
 
-std::string Utf8ToLatin1(std::string_view text) {
+std::string Utf8ToLatin1(std::string_view text, uint32_t *unheld) {
+  if (unheld != nullptr) *unheld = 0;
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
@@ -622,7 +659,14 @@ std::string Utf8ToLatin1(std::string_view text) {
     ++i;
     for (int k = 0; k < follow && i < text.size(); ++k, ++i)
       code = (code << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);
-    out += code < 256 ? static_cast<char>(code) : '_';
+    // Below 256 a character is the byte of its code, as the writer once gave
+    // the bytes 128 to 159; above, the engine's set places it or has none.
+    char byte = static_cast<char>(code);
+    if (code >= 256 && !EngineByteOf(code, byte)) {
+      byte = '_';
+      if (unheld != nullptr && *unheld == 0) *unheld = code;
+    }
+    out += byte;
   }
   return out;
 }

@@ -43,9 +43,12 @@ bool ParseXmlBoolean(const char *name, const char **attributes, bool defaultValu
 // The value of an element attribute, names compared exactly; null when
 // missing.
 const char *GetXmlAttribute(const char *name, const char **attributes);
-// UTF-8 to 8-bit characters: code points below 256 kept, others "_", bytes
-// that start no sequence copied.
-std::string Utf8ToLatin1(std::string_view text);
+// UTF-8 to 8-bit characters: code points below 256 kept as the byte of
+// their code, others as the engine's byte for them (the euro sign 0x80),
+// bytes that start no sequence copied. A character the engine's set has no
+// place for becomes "_", and the first such goes to `unheld` when given
+// (else 0): a text of the file with one is refused, not taken so.
+std::string Utf8ToLatin1(std::string_view text, uint32_t *unheld = nullptr);
 
 }  // namespace vosk
 

@@ -21,6 +21,7 @@
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/stack_guard.h"
+#include "runtime/system_texts.h"
 #include "runtime/tex.h"
 #include "scripts/document_writers.h"
 #include "scripts/exact_text_form.h"
@@ -109,8 +110,10 @@ void XmlEscape(std::string_view text) {
       WriteChar(ch);
       continue;
     }
-    char reference[8];
-    std::snprintf(reference, sizeof reference, "&#x%02X;", c);
+    // The reference names the byte's character, as the declared UTF-8
+    // gives it to every reader (the euro sign 0x80 as U+20AC).
+    char reference[12];
+    std::snprintf(reference, sizeof reference, "&#x%02X;", static_cast<unsigned>(CharacterOfEngineByte(c)));
     WriteString(reference);
   }
 }

@@ -4,8 +4,10 @@
 ** The four texts are read as zero-terminated texts (trailing blanks, TABs
 ** and NULs dropped; a NUL inside ends them), as the program's start takes
 ** them. Program names and directories use the file layer's '\' to '/'
-** mapping and reach the system in UTF-8; a relative name with a directory
-** part, and a relative curDir, are taken from the data directory.
+** mapping and reach the system in UTF-8, as do the command line's words and
+** the input text; the program's output is read as UTF-8 where it is UTF-8
+** (system_texts.h). A relative name with a directory part, and a relative
+** curDir, are taken from the data directory.
 */
 #include "functions/probability/console_process_builtin.h"
 
@@ -28,6 +30,7 @@
 #include "runtime/numbered_messages.h"
 #include "runtime/paths.h"
 #include "runtime/system_names.h"
+#include "runtime/system_texts.h"
 #include "runtime/tex.h"
 #include "runtime/text_limit_warning.h"
 #include "runtime/value.h"
@@ -40,6 +43,7 @@ namespace {
 constexpr int32_t kMessageBadShowErr = 40333;   // %1% = the value, as an integer
 constexpr int32_t kMessageErrorOutput = 40334;  // %1% = the program, %2% = its error text
 constexpr int32_t kMessageCannotLaunch = 40335;  // %1% = the system's reason
+constexpr int32_t kMessageOutputUnheldCharacter = 41154;  // %1% program, %2% line, %3% character
 
 /* Argument positions in the call tuple (the declaration's order). */
 constexpr int32_t kArgProgram = 1;
@@ -89,13 +93,14 @@ bool IsDirectory(const std::string &path) {
 
 /* The data directory as a full path, or the engine's current directory when
 ** the data directory names none: where the process's current directory
-** would have been made. */
+** would have been made. Empty, after OsPath reported it, for a folder whose
+** name the engine holds with stand-ins: no program starts in another. */
 std::string DataBaseDirectory() {
   std::string data = DataDirectory();
   if (data == kMyDocumentsWord) data = DocumentsFolder();
   if (!data.empty()) {
     std::string full = OsPath(data);
-    if (IsDirectory(full)) return full;
+    if (full.empty() || IsDirectory(full)) return full;
   }
   return OsPath(EngineCurrentDirectory());
 }
@@ -138,17 +143,22 @@ void RunConsoleProcess(Value &result, const std::string &program, const std::str
                        const std::string &input, const std::string &directory, int32_t showErr) {
   platform::ConsoleProgram child;
   const std::string base = DataBaseDirectory();
+  if (base.empty()) return;
   const int error = platform::FindProgram(MappedPath(program), base, std::getenv("PATH"), child.path);
   if (error != 0) {
     ReportLaunchFailure(error);
     return;
   }
+  // The words reach the program in UTF-8, as the names it is given are
+  // named on the system.
   child.argv = platform::SplitCommandLine(commandLine);
   if (child.argv.empty()) child.argv.push_back(program);
+  for (std::string &word : child.argv) word = SystemFileName(word);
   child.directory = directory.empty() ? base : AgainstBase(base, MappedPath(directory));
 
+  const std::string systemInput = Utf8FromEngineText(input);
   if (!block) {
-    const int startError = platform::StartDetachedConsoleProgram(child, input);
+    const int startError = platform::StartDetachedConsoleProgram(child, systemInput);
     if (startError != 0) {
       ReportLaunchFailure(startError);
       return;
@@ -156,7 +166,7 @@ void RunConsoleProcess(Value &result, const std::string &program, const std::str
     result.SetText(Tex());
     return;
   }
-  platform::ConsoleRun run = platform::RunConsoleProgram(child, input, static_cast<size_t>(kTexMaxLength),
+  platform::ConsoleRun run = platform::RunConsoleProgram(child, systemInput, static_cast<size_t>(kTexMaxLength),
                                                          [] { return IsAborted(); });
   switch (run.outcome) {
     case platform::ConsoleRun::Outcome::kStopped: return;
@@ -165,15 +175,29 @@ void RunConsoleProcess(Value &result, const std::string &program, const std::str
   }
   const std::string_view errorText = UpToNul(run.errorOutput);
   if (showErr != kIgnoreErrors && !errorText.empty()) {
-    ReportErrorOutput(program, errorText,
+    // A report shows the error text in the engine's characters where it
+    // can, else as the bytes the program wrote.
+    std::string shownError;
+    UnheldCharacter unheldInError;
+    if (!EngineTextFromSystem(errorText, shownError, unheldInError)) shownError.assign(errorText);
+    ReportErrorOutput(program, shownError,
                       showErr == kErrorsAsError ? MessageClass::EvaluationError : MessageClass::Warning);
     if (showErr == kErrorsAsError) return;
   }
   const std::string_view output = UpToNul(run.output);
   // Output past the longest text was read and dropped: a result that looks
   // whole must be. (A NUL before the limit ends the text there anyway.)
+  // The output is taken in the engine's characters: as UTF-8 where it is
+  // UTF-8, so that a name one program prints names the same file to the
+  // engine; a character the engine cannot hold refuses the whole output.
+  std::string engineOutput;
+  UnheldCharacter unheld;
+  if (!EngineTextFromSystem(output, engineOutput, unheld)) {
+    ReportUnheldCharacter(kMessageOutputUnheldCharacter, program, unheld, MessageClass::EvaluationError);
+    return;
+  }
   if (output.size() == run.output.size()) WarnWhenTextCut(static_cast<int64_t>(run.outputWritten));
-  result.SetText(TexFromChars(output.data(), static_cast<int32_t>(output.size())));
+  result.SetText(TexFromChars(engineOutput.data(), static_cast<int32_t>(engineOutput.size())));
 }
 
 }  // namespace

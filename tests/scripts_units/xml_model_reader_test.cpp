@@ -39,8 +39,13 @@ TEST(XmlBoolean, PrefixesOfTheWordsAndTheDigits) {
 
 TEST(XmlText, Utf8BecomesEightBitCharacters) {
   EXPECT_EQ(Utf8ToLatin1("caf\xC3\xA9"), "caf\xE9");
-  EXPECT_EQ(Utf8ToLatin1("\xE2\x82\xAC 5"), "_ 5");          // the euro sign has no 8-bit form
-  EXPECT_EQ(Utf8ToLatin1("\xF0\x9F\x98\x80!"), "_!");        // four-byte sequence
+  EXPECT_EQ(Utf8ToLatin1("\xE2\x82\xAC 5"), "\x80 5");       // the euro sign is the engine's 0x80
+  EXPECT_EQ(Utf8ToLatin1("\xC2\x80"), "\x80");               // as is U+0080, which older files wrote for it
+  uint32_t unheld = 0;
+  EXPECT_EQ(Utf8ToLatin1("\xF0\x9F\x98\x80!\xE4\xB8\xAD", &unheld), "_!_");  // no place in the set
+  EXPECT_EQ(unheld, 0x1F600u) << "the first character without a place is told";
+  Utf8ToLatin1("caf\xC3\xA9", &unheld);
+  EXPECT_EQ(unheld, 0u);
   EXPECT_EQ(Utf8ToLatin1("x\xC3"), "x\x03");                   // cut short at the end
   EXPECT_EQ(Utf8ToLatin1("\x80\xBF\xF8"), "\x80\xBF\xF8");   // bytes that start no sequence
 }
@@ -90,8 +95,8 @@ TEST_F(XmlModelReaderTest, ElementsCreateObjectsAndSetAttributesWhateverTheirCas
   EXPECT_EQ(ObjectClass(price), kClassVariable);
   EXPECT_EQ(Attribute(handle_, "Price", "Title"), "Price & tax");
   // A line feed in attribute text is stored as CR; U+00E9 is byte 233, the
-  // euro sign "_".
-  EXPECT_EQ(Attribute(handle_, "Price", "Description"), "one\rtwo caf\xE9 _");
+  // euro sign byte 128.
+  EXPECT_EQ(Attribute(handle_, "Price", "Description"), "one\rtwo caf\xE9 \x80");
   EXPECT_EQ(ParentModule(Named("Cost")), Named("Inner"));
   EXPECT_EQ(Attribute(handle_, "Cost", "Units"), "$");
   EXPECT_EQ(Named("Hidden"), 0) << "the contents of an unknown element are ignored";

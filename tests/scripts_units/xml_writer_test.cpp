@@ -62,7 +62,7 @@ TEST_F(XmlWriterTest, EscapesMarkupAndBytesOutsideThePlainSet) {
       {"~{|}", "&#x7E;&#x7B;&#x7C;&#x7D;"},
       {"[\\]^_`", "[\\]^_`"},
       {"-'()+,./:=?;!*#@$_% 09\r\n", "-'()+,./:=?;!*#@$_% 09\r\n"},
-      {std::string("\x01\x80\xFF", 3), "&#x01;&#x80;&#xFF;"},
+      {std::string("\x01\x80\x81\xFF", 4), "&#x01;&#x20AC;&#x81;&#xFF;"},
   };
   for (const Case &c : cases) {
     XmlEscape(c.text);

@@ -635,12 +635,14 @@ static FILE *OpenForReading(const char *path) {
   return file;
 }
 
-/* Reads one script file. A file in UTF-8, and one that is no regular file
-** (a pipe, a device: the engine reads only regular files, and a pipe's
-** text can be read once), is read from a copy under the same name in a
-** private temporary folder under TMPDIR (relative paths in it are resolved
-** against the engine's directory, not the file's); its notices show the
-** original path. */
+/* Reads one script file. The engine reads a file's characters itself (as
+** UTF-8 where it is UTF-8, a byte-order mark skipped), as it reads a model
+** file: a file converted here would be decoded a second time. A file that
+** is no regular file (a pipe, a device: the engine reads only regular
+** files, and a pipe's text can be read once) is read from a copy under the
+** same name in a private temporary folder under TMPDIR (relative paths in
+** it are resolved against the engine's directory, not the file's); its
+** notices show the original path. */
 static void ReadScript(const char *argument) {
   FILE *file = OpenForReading(argument);
   if (file == NULL) return;
@@ -665,13 +667,8 @@ static void ReadScript(const char *argument) {
   char namedCopy[sizeof copyFile];
   char *folder = copyFolder;
   char *copy = copyFile;
-  char *text = SkipByteOrderMark(whole, &length);
-  const bool convert = NeedsConversion(text, length);
-  if (convert && !ConvertInput(text, &length, argument)) {
-    free(whole);
-    return;
-  }
-  if (convert || !regular) {
+  const char *text = whole;
+  if (!regular) {
     const char *base = strrchr(path, '/');
     FILE *out = NULL;
     if (MakeCopyFolder()) {
@@ -681,7 +678,7 @@ static void ReadScript(const char *argument) {
     bool written = out != NULL && fwrite(text, 1, length, out) == length;
     if (out != NULL && fclose(out) != 0) written = false;
     if (!written) {
-      fprintf(stderr, "vosk-run: cannot %s %s: %s\n", convert ? "convert" : "copy", argument, strerror(errno));
+      fprintf(stderr, "vosk-run: cannot copy %s: %s\n", argument, strerror(errno));
       status = 1;
       RemoveCopy();
       free(whole);
