@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -39,9 +40,9 @@ namespace vosk {
 namespace {
 
 /* A pivot is negligible, and the matrix singular, when beside the largest
-** magnitude of its row in the matrix it is no more than the rounding error
-** that n steps of elimination leave: n times this many units in the last
-** place. */
+** magnitude of its row in the equilibrated matrix it is no more than the
+** rounding error that n steps of elimination leave: n times this many units
+** in the last place. */
 constexpr double kNegligiblePivotUlps = 16;
 
 /* Items of catalogue list 1019 reported by the matrix functions. */
@@ -224,6 +225,7 @@ bool ReportedNonFinite(const MatrixCall &call, const DenseMatrix &a) {
 void InverseKernel(const MatrixCall &call, const Value &matrix, Value &result) {
   DenseMatrix lu = ReadMatrix(matrix, call.n);
   if (ReportedNonFinite(call, lu)) return;
+  const MatrixScaling scaling = EquilibrateMatrix(lu);
   std::vector<int32_t> pivots;
   if (LuDecompose(lu, pivots) == 0) {
     ReportText(std::string("The matrix passed to ") + BuiltinCName(call.id).c_str() +
@@ -232,8 +234,10 @@ void InverseKernel(const MatrixCall &call, const Value &matrix, Value &result) {
     return;
   }
   const int32_t n = call.n;
-  /* Column i of the inverse solves A x = e(i); it is stored as position i
-  ** of a list over J whose elements run along I. */
+  /* With S = 2^R A 2^C the factored matrix, A's inverse is 2^C S^-1 2^R:
+  ** column i solves S x = e(i), and x's entry r is scaled by 2^(C_r + R_i),
+  ** exactly. The column is stored as position i of a list over J whose
+  ** elements run along I. */
   ArrayRef columns = MakeArray(n, false);
   if (columns.IsNull()) return;
   columns.SetIndexOid(call.columns);
@@ -243,6 +247,8 @@ void InverseKernel(const MatrixCall &call, const Value &matrix, Value &result) {
     std::fill(b.begin(), b.end(), 0.0);
     b[i - 1] = 1.0;
     LuBackSubstitute(lu, pivots, b);
+    for (int32_t r = 1; r <= n; ++r)
+      b[r - 1] = std::ldexp(b[r - 1], scaling.columns[r - 1] + scaling.rows[i - 1]);
     ValueFromArrayRef(columns.Body()->Element(i), NumberList(b.data(), n, call.rows));
   }
   Value unsorted;
@@ -263,11 +269,29 @@ void TransposeKernel(const MatrixCall &call, const Value &matrix, Value &result)
 void DeterminantKernel(const MatrixCall &call, const Value &matrix, Value &result) {
   DenseMatrix lu = ReadMatrix(matrix, call.n);
   if (ReportedNonFinite(call, lu)) return;
+  const MatrixScaling scaling = EquilibrateMatrix(lu);
   std::vector<int32_t> pivots;
-  double d = LuDecompose(lu, pivots);
+  const int32_t parity = LuDecompose(lu, pivots);
   /* A singular matrix's determinant is 0, whatever rounding left. */
-  for (int32_t r = 1; r <= call.n && d != 0; ++r) d *= lu.at(r, r);
-  result.SetNumber(d);
+  if (parity == 0) {
+    result.SetNumber(0);
+    return;
+  }
+  /* det A = det S / 2^(sum R + sum C). The product runs on fractions and
+  ** a separate exponent, so that no partial product overflows or
+  ** underflows on the way to a determinant that fits; each step rounds as
+  ** the plain product would. */
+  double fraction = parity;
+  long exponent = 0;
+  for (int32_t r = 1; r <= call.n; ++r) {
+    int e = 0;
+    fraction = std::frexp(fraction * lu.at(r, r), &e);
+    exponent += e;
+  }
+  for (int32_t e : scaling.rows) exponent -= e;
+  for (int32_t e : scaling.columns) exponent -= e;
+  const long clamped = std::max(std::min(exponent, 4L * DBL_MAX_EXP), 4L * DBL_MIN_EXP);
+  result.SetNumber(std::ldexp(fraction, static_cast<int>(clamped)));
 }
 
 void RunKernel(const MatrixCall &call, const Value &matrix, Value &result) {
@@ -322,11 +346,58 @@ CName NameToCString(const NameText &name) {
   return out;
 }
 
+MatrixScaling EquilibrateMatrix(DenseMatrix &a) {
+  const int32_t n = a.n;
+  MatrixScaling s;
+  s.rows.assign(static_cast<size_t>(n), 0);
+  s.columns.assign(static_cast<size_t>(n), 0);
+  /* Exponents first, from ilogb, and each element scaled once by its
+  ** row's and column's together: an element far below its row's largest
+  ** but not below its column's is not lost on the way. */
+  for (int32_t r = 1; r <= n; ++r) {
+    int top = INT_MIN;
+    for (int32_t c = 1; c <= n; ++c)
+      if (a.at(r, c) != 0) top = std::max(top, std::ilogb(a.at(r, c)));
+    if (top != INT_MIN) s.rows[r - 1] = -top;
+  }
+  for (int32_t c = 1; c <= n; ++c) {
+    int top = INT_MIN;
+    for (int32_t r = 1; r <= n; ++r)
+      if (a.at(r, c) != 0) top = std::max(top, std::ilogb(a.at(r, c)) + s.rows[r - 1]);
+    if (top != INT_MIN) s.columns[c - 1] = -top;
+  }
+  for (int32_t r = 1; r <= n; ++r)
+    for (int32_t c = 1; c <= n; ++c) a.at(r, c) = std::ldexp(a.at(r, c), s.rows[r - 1] + s.columns[c - 1]);
+  return s;
+}
+
+namespace {
+
+/* True when every element below the diagonal, or every one above it, is
+** zero. */
+bool IsTriangular(const DenseMatrix &a) {
+  bool lower = true, upper = true;
+  for (int32_t r = 1; r <= a.n; ++r)
+    for (int32_t c = 1; c <= a.n; ++c) {
+      if (c < r && a.at(r, c) != 0) upper = false;
+      if (c > r && a.at(r, c) != 0) lower = false;
+    }
+  return lower || upper;
+}
+
+}  // namespace
+
 int32_t LuDecompose(DenseMatrix &a, std::vector<int32_t> &pivots) {
   const int32_t n = a.n;
   pivots.assign(static_cast<size_t>(n), 0);
   int32_t parity = 1;
   if (n == 0) return parity;
+  /* A triangular matrix is its own factors (U itself, or its diagonal with
+  ** L the columns divided by it): taken in place without exchanges, no
+  ** elimination step subtracts anything, so nothing cancels, and the
+  ** matrix is singular exactly when a diagonal element is 0. Exchanging
+  ** rows there would mix large elements into small ones and lose them. */
+  const bool triangular = IsTriangular(a);
   const double negligible = kNegligiblePivotUlps * n * DBL_EPSILON;
   bool singular = false;
   std::vector<double> scale(static_cast<size_t>(n));
@@ -349,7 +420,7 @@ int32_t LuDecompose(DenseMatrix &a, std::vector<int32_t> &pivots) {
       for (int32_t k = 1; k < c; ++k) t -= a.at(r, k) * a.at(k, c);
       a.at(r, c) = t;
       const double score = scale[r - 1] * std::fabs(t);
-      if (score >= big) {  // ties to the later row; NaN never qualifies
+      if (score >= big && (!triangular || r == c)) {  // ties to the later row; NaN never qualifies
         big = score;
         m = r;
       }
@@ -362,7 +433,7 @@ int32_t LuDecompose(DenseMatrix &a, std::vector<int32_t> &pivots) {
     pivots[c - 1] = m;
     /* The scaled pivot: its size beside its row's largest element (a zero
     ** row scores NaN or infinity times 0 and counts as negligible). */
-    if (!(big > negligible)) {
+    if (triangular ? a.at(c, c) == 0 : !(big > negligible)) {
       singular = true;
       continue;
     }

@@ -46,7 +46,20 @@ bool BoundedTnlp::get_bounds_info(Ipopt::Index n, Ipopt::Number *xl, Ipopt::Numb
     xu[i] = upper_[i];
   }
   ConstraintBounds(p_, gl, gu);
+  for (size_t j = 0; j < leftOut_.size(); ++j)
+    if (leftOut_[j]) {
+      gl[j] = -VOSKOPT_INFINITY;
+      gu[j] = VOSKOPT_INFINITY;
+    }
   return true;
+}
+
+bool TooManyEqualityRows(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper) {
+  int equalities = 0, free = 0;
+  for (int j = 0; j < p.constraints; ++j)
+    equalities += (p.senses[j] == 'E' || p.senses[j] == 'R') && std::fabs(p.rightHandSides[j]) < VOSKOPT_INFINITY;
+  for (int i = 0; i < p.variables; ++i) free += lower[i] != upper[i];
+  return equalities > free;
 }
 
 bool BoundedTnlp::get_starting_point(Ipopt::Index, bool initX, Ipopt::Number *x, bool, Ipopt::Number *,

@@ -8,6 +8,7 @@
 #include <IpIpoptApplication.hpp>
 #include <IpTNLP.hpp>
 
+#include <utility>
 #include <vector>
 
 #include "problem_table.h"
@@ -39,11 +40,20 @@ class BoundedTnlp : public Ipopt::TNLP {
   bool get_starting_point(Ipopt::Index, bool initX, Ipopt::Number *x, bool, Ipopt::Number *, Ipopt::Number *,
                           Ipopt::Index, bool, Ipopt::Number *) override;
 
+  // Rows (of the m constraints) handed to Ipopt without bounds: rows the
+  // others imply (equality_rows.h). Empty: none.
+  void LeaveOutRows(std::vector<char> rows) { leftOut_ = std::move(rows); }
+
  protected:
   const Problem &p_;
   const std::vector<double> &lower_, &upper_;
   const double sign_;
+  std::vector<char> leftOut_;
 };
+
+// Whether Ipopt would refuse the problem with these column bounds for
+// having more equality rows than free columns.
+bool TooManyEqualityRows(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper);
 
 // The library's status for Ipopt's answer; feasibleEnd chooses between the
 // two codes of a limit.

@@ -284,7 +284,11 @@ void ReadRanges(Problem &p, glp_prob *lp) {
   p.objectiveUpper.assign(p.variables, nan);
   p.rhsLower.assign(p.constraints, nan);
   p.rhsUpper.assign(p.constraints, nan);
-  if (glp_get_status(lp) != GLP_OPT || !glp_bf_exists(lp)) return;
+  if (glp_get_status(lp) != GLP_OPT) return;
+  // A problem without a non-zero coefficient GLPK solves without factoring
+  // its basis (every row basic, every column at a bound); the ranging
+  // below reads the factors, so they are made here.
+  if (!glp_bf_exists(lp) && glp_factorize(lp) != 0) return;
   const int m = p.constraints;
   const bool maximize = p.objectiveSense == -1;
   for (int i = 0; i < p.variables; ++i) {

@@ -27,6 +27,7 @@
 #include <limits>
 
 #include "branch_and_bound.h"
+#include "equality_rows.h"
 #include "ipopt_support.h"
 
 namespace voskopt {
@@ -267,10 +268,41 @@ class CallbackNlp : public BoundedTnlp {
   CallbackModel &model_;
 };
 
+// With more equality rows than free columns, the rows whose tangents at
+// the start point combine those of earlier rows (and their right-hand
+// sides alike or not) are left out of the solve; empty when none are.
+std::vector<char> RowsLeftOut(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
+                              const std::vector<double> &upper) {
+  if (!TooManyEqualityRows(p, lower, upper)) return {};
+  const int n = p.variables, m = p.constraints;
+  std::vector<double> start(n);
+  StartingPoint(p, lower, upper, start.data());
+  double f = 0;
+  const double *lhs = nullptr, *gradient = nullptr, *jacobian = nullptr;
+  if (!model.Values(start.data(), f, lhs)) return {};
+  const std::vector<double> values(lhs, lhs + m);
+  if (!model.Derivatives(start.data(), gradient, jacobian)) return {};
+  // The rows as tangents at the start point: J x = b - g(x0) + J x0.
+  Problem tangents;
+  tangents.variables = n;
+  tangents.constraints = m;
+  tangents.senses = p.senses;
+  tangents.coefficients.assign(jacobian, jacobian + static_cast<size_t>(n) * m);
+  tangents.rightHandSides.resize(m);
+  for (int j = 0; j < m; ++j) {
+    double b = p.rightHandSides[j] - values[j];
+    for (int i = 0; i < n; ++i) b += tangents.coefficients[static_cast<size_t>(i) * m + j] * start[i];
+    tangents.rightHandSides[j] = b;
+  }
+  return SelectEqualityRows(tangents, lower, upper).leftOut;
+}
+
 Relaxation SolveRelaxation(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
                            const std::vector<double> &upper, double secondsLeft) {
   Relaxation r;
   Ipopt::SmartPtr<CallbackNlp> nlp = new CallbackNlp(p, model, lower, upper);
+  const std::vector<char> leftOut = RowsLeftOut(p, model, lower, upper);
+  nlp->LeaveOutRows(leftOut);
   Ipopt::SmartPtr<Ipopt::IpoptApplication> app = QuietIpopt(p, secondsLeft);
   if (Ipopt::IsNull(app)) return r;
   app->Options()->SetStringValue("hessian_approximation", "limited-memory");
@@ -288,6 +320,13 @@ Relaxation SolveRelaxation(const Problem &p, CallbackModel &model, const std::ve
     r.status = model.LastFeasible() ? VOSKOPT_STATUS_USER_STOP_FEASIBLE : VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
   } else {
     r.status = StatusOfIpoptAnswer(answer, evaluated && model.LastFeasible());
+  }
+  // A row left out must still hold at the answer; one that does not is a
+  // contradiction of the rows it depends on (for linear rows, no point
+  // holds them all).
+  if (r.status == VOSKOPT_STATUS_OPTIMAL && evaluated && !leftOut.empty()) {
+    for (int j = 0; j < p.constraints; ++j)
+      if (leftOut[j] && !(std::fabs(lhs[j] - p.rightHandSides[j]) <= kFeasibility)) r.status = VOSKOPT_STATUS_INFEASIBLE;
   }
   r.feasible = r.status == VOSKOPT_STATUS_OPTIMAL;
   return r;

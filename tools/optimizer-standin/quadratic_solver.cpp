@@ -13,6 +13,7 @@
 #include <IpTNLP.hpp>
 
 #include "branch_and_bound.h"
+#include "equality_rows.h"
 #include "integer_chords.h"
 #include "ipopt_support.h"
 #include "point_check.h"
@@ -208,6 +209,15 @@ double MaxViolation(const Problem &p, const std::vector<double> &x) {
 Relaxation SolveRelaxation(const Problem &p, const NodeChords &node, double secondsLeft) {
   Relaxation r;
   Ipopt::SmartPtr<QuadraticNlp> nlp = new QuadraticNlp(p, node);
+  if (TooManyEqualityRows(p, node.lower, node.upper)) {
+    EqualityRows rows = SelectEqualityRows(p, node.lower, node.upper);
+    if (!rows.consistent) {
+      r.status = VOSKOPT_STATUS_INFEASIBLE;
+      r.values.assign(p.variables, 0.0);
+      return r;
+    }
+    nlp->LeaveOutRows(std::move(rows.leftOut));
+  }
   Ipopt::SmartPtr<Ipopt::IpoptApplication> app = QuietIpopt(p, secondsLeft);
   if (Ipopt::IsNull(app)) return r;
   app->Options()->SetStringValue("hessian_constant", "yes");
