@@ -63,6 +63,10 @@ enum AttributeNumber : int32_t {
   ** gives an index its elements; the Domain given stays here, is read back
   ** and saved as the Domain, and has no name of its own. */
   kAttrDomainAsGiven = 99,
+  /* Which of 32, 64 and 99 hold a text that is their value (a quoted text
+  ** parsed, or a text computing left) rather than a text still to parse:
+  ** one bit each, as a Number. Engine-kept, never written, no name. */
+  kAttrParsedTextMarks = 100,
 };
 
 inline constexpr int32_t kLastBuiltinAttribute = 93;

@@ -10,11 +10,14 @@
 #include "objects/attribute_table.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
+#include "objects/definition_texts.h"
 #include "objects/object_name_output.h"
+#include "objects/parsed_text_marks.h"
 #include "objects/record_accessors.h"
 #include "objects/value_text_attribute.h"
 #include "runtime/array.h"
 #include "runtime/byte_block_text.h"
+#include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/mem_handle.h"
 #include "runtime/object_names.h"
@@ -134,6 +137,34 @@ int32_t AttributeReadAs(ObjectId id, int32_t n) {
 int32_t AttributeWrittenAs(int32_t n) { return n == kAttrDomainAsGiven ? kAttrStoredResultText : n; }
 
 bool DomainKeptApart(ObjectId id, int32_t n) { return AttributeReadAs(id, n) != n; }
+
+void PrintAttributeForFile(ObjectId id, int32_t n) {
+  if (!HoldsTextToParse(id, n)) {
+    PrintAttribute(id, n, kStoredValuePrecedence);
+    return;
+  }
+  // The text's parse, read here for this write only and quietly: it is
+  // stored when the read that gave the text ends. A text that does not
+  // read now (it names what comes later) is written as it stands.
+  Value parsed;
+  {
+    Tex discarded;
+    OutputCapture capture(discarded);
+    const ErrorState kept = EngineErrorState();
+    ClearErrorState();
+    (void)ParseAttributeText(id, n, parsed);
+    const bool clean = !IsAbortFlagSet() && EngineErrorState().classBits == 0;
+    if (!HasErrorClass(MessageClass::ResourceError)) EngineErrorState() = kept;
+    if (!clean) parsed.Clear();
+  }
+  if (parsed.kind == kEmpty) {
+    WriteTextField(TexOfValue(GetAttributeCopy(id, n)), 0, false, true);
+    return;
+  }
+  SelfIndexRelabel relabel(id, n, parsed);
+  PrintedObjectScope printed(id);
+  PrintValue(parsed, kStoredValuePrecedence);
+}
 
 Tex StoredValueAsText(ObjectId id, int32_t n) {
   Tex text;

@@ -31,6 +31,11 @@ void WriteAttributeText(ObjectId id, int32_t n);
 ** text (14) is its contents (10). The precedence counts only for the
 ** results and stored values 0, 1, 32 and 64; the others print at 0. */
 void PrintAttribute(ObjectId id, int32_t n, int32_t precedence);
+/* PrintAttribute at the precedence of a model file, except for a stored
+** value's text still to parse (a script file's, until the file ends): that
+** is written as its parse will hold it, or as it stands when it does not
+** read yet, never quoted, which would make it a text. */
+void PrintAttributeForFile(ObjectId id, int32_t n);
 /* True when PrintAttribute writes the attribute's stored Text itself as one
 ** unquoted field: not a value printed as an expression (0, 1, 32, 64), nor
 ** a module's contents in place of its definition text. */

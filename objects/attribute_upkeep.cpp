@@ -27,6 +27,7 @@
 #include "objects/object_moves.h"
 #include "objects/object_store_services.h"
 #include "objects/object_value.h"
+#include "objects/parsed_text_marks.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "objects/value_compute_services.h"
@@ -372,10 +373,11 @@ void CheckTextUpkeep(ObjectId id, const Value &v) {
 ** a list the computation writes replaces it, as it replaces 32, but the
 ** computation emptying 32 leaves it: a Domain given beside a definition
 ** that builds its own list is read back and saved as it was given. */
-void KeepDomainAsGiven(ObjectId id, const Value &v) {
+void KeepDomainAsGiven(ObjectId id, const Value &v, bool isValue) {
   if (CurrentEvalObject() != id || StoringParsedText(id, kAttrStoredResultText)) {
     if (v.kind != kEmpty) {
       SetAttribute(id, kAttrDomainAsGiven, v);
+      NoteStoredText(id, kAttrDomainAsGiven, v, isValue);
       return;
     }
   } else if (v.kind == kEmpty) {
@@ -385,7 +387,11 @@ void KeepDomainAsGiven(ObjectId id, const Value &v) {
 }
 
 void StoredResultTextUpkeep(ObjectId id, int32_t n, const Value &v) {
-  if (n == kAttrStoredResultText) KeepDomainAsGiven(id, v);
+  // A text the parse stored, or the object's own computation, is a value;
+  // any other text is a source still to parse.
+  const bool isValue = StoringParsedText(id, n) || CurrentEvalObject() == id;
+  NoteStoredText(id, n, v, isValue);
+  if (n == kAttrStoredResultText) KeepDomainAsGiven(id, v, isValue);
   DropIndexElements(id);
   if (Interactive() && !StoringParsedText(id, n)) {
     ParseTextAttribute(id, n, false);

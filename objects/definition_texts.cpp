@@ -15,6 +15,7 @@
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
+#include "objects/parsed_text_marks.h"
 #include "objects/record_accessors.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
@@ -201,11 +202,19 @@ bool ParseAttributeText(ObjectId object, int32_t attribute, Value &parsed) {
   parsed.Clear();
   const Value text = GetAttributeCopy(object, attribute);
   if (text.kind != kText) return false;
+  // A text that is the value (a quoted text parsed) is not read again as
+  // an expression: 'on' stays the text, not the name on.
+  if (HoldsParsedText(object, attribute)) {
+    parsed = text;
+    return true;
+  }
   ParseStoredText(object, attribute, text, parsed);
   return true;
 }
 
 void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
+  // Parsed already: storing it again would only invalidate what used it.
+  if (!evaluate && HoldsParsedText(object, attribute)) return;
   Value parsed;
   if (!ParseAttributeText(object, attribute, parsed)) return;
   if (!evaluate) {

@@ -316,6 +316,28 @@ bool KeepLinkTextStatement(int32_t n) {
   return true;
 }
 
+/* The first tokens the dispatch below acts on, the end of the input and a
+** lookup's error among them. Any other token starts no statement. */
+bool StartsStatement(TokenKind kind) {
+  switch (kind) {
+    case kTokenIdentifier:
+    case kTokenUnknownName:
+    case kTokenNumber:
+    case kTokenEnd:
+    case kTokenError:
+    case kTokenPlus:
+    case kTokenMinus:
+    case kTokenLeftParen:
+    case kTokenLeftBracket:
+    case kTokenText:
+    case kTokenQuotedText:
+    case kTokenBang:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void DispatchScriptStatement() {
@@ -325,6 +347,14 @@ void DispatchScriptStatement() {
   if (seam::SystemVariableValue(kSysvarLookupReset) == 1) SetIdentifierLookupMode(0);
   SetNextLookupMode(1);
   TokenKind first = NextToken();
+  // A token that starts no statement (a stray ".", ",", "?" or ")") does
+  // nothing, and the rest of its line is the next statement: were the line
+  // dropped, the attribute lines after it would change the object above.
+  // Where a prompt is answered the rest is refused as extra text instead.
+  while (!StartsStatement(first) && PeekTokenKind() != kTokenEnd && AdjustInteractiveDepth(0) <= 0) {
+    SetNextLookupMode(1);
+    first = NextToken();
+  }
   switch (first) {
     case kTokenIdentifier:
       IdentifierStatement(TokenObjectId(), skipBefore);

@@ -13,6 +13,7 @@
 #include "objects/class_categories.h"
 #include "objects/object_name_output.h"
 #include "objects/object_value.h"
+#include "objects/parsed_text_marks.h"
 #include "objects/record_accessors.h"
 #include "objects/system_variables.h"
 #include "objects/value_text_attribute.h"
@@ -224,9 +225,11 @@ void TextModelWriter::WriteAttributeValue(ObjectId object, int32_t n) {
   // A value other than a text (a Domain list, a number) is read back from
   // its printed form: its numbers are written with every digit a literal
   // keeps, not in the display format, or they would read back as others.
+  // A text still to parse is written as its parse, which may be a table.
+  const bool toParse = HoldsTextToParse(object, n);
   std::optional<StoredValuePrinting> inFull;
-  if (kind != kText) inFull.emplace();
-  if (kind != kArray) {
+  if (kind != kText || toParse) inFull.emplace();
+  if (kind != kArray && !toParse) {
     PrintAttribute(object, n, kAttrPrecedence);
     return;
   }
@@ -236,7 +239,7 @@ void TextModelWriter::WriteAttributeValue(ObjectId object, int32_t n) {
   Tex text;
   {
     OutputCapture capture(text);
-    PrintAttribute(object, n, kAttrPrecedence);
+    PrintAttributeForFile(object, n);
   }
   if (!text.IsEmpty()) WriteTextField(text, 0, false, true);
 }

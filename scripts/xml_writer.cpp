@@ -78,7 +78,7 @@ std::string ElementText(ObjectId object, int32_t n, const Value &value) {
     CurrentNumberFormatScope format(0, 0);
     PrintAttribute(object, n, kAttrPrecedence);
   } else {
-    PrintAttribute(object, n, kAttrPrecedence);
+    PrintAttributeForFile(object, n);
   }
   EndOutputCapture(captured);
   return std::string(captured.View());

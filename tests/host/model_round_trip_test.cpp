@@ -120,8 +120,8 @@ GeneratedModel Generate(std::mt19937 &random) {
                                              "1..4",      "'a text'",   "Sequence(0, 10, 1)", "Table(Ix)(1, 2)",
                                              "Ix * 2",    "-7"};
   static const char *const kDomains[] = {"[1, 2]", "Sequence(0, 10, 1)", "['x', 'y']", "'abc'",
-                                         "1..3",   "[5]",                "Nosuch(3)"};
-  static const char *const kStatedata[] = {"[3]", "[1, 2, 3]", "'s'"};
+                                         "1..3",   "[5]",                "Nosuch(3)", "'[1, 2, 3]'", "'on'"};
+  static const char *const kStatedata[] = {"[3]", "[1, 2, 3]", "'s'", "'on'", "'[4, 5]'"};
   static const std::string kPieces[] = {"a",  "Bc", " ",  "'",  "\"", "~",  "\t", "\r", "\xE9", "\x80",
                                         "9",  "x y", "''", "\"\"", "{", "}",  ":",  "=",  "\xFF", "~\r"};
   std::uniform_int_distribution<int> count(2, 7), pick(0, 1000), pieces(1, 6);
@@ -215,6 +215,10 @@ TEST_F(ModelRoundTripTest, CasesOnceLost) {
        "Index L\nDefinition: [1, 2, 3]\nDomain: ['x', 'y']\nVariable S\nDefinition: 1..3\nDomain: 1..3\n",
        {"J", "K", "L", "S"}},
       {"help and notes", "Variable H\nDefinition: 1\nHelp: some help\nNotes: a note\n", {"H"}},
+      {"a quoted text or quoted list for a domain or statedata stays that text",
+       "Variable Q\nDefinition: 1\nDomain: '[1, 2, 3]'\nText Tq\nDomain: 'on'\nStatedata: '[4, 5]'\n"
+       "Variable Sq\nDefinition: 2\nStatedata: 'on'\n",
+       {"Q", "Tq", "Sq"}},
       {"a domain that is a text, one that names nothing",
        "Module Mt\nDomain: 'abc'\nClose Mt\nVariable F\nDefinition: 1\nDomain: Nosuch(3)\n", {"Mt", "F"}},
   };
@@ -260,6 +264,35 @@ TEST_F(ModelRoundTripTest, WhatTheScriptGaveReadsBackAtOnceAndIsSaved) {
       EXPECT_NE(file.find("<notes>a note</notes>"), std::string::npos) << file;
       EXPECT_NE(file.find("Sequence(0,10,1)</domain>"), std::string::npos) << file;
     }
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+}
+
+// A script file that saves before it ends writes what the engine holds
+// then, as a save after the file does: a Domain or list the file gave is
+// written as the value it reads as, not as a quoted text, so the saved
+// model reopens with every attribute as it was.
+TEST_F(ModelRoundTripTest, AScriptSavedMidwayWritesWhatASaveAfterItWrites) {
+  const std::vector<std::string> objects = {"Tq", "Vq", "Lq", "Wq", "Fq"};
+  for (const std::string extension : {".qel", ".xml"}) {
+    OpenEmptyModel("empty" + extension);
+    const std::string midway = Path("midway" + extension), after = Path("after" + extension);
+    ReadScriptFile("Text Tq\nDomain: Sequence(0, 10, 1)\nVariable Vq\nVq := 1\nDomain: Sequence(1, 3)\n"
+                   "Variable Lq\nLq := 2\nDomain: [1, 2, 3]\nStatedata: [4, 5]\nVariable Wq\nWq := 3\n"
+                   "Domain: 'x y'\nVariable Fq\nFq := 4\nDomain: Nosuch(3)\nSave Model In " + midway + "\n");
+    const Snapshot built = Read(objects);
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, after.c_str())) << Drain();
+    // A script's save names its file in full; the text format is the one
+    // it writes whatever the model was opened from.
+    if (extension == ".qel") EXPECT_EQ(Comparable(ReadWhole(midway)), Comparable(ReadWhole(after)));
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, midway.c_str())) << Drain();
+    const Snapshot reopened = Read(objects);
+    for (const auto &[object, attributes] : built)
+      for (const auto &[attribute, text] : attributes)
+        EXPECT_EQ(Shown(reopened.at(object).at(attribute)), Shown(text)) << extension << " " << object << "."
+                                                                          << attribute;
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
     Drain();
   }
