@@ -506,9 +506,13 @@ namespace {
 /* Position 1 a letter, positions 2-20 identifier characters or blanks. */
 bool IdentifierRule(const NameText &name) {
   if (!g_scanner.letters.Has(static_cast<uint8_t>(name.At(1)))) return false;
+  // Blanks only pad the name: one inside it ends the identifier wherever
+  // the name is read back ("x y" reads as x).
+  bool padding = false;
   for (int i = 2; i <= kNameTextMaxLength; ++i) {
     auto c = static_cast<uint8_t>(name.At(i));
-    if (c != ' ' && !g_scanner.identifierChars.Has(c)) return false;
+    if (c == ' ') padding = true;
+    else if (padding || !g_scanner.identifierChars.Has(c)) return false;
   }
   return true;
 }
