@@ -529,9 +529,13 @@ void MakeValidIdentifier(NameText &name) {
       break;
     }
   }
-  for (int i = 2; i <= kNameTextMaxLength; ++i) {
+  // Blanks after the last other character pad the name; any before it
+  // would end the identifier, and become "_" as other bad characters do.
+  int last = kNameTextMaxLength;
+  while (last > 1 && name.At(last) == ' ') --last;
+  for (int i = 2; i <= last; ++i) {
     auto c = static_cast<uint8_t>(name.At(i));
-    if (c != ' ' && !g_scanner.identifierChars.Has(c)) name.At(i) = '_';
+    if (!g_scanner.identifierChars.Has(c)) name.At(i) = '_';
   }
 }
 

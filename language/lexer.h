@@ -144,7 +144,8 @@ bool IsIdentifierChar(int16_t c);
 ** characters, then only the blanks that pad the name to 20 characters;
 ** bytes tested as they stand (pass the upper-case form). */
 /* Makes name a valid identifier in place: a bad first character becomes
-** "A", an opening bracket ends it, other bad characters become "_". */
+** "A", an opening bracket ends it, other bad characters (a blank before the
+** padding among them) become "_". */
 void MakeValidIdentifier(NameText &name);
 /* Puts "." into the identifier characters or takes it out; answers whether
 ** it was in. */

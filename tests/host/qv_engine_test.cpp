@@ -101,6 +101,60 @@ TEST_F(QVEngineTest, CreateObjectByClassWord) {
   EXPECT_EQ(Code(), kAutoInvalidName);
 }
 
+// A name with a blank inside is no identifier: CreateObject makes nothing
+// and a new Name renames nothing, with the message every other road gives.
+TEST_F(QVEngineTest, NamesWithABlankInsideAreRefused) {
+  ASSERT_TRUE(NewModel("M"));
+  const std::string refused = Catalogue(kRenameLead) + "A b18" + Catalogue(kRenameInvalidIdentifier);
+  for (const char *name : {"a b18", "a  b18", "a\tb18"}) {
+    EXPECT_EQ(Create(name, "Variable"), nullptr) << name;
+    EXPECT_EQ(Code(), kAutoInvalidName) << name;
+    EXPECT_EQ(Find("A"), nullptr) << name;
+  }
+  EXPECT_EQ(Create("a b18", "Variable"), nullptr);
+  EXPECT_NE(Output().find(refused), std::string::npos) << Output();
+  com::QVObject *tail = Create("Tail  ", "Variable");
+  ASSERT_NE(tail, nullptr) << "blanks after the name only pad it";
+  tail->Release();
+
+  com::QVObject *object = Create("V", "Variable");
+  ASSERT_NE(object, nullptr);
+  BSTR name = BstrFromAnsi("Two words");
+  object->put_Name(&name);
+  SysFreeString(name);
+  EXPECT_NE(Output().find(Catalogue(kRenameLead) + "Two words" + Catalogue(kRenameInvalidIdentifier)),
+            std::string::npos)
+      << Output();
+  object->get_Name(&name);
+  EXPECT_EQ(Take(name), "V");
+  object->Release();
+}
+
+// A library put as the current module is the current module: CurrentModule
+// answers it and new objects go into it, before and after that answer.
+TEST_F(QVEngineTest, ALibraryPutAsCurrentModuleIsCurrent) {
+  ASSERT_TRUE(NewModel("M"));
+  com::QVObject *library = Create("Shelf", "Library");
+  ASSERT_NE(library, nullptr);
+  const ObjectId shelf = IdOf(library);
+  ASSERT_EQ(engine_->putref_CurrentModule(&library), S_OK);
+  EXPECT_EQ(Code(), 0) << Output();
+  com::QVObject *first = Create("First", "Variable");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(ParentModule(IdOf(first)), shelf);
+  first->Release();
+  com::QVObject *current = nullptr;
+  engine_->get_CurrentModule(&current);
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(IdOf(current), shelf);
+  current->Release();
+  com::QVObject *second = Create("Second", "Variable");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(ParentModule(IdOf(second)), shelf);
+  second->Release();
+  library->Release();
+}
+
 TEST_F(QVEngineTest, GetGivesANewObjectEachTimeAndRefusesBadNames) {
   ASSERT_TRUE(NewModel("M"));
   ASSERT_TRUE(SendText("Variable Abc\r"));
