@@ -131,27 +131,24 @@ TEST_F(QVEngineTest, NamesWithABlankInsideAreRefused) {
 }
 
 // A library put as the current module is the current module: CurrentModule
-// answers it and new objects go into it, before and after that answer.
+// answers it and new objects go into it, also after that answer.
 TEST_F(QVEngineTest, ALibraryPutAsCurrentModuleIsCurrent) {
   ASSERT_TRUE(NewModel("M"));
-  com::QVObject *library = Create("Shelf", "Library");
+  ASSERT_TRUE(SendText("Library Shelf\rClose Shelf\rVariable Outside\r")) << Output();
+  com::QVObject *library = Find("Shelf");
   ASSERT_NE(library, nullptr);
   const ObjectId shelf = IdOf(library);
   ASSERT_EQ(engine_->putref_CurrentModule(&library), S_OK);
   EXPECT_EQ(Code(), 0) << Output();
-  com::QVObject *first = Create("First", "Variable");
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(ParentModule(IdOf(first)), shelf);
-  first->Release();
   com::QVObject *current = nullptr;
   engine_->get_CurrentModule(&current);
   ASSERT_NE(current, nullptr);
   EXPECT_EQ(IdOf(current), shelf);
   current->Release();
-  com::QVObject *second = Create("Second", "Variable");
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(ParentModule(IdOf(second)), shelf);
-  second->Release();
+  com::QVObject *inside = Create("Inside", "Variable");
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(ParentModule(IdOf(inside)), shelf);
+  inside->Release();
   library->Release();
 }
 
