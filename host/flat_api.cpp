@@ -528,9 +528,10 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
     // every later lookup by name finds the object.
     const NameText name = HostName(objectName);
     // Statements only ever make identifiers; a host's text that is none
-    // ("1st", "a+b", empty) would give an object no model file reads back.
+    // ("1st", "a+b", "a b", empty) would give an object no model file reads
+    // back. It is refused as every other road refuses it.
     if (!IsValidIdentifier(name)) {
-      ReportNamed(kNotAnIdentifierLead, objectName, MessageClass::CommandError);
+      ReportNotAnIdentifier(name.LowerTail().View());
       return false;
     }
     // A name in use is refused, as a typed statement refuses it, so that a

@@ -506,9 +506,13 @@ namespace {
 /* Position 1 a letter, positions 2-20 identifier characters or blanks. */
 bool IdentifierRule(const NameText &name) {
   if (!g_scanner.letters.Has(static_cast<uint8_t>(name.At(1)))) return false;
+  // Blanks only pad the name: one inside it ends the identifier wherever
+  // the name is read back ("x y" reads as x).
+  bool padding = false;
   for (int i = 2; i <= kNameTextMaxLength; ++i) {
     auto c = static_cast<uint8_t>(name.At(i));
-    if (c != ' ' && !g_scanner.identifierChars.Has(c)) return false;
+    if (c == ' ') padding = true;
+    else if (padding || !g_scanner.identifierChars.Has(c)) return false;
   }
   return true;
 }
@@ -525,9 +529,13 @@ void MakeValidIdentifier(NameText &name) {
       break;
     }
   }
-  for (int i = 2; i <= kNameTextMaxLength; ++i) {
+  // Blanks after the last other character pad the name; any before it
+  // would end the identifier, and become "_" as other bad characters do.
+  int last = kNameTextMaxLength;
+  while (last > 1 && name.At(last) == ' ') --last;
+  for (int i = 2; i <= last; ++i) {
     auto c = static_cast<uint8_t>(name.At(i));
-    if (c != ' ' && !g_scanner.identifierChars.Has(c)) name.At(i) = '_';
+    if (!g_scanner.identifierChars.Has(c)) name.At(i) = '_';
   }
 }
 

@@ -140,11 +140,12 @@ void ScanTextLiteral(int16_t quote);
 
 bool IsIdentifierChar(int16_t c);
 /* IsValidIdentifier (objects/object_store_hooks.h) answers by the lexer's
-** rule once InitLexer has run: position 1 a letter, positions 2-20
-** identifier characters or blanks, bytes tested as they stand (pass the
-** upper-case form). */
+** rule once InitLexer has run: position 1 a letter, then identifier
+** characters, then only the blanks that pad the name to 20 characters;
+** bytes tested as they stand (pass the upper-case form). */
 /* Makes name a valid identifier in place: a bad first character becomes
-** "A", an opening bracket ends it, other bad characters become "_". */
+** "A", an opening bracket ends it, other bad characters (a blank before the
+** padding among them) become "_". */
 void MakeValidIdentifier(NameText &name);
 /* Puts "." into the identifier characters or takes it out; answers whether
 ** it was in. */

@@ -19,6 +19,7 @@
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/object_moves.h"
 #include "objects/object_name_output.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -76,6 +77,11 @@ std::set<ObjectId> gFailedInstalls;
 std::vector<ObjectId> gSettingsToApply;
 bool gConfirmations = true;
 bool gUpkeepEnabled = true;
+/* Objects whose definition text came from a model or module file: their
+** class is the one the file names, also when the definition is installed
+** again later. An entry leaves with the next text from anywhere else, and
+** with the model. */
+std::set<ObjectId> gClassNamedByFile;
 /* Set while a new definition text is installed as it is typed. */
 bool gTextBeingInstalled = false;
 /* Open RedoneDefinitions scopes. */
@@ -225,15 +231,16 @@ void PruneAttribute67Links(ObjectId object) {
   });
 }
 
-/* A variable whose definition is typed as a call of a distribution
-** becomes a chance variable (when system variable 39 is 1). The
-** definitions a read brings keep the class the file names: a model's
+/* A variable whose definition is given as a call of a distribution
+** becomes a chance variable (when system variable 39 is 1), whether the
+** line was typed, sent by a host or read from a script file. A definition
+** a model or module file gave keeps the class the file names: a model's
 ** classes are the same after a save and a reopen. Answers false when the
 ** definition is to be dropped. */
 bool OfferChanceClass(ObjectId object) {
   const int32_t c = ObjectClass(object);
   if (seam::SystemVariableValue(39) != 1.0 || !seam::ParsedDistributionCall() || !ClassInCategory(c, kClassVariable) ||
-      c == kClassChance || gCountingReadFaults)
+      c == kClassChance || gClassNamedByFile.count(object) != 0)
     return true;
   bool change = c == kClassVariable;
   if (!change && gConfirmations) {
@@ -347,6 +354,7 @@ void ResetModelState() {
   gPending.Release();
   ++gPendingChanges;
   gFailedInstalls.clear();
+  gClassNamedByFile.clear();
   gSettingsToApply.clear();
   SetCurrentEvalObject(0);
   seam::ClearCallStack();
@@ -405,6 +413,10 @@ void DefinitionTextChanged(ObjectId object) {
   InvalidateUsersOfFailedDefinitions();
   // A text the read under way gives is the read's own.
   gWaitingBeforeRead.erase(object);
+  if (ReadingModelFile())
+    gClassNamedByFile.insert(object);
+  else
+    gClassNamedByFile.erase(object);
   RegisterTopModuleMember(object);
   if (seam::IsInteractive()) {
     struct BeingInstalled {

@@ -238,17 +238,10 @@ bool CanTakeNewName(ObjectId id, int32_t classCode) {
 bool gRenamingAside = false;
 }  // namespace
 
-namespace {
-
-/* A blank inside a name ends it when a definition that names it is read:
-** "x y" is written into dependants' texts and reads back as x. */
-bool HasInnerBlank(const NameText &name) {
-  for (int i = 1; i <= name.Length(); ++i)
-    if (name.At(i) == ' ') return true;
-  return false;
+void ReportNotAnIdentifier(std::string_view shown) {
+  ReportText(LoadListString(kRenameLead) + std::string(shown) + LoadListString(kRenameInvalidIdentifier),
+             MessageClass::CommandError);
 }
-
-}  // namespace
 
 void RenameObject(ObjectId id, const Tex &newNameText) {
   const NameText oldName = ObjectName(id);
@@ -271,8 +264,8 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
       newName = newText.ToNameText();
       const NameText display = newName.LowerTail();
       if (!newName.Equals(oldName)) {
-        if (!IsValidIdentifier(newName) || HasInnerBlank(newName))
-          ReportRenameRefused(display, kRenameInvalidIdentifier);
+        if (!IsValidIdentifier(newName))
+          ReportNotAnIdentifier(display.View());
         else if (LookupIdentifier(newName, kLookupExact, kLookupAnyClass) != 0)
           ReportRenameRefused(display, kRenameNameInUse);
       }

@@ -12,6 +12,7 @@
 #define VOSK_OBJECTS_OBJECT_CREATION_H
 
 #include <cstdint>
+#include <string_view>
 
 #include "objects/object_map.h"
 #include "runtime/name_text.h"
@@ -86,6 +87,10 @@ void RemoveObject(ObjectId id);
 /* Renames with the checks and upkeep users expect; errors go to the error
 ** state. An empty new name is read from the input. */
 void RenameObject(ObjectId id, const Tex &newName);
+/* The refusal of a name that is no identifier, the same whichever road
+** gave it (a statement, a host's creation or rename): "Cannot rename to",
+** the name as shown, ": not a valid identifier", as a command error. */
+void ReportNotAnIdentifier(std::string_view shown);
 
 /* Renames an existing object out of the way of an object of its name that
 ** is being read in. The definition texts still waiting to be installed were

@@ -54,10 +54,15 @@ void ResetObjectStoreHooks() { gHooks = kDefaultHooks; }
 bool StandInIsValidIdentifier(const NameText &name) {
   const char first = name.At(1);
   if (first < 'A' || first > 'Z') return false;
+  bool padding = false;
   for (int i = 2; i <= kNameTextMaxLength; ++i) {
     const char c = name.At(i);
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ' ';
-    if (!ok) return false;
+    if (c == ' ') {
+      padding = true;
+      continue;
+    }
+    const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (padding || !ok) return false;
   }
   return true;
 }

@@ -52,8 +52,9 @@ ObjectStoreHooks &TheObjectStoreHooks();
 ObjectStoreHooks InstallObjectStoreHooks(const ObjectStoreHooks &hooks);
 void ResetObjectStoreHooks();
 
-/* The stand-in identifier rule: a letter A-Z, then letters A-Z, digits, "_"
-** or blanks; bytes are tested as they stand, so callers pass upper case. */
+/* The stand-in identifier rule: a letter A-Z, then letters A-Z, digits or
+** "_", then only padding blanks; bytes are tested as they stand, so callers
+** pass upper case. */
 bool StandInIsValidIdentifier(const NameText &name);
 
 void NotifyObjectRemoved(ObjectId id);

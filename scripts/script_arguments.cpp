@@ -341,6 +341,28 @@ void ReadParameterText(Tex &out) {
 
 namespace {
 
+/* The characters that come next on the raw line, from the scanner's current
+** one, read without moving the input: a character the lexer gave back comes
+** before the rest of the line. */
+class RawLineAhead {
+ public:
+  RawLineAhead()
+      : reader_(AbsoluteLinePosition(LineStore().blockIndex, LineStore().position) + 1),
+        given_(LineReader().pushback),
+        current_(Scanner().currentChar) {}
+  int16_t Current() const { return current_; }
+  int16_t Next() {
+    current_ = given_ != 0 ? given_ : reader_.Next();
+    given_ = 0;
+    return current_;
+  }
+
+ private:
+  LineStoreReader reader_;
+  int16_t given_;
+  int16_t current_;
+};
+
 std::string_view TrimmedName(const NameText &name) {
   std::string_view v = name.View();
   while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
@@ -358,22 +380,28 @@ std::string PeekNextWord() {
     if (top.kind != kTokenIdentifier && top.kind != kTokenUnknownName) return {};
     return std::string(TrimmedName(top.lookupName));
   }
-  const InputLineStore &store = LineStore();
-  LineStoreReader reader(AbsoluteLinePosition(store.blockIndex, store.position) + 1);
-  int16_t given = LineReader().pushback;  // a character the lexer gave back comes first
-  auto next = [&]() -> int16_t {
-    const int16_t c = given != 0 ? given : reader.Next();
-    given = 0;
-    return c;
-  };
-  int16_t c = scanner.currentChar;
-  while (c == ' ' || c == '\t') c = next();
+  RawLineAhead ahead;
+  int16_t c = ahead.Current();
+  while (c == ' ' || c == '\t') c = ahead.Next();
   std::string word;
   while ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') {
     word += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    c = next();
+    c = ahead.Next();
   }
   return word;
+}
+
+/* What is left of the statement's line after the last token, blanks at
+** either end dropped, read without moving the input. */
+std::string PeekRestOfLine() {
+  RawLineAhead ahead;
+  std::string rest;
+  for (int16_t c = ahead.Current(); c != 0 && c != '\r' && c != '\n' && rest.size() < static_cast<size_t>(kPStrMaxLength);
+       c = ahead.Next())
+    rest += static_cast<char>(c);
+  const size_t first = rest.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace
@@ -453,7 +481,18 @@ Tex ReadRenameTarget(const PStr255 &prompt) {
     if (kind == kTokenIdentifier || kind == kTokenUnknownName) {
       NameText typed;
       TokenName(typed);
-      return TexFromCString(std::string(typed.View()).c_str());
+      std::string name(typed.View());
+      // A new name is one word. Words after it on the line are part of the
+      // name the user gave, which is then no identifier: the whole goes to
+      // the rename, which refuses it, instead of the first word being taken
+      // and the rest dropped.
+      const std::string rest = PeekRestOfLine();
+      if (PeekTokenKind() != kTokenEnd) {
+        (void)NextToken();
+        (void)ReadRestOfInput(0);
+        name += ' ' + rest;
+      }
+      return TexFromCString(name.c_str());
     }
     if (kind != kTokenEnd || asked || !IsInteractive() || HasErrorClass(MessageClass::QuietAbort))
       return Tex();

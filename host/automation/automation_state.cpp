@@ -179,13 +179,6 @@ void ReportUnknownName(const NameText &name) {
   ReportText(message, MessageClass::CommandError);
 }
 
-void ReportInvalidIdentifier(std::string_view shown) {
-  std::string message = LoadListString(kRenameLead);
-  message += shown;
-  message += LoadListString(kRenameInvalidIdentifier);
-  ReportText(message, MessageClass::CommandError);
-}
-
 com::BSTR NewBstr(std::u16string_view text) {
   com::BSTR b = com::BstrFromWide(text);
   if (b == nullptr) throw std::bad_alloc();

@@ -106,11 +106,9 @@ Tex BstrToTex(com::BSTR text);
 // Every "/" of an 8-bit path becomes "\".
 std::string FixPathSeparators(std::string path);
 
-// The command errors the members report: the catalogue's "means nothing"
-// message for the name in display form, and the invalid-identifier
-// message around the name as given.
+// The command error the members report for a name nothing has: the
+// catalogue's "means nothing" message for the name in display form.
 void ReportUnknownName(const NameText &name);
-void ReportInvalidIdentifier(std::string_view shown);
 
 // A fresh BSTR; E_OUTOFMEMORY is thrown as std::bad_alloc when none can be
 // had (the member boundary turns it into the call's result).

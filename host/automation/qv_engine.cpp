@@ -243,7 +243,7 @@ com::HRESULT QVEngine::CreateObject(com::BSTR *objName, com::BSTR *objType, com:
     const size_t n = com::SysStringLen(Arg(objName)) & 0xFF;
     const ObjectId existing = LookupIdentifier(name, kLookupExact, kLookupAnyClass);
     if (!IsValidIdentifier(name)) {
-      ReportInvalidIdentifier(name.LowerTail().View().substr(0, n));
+      ReportNotAnIdentifier(name.LowerTail().View().substr(0, n));
       CaptureEngineOutput(false);
       State().errorCode = kAutoInvalidName;
       return com::S_OK;
@@ -274,7 +274,7 @@ com::QVObject *QVEngine::ObjectByName(com::BSTR objName) {
   const NameText name = BstrToNameText(objName);
   const size_t n = com::SysStringLen(objName);
   if (!IsValidIdentifier(name)) {
-    ReportInvalidIdentifier(name.View().substr(0, n));
+    ReportNotAnIdentifier(name.View().substr(0, n));
     CaptureEngineOutput(false);
     State().errorCode = kAutoInvalidName;
     return nullptr;
@@ -354,6 +354,10 @@ com::HRESULT QVEngine::putref_CurrentModule(com::QVObject **module) {
       return com::S_OK;
     }
     SelectObject(ours->Id());
+    // The selection rule of typed input passes over a library; the module
+    // the host names is the current object all the same, so that
+    // CurrentModule answers it and new objects go into it.
+    if (!IsAborted() && CurrentObject() != ours->Id() && IsModuleLike(ours->Id())) MakeCurrentObject(ours->Id());
     if (!IsAborted()) {
       Reset();
       EnterModule(ours->Id(), false);
@@ -378,7 +382,7 @@ com::HRESULT QVEngine::DeleteObject(com::QVObject **object, com::VARIANT *result
     WriteI2Result(result, 0);
     if (RefusedWithoutEngine()) return com::S_OK;
     if (!IsValidIdentifier(name)) {
-      ReportInvalidIdentifier(name.View());
+      ReportNotAnIdentifier(name.View());
       CaptureEngineOutput(false);
       State().errorCode = kAutoInvalidName;
     } else if (id != 0) {

@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "evaluator/argument_evaluation.h"
@@ -37,6 +38,7 @@
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
+#include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
@@ -75,8 +77,9 @@ constexpr int32_t kArrayLayoutVariable = 43;
 constexpr char kIndexArgumentLetter = 'I';
 
 // Reports the first name that is not an index of a table as a table's text
-// naming it is reported: an unknown identifier, or a parameter of Table
-// that should be an index. Answers true when every name is an index.
+// naming it is reported: an unknown identifier, a parameter of Table that
+// should be an index, or an index named before (a table has one dimension
+// per index). Answers true when every name is an index of its own.
 bool NamesAreIndexes(const std::vector<NameText> &names, const std::vector<ObjectId> &indexes) {
   for (size_t i = 0; i < names.size(); ++i) {
     if (indexes[i] == 0) {
@@ -88,6 +91,12 @@ bool NamesAreIndexes(const std::vector<NameText> &names, const std::vector<Objec
       if (!IsAborted())
         ReportExpectedArgumentType(BuiltinOid(kClassBuiltinFunction, kBuiltinTable), static_cast<int32_t>(i) + 1,
                                    kIndexArgumentLetter);
+      return false;
+    }
+    if (std::find(indexes.begin(), indexes.begin() + static_cast<std::ptrdiff_t>(i), indexes[i]) !=
+        indexes.begin() + static_cast<std::ptrdiff_t>(i)) {
+      ReportText(LoadListString(kTableIndexRepeated) + std::string(ObjectIdentifierText(indexes[i]).View()),
+                 MessageClass::SyntaxError);
       return false;
     }
   }

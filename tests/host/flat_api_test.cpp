@@ -228,6 +228,43 @@ TEST_F(HostApiModelTest, CreateObjectNamesWhatIsMissing) {
   EXPECT_EQ(Named("Y"), 0);
 }
 
+// A name that is no identifier (a blank inside one among them) makes no
+// object; the host is told as every road that names an object tells it.
+TEST_F(HostApiModelTest, CreateObjectRefusesNamesThatAreNoIdentifiers) {
+  const struct {
+    const char *name, *shown;
+  } cases[] = {{"a b18", "A b18"}, {"Two words", "Two words"}, {"1st", "1st"}, {"x+y", "X+y"}};
+  for (const auto &c : cases) {
+    EXPECT_FALSE(QuorvelEngine_CreateObject(handle_, "M", "Variable", c.name)) << c.name;
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4) << c.name;
+    EXPECT_EQ(Drain(), std::string("Syntax error: \r\nCannot rename to ") + c.shown + ": not a valid identifier.\r\n");
+    EXPECT_EQ(Named(c.name), 0) << c.name;
+  }
+  EXPECT_EQ(Named("A"), 0);
+  EXPECT_EQ(Named("Two"), 0);
+}
+
+// The lines of a script file do what the same lines sent as a command do: a
+// distribution makes a chance variable on both roads. A model file keeps
+// the class it names.
+TEST_F(HostApiModelTest, AScriptFileMakesTheClassACommandMakes) {
+  const std::string script = home_.WriteFile("chance.vsk", "Variable Vd\nVd := Normal(10, 2)\n").string();
+  auto classOf = [this](const std::string &object) {
+    Drain();
+    EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, ("Class " + object + "\n").c_str()));
+    return Drain();
+  };
+  ASSERT_TRUE(QuorvelEngine_ReadFile(handle_, script.c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Variable Vc\nVc := Normal(10, 2)\n")) << Drain();
+  EXPECT_EQ(classOf("Vd"), "Chance \r\n");
+  EXPECT_EQ(classOf("Vc"), "Chance \r\n");
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  const std::string model =
+      home_.WriteFile("kept.qel", "Model Kept\nVariable Vk\nDefinition: Normal(10, 2)\nClose Kept\n").string();
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, model.c_str())) << Drain();
+  EXPECT_EQ(classOf("Vk"), "Variable \r\n");
+}
+
 TEST_F(HostApiModelTest, GetAttHandsOutLongTextsInPieces) {
   std::string text;
   for (int i = 0; i < 600; ++i) text.push_back(static_cast<char>('a' + i % 26));

@@ -239,7 +239,7 @@ TEST_F(ModelRoundTripTest, CasesOnceLost) {
 
 // What a host reads back before a save: a domain set by a script answers at
 // once, help and notes as given; the saved files hold them and the class
-// the script made.
+// the script made (a distribution makes a chance variable, as typed).
 TEST_F(ModelRoundTripTest, WhatTheScriptGaveReadsBackAtOnceAndIsSaved) {
   for (const std::string extension : {".qel", ".xml"}) {
     OpenEmptyModel("empty" + extension);
@@ -255,11 +255,11 @@ TEST_F(ModelRoundTripTest, WhatTheScriptGaveReadsBackAtOnceAndIsSaved) {
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
     const std::string file = ReadWhole(path);
     if (extension == ".qel") {
-      EXPECT_NE(file.find("\r\nVariable V\r\n"), std::string::npos) << file;
+      EXPECT_NE(file.find("\r\nChance V\r\n"), std::string::npos) << file;
       EXPECT_NE(file.find("Help: some help\r\n"), std::string::npos) << file;
       EXPECT_NE(file.find("Notes: a note\r\n"), std::string::npos) << file;
     } else {
-      EXPECT_NE(file.find("<variable name=\"V\">"), std::string::npos) << file;
+      EXPECT_NE(file.find("<chance name=\"V\">"), std::string::npos) << file;
       EXPECT_NE(file.find("<help>some help</help>"), std::string::npos) << file;
       EXPECT_NE(file.find("<notes>a note</notes>"), std::string::npos) << file;
       EXPECT_NE(file.find("Sequence(0,10,1)</domain>"), std::string::npos) << file;

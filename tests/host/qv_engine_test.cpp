@@ -101,6 +101,57 @@ TEST_F(QVEngineTest, CreateObjectByClassWord) {
   EXPECT_EQ(Code(), kAutoInvalidName);
 }
 
+// A name with a blank inside is no identifier: CreateObject makes nothing
+// and a new Name renames nothing, with the message every other road gives.
+TEST_F(QVEngineTest, NamesWithABlankInsideAreRefused) {
+  ASSERT_TRUE(NewModel("M"));
+  const std::string refused = Catalogue(kRenameLead) + "A b18" + Catalogue(kRenameInvalidIdentifier);
+  for (const char *name : {"a b18", "a  b18", "a\tb18"}) {
+    EXPECT_EQ(Create(name, "Variable"), nullptr) << name;
+    EXPECT_EQ(Code(), kAutoInvalidName) << name;
+    EXPECT_EQ(Find("A"), nullptr) << name;
+  }
+  EXPECT_EQ(Create("a b18", "Variable"), nullptr);
+  EXPECT_NE(Output().find(refused), std::string::npos) << Output();
+  com::QVObject *tail = Create("Tail  ", "Variable");
+  ASSERT_NE(tail, nullptr) << "blanks after the name only pad it";
+  tail->Release();
+
+  com::QVObject *object = Create("V", "Variable");
+  ASSERT_NE(object, nullptr);
+  BSTR name = BstrFromAnsi("Two words");
+  object->put_Name(&name);
+  SysFreeString(name);
+  EXPECT_NE(Output().find(Catalogue(kRenameLead) + "Two words" + Catalogue(kRenameInvalidIdentifier)),
+            std::string::npos)
+      << Output();
+  object->get_Name(&name);
+  EXPECT_EQ(Take(name), "V");
+  object->Release();
+}
+
+// A library put as the current module is the current module: CurrentModule
+// answers it and new objects go into it, also after that answer.
+TEST_F(QVEngineTest, ALibraryPutAsCurrentModuleIsCurrent) {
+  ASSERT_TRUE(NewModel("M"));
+  ASSERT_TRUE(SendText("Library Shelf\rClose Shelf\rVariable Outside\r")) << Output();
+  com::QVObject *library = Find("Shelf");
+  ASSERT_NE(library, nullptr);
+  const ObjectId shelf = IdOf(library);
+  ASSERT_EQ(engine_->putref_CurrentModule(&library), S_OK);
+  EXPECT_EQ(Code(), 0) << Output();
+  com::QVObject *current = nullptr;
+  engine_->get_CurrentModule(&current);
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(IdOf(current), shelf);
+  current->Release();
+  com::QVObject *inside = Create("Inside", "Variable");
+  ASSERT_NE(inside, nullptr);
+  EXPECT_EQ(ParentModule(IdOf(inside)), shelf);
+  inside->Release();
+  library->Release();
+}
+
 TEST_F(QVEngineTest, GetGivesANewObjectEachTimeAndRefusesBadNames) {
   ASSERT_TRUE(NewModel("M"));
   ASSERT_TRUE(SendText("Variable Abc\r"));

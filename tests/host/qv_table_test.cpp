@@ -363,19 +363,6 @@ TEST_F(QVTableTest, IndexNamesAndOrder) {
   EXPECT_EQ(index, nullptr);
   EXPECT_EQ(Code(), kAutoNoDimensionIndex);
 
-  // A table over the same index twice orders both of its levels.
-  com::QVObject *t = Object("T");
-  r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({TextArg("I"), TextArg("I")}))}, nullptr, t);
-  ASSERT_EQ(r.iVal, 1);
-  com::QVTable *twice = nullptr;
-  t->get_DefTable(&twice);
-  ASSERT_NE(Hold(twice), nullptr);
-  r = Call(0x68030005, DISPATCH_PROPERTYPUT, {ArrayArg(VariantArray({TextArg("I"), TextArg("I")}))}, nullptr, twice);
-  EXPECT_EQ(r.iVal, 1) << Code();
-  ASSERT_EQ(SetCell(twice, R8Arg(3), {R8Arg(1), R8Arg(2)}), 1);
-  EXPECT_EQ(Cell(twice, {R8Arg(2), R8Arg(1)}), "R8:0");
-  EXPECT_EQ(Cell(twice, {R8Arg(1), R8Arg(2)}), "R8:3");
-
   SAFEARRAYBOUND none{0, 0};
   SAFEARRAY *empty = SafeArrayCreate(VT_VARIANT, 1, &none);
   VARIANT_BOOL ordered = 1;
@@ -753,8 +740,8 @@ TEST_F(QVTableTest, LabelsOverTheUnnamedDimensionAndValuesWithoutANumber) {
 }
 
 // A name that is no index is refused as the table's text would be (an
-// unknown identifier, an index parameter that is no index): the
-// definition stays.
+// unknown identifier, an index parameter that is no index, an index named
+// twice, in any case of letters): the definition stays.
 TEST_F(QVTableTest, CreateDefTableRefusesNamesThatAreNoIndex) {
   ASSERT_TRUE(SendText("T: 41\r")) << Output();
   com::QVObject *t = Object("T");
@@ -762,7 +749,9 @@ TEST_F(QVTableTest, CreateDefTableRefusesNamesThatAreNoIndex) {
     const char *name;
     int16_t code;
     const char *shown;
-  } cases[] = {{"Nosuch", 9, "Unknown identifier: Nosuch."}, {"X", 6, "should be an index"}};
+  } cases[] = {{"Nosuch", 9, "Unknown identifier: Nosuch."},
+               {"X", 6, "should be an index"},
+               {"i", 5, "The same index appears twice in the table: I"}};
   for (const auto &c : cases) {
     VARIANT r = Call(0x6003000a, DISPATCH_METHOD, {ArrayArg(VariantArray({Empty(), TextArg("I"), TextArg(c.name)}))},
                      nullptr, t);

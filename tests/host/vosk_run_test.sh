@@ -340,6 +340,17 @@ check "the example prints only its report" \
   "$(printf '   Quarter                 1,       2,       3,       4\n                [     250,     500,     750,    1000]\n')" \
   "$(cat example.out)"
 
+# A distribution makes a chance variable in a script file as the same
+# lines do from standard input; a model opened with -m keeps the class its
+# file names.
+printf 'Variable Vd\nVd := Normal(10, 2)\n' > chance.vsk
+check "a script file's distribution makes a chance variable" "Chance" \
+  "$(printf 'Class Vd\n' | "$run" -q chance.vsk - 2>&1 | tr -d ' ')"
+check "so do the same lines from standard input" "Chance" \
+  "$(cat chance.vsk - <<< 'Class Vd' | "$run" -q 2>&1 | tr -d ' ')"
+printf 'Model Kept\nVariable Vk\nDefinition: Normal(10, 2)\nClose Kept\n' > kept.qel
+check "a model file keeps its variable" "Variable" "$(printf 'Class Vk\n' | "$run" -q -m kept.qel - 2>&1 | tr -d ' ')"
+
 # The registration tool's own options.
 "$register" --help > register_help.out 2>&1
 check "vosk-register --help" "0" "$?"

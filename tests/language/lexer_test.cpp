@@ -196,7 +196,7 @@ TEST_F(LexerTest, IdentifierValidityAndRepair) {
   };
   const Case cases[] = {
       {"X_Y9", true, "X_Y9"}, {"X.Y(1)", false, "X_Y"}, {"1AB", false, "AAB"},
-      {"AB[2", false, "AB"},  {"A B", true, "A B"},     {"Ab", false, "A_"},
+      {"AB[2", false, "AB"},  {"A B", false, "A_B"},     {"Ab", false, "A_"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
