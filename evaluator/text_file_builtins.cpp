@@ -134,7 +134,7 @@ ReadOutcome ReadWholeFile(const std::string &path, Tex &out, int &error, int64_t
     text.SetAt(++kept, c);
   }
   text.SetAt(kept + 1, '\0');
-  text.SetLength(kept > 0 && text.At(kept) == '\0' ? kept + 1 : kept);
+  text.SetCountedLength(kept);
   out = kept == 0 ? Tex() : text;
   return ReadOutcome::Read;
 }
