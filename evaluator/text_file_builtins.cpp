@@ -145,7 +145,7 @@ ReadOutcome ReadWholeFile(const std::string &path, Tex &out, int &error, int64_t
   kept = static_cast<int32_t>(chars.size());
   for (int32_t i = 0; i < kept; ++i) text.SetAt(i + 1, chars[static_cast<size_t>(i)]);
   text.SetAt(kept + 1, '\0');
-  text.SetLength(kept > 0 && text.At(kept) == '\0' ? kept + 1 : kept);
+  text.SetCountedLength(kept);
   out = kept == 0 ? Tex() : text;
   return ReadOutcome::Read;
 }

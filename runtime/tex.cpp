@@ -47,14 +47,28 @@ int32_t TrimmedLengthOf(const TexRep *rep) {
   return n;
 }
 
-// Length of a concatenation operand: trailing NULs dropped, but a text that
-// is one NUL keeps it.
-int32_t ConcatLengthOf(const TexRep *rep) {
-  int32_t n = StoredLengthOf(rep);
-  if (n == 0) return 0;
-  const char *chars = CharsOf(rep);
-  while (n > 1 && chars[n] == '\0') --n;
-  return n;
+// The characters stored run s[0..stored) keeps as a concatenation operand:
+// its Length() characters (every NUL but a final one counts), and a run
+// that is one NUL and no more keeps that NUL. counted is false for that
+// lone NUL, which Length() does not count.
+int32_t KeptLengthOfRun(const char *s, int32_t stored, bool &counted) {
+  counted = true;
+  if (stored <= 0) return 0;
+  if (s[stored - 1] != '\0') return stored;
+  if (stored > 1) return stored - 1;
+  counted = false;
+  return 1;
+}
+
+int32_t KeptLengthOf(const TexRep *rep, bool &counted) {
+  return KeptLengthOfRun(rep ? CharsOf(rep) + 1 : nullptr, StoredLengthOf(rep), counted);
+}
+
+// The stored length of a joined run of n characters held in a body with a
+// slot to spare: a last NUL that counts as a character is followed by the
+// final NUL, so that Length() counts it in turn.
+int32_t JoinedStoredLength(const char *s, int32_t n, bool lastCounted) {
+  return n > 0 && lastCounted && s[n - 1] == '\0' ? n + 1 : n;
 }
 
 // Index of the first byte pair of a and b within n that differs after
@@ -104,17 +118,20 @@ NameText ToNameTextOf(const TexRep *rep) {
 char CharAtOf(const TexRep *rep, int32_t i) { return (i >= 1 && i <= StoredLengthOf(rep)) ? CharsOf(rep)[i] : '\0'; }
 
 Tex ConcatBodies(const TexRep *a, const TexRep *b) {
-  const int32_t lengthA = ConcatLengthOf(a);
-  const int32_t lengthB = ConcatLengthOf(b);
+  bool countedA = true;
+  bool countedB = true;
+  const int32_t lengthA = KeptLengthOf(a, countedA);
+  const int32_t lengthB = KeptLengthOf(b, countedB);
   if (lengthA == 0 && lengthB == 0) return Tex();
   const auto n = static_cast<int32_t>(std::min<int64_t>(int64_t{lengthA} + lengthB, kTexMaxLength));
-  Tex result = NewTex(n);
+  Tex result = NewTex(n + 1);
   if (result.IsEmpty()) return result;
   char *to = CharsOf(result.Body()) + 1;
   const int32_t fromA = std::min(lengthA, n);
   if (fromA > 0) std::memcpy(to, CharsOf(a) + 1, static_cast<size_t>(fromA));
   const int32_t fromB = n - fromA;
   if (fromB > 0) std::memcpy(to + fromA, CharsOf(b) + 1, static_cast<size_t>(fromB));
+  result.SetLength(JoinedStoredLength(to, n, fromB > 0 ? countedB : countedA));
   return result;
 }
 
@@ -122,11 +139,12 @@ template <char (*Map)(char)>
 Tex MapCase(const TexRep *rep) {
   const int32_t n = LengthOf(rep);
   if (n == 0) return Tex();
-  Tex result = NewTex(n);
+  Tex result = NewTex(n + 1);
   if (result.IsEmpty()) return result;
   const char *from = CharsOf(rep);
   char *to = CharsOf(result.Body());
   for (int32_t i = 1; i <= n; ++i) to[i] = Map(from[i]);
+  result.SetCountedLength(n);
   return result;
 }
 
@@ -178,6 +196,15 @@ Tex TexFromChars(const char *chars, int32_t count) {
   return t;
 }
 
+Tex TexKeepingChars(const char *chars, int32_t count) {
+  if (count < 1) return Tex();
+  Tex t = NewTex(count + 1);
+  if (t.IsEmpty()) return t;
+  std::memcpy(CharsOf(t.Body()) + 1, chars, static_cast<size_t>(count));
+  t.SetCountedLength(count);
+  return t;
+}
+
 Tex TexFromCString(const char *s) {
   if (s == nullptr) return Tex();
   return TexFromChars(s, static_cast<int32_t>(std::min<size_t>(std::strlen(s), INT32_MAX - kExtraSlots)));
@@ -207,6 +234,10 @@ int32_t Tex::TrimmedLength() const { return TrimmedLengthOf(rep_); }
 
 void Tex::SetLength(int32_t n) {
   if (rep_) rep_->length = n;
+}
+
+void Tex::SetCountedLength(int32_t n) {
+  if (rep_) rep_->length = JoinedStoredLength(CharsOf() + 1, n, true);
 }
 
 char Tex::CharAt(int32_t i) const { return CharAtOf(rep_, i); }
@@ -250,15 +281,19 @@ void TexJoiner::Join(const Tex &next) {
     wanted_ = StoredLengthOf(rep);
     return;
   }
-  // As ConcatBodies: both sides without their trailing NULs, never below one
-  // character, then cut to the longest text.
-  size_t kept = text_.size();
-  while (kept > 1 && text_[kept - 1] == '\0') --kept;
+  // As ConcatBodies: each side's kept characters, cut to the longest text.
+  bool countedSoFar = true;
+  bool countedNext = true;
+  const auto kept = static_cast<size_t>(
+      KeptLengthOfRun(text_.data(), static_cast<int32_t>(text_.size()), countedSoFar));
   text_.resize(kept);
+  const int32_t nextLength = KeptLengthOf(rep, countedNext);
   const size_t room = static_cast<size_t>(kTexMaxLength) - std::min(kept, static_cast<size_t>(kTexMaxLength));
-  const auto added = std::min(static_cast<size_t>(ConcatLengthOf(rep)), room);
+  const auto added = std::min(static_cast<size_t>(nextLength), room);
   text_.append(CharsOf(rep) + 1, added);
-  wanted_ = static_cast<int64_t>(kept) + ConcatLengthOf(rep);
+  const auto n = static_cast<int32_t>(text_.size());
+  if (JoinedStoredLength(text_.data(), n, added > 0 ? countedNext : countedSoFar) > n) text_.push_back('\0');
+  wanted_ = static_cast<int64_t>(kept) + nextLength;
 }
 
 Tex TexJoiner::Result() const { return TexFromChars(text_.data(), static_cast<int32_t>(text_.size())); }

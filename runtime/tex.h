@@ -108,6 +108,10 @@ class Tex {
   int32_t StoredLength() const { return rep_ ? rep_->length : 0; }
   /* Stores a new length into a body its caller made with enough slots. */
   void SetLength(int32_t n);
+  /* Stores length n into a body its caller made for at least n + 1 slots
+  ** and filled from 1 to n: every one of the n characters counts, so when
+  ** character n is a NUL the NUL after it is stored too, and Length() is n. */
+  void SetCountedLength(int32_t n);
 
   /* Character i; 0 when the text is empty or i is outside 1 to the stored
   ** length. */
@@ -136,9 +140,10 @@ class Tex {
   /* Equal stored lengths and characters equal after upper-casing. */
   bool EqualsIgnoringCase(const Tex &other) const;
 
-  /* a's characters followed by b's, each without its trailing NULs (a text
+  /* a's characters followed by b's, each as Length() counts them (a text
   ** that is a single NUL keeps it), cut at 50,000,000 characters; empty when
-  ** both are, or when no body can be made. */
+  ** both are, or when no body can be made. A NUL that a side counts is
+  ** counted by the result too. */
   static Tex Concat(const Tex &a, const Tex &b);
   /* A new text of Length() characters with the ASCII letters mapped. */
   Tex ToUpper() const;
@@ -152,8 +157,8 @@ class Tex {
 static_assert(sizeof(Tex) == sizeof(void *), "a Tex is one pointer, the payload of a Text value");
 
 /* Joins texts one after another exactly as repeated Concat does (joined to
-** an empty text a text stays as it is; each join drops the trailing NULs of
-** both sides; the whole is cut at 50,000,000 characters), in time linear in
+** an empty text a text stays as it is; each join keeps the characters
+** Length() counts on both sides; the whole is cut at 50,000,000 characters), in time linear in
 ** the length of the whole rather than copying the text so far at each join. */
 class TexJoiner {
  public:
@@ -178,6 +183,9 @@ Tex NewTex(int32_t n);
 Tex TexFromCString(const char *s);
 /* count characters; count < 1 gives the empty text. */
 Tex TexFromChars(const char *chars, int32_t count);
+/* count characters, each counted by Length(), a last NUL too (it is then
+** followed by the final NUL); count < 1 gives the empty text. */
+Tex TexKeepingChars(const char *chars, int32_t count);
 /* The characters and a NUL counted in the length; "" gives the empty text. */
 Tex TexFromPStr255(const PStr255 &s);
 /* The 20 padded characters of the name, then a NUL: length 21. */

@@ -62,13 +62,13 @@ bool FlagArgument(const ArrayRef &arguments, int32_t position) {
   return x != 0 && !std::isnan(x);
 }
 
-// The characters a text has as a terminated string: without trailing
-// blanks, TABs and NULs (a text of blanks keeps one), and up to its first
-// NUL.
-std::string_view TerminatedRun(const Tex &text) {
+// The characters a text has without its trailing blanks, TABs and NULs (a
+// text of blanks keeps one; a text that is only NULs has none). A NUL
+// inside the text is one of its characters like any other.
+std::string_view TrimmedRun(const Tex &text) {
   std::string_view chars = text.View();
   chars = chars.substr(0, std::min<size_t>(chars.size(), static_cast<size_t>(text.TrimmedLength())));
-  return chars.substr(0, chars.find('\0'));
+  return chars == std::string_view("\0", 1) ? std::string_view() : chars;
 }
 
 /* ---- storing results ---------------------------------------------------------- */
@@ -85,7 +85,8 @@ void SetNullResult(Value &result) {
   result.SetPointer(nullptr);
 }
 
-Tex TexFromView(std::string_view chars) { return TexFromChars(chars.data(), static_cast<int32_t>(chars.size())); }
+// Every character counts, a last NUL too.
+Tex TexFromView(std::string_view chars) { return TexKeepingChars(chars.data(), static_cast<int32_t>(chars.size())); }
 
 // A text of exactly these characters, for the functions whose failure to
 // make one is an exception.
@@ -170,7 +171,7 @@ void EvalJoinText(Value &result, const ArrayRef &arguments) {
     SetTextResult(result, Tex());
     return;
   }
-  Tex joined = NewTex(static_cast<int32_t>(total));
+  Tex joined = NewTex(static_cast<int32_t>(total) + 1);
   if (joined.IsEmpty()) {
     SetTextResult(result, Tex());
     return;
@@ -183,6 +184,7 @@ void EvalJoinText(Value &result, const ArrayRef &arguments) {
     if (i > 1) append(i == n ? finalSeparator.View() : separator.View());
     append(element(i).View());
   }
+  joined.SetCountedLength(static_cast<int32_t>(total));
   SetTextResult(result, std::move(joined));
 }
 
@@ -202,8 +204,8 @@ void EvalSelectText(Value &result, const ArrayRef &arguments) {
 void EvalSplitText(Value &result, const ArrayRef &arguments) {
   const Tex textArgument = TextArgument(arguments, 1);
   const Tex separatorArgument = TextArgument(arguments, 2);
-  const std::string_view text = TerminatedRun(textArgument);
-  const std::string_view separator = TerminatedRun(separatorArgument);
+  const std::string_view text = TrimmedRun(textArgument);
+  const std::string_view separator = TrimmedRun(separatorArgument);
   const FormatServices &services = CurrentFormatServices();
 
   // The start of the piece after piece k, or npos when piece k is the last.
@@ -264,12 +266,12 @@ void EvalTextReplace(Value &result, const ArrayRef &arguments) {
   const Tex substArgument = TextArgument(arguments, 3);
   const bool all = Supplied(arguments, 4) && FlagArgument(arguments, 4);
   const bool caseInsensitive = Supplied(arguments, 5) && FlagArgument(arguments, 5);
-  const std::string_view text = TerminatedRun(textArgument);
-  const std::string_view pattern = TerminatedRun(patternArgument);
-  const std::string_view subst = TerminatedRun(substArgument);
-  // A pattern with no characters as a terminated string (one starting with
-  // a NUL) would match everywhere without advancing: it replaces nothing,
-  // as an empty pattern does.
+  const std::string_view text = TrimmedRun(textArgument);
+  const std::string_view pattern = TrimmedRun(patternArgument);
+  const std::string_view subst = TrimmedRun(substArgument);
+  // A pattern with no characters once trimmed (one of NULs only) would
+  // match everywhere without advancing: it replaces nothing, as an empty
+  // pattern does.
   if (patternArgument.Length() == 0 || pattern.empty()) {
     SetTextResult(result, textArgument);
     return;
@@ -297,12 +299,13 @@ void EvalTextReplace(Value &result, const ArrayRef &arguments) {
     SetTextResult(result, Tex());
     return;
   }
-  Tex replaced = NewTex(static_cast<int32_t>(total));
+  Tex replaced = NewTex(static_cast<int32_t>(total) + 1);
   if (replaced.IsEmpty()) throw xInsufficientMemory();
   int32_t at = 0;
   scan([&replaced, &at](std::string_view piece) {
     for (char c : piece) replaced.SetAt(++at, c);
   });
+  replaced.SetCountedLength(at);
   SetTextResult(result, std::move(replaced));
 }
 
@@ -314,7 +317,7 @@ void EvalTextSentenceCase(Value &result, const ArrayRef &arguments) {
     SetTextResult(result, Tex());
     return;
   }
-  Tex cased = NewTex(static_cast<int32_t>(chars.size()));
+  Tex cased = NewTex(static_cast<int32_t>(chars.size()) + 1);
   if (cased.IsEmpty()) {
     SetTextResult(result, Tex());
     return;
@@ -329,6 +332,7 @@ void EvalTextSentenceCase(Value &result, const ArrayRef &arguments) {
       sentenceStart = true;
     }
   }
+  cased.SetCountedLength(static_cast<int32_t>(chars.size()));
   SetTextResult(result, std::move(cased));
 }
 

@@ -356,7 +356,14 @@ void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
       c.ok = false;
     }
     if (!c.ok) return;
-    if (!ExpectToken(kTokenRightParen)) ReportText(LoadListString(kTableMissingClose), MessageClass::Warning);
+    if (!ExpectToken(kTokenRightParen)) {
+      ReportText(LoadListString(kTableMissingClose), MessageClass::Warning);
+      // Cells beyond those the indexes call for would be read by the
+      // expression around the table, a negative one as a subtraction from
+      // it: the table is refused, whatever the extra cells hold.
+      ReportExpectedToken(kTokenRightParen);
+      return;
+    }
   }
   if (!IsRectangular(cells)) return;
   Value call;

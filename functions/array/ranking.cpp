@@ -46,6 +46,11 @@ bool IsReferenceKind(const Value &v) {
 
 double NumberOrNaN(const Value &v) { return v.kind == kNumber ? v.payload.number : EngineNaN(); }
 
+/* A Null stands for a number not known: it ranks as a NaN wherever it
+** stands, first in its list too, so it decides nothing about whether a list
+** is one of numbers. */
+bool IsNumberOrNull(const Value &v) { return v.kind == kNumber || v.kind == kNull; }
+
 /* A list of numbers sorted (over the unnamed dimension) or ranked (over its
 ** own index). */
 void SortOrRankList(const Value &list, bool sort, Value &out) {
@@ -165,7 +170,7 @@ void SortOrRankLevels(Value &value, bool sort) {
   for (int32_t i = 1; i <= stored; ++i) {
     Value e = source.Body()->Element(i);
     SortOrRankLevels(e, sort);
-    if (IsArrayWithBody(e) && ArrayLength(e) > 0 && ArrayValueElement(e, 1)->kind == kNumber) {
+    if (IsArrayWithBody(e) && ArrayLength(e) > 0 && IsNumberOrNull(*ArrayValueElement(e, 1))) {
       Value done;
       SortOrRankList(e, sort, done);
       e = done;
@@ -228,17 +233,16 @@ void MatchAlongIndex(const Value &x, const ArrayRef &list, Value &result, uint8_
 
 namespace {
 
-/* A flat list of Numbers with Nulls among them, the first a Number: ranked
-** as such a list is ranked inside a larger array, each Null as a NaN. A
-** list holding a text comes back as it is. */
+/* A flat list of Numbers and Nulls: ranked as such a list is ranked inside
+** a larger array, each Null as a NaN wherever it stands. A list holding a
+** text comes back as it is. */
 bool IsNumbersListWithNulls(const Value &v) {
   if (!IsArrayWithBody(v)) return false;
   const ArrayBody *body = ValueAsArray(v);
   const int32_t stored = body->StoredCount();
-  if (stored == 0 || body->Element(1).kind != kNumber) return false;
-  for (int32_t i = 2; i <= stored; ++i) {
-    const int32_t kind = body->Element(i).kind;
-    if (kind != kNumber && kind != kNull) return false;
+  if (stored == 0) return false;
+  for (int32_t i = 1; i <= stored; ++i) {
+    if (!IsNumberOrNull(body->Element(i))) return false;
   }
   return true;
 }

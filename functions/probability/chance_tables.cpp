@@ -348,7 +348,11 @@ bool FirstValueReaching(const Value &t, const Value &e, double level, Value &out
   for (int32_t i = 1; i <= n; ++i) {
     const Value cumulative = Element(t, i);
     if (cumulative.kind != kNumber) return false;
-    if (cumulative.payload.number >= level) {
+    /* A running sum that meets the level exactly in exact arithmetic may
+    ** fall a rounding short of it, by how the weights were written: a sum
+    ** nearly equal to the level reaches it, so the same table at any scale
+    ** has the same mid value. */
+    if (cumulative.payload.number >= level || NearlyEqual(cumulative.payload.number, level)) {
       out = Element(e, i);
       return true;
     }

@@ -4,7 +4,10 @@
 */
 #include "functions/probability/sample_fractile_kernels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
 #include "evaluator/binary_operators.h"
 #include "evaluator/call_stack.h"
@@ -99,6 +102,42 @@ Value TextValuesOf(ObjectId object) {
   return first != nullptr && first->kind == kText ? own : Value();
 }
 
+/* The fractile p of a sorted list of positions, read at the place the
+** numeric fractile starts from ((n - 1) p + 1, cut to a whole place) and
+** never between two places: a text's fractile is one of the outcomes the
+** sample holds, never a position between two of them, which would name an
+** outcome of probability 0. A list of probabilities gives a list over the
+** same index; a probability that is not a number gives NaN. */
+void PlaceFractiles(const std::vector<double> &sorted, const Value &p, Value &out) {
+  out.Clear();
+  const auto n = static_cast<int32_t>(sorted.size());
+  if (p.kind == kNumber) {
+    const double q = p.payload.number;
+    if (n == 0 || std::isnan(q)) {
+      out.SetNumber(EngineNaN());
+      return;
+    }
+    const int32_t place = q <= 0.0 ? 1 : q >= 1.0 ? n : static_cast<int32_t>((n - 1) * q + 1.0);
+    out.SetNumber(sorted[static_cast<size_t>(place - 1)]);
+    return;
+  }
+  if (p.kind != kArray) return;
+  const ArrayRef probabilities = ValueAsArrayRef(p);
+  if (probabilities.IsNull()) return;
+  const bool constant = probabilities.Body()->IsConstant();
+  const int32_t count = probabilities.Length();
+  ArrayRef made = MakeArray(count, constant);
+  if (made.IsNull()) return;
+  probabilities.CopyDescriptorTo(made);
+  const int32_t stored = constant ? 1 : count;
+  for (int32_t i = 1; i <= stored; ++i) {
+    Value element;
+    PlaceFractiles(sorted, probabilities.Body()->Element(i), element);
+    made.Body()->Element(i).Assign(element);
+  }
+  ValueFromArrayRef(out, made);
+}
+
 }  // namespace
 
 void ValueAtPosition(const Value &position, const Value &values, Value &out) {
@@ -144,11 +183,13 @@ void TextSampleFractile(const Value &x, const Value &p, const Value &values, Val
     Value positions;
     PositionsAmongValues(x, values, positions);
     if (!IsArrayOfNumbers(positions)) return;
-    /* The positions go through the numeric kernel element by element over
-    ** the probabilities' own indexes, so a list of probabilities gives a
-    ** list of values. */
+    const ArrayRef list = ValueAsArrayRef(positions);
+    std::vector<double> sorted;
+    sorted.reserve(static_cast<size_t>(list.Length()));
+    for (int32_t i = 1; i <= list.Length(); ++i) sorted.push_back(NumberAt(list, i));
+    std::sort(sorted.begin(), sorted.end());
     Value fractile;
-    ApplyOverIndexes(kKernelBuiltin15, positions, p, kRunIndexOid, kRunIndexOid, fractile, 1, 1);
+    PlaceFractiles(sorted, p, fractile);
     ValueAtPosition(fractile, values, out);
     return;
   }

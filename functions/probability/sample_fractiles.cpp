@@ -61,8 +61,9 @@ double ExtendedFractile(const ArrayRef &sorted, double p) {
 
 namespace {
 
-// NaN sorts last, so the numbers keep one order whatever they hold.
-bool SampleLess(double a, double b) { return std::isnan(b) ? !std::isnan(a) : a < b; }
+// NaN sorts first, as in every sort of the engine (Sort, Rank, SortIndex),
+// and the numbers after it keep one order whatever the sample holds.
+bool SampleLess(double a, double b) { return std::isnan(a) ? !std::isnan(b) : a < b; }
 
 std::vector<double> NumbersOf(const ArrayRef &source, int32_t length) {
   std::vector<double> numbers;
