@@ -57,8 +57,9 @@
 ** file name known, and no terminal) is told on standard error.
 **
 ** Exit status: 0 when every call succeeded with at most warnings, 1 when
-** the engine reported an error class during the run or a file could not be
-** read, 2 for a usage error, an engine that did not start or output that
+** the engine reported an error class during the run, a file could not be
+** read or lines given were left unrun by a statement other than Quit, 2
+** for a usage error, an engine that did not start or output that
 ** could not be written; an interrupt that ends vosk-run ends it as SIGINT
 ** does (a shell shows 130).
 **
@@ -825,7 +826,8 @@ static const char kUsage[] =
     "(vosk-run <(cmd)). Quit, or Ctrl-D at the prompt, ends the session.\n"
     "\n"
     "Exit status: 0 when everything succeeded (warnings allowed), 1 when the\n"
-    "engine reported an error or a file could not be read, 2 for a usage\n"
+    "engine reported an error, a file could not be read or a statement other\n"
+    "than Quit ended the session before the lines given, 2 for a usage\n"
     "error, an engine that did not start or output that could not be\n"
     "written. Ctrl-C stops a running evaluation; a second one, or one while\n"
     "vosk-run waits for input, ends vosk-run (status 130).\n";
