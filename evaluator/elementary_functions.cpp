@@ -70,8 +70,19 @@ double Exponential(double x) { return GuardedExp(x); }
 double SineDegrees(double x) { return SinDegrees(x); }
 double CosineDegrees(double x) { return CosDegrees(x); }
 double ArcTanDegrees(double x) { return AtanDegrees(x); }
+/* While a file is read the depth stays where it is: the reading loop runs
+** only while input is not interactive, so a raised depth would stop it in
+** the middle of the file and leave the file as the current input, its lines
+** never run (and a file never ends while input is interactive, so the next
+** statement would wait on it for ever). The statement is refused instead
+** and the file reads on. */
 double InteractiveDepth(double x) {
-  return static_cast<double>(AdjustInteractiveDepth(static_cast<int32_t>(RoundToLong(x))));
+  const int32_t delta = static_cast<int32_t>(RoundToLong(x));
+  if (delta != 0 && InputFileOpen()) {
+    ReportText(LoadMessage(kMessageInteractiveInFile), MessageClass::EvaluationError);
+    return static_cast<double>(AdjustInteractiveDepth(0));
+  }
+  return static_cast<double>(AdjustInteractiveDepth(delta));
 }
 double Positive(double x) { return x > 0 ? 1 : 0; }
 double IsZero(double x) { return std::fabs(x) < 0.000001 ? 1 : 0; }

@@ -49,6 +49,8 @@ inline constexpr int32_t kMessageXmlAttributePassedOver = 41046; // "%1%" object
 inline constexpr int32_t kMessageXmlTopPassedOver = 41047;       // "%1%" element
 inline constexpr int32_t kMessageUnholdableName = 41151;          // "%1%" the name, "%2%" the character
 inline constexpr int32_t kMessageNulInScriptLine = 41152;         // "%1%" the file, "%2%" the line
+inline constexpr int32_t kMessageInteractiveInFile = 41171;       // Interactive refused while a file is read
+inline constexpr int32_t kMessageReadWhileInteractive = 41172;    // "%1%" the file, "%2%" the interactive depth
 
 // The raw text of a message, or none when the table has no such id.
 std::optional<std::string_view> MessageResource(int32_t messageId);

@@ -239,6 +239,12 @@ int32_t AdjustInteractiveDepth(int32_t delta) {
   return s.interactiveDepth;
 }
 
+bool InputFileOpen() {
+  for (IoChannel c = kFirstInputFileChannel; c <= kLastInputFileChannel; ++c)
+    if (IsChannelOpen(c)) return true;
+  return false;
+}
+
 void SetChannelMode(int32_t mode, IoChannel channel) {
   if (IsTabled(channel)) Channels().channels[channel].announceMode = mode;
 }

@@ -128,6 +128,9 @@ bool IsInteractive();
 bool InputIsChannel1();
 // Adds delta (0 only reads) and answers the new depth; see io_channels.cpp.
 int32_t AdjustInteractiveDepth(int32_t delta);
+// Some input file channel (2-13) is open: a script or model file is being
+// read, here or in a file that reads this one.
+bool InputFileOpen();
 void SetChannelMode(int32_t mode, IoChannel channel);
 void SetQuietMode(uint16_t word);
 uint16_t QuietMode();

@@ -404,6 +404,30 @@ std::string PeekRestOfLine() {
   return rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
 }
 
+/* What the host said when asked for a new object's name. */
+enum class HostNameAnswer { kNotAsked, kGiven, kNone };
+
+/* A host that answers the engine's questions is asked for a new object's
+** name itself: written into the output, the prompt would stand among the
+** results with no line end, and the answer would be read from the command
+** text, which holds none. An answer becomes the input the name is read
+** from; an empty one is none. Not asked while the command text holds more
+** (the answer is read from it, as before) or when no host answers. */
+HostNameAnswer AskHostForName(const PStr255 &prompt, int32_t classCode, const NameText &defaultName) {
+  if (!QuestionsGoToHost()) return HostNameAnswer::kNotAsked;
+  std::string question(prompt.View());
+  if (question.empty()) {
+    question = LoadListString(kNewObjectNamePrompt);
+    question += BuiltinObjectName(kClassClassObject, classCode).View();
+  }
+  std::string answer;
+  if (!AskHostText(question, std::string(defaultName.LowerTail().View()), answer) || answer.empty())
+    return HostNameAnswer::kNone;
+  ResetScanner();
+  SetInputChars(answer);
+  return HostNameAnswer::kGiven;
+}
+
 }  // namespace
 
 int32_t TakeReservedWordBeforeText(std::initializer_list<int32_t> words) {
@@ -430,6 +454,7 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
   SetIdentifierLookupMode(2);
   parameters = Tex();
   bool offered = false;
+  bool askedHost = false;
   for (;;) {
     out = defaultName;
     bool found = false;
@@ -453,15 +478,24 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
     // answer a prompt for another name, and the lines that follow are
     // statements, not answers. The clash is resolved as in a file, so the
     // object gets the name the user typed.
-    if (IsInteractive() && !(existing != 0 && HostCommandInput())) {
-      if (prompt.bytes[0] != 0) {
-        WriteString(prompt);
-      } else {
-        WriteCatalogueText(kNewObjectNamePrompt);
-        AppendBuiltinName(kClassClassObject, classCode, 0);
+    if (IsInteractive() && !(existing != 0 && HostCommandInput()) && !askedHost) {
+      // A host that answers questions is asked once: after its answer is
+      // read, or when it gave none, the name is settled as in a file (the
+      // default name when the statement gave none, nothing made after a
+      // read error), so a host that answers no name is not asked for ever.
+      const HostNameAnswer asked = AskHostForName(prompt, classCode, defaultName);
+      if (asked == HostNameAnswer::kNotAsked) {
+        if (prompt.bytes[0] != 0) {
+          WriteString(prompt);
+        } else {
+          WriteCatalogueText(kNewObjectNamePrompt);
+          AppendBuiltinName(kClassClassObject, classCode, 0);
+        }
+        ShowPrompt(defaultName);
+        continue;
       }
-      ShowPrompt(defaultName);
-      continue;
+      askedHost = true;
+      if (asked == HostNameAnswer::kGiven) continue;
     }
     ResolveNameClash(existing, replaceable, out);
     break;

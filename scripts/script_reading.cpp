@@ -186,6 +186,19 @@ void WarnWhenLeftOpen(ObjectId module, const FileSpec &spec) {
   }
 }
 
+/* A read while the interactive depth is above zero would read nothing (a
+** file never ends while input is interactive): it is refused, and said, so
+** that no file's lines go unread in silence. */
+bool RefuseReadWhileInteractive(const FileSpec &spec) {
+  const int32_t depth = AdjustInteractiveDepth(0);
+  if (depth <= 0) return false;
+  std::string text = LoadMessage(kMessageReadWhileInteractive);
+  const std::string shown = std::to_string(depth);
+  FillPlaceholders(text, {{"%1%", spec.path.View()}, {"%2%", shown}});
+  ReportText(text, MessageClass::CommandError);
+  return true;
+}
+
 }  // namespace
 
 XmlModelReader InstallXmlModelReader(XmlModelReader reader) {
@@ -195,11 +208,11 @@ XmlModelReader InstallXmlModelReader(XmlModelReader reader) {
 }
 
 void ReadScriptFile(int32_t, FileSpec spec) {
-  if (AdjustInteractiveDepth(0) > 0) return;
   if (spec.path.Length() == 0) {
     InstalledChannelServices().readFileName(0, spec);
     if (spec.path.Length() == 0 || IsAborted()) return;
   }
+  if (RefuseReadWhileInteractive(spec)) return;
   int32_t attributes = FileAttributes(std::string(spec.path.View()).c_str());
   if (attributes > 0 && (attributes & kFileAttributeDirectory) != 0) {
     // A folder reads as an endless error, never as a script.

@@ -167,6 +167,13 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** acts only on an answer: the offer to create (or rename) a name that a
 ** definition uses but no object holds ("...create the Variable Yeer") makes
 ** nothing when the hook gives no answer, and the name is reported unknown.
+** A statement that makes an object and gives no name that reads
+** ("Variable" alone, "Variable 1A") asks the hook for one, when its
+** command text holds no more lines, with numberMode 0, the question "Name
+** for the new <class>" and the name offered as defaultText: the answer is
+** read as the name, once; with no answer, or an empty one, the statement
+** does what it does in a script file (the offered name when the statement
+** gave none, nothing made after a read error).
 ** context is what the host gave with the hook. The hook runs on the thread
 ** of the call that evaluates the model and must not call the engine; a
 ** QuorvelEngine_Terminate from within it answers false and leaves the

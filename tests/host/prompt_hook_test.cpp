@@ -364,5 +364,48 @@ TEST_F(PromptHookTest, TheOfferToCreateAnUnknownNameGoesToTheHook) {
   }
 }
 
+// A statement that makes an object and gives no name for it (none, or one
+// that does not read) asks the hook for the name, with the name offered as
+// the default, instead of writing its prompt into the output and reading
+// the answer past the end of the command. The answer names the object; one
+// that does not read is reported and makes nothing, without asking again.
+// No answer settles the name as a file does: the default name when the
+// statement gave none, nothing after a read error.
+TEST_F(PromptHookTest, TheNameForANewObjectIsAskedOfTheHook) {
+  struct Case {
+    const char *statement;
+    const char *answer;  // null: no answer
+    const char *made;    // the object made, null: none
+    bool succeeds;       // the call's answer
+  } cases[] = {
+      {"Variable", "Named", "Named", true},
+      {"Variable 1A", "Mended", "Mended", false},  // the read error stays reported
+      {"Variable 1A", "9x", nullptr, false},
+      {"Variable", nullptr, "Object1", true},
+      {"Variable 1A", nullptr, nullptr, false},
+      {"Variable 1A", "", nullptr, false},
+  };
+  QuorvelEngine_SetPromptHook(AnswerWithReply, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.statement) + " / " + (c.answer != nullptr ? c.answer : "no answer"));
+    gReply = c.answer;
+    gAsked.clear();
+    EXPECT_EQ(QuorvelEngine_SendCommand(handle_, c.statement), c.succeeds);
+    const std::string out = Drain();
+    ASSERT_EQ(gAsked.size(), 1u) << out;
+    EXPECT_EQ(gAsked[0].question, "Name for the new Variable");
+    EXPECT_EQ(gAsked[0].defaultText, "Object1");
+    EXPECT_EQ(gAsked[0].mode, 0);
+    EXPECT_EQ(out.find("Name for the new"), std::string::npos) << out;
+    for (const char *name : {"Named", "Mended", "Object1"}) {
+      const bool made = c.made != nullptr && std::string(c.made) == name;
+      const std::string shown = ValueOf("Identifier of " + std::string(name));
+      EXPECT_EQ(shown == std::string(name) + "\n", made) << name << "\n" << shown;
+      if (made) QuorvelEngine_SendCommand(handle_, ("Delete " + std::string(name)).c_str());
+      Drain();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vosk

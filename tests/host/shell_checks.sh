@@ -2,6 +2,7 @@
 # folder, sourced by them:
 # `check NAME EXPECTED ACTUAL` counts a pass or prints the difference, and
 # `finish_checks` prints the closing count and fails when any check failed.
+# `find_terminal` and `at_terminal` give the vosk-run tests a terminal.
 failures=0
 passed=0
 
@@ -25,4 +26,22 @@ enter_scratch_folder() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   cd "$work" || exit 1
+}
+
+# `find_terminal` sets `terminal` to yes when script(1) can give a program a
+# terminal, and says that the terminal cases are skipped when it cannot.
+find_terminal() {
+  terminal=no
+  command -v script > /dev/null && terminal=yes
+  [ "$terminal" = yes ] || echo "script(1) is missing: the terminal cases are skipped"
+}
+
+# `at_terminal INPUT ARGUMENT...` runs `run` (the program under test) with
+# the ARGUMENTs on a terminal typed INPUT and prints what the terminal
+# showed, without CRs. A run that still waits for input after a minute is
+# ended: a missing end of input fails its checks instead of hanging.
+at_terminal() {
+  local input="$1"
+  shift
+  printf '%s' "$input" | timeout 60 script -qec "$(printf '%q ' "$run" "$@")" /dev/null | tr -d '\r'
 }

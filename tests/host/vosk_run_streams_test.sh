@@ -10,16 +10,7 @@ set -u
 run="$1"
 enter_scratch_folder
 
-# at_terminal INPUT ARGUMENT...: vosk-run with ARGUMENTs on a terminal typed
-# INPUT; prints what the terminal showed, without CRs.
-at_terminal() {
-  local input="$1"
-  shift
-  printf '%s' "$input" | script -qec "$(printf '%q ' "$run" "$@")" /dev/null | tr -d '\r'
-}
-terminal=no
-command -v script > /dev/null && terminal=yes
-[ "$terminal" = yes ] || echo "script(1) is missing: the terminal cases are skipped"
+find_terminal
 
 # Results on standard output, reports on standard error, for a script file
 # as for standard input; in one stream each report stands where it arose.

@@ -14,9 +14,13 @@
 ** is sent one line per call (a command statement is one line), after a
 ** prompt when it is a terminal. A FILE may be a pipe or a device
 ** (vosk-run <(cmd), /dev/stdin): it is read whole, then handed to the
-** engine as a file. A Quit statement ends the session: nothing after it
-** runs, neither the rest of its file (the engine stops reading there) nor
-** a later file or line.
+** engine as a file; a FILE that is a terminal is read as standard input
+** at a terminal is, one prompted line at a time. A Quit statement ends the
+** session: nothing after it runs, neither the rest of its file (the engine
+** stops reading there) nor a later file or line. Another statement of
+** standard input that ends the session (closing the top module does, at
+** the command input) is named on standard error with the lines and files
+** it left unrun, and the run fails.
 ** -q leaves out the engine's start-up notices and the reading notices of
 ** each file; reports are always shown.
 **
@@ -37,9 +41,11 @@
 ** and the lines after it run.
 **
 ** Questions: the engine's questions ("Go on reading ..." after an error in
-** a file) come to vosk-run's prompt hook. On a terminal vosk-run asks them
-** on standard error; with no terminal reading it gives the default answer
-** and prints neither question nor answer.
+** a file, the name for a new object) come to vosk-run's prompt hook. On a
+** terminal vosk-run asks them on standard error; a yes/no question takes
+** yes, no or an empty line (the default), and any other line is named as
+** not run and the question asked again. With no terminal reading it gives
+** the default answer and prints neither question nor answer.
 **
 ** A model that did not open is not used: vosk-run says so, and that the
 ** scripts were not run. One that opened although its file held faults (a
@@ -51,8 +57,9 @@
 ** file name known, and no terminal) is told on standard error.
 **
 ** Exit status: 0 when every call succeeded with at most warnings, 1 when
-** the engine reported an error class during the run or a file could not be
-** read, 2 for a usage error, an engine that did not start or output that
+** the engine reported an error class during the run, a file could not be
+** read or lines given were left unrun by a statement other than Quit, 2
+** for a usage error, an engine that did not start or output that
 ** could not be written; an interrupt that ends vosk-run ends it as SIGINT
 ** does (a shell shows 130).
 **
@@ -64,6 +71,7 @@
 ** second Ctrl-C, SIGTERM or SIGHUP ends it (status 130, 143, 129).
 */
 #define _DEFAULT_SOURCE 1 /* realpath, mkdtemp */
+#include <ctype.h>
 #include <errno.h>
 #include <getopt.h>
 #include <limits.h>
@@ -73,6 +81,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -434,6 +443,18 @@ static bool AnswerWhileEnding(int32_t numberMode, char *answer, int32_t answerCa
   return true;
 }
 
+/* Whether an answer typed to a yes/no question is yes or no (y, yes, n or
+** no in any case, blanks around it allowed). */
+static bool IsYesOrNo(const char *line) {
+  static const char *const kAnswers[] = {"y", "yes", "n", "no"};
+  while (*line == ' ' || *line == '\t') ++line;
+  size_t length = strlen(line);
+  while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t')) --length;
+  for (size_t i = 0; i < sizeof kAnswers / sizeof kAnswers[0]; ++i)
+    if (strlen(kAnswers[i]) == length && strncasecmp(line, kAnswers[i], length) == 0) return true;
+  return false;
+}
+
 /* The prompt hook. A terminal is asked on standard error, after what the
 ** call wrote so far (the message a question is about comes first). With no
 ** terminal the default stands: nothing is printed. */
@@ -448,24 +469,33 @@ static bool AnswerQuestion(void *context, const char *question, const char *titl
     return false;
   }
   Drain(callNotices, callFile);
-  if (title != NULL && title[0] != '\0') {
-    WriteToStream(&errors, title);
-    WriteToStream(&errors, "\r\n");
-  }
-  WriteToStream(&errors, question);
-  WriteToStream(&errors, defaultText != NULL && defaultText[0] != '\0' ? "? [" : "?");
-  if (defaultText != NULL && defaultText[0] != '\0') {
-    WriteToStream(&errors, defaultText);
-    fputs("]", stderr);
-  }
-  fputs(" ", stderr);
-  fflush(stderr);
   char line[4096];
-  /* An ending signal cuts the wait short. */
-  if (fgets(line, sizeof line, stdin) == NULL)
-    return endingSignal != 0 && AnswerWhileEnding(numberMode, answer, answerCapacity);
-  size_t length = strcspn(line, "\r\n");
-  line[length] = '\0';
+  size_t length;
+  for (;;) {
+    if (title != NULL && title[0] != '\0') {
+      WriteToStream(&errors, title);
+      WriteToStream(&errors, "\r\n");
+    }
+    WriteToStream(&errors, question);
+    WriteToStream(&errors, defaultText != NULL && defaultText[0] != '\0' ? "? [" : "?");
+    if (defaultText != NULL && defaultText[0] != '\0') {
+      WriteToStream(&errors, defaultText);
+      fputs("]", stderr);
+    }
+    fputs(" ", stderr);
+    fflush(stderr);
+    /* An ending signal cuts the wait short. */
+    if (fgets(line, sizeof line, stdin) == NULL)
+      return endingSignal != 0 && AnswerWhileEnding(numberMode, answer, answerCapacity);
+    length = strcspn(line, "\r\n");
+    line[length] = '\0';
+    /* A yes/no question takes yes or no: any other line (a statement typed
+    ** ahead, say) would count as the default, as the engine reads an answer
+    ** by its first letter only. It is not run either: it is named as not
+    ** run, and the question is asked again. */
+    if (numberMode != kYesNoQuestion || length == 0 || IsYesOrNo(line)) break;
+    fprintf(stderr, "vosk-run: \"%s\" is no answer and was not run; answer yes or no\n", line);
+  }
   if (length == 0) {
     /* An empty line takes the default: said as the answer, since a
     ** question that acts only on an answer must see one. */
@@ -553,9 +583,55 @@ static void SendLine(const char *line) {
   Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
 }
 
+/* Whether a line is the Quit statement: its first word is Quit, in any
+** case (the engine takes no shorter form of it, as Qui names more words). */
+static bool IsQuitStatement(const char *line) {
+  while (*line == ' ' || *line == '\t') ++line;
+  if (strncasecmp(line, "quit", 4) != 0) return false;
+  const unsigned char after = (unsigned char)line[4];
+  return !(isalnum(after) || after == '_' || after >= 0x80);
+}
+
+/* Writes a statement's line, in the engine's characters, to standard error
+** without its line end. */
+static void WriteStatement(const char *statement) {
+  char shown[256];
+  snprintf(shown, sizeof shown, "%.*s", (int)strcspn(statement, "\r\n"), statement);
+  WriteToStream(&errors, shown);
+}
+
+/* The lines of text from its start (a CR, a CR LF pair or an LF ends one;
+** a last line without a line end counts). */
+static unsigned long CountLines(const char *text) {
+  unsigned long lines = 0;
+  for (const char *p = text; *p != '\0'; ++lines) {
+    p += strcspn(p, "\r\n");
+    if (p[0] == '\r' && p[1] == '\n') ++p;
+    if (*p != '\0') ++p;
+  }
+  return lines;
+}
+
+/* A statement of standard input that is not Quit ended the session (closing
+** the top module does, at the command input): what it left unread is named,
+** and the run fails, since those lines were given to be run. filesAfter
+** tells whether script files named after standard input are left too. */
+static void TellSessionEnded(const char *statement, unsigned long line, unsigned long linesLeft, bool filesAfter) {
+  if (linesLeft == 0 && !filesAfter) return;
+  fprintf(stderr, "vosk-run: standard input line %lu (", line);
+  WriteStatement(statement);
+  fputs(") ended the session; ", stderr);
+  if (linesLeft == 1) fprintf(stderr, "line %lu was not run", line + 1);
+  else if (linesLeft > 1) fprintf(stderr, "lines %lu to %lu were not run", line + 1, line + linesLeft);
+  if (filesAfter) fputs(linesLeft > 0 ? ", nor the files after it" : "the files after it were not run", stderr);
+  fputc('\n', stderr);
+  status = 1;
+}
+
 /* Standard input, one line per call: the engine takes a command statement
-** as one line, so each line's output goes where its own result says. */
-static void SendStandardInput(void) {
+** as one line, so each line's output goes where its own result says.
+** filesAfter: script files named after it wait to run. */
+static void SendStandardInput(bool filesAfter) {
   size_t length = 0;
   char *whole = ReadAll(stdin, &length);
   if (whole == NULL) {
@@ -566,6 +642,7 @@ static void SendStandardInput(void) {
   char *text = SkipByteOrderMark(whole, &length);
   BlankNuls(text, length, "standard input");
   if (ConvertInput(text, &length, "standard input")) {
+    unsigned long number = 0;
     for (char *line = text; *line != '\0' && !sessionEnded;) {
       /* A CR, a CR LF pair or an LF ends a line, as the engine reads them. */
       char *end = line + strcspn(line, "\r\n");
@@ -573,8 +650,10 @@ static void SendStandardInput(void) {
       if (*end != '\0') ++end;
       const char saved = *end;
       *end = '\0';
+      ++number;
       SendLine(line);
       *end = saved;
+      if (sessionEnded && !IsQuitStatement(line)) TellSessionEnded(line, number, CountLines(end), filesAfter);
       line = end;
     }
   }
@@ -582,16 +661,23 @@ static void SendStandardInput(void) {
 }
 
 /* A terminal gets a prompt and one command per line. */
-static void Converse(void) {
+static void Converse(FILE *in) {
   char line[8192];
   while (!sessionEnded) {
     fputs("> ", stdout);
     fflush(stdout);
-    if (fgets(line, sizeof line, stdin) == NULL) break;
+    if (fgets(line, sizeof line, in) == NULL) break;
     interrupts = toldInterrupts = 0;
     size_t length = strlen(line);
     if (!ConvertInput(line, &length, "standard input")) continue;
     SendLine(line);
+    /* Nothing typed is lost here, but a statement that is no Quit and ends
+    ** the session (closing the top module) would end it without a word. */
+    if (sessionEnded && !IsQuitStatement(line)) {
+      fputs("vosk-run: ", stderr);
+      WriteStatement(line);
+      fputs(" ended the session\n", stderr);
+    }
   }
   putchar('\n');
 }
@@ -646,6 +732,14 @@ static FILE *OpenForReading(const char *path) {
 static void ReadScript(const char *argument) {
   FILE *file = OpenForReading(argument);
   if (file == NULL) return;
+  /* A terminal named as a file (/dev/stdin, /dev/tty) is talked with as
+  ** standard input is: read whole, it would show no prompt and end only at
+  ** a second end of input. */
+  if (isatty(fileno(file))) {
+    Converse(file);
+    fclose(file);
+    return;
+  }
   struct stat info;
   const bool regular = fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
   size_t length = 0;
@@ -729,7 +823,8 @@ static const char kUsage[] =
     "(vosk-run <(cmd)). Quit, or Ctrl-D at the prompt, ends the session.\n"
     "\n"
     "Exit status: 0 when everything succeeded (warnings allowed), 1 when the\n"
-    "engine reported an error or a file could not be read, 2 for a usage\n"
+    "engine reported an error, a file could not be read or a statement other\n"
+    "than Quit ended the session before the lines given, 2 for a usage\n"
     "error, an engine that did not start or output that could not be\n"
     "written. Ctrl-C stops a running evaluation; a second one, or one while\n"
     "vosk-run waits for input, ends vosk-run (status 130).\n";
@@ -853,12 +948,13 @@ int main(int argc, char **argv) {
             first >= argc ? "standard input was not read" : "the scripts were not run");
   if (opened && !sessionEnded) {
     if (first >= argc) {
-      if (conversing) Converse();
-      else SendStandardInput();
+      if (conversing) Converse(stdin);
+      else SendStandardInput(false);
     }
     for (int i = first; i < argc && !sessionEnded; ++i) {
-      if (strcmp(argv[i], "-") == 0) SendStandardInput();
-      else ReadScript(argv[i]);
+      if (strcmp(argv[i], "-") != 0) ReadScript(argv[i]);
+      else if (conversing) Converse(stdin);
+      else SendStandardInput(i + 1 < argc);
     }
   }
   /* Output files still open (a transcript, a log) are closed by the

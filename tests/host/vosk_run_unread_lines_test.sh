@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# vosk_run_unread_lines_test.sh VOSK_RUN - every line vosk-run is given is
+# run or refused with a word: a statement that ends the session is named
+# with the lines it left, Interactive in a file leaves the file whole, a
+# terminal's yes/no question never takes a statement for its answer, a
+# terminal named as a file is talked with, and the name asked for a new
+# object stays out of the results.
+set -u
+# shellcheck source=shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
+run="$1"
+enter_scratch_folder
+
+find_terminal
+
+# Closing the top module at the command input ends the session. The lines
+# it leaves are named, and the run fails; in a script file the same lines
+# run on. The user's own Quit stays quiet.
+printf 'Variable A\nA := 2\nClose Main_model\nSave Model In cm3.qel\n(A)\n' > closes.vsk
+"$run" -q < closes.vsk > closes.out 2> closes.err
+check "a Close that ends the session from standard input fails the run" "1" "$?"
+check "the statement and the lines not run are named" \
+  "vosk-run: standard input line 3 (Close Main_model) ended the session; lines 4 to 5 were not run" \
+  "$(cat closes.err)"
+check "nothing after it ran" "|no" "$(cat closes.out)|$([ -e cm3.qel ] && echo yes || echo no)"
+printf '(1)\nClose Main_model\n(2)\n' | "$run" -q - closes.vsk > /dev/null 2> later.err
+check "files after standard input are named too" \
+  "vosk-run: standard input line 2 (Close Main_model) ended the session; line 3 was not run, nor the files after it" \
+  "$(cat later.err)"
+printf '(1)\nClose Main_model\n' | "$run" -q - closes.vsk > /dev/null 2> last.err
+check "a last line that ends the session before a file" \
+  "vosk-run: standard input line 2 (Close Main_model) ended the session; the files after it were not run" \
+  "$(cat last.err)"
+check "the same lines in a script file run on" "0|2|yes" \
+  "$("$run" -q closes.vsk 2> /dev/null | tail -n 1 > file.out; echo "${PIPESTATUS[0]}")|$(cat file.out)|$([ -e cm3.qel ] && echo yes)"
+check "a Close ending the last line leaves nothing unrun" "0|" \
+  "$(printf '(1)\nClose Main_model\n' | "$run" -q > /dev/null 2> end.err; echo $?)|$(cat end.err)"
+
+# Interactive in a script or model file (the abbreviated name too) is
+# refused where it stands, and every later line runs.
+for line in 'Interactive 1' 'Int 2'; do
+  printf '(1)\n%s\n(2)\n(3)\n' "$line" > interactive.vsk
+  shown=$("$run" -q interactive.vsk 2> interactive.err)
+  check "a script file runs on past $line" "1|1 2 3" "$?|$(paste -sd ' ' <<< "$shown")"
+  check "$line in a script file is refused at its line" "yes" \
+    "$(grep -q '^Interactive does not change the interactive depth while a file is read' interactive.err && echo yes)"
+done
+printf 'Version 3.1.0\n\nModel M\n\nVariable A\nDefinition: 1\n\nInteractive 1\n\nVariable B\nDefinition: 2\n\nClose M\n' \
+  > interactive.qel
+printf '(A + B)\n' > sum.vsk
+check "a model file that holds the line is read whole, and the scripts run" "3" \
+  "$("$run" -q -m interactive.qel sum.vsk 2> /dev/null)"
+
+# A read error in a declaration: no prompt for a name among the results,
+# and the next result on its own line.
+check "no prompt for a name in the results" "5" "$(printf 'Variable 1A\n(5)\n' | "$run" -q 2> /dev/null)"
+
+if [ "$terminal" = yes ]; then
+  # A statement typed where a yes/no question waits is not run and not
+  # taken for the answer: it is named, and the question asked again.
+  shown=$(at_terminal $'Variable Bb\n(Bb)\nBb := 4\nno\nBb := 4\n(Bb)\n' -q)
+  check "a statement is no answer to a yes/no question" "1|2" \
+    "$(grep -c '"Bb := 4" is no answer and was not run; answer yes or no' <<< "$shown")|$(grep -c 'Change the Definition of Bb? \[Yes\]' <<< "$shown")"
+  check "the statement typed again runs" "yes" "$(grep -qE '(^|> )4$' <<< "$shown" && echo yes)"
+
+  # A terminal named among files gets a prompt for each line, and one end
+  # of input ends it.
+  printf '(1)\n' > first.vsk
+  for name in - /dev/stdin; do
+    shown=$(at_terminal $'(2)\n\004' -q first.vsk "$name")
+    check "$name at a terminal is prompted and ends at one Ctrl-D" "1|yes" \
+      "$(grep -cx '1' <<< "$shown")|$(grep -qE '^> 2$' <<< "$shown" && echo yes)"
+  done
+
+  # Closing the top module at a terminal says that it ended the session.
+  shown=$(at_terminal $'(2)\nClose Main_model\n' -q)
+  check "a terminal is told what ended the session" "1" \
+    "$(grep -c 'vosk-run: Close Main_model ended the session' <<< "$shown")"
+
+  # The name for a new object is asked on the terminal; the answer names it.
+  shown=$(at_terminal $'Variable 1A\nNamed\nNamed := 6 * 7\n(Named)\n' -q)
+  check "the name question is asked at a terminal" "1" \
+    "$(grep -c 'Name for the new Variable? \[Object1\]' <<< "$shown")"
+  check "the answer names the new object" "yes" "$(grep -qE '(^|> )42$' <<< "$shown" && echo yes)"
+fi
+
+finish_checks
