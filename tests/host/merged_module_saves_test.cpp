@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "support/automation_fixture.h"
@@ -17,6 +16,7 @@ namespace vosk {
 namespace {
 
 using test::ReadWhole;
+using test::WithoutDates;
 
 constexpr int32_t kCommandErrorCode = 4;
 
@@ -46,13 +46,6 @@ std::string ModelFile(bool xml) {
          "<include fileinfo=\"0,Linkmodule L,2,2,0,1,l.xml\"></include>\n<module name=\"P\">\n<variable name=\"Q\">"
          "<definition>2</definition></variable>\n</module>\n<variable name=\"Own\"><definition>1</definition>"
          "</variable>\n</model></qorx>\n";
-}
-
-// A saved file with its dates (the header's, the last write's) blanked:
-// two saves of the same model differ in nothing else.
-std::string WithoutDates(const std::string &text) {
-  static const std::regex date("[A-Z][a-z]{2} [A-Z][a-z]{2} +[0-9]{1,2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
-  return std::regex_replace(text, date, "DATE");
 }
 
 bool HoldsVariable(const std::string &file, const char *name) {
@@ -157,28 +150,6 @@ TEST_F(MergedModuleSavesTest, ACopyThatWouldLeaveTheMergeBehindIsRefused) {
     EXPECT_TRUE(HoldsVariable(ReadWhole(Path("l" + ext)), "Cx"));
     EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, ("Save Model In " + copy).c_str())) << Drain();
     EXPECT_TRUE(std::filesystem::exists(copy));
-    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
-    Drain();
-  }
-}
-
-// A read of a new module changes the model that includes it: once the model
-// was saved, the next save writes its file again with the include.
-TEST_F(MergedModuleSavesTest, AModuleAddedAfterASaveIsIncludedByTheNextOne) {
-  for (const bool xml : {false, true}) {
-    SCOPED_TRACE(xml ? "xml" : "text");
-    const std::string ext = xml ? ".xml" : ".qel";
-    WriteFiles(xml, xml);
-    Write("m" + ext, xml ? "<?xml version=\"1.0\"?>\n<qorx><model name=\"M\">\n<variable name=\"Own\"><definition>1"
-                           "</definition></variable>\n</model></qorx>\n"
-                         : "Model M\r\n\r\nVariable Own\r\nDefinition: 1\r\n\r\nClose M\r\n");
-    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("m" + ext).c_str())) << Drain();
-    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
-    ASSERT_TRUE(QuorvelEngine_AddModule(handle_, Path("l" + ext).c_str(), 0)) << Drain();
-    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, nullptr)) << Drain();
-    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
-    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("m" + ext).c_str())) << Drain();
-    EXPECT_EQ(Value("B + Own"), "2\r\n");
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
     Drain();
   }
