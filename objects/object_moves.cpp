@@ -71,7 +71,7 @@ void RememberFilesOf(ObjectId model) {
 }
 
 bool FileBeforeRead(ObjectId holder) {
-  if (holder == 0 || gFilesBeforeRead.empty()) return false;
+  if (holder == 0) return false;
   const auto kept = gFilesBeforeRead.find(holder);
   return kept != gFilesBeforeRead.end() && kept->second == TheObjectMap().Incarnation(holder);
 }
@@ -326,13 +326,16 @@ void MarkAttributeChanged(ObjectId x, int32_t n) {
   /* The attribute first: a result (stored at every step of a series) is
   ** never tracked, and the test costs less than the three below. */
   if (!IsTrackedAttribute(n)) return;
-  if (!gTrackAllChanges && seam::QuietMode() == 1) return;
-  const ObjectId holder = FileHolderOf(x);
   // A statement records its change whatever its input came from: typed, a
   // host's command text or a script file. Only a model or module file read
   // into the model sets what its own file already holds; a file the model
-  // had before the read does not hold it.
-  if (!gTrackAllChanges && gModelFileReads > 0 && !FileBeforeRead(holder)) return;
+  // had before the read does not hold it. (Without such files, as while a
+  // model is opened, the holder is not even looked for.)
+  const bool reading = !gTrackAllChanges && gModelFileReads > 0;
+  if (!gTrackAllChanges && seam::QuietMode() == 1) return;
+  if (reading && gFilesBeforeRead.empty()) return;
+  const ObjectId holder = FileHolderOf(x);
+  if (reading && !FileBeforeRead(holder)) return;
   if (holder != x) {
     NoteChange(holder);
     return;
