@@ -26,11 +26,14 @@ namespace vosk {
 
 namespace {
 
-// Points the object's record at the path, in the format its record had,
-// with the given first number.
-void RenewFileReference(ObjectId object, const FileSpec &path, int32_t first = 0) {
+// Points the object's record at the path, with the given first number, in
+// the format its record had; a new path the host chose names its format
+// itself when its name ends in one (the save writes, and the record then
+// holds, the format the name says).
+void RenewFileReference(ObjectId object, const FileSpec &path, int32_t first = 0, bool chosenPath = false) {
   FileSpec target = path;
   SetFileSpecXml(target, FileReferenceIsXml(GetTextAttribute(object, kAttrFileReference).ToPStr255()));
+  if (chosenPath) SetFileSpecXmlByName(target);
   Tex record;
   RelativeFileReference(first, ObjectClassAndName(object), target, record);
   SetTextAttribute(object, kAttrFileReference, record);
@@ -119,7 +122,7 @@ template <class Save>
 bool SaveToNewFile(ObjectId object, const FileSpec &spec, Save save) {
   Tex previous = GetTextAttribute(object, kAttrFileReference);
   const std::vector<HeldFile> held = HeldFiles(object);
-  RenewFileReference(object, spec);
+  RenewFileReference(object, spec, 0, true);
   RebaseHeldFiles(held);
   DocumentNoteChange(object);
   {
@@ -161,7 +164,9 @@ void SaveModuleForHost(ObjectId module, const FileSpec *spec) {
   // the path gets a copy of it, and the module stays where it is kept.
   if (spec != nullptr && DocumentHoldingModule(module) != module) {
     ProgressMarksOff quiet;
-    TheModelDocument().SaveModule(module, false, true, spec);
+    FileSpec copy = *spec;
+    SetFileSpecXmlByName(copy);
+    TheModelDocument().SaveModule(module, false, true, &copy);
     return;
   }
   // A module saved to a new path is written there even when it has no

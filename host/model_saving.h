@@ -9,8 +9,8 @@
 namespace vosk {
 
 // With a path, the object's file-reference record is renewed for that path
-// (keeping the XML flag of the record it had) before the save; a model
-// saved to a new path then has that file as its model file.
+// (in the format its name says, else the one its record had) before the
+// save; a model saved to a new path then has that file as its model file.
 void SaveModelForHost(const FileSpec *spec);
 void SaveModuleForHost(ObjectId module, const FileSpec *spec);
 

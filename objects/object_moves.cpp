@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "objects/attribute_numbers.h"
@@ -57,6 +58,23 @@ IdSet288 gTracked{};
 bool gForceWrite = false;
 bool gTrackAllChanges = false;
 int32_t gModelFileReads = 0;
+/* The files of the open model when the outermost read into it began, each
+** with the incarnation of its id (an id freed and given again during the
+** read names a file the read made). Empty outside such a read. */
+std::unordered_map<ObjectId, uint32_t> gFilesBeforeRead;
+
+void RememberFilesOf(ObjectId model) {
+  ObjectMap &map = TheObjectMap();
+  for (ObjectId id = 1; id > 0 && id <= map.HighWaterMark(); ++id)
+    if (map.IsUsed(id) && ClassInCategory(ObjectClass(id), kFamilyOwnFile) && TopModule(id) == model)
+      gFilesBeforeRead.emplace(id, map.Incarnation(id));
+}
+
+bool FileBeforeRead(ObjectId holder) {
+  if (holder == 0) return false;
+  const auto kept = gFilesBeforeRead.find(holder);
+  return kept != gFilesBeforeRead.end() && kept->second == TheObjectMap().Incarnation(holder);
+}
 
 template <size_t N>
 bool Listed(int32_t n, const int32_t (&list)[N]) {
@@ -310,10 +328,14 @@ void MarkAttributeChanged(ObjectId x, int32_t n) {
   if (!IsTrackedAttribute(n)) return;
   // A statement records its change whatever its input came from: typed, a
   // host's command text or a script file. Only a model or module file read
-  // into the model sets what its own file already holds.
-  const bool recording = gTrackAllChanges || (gModelFileReads == 0 && seam::QuietMode() != 1);
-  if (!recording) return;
+  // into the model sets what its own file already holds; a file the model
+  // had before the read does not hold it. (Without such files, as while a
+  // model is opened, the holder is not even looked for.)
+  const bool reading = !gTrackAllChanges && gModelFileReads > 0;
+  if (!gTrackAllChanges && seam::QuietMode() == 1) return;
+  if (reading && gFilesBeforeRead.empty()) return;
   const ObjectId holder = FileHolderOf(x);
+  if (reading && !FileBeforeRead(holder)) return;
   if (holder != x) {
     NoteChange(holder);
     return;
@@ -322,8 +344,12 @@ void MarkAttributeChanged(ObjectId x, int32_t n) {
   if (Listed(n, kParentFileAttributes)) NoteChange(FileHolderOf(ParentModule(x)));
 }
 
-ModelFileReadScope::ModelFileReadScope() { ++gModelFileReads; }
-ModelFileReadScope::~ModelFileReadScope() { --gModelFileReads; }
+ModelFileReadScope::ModelFileReadScope(ObjectId openModel) {
+  if (gModelFileReads++ == 0 && openModel != 0) RememberFilesOf(openModel);
+}
+ModelFileReadScope::~ModelFileReadScope() {
+  if (--gModelFileReads == 0) gFilesBeforeRead.clear();
+}
 bool ReadingModelFile() { return gModelFileReads > 0; }
 
 bool IsTrackedAttribute(int32_t n) { return n >= 0 && n < IdSet288::kMembers && gTracked.Contains(n); }

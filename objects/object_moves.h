@@ -48,15 +48,20 @@ Tex CurrentDateTimeTex();
 
 /* Records that the attribute changed, for the file that holds the object:
 ** whatever the input (typed, a host's command text, a script file), except
-** while a model or module file is read into the model, or under QuietMode 1
-** (the engine's own upkeep). */
+** while a model or module file is read into the model (unless the object's
+** file was in the open model before the read), or under QuietMode 1 (the
+** engine's own upkeep). */
 void MarkAttributeChanged(ObjectId object, int32_t attribute);
 /* Held while a model or module file is read into the model (open, add,
 ** include): what the file sets is what the file holds, so it changes
-** nothing that a save must write. Reads nest. */
+** nothing that a save must write. Reads nest. The outermost read into an
+** open model (`openModel` not 0) may also change the files the model had
+** before it began (a file merged into a module of the same name, objects
+** moved out of another module): their own files do not hold that, so
+** those changes are recorded as any other. */
 class ModelFileReadScope {
  public:
-  ModelFileReadScope();
+  explicit ModelFileReadScope(ObjectId openModel = 0);
   ~ModelFileReadScope();
   ModelFileReadScope(const ModelFileReadScope &) = delete;
   ModelFileReadScope &operator=(const ModelFileReadScope &) = delete;

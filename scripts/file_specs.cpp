@@ -1,6 +1,9 @@
 // file_specs.cpp - FileSpec operations.
 #include "scripts/file_specs.h"
 
+#include <cctype>
+#include <string_view>
+
 #include "runtime/file_table.h"
 #include "runtime/paths.h"
 
@@ -24,6 +27,27 @@ void SetFileSpecDirectory(FileSpec &spec, int32_t directory) { spec.directoryRef
 bool SetFileSpecXml(FileSpec &spec, bool xml) {
   spec.isXml = xml ? 1 : 0;
   return xml;
+}
+
+namespace {
+
+constexpr std::string_view kXmlModelSuffix = ".xml";
+constexpr std::string_view kTextModelSuffix = ".qel";
+
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  name.remove_prefix(name.size() - suffix.size());
+  for (size_t i = 0; i < suffix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(name[i])) != suffix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+void SetFileSpecXmlByName(FileSpec &spec) {
+  const std::string_view name = spec.path.View();
+  if (EndsWithIgnoringCase(name, kXmlModelSuffix)) SetFileSpecXml(spec, true);
+  else if (EndsWithIgnoringCase(name, kTextModelSuffix)) SetFileSpecXml(spec, false);
 }
 
 bool FileSpecIsSet(const FileSpec &spec) { return spec.path.Length() != 0; }

@@ -22,6 +22,11 @@ void SetFileSpecVolume(FileSpec &spec, int32_t volume);
 void SetFileSpecDirectory(FileSpec &spec, int32_t directory);
 // Sets the XML flag and answers it.
 bool SetFileSpecXml(FileSpec &spec, bool xml);
+// A name ending in ".xml" says the XML model format, one ending in ".qel"
+// the text format (letter case aside): the flag becomes what the name says,
+// so that a file named for one format never holds the other. Any other name
+// leaves the flag as it was.
+void SetFileSpecXmlByName(FileSpec &spec);
 bool FileSpecIsSet(const FileSpec &spec);
 bool FileSpecIsXml(const FileSpec &spec);
 void FileSpecName(const FileSpec &spec, PStr255 &path);

@@ -81,7 +81,10 @@ void AppendToCapture(char c) {
 }
 
 // After a write: the progress counter and the column of channel 15.
-// `count` characters were written, `last` is the last of them.
+// `count` characters were written, `last` is the last of them. Only what
+// goes into the file moves its column: a progress mark or a notice on the
+// command output while the file is written would otherwise wrap the file's
+// lines where the console happened to stand.
 void CountAndWrap(IoChannel channel, int32_t count, char last) {
   if (channel != kCommandOutputChannel && channel != kTextModelChannel) return;
   ChannelState &s = Channels();
@@ -92,7 +95,7 @@ void CountAndWrap(IoChannel channel, int32_t count, char last) {
     if (channel == kTextModelChannel && !QuietFiles() && !s.progressMarksOff)
       ChannelWriteChar(kCommandOutputChannel, kProgressMark);
   }
-  if (s.currentOutput != kTextModelChannel) return;
+  if (channel != kTextModelChannel || s.currentOutput != kTextModelChannel) return;
   if (last == kCarriageReturn) {
     s.modelColumn = 0;
   } else if (last == kWrapMark && s.modelColumn == kModelLineWidth) {

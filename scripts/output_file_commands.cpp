@@ -276,6 +276,12 @@ void SaveWithWriterCommand(bool readArgs, bool copy) {
   const uint16_t recorded = HostCallClasses();
   ResetAllErrors();
   RestoreHostCallClasses(recorded);
+  // With no model open a save has nothing to write: it is refused before it
+  // asks for a name or opens a file, and the output stays where it is.
+  if (DocumentModel() == 0) {
+    ReportText(LoadListString(kNoModelOpen), MessageClass::CommandError);
+    return;
+  }
   StatementServices &model = TheStatementServices();
   SetForceWrite(!(DocumentHasChanges() && model.engineState() == kEngineHasFile));
   const int32_t kept41 = GetSystemVariable(kSaveModeVariable);
@@ -303,6 +309,9 @@ void SaveWithWriterCommand(bool readArgs, bool copy) {
       (void)ExchangeSystemVariable41(kModelFileSave);
       DocumentSelectWriter(o.writer);
       const bool named = FileSpecIsSet(o.target) && !ended;
+      // A model file named for a format is written in it; a result file
+      // keeps its writer's own format whatever its name.
+      if (named && o.writer == 0) SetFileSpecXmlByName(o.target);
       if (o.model && !named) {
         DocumentSaveModel();
       } else {

@@ -405,8 +405,11 @@ ObjectId AddModuleFromText(const Tex &fileReference) {
     SetPendingModuleFileRecord(outer != nullptr && outer->object == 0 ? outer : nullptr);
   };
   const uint32_t quits = QuitCount();
+  // Read into an open model, the file may change the files it had (a
+  // merge): those changes are its to save.
+  const ObjectId model = OpenModelId();
   try {
-    ModelFileReadScope reading;
+    ModelFileReadScope reading(model != 0 && !IsStartModule(model) ? model : 0);
     ReadScriptFile(kReadCommandId, spec);
   } catch (...) {
     restore();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "evaluator/call_connections.h"
@@ -124,6 +125,11 @@ std::string ReadWhole(const std::filesystem::path &path) {
 std::string RecordPath(std::string path) {
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
+}
+
+std::string WithoutDates(const std::string &text) {
+  static const std::regex date("[A-Z][a-z]{2} [A-Z][a-z]{2} +[0-9]{1,2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}");
+  return std::regex_replace(text, date, "DATE");
 }
 
 }  // namespace vosk::test

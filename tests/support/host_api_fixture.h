@@ -69,6 +69,11 @@ std::string Shown(const std::string &text);
 // A path as a file-reference record writes it: with backslashes.
 std::string RecordPath(std::string path);
 
+// A saved file with every date and time a save writes (its header's, the
+// module's last write) shown as DATE: two saves of the same model differ
+// in nothing else.
+std::string WithoutDates(const std::string &text);
+
 }  // namespace vosk::test
 
 #endif
