@@ -58,24 +58,11 @@ std::string Display(const NameText &name) { return std::string(name.LowerTail().
 ParameterList DeclaredParameters(ObjectId function) {
   Value parameters;
   GetAttribute(function, kParametersAttribute, parameters);
-  if (parameters.kind != kArray && ObjectClass(function) == kClassUserFunction) {
-    // While a file is read, parameter declarations wait with the pending
-    // definitions until the read ends; a call parsed before then (an
-    // expression later in the same script) installs them now, as the
-    // pending pass would, instead of taking the function for one without
-    // parameters.
-    const Tex declaration = GetTextAttribute(function, kAttrParameterText);
-    if (!declaration.IsEmpty()) {
-      // Installing makes the parameters local names of the function's own
-      // body. They are given back at once: left in place they would number
-      // the locals of the definition being parsed here, and shift every
-      // number when the function's body is parsed later.
-      const int32_t firstNew = LocalNameCounter();
-      InstallDefinition(function, declaration);
-      RemoveClass9ObjectsFrom(firstNew);
-      GetAttribute(function, kParametersAttribute, parameters);
-    }
-  }
+  // A call parsed before a file's read ends (an expression later in the
+  // same script) installs a waiting declaration now, instead of taking the
+  // function for one without parameters.
+  if (parameters.kind != kArray && InstallWaitingParameters(function))
+    GetAttribute(function, kParametersAttribute, parameters);
   if (parameters.kind != kArray) return ParameterList();
   return ParameterList(ValueAsArrayRef(parameters));
 }

@@ -68,6 +68,17 @@ void InstallDefinition(ObjectId function, const Tex &declaration) {
   }
 }
 
+bool InstallWaitingParameters(ObjectId function) {
+  if (ObjectClass(function) != kClassUserFunction) return false;
+  if (GetAttributeCopy(function, kParametersAttribute).kind == kArray) return false;
+  const Tex declaration = GetTextAttribute(function, kAttrParameterText);
+  if (declaration.IsEmpty()) return false;
+  const int32_t firstNew = LocalNameCounter();
+  InstallDefinition(function, declaration);
+  RemoveClass9ObjectsFrom(firstNew);
+  return true;
+}
+
 bool IsOptionalSignatureLetter(char letter) {
   return letter == 'X' || letter == 'Z' || letter == 'M' || letter == 'Q' || letter == 'd';
 }

@@ -25,6 +25,12 @@ namespace vosk {
 ** text changes nothing; a declaration error is reported and removes the
 ** function's definition (attribute 4), leaving 7, 53 and the count. */
 void InstallDefinition(ObjectId function, const Tex &declaration);
+/* While a file is read, a user function's parameter declaration waits with
+** the pending definitions until the read ends. Installs a declaration that
+** waits so now, as that pass would, and answers true; the parameters it
+** makes local names are given back at once, so that they number no locals
+** of a definition parsed meanwhile. Answers false for any other object. */
+bool InstallWaitingParameters(ObjectId function);
 /* The number of leading arguments a call must supply; 0 without
 ** attribute 7. Throws xNullDereference for an id naming no object. */
 uint32_t RequiredArgumentCount(ObjectId function);

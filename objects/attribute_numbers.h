@@ -63,10 +63,15 @@ enum AttributeNumber : int32_t {
   ** gives an index its elements; the Domain given stays here, is read back
   ** and saved as the Domain, and has no name of its own. */
   kAttrDomainAsGiven = 99,
-  /* Which of 32, 64 and 99 hold a text that is their value (a quoted text
+  /* Which of 32, 64, 99 and 101 hold a text that is their value (a quoted text
   ** parsed, or a text computing left) rather than a text still to parse:
   ** one bit each, as a Number. Engine-kept, never written, no name. */
   kAttrParsedTextMarks = 100,
+  /* The Statedata (64) as given, kept apart as the Domain is in 99: the
+  ** same computation empties 64, which an index also takes its elements
+  ** from; the Statedata given stays here, is read back and saved as the
+  ** Statedata, and has no name of its own. */
+  kAttrStatedataAsGiven = 101,
 };
 
 inline constexpr int32_t kLastBuiltinAttribute = 93;

@@ -54,8 +54,10 @@ bool IsRelationList(int32_t n) {
 
 /* The attributes printed as stored values: results, lists and the Domain. */
 bool IsStoredValue(int32_t n) {
-  return n == kAttrStoredResultText || n == kAttrElementList || n == kAttrDomainAsGiven;
+  return n == kAttrStoredResultText || n == kAttrElementList || n == kAttrDomainAsGiven || n == kAttrStatedataAsGiven;
 }
+
+bool IsKeptAsGiven(int32_t n) { return n == kAttrDomainAsGiven || n == kAttrStatedataAsGiven; }
 
 bool UsesGivenPrecedence(int32_t n) { return n == kAttrResult || n == kAttrProbResult || IsStoredValue(n); }
 
@@ -103,9 +105,9 @@ void PrintAttribute(ObjectId id, int32_t n, int32_t precedence) {
       v.SetText(Tex());
     }
   }
-  // The Domain as given shows as the plain list it was given as, whatever
-  // the object's elements are now.
-  SelfIndexRelabel asGiven(id, n == kAttrDomainAsGiven ? n : kAttrResult, v);
+  // The Domain or Statedata as given shows as the plain list it was given
+  // as, whatever the object's elements are now.
+  SelfIndexRelabel asGiven(id, IsKeptAsGiven(n) ? n : kAttrResult, v);
   PrintedObjectScope printed(id);
   PrintValue(v, UsesGivenPrecedence(n) ? precedence : 0);
 }
@@ -131,10 +133,14 @@ SelfIndexRelabel::~SelfIndexRelabel() {
 
 int32_t AttributeReadAs(ObjectId id, int32_t n) {
   if (n == kAttrStoredResultText && FindAttributeNode(id, kAttrDomainAsGiven) != nullptr) return kAttrDomainAsGiven;
+  if (n == kAttrElementList && FindAttributeNode(id, kAttrStatedataAsGiven) != nullptr) return kAttrStatedataAsGiven;
   return n;
 }
 
-int32_t AttributeWrittenAs(int32_t n) { return n == kAttrDomainAsGiven ? kAttrStoredResultText : n; }
+int32_t AttributeWrittenAs(int32_t n) {
+  if (n == kAttrDomainAsGiven) return kAttrStoredResultText;
+  return n == kAttrStatedataAsGiven ? kAttrElementList : n;
+}
 
 bool DomainKeptApart(ObjectId id, int32_t n) { return AttributeReadAs(id, n) != n; }
 

@@ -56,12 +56,14 @@ class SelfIndexRelabel {
 };
 
 /* The attribute that holds what reads back and is saved as attribute n:
-** the Domain as given (99) for a Domain the object keeps apart, else n. */
+** the Domain as given (99) for a Domain the object keeps apart, the
+** Statedata as given (101) for such a Statedata (64), else n. */
 int32_t AttributeReadAs(ObjectId id, int32_t n);
-/* The attribute a stored attribute is written as: 99 as the Domain. */
+/* The attribute a stored attribute is written as: 99 as the Domain, 101
+** as the Statedata. */
 int32_t AttributeWrittenAs(int32_t n);
-/* True for the Domain (32) of an object that keeps its Domain as given
-** apart: the value stored at 32 is the computation's, not written. */
+/* True for the Domain (32) or Statedata (64) of an object that keeps it as
+** given apart: the value stored there is the computation's, not written. */
 bool DomainKeptApart(ObjectId id, int32_t n);
 
 /* The stored list or value of 32 or 64 that is no text (a Domain typed as

@@ -368,22 +368,25 @@ void CheckTextUpkeep(ObjectId id, const Value &v) {
 }
 
 /* Attribute 32 is the Domain a user gives and also where an object's own
-** computation keeps, or empties, its list. What the user, a host, a file
-** or the parse of their text writes is kept apart in the Domain as given;
-** a list the computation writes replaces it, as it replaces 32, but the
-** computation emptying 32 leaves it: a Domain given beside a definition
-** that builds its own list is read back and saved as it was given. */
-void KeepDomainAsGiven(ObjectId id, const Value &v, bool isValue) {
-  if (CurrentEvalObject() != id || StoringParsedText(id, kAttrStoredResultText)) {
+** computation keeps, or empties, its list; 64, the Statedata, is emptied
+** by the same computation. What the user, a host, a file or the parse of
+** their text writes is kept apart as given (99, 101); a list the
+** computation writes replaces it, as it replaces the list, but the
+** computation emptying the list leaves it: a Domain or Statedata given
+** beside a definition that builds its own list is read back and saved as
+** it was given. */
+void KeepListAsGiven(ObjectId id, int32_t n, const Value &v, bool isValue) {
+  const int32_t given = n == kAttrStoredResultText ? kAttrDomainAsGiven : kAttrStatedataAsGiven;
+  if (CurrentEvalObject() != id || StoringParsedText(id, n)) {
     if (v.kind != kEmpty) {
-      SetAttribute(id, kAttrDomainAsGiven, v);
-      NoteStoredText(id, kAttrDomainAsGiven, v, isValue);
+      SetAttribute(id, given, v);
+      NoteStoredText(id, given, v, isValue);
       return;
     }
   } else if (v.kind == kEmpty) {
     return;
   }
-  if (FindAttributeNode(id, kAttrDomainAsGiven) != nullptr) RemoveAttribute(id, kAttrDomainAsGiven);
+  if (FindAttributeNode(id, given) != nullptr) RemoveAttribute(id, given);
 }
 
 void StoredResultTextUpkeep(ObjectId id, int32_t n, const Value &v) {
@@ -391,7 +394,7 @@ void StoredResultTextUpkeep(ObjectId id, int32_t n, const Value &v) {
   // any other text is a source still to parse.
   const bool isValue = StoringParsedText(id, n) || CurrentEvalObject() == id;
   NoteStoredText(id, n, v, isValue);
-  if (n == kAttrStoredResultText) KeepDomainAsGiven(id, v, isValue);
+  KeepListAsGiven(id, n, v, isValue);
   DropIndexElements(id);
   if (Interactive() && !StoringParsedText(id, n)) {
     ParseTextAttribute(id, n, false);

@@ -16,6 +16,7 @@ uint32_t MarkBit(int32_t n) {
     case kAttrStoredResultText: return 1u;
     case kAttrElementList: return 2u;
     case kAttrDomainAsGiven: return 4u;
+    case kAttrStatedataAsGiven: return 8u;
     default: return 0u;
   }
 }

@@ -4,9 +4,11 @@
 
 #include <vector>
 
+#include "language/function_parameters.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
+#include "objects/definition_changes.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_value.h"
@@ -70,10 +72,14 @@ IdSet288 SavedAttributeSet(bool fileHolder) {
   for (int32_t n = 21; n <= 24; ++n) set.Include(n);
   // A user's help and notes are data like the description: kept in both
   // formats, and files without them read as before.
-  for (int32_t n : {kAttrHelp, kAttrNotes, kAttrDomainAsGiven}) set.Include(n);
+  for (int32_t n : {kAttrHelp, kAttrNotes, kAttrDomainAsGiven, kAttrStatedataAsGiven}) set.Include(n);
   for (int32_t n = kAttrCheckText; n <= kLastSavedAttribute; ++n)
     if (n != kAttrNeverSaved && !(fileHolder && (n == kAttrLinkTitle || n == kAttrLinkDescription))) set.Include(n);
   return set;
+}
+
+void InstallDeclarationWaitingForRead(ObjectId object) {
+  if (OidListContains(object, PendingDefinitions())) (void)InstallWaitingParameters(object);
 }
 
 bool HasFileOfItsOwn(ObjectId object) { return ClassInCategory(ObjectClass(object), kFamilyOwnFile); }
@@ -114,6 +120,7 @@ void WalkingDocumentWriter::WriteObject(ObjectId object) {
 }
 
 void WalkingDocumentWriter::WriteAttributes(ObjectId object) {
+  InstallDeclarationWaitingForRead(object);
   FittedTableText fitted(object);
   AttributeWalk walk{this, object, SavedAttributeSet(HasFileOfItsOwn(object))};
   ObjRef record = ObjectById(object);

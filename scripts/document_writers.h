@@ -31,6 +31,11 @@ IdSet288 SavedAttributeSet(bool fileHolder);
 // True when the object has a file of its own (a model, linked module,
 // linked library or class 16).
 bool HasFileOfItsOwn(ObjectId object);
+// A file saved while a script file is read (its own Save statement) holds
+// what a save after the read holds: a user function whose parameter
+// declaration waits for the read's end has it installed before its
+// attributes are written, so its derived parameter names are written too.
+void InstallDeclarationWaitingForRead(ObjectId object);
 
 // Calls visit for each object of the list that exists, in list order. The
 // ids are taken first, so visit may change the list.

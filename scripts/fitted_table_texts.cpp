@@ -6,8 +6,11 @@
 
 #include "evaluator/shape_predicates.h"
 #include "functions/array/table_cell_layout.h"
+#include "language/parser.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/definition_texts.h"
+#include "objects/object_creation.h"
 #include "objects/value_text_attribute.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
@@ -56,6 +59,28 @@ Tex FittedText(ObjectId object, const Value &definition) {
   return IsAborted() ? Tex() : text;
 }
 
+/* Whether the stored text, read now, gives back the definition the object
+** holds: a table whose text itself gave fewer cells than its indexes have
+** reads back the same, and is written as it stands, as GetAtt shows it.
+** The read is for this question only: what it reports, the locals it
+** names and the parser's lists are put back. */
+bool ReadsBackAsHeld(ObjectId object, const Tex &text, const Value &definition) {
+  Value parsed;
+  {
+    Tex discarded;
+    OutputCapture capture(discarded);
+    OidList parserFirst, parserSecond, first, second;
+    GetParserOidLists(parserFirst, parserSecond);
+    const int32_t firstLocal = LocalNameCounter();
+    ParseDefinitionText(object, text, parsed, first, second);
+    RemoveClass9ObjectsFrom(firstLocal);
+    SetParserOidLists(parserFirst, parserSecond);
+  }
+  if (IsAborted() || EngineErrorState().classBits != 0 || !IsTableCall(parsed)) return false;
+  const Tex read = StoredValueText(parsed, object);
+  return !IsAborted() && read.View() == StoredValueText(definition, object).View();
+}
+
 }  // namespace
 
 FittedTableText::FittedTableText(ObjectId object) {
@@ -63,10 +88,12 @@ FittedTableText::FittedTableText(ObjectId object) {
   if (node == nullptr || node->value.kind != kText) return;
   const Value definition = GetAttributeCopy(object, kAttrDefinition);
   if (!IsTableCall(definition)) return;
+  const Tex stored = TexOfValue(node->value);
   Tex text;
   {
     ErrorStateKeeper keeper;
     text = FittedText(object, definition);
+    if (!text.IsEmpty() && ReadsBackAsHeld(object, stored, definition)) text = Tex();
   }
   // Computing the indexes may have changed the object's attributes: the
   // node is looked up again.

@@ -17,8 +17,11 @@ namespace vosk {
 ** longer reads back (too few cells, or too many), while the object shows
 ** its cells cut, or padded with Empty, to the indexes' lengths.
 **
-** While alive, when the object's parsed definition is such a table, its
-** stored definition text (attribute 14) is the table's text printed from
+** While alive, when the object's parsed definition is such a table and its
+** stored text, read now, no longer gives that definition back (a text that
+** itself gave fewer cells than the indexes have still does, and stays as
+** written), its stored definition text (attribute 14) is the table's text
+** printed from
 ** the cells laid out for the indexes as they stand (cells beyond an index's
 ** end dropped, new positions Empty): the values the object shows, in a text
 ** that reads back to them. An object without such a table is left as it

@@ -276,6 +276,7 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
     XMLWriter *writer;
     ObjectId object;
   } walk{this, object};
+  InstallDeclarationWaitingForRead(object);
   FittedTableText fitted(object);
   ObjRef record = ObjectById(object);
   ForEachAttributeNode(

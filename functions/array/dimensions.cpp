@@ -113,6 +113,12 @@ void ResultAsOwnList(ObjectId x, Value &out) {
     out = IndexValue(ValueAsObjectId(r));
     return;
   }
+  // A text (a quoted text, or one that names nothing yet) is no list of
+  // the object's own either: an index keeps the elements of its definition.
+  if (r.kind == kText) {
+    out.Clear();
+    return;
+  }
   if (r.kind == kArray && ValueAsArray(r) != nullptr) {
     // A call kept as the Domain's text (a Sequence) is no list of the
     // object's own: its elements come from its definition.

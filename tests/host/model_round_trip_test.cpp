@@ -1,14 +1,17 @@
 // model_round_trip_test.cpp - models built by scripts and host calls are
 // saved, opened, saved again and opened again, in the text and the XML
 // format: every attribute a host reads back and both saved files are the
-// same each time. A seeded generator makes a few hundred small models over
+// same each time, and a reopen tells no report the making did not. A seeded generator makes a few hundred small models over
 // every class and attribute the files hold; a table of fixed cases holds
 // the ones once lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -42,11 +45,50 @@ std::string Comparable(const std::string &file) {
   return std::regex_replace(file, kChanging, "");
 }
 
+// The reports the engine writes, each without its first line, which names
+// its class and place ("at line 3 of FILE"), so that a report of a file read
+// compares with the same report of a statement typed.
+struct Reports {
+  std::function<std::string()> takeOutput;
+  std::vector<std::string> told;
+};
+
+void KeepReport(void *context, int32_t code) {
+  auto *reports = static_cast<Reports *>(context);
+  const std::string output = reports->takeOutput();
+  if (code == 0) reports->told.push_back(output.substr(std::min(output.find('\n'), output.size())));
+}
+
 class ModelRoundTripTest : public HostApiTest {
  protected:
   void SetUp() override {
     ShipHome();
     ASSERT_TRUE(Start());
+    reports_.takeOutput = [this] { return Drain(); };
+    QuorvelEngine_SetReportHook(KeepReport, &reports_);
+  }
+  void TearDown() override {
+    QuorvelEngine_SetReportHook(nullptr, nullptr);
+    HostApiTest::TearDown();
+  }
+  // The lines of the reports told since `from` that no report told before
+  // it: a fault the making of a model reported may be told again by a
+  // reopen, in other words around it.
+  std::string NewReports(size_t from) const {
+    auto lines = [&](size_t begin, size_t end) {
+      std::vector<std::string> all;
+      for (size_t i = begin; i < end; ++i) {
+        std::istringstream report(reports_.told[i]);
+        for (std::string line; std::getline(report, line);)
+          if (!line.empty() && line != "\r") all.push_back(line);
+      }
+      return all;
+    };
+    const std::vector<std::string> earlier = lines(0, from);
+    std::string fresh;
+    for (const std::string &line : lines(from, reports_.told.size()))
+      if (std::find(earlier.begin(), earlier.end(), line) == earlier.end()) fresh += line + "\n";
+    return fresh;
   }
   std::string Attribute(const std::string &object, const char *attribute) { return AttributeText(object, attribute); }
   Snapshot Read(const std::vector<std::string> &objects) {
@@ -65,22 +107,30 @@ class ModelRoundTripTest : public HostApiTest {
     ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path(name).c_str())) << Drain();
     Drain();
   }
-  void SaveCloseOpen(const std::string &path) {
-    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+  void SaveCloseOpen(const std::string &path, bool saved = false) {
+    if (!saved) {
+      ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+    }
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
     ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
     Drain();
   }
   // Saves, reopens, saves again and reopens again; every attribute and
-  // the two files must agree. `label` names the model in a failure.
+  // the two files must agree, and neither reopen tells a report the model's
+  // making did not. `label` names the model in a failure; with `saved` the
+  // script saved the first file itself (FirstFile).
   void ExpectRoundTrip(const std::string &label, const std::string &extension,
-                       const std::vector<std::string> &objects) {
+                       const std::vector<std::string> &objects, bool saved = false, bool reportsChecked = true) {
     const Snapshot built = Read(objects);
-    const std::string first = Path("first" + extension), second = Path("second" + extension);
-    SaveCloseOpen(first);
+    const size_t made = reports_.told.size();
+    const std::string first = FirstFile(extension), second = Path("second" + extension);
+    SaveCloseOpen(first, saved);
     const Snapshot reopened = Read(objects);
     SaveCloseOpen(second);
     const Snapshot again = Read(objects);
+    if (reportsChecked) {
+      EXPECT_EQ(NewReports(made), "") << label << "\n" << ReadWhole(first);
+    }
     for (const auto &[object, attributes] : built)
       for (const auto &[attribute, text] : attributes) {
         EXPECT_EQ(Shown(reopened.at(object).at(attribute)), Shown(text))
@@ -92,6 +142,7 @@ class ModelRoundTripTest : public HostApiTest {
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
     Drain();
   }
+  std::string FirstFile(const std::string &extension) const { return Path("first" + extension); }
   void Send(const std::string &script) {
     QuorvelEngine_SendCommand(handle_, script.c_str());
     Drain();
@@ -102,6 +153,7 @@ class ModelRoundTripTest : public HostApiTest {
     QuorvelEngine_ReadFile(handle_, Path("build.vsk").c_str());
     Drain();
   }
+  Reports reports_;
 };
 
 // A model made of random objects: nested modules, every class a script
@@ -118,7 +170,7 @@ GeneratedModel Generate(std::mt19937 &random) {
   static const char *const kClasses[] = {"Variable", "Chance", "Decision", "Objective", "Constant", "Index", "Text"};
   static const char *const kDefinitions[] = {"1",         "2.5",        "Normal(0, 1)", "Uniform(0, 1)", "[1, 2, 3]",
                                              "1..4",      "'a text'",   "Sequence(0, 10, 1)", "Table(Ix)(1, 2)",
-                                             "Ix * 2",    "-7"};
+                                             "Ix * 2",    "-7",         "Table(Self)(1, 2)", "Table(Self)(1, 2, 3)"};
   static const char *const kDomains[] = {"[1, 2]", "Sequence(0, 10, 1)", "['x', 'y']", "'abc'",
                                          "1..3",   "[5]",                "Nosuch(3)", "'[1, 2, 3]'", "'on'"};
   static const char *const kStatedata[] = {"[3]", "[1, 2, 3]", "'s'", "'on'", "'[4, 5]'"};
@@ -163,9 +215,16 @@ GeneratedModel Generate(std::mt19937 &random) {
     const std::string object = "Ob" + std::to_string(++name);
     model.script += cls + " " + object + "\n";
     const std::string definition = cls != "Text" ? choose(kDefinitions) : "";
-    if (!definition.empty()) model.script += "Definition: " + definition + "\n";
-    if (pick(random) % 3 == 0) model.script += std::string("Domain: ") + choose(kDomains) + "\n";
-    if (cls == "Text" && pick(random) % 2) model.script += std::string("Statedata: ") + choose(kStatedata) + "\n";
+    // The Domain and Statedata before the definition or after it; the
+    // definition as an attribute line or as an assignment.
+    std::string domain, statedata;
+    if (pick(random) % 3 == 0) domain = std::string("Domain: ") + choose(kDomains) + "\n";
+    if (pick(random) % (cls == "Text" ? 2 : 4) == 0) statedata = std::string("Statedata: ") + choose(kStatedata) + "\n";
+    const bool before = pick(random) % 3 == 0;
+    if (before) model.script += domain + statedata;
+    if (!definition.empty())
+      model.script += (pick(random) % 2 ? "Definition: " : object + " := ") + definition + "\n";
+    if (!before) model.script += domain + statedata;
     if (pick(random) % 3 == 0) model.script += "Help: some help\nNotes: a note\n";
     if (pick(random) % 4 == 0) model.script += "Units: $\n";
     if (cls != "Text" && cls != "Index" && pick(random) % 5 == 0) model.script += "Check: 1\n";
@@ -183,14 +242,20 @@ TEST_F(ModelRoundTripTest, GeneratedModelsComeBackTheSameInBothFormats) {
     const GeneratedModel model = Generate(random);
     const std::string extension = i % 2 == 0 ? ".qel" : ".xml";
     OpenEmptyModel("empty" + extension);
+    // Every fourth text model is saved by its own script file, before the
+    // file's read ends; host calls would come after that save.
+    const bool saved = i % 8 == 6;
+    const size_t before = reports_.told.size();
     if (i % 4 < 2)
       Send(model.script);
     else
-      ReadScriptFile(model.script);
+      ReadScriptFile(saved ? model.script + "Save Model In " + FirstFile(extension) + "\n" : model.script);
     for (const auto &[object, attribute, text] : model.hostSets)
-      QuorvelEngine_SetAtt(handle_, object.c_str(), attribute.c_str(), text.c_str());
+      if (!saved) QuorvelEngine_SetAtt(handle_, object.c_str(), attribute.c_str(), text.c_str());
     Drain();
-    ExpectRoundTrip("model " + std::to_string(i) + extension + "\n" + model.script, extension, model.objects);
+    // A model whose making told reports the reopen may tell again.
+    ExpectRoundTrip("model " + std::to_string(i) + extension + "\n" + model.script + NewReports(before), extension,
+                    model.objects, saved);
     if (HasFailure()) return;
   }
 }
@@ -201,6 +266,9 @@ TEST_F(ModelRoundTripTest, CasesOnceLost) {
     const char *label;
     const char *script;
     std::vector<std::string> objects;
+    // A Domain naming no object is kept quietly when typed; reading it
+    // from a file tells the name.
+    bool reportsChecked = true;
   } cases[] = {
       {"quotes of a module's and a text's domain",
        "Module Mm\nDomain: [1, 2]\nStatedata: [3]\nClose Mm\nText Tx\nDomain: [5]\n", {"Mm", "Tx"}},
@@ -219,8 +287,16 @@ TEST_F(ModelRoundTripTest, CasesOnceLost) {
        "Variable Q\nDefinition: 1\nDomain: '[1, 2, 3]'\nText Tq\nDomain: 'on'\nStatedata: '[4, 5]'\n"
        "Variable Sq\nDefinition: 2\nStatedata: 'on'\n",
        {"Q", "Tq", "Sq"}},
+      {"an index with a quoted statedata, a table with fewer cells than its own domain",
+       "Index J\nJ := [1, 2]\nStatedata: 'on'\nVariable E\nDomain: [1, 2, 3]\nE := Table(Self)(1, 2)\n"
+       "Index I\nI := [1, 2, 3]\nVariable T\nT := Table(I)(1, 2)\n",
+       {"J", "E", "I", "T"}},
+      {"an index's statedata beside a definition that builds its list",
+       "Index K\nDefinition: 1..4\nStatedata: [4, 5]\nIndex L\nDefinition: [1, 2]\nDomain: 'on'\n"
+       "Statedata: '[4, 5]'\n",
+       {"K", "L"}},
       {"a domain that is a text, one that names nothing",
-       "Module Mt\nDomain: 'abc'\nClose Mt\nVariable F\nDefinition: 1\nDomain: Nosuch(3)\n", {"Mt", "F"}},
+       "Module Mt\nDomain: 'abc'\nClose Mt\nVariable F\nDefinition: 1\nDomain: Nosuch(3)\n", {"Mt", "F"}, false},
   };
   for (const std::string extension : {".qel", ".xml"}) {
     for (const auto &c : cases) {
@@ -231,7 +307,7 @@ TEST_F(ModelRoundTripTest, CasesOnceLost) {
         else
           Send(c.script);
         ExpectRoundTrip(std::string(c.label) + (fromFile ? " (script file) " : " (commands) ") + extension, extension,
-                        c.objects);
+                        c.objects, false, c.reportsChecked);
       }
     }
   }
@@ -274,13 +350,15 @@ TEST_F(ModelRoundTripTest, WhatTheScriptGaveReadsBackAtOnceAndIsSaved) {
 // written as the value it reads as, not as a quoted text, so the saved
 // model reopens with every attribute as it was.
 TEST_F(ModelRoundTripTest, AScriptSavedMidwayWritesWhatASaveAfterItWrites) {
-  const std::vector<std::string> objects = {"Tq", "Vq", "Lq", "Wq", "Fq"};
+  const std::vector<std::string> objects = {"Tq", "Vq", "Lq", "Wq", "Fq", "Gq", "Jq", "Eq"};
   for (const std::string extension : {".qel", ".xml"}) {
     OpenEmptyModel("empty" + extension);
     const std::string midway = Path("midway" + extension), after = Path("after" + extension);
     ReadScriptFile("Text Tq\nDomain: Sequence(0, 10, 1)\nVariable Vq\nVq := 1\nDomain: Sequence(1, 3)\n"
                    "Variable Lq\nLq := 2\nDomain: [1, 2, 3]\nStatedata: [4, 5]\nVariable Wq\nWq := 3\n"
-                   "Domain: 'x y'\nVariable Fq\nFq := 4\nDomain: Nosuch(3)\nSave Model In " + midway + "\n");
+                   "Domain: 'x y'\nVariable Fq\nFq := 4\nDomain: Nosuch(3)\nFunction Gq(a, b: Optional)\n"
+                   "Definition: a\nIndex Jq\nJq := 1..4\nStatedata: [4, 5]\nVariable Eq\nDomain: [1, 2, 3]\n"
+                   "Eq := Table(Self)(1, 2)\nSave Model In " + midway + "\n");
     const Snapshot built = Read(objects);
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, after.c_str())) << Drain();
     // A script's save names its file in full; the text format is the one
