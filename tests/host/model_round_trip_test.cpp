@@ -361,9 +361,8 @@ TEST_F(ModelRoundTripTest, AScriptSavedMidwayWritesWhatASaveAfterItWrites) {
                    "Eq := Table(Self)(1, 2)\nSave Model In " + midway + "\n");
     const Snapshot built = Read(objects);
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, after.c_str())) << Drain();
-    // A script's save names its file in full; the text format is the one
-    // it writes whatever the model was opened from.
-    if (extension == ".qel") EXPECT_EQ(Comparable(ReadWhole(midway)), Comparable(ReadWhole(after)));
+    // The script's save and the host's write the format their names say.
+    EXPECT_EQ(Comparable(ReadWhole(midway)), Comparable(ReadWhole(after)));
     ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
     ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, midway.c_str())) << Drain();
     const Snapshot reopened = Read(objects);

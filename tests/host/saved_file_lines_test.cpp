@@ -27,7 +27,7 @@ class SavedFileLinesTest : public test::HostApiTest {
     // Lines that end one column short of the wrap, most of the file: a
     // character counted in the file that is not in it would break them.
     for (int n = 1; n <= 12; ++n) {
-      const std::string name = "V" + std::to_string(n);
+      const std::string name = std::string("V").append(std::to_string(n));
       ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, ("Variable " + name).c_str())) << Drain();
       ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, name.c_str(), "Title", std::string(61, 't').c_str())) << Drain();
     }
