@@ -35,7 +35,8 @@ void ForgetWrittenShapes(ObjectId id);
 /* A new, opened or closed model: no records. */
 void ResetWrittenShapes();
 /* True when text has a table form (the plain or a probability table)
-** whose index list names identifier (compared without case). A screen,
+** whose index list names identifier (compared without case), or has an
+** index list at all when identifier is empty. A screen,
 ** not a parse: a miss leaves a table as it was before, a false hit only
 ** costs computing one element count. */
 bool TextWritesTableOver(std::string_view text, std::string_view identifier);
