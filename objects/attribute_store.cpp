@@ -14,6 +14,7 @@
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "objects/written_table_shapes.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/memory_headroom.h"
@@ -218,6 +219,9 @@ void SetAttribute(ObjectId id, int32_t n, const Value &v) {
       w = TextValue(seam::BalanceParentheses(TexOfValue(w)));
     if (n == kAttrRecursive && w.kind == kText) EvaluateRecursiveText(id, w);
   }
+  // A waiting table text over this object keeps the shape it was written
+  // for; the old text still gives it here.
+  if (n == kAttrDefinitionText) NoteDefinitionTextReplaced(id, w);
   // The evaluation above may have written this object's attributes: the
   // node is looked up again rather than trusted.
   node = FindOrAddNode(id, n);

@@ -31,6 +31,7 @@
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "objects/value_compute_services.h"
+#include "objects/written_table_shapes.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -546,6 +547,7 @@ void SetDerivedParameterNames(ObjectId function, const Tex &names) {
 }
 
 void RecordDefinitionText(ObjectId id, const Tex &text) {
+  NoteDefinitionTextReplaced(id, TextValue(text));
   AttributeNode *node = FindAttributeNode(id, kAttrDefinitionText);
   if (node == nullptr) node = AddAttributeNode(id, kAttrDefinitionText);
   if (node == nullptr) return;

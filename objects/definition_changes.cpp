@@ -26,6 +26,7 @@
 #include "objects/identifier_lookup.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_variables.h"
+#include "objects/written_table_shapes.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/definition_sources.h"
@@ -354,6 +355,7 @@ void ResetModelState() {
   gPending.Release();
   ++gPendingChanges;
   gFailedInstalls.clear();
+  ResetWrittenShapes();
   gClassNamedByFile.clear();
   gSettingsToApply.clear();
   SetCurrentEvalObject(0);

@@ -20,6 +20,7 @@
 #include "objects/object_store_hooks.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
+#include "objects/written_table_shapes.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
@@ -210,6 +211,7 @@ void RemoveObject(ObjectId id) {
   if (AttributeList(id) != nullptr && !IsStartModule(id)) DetachFromModule(id);
   FreeAttributeList(id);
   RemovePendingDefinition(id);
+  ForgetWrittenShapes(id);
   // The selected object never outlives its object: where the deletion could
   // select no other (the interactive rule keeps a library's objects'
   // parent from being selected), the statements that fall back on the

@@ -21,6 +21,7 @@
 #include "objects/dependency_lists.h"
 #include "objects/index_elements.h"
 #include "objects/record_accessors.h"
+#include "objects/written_table_shapes.h"
 #include "runtime/array.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -55,6 +56,9 @@ struct EditTableContext {
   bool ended = false;
   std::vector<ObjectId> indexes;     // one per level, outermost first
   std::vector<Value> elementLists;   // each index's elements, in mode 0
+  /* Each level's length: its index's element count, or the count the
+  ** definition text was written for when the index changed after it. */
+  std::vector<int32_t> lengths;
   int32_t positions[kMaxTableLevels + 1] = {};
 };
 
@@ -128,8 +132,7 @@ void WriteTableLocation(int32_t levels, EditTableContext &t) {
 
 /* A level of zeros over index t and the levels inside it. */
 void ZeroLevel(const EditTableContext &t, int32_t level, Value &out) {
-  const Value &list = t.elementLists[level - 1];
-  const int32_t n = list.kind == kArray ? ArrayLength(list) : 0;
+  const int32_t n = t.lengths[level - 1];
   ArrayRef body(n, false);
   Value array;
   array.SetArray(body);
@@ -164,10 +167,8 @@ bool CellListEndsAt(int32_t i, int32_t t, const EditTableContext &c) {
   if (i == 1 || (t == c.depth && c.depth > 1)) return false;
   /* A position with no cells under it (an inner index without elements)
   ** is rightly followed by the close. */
-  for (int32_t inner = t + 1; inner <= c.depth; ++inner) {
-    const Value &list = c.elementLists[inner - 1];
-    if (list.kind != kArray || ArrayLength(list) == 0) return false;
-  }
+  for (int32_t inner = t + 1; inner <= c.depth; ++inner)
+    if (c.lengths[inner - 1] == 0) return false;
   const TokenKind next = PeekTokenKind();
   if (next == kTokenRightParen) return true;
   if (c.depth == 1 && next == kTokenRightBracket) {
@@ -291,15 +292,19 @@ void CheckListedIndexes(EditTableContext &c) {
   }
 }
 
-/* Each index's elements, in mode 0. Evaluated only once the table is known
-** to close no cycle: an index that depends on the object being defined
-** would compute that object while its definition is still being read, and
-** so read the same table again without end. */
+/* Each index's elements, in mode 0, and each level's length. Evaluated
+** only once the table is known to close no cycle: an index that depends on
+** the object being defined would compute that object while its definition
+** is still being read, and so read the same table again without end. A
+** text that waited to be read while one of its indexes changed is laid out
+** as it was written; the table is fitted to the index when evaluated. */
 void BuildElementLists(EditTableContext &c) {
   for (size_t i = 0; i < c.indexes.size() && c.ok; ++i) {
     Value list;
     EvaluateValue(IndexValue(c.indexes[i]), list, 0);
     c.elementLists.push_back(list);
+    const int32_t written = c.context != 0 ? WrittenIndexLength(c.context, c.indexes[i]) : -1;
+    c.lengths.push_back(written >= 0 ? written : list.kind == kArray ? ArrayLength(list) : 0);
     if (IsAborted()) c.ok = false;
   }
 }

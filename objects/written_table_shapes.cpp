@@ -1,0 +1,202 @@
+/*
+** written_table_shapes.cpp - the index lengths a waiting table text was
+** written for.
+*/
+#include "objects/written_table_shapes.h"
+
+#include <iterator>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "objects/attribute_numbers.h"
+#include "objects/attribute_store.h"
+#include "objects/class_categories.h"
+#include "objects/definition_changes.h"
+#include "objects/index_elements.h"
+#include "objects/object_store_services.h"
+#include "runtime/array.h"
+#include "runtime/ascii_case.h"
+#include "runtime/error_state.h"
+#include "runtime/object_names.h"
+#include "runtime/output_sink.h"
+#include "runtime/tex.h"
+#include "runtime/value.h"
+
+namespace vosk {
+
+namespace {
+
+/* The built-ins whose call may be followed by a list of cells: the plain
+** table and the two probability tables. */
+constexpr int32_t kTableForms[] = {46, 79, 80};
+
+/* For each table text, the recorded length of each index that changed
+** after the text was written. Kept while the text stands: a later parse of
+** the same text (a reinstall) lays its cells out the same way. */
+std::map<ObjectId, std::map<ObjectId, int32_t>> gWritten;
+/* The objects whose definition text has a table form with an index list:
+** the only texts a changed index is looked for in, so that a script that
+** redefines many objects does not screen every waiting text each time. */
+std::set<ObjectId> gTableTexts;
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  return true;
+}
+
+/* The identifier that starts at text[at], advancing at past it; empty (at
+** unchanged) when no identifier starts there. */
+std::string_view WordAt(std::string_view text, size_t &at) {
+  if (at >= text.size() || !IsLetter(text[at])) return {};
+  const size_t start = at;
+  while (at < text.size() && IsNameChar(text[at])) ++at;
+  return text.substr(start, at - start);
+}
+
+/* The names of the table forms, looked up once per text screened. */
+struct TableFormNames {
+  PStr255 names[std::size(kTableForms)];
+  TableFormNames() {
+    for (size_t i = 0; i < std::size(kTableForms); ++i)
+      names[i] = BuiltinObjectName(kClassBuiltinFunction, kTableForms[i]);
+  }
+  bool Holds(std::string_view word) const {
+    for (const PStr255 &name : names)
+      if (SameName(word, name.View())) return true;
+    return false;
+  }
+};
+
+/* True when a parenthesised list starts at text[at] (after blanks) and
+** names identifier, or identifier is empty. */
+bool ListNames(std::string_view text, size_t at, std::string_view identifier) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
+  if (at >= text.size() || text[at] != '(') return false;
+  if (identifier.empty()) return true;
+  int32_t depth = 0;
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth == 0) return false;
+    } else if (IsLetter(c)) {
+      if (SameName(WordAt(text, at), identifier)) return true;
+      continue;
+    } else if (IsNameChar(c)) {
+      // Digits and "_" inside a number (1e3, 2_000) never start a name.
+      while (at < text.size() && IsNameChar(text[at])) ++at;
+      continue;
+    }
+    ++at;
+  }
+  return false;
+}
+
+bool HasRecord(ObjectId table, ObjectId index) {
+  const auto found = gWritten.find(table);
+  return found != gWritten.end() && found->second.count(index) != 0;
+}
+
+/* The texts waiting to be installed that write a table over index and
+** have no length of it recorded. */
+std::vector<ObjectId> WaitingTablesOver(ObjectId index) {
+  std::vector<ObjectId> tables;
+  const PStr255 name = ObjectIdentifierText(index);
+  if (name.View().empty()) return tables;
+  for (ObjectId x : gTableTexts) {
+    if (x == index || HasRecord(x, index)) continue;
+    if (GetAttributeCopy(x, kAttrDefinition).kind != kEmpty) continue;  // read already
+    const Tex text = GetTextAttribute(x, kAttrDefinitionText);
+    if (!text.IsEmpty() && TextWritesTableOver(text.View(), name.View())) tables.push_back(x);
+  }
+  return tables;
+}
+
+/* The element count of index from its text still in place, counted as the
+** table reader counts a level: the element list evaluated in mode 0; -1
+** when that aborts. Called while nothing is aborted. The count is taken on
+** the way to another text: its faults are nobody's to see (the table is
+** then read as it was before), so nothing is asked (a question would read
+** its answer from the input being read), what is written goes into a
+** capture and the error state is put back; running out of memory stays. */
+int32_t OldElementCount(ObjectId index) {
+  const ErrorState kept = EngineErrorState();
+  struct Unasked {
+    bool saved = ConfirmationsEnabled();
+    Unasked() { SetConfirmationsEnabled(false); }
+    ~Unasked() { SetConfirmationsEnabled(saved); }
+  } unasked;
+  Value list;
+  bool failed = false;
+  {
+    Tex discarded;
+    OutputCapture capture(discarded);
+    seam::EvaluateValue(IndexValue(index), list, 0);
+    failed = IsAbortFlagSet();
+  }
+  if (!HasErrorClass(MessageClass::ResourceError)) EngineErrorState() = kept;
+  return failed || list.kind != kArray ? -1 : ArrayLength(list);
+}
+
+}  // namespace
+
+bool TextWritesTableOver(std::string_view text, std::string_view identifier) {
+  const TableFormNames forms;
+  size_t at = 0;
+  while (at < text.size()) {
+    if (!IsNameChar(text[at])) {
+      ++at;
+      continue;
+    }
+    if (!IsLetter(text[at])) {
+      while (at < text.size() && IsNameChar(text[at])) ++at;
+      continue;
+    }
+    if (forms.Holds(WordAt(text, at)) && ListNames(text, at, identifier)) return true;
+  }
+  return false;
+}
+
+void NoteDefinitionTextReplaced(ObjectId id, const Value &newText) {
+  const Tex old = GetTextAttribute(id, kAttrDefinitionText);
+  const Tex text = TexOfValue(newText);
+  if (old.View() == text.View()) return;
+  gWritten.erase(id);
+  if (!text.IsEmpty() && TextWritesTableOver(text.View(), {}))
+    gTableTexts.insert(id);
+  else
+    gTableTexts.erase(id);
+  if (old.IsEmpty() || IsAborted()) return;
+  const std::vector<ObjectId> tables = WaitingTablesOver(id);
+  if (tables.empty()) return;
+  const int32_t length = OldElementCount(id);
+  if (length < 0) return;
+  for (ObjectId table : tables) gWritten[table][id] = length;
+}
+
+int32_t WrittenIndexLength(ObjectId table, ObjectId index) {
+  const auto found = gWritten.find(table);
+  if (found == gWritten.end()) return -1;
+  const auto length = found->second.find(index);
+  return length == found->second.end() ? -1 : length->second;
+}
+
+void ForgetWrittenShapes(ObjectId id) {
+  gTableTexts.erase(id);
+  gWritten.erase(id);
+  for (auto &table : gWritten) table.second.erase(id);
+}
+
+void ResetWrittenShapes() {
+  gWritten.clear();
+  gTableTexts.clear();
+}
+
+}  // namespace vosk
