@@ -127,7 +127,7 @@ class TablesOverChangedIndexesTest : public test::HostApiTest {
   }
 
   static std::string Name(size_t n, Road road) {
-    return "C" + std::to_string(n) + "R" + std::to_string(static_cast<int>(road));
+    return std::string("C").append(std::to_string(n)).append("R").append(std::to_string(static_cast<int>(road)));
   }
   static std::string IndexName(size_t n, Road road, size_t l) { return Name(n, road) + "X" + std::to_string(l); }
 
