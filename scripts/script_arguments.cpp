@@ -139,6 +139,42 @@ ObjectId ObjectArgumentOrCurrent(int32_t category) {
   return object;
 }
 
+namespace {
+
+/* What the host said when asked for a missing argument. */
+enum class HostAnswer { kNotAsked, kGiven, kNone };
+
+/* A host that answers the engine's questions is asked for a missing
+** argument itself (a new object's name, the object a command works on, a
+** new identifier): written into the output, the prompt would stand among
+** the results with no line end, and the answer would be read from the
+** command text, which holds none. An answer becomes the input the argument
+** is read from; an empty one is none. Not asked while the command text
+** holds more (the answer is read from it, as before) or when no host
+** answers. The offered text is shown as ShowPrompt shows it. */
+HostAnswer AskHostForArgument(std::string_view question, const NameText &offered) {
+  if (!QuestionsGoToHost()) return HostAnswer::kNotAsked;
+  std::string answer;
+  if (!AskHostText(question, std::string(offered.LowerTail().View()), answer) || answer.empty())
+    return HostAnswer::kNone;
+  ResetScanner();
+  SetInputChars(answer);
+  return HostAnswer::kGiven;
+}
+
+// A host that installed an asker answers the engine's questions itself:
+// the question is put to it instead of being written to the output.
+bool PutToHostAsker(const PStr255 &prompt, bool defaultYes, bool &yes, bool *answered = nullptr) {
+  const std::string_view text = prompt.View();
+  if (!AskHostYesNo(text.data(), static_cast<int32_t>(text.size()), defaultYes, yes, answered)) return false;
+  UngetToken(kTokenEnd);
+  return true;
+}
+
+}  // namespace
+
+bool QuestionsGoToHost() { return !CommandInputPending() && IsInteractive() && HostAskerInstalled(); }
+
 void ShowPrompt(const NameText &defaultName) {
   if (IsInteractive()) {
     WriteCatalogueText(kPromptLead);
@@ -155,9 +191,21 @@ void ShowPrompt(const NameText &defaultName) {
 ObjectId PromptForObject(int32_t classCode, const PStr255 &prompt, ObjectId defaultObject) {
   ObjectId object = ReadObjectArgument(classCode, 0);
   if (object != 0 || !IsInteractive()) return object;
+  const NameText offered = defaultObject != 0 ? ObjectName(defaultObject) : EmptyNameText;
+  // A host that answers questions is asked once, and its answer read as the
+  // object (one that names none is reported). With no answer the command
+  // does what it does in a script file: it gets no object.
+  switch (AskHostForArgument(prompt.View(), offered)) {
+    case HostAnswer::kGiven:
+      return ReadObjectArgument(classCode, defaultObject);
+    case HostAnswer::kNone:
+      return 0;
+    case HostAnswer::kNotAsked:
+      break;
+  }
   do {
     WriteString(prompt);
-    ShowPrompt(defaultObject != 0 ? ObjectName(defaultObject) : EmptyNameText);
+    ShowPrompt(offered);
     object = ReadObjectArgument(classCode, defaultObject);
   } while (object == 0 && !HasErrorClass(MessageClass::QuietAbort));
   return object;
@@ -168,21 +216,6 @@ ObjectId PromptForObjectDefault(int32_t classCode, const PStr255 &prompt) {
   if (current != 0 && classCode != 0 && ObjectClass(current) != classCode) current = 0;
   return PromptForObject(classCode, prompt, current);
 }
-
-namespace {
-
-// A host that installed an asker answers the engine's questions itself:
-// the question is put to it instead of being written to the output.
-bool PutToHostAsker(const PStr255 &prompt, bool defaultYes, bool &yes, bool *answered = nullptr) {
-  const std::string_view text = prompt.View();
-  if (!AskHostYesNo(text.data(), static_cast<int32_t>(text.size()), defaultYes, yes, answered)) return false;
-  UngetToken(kTokenEnd);
-  return true;
-}
-
-}  // namespace
-
-bool QuestionsGoToHost() { return !CommandInputPending() && IsInteractive() && HostAskerInstalled(); }
 
 bool AskYesNo(const PStr255 &prompt, bool defaultYes) {
   if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(prompt, defaultYes);
@@ -253,13 +286,18 @@ bool ReadYesNoAnswer(const PStr255 &prompt, bool defaultYes) {
       }
     } else if (kind == kTokenEnd) {
       if (offered || !IsInteractive()) break;
+      // A host that answers questions is asked instead of the output.
+      if (QuestionsGoToHost() && PutToHostAsker(prompt, defaultYes, answer)) break;
       offered = true;
       WriteString(prompt);
       ShowPrompt(WordName(defaultYes ? kYesWord : kNoWord));
       continue;
     }
-    if (!IsInteractive()) {
+    if (!IsInteractive() || QuestionsGoToHost()) {
+      // The word that is no answer is reported as a file's is; a host that
+      // answers questions is then asked the question, once.
       ReportCatalogue(kAnswerYesOrNo, MessageClass::EvaluationError);
+      if (IsInteractive()) (void)PutToHostAsker(prompt, defaultYes, answer);
       break;
     }
     WriteCatalogueText(kPromptLead);
@@ -404,30 +442,6 @@ std::string PeekRestOfLine() {
   return rest.substr(first, rest.find_last_not_of(" \t") - first + 1);
 }
 
-/* What the host said when asked for a new object's name. */
-enum class HostNameAnswer { kNotAsked, kGiven, kNone };
-
-/* A host that answers the engine's questions is asked for a new object's
-** name itself: written into the output, the prompt would stand among the
-** results with no line end, and the answer would be read from the command
-** text, which holds none. An answer becomes the input the name is read
-** from; an empty one is none. Not asked while the command text holds more
-** (the answer is read from it, as before) or when no host answers. */
-HostNameAnswer AskHostForName(const PStr255 &prompt, int32_t classCode, const NameText &defaultName) {
-  if (!QuestionsGoToHost()) return HostNameAnswer::kNotAsked;
-  std::string question(prompt.View());
-  if (question.empty()) {
-    question = LoadListString(kNewObjectNamePrompt);
-    question += BuiltinObjectName(kClassClassObject, classCode).View();
-  }
-  std::string answer;
-  if (!AskHostText(question, std::string(defaultName.LowerTail().View()), answer) || answer.empty())
-    return HostNameAnswer::kNone;
-  ResetScanner();
-  SetInputChars(answer);
-  return HostNameAnswer::kGiven;
-}
-
 }  // namespace
 
 int32_t TakeReservedWordBeforeText(std::initializer_list<int32_t> words) {
@@ -483,8 +497,13 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
       // read, or when it gave none, the name is settled as in a file (the
       // default name when the statement gave none, nothing made after a
       // read error), so a host that answers no name is not asked for ever.
-      const HostNameAnswer asked = AskHostForName(prompt, classCode, defaultName);
-      if (asked == HostNameAnswer::kNotAsked) {
+      std::string question(prompt.View());
+      if (question.empty()) {
+        question = LoadListString(kNewObjectNamePrompt);
+        question += BuiltinObjectName(kClassClassObject, classCode).View();
+      }
+      const HostAnswer asked = AskHostForArgument(question, defaultName);
+      if (asked == HostAnswer::kNotAsked) {
         if (prompt.bytes[0] != 0) {
           WriteString(prompt);
         } else {
@@ -495,7 +514,7 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
         continue;
       }
       askedHost = true;
-      if (asked == HostNameAnswer::kGiven) continue;
+      if (asked == HostAnswer::kGiven) continue;
     }
     ResolveNameClash(existing, replaceable, out);
     break;
@@ -530,8 +549,14 @@ Tex ReadRenameTarget(const PStr255 &prompt) {
     }
     if (kind != kTokenEnd || asked || !IsInteractive() || HasErrorClass(MessageClass::QuietAbort))
       return Tex();
-    WriteString(prompt);
-    ShowPrompt(EmptyNameText);
+    // A host that answers questions is asked instead; with no answer the
+    // object keeps its name, as in a script file.
+    const HostAnswer answer = AskHostForArgument(prompt.View(), EmptyNameText);
+    if (answer == HostAnswer::kNone) return Tex();
+    if (answer == HostAnswer::kNotAsked) {
+      WriteString(prompt);
+      ShowPrompt(EmptyNameText);
+    }
   }
 }
 

@@ -221,6 +221,12 @@ void MoveCommand(const CommandCall &) {
         objects.push_back(object);
         break;
       }
+      // A host that answers questions was asked once: its answer is refused
+      // as a typed one is, rather than asked for again without end.
+      if (QuestionsGoToHost()) {
+        ReportText(LoadListString(kObjectCannotBeMoved), MessageClass::CommandError);
+        return;
+      }
       WriteString(LoadListString(kObjectCannotBeMoved));
       EndOutputLine();
     }

@@ -173,7 +173,14 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** for the new <class>" and the name offered as defaultText: the answer is
 ** read as the name, once; with no answer, or an empty one, the statement
 ** does what it does in a script file (the offered name when the statement
-** gave none, nothing made after a read error).
+** gave none, nothing made after a read error). The other arguments a
+** statement lacks are asked the same way, once each: the new identifier of
+** "Rename X" ("Variable X new identifier", nothing offered), the object a
+** command works on ("Object to move" for Move; "Attribute" and "Class"
+** for Editlink), with the object a terminal would offer as defaultText.
+** With no answer the statement does what it does in a script file: nothing
+** is renamed or moved. A word given where a yes or no is wanted is
+** reported as in a script file, and the question then put to the hook.
 ** context is what the host gave with the hook. The hook runs on the thread
 ** of the call that evaluates the model and must not call the engine; a
 ** QuorvelEngine_Terminate from within it answers false and leaves the

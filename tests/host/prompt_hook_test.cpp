@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,90 @@ TEST_F(PromptHookTest, TheNameForANewObjectIsAskedOfTheHook) {
       Drain();
     }
   }
+}
+
+// Answers by the question from gReplies; a question it has no answer for
+// gets none.
+std::map<std::string, std::string> gReplies;
+
+bool AnswerByQuestion(void *, const char *question, const char *title, const char *defaultText, int32_t maximum,
+                      int32_t mode, char *answer, int32_t capacity) {
+  gAsked.push_back({question, title, defaultText, maximum, mode, capacity});
+  const auto reply = gReplies.find(question);
+  if (reply == gReplies.end()) return false;
+  std::strncpy(answer, reply->second.c_str(), static_cast<size_t>(capacity));
+  return true;
+}
+
+// The hook's question for a missing argument: a text question (mode 0)
+// with the default offered.
+Question TextQuestion(const char *question, const char *offered = "") { return {question, "", offered, 2048, 0, 2049}; }
+
+// A statement that lacks an argument asks the hook for it instead of
+// writing its prompt into the output and reading the answer past the end
+// of the command: Rename's new identifier, the object Move moves, and the
+// attribute, class and yes/no answer of Editlink. Each question is asked
+// once and its answer read as the argument; with no answer the statement
+// does what it does in a script file (nothing), and no prompt is written.
+TEST_F(PromptHookTest, AMissingArgumentIsAskedOfTheHook) {
+  struct Case {
+    const char *name;
+    std::vector<const char *> setup;
+    const char *statement;
+    std::map<std::string, std::string> replies;
+    std::vector<Question> asked;
+    bool succeeds;
+    const char *check;  // a value then shown
+    const char *shows;
+  } cases[] = {
+      {"rename", {"Variable Old", "Old := 1"}, "Rename Old", {{"Variable Old new identifier", "Fresh"}},
+       {TextQuestion("Variable Old new identifier")}, true, "Identifier of Fresh", "Fresh\n"},
+      {"rename, no answer", {"Variable Old", "Old := 1"}, "Rename Old", {},
+       {TextQuestion("Variable Old new identifier")}, true, "Identifier of Old", "Old\n"},
+      {"rename to no identifier", {"Variable Old", "Old := 1"}, "Rename Old",
+       {{"Variable Old new identifier", "9x"}}, {TextQuestion("Variable Old new identifier")}, false,
+       "Identifier of Old", "Old\n"},
+      {"move", {"Module Sub", "Close Sub", "Variable Y", "Open Sub"}, "Move", {{"Object to move", "Y"}},
+       {TextQuestion("Object to move")}, true, "Contents of Sub", "[Y       ]\n"},
+      {"move, no answer", {"Module Sub", "Close Sub", "Variable Y", "Open Sub"}, "Move", {},
+       {TextQuestion("Object to move")}, true, "Contents of Sub", "Empty\n"},
+      // An answer that cannot move is refused as a typed one is, and not
+      // asked again.
+      {"move what cannot move", {"Module Sub", "Close Sub", "Variable Y", "Open Sub"}, "Move",
+       {{"Object to move", "Libraries"}}, {TextQuestion("Object to move")}, false, "Contents of Sub", "Empty\n"},
+      {"editlink, no answer", {}, "Editlink", {}, {TextQuestion("Attribute")}, true,
+       "Askforclasses Of Description", "Empty\n"},
+      {"editlink",
+       {},
+       "Editlink",
+       {{"Attribute", "Description"}, {"Class", "Variable"}, {"Ask for this attribute", "Yes"}},
+       {TextQuestion("Attribute"), TextQuestion("Class", "Variable"), {"Ask for this attribute", "", "Yes", 63, 2, 64}},
+       true,
+       "Askforclasses Of Description",
+       "[Variable]\n"},
+      // A word that is no yes or no is reported as in a file, and the
+      // question put to the hook.
+      {"editlink, no yes or no", {}, "Editlink Description, Variable, Maybe", {{"Ask for this attribute", "No"}},
+       {{"Ask for this attribute", "", "Yes", 63, 2, 64}}, false, "Askforclasses Of Description", "Empty\n"},
+  };
+  QuorvelEngine_SetPromptHook(AnswerByQuestion, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Asking"));
+    for (const char *line : c.setup) ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, line)) << line;
+    Drain();
+    gReplies = c.replies;
+    gAsked.clear();
+    EXPECT_EQ(QuorvelEngine_SendCommand(handle_, c.statement), c.succeeds);
+    const std::string out = Drain();
+    EXPECT_EQ(gAsked, c.asked) << out;
+    for (const Question &q : c.asked) EXPECT_EQ(out.find(q.question), std::string::npos) << out;
+    EXPECT_EQ(ValueOf(c.check), c.shows);
+  }
+  gReplies.clear();
+  // The attribute is asked for no class again, as before the test.
+  QuorvelEngine_SendCommand(handle_, "Editlink Description, Variable, No");
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 # run or refused with a word: a statement that ends the session is named
 # with the lines it left, Interactive in a file leaves the file whole, a
 # terminal's yes/no question never takes a statement for its answer, a
-# terminal named as a file is talked with, and the name asked for a new
-# object stays out of the results.
+# terminal named as a file is talked with, and the questions for a
+# missing argument (a new object's name, a new identifier, the object a
+# command works on) stay out of the results.
 set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
@@ -55,6 +56,22 @@ check "a model file that holds the line is read whole, and the scripts run" "3" 
 # and the next result on its own line.
 check "no prompt for a name in the results" "5" "$(printf 'Variable 1A\n(5)\n' | "$run" -q 2> /dev/null)"
 
+# A statement missing an argument (Rename's new identifier, the object to
+# move, Editlink's attribute or class) writes no prompt among the results,
+# piped or in a file: with no one to answer it does nothing, and the next
+# result stands on its own line.
+for statement in 'Rename A' 'Move' 'Editlink' 'Editlink Description'; do
+  printf 'Variable A\nA := 5\n%s\n(A)\n' "$statement" > missing.vsk
+  check "$statement piped writes no prompt" "0|5|" \
+    "$("$run" -q < missing.vsk > missing.out 2> missing.err; echo $?)|$(cat missing.out)|$(cat missing.err)"
+  check "$statement in a file writes no prompt" "0|5|" \
+    "$("$run" -q missing.vsk > missing.out 2> missing.err; echo $?)|$(cat missing.out)|$(cat missing.err)"
+done
+# A word that is no yes or no is reported, and no question written.
+printf 'Variable A\nA := 5\nEditlink Description, Variable, maybe\n(A)\n' > maybe.vsk
+check "a word that is no answer is reported, not asked again among the results" "1|5|Please answer yes or no." \
+  "$("$run" -q < maybe.vsk > maybe.out 2> maybe.err; echo $?)|$(cat maybe.out)|$(tail -n 1 maybe.err)"
+
 if [ "$terminal" = yes ]; then
   # A statement typed where a yes/no question waits is not run and not
   # taken for the answer: it is named, and the question asked again.
@@ -82,6 +99,20 @@ if [ "$terminal" = yes ]; then
   check "the name question is asked at a terminal" "1" \
     "$(grep -c 'Name for the new Variable? \[Object1\]' <<< "$shown")"
   check "the answer names the new object" "yes" "$(grep -qE '(^|> )42$' <<< "$shown" && echo yes)"
+
+  # Rename's new identifier, the object to move and Editlink's arguments
+  # are asked at a terminal too; the answers are the arguments, and Enter
+  # takes the offered one.
+  shown=$(at_terminal $'Variable A\nA := 5\nRename A\nFresh\n(Fresh * 2)\n' -q)
+  check "the new identifier is asked at a terminal" "1|yes" \
+    "$(grep -c 'Variable A new identifier? ' <<< "$shown")|$(grep -qE '(^|> )10$' <<< "$shown" && echo yes)"
+  shown=$(at_terminal $'Module Sub\nClose Sub\nVariable A\nOpen Sub\nMove\nA\n(Contents of Sub)\n' -q)
+  check "the object to move is asked at a terminal" "1|yes" \
+    "$(grep -c 'Object to move? ' <<< "$shown")|$(grep -qE '(^|> )\[A +\]$' <<< "$shown" && echo yes)"
+  shown=$(at_terminal $'Editlink\nDescription\n\n\n(Askforclasses Of Description)\n' -q)
+  check "Editlink's arguments are asked at a terminal" "1|1|1|yes" \
+    "$(grep -c 'Attribute? ' <<< "$shown")|$(grep -c 'Class? \[Variable\] ' <<< "$shown")|$(
+      grep -c 'Ask for this attribute? \[Yes\] ' <<< "$shown")|$(grep -qE '(^|> )\[Variable\]$' <<< "$shown" && echo yes)"
 fi
 
 finish_checks

@@ -41,11 +41,13 @@
 ** and the lines after it run.
 **
 ** Questions: the engine's questions ("Go on reading ..." after an error in
-** a file, the name for a new object) come to vosk-run's prompt hook. On a
-** terminal vosk-run asks them on standard error; a yes/no question takes
-** yes, no or an empty line (the default), and any other line is named as
-** not run and the question asked again. With no terminal reading it gives
-** the default answer and prints neither question nor answer.
+** a file, the name for a new object, the new identifier of Rename, the
+** object a command lacks) come to vosk-run's prompt hook. On a terminal
+** vosk-run asks them on standard error; a yes/no question takes yes, no or
+** an empty line (the default), and any other line is named as not run and
+** the question asked again. With no terminal reading it gives no answer
+** and prints neither question nor answer: the statement does what it does
+** in a script file (a yes/no question takes its default).
 **
 ** A model that did not open is not used: vosk-run says so, and that the
 ** scripts were not run. One that opened although its file held faults (a
