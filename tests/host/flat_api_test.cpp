@@ -265,6 +265,27 @@ TEST_F(HostApiModelTest, AScriptFileMakesTheClassACommandMakes) {
   EXPECT_EQ(classOf("Vk"), "Variable \r\n");
 }
 
+// Blanks after a host's name only pad it: the object is the one its plain
+// name finds, whichever call made or renamed it, and a save writes the
+// plain name, which reads back.
+TEST_F(HostApiModelTest, BlanksAfterAHostsNameOnlyPadIt) {
+  ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "M", "Variable", "Tail  ")) << Drain();
+  ASSERT_TRUE(QuorvelEngine_RenameObject(handle_, "X", "Renamed \t")) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Y", "Identifier", "Set  ")) << Drain();
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << Drain();
+  for (const char *plain : {"Tail", "Renamed", "Set"}) {
+    ASSERT_NE(Named(plain), 0) << plain;
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, plain, "Definition", "7")) << plain;
+  }
+  const std::string path = Path("padded.qel");
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(Tail + Renamed + Set)"));
+  EXPECT_EQ(Drain(), "21\r\n");
+}
+
 // The words after a declaration's name are never dropped: a file read runs
 // them as its next statement, a command refuses them as extra text.
 TEST_F(HostApiModelTest, TextAfterADeclarationRunsInAFileAndIsRefusedTyped) {
