@@ -109,11 +109,7 @@ void ReportNamed(const char *lead, const char *name, MessageClass c) {
   ReportText(text, c);
 }
 
-NameText HostName(const char *text) {
-  NameText name;
-  name.Assign(text);
-  return UppercaseNameText(name);
-}
+NameText HostName(const char *text) { return HostNameText(text != nullptr ? text : ""); }
 
 ObjectId FindNamed(const char *text) {
   if (text == nullptr || text[0] == '\0') return 0;

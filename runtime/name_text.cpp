@@ -60,6 +60,13 @@ NameText NameTextFromPStr255(const PStr255 &s) {
   return name;
 }
 
+NameText HostNameText(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\0')) text.remove_suffix(1);
+  NameText name;
+  name.Assign(text.substr(0, kNameTextMaxLength));
+  return UppercaseNameText(name);
+}
+
 PStr255 NameTextDisplayForm(const NameText &name) {
   PStr255 form;
   form.SetAt(1, name.At(1));

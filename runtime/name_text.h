@@ -90,6 +90,11 @@ NameText UppercaseNameText(const NameText &name);
 void SetNameTextFromPStr255(NameText &name, const PStr255 &s);
 /* The same, returned by value. */
 NameText NameTextFromPStr255(const PStr255 &s);
+/* The lookup form of a name a host passed as text: blanks, tabs and NULs
+** after it only pad it and are dropped, then the first 20 characters are
+** taken, a-z turned to upper case. Every host road reads names this way,
+** so an object is found by its plain name whatever padding made it. */
+NameText HostNameText(std::string_view text);
 /* The name for display: the first character as stored, then the following
 ** characters lower-cased up to the first blank. An empty name displays as
 ** one blank. */

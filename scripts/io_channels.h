@@ -41,6 +41,10 @@ inline constexpr IoChannel kSecondCaptureChannel = 18;
 inline constexpr IoChannel kFirstLogChannel = 21;
 inline constexpr IoChannel kLastLogChannel = 23;
 inline constexpr IoChannel kLastOutputChannel = 29;
+// A channel that reads a script or text model file.
+inline constexpr bool IsInputFileChannel(IoChannel c) {
+  return c >= kFirstInputFileChannel && c <= kLastInputFileChannel;
+}
 // Channels with file tables: 0-29.
 inline constexpr int kTabledChannelCount = 30;
 inline constexpr int kChannelCount = 32;

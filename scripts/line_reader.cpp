@@ -289,6 +289,14 @@ void SetTokenStart(int32_t n) {
   LineReader().tokenLineStart = 1;
 }
 
+std::string LineFromTokenStart() {
+  const LineReaderState &r = LineReader();
+  LineStoreReader reader(AbsoluteLinePosition(r.tokenBlock, r.tokenPosition));
+  std::string text;
+  for (unsigned char c = reader.Next(); c != kNul; c = reader.Next()) text += static_cast<char>(c);
+  return text;
+}
+
 // --- reading channels ------------------------------------------------------------------
 
 bool IsLineEnd(int16_t &c) {

@@ -94,6 +94,9 @@ void ResetInputLine();
 void DiscardRestOfInputLine();
 void MarkTokenStart();
 void SetTokenStart(int32_t n);
+// The characters of the line from the first one of the token scanned last
+// up to the line's end (its NUL left out).
+std::string LineFromTokenStart();
 
 // --- reading channels ----------------------------------------------------------------
 // The next character of the channel with the handling of control

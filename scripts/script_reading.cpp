@@ -48,6 +48,7 @@
 #include "scripts/object_statements.h"
 #include "scripts/output_capture.h"
 #include "scripts/shared_linked_modules.h"
+#include "scripts/statement_dispatcher.h"
 #include "scripts/unresolved_links.h"
 
 namespace vosk {
@@ -267,7 +268,11 @@ void ReadScriptStream(IoChannel channel) {
   } else {
     LegacyJoiningScope joining;
     while (IsChannelOpen(channel) && Channels().currentInput == channel && !IsInteractive()) {
+      // Text the statement before left on its line is this statement.
+      std::string left;
+      const bool leftOnLine = TakeTextLeftOnLine(channel, left);
       ResetScanner();
+      if (leftOnLine) SetInputChars(left);
       const uint32_t quits = QuitCount();
       DispatchOneStatement();
       // The next statement's reset clears the error state; the host call

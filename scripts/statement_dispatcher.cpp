@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "host/command_channel.h"
 #include "language/token_stream.h"
@@ -39,6 +40,7 @@
 #include "scripts/command_table.h"
 #include "scripts/exact_text_form.h"
 #include "scripts/io_channels.h"
+#include "scripts/line_reader.h"
 #include "scripts/object_statements.h"
 #include "scripts/script_arguments.h"
 #include "scripts/script_reading.h"
@@ -62,6 +64,17 @@ constexpr int32_t kValueOfWord = 61;
 constexpr int32_t kLastValueWord = 17;
 // The identifier that is passed over silently when it names nothing.
 constexpr std::string_view kPassedOverName = "Xyexpr";
+
+constexpr IoChannel kNoChannel = -1;
+/* Text a statement read from a file left on its line: the next statement
+** there. Set at the end of every statement, so a statement run inside
+** another (a file it read, a script it evaluated) never leaves text for the
+** outer one. */
+struct TextLeftOnLine {
+  IoChannel channel = kNoChannel;  // the input file channel; kNoChannel when none was left
+  std::string text;                // from the first character of its first token
+};
+TextLeftOnLine gLeftOnLine;
 
 void RunInputExpression() { TheStatementServices().evaluateInputExpression(); }
 
@@ -124,9 +137,7 @@ void NoteDefinitionRead(ObjectId object, const Tex &text) {
 ** be set. */
 std::optional<Tex> ReadAttributeText(int32_t n, std::string_view name) {
   const Tex text = ReadRestOfInput(0);
-  const IoChannel input = Channels().currentInput;
-  const bool fromFile = input >= kFirstInputFileChannel && input <= kLastInputFileChannel;
-  if (!fromFile || !ReadingExactTexts() || !HasExactQuotes(text.View())) return text;
+  if (!IsInputFileChannel(Channels().currentInput) || !ReadingExactTexts() || !HasExactQuotes(text.View())) return text;
   const std::string exact = UnquotedExactText(text.View());
   const std::string what = std::string(BuiltinObjectName(kClassAttribute, n).View()) + " " + std::string(name);
   if (RefuseNulInExactText(exact, what)) return std::nullopt;
@@ -300,8 +311,7 @@ void ShowAttributeOrValue(ObjectId object, int32_t n) {
 
 bool KeepLinkTextStatement(int32_t n) {
   if (n != kAttrLinkTitle && n != kAttrLinkDescription) return false;
-  const IoChannel input = Channels().currentInput;
-  if (input < kFirstInputFileChannel || input > kLastInputFileChannel) return false;
+  if (!IsInputFileChannel(Channels().currentInput)) return false;
   NameText typed;
   TokenName(typed);
   if (!IsSettingToken(NextToken())) {
@@ -397,12 +407,28 @@ void DispatchScriptStatement() {
     default:
       break;
   }
+  gLeftOnLine = TextLeftOnLine{};
   if (IsAborted() || QuitFlag() || first == kTokenEnd || CurrentTokenKind() == kTokenEnd) return;
-  if (!ExpectToken(kTokenEnd)) {
-    OnUserMessage();
-    if (AdjustInteractiveDepth(0) > 0)
-      ReportText(LoadListString(kExtraTextAfterStatement), MessageClass::CommandError);
+  // The next token is scanned but not looked up: text left after the
+  // statement is either reported whole or read again as a statement of its
+  // own, whose first word is looked up then.
+  if (PeekTokenKind() == kTokenEnd) {
+    (void)NextToken();
+    return;
   }
+  OnUserMessage();
+  const IoChannel input = Channels().currentInput;
+  if (IsInputFileChannel(input) && AdjustInteractiveDepth(0) <= 0)
+    gLeftOnLine = TextLeftOnLine{input, LineFromTokenStart()};
+  else
+    ReportText(LoadListString(kExtraTextAfterStatement), MessageClass::CommandError);
+}
+
+bool TakeTextLeftOnLine(IoChannel channel, std::string &text) {
+  const bool left = gLeftOnLine.channel == channel && Channels().currentInput == channel;
+  if (left) text = std::move(gLeftOnLine.text);
+  gLeftOnLine = TextLeftOnLine{};
+  return left;
 }
 
 void RegisterScriptCommands() {

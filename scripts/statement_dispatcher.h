@@ -11,12 +11,22 @@
 #define VOSK_SCRIPTS_STATEMENT_DISPATCHER_H
 
 #include <cstdint>
+#include <string>
 
+#include "scripts/io_channels.h"
 #include "vosk/shared_records.h"
 
 namespace vosk {
 
+/* Text left on the line after a complete statement is reported as extra
+** text, except where a file is read outside a prompt: there it is the next
+** statement, which the reading loop runs from TakeTextLeftOnLine. */
 void DispatchScriptStatement();
+// True once when the last statement read from input file channel `channel`
+// left text on its line, handed back in text: the reader's next statement
+// is read from that text (and then the lines after it), where a scanner
+// reset would have dropped it.
+bool TakeTextLeftOnLine(IoChannel channel, std::string &text);
 // Creates the command-word objects: every "NAME:number" item of the
 // command-word list up to the first empty name, then the two fixed ones.
 void RegisterScriptCommands();

@@ -149,13 +149,7 @@ void CaptureMemberOutput(bool skipCode, bool keepLeading) {
   g_state.outputText = MemberOutputForHost(raw, keepLeading);
 }
 
-NameText BstrToNameText(com::BSTR text) {
-  std::string ansi = com::AnsiFromBstr(text);
-  while (!ansi.empty() && (ansi.back() == ' ' || ansi.back() == '\t' || ansi.back() == '\0')) ansi.pop_back();
-  NameText name;
-  name.Assign(std::string_view(ansi).substr(0, kNameTextMaxLength));
-  return UppercaseNameText(name);
-}
+NameText BstrToNameText(com::BSTR text) { return HostNameText(com::AnsiFromBstr(text)); }
 
 com::BSTR NameTextToBstr(const NameText &name) {
   std::string_view chars = name.View();

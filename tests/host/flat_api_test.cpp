@@ -265,6 +265,47 @@ TEST_F(HostApiModelTest, AScriptFileMakesTheClassACommandMakes) {
   EXPECT_EQ(classOf("Vk"), "Variable \r\n");
 }
 
+// Blanks after a host's name only pad it: the object is the one its plain
+// name finds, whichever call made or renamed it, and a save writes the
+// plain name, which reads back.
+TEST_F(HostApiModelTest, BlanksAfterAHostsNameOnlyPadIt) {
+  ASSERT_TRUE(QuorvelEngine_CreateObject(handle_, "M", "Variable", "Tail  ")) << Drain();
+  ASSERT_TRUE(QuorvelEngine_RenameObject(handle_, "X", "Renamed \t")) << Drain();
+  ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, "Y", "Identifier", "Set  ")) << Drain();
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << Drain();
+  for (const char *plain : {"Tail", "Renamed", "Set"}) {
+    ASSERT_NE(Named(plain), 0) << plain;
+    ASSERT_TRUE(QuorvelEngine_SetAtt(handle_, plain, "Definition", "7")) << plain;
+  }
+  const std::string path = Path("padded.qel");
+  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+  ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  Drain();
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(Tail + Renamed + Set)"));
+  EXPECT_EQ(Drain(), "21\r\n");
+}
+
+// The words after a declaration's name are never dropped: a file read runs
+// them as its next statement, a command refuses them as extra text.
+TEST_F(HostApiModelTest, TextAfterADeclarationRunsInAFileAndIsRefusedTyped) {
+  const std::string script =
+      home_.WriteFile("rest.vsk", "Variable Fa Title: First\nVariable Fb 7\nVariable Fc b18\n").string();
+  EXPECT_FALSE(QuorvelEngine_ReadFile(handle_, script.c_str()));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+  const std::string read = Drain();
+  EXPECT_NE(read.find("\r\n7\r\n"), std::string::npos) << read;
+  EXPECT_NE(read.find("b18 is not the name of any object."), std::string::npos) << read;
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Title Fa"));
+  EXPECT_EQ(Drain(), "First\r\n");
+  for (const char *statement : {"Variable Ta b18", "Variable Tb 7", "Variable Tc,d"}) {
+    EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, statement)) << statement;
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4) << statement;
+    EXPECT_EQ(Drain(), "Syntax error: \r\nExtra text after the end of the statement.\r\n") << statement;
+  }
+  EXPECT_NE(Named("Tc"), 0);
+}
+
 TEST_F(HostApiModelTest, GetAttHandsOutLongTextsInPieces) {
   std::string text;
   for (int i = 0; i < 600; ++i) text.push_back(static_cast<char>('a' + i % 26));

@@ -64,7 +64,7 @@ check "Npv among them" "$(line Pecuvel Npv 'the plug-in Copy holds the name')" "
 # A refusal is told even when a later definition of the same plug-in fails
 # another way; a name the engine holds stays the engine's.
 list Claiming "$claiming"
-start "i:Time d:Bad f:Fine" '(Fine(1, 2))\nVariable T2 := Time\n(1 + 1)\n'
+start "i:Time d:Bad f:Fine" '(Fine(1, 2))\nVariable T2\nT2 := Time\n(1 + 1)\n'
 check "the run goes on" "0 7 2" "$status $(echo $(cat out))"
 check "one line for each refusal" "$(line Claiming Time 'the name is already in use')
 $(line Claiming Bad 'its parameter declaration cannot be read')" "$(cat err)"

@@ -2,6 +2,7 @@
 // closing a model, which ends its settings.
 #include <gtest/gtest.h>
 
+#include <strings.h>
 #include <unistd.h>
 
 #include <climits>
@@ -128,6 +129,31 @@ TEST_F(QVEngineTest, NamesWithABlankInsideAreRefused) {
   object->get_Name(&name);
   EXPECT_EQ(Take(name), "V");
   object->Release();
+}
+
+// Blanks after a name only pad it, as on the flat road: the object made or
+// renamed is the one its plain name finds, and it answers that name.
+TEST_F(QVEngineTest, BlanksAfterANameOnlyPadIt) {
+  ASSERT_TRUE(NewModel("M"));
+  com::QVObject *tail = Create("Tail  ", "Variable");
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(Code(), 0) << Output();
+  BSTR name = nullptr;
+  tail->get_Name(&name);
+  EXPECT_EQ(strcasecmp(Take(name).c_str(), "Tail"), 0) << "no padding kept";
+  com::QVObject *found = Find("Tail");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(IdOf(found), IdOf(tail));
+  found->Release();
+  name = BstrFromAnsi("Kept \t");
+  tail->put_Name(&name);
+  SysFreeString(name);
+  EXPECT_EQ(Code(), 0) << Output();
+  found = Find("Kept");
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(IdOf(found), IdOf(tail));
+  found->Release();
+  tail->Release();
 }
 
 // A library put as the current module is the current module: CurrentModule

@@ -351,6 +351,16 @@ check "so do the same lines from standard input" "Chance" \
 printf 'Model Kept\nVariable Vk\nDefinition: Normal(10, 2)\nClose Kept\n' > kept.qel
 check "a model file keeps its variable" "Variable" "$(printf 'Class Vk\n' | "$run" -q -m kept.qel - 2>&1 | tr -d ' ')"
 
+# Words after a declaration's name are never dropped: typed they are
+# refused as extra text, in a script file they are the next statement.
+printf 'Variable Fa b18\nVariable Fb 7\nVariable Fc Title: Third\nTitle Fc\n' > rest.vsk
+"$run" -q rest.vsk > rest.out 2> rest.err
+check "a file's rest of line is the next statement" "1|7 Third|Syntax error at line 1: b18 is not the name of any object." \
+  "$?|$(echo $(cat rest.out))|$(echo $(cat rest.err))"
+printf 'Variable Ta b18\nVariable Tb 7\nVariable Tc,d\nClass Tc\n' | "$run" -q > typed.out 2> typed.err
+check "typed, it is extra text" "1|Variable|3" \
+  "$?|$(echo $(cat typed.out))|$(grep -c '^Extra text after the end of the statement.$' typed.err)"
+
 # The registration tool's own options.
 "$register" --help > register_help.out 2>&1
 check "vosk-register --help" "0" "$?"

@@ -213,7 +213,7 @@ TEST_F(PluginManagerTest, APluginsFailureAtStartIsItsOwn) {
   Drain();
   ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(PlugTwice(21))"));
   EXPECT_EQ(Drain(), "42\r\n");
-  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Variable T2 := Time"));
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Variable T2\nT2 := Time"));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << "Time is still the engine's";
 }
 

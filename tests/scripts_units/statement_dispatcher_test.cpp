@@ -147,14 +147,17 @@ TEST_F(StatementTest, ModuleInputReusesAnExistingObjectAndChangesItsClass) {
   EXPECT_FALSE(ModuleInputFlag());
 }
 
-TEST_F(StatementTest, TrailingTextIsReportedOnlyAtAnInteractiveDepth) {
-  Command("Variable X extra\r");
-  EXPECT_FALSE(Reported(MessageClass::CommandError));
-  AdjustInteractiveDepth(1);
-  std::string out = Command("Variable Y extra\r");
-  AdjustInteractiveDepth(-1);
-  EXPECT_NE(out.find(Catalogue(kExtraTextAfterStatement)), std::string::npos) << out;
-  EXPECT_TRUE(Reported(MessageClass::CommandError));
+// Typed text is never read as a further statement: what follows a complete
+// statement is refused, whether or not a prompt is being answered.
+TEST_F(StatementTest, TrailingTypedTextIsReportedAtEveryDepth) {
+  for (int depth : {0, 1}) {
+    AdjustInteractiveDepth(depth);
+    std::string out = Command("Variable X" + std::to_string(depth) + " extra\r");
+    AdjustInteractiveDepth(-depth);
+    EXPECT_NE(out.find(Catalogue(kExtraTextAfterStatement)), std::string::npos) << depth << out;
+    EXPECT_TRUE(Reported(MessageClass::CommandError)) << depth;
+    EXPECT_NE(Named("X" + std::to_string(depth)), 0) << depth;
+  }
 }
 
 }  // namespace
