@@ -156,7 +156,7 @@ TEST_F(StatementTest, TrailingTypedTextIsReportedAtEveryDepth) {
     AdjustInteractiveDepth(-depth);
     EXPECT_NE(out.find(Catalogue(kExtraTextAfterStatement)), std::string::npos) << depth << out;
     EXPECT_TRUE(Reported(MessageClass::CommandError)) << depth;
-    EXPECT_NE(Named("X" + std::to_string(depth)), 0) << depth;
+    EXPECT_NE(Named(std::string("X").append(std::to_string(depth))), 0) << depth;
   }
 }
 
