@@ -89,7 +89,10 @@ void ReportUnknownIdentifier() {
   NameText lookup;
   TokenLookupName(lookup);
   NoteUnknownName(lookup);
-  const MessageClass c = ConfirmationsEnabled() ? MessageClass::UnknownNameError : MessageClass::SyntaxError;
+  // Without questions nothing asks about the name later, so it is reported
+  // here as a syntax error; a list text's name is no fault at all.
+  const MessageClass c = ConfirmationsEnabled() || ParsingListText() ? MessageClass::UnknownNameError
+                                                                     : MessageClass::SyntaxError;
   std::string text = LoadListString(kParseUnknownIdentifier) + PStrText(NameTextDisplayForm(typed));
   // A name of a plug-in that is listed but not loaded says so: the cure is
   // loading the plug-in, not defining the name.

@@ -33,6 +33,7 @@ namespace {
 ObjectId gContextObject = 0;
 ObjectId gCurrentEvalObject = 0;
 uint8_t gParsingStoredResult = 0;
+bool gParsingListText = false;
 /* The attribute whose parsed value ParseTextAttribute is storing. */
 struct StoringParsed {
   ObjectId object;
@@ -64,6 +65,7 @@ void SetContextObject(ObjectId id) { gContextObject = id; }
 ObjectId CurrentEvalObject() { return gCurrentEvalObject; }
 void SetCurrentEvalObject(ObjectId id) { gCurrentEvalObject = id; }
 uint8_t ParsingStoredResult() { return gParsingStoredResult; }
+bool ParsingListText() { return gParsingListText; }
 bool StoringParsedText(ObjectId object, int32_t attribute) {
   return gStoringParsed.object == object && gStoringParsed.attribute == attribute;
 }
@@ -112,7 +114,9 @@ void ParseStoredText(ObjectId object, int32_t attribute, const Value &text, Valu
   seam::GetParserOidLists(parserFirst, parserSecond);
   {
     const uint8_t savedParsing = gParsingStoredResult;
+    const bool savedListText = gParsingListText;
     gParsingStoredResult = 1;
+    gParsingListText = IsMarkedTextAttribute(attribute);
     ContextScope context(object);
     seam::InputLineScope input;
     seam::SetIdentifierLookupMode(2);
@@ -123,6 +127,7 @@ void ParseStoredText(ObjectId object, int32_t attribute, const Value &text, Valu
     seam::ParseWithContext(parsed, first, second);
     if (seam::SystemVariableValue(31) == 1.0) seam::SetIdentifierLookupMode(0);
     gParsingStoredResult = savedParsing;
+    gParsingListText = savedListText;
   }
   seam::SetParserOidLists(parserFirst, parserSecond);
   // Only a list is laid out over the object; another call (a Sequence,
@@ -196,6 +201,20 @@ void RestoreStoredResult(ObjectId object, int32_t attribute, const Value &text) 
   }
 }
 
+/* After a Domain or Statedata text that read as nothing: when all its
+** parse met was a name that names no object (the quiet report of
+** ParsingListText), the error state goes back to what it was before, and
+** the name noted for the question about it goes too: the text stays as
+** written and nothing failed. Any other fault stands. */
+void ForgiveNameOfListText(int32_t attribute, const ErrorState &before) {
+  if (!IsMarkedTextAttribute(attribute)) return;
+  const ErrorState &now = EngineErrorState();
+  const uint16_t added = static_cast<uint16_t>(now.classBits & ~before.classBits);
+  if (before.abortFlag || added != ClassBit(MessageClass::UnknownNameError)) return;
+  (void)TakeUnknownName();
+  EngineErrorState() = before;
+}
+
 }  // namespace
 
 bool ParseAttributeText(ObjectId object, int32_t attribute, Value &parsed) {
@@ -215,12 +234,16 @@ bool ParseAttributeText(ObjectId object, int32_t attribute, Value &parsed) {
 void ParseTextAttribute(ObjectId object, int32_t attribute, bool evaluate) {
   // Parsed already: storing it again would only invalidate what used it.
   if (!evaluate && HoldsParsedText(object, attribute)) return;
+  const ErrorState before = EngineErrorState();
   Value parsed;
   if (!ParseAttributeText(object, attribute, parsed)) return;
   if (!evaluate) {
     // A text that reads as nothing (a name not defined, a syntax fault)
     // stays as it was written: dropping it would lose what the user gave.
-    if (parsed.kind == kEmpty) return;
+    if (parsed.kind == kEmpty) {
+      ForgiveNameOfListText(attribute, before);
+      return;
+    }
     // The parsed value is the attribute's value, not a text to parse again:
     // a quoted text parses to a text, which the upkeep of the write would
     // otherwise read as an expression.

@@ -33,6 +33,12 @@ void SetCurrentEvalObject(ObjectId id);
 ObjectId ResolveSelf(ObjectId id);
 /* Set while a stored text is parsed. */
 uint8_t ParsingStoredResult();
+/* True while a Domain or Statedata text (or the list it gives) is parsed.
+** A name there that names no object leaves the text as it was written and
+** fails nothing: typed, read from a script file or from a model file, the
+** name may be one made later. Its report is then the unknown-name report
+** the parse keeps quiet, whether or not questions are allowed. */
+bool ParsingListText();
 /* True while ParseTextAttribute stores the value it parsed from the
 ** attribute's text: that write is no new text to parse. */
 bool StoringParsedText(ObjectId object, int32_t attribute);

@@ -42,12 +42,14 @@ void NoteStoredText(ObjectId id, int32_t n, const Value &stored, bool isValue) {
   if (node != nullptr) node->value.SetNumber(static_cast<double>(after));
 }
 
+bool IsMarkedTextAttribute(int32_t n) { return MarkBit(n) != 0u; }
+
 bool HoldsParsedText(ObjectId id, int32_t n) {
   return (Marks(id) & MarkBit(n)) != 0u && GetAttributeCopy(id, n).kind == kText;
 }
 
 bool HoldsTextToParse(ObjectId id, int32_t n) {
-  return MarkBit(n) != 0u && (Marks(id) & MarkBit(n)) == 0u && GetAttributeCopy(id, n).kind == kText;
+  return IsMarkedTextAttribute(n) && (Marks(id) & MarkBit(n)) == 0u && GetAttributeCopy(id, n).kind == kText;
 }
 
 }  // namespace vosk

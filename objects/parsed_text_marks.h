@@ -24,6 +24,9 @@ namespace vosk {
 ** with the value now stored: a text that is the attribute's value is
 ** marked, anything else clears the mark. */
 void NoteStoredText(ObjectId id, int32_t n, const Value &stored, bool isValue);
+/* True for the attributes whose texts are marked (32, 64, 99 and 101):
+** the Domain and Statedata and the lists they give. */
+bool IsMarkedTextAttribute(int32_t n);
 /* True when n holds a text that is its value. */
 bool HoldsParsedText(ObjectId id, int32_t n);
 /* True when n (32, 64 or 99) holds a text still to parse. */

@@ -120,7 +120,7 @@ class ModelRoundTripTest : public HostApiTest {
   // making did not. `label` names the model in a failure; with `saved` the
   // script saved the first file itself (FirstFile).
   void ExpectRoundTrip(const std::string &label, const std::string &extension,
-                       const std::vector<std::string> &objects, bool saved = false, bool reportsChecked = true) {
+                       const std::vector<std::string> &objects, bool saved = false) {
     const Snapshot built = Read(objects);
     const size_t made = reports_.told.size();
     const std::string first = FirstFile(extension), second = Path("second" + extension);
@@ -128,9 +128,7 @@ class ModelRoundTripTest : public HostApiTest {
     const Snapshot reopened = Read(objects);
     SaveCloseOpen(second);
     const Snapshot again = Read(objects);
-    if (reportsChecked) {
-      EXPECT_EQ(NewReports(made), "") << label << "\n" << ReadWhole(first);
-    }
+    EXPECT_EQ(NewReports(made), "") << label << "\n" << ReadWhole(first);
     for (const auto &[object, attributes] : built)
       for (const auto &[attribute, text] : attributes) {
         EXPECT_EQ(Shown(reopened.at(object).at(attribute)), Shown(text))
@@ -266,9 +264,6 @@ TEST_F(ModelRoundTripTest, CasesOnceLost) {
     const char *label;
     const char *script;
     std::vector<std::string> objects;
-    // A Domain naming no object is kept quietly when typed; reading it
-    // from a file tells the name.
-    bool reportsChecked = true;
   } cases[] = {
       {"quotes of a module's and a text's domain",
        "Module Mm\nDomain: [1, 2]\nStatedata: [3]\nClose Mm\nText Tx\nDomain: [5]\n", {"Mm", "Tx"}},
@@ -295,8 +290,14 @@ TEST_F(ModelRoundTripTest, CasesOnceLost) {
        "Index K\nDefinition: 1..4\nStatedata: [4, 5]\nIndex L\nDefinition: [1, 2]\nDomain: 'on'\n"
        "Statedata: '[4, 5]'\n",
        {"K", "L"}},
-      {"a domain that is a text, one that names nothing",
-       "Module Mt\nDomain: 'abc'\nClose Mt\nVariable F\nDefinition: 1\nDomain: Nosuch(3)\n", {"Mt", "F"}, false},
+      {"a domain that is a text, a domain and a statedata that name nothing",
+       "Module Mt\nDomain: 'abc'\nClose Mt\nVariable F\nDefinition: 1\nDomain: Nosuch(3)\nText Ft\n"
+       "Statedata: [Nosuch, 2]\nIndex Fi\nFi := [1, 2]\nStatedata: Nosuch\n",
+       {"Mt", "F", "Ft", "Fi"}},
+      {"a domain and a statedata naming objects made after them",
+       "Variable G\nDefinition: 1\nDomain: Later(3)\nStatedata: Other\nFunction Later(n)\nDefinition: [n, n + 1]\n"
+       "Variable Other\nOther := [4, 5]\n",
+       {"G", "Later", "Other"}},
   };
   for (const std::string extension : {".qel", ".xml"}) {
     for (const auto &c : cases) {
@@ -307,7 +308,7 @@ TEST_F(ModelRoundTripTest, CasesOnceLost) {
         else
           Send(c.script);
         ExpectRoundTrip(std::string(c.label) + (fromFile ? " (script file) " : " (commands) ") + extension, extension,
-                        c.objects, false, c.reportsChecked);
+                        c.objects);
       }
     }
   }
