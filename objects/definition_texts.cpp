@@ -118,6 +118,9 @@ void ParseStoredText(ObjectId object, int32_t attribute, const Value &text, Valu
     gParsingStoredResult = 1;
     gParsingListText = IsMarkedTextAttribute(attribute);
     ContextScope context(object);
+    // The statement that stored the text goes on reading after this parse:
+    // a token the parse looked ahead at must not stay behind for it.
+    seam::LexerState lexer(true);
     seam::InputLineScope input;
     seam::SetIdentifierLookupMode(2);
     seam::ResetScanner();
