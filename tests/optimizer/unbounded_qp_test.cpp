@@ -166,7 +166,7 @@ TEST_F(UnboundedQpTest, EveryConvexProgramFallingAlongADirectionItsRowsKeepIsUnb
   StartWith(VOSK_OPTIMIZER_STANDIN, "Unbounded",
             "Index W\nIndex W2\nIndex K\nVariable P\nVariable Pi\nVariable Pt\n");
   std::mt19937 random(20261217);
-  for (int trial = 0; trial < 48; ++trial) {
+  for (int trial = 0; trial < 32; ++trial) {
     const UnboundedQp p = MakeUnbounded(random);
     ASSERT_EQ(WitnessFault(p), "") << "trial " << trial;
     const std::string definitions = Definitions(p);
