@@ -20,6 +20,7 @@
 #include "recession.h"
 #include "symmetric_eigenvalues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -248,6 +249,33 @@ std::vector<double> MinimizedQuadratic(const Problem &p) {
   return s;
 }
 
+// The point answered: its values, objective value and slacks.
+void KeepPoint(Problem &p, std::vector<double> x) {
+  p.values = std::move(x);
+  p.objectiveValue = QuadraticNlp::Objective(p, p.values.data(), p.variables);
+  for (int j = 0; j < p.constraints; ++j) {
+    double lhs = 0;
+    for (int i = 0; i < p.variables; ++i) lhs += p.coefficients[static_cast<size_t>(i) * p.constraints + j] * p.values[i];
+    p.slacks[j] = p.senses[j] == 'G' ? lhs - p.rightHandSides[j] : p.rightHandSides[j] - lhs;
+  }
+}
+
+// The statuses with which an Ipopt run far out along a direction of
+// descent ends without a point: at a limit, with steps too small beside
+// values near 1e17, out of remedies, or even calling the rows infeasible.
+bool MayHaveRunAway(int status) {
+  switch (status) {
+    case VOSKOPT_STATUS_INFEASIBLE:
+    case VOSKOPT_STATUS_ITERATIONS_INFEASIBLE:
+    case VOSKOPT_STATUS_TIME_INFEASIBLE:
+    case VOSKOPT_STATUS_SLOW_PROGRESS:
+    case VOSKOPT_STATUS_NO_REMEDY:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 bool IsIndefinite(const std::vector<double> &q, int n) {
@@ -298,18 +326,28 @@ void SolveQuadraticProblem(Problem &p) {
     r.duals = fixed.duals;
     r.reducedCosts = fixed.reducedCosts;
   }
-  p.values = r.values;
-  p.objectiveValue = QuadraticNlp::Objective(p, r.values.data(), p.variables);
+  KeepPoint(p, std::move(r.values));
   if (r.duals.size() == static_cast<size_t>(p.constraints)) p.duals = r.duals;
   if (r.reducedCosts.size() == static_cast<size_t>(p.variables)) p.reducedCosts = r.reducedCosts;
-  for (int j = 0; j < p.constraints; ++j) {
-    double lhs = 0;
-    for (int i = 0; i < p.variables; ++i) lhs += p.coefficients[static_cast<size_t>(i) * p.constraints + j] * p.values[i];
-    p.slacks[j] = p.senses[j] == 'G' ? lhs - p.rightHandSides[j] : p.rightHandSides[j] - lhs;
-  }
   // A feasible point and a direction along which the objective falls
   // without end: no optimum, however far out Ipopt stopped.
-  if (StatusHasPoint(p.status) && HasDescentDirection(p)) p.status = VOSKOPT_STATUS_UNBOUNDED;
+  if (StatusHasPoint(p.status)) {
+    if (HasDescentDirection(p)) p.status = VOSKOPT_STATUS_UNBOUNDED;
+    return;
+  }
+  // Running out along such a direction, Ipopt can also end without a point
+  // (at its iteration limit, out of remedies, or calling the rows
+  // infeasible): a point of the rows found by a linear program then proves
+  // the objective unbounded, and is the point answered. An integer point
+  // would be needed with integer columns.
+  std::vector<double> point;
+  if (MayHaveRunAway(p.status) && std::count(p.variableTypes.begin(), p.variableTypes.end(), 'C') == p.variables &&
+      HasDescentDirection(p) && FeasiblePoint(p, point)) {
+    p.status = VOSKOPT_STATUS_UNBOUNDED;
+    KeepPoint(p, std::move(point));
+    p.duals.assign(p.constraints, 0.0);
+    p.reducedCosts.assign(p.variables, 0.0);
+  }
 }
 
 }  // namespace voskopt

@@ -77,4 +77,17 @@ bool HasDescentDirection(const Problem &p) {
   return found;
 }
 
+bool FeasiblePoint(const Problem &p, std::vector<double> &point) {
+  Problem rows = p;
+  rows.objective.assign(p.variables, 0.0);
+  rows.quadratic.clear();
+  rows.variableTypes.assign(p.variables, 'C');
+  // No limit of the caller's applies, nor an objective bound.
+  rows.parameters = ParameterSet{};
+  SolveLinearProblem(rows);
+  if (rows.status != VOSKOPT_STATUS_OPTIMAL) return false;
+  point = std::move(rows.values);
+  return true;
+}
+
 }  // namespace voskopt

@@ -49,7 +49,10 @@
 ** problem stays loaded and Ipopt returns a local optimum. Quadratic
 ** statuses: success or acceptable 1, infeasible 2, diverging 3, iterations
 ** 5/6, time 7/8, direction too small 65, restoration failed 66, invalid
-** number 67, memory 68, any other failure 203.
+** number 67, memory 68, any other failure 203; a direction along which
+** the objective falls without end, keeping every row and bound, makes a
+** status with a point 3, and so one without (2, 6, 8, 65, 66) when the
+** problem has no integer columns and its rows and bounds have a point.
 ** A non-linear problem (loadnlp) is solved by Ipopt with its limited-memory
 ** Hessian, the objective and left-hand sides from the evaluation callback.
 ** Derivatives: without a derivative callback, finite differences of the

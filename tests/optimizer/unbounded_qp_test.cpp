@@ -1,0 +1,182 @@
+// unbounded_qp_test.cpp - convex quadratic programs that are unbounded by
+// construction, solved through the C API with the stand-in library: each
+// one answers "objective unbounded" (3), however Ipopt's own run along the
+// falling direction ends (far out at its iteration limit, out of remedies,
+// or calling the rows infeasible).
+//
+// Each program is made around a witness: Q = s B'B with B of low rank (s
+// = -1 to maximize, so the program stays convex), a direction d with B d =
+// 0 along which c'd falls in the objective's sense, rows and bounds that d
+// keeps, and a point x0 that meets them. So from x0 the objective falls
+// without end along d. The witness is checked in exact integer arithmetic
+// before the engine is asked.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/optimizer/optimizer_fixture.h"
+
+namespace vosk {
+namespace {
+
+constexpr int kMostColumns = 8;
+constexpr int kMostRows = 4;
+constexpr long long kFree = 1000000000000000000LL;  // stands for a missing bound
+
+using Matrix = std::vector<std::vector<long long>>;
+
+struct UnboundedQp {
+  int columns = 0, rows = 0;
+  bool maximize = false;
+  std::vector<long long> objective, lower, upper, rhs;  // a missing bound is -kFree / kFree
+  Matrix quadratic;  // quadratic[i][k]
+  Matrix a;          // a[row][column]
+  std::vector<char> senses;  // 'E', 'L', 'G'
+  // The witness.
+  std::vector<long long> direction, point;
+};
+
+long long Dot(const std::vector<long long> &u, const std::vector<long long> &v) {
+  long long sum = 0;
+  for (size_t i = 0; i < u.size(); ++i) sum += u[i] * v[i];
+  return sum;
+}
+
+// T is unimodular (a product of integer row operations on the identity)
+// with its inverse U; B is T's first r rows, so B times U's last n - r
+// columns is 0, and d is a combination of those columns. Q's entries reach
+// 1e4 times B'B, c's 1e4 times 5.
+UnboundedQp MakeUnbounded(std::mt19937 &random) {
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  UnboundedQp p;
+  const int n = p.columns = pick(2, kMostColumns);
+  const int rank = pick(1, n - 1);
+  p.rows = pick(1, kMostRows);
+  p.maximize = pick(0, 1) == 1;
+  Matrix t(n, std::vector<long long>(n, 0)), u = t;
+  for (int i = 0; i < n; ++i) t[i][i] = u[i][i] = 1;
+  for (int step = 0; step < 3 * n; ++step) {
+    const int i = pick(0, n - 1), j = pick(0, n - 1), k = pick(-2, 2);
+    if (i == j) continue;
+    // Row i of T gains k times row j; column j of U loses k times column i.
+    for (int c = 0; c < n; ++c) t[i][c] += k * t[j][c];
+    for (int c = 0; c < n; ++c) u[c][j] -= k * u[c][i];
+  }
+  p.direction.assign(n, 0);
+  for (int k = rank; k < n; ++k) {
+    const int weight = k == rank ? pick(1, 2) : pick(-2, 2);
+    for (int i = 0; i < n; ++i) p.direction[i] += weight * u[i][k];
+  }
+  const long long quadraticScale = std::llround(std::pow(10, pick(0, 4)));
+  const long long linearScale = std::llround(std::pow(10, pick(0, 4)));
+  const long long sign = p.maximize ? -1 : 1;
+  p.quadratic.assign(n, std::vector<long long>(n, 0));
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < n; ++k)
+      for (int q = 0; q < rank; ++q) p.quadratic[i][k] += sign * quadraticScale * t[q][i] * t[q][k];
+  do {
+    p.objective.clear();
+    for (int i = 0; i < n; ++i) p.objective.push_back(pick(-5, 5));
+  } while (Dot(p.objective, p.direction) == 0);
+  // Falling in the objective's sense: c'd < 0 to minimize, > 0 to maximize.
+  const long long flip = (Dot(p.objective, p.direction) < 0) == p.maximize ? -1 : 1;
+  for (long long &c : p.objective) c *= flip * linearScale;
+  for (int i = 0; i < n; ++i) p.point.push_back(pick(-5, 5));
+  p.a.assign(p.rows, std::vector<long long>(n));
+  for (int j = 0; j < p.rows; ++j) {
+    for (int i = 0; i < n; ++i) p.a[j][i] = pick(-3, 3);
+    const long long along = Dot(p.a[j], p.direction), at = Dot(p.a[j], p.point);
+    const char sense = along < 0 ? 'L' : along > 0 ? 'G' : "ELG"[pick(0, 2)];
+    p.senses.push_back(sense);
+    p.rhs.push_back(sense == 'L' ? at + pick(0, 3) : sense == 'G' ? at - pick(0, 3) : at);
+  }
+  // Bounds only on the sides d leaves.
+  for (int i = 0; i < n; ++i) {
+    const int kind = pick(0, 3);
+    const long long d = p.direction[i];
+    p.lower.push_back((kind == 1 || kind == 3) && d >= 0 ? p.point[i] - pick(0, 2) : -kFree);
+    p.upper.push_back((kind == 2 || kind == 3) && d <= 0 ? p.point[i] + pick(0, 2) : kFree);
+  }
+  return p;
+}
+
+// What fails of the witness, exactly; empty when it proves the program
+// unbounded.
+std::string WitnessFault(const UnboundedQp &p) {
+  bool moves = false;
+  for (long long d : p.direction) moves |= d != 0;
+  if (!moves) return "d is 0";
+  for (int i = 0; i < p.columns; ++i)
+    if (Dot(p.quadratic[i], p.direction) != 0) return "Qd is not 0";
+  const long long falls = Dot(p.objective, p.direction);
+  if (p.maximize ? falls <= 0 : falls >= 0) return "c'd does not fall";
+  for (int j = 0; j < p.rows; ++j) {
+    const long long along = Dot(p.a[j], p.direction), at = Dot(p.a[j], p.point);
+    const char s = p.senses[j];
+    if ((s == 'L' && (along > 0 || at > p.rhs[j])) || (s == 'G' && (along < 0 || at < p.rhs[j])) ||
+        (s == 'E' && (along != 0 || at != p.rhs[j])))
+      return "row " + std::to_string(j + 1) + " fails x0 or d";
+  }
+  for (int i = 0; i < p.columns; ++i) {
+    const long long x = p.point[i], d = p.direction[i];
+    if ((p.lower[i] > -kFree && (x < p.lower[i] || d < 0)) || (p.upper[i] < kFree && (x > p.upper[i] || d > 0)))
+      return "the bounds of column " + std::to_string(i + 1) + " fail x0 or d";
+  }
+  return "";
+}
+
+std::string Table(const std::string &indexes, const std::vector<std::string> &values) {
+  std::string text = "Table(" + indexes + ")(";
+  for (size_t k = 0; k < values.size(); ++k) text += (k > 0 ? "," : "") + values[k];
+  return text + ")";
+}
+
+std::string Bound(long long b) { return b <= -kFree ? "-1e30" : b >= kFree ? "1e30" : std::to_string(b); }
+
+// The indexes' sizes and the program over W, W2 and K as P, and with a
+// limit of four iterations as Pi and of a millisecond as Pt.
+std::string Definitions(const UnboundedQp &p) {
+  std::vector<std::string> c, q, lhs, r, t, lb, ub;
+  for (int i = 0; i < p.columns; ++i) {
+    c.push_back(std::to_string(p.objective[i]));
+    lb.push_back(Bound(p.lower[i]));
+    ub.push_back(Bound(p.upper[i]));
+    for (int k = 0; k < p.columns; ++k) q.push_back(std::to_string(p.quadratic[i][k]));
+    for (int j = 0; j < p.rows; ++j) lhs.push_back(std::to_string(p.a[j][i]));
+  }
+  for (int j = 0; j < p.rows; ++j) {
+    r.push_back(std::to_string(p.rhs[j]));
+    t.push_back(std::string("'") + p.senses[j] + "'");
+  }
+  const std::string n = std::to_string(p.columns);
+  const std::string arguments = "W, W2, K, " + Table("W", c) + ", " + Table("W,W2", q) + ", " + Table("W,K", lhs) +
+                                ", " + Table("K", r) + ", " + Table("K", t) + ", " + (p.maximize ? "1" : "0") + ", " +
+                                Table("W", lb) + ", " + Table("W", ub);
+  return "W := 1.." + n + "\nW2 := 1.." + n + "\nK := 1.." + std::to_string(p.rows) + "\nP := QpDefine(" +
+         arguments + ")\nPi := QpDefine(" + arguments + ", ItLimit: 4)\nPt := QpDefine(" + arguments +
+         ", TimeLimit: 0.001)\n";
+}
+
+class UnboundedQpTest : public test::OptimizerHostTest {};
+
+TEST_F(UnboundedQpTest, EveryConvexProgramFallingAlongADirectionItsRowsKeepIsUnbounded) {
+  StartWith(VOSK_OPTIMIZER_STANDIN, "Unbounded",
+            "Index W\nIndex W2\nIndex K\nVariable P\nVariable Pi\nVariable Pt\n");
+  std::mt19937 random(20261217);
+  for (int trial = 0; trial < 32; ++trial) {
+    const UnboundedQp p = MakeUnbounded(random);
+    ASSERT_EQ(WitnessFault(p), "") << "trial " << trial;
+    const std::string definitions = Definitions(p);
+    // A limit that ends Ipopt's run first changes nothing: the answer
+    // stands on the witness a linear program finds, not on how far out
+    // Ipopt got.
+    EXPECT_EQ(Run(definitions + "(LpStatusNum(P) & ' ' & LpStatusNum(Pi) & ' ' & LpStatusNum(Pt))\n"), "3 3 3\n")
+        << "trial " << trial << "\n" << definitions;
+  }
+}
+
+}  // namespace
+}  // namespace vosk
