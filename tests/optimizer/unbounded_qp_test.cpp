@@ -160,14 +160,23 @@ std::string Definitions(const UnboundedQp &p) {
          ", TimeLimit: 0.001)\n";
 }
 
-class UnboundedQpTest : public test::OptimizerHostTest {};
+// The 32 programs are solved in four parts of eight, each a test of its
+// own, so that a slow (sanitized, busy) machine spreads them over its
+// processors; every part makes the whole series, so each program is the
+// same whichever parts run.
+constexpr int kPrograms = 32;
+constexpr int kParts = 4;
 
-TEST_F(UnboundedQpTest, EveryConvexProgramFallingAlongADirectionItsRowsKeepIsUnbounded) {
+class UnboundedQpTest : public test::OptimizerHostTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UnboundedQpTest, EveryConvexProgramFallingAlongADirectionItsRowsKeepIsUnbounded) {
   StartWith(VOSK_OPTIMIZER_STANDIN, "Unbounded",
             "Index W\nIndex W2\nIndex K\nVariable P\nVariable Pi\nVariable Pt\n");
   std::mt19937 random(20261217);
-  for (int trial = 0; trial < 32; ++trial) {
+  const int first = GetParam() * (kPrograms / kParts), last = first + kPrograms / kParts;
+  for (int trial = 0; trial < last; ++trial) {
     const UnboundedQp p = MakeUnbounded(random);
+    if (trial < first) continue;
     ASSERT_EQ(WitnessFault(p), "") << "trial " << trial;
     const std::string definitions = Definitions(p);
     // A limit that ends Ipopt's run first changes nothing: the answer
@@ -177,6 +186,8 @@ TEST_F(UnboundedQpTest, EveryConvexProgramFallingAlongADirectionItsRowsKeepIsUnb
         << "trial " << trial << "\n" << definitions;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, UnboundedQpTest, ::testing::Range(0, kParts));
 
 }  // namespace
 }  // namespace vosk
