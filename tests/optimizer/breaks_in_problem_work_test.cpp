@@ -2,7 +2,9 @@
 // thread, during the optimizer work that runs long, through the C API with
 // the stand-in library: the search for an infeasible subset takes it
 // between its trials, and a problem file's write reports an abort only
-// when the old file is still there.
+// when the old file is still there. The subset's search is broken at a
+// counted poll of the engine, not after a delay, so where the break lands
+// is the same on a busy machine.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/break_at_poll.h"
 #include "support/break_from_thread.h"
 #include "tests/optimizer/optimizer_fixture.h"
 #include "vosk/vosk.h"
@@ -57,13 +60,17 @@ TEST_F(ProblemWorkBreaksTest, ABreakEndsTheSearchForAnInfeasibleSubset) {
   StartWith(VOSK_OPTIMIZER_STANDIN, "Subset", kInfeasible);
   ASSERT_EQ(Run("(LpStatusText(L))\n"), "no feasible solution\n");
   const std::filesystem::path target = Target();
+  // The search polls before each of its trials: a break at the 300th poll
+  // comes early in it and ends it within a few polls, not the thousands of
+  // trials left.
+  constexpr int kBreakAt = 300;
   for (const std::string &command :
        {std::string("(LpFindIIS(L))\n"), "(LpWriteIIS(L, '" + target.string() + "'))\n"}) {
-    const test::BrokenCall call = test::SendAndBreak(handle_, command, milliseconds(500));
-    ASSERT_TRUE(call.runningAtBreak) << command;
+    const test::PolledCall call = test::SendAndBreakAtPoll(handle_, command, kBreakAt);
     EXPECT_FALSE(call.answer) << command;
     EXPECT_EQ(call.error, 10) << command;
-    EXPECT_LT(call.afterBreak, std::chrono::seconds(10)) << command;
+    EXPECT_GE(call.polls, kBreakAt) << command;
+    EXPECT_LE(call.polls, kBreakAt + 10) << command;
     Drain();
     EXPECT_TRUE(Contents(target) == kOldContent) << command;
   }

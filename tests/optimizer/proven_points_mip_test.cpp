@@ -138,9 +138,12 @@ TEST_F(ProvenPointsMipTest, EveryPointAnsweredMeetsItsRowsExactlyAndNoFeasiblePr
       const std::string out = Run(p.Definitions("2") + checks);
       const std::string status = out.substr(0, out.find(' '));
       SCOPED_TRACE(testing::Message() << "seed " << seed << ", trial " << trial << "\n" << p.Definitions("2") << out);
-      // Each problem has its hidden point: the answer is an optimum, or a
-      // point found before a limit ended the search.
-      EXPECT_TRUE(status == "101" || status == "105" || status == "107");
+      // Each problem has its hidden point: the answer is an optimum, a
+      // point found before a limit ended the search, or the time limit's
+      // word that the search ended before it proved a point (how far a
+      // search gets in two seconds is the machine's; that it never calls
+      // the problem infeasible is not).
+      EXPECT_TRUE(status == "101" || status == "105" || status == "107" || status == "108");
       if (out.find(" 1\n") != std::string::npos) {
         EXPECT_EQ(out.substr(out.find('\n') + 1), "1\n1\n");
       }

@@ -42,14 +42,25 @@ long MillisecondsSince(Clock::time_point start) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
-// Waits up to five seconds for a file to reach `size` bytes.
-bool FileReaches(const fs::path &path, uintmax_t size) {
-  for (int i = 0; i < 500; ++i) {
+// Waits for a file to reach `size` bytes while the child that writes it
+// runs (it wrote its process id into pidFile first); true when the file
+// did. No deadline: how long the child takes plays no part in the answer.
+bool FileReaches(const fs::path &path, uintmax_t size, const fs::path &pidFile) {
+  pid_t pid = 0;
+  while (pid <= 0) {
+    std::ifstream in(pidFile);
+    if (!(in >> pid)) pid = 0;
+    if (pid <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (;;) {
+    // Whether it ran is asked before the size, so a child that ended has
+    // written all it will.
+    const bool running = kill(pid, 0) == 0;
     std::error_code ec;
     if (fs::file_size(path, ec) == size && !ec) return true;
+    if (!running) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
 }
 
 class ConsoleProcessTest : public test::HostApiTest {
@@ -152,16 +163,21 @@ TEST_F(ConsoleProcessTest, BigTextsPassWholeAndUnchanged) {
 
 TEST_F(ConsoleProcessTest, ANonBlockingCallReturnsAtOnceAndLeavesNoChild) {
   DefineBig();
-  // Each child sleeps before it writes: a call that waited for its child
-  // would find the child's file already there.
-  EXPECT_EQ(Run("RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"sleep 2; echo done > M\"', block: 0)"), "''\n");
+  // Each child writes only once the test has made the file "go" (or after
+  // a minute, so that a call that waited for its child comes back, with
+  // the child's file already there).
+  const std::string gate = "n=0\nwhile [ ! -e go ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n + 1)); done\n";
+  Program("writes", "echo $$ > writes.pid\n" + gate + "echo done > M", 0755);
+  Program("copies", "echo $$ > copies.pid\n" + gate + "cat > copy", 0755);
+  EXPECT_EQ(Run("RUNCONSOLEPROCESS('./writes', block: 0)"), "''\n");
   EXPECT_FALSE(fs::exists(data_ / "M"));
   EXPECT_TRUE(HasNoChildren());
   // The input reaches the child in full although nobody waits for it.
-  EXPECT_EQ(Run("RUNCONSOLEPROCESS('/bin/sh', 'sh -c \"sleep 2; cat > copy\"', Big, block: 0)"), "''\n");
+  EXPECT_EQ(Run("RUNCONSOLEPROCESS('./copies', '', Big, block: 0)"), "''\n");
   EXPECT_FALSE(fs::exists(data_ / "copy"));
-  EXPECT_TRUE(FileReaches(data_ / "M", 5));
-  EXPECT_TRUE(FileReaches(data_ / "copy", 4194304));
+  std::ofstream(data_ / "go") << "";
+  EXPECT_TRUE(FileReaches(data_ / "M", 5, data_ / "writes.pid"));
+  EXPECT_TRUE(FileReaches(data_ / "copy", 4194304, data_ / "copies.pid"));
   EXPECT_TRUE(HasNoChildren());
   // A failed start is still reported.
   EXPECT_EQ(Run("RUNCONSOLEPROCESS('./locked', block: 0)"), std::string(kLaunchFailure) + "Permission denied.\n\n");

@@ -1,0 +1,39 @@
+// break_at_poll.cpp - a command broken off at a counted break poll.
+#include "support/break_at_poll.h"
+
+#include <thread>
+
+#include "runtime/host_hooks.h"
+#include "vosk/vosk.h"
+
+namespace vosk::test {
+
+namespace {
+
+// The count of the call in progress; the hook is a plain function.
+struct PollCount {
+  int polls = 0;
+  int breakAt = 0;
+};
+PollCount gCount;
+
+void CountAndBreak(bool &) {
+  if (++gCount.polls != gCount.breakAt) return;
+  std::thread host([] { QuorvelEngine_RequestBreak(); });
+  host.join();
+}
+
+}  // namespace
+
+PolledCall SendAndBreakAtPoll(void *handle, const std::string &command, int breakAt) {
+  gCount = PollCount{0, breakAt};
+  TestHooks().pollUserBreak = CountAndBreak;
+  PolledCall call;
+  call.answer = QuorvelEngine_SendCommand(handle, command.c_str());
+  TestHooks().pollUserBreak = nullptr;
+  call.polls = gCount.polls;
+  call.error = QuorvelEngine_GetError(handle);
+  return call;
+}
+
+}  // namespace vosk::test
