@@ -203,6 +203,7 @@ bool MoveObjectToModule(ObjectId x, ObjectId m) {
   if (oldParent == m && m != 0) {
     WriteIdentifier(x);
     WriteCatalogue(kAlreadyInModule);
+    EndOutputLine();
     return false;
   }
   if (Stopped()) return ok;
@@ -283,6 +284,7 @@ void LeaveModule(ObjectId m) {
     }
     WriteCatalogue(kLeavingModuleLead);
     WriteIdentifier(m);
+    EndOutputLine();
     EnterModule(p, false);
     return;
   }

@@ -36,7 +36,6 @@ enum class Argument {
 
 void NotAvailable(const CommandCall &) {
   UnsupportedCommand();
-  EndOutputLine();
   ReadRestOfInput(0);
 }
 
@@ -232,6 +231,7 @@ void RunCommand(int32_t id) {
 void UnsupportedCommand() {
   WriteCatalogueText(kPromptLead);
   WriteCatalogueText(kUnsupportedCommandText);
+  EndOutputLine();
 }
 
 bool QuitFlag() { return gQuitFlag; }

@@ -75,7 +75,7 @@ void ResetCommandHandlers();
 // an error.
 void RunCommand(int32_t id);
 
-// Writes the not-available lead and text, with no line end.
+// Writes the not-available lead and text as a line of its own.
 void UnsupportedCommand();
 
 // Set by the quit commands; while set the trailing-text check is skipped.

@@ -3,7 +3,8 @@
 # vosk-run hands them on, with and without a terminal: results on standard
 # output and each report on standard error in order, questions that show
 # only where someone can answer and whose answer counts, a name already in
-# use, -q beside a model's reports, script files that are pipes, and Quit.
+# use, -q beside a model's reports, script files that are pipes, Quit, and
+# notices that end their lines.
 set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
@@ -118,6 +119,20 @@ if [ "$terminal" = yes ]; then
   check "Quit ends a terminal session" "yes|no" \
     "$(grep -qE '(^|> )41$' <<< "$shown" && echo yes)|$(grep -qE '(^|> )42$' <<< "$shown" && echo yes || echo no)"
 fi
+
+# Each notice ends its line, so no notice shares one with another notice or
+# a result: leaving and entering modules (shown only for standard input), a
+# move into the module that holds the object, an unsupported command.
+printf 'Module Sub\nVariable Y\nClose Sub\nMove Y Sub\n(1)\nRemark a note\n(2)\nOpen Sub\nClose Sub\n(3)\n' > notices.vsk
+notices=$(printf '%s\n' "Leaving module Sub" "Entering module Main_model" "Y is already in that module" 1 \
+  "> This command is not supported by this engine" 2 "Entering module Sub" "Leaving module Sub" \
+  "Entering module Main_model" 3)
+check "notices from standard input, each on its own line (-q)" "$notices" "$("$run" -q < notices.vsk 2>&1)"
+check "notices from standard input, each on its own line" "$notices" \
+  "$("$run" < notices.vsk 2>&1 | tail -n 10)"
+check "notices from a script file, each on its own line" \
+  "$(printf '%s\n' "Y is already in that module" 1 "> This command is not supported by this engine" 2 3)" \
+  "$("$run" -q notices.vsk 2>&1)"
 
 # Standard error is written by line: a long report line is not one system
 # call per character.

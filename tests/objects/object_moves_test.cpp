@@ -85,7 +85,7 @@ TEST_F(ObjectMovesTest, MovingIntoTheHoldingModuleIsAPlainNote) {
   const ObjectId x = In(kClassVariable, "Xray", m);
   (void)TakeOutput();
   EXPECT_FALSE(MoveObjectToModule(x, m));
-  EXPECT_EQ(TakeOutput(), "Xray" + Catalogue(kAlreadyInModule));
+  EXPECT_EQ(TakeOutput(), "Xray" + Catalogue(kAlreadyInModule) + "\r\n");
   EXPECT_EQ(EngineErrorState().classBits, 0);
   EXPECT_EQ(ParentModule(x), m);
 }
@@ -200,7 +200,7 @@ TEST_F(ObjectMovesTest, LeavingAModuleMakesItsParentCurrent) {
   ClearErrorState();
 
   LeaveModule(m);
-  EXPECT_NE(TakeOutput().find(Catalogue(kLeavingModuleLead) + "Mod"), std::string::npos);
+  EXPECT_NE(TakeOutput().find(Catalogue(kLeavingModuleLead) + "Mod\r\n"), std::string::npos);
   EXPECT_EQ(CurrentModule(), top);
 
   doubles_->interactive = false;

@@ -95,7 +95,7 @@ TEST_F(StatementTest, AnAttributeWordAloneShowsTheCurrentObjectsAttribute) {
 
 TEST_F(StatementTest, UnsupportedAndUnknownCommands) {
   std::string unsupported = Catalogue(kPromptLead) + Catalogue(kUnsupportedCommandText);
-  EXPECT_EQ(Command("PRINTTABLE\r!next\r"), unsupported + "next\r\n");
+  EXPECT_EQ(Command("PRINTTABLE\r!next\r"), unsupported + "\r\nnext\r\n");
   EXPECT_EQ(HostCallClasses(), 0u);
   // A reserved command id is an error of the plain class.
   Command("RESERVEDCMD58\r");
