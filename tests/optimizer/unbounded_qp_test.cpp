@@ -2,7 +2,9 @@
 // construction, solved through the C API with the stand-in library: each
 // one answers "objective unbounded" (3), however Ipopt's own run along the
 // falling direction ends (far out at its iteration limit, out of remedies,
-// or calling the rows infeasible).
+// calling the rows infeasible, or with iterates it calls diverging), at a
+// point that meets its rows and bounds and with LpOpt the objective there.
+// The same programs boxed around their point keep the optimal answer (1).
 //
 // Each program is made around a witness: Q = s B'B with B of low rank (s
 // = -1 to maximize, so the program stays convex), a direction d with B d =
@@ -12,7 +14,9 @@
 // before the engine is asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,8 +140,9 @@ std::string Table(const std::string &indexes, const std::vector<std::string> &va
 
 std::string Bound(long long b) { return b <= -kFree ? "-1e30" : b >= kFree ? "1e30" : std::to_string(b); }
 
-// The indexes' sizes and the program over W, W2 and K as P, and with a
-// limit of four iterations as Pi and of a millisecond as Pt.
+// The indexes' sizes, the data as C, Q, A, R, T, Lb and Ub, and the
+// program over W, W2 and K as P, and with a limit of four iterations as Pi
+// and of a millisecond as Pt.
 std::string Definitions(const UnboundedQp &p) {
   std::vector<std::string> c, q, lhs, r, t, lb, ub;
   for (int i = 0; i < p.columns; ++i) {
@@ -152,12 +157,45 @@ std::string Definitions(const UnboundedQp &p) {
     t.push_back(std::string("'") + p.senses[j] + "'");
   }
   const std::string n = std::to_string(p.columns);
-  const std::string arguments = "W, W2, K, " + Table("W", c) + ", " + Table("W,W2", q) + ", " + Table("W,K", lhs) +
-                                ", " + Table("K", r) + ", " + Table("K", t) + ", " + (p.maximize ? "1" : "0") + ", " +
-                                Table("W", lb) + ", " + Table("W", ub);
-  return "W := 1.." + n + "\nW2 := 1.." + n + "\nK := 1.." + std::to_string(p.rows) + "\nP := QpDefine(" +
-         arguments + ")\nPi := QpDefine(" + arguments + ", ItLimit: 4)\nPt := QpDefine(" + arguments +
-         ", TimeLimit: 0.001)\n";
+  const std::string arguments =
+      std::string("W, W2, K, C, Q, A, R, T, ") + (p.maximize ? "1" : "0") + ", Lb, Ub";
+  return "W := 1.." + n + "\nW2 := 1.." + n + "\nK := 1.." + std::to_string(p.rows) + "\nC := " + Table("W", c) +
+         "\nQ := " + Table("W,W2", q) + "\nA := " + Table("W,K", lhs) + "\nR := " + Table("K", r) +
+         "\nT := " + Table("K", t) + "\nLb := " + Table("W", lb) + "\nUb := " + Table("W", ub) +
+         "\nP := QpDefine(" + arguments + ")\nPi := QpDefine(" + arguments + ", ItLimit: 4)\nPt := QpDefine(" +
+         arguments + ", TimeLimit: 0.001)\n";
+}
+
+// The statements that print, for the program named, its status, a space
+// and 1 when LpSolution meets every row and bound and LpOpt is the
+// objective there, else 0.
+//
+// A point of integers (every double from 2^52 on is one) is judged
+// exactly: each value is split as H 2^32 + Lo, both parts integers, so that
+// every sum and product below is an integer under 2^53, exact in doubles;
+// such a point must lie within 2^80. Any other point is judged within
+// 1e-6 plus 1e-9 of the row's terms' magnitudes, and its bounds within
+// 1e-6. LpOpt must be c'x + x'Qx within 1e-9 of the terms' magnitudes.
+std::string PointChecks(const std::string &program) {
+  const std::string rows =
+      "S := LpSolution(" + program + ")\n"
+      "H := Round(S / 2^32)\n"
+      "Lo := S - H * 2^32\n"
+      "Whole := Min(S = Round(S), W) and Max(Abs(S), W) < 2^80\n"
+      "High := 2^32 * Sum(A * H, W)\n"
+      "Rest := R - Sum(A * Lo, W)\n"
+      "Act := Sum(A * S, W)\n"
+      "Tol := 1e-6 + 1e-9 * Sum(Abs(A * S), W)\n"
+      "Exact := Min(if T = 'E' then High = Rest else if T = 'L' then High <= Rest else High >= Rest, K)\n"
+      "Near := Min(if T = 'E' then Abs(Act - R) <= Tol else if T = 'L' then Act <= R + Tol else Act >= R - Tol, "
+      "K)\n"
+      "Tb := if Whole then 0 else 1e-6\n"
+      "Inside := Min((S >= Lb - Tb) * (S <= Ub + Tb), W)\n"
+      "Sw := S[W = W2]\n"
+      "F := Sum(C * S, W) + Sum(S * Sum(Q * Sw, W2), W)\n"
+      "Fm := Sum(Abs(C * S), W) + Sum(Abs(S) * Sum(Abs(Q) * Abs(Sw), W2), W)\n";
+  return rows + "(LpStatusNum(" + program + ") & ' ' & ((if Whole then Exact else Near) * Inside * (Abs(LpOpt(" +
+         program + ") - F) <= 1e-9 * (1 + Fm))))\n";
 }
 
 // The 32 programs are solved in four parts of eight, each a test of its
@@ -166,23 +204,65 @@ std::string Definitions(const UnboundedQp &p) {
 // same whichever parts run.
 constexpr int kPrograms = 32;
 constexpr int kParts = 4;
+// The series' seed. It makes, at trials 8, 9 and 17, programs on which
+// Ipopt's own run ends with iterates it calls diverging, 1e20 and more out
+// and off their rows by units or more.
+constexpr unsigned kSeed = 2;
 
-class UnboundedQpTest : public test::OptimizerHostTest, public ::testing::WithParamInterface<int> {};
+constexpr const char *kModel =
+    "Index W\nIndex W2\nIndex K\nVariable P\nVariable Pi\nVariable Pt\n"
+    "Variable C\nVariable Q\nVariable A\nVariable R\nVariable T\nVariable Lb\nVariable Ub\n"
+    "Variable S\nVariable H\nVariable Lo\nVariable Whole\nVariable High\nVariable Rest\nVariable Act\n"
+    "Variable Tol\nVariable Exact\nVariable Near\nVariable Tb\nVariable Inside\nVariable Sw\nVariable F\n"
+    "Variable Fm\nVariable X0\n";
 
-TEST_P(UnboundedQpTest, EveryConvexProgramFallingAlongADirectionItsRowsKeepIsUnbounded) {
-  StartWith(VOSK_OPTIMIZER_STANDIN, "Unbounded",
-            "Index W\nIndex W2\nIndex K\nVariable P\nVariable Pi\nVariable Pt\n");
-  std::mt19937 random(20261217);
-  const int first = GetParam() * (kPrograms / kParts), last = first + kPrograms / kParts;
-  for (int trial = 0; trial < last; ++trial) {
-    const UnboundedQp p = MakeUnbounded(random);
-    if (trial < first) continue;
+class UnboundedQpTest : public test::OptimizerHostTest, public ::testing::WithParamInterface<int> {
+ protected:
+  // The programs of this part, by their place in the whole series.
+  std::vector<std::pair<int, UnboundedQp>> Programs() {
+    std::mt19937 random(kSeed);
+    const int first = GetParam() * (kPrograms / kParts), last = first + kPrograms / kParts;
+    std::vector<std::pair<int, UnboundedQp>> programs;
+    for (int trial = 0; trial < last; ++trial) {
+      UnboundedQp p = MakeUnbounded(random);
+      if (trial >= first) programs.emplace_back(trial, std::move(p));
+    }
+    return programs;
+  }
+};
+
+TEST_P(UnboundedQpTest, EveryConvexProgramFallingAlongADirectionItsRowsKeepIsUnboundedAtAPointOfItsRows) {
+  StartWith(VOSK_OPTIMIZER_STANDIN, "Unbounded", kModel);
+  for (const auto &[trial, p] : Programs()) {
     ASSERT_EQ(WitnessFault(p), "") << "trial " << trial;
     const std::string definitions = Definitions(p);
     // A limit that ends Ipopt's run first changes nothing: the answer
     // stands on the witness a linear program finds, not on how far out
-    // Ipopt got.
-    EXPECT_EQ(Run(definitions + "(LpStatusNum(P) & ' ' & LpStatusNum(Pi) & ' ' & LpStatusNum(Pt))\n"), "3 3 3\n")
+    // Ipopt got; and the point answered with it meets the rows, however
+    // far out Ipopt stopped.
+    EXPECT_EQ(Run(definitions + PointChecks("P") + PointChecks("Pi") + PointChecks("Pt")), "3 1\n3 1\n3 1\n")
+        << "trial " << trial << "\n" << definitions;
+  }
+}
+
+// The same programs with every column boxed within 2 of x0 have an
+// optimum, which is answered as such at a point of the rows no worse than
+// x0.
+TEST_P(UnboundedQpTest, TheSameProgramsBoxedAroundTheirPointAreOptimal) {
+  StartWith(VOSK_OPTIMIZER_STANDIN, "Boxed", kModel);
+  for (auto [trial, p] : Programs()) {
+    for (int i = 0; i < p.columns; ++i) {
+      p.lower[i] = std::max(p.lower[i], p.point[i] - 2);
+      p.upper[i] = std::min(p.upper[i], p.point[i] + 2);
+    }
+    std::vector<std::string> x0;
+    for (long long v : p.point) x0.push_back(std::to_string(v));
+    const std::string definitions = Definitions(p);
+    const std::string atPoint = "Sum(C * X0, W) + Sum(X0 * Sum(Q * X0[W = W2], W2), W)";
+    EXPECT_EQ(Run(definitions + "X0 := " + Table("W", x0) + "\n" + PointChecks("P") + "(LpOpt(P) " +
+                  (p.maximize ? ">=" : "<=") + " " + atPoint + " + " + (p.maximize ? "-" : "") + "1e-6 * (1 + Abs(" +
+                  atPoint + ")))\n"),
+              "1 1\n1\n")
         << "trial " << trial << "\n" << definitions;
   }
 }

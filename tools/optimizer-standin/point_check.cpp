@@ -100,6 +100,12 @@ bool PointMeetsProblem(const Problem &p, const std::vector<double> &x) {
   return true;
 }
 
+bool PointMeetsProblemClosely(const Problem &p, const std::vector<double> &x) {
+  for (double v : x)
+    if (!(std::fabs(v) < kTwoTo53)) return false;
+  return PointMeetsProblem(p, x);
+}
+
 double LinearObjectiveAt(const Problem &p, const std::vector<double> &x) {
   CheckedSum sum;
   for (int i = 0; i < p.variables; ++i) sum.Add(p.objective[i], x[i]);

@@ -30,6 +30,11 @@ void RoundIntegerColumns(const Problem &p, std::vector<double> &x);
 // and binary columns, integrality (a binary column also within [0, 1]).
 bool PointMeetsProblem(const Problem &p, const std::vector<double> &x);
 
+// PointMeetsProblem, and every value below 2^53 in magnitude: farther
+// out the rounding any sum of the point carries exceeds a unit, so that
+// a point off its rows by several units still passes that check.
+bool PointMeetsProblemClosely(const Problem &p, const std::vector<double> &x);
+
 // c'x, exact before its one rounding where the objective's coefficients
 // and x are integers below 2^53.
 double LinearObjectiveAt(const Problem &p, const std::vector<double> &x);

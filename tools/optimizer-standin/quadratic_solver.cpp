@@ -260,6 +260,18 @@ void KeepPoint(Problem &p, std::vector<double> x) {
   }
 }
 
+// With a point of the rows and bounds found by a linear program, the
+// status given and that point answered (its duals and reduced costs 0);
+// without one, nothing changes.
+void KeepPointOfRows(Problem &p, int status) {
+  std::vector<double> point;
+  if (!FeasiblePoint(p, point)) return;
+  p.status = status;
+  KeepPoint(p, std::move(point));
+  p.duals.assign(p.constraints, 0.0);
+  p.reducedCosts.assign(p.variables, 0.0);
+}
+
 // The statuses with which an Ipopt run far out along a direction of
 // descent ends without a point: at a limit, with steps too small beside
 // values near 1e17, out of remedies, or even calling the rows infeasible.
@@ -329,25 +341,26 @@ void SolveQuadraticProblem(Problem &p) {
   KeepPoint(p, std::move(r.values));
   if (r.duals.size() == static_cast<size_t>(p.constraints)) p.duals = r.duals;
   if (r.reducedCosts.size() == static_cast<size_t>(p.variables)) p.reducedCosts = r.reducedCosts;
+  const bool continuous = std::count(p.variableTypes.begin(), p.variableTypes.end(), 'C') == p.variables;
   // A feasible point and a direction along which the objective falls
   // without end: no optimum, however far out Ipopt stopped.
   if (StatusHasPoint(p.status)) {
     if (HasDescentDirection(p)) p.status = VOSKOPT_STATUS_UNBOUNDED;
+  } else if (MayHaveRunAway(p.status) && continuous && HasDescentDirection(p)) {
+    // Running out along such a direction, Ipopt can also end without a
+    // point (at its iteration limit, out of remedies, or calling the rows
+    // infeasible): a point of the rows found by a linear program then
+    // proves the objective unbounded, and is the point answered. An
+    // integer point would be needed with integer columns.
+    KeepPointOfRows(p, VOSKOPT_STATUS_UNBOUNDED);
     return;
   }
-  // Running out along such a direction, Ipopt can also end without a point
-  // (at its iteration limit, out of remedies, or calling the rows
-  // infeasible): a point of the rows found by a linear program then proves
-  // the objective unbounded, and is the point answered. An integer point
-  // would be needed with integer columns.
-  std::vector<double> point;
-  if (MayHaveRunAway(p.status) && std::count(p.variableTypes.begin(), p.variableTypes.end(), 'C') == p.variables &&
-      HasDescentDirection(p) && FeasiblePoint(p, point)) {
-    p.status = VOSKOPT_STATUS_UNBOUNDED;
-    KeepPoint(p, std::move(point));
-    p.duals.assign(p.constraints, 0.0);
-    p.reducedCosts.assign(p.variables, 0.0);
-  }
+  // An unbounded answer comes with Ipopt's last point, often 1e17 to 1e34
+  // out (where Ipopt calls its iterates diverging), at which the rows hold
+  // only to the rounding of such values, or not at all: a point of the
+  // rows then takes its place.
+  if (p.status == VOSKOPT_STATUS_UNBOUNDED && continuous && !PointMeetsProblemClosely(p, p.values))
+    KeepPointOfRows(p, VOSKOPT_STATUS_UNBOUNDED);
 }
 
 }  // namespace voskopt
