@@ -179,7 +179,21 @@ struct SearchLimits {
   const std::vector<double> *start = nullptr;
   int found = 0;
   bool solutionLimitHit = false, nodeLimitHit = false, stopAsked = false;
+  // The tree at the last request (active nodes, the current one, all
+  // made), and how many requests in a row found it so; stalled: the
+  // search was ended for that.
+  int lastActive = -1, lastCurrent = -1, lastTotal = -1, sameRequests = 0;
+  bool stalled = false;
 };
+
+// GLPK's branch-and-cut can go round one node for ever (a small problem
+// with values near 1e9 to 1e11: millions of row-generation requests a
+// minute at the same node while the tree kept five nodes). A healthy node
+// takes a few requests before it is branched or fathomed; past this many
+// requests in a row at the same node of the same tree the search is
+// stalled and ends as at the library's own node limit. The count is of
+// GLPK's work, not of time, so the outcome is the same on any machine.
+constexpr int kStalledRequests = 10000;
 
 void SearchCallback(glp_tree *tree, void *info) {
   SearchLimits &limits = *static_cast<SearchLimits *>(info);
@@ -199,6 +213,16 @@ void SearchCallback(glp_tree *tree, void *info) {
   }
   int active = 0, current = 0, total = 0;
   glp_ios_tree_size(tree, &active, &current, &total);
+  const bool same = active == limits.lastActive && current == limits.lastCurrent && total == limits.lastTotal;
+  limits.sameRequests = same ? limits.sameRequests + 1 : 0;
+  limits.lastActive = active;
+  limits.lastCurrent = current;
+  limits.lastTotal = total;
+  if (limits.sameRequests >= kStalledRequests) {
+    limits.stalled = true;
+    glp_ios_terminate(tree);
+    return;
+  }
   if (total > limits.nodes) {
     limits.nodeLimitHit = true;
     glp_ios_terminate(tree);
@@ -237,7 +261,7 @@ int BranchAndCut(const Problem &p, glp_prob *lp, int nodeCap, bool &handedOver,
   parm.cb_func = SearchCallback;
   parm.cb_info = &limits;
   const int code = glp_intopt(lp, &parm);
-  handedOver = code == GLP_ESTOP && limits.nodeLimitHit && limits.nodes < limits.callersNodes;
+  handedOver = code == GLP_ESTOP && (limits.stalled || (limits.nodeLimitHit && limits.nodes < limits.callersNodes));
   const bool feasible = glp_mip_status(lp) == GLP_OPT || glp_mip_status(lp) == GLP_FEAS;
   switch (code) {
     case 0: return glp_mip_status(lp) == GLP_OPT ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
