@@ -185,8 +185,12 @@ void CompleteEndedStatement(SaveOptions &o, bool copy, ObjectId target) {
     CopyModelFilePath(o.target);
     // The model's own file is written in the format it holds, which its
     // file reference records, whatever its name.
+    // A model with no file yet has no record to ask, and asking would
+    // report that.
+    const ObjectId top = model.openModelId();
     FileSpec own{};
-    if (ModuleFileSpec(model.openModelId(), false, false, own) && FileSpecEquals(own, o.target))
+    if (FileSpecIsSet(o.target) && AttributeAsText(top, kAttrFileReference).Length() != 0 &&
+        ModuleFileSpec(top, false, false, own) && FileSpecEquals(own, o.target))
       SetFileSpecXml(o.target, FileSpecIsXml(own));
   }
   else if (!(opened && !o.currentModule)) MakeFileSpec(o.target, ObjectIdentifierText(target), 0, 0);
