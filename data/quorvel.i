@@ -68,7 +68,8 @@ resource URES_TYPE_STR_LIST (1000, statementTexts)
   "This model was written by a newer version of the engine",  // 47
   " is already loaded",  // 48
   "No file can be written for ",  // 49
-  "A file path longer than 255 characters cannot be kept: "  // 50
+  "A file path longer than 255 characters cannot be kept: ",  // 50
+  "A file named for the XML model format holds definitions only: name another file for this listing"  // 51
 }};
 
 resource URES_TYPE_STR_LIST (1001, classNames)

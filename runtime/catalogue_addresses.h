@@ -58,6 +58,7 @@ struct CatalogueItem {
   X(kSaveWordMisplaced, 1000, 13)                                                    \
   X(kSaveExpectsObjectName, 1000, 14)                                                \
   X(kSaveSelectionNotModule, 1000, 15)                                               \
+  X(kXmlFileHoldsDefinitionsOnly, 1000, 51)                                         \
   X(kObjectsWrittenLine, 1000, 16)                                                   \
   X(kObjectsEndLine, 1000, 17)                                                       \
   X(kMarkExpectsSystemVariable, 1000, 24)                                            \

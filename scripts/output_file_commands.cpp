@@ -27,6 +27,7 @@
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/system_services.h"
+#include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
 #include "scripts/files_kept_by_modules.h"
 #include "scripts/io_channels.h"
@@ -37,6 +38,7 @@
 #include "scripts/script_reading.h"
 #include "scripts/statement_services.h"
 #include "scripts/text_model_writer.h"
+#include "scripts/xml_writer.h"
 
 namespace vosk {
 
@@ -179,7 +181,18 @@ void DefaultSaveList(SaveOptions &o) {
 void CompleteEndedStatement(SaveOptions &o, bool copy, ObjectId target) {
   StatementServices &model = TheStatementServices();
   const bool opened = model.engineState() == kEngineHasFile;
-  if (opened && (!o.currentModule || !ModelHoldsModule()) && !o.selection) CopyModelFilePath(o.target);
+  if (opened && (!o.currentModule || !ModelHoldsModule()) && !o.selection) {
+    CopyModelFilePath(o.target);
+    // The model's own file is written in the format it holds, which its
+    // file reference records, whatever its name.
+    // A model with no file yet has no record to ask, and asking would
+    // report that.
+    const ObjectId top = model.openModelId();
+    FileSpec own{};
+    if (FileSpecIsSet(o.target) && AttributeAsText(top, kAttrFileReference).Length() != 0 &&
+        ModuleFileSpec(top, false, false, own) && FileSpecEquals(own, o.target))
+      SetFileSpecXml(o.target, FileSpecIsXml(own));
+  }
   else if (!(opened && !o.currentModule)) MakeFileSpec(o.target, ObjectIdentifierText(target), 0, 0);
   if (ForceWrite() || (o.currentModule && ModelHoldsModule() && !o.selection))
     ReadFileNameArgumentPrompted(copy ? kSaveCopyFilePrompt.item : kSaveFilePrompt.item, o.target, PStr255{});
@@ -203,22 +216,27 @@ bool FileHoldsListedModules(const FileSpec &spec, const OidList &list) {
   return true;
 }
 
-/* A file of definitions is a text model file: it is written by the model
-** file's own writer, so every text comes back as it was (a text the plain
-** line would change takes the exact form). The model's settings go with
-** the model; each listed module is written with its contents, linked
-** modules inside it as references to their files. */
+/* A file of definitions is a model file, in the format of the channel it
+** goes to: it is written by the model file's own writer, so every text
+** comes back as it was (a text the plain line would change takes the exact
+** form). The model's settings go with the model; each listed module is
+** written with its contents, linked modules inside it as references to
+** their files. In XML each listed object is an element of the file's root,
+** as the model document writes a module file. */
 void WriteDefinitionsFile(const OidList &list) {
   TextModelWriter writer;
+  const bool xml = IsWritingXml();
   writer.BeginFile();
   const ObjectId model = TheStatementServices().openModelId();
   if (model != 0 && ObjectClass(model) == kClassModel && OidListContains(model, list)) writer.WriteModelSettings();
   writer.WriteModelExtras();
   for (OidListNode *x = list.First(); x != nullptr && !Stopped(); x = x->next) {
     if (ObjectById(x->id) == nullptr) continue;
-    if (IsModuleLike(x->id)) writer.WriteModule(x->id);
+    if (xml) TheXmlWriter()->WriteObject(x->id, true);
+    else if (IsModuleLike(x->id)) writer.WriteModule(x->id);
     else writer.WriteObject(x->id);
   }
+  writer.EndFile();
 }
 
 }  // namespace
@@ -229,6 +247,18 @@ void WriteObjectsToFile(FileSpec spec, bool selection, bool copy, bool currentMo
   // module of the model is that module's only copy.
   if (!selection && RefuseFileOfAnotherModule(spec, [&list](ObjectId id) { return OidListContains(id, list); }))
     return;
+  // A file's name and content agree: a name of either model format gets
+  // that format, any other name keeps the format the spec carries (the
+  // model's own file, or text for a name the statement gave). A listing of
+  // another attribute is no model file, and the XML format holds nothing
+  // else.
+  if (!selection) {
+    SetFileSpecXmlByName(spec);
+    if (mode != kDefinitionMode && FileSpecIsXml(spec)) {
+      ReportText(LoadListString(kXmlFileHoldsDefinitionsOnly), MessageClass::CommandError);
+      return;
+    }
+  }
   if (!selection && mode == kDefinitionMode && !FileHoldsListedModules(spec, list)) return;
   const int32_t kept = ExchangeSystemVariable41(kModelFileSave);
   WriteCatalogueLine(kObjectsWrittenLine);
@@ -240,7 +270,7 @@ void WriteObjectsToFile(FileSpec spec, bool selection, bool copy, bool currentMo
         OpenOutputChannel(FileSpecIsXml(spec) ? kXmlModelChannel : kTextModelChannel, spec, existed);
     if (channel != kCommandOutputChannel) {
       SetOutputChannel(channel);
-      if (mode == kDefinitionMode && !IsWritingXml()) {
+      if (mode == kDefinitionMode) {
         WriteDefinitionsFile(list);
       } else {
         WriteModelFileHeader();

@@ -160,6 +160,81 @@ TEST_F(SaveFormatsTest, ACopyTakesTheFormatItsNameSays) {
   }
 }
 
+// The save statement with a file and no class word writes the format the
+// name says; a name of neither kind gets the text format. Each file opens
+// again and saves again to the same file.
+TEST_F(SaveFormatsTest, SaveInWritesTheFormatTheNameSays) {
+  struct Case {
+    bool fromXml;
+    const char *name;
+    bool xml;
+  };
+  const Case cases[] = {{false, "in.xml", true}, {true, "in.qel", false}, {false, "in.Xml", true},
+                        {true, "in.mdl", false}, {true, "in.xml", true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fromXml ? "from xml to " : "from text to ") + c.name);
+    WriteFiles(c.fromXml);
+    Open(Path(std::string("n8") + Extension(c.fromXml)));
+    ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, ("Save In " + Path(c.name)).c_str())) << Drain();
+    const std::string first = ReadWhole(Path(c.name));
+    EXPECT_EQ(IsXmlFile(first), c.xml) << first;
+    Close();
+    Open(Path(c.name));
+    EXPECT_EQ(Value("A + B"), "7\r\n");
+    ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, ("Save In " + Path(c.name)).c_str())) << Drain();
+    const std::string second = ReadWhole(Path(c.name));
+    ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, ("Save In " + Path(c.name)).c_str())) << Drain();
+    EXPECT_EQ(WithoutDates(ReadWhole(Path(c.name))), WithoutDates(second));
+    EXPECT_EQ(IsXmlFile(second), c.xml) << second;
+    Close();
+  }
+}
+
+// A plain save goes back to the model's own file in the format that file
+// holds, whatever its name.
+TEST_F(SaveFormatsTest, APlainSaveKeepsTheFormatOfTheModelsFile) {
+  const char *const names[] = {"own.xml", "own.qel", "own.mdl"};
+  for (const bool xml : {false, true}) {
+    for (const char *name : names) {
+      if ((xml && std::string(name) == "own.qel") || (!xml && std::string(name) == "own.xml")) continue;
+      SCOPED_TRACE(std::string(xml ? "xml in " : "text in ") + name);
+      std::ofstream(Path(name), std::ios::binary)
+          << (xml ? "<?xml version=\"1.0\"?>\n<qorx><model name=\"N9\">\n<variable name=\"A\"><definition>3"
+                    "</definition></variable>\n</model></qorx>\n"
+                  : "Model N9\r\n\r\nVariable A\r\nDefinition: 3\r\n\r\nClose N9\r\n");
+      Open(Path(name));
+      ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "A := 8")) << Drain();
+      ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Save")) << Drain();
+      const std::string saved = ReadWhole(Path(name));
+      EXPECT_EQ(IsXmlFile(saved), xml) << saved;
+      Close();
+      Open(Path(name));
+      EXPECT_EQ(Value("A"), "8\r\n");
+      Close();
+    }
+  }
+}
+
+// A listing of definitions named for XML is written in XML and reads back
+// into another model; a listing of any other attribute is no model file
+// and is refused for an XML name, with nothing written.
+TEST_F(SaveFormatsTest, AListingNamedForXmlIsWrittenInXmlOrRefused) {
+  WriteFiles(false);
+  Open(Path("n8.qel"));
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, ("Save A In " + Path("list.xml")).c_str())) << Drain();
+  const std::string listing = ReadWhole(Path("list.xml"));
+  EXPECT_TRUE(IsXmlFile(listing)) << listing;
+  EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, ("Save Value In " + Path("values.xml")).c_str()));
+  EXPECT_NE(Drain().find("A file named for the XML model format holds definitions only"), std::string::npos);
+  EXPECT_FALSE(std::ifstream(Path("values.xml")).good());
+  Close();
+  std::ofstream(Path("other.qel"), std::ios::binary) << "Model Other\r\n\r\nClose Other\r\n";
+  Open(Path("other.qel"));
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, ("Read " + Path("list.xml")).c_str())) << Drain();
+  EXPECT_EQ(Value("A"), "3\r\n");
+  Close();
+}
+
 // A host's save to a path of neither format keeps the format the model was
 // read in.
 TEST_F(SaveFormatsTest, AHostsPathOfNeitherFormatKeepsTheModelsFormat) {

@@ -37,6 +37,16 @@ check "the same lines in a script file run on" "0|2|yes" \
 check "a Close ending the last line leaves nothing unrun" "0|" \
   "$(printf '(1)\nClose Main_model\n' | "$run" -q > /dev/null 2> end.err; echo $?)|$(cat end.err)"
 
+# The user's own Quit in a file that a Read statement reads ends the run as
+# a typed Quit does: nothing after it runs, nothing is named, and the run
+# succeeds, whether the Read is piped or stands in a script file.
+printf 'Quit\n(9)\n' > quits.vsk
+printf 'Read quits.vsk\n(1)\n' > reads.vsk
+check "a piped Read of a file that quits ends the run quietly" "0||" \
+  "$("$run" -q < reads.vsk > reads.out 2> reads.err; echo $?)|$(grep -v 'quits.vsk' reads.out | tr -d '\n')|$(cat reads.err)"
+check "a script file whose Read quits ends the run quietly, the files after it unrun" "0||" \
+  "$("$run" -q reads.vsk closes.vsk > reads.out 2> reads.err; echo $?)|$(grep -v 'quits.vsk' reads.out | tr -d '\n')|$(cat reads.err)"
+
 # Interactive in a script or model file (the abbreviated name too) is
 # refused where it stands, and every later line runs.
 for line in 'Interactive 1' 'Int 2'; do

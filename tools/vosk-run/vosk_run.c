@@ -585,13 +585,18 @@ static void SendLine(const char *line) {
   Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
 }
 
-/* Whether a line is the Quit statement: its first word is Quit, in any
-** case (the engine takes no shorter form of it, as Qui names more words). */
-static bool IsQuitStatement(const char *line) {
+/* Whether a line is the Close statement (its first word Close, or a
+** shortening of it that names nothing else, in any case). Only it ends the
+** session without being the user's own Quit: it closes the top module at
+** the command input, and only there, since in a file it does not. Any other
+** line that ended the session ran a Quit, typed or in a file it read. */
+static bool IsCloseStatement(const char *line) {
+  static const char kClose[] = "close";
+  enum { kShortestUnambiguous = 3 };
   while (*line == ' ' || *line == '\t') ++line;
-  if (strncasecmp(line, "quit", 4) != 0) return false;
-  const unsigned char after = (unsigned char)line[4];
-  return !(isalnum(after) || after == '_' || after >= 0x80);
+  size_t length = 0;
+  while (isalnum((unsigned char)line[length]) || line[length] == '_' || (unsigned char)line[length] >= 0x80) ++length;
+  return length >= kShortestUnambiguous && length < sizeof kClose && strncasecmp(line, kClose, length) == 0;
 }
 
 /* Writes a statement's line, in the engine's characters, to standard error
@@ -655,7 +660,7 @@ static void SendStandardInput(bool filesAfter) {
       ++number;
       SendLine(line);
       *end = saved;
-      if (sessionEnded && !IsQuitStatement(line)) TellSessionEnded(line, number, CountLines(end), filesAfter);
+      if (sessionEnded && IsCloseStatement(line)) TellSessionEnded(line, number, CountLines(end), filesAfter);
       line = end;
     }
   }
@@ -675,7 +680,7 @@ static void Converse(FILE *in) {
     SendLine(line);
     /* Nothing typed is lost here, but a statement that is no Quit and ends
     ** the session (closing the top module) would end it without a word. */
-    if (sessionEnded && !IsQuitStatement(line)) {
+    if (sessionEnded && IsCloseStatement(line)) {
       fputs("vosk-run: ", stderr);
       WriteStatement(line);
       fputs(" ended the session\n", stderr);
