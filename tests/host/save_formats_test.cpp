@@ -190,6 +190,23 @@ TEST_F(SaveFormatsTest, SaveInWritesTheFormatTheNameSays) {
   }
 }
 
+// The same statement read from a script file writes the same format.
+TEST_F(SaveFormatsTest, SaveInFromAScriptFileWritesTheFormatTheNameSays) {
+  for (const bool xml : {false, true}) {
+    const std::string name = xml ? "script_in.xml" : "script_in.qel";
+    SCOPED_TRACE(name);
+    WriteFiles(!xml);
+    Open(Path(std::string("n8") + Extension(!xml)));
+    std::ofstream(Path("save_in.vsk"), std::ios::binary) << "Save In " << Path(name) << "\r\n";
+    ASSERT_TRUE(QuorvelEngine_ReadFile(handle_, Path("save_in.vsk").c_str())) << Drain();
+    EXPECT_EQ(IsXmlFile(ReadWhole(Path(name))), xml);
+    Close();
+    Open(Path(name));
+    EXPECT_EQ(Value("A + B"), "7\r\n");
+    Close();
+  }
+}
+
 // A plain save goes back to the model's own file in the format that file
 // holds, whatever its name.
 TEST_F(SaveFormatsTest, APlainSaveKeepsTheFormatOfTheModelsFile) {
