@@ -194,10 +194,14 @@ void LpRead(const ArrayRef &arguments, Value &result) {
 // an empty file): it writes into a pipe the engine drains
 // (runtime/captured_library_output.h), and the engine writes those bytes
 // into the temporary file itself, checking each write and the size on
-// disk. Answers the library's code, or VOSKOPT_IO_ERROR with the system's
-// code in `error` when a step of the replacement failed; the temporary file
-// is gone either way. A file the user may not write is refused as before,
-// when it was opened in place: the rename would otherwise replace it.
+// disk. Whether the write stands is decided once, by the break poll just
+// before the rename: a break asked for up to then (while the library wrote
+// or while its bytes went to disk) ends it with the old file kept and
+// answers VOSKOPT_STOPPED with the abort flag set. Answers the library's
+// code, or VOSKOPT_IO_ERROR with the system's code in `error` when a step
+// of the replacement failed; the temporary file is gone either way. A file
+// the user may not write is refused as before, when it was opened in place:
+// the rename would otherwise replace it.
 int32_t WriteReplacing(const std::string &target, const std::function<int32_t(const char *)> &write, int &error) {
   if (access(ResolveLinkedPath(target).c_str(), W_OK) != 0 && errno != ENOENT) {
     error = errno;
@@ -219,7 +223,15 @@ int32_t WriteReplacing(const std::string &target, const std::function<int32_t(co
     DiscardTemporary(temporary);
     return VOSKOPT_IO_ERROR;
   }
-  if (!FinishTemporary(descriptor, error) || !MoveTemporaryOver(temporary, target, error)) {
+  if (!FinishTemporary(descriptor, error)) {
+    DiscardTemporary(temporary);
+    return VOSKOPT_IO_ERROR;
+  }
+  if (IsAborted()) {
+    DiscardTemporary(temporary);
+    return VOSKOPT_STOPPED;
+  }
+  if (!MoveTemporaryOver(temporary, target, error)) {
     DiscardTemporary(temporary);
     return VOSKOPT_IO_ERROR;
   }
@@ -251,16 +263,12 @@ void WriteFile(const ArrayRef &arguments, const char *builtin, bool subset, Valu
   if (subset) (void)SolverSetintparam(p.handle, VOSKOPT_PARAM_KEEP_IIS_DATA, 1);
   // A break stops the call before its effect or not at all: the subset's
   // search polls for one (the library answers VOSKOPT_STOPPED, and the
-  // poll has set the abort flag), a break that came while the library
-  // wrote is taken before the new file is written and replaces the old
-  // one, and one that comes while the replacement is completed is too late
-  // to stop it, so it is dropped and the call answers what it did.
+  // poll has set the abort flag), one asked for before the rename is taken
+  // there and keeps the old file, and one that comes during the rename is
+  // too late to stop it, so it is dropped and the call answers what it did.
   const int32_t code = WriteReplacing(
       OsPath(file.path),
-      [&](const char *path) {
-        const int32_t written = subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path);
-        return written == VOSKOPT_OK && IsAborted() ? VOSKOPT_STOPPED : written;
-      },
+      [&](const char *path) { return subset ? SolverIiswrite(p.handle, path) : SolverLpwrite(p.handle, path); },
       error);
   if (IsAbortFlagSet()) return;
   if (code == VOSKOPT_OK) DiscardUserBreak();

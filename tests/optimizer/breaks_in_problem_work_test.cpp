@@ -2,9 +2,9 @@
 // thread, during the optimizer work that runs long, through the C API with
 // the stand-in library: the search for an infeasible subset takes it
 // between its trials, and a problem file's write reports an abort only
-// when the old file is still there. The subset's search is broken at a
-// counted poll of the engine, not after a delay, so where the break lands
-// is the same on a busy machine.
+// when the old file is still there. Both are broken at a counted poll of
+// the engine, not after a delay, so where the break lands is the same on a
+// busy machine.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,14 +13,11 @@
 #include <string>
 
 #include "support/break_at_poll.h"
-#include "support/break_from_thread.h"
 #include "tests/optimizer/optimizer_fixture.h"
 #include "vosk/vosk.h"
 
 namespace vosk {
 namespace {
-
-using std::chrono::milliseconds;
 
 constexpr const char *kOldContent = "the old file\n";
 
@@ -77,38 +74,49 @@ TEST_F(ProblemWorkBreaksTest, ABreakEndsTheSearchForAnInfeasibleSubset) {
   EXPECT_EQ(Run("(1 + 2)\n"), "3\n");
 }
 
-// A problem file of some 14 MB, written with a break asked at moments
-// from before the write to after it: an answer of false (with the abort's
-// class) leaves the old file, and a write that replaced the file answers
-// true with no error.
+// A problem file written with a break asked at each poll the command makes
+// (counted in a run just before, with the problem already built): a break
+// asked before the new file was in place gives either an answer of false,
+// with the abort's class, and the old file whole, or an answer of true with
+// no error and the new file whole. One asked after the file was replaced
+// can only end what the command does after the write: the new file stays.
 TEST_F(ProblemWorkBreaksTest, AWriteReportsABreakOnlyWhenItKeptTheOldFile) {
   StartWith(VOSK_OPTIMIZER_STANDIN, "Write",
-            "Index V\nV := 1..1000\nIndex C\nC := 1..700\n"
-            "Variable N\nN := V*7 + C*13 + V*C\n"
-            "Variable A\nA := N - 11 * Round(N / 11 - 0.5) + 1.123456789\n"
+            "Index V\nV := 1..6\nIndex C\nC := 1..4\n"
+            "Variable A\nA := V*7 + C*13 + 0.125\n"
             "Variable L\nL := LpDefine(V, C, 1, A, 5000, maximize: 1, lb: 0, ub: 100)\n");
   const std::filesystem::path target = Target();
   const std::string command = "(LpWrite(L, '" + target.string() + "'))\n";
-  const milliseconds whole = test::TimeOf(handle_, command);
-  Drain();
+  ASSERT_EQ(Run(command), target.string() + "\n");
   const std::string written = Contents(target);
-  ASSERT_GT(written.size(), 10000000u);
-  bool brokenOff = false;
-  for (int step = 0; step <= 12; ++step) {
+  ASSERT_NE(written, kOldContent);
+  (void)Target();
+  const test::PolledCall whole = test::SendAndBreakAtPoll(handle_, command);
+  Drain();
+  ASSERT_TRUE(whole.answer);
+  ASSERT_TRUE(Contents(target) == written);
+  int brokenBefore = 0;
+  // One past the count as well: a poll the counted run did not make.
+  for (int at = 1; at <= whole.polls + 1; ++at) {
     (void)Target();
-    const test::BrokenCall call = test::SendAndBreak(handle_, command, whole * step / 10);
+    bool replacedAtBreak = false;
+    const test::PolledCall call = test::SendAndBreakAtPoll(
+        handle_, command, at, [&] { replacedAtBreak = Contents(target) != kOldContent; });
     Drain();
-    if (call.answer) {
-      EXPECT_EQ(call.error, 0) << step;
-      EXPECT_TRUE(Contents(target) == written) << "not the new file whole, step " << step;
+    const bool holdsNew = Contents(target) == written;
+    if (replacedAtBreak) {
+      EXPECT_TRUE(holdsNew) << "poll " << at;
+    } else if (call.answer) {
+      EXPECT_EQ(call.error, 0) << "poll " << at;
+      EXPECT_TRUE(holdsNew) << "answered true without the new file, poll " << at;
     } else {
-      brokenOff = true;
-      EXPECT_EQ(call.error, 10) << step;
-      EXPECT_TRUE(Contents(target) == kOldContent) << "not the old file, step " << step;
+      ++brokenBefore;
+      EXPECT_EQ(call.error, 10) << "poll " << at;
+      EXPECT_TRUE(Contents(target) == kOldContent) << "answered false without the old file, poll " << at;
     }
     TakeAnyLeftoverBreak();
   }
-  EXPECT_TRUE(brokenOff) << "no break came before the write ended";
+  EXPECT_GT(brokenBefore, 0) << "no poll before the write took the break";
   EXPECT_EQ(Run("(1 + 2)\n"), "3\n");
 }
 

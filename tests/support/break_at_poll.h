@@ -5,6 +5,7 @@
 #ifndef VOSK_TESTS_SUPPORT_BREAK_AT_POLL_H
 #define VOSK_TESTS_SUPPORT_BREAK_AT_POLL_H
 
+#include <functional>
 #include <string>
 
 namespace vosk::test {
@@ -19,8 +20,10 @@ struct PolledCall {
 // numbered breakAt (0: never) another thread requests a break through
 // QuorvelEngine_RequestBreak and is joined before that poll returns, so
 // the request is waiting for the engine's next poll. The poll hook is
-// taken out again before returning.
-PolledCall SendAndBreakAtPoll(void *handle, const std::string &command, int breakAt = 0);
+// taken out again before returning. `atBreak`, when given, runs in that
+// poll just before the request, to look at what the command has done so far.
+PolledCall SendAndBreakAtPoll(void *handle, const std::string &command, int breakAt = 0,
+                              const std::function<void()> &atBreak = nullptr);
 
 }  // namespace vosk::test
 
