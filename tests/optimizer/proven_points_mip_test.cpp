@@ -279,5 +279,48 @@ TEST_F(ProvenPointsMipTest, AThinWedgeIsAnsweredAtItsApex) {
   }
 }
 
+// One equality row over two to four integer columns, coefficients in the
+// hundreds and bounds up to 1e12 (every number below 1e15, so that the
+// definitions print it exactly), with no node limit set: each problem has
+// its hidden point, so neither "no feasible integer solution" (103) nor a
+// node limit (106) the caller never set is an answer. A search that gives
+// up says so (66); a point answered is exact and no worse than the hidden
+// one (105 comes with a point the search proved before it stopped).
+TEST_F(ProvenPointsMipTest, OneRowOverAFewColumnsIsNeverAnsweredInfeasibleNorAtANodeLimit) {
+  std::mt19937_64 random(20261220);
+  auto pick = [&](long long low, long long high) {
+    return static_cast<double>(std::uniform_int_distribution<long long>(low, high)(random));
+  };
+  for (int trial = 0; trial < 60; ++trial) {
+    SmallMip p;
+    p.columns = static_cast<int>(pick(2, kMostColumns));
+    p.rows = 1;
+    p.maximize = pick(0, 1) == 1;
+    p.a.assign(1, {});
+    double at = 0;
+    for (int j = 0; j < p.columns; ++j) {
+      const double hidden = pick(-1e11, 1e11);
+      p.objective.push_back(pick(-999, 999));
+      p.lower.push_back(hidden - pick(0, 1e12));
+      p.upper.push_back(hidden + pick(0, 1e12));
+      p.hiddenObjective += p.objective[j] * hidden;
+      p.a[0].push_back(pick(-999, 999));
+      at += p.a[0][j] * hidden;
+    }
+    p.senses = {'E'};
+    p.rhs = {at};
+    // No option after the column types: no node, solution or time limit.
+    std::string definitions = p.Definitions();
+    definitions.replace(definitions.find("'I', "), std::string::npos, "'I')\n");
+    const std::string w = p.W(), activity = "Sum(A * S, " + w + ")";
+    const std::string out = Run(
+        definitions + "S := LpSolution(P)\n(LpStatusNum(P))\n(LpStatusNum(P) = 66 or Min(S = Round(S), " + w +
+        ") * Min((S >= Lb) * (S <= Ub), " + w + ") * Min(" + activity + " = R, " + p.K() +
+        ") * (LpOpt(P) = Sum(C * S, " + w + ")) * (LpOpt(P) " + (p.maximize ? ">=" : "<=") + " " +
+        Number(p.hiddenObjective) + "))\n");
+    EXPECT_TRUE(out == "101\n1\n" || out == "105\n1\n" || out == "66\n1\n") << "trial " << trial << "\n" << definitions << out;
+  }
+}
+
 }  // namespace
 }  // namespace vosk
