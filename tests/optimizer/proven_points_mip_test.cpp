@@ -181,5 +181,146 @@ TEST_F(ProvenPointsMipTest, EqualityRowsWhoseFactorTheRightHandSideLacksHaveNoIn
   }
 }
 
+// The best objective over the integer points of a line a x + b y = r
+// (gcd(a, b) divides r) within [0, ub]^2 that meet c x + d y <= e, by
+// enumeration in exact integers; false when there is none.
+bool BestOnLine(long long a, long long b, long long r, long long ub, long long c, long long d, long long e,
+                long long cx, long long cy, bool maximize, long long &best) {
+  bool found = false;
+  for (long long x = 0; x <= ub; ++x) {
+    const __int128 rest = static_cast<__int128>(r) - static_cast<__int128>(a) * x;
+    if (rest % b != 0) continue;
+    const __int128 y = rest / b;
+    if (y < 0 || y > ub || static_cast<__int128>(c) * x + static_cast<__int128>(d) * y > e) continue;
+    const long long value = cx * x + cy * static_cast<long long>(y);
+    if (!found || (maximize ? value > best : value < best)) best = value;
+    found = true;
+  }
+  return found;
+}
+
+// An equality written as two inequality rows (a x + b y <= r and
+// a x + b y >= r, or its negation -a x - b y >= -r) with coefficients in
+// the thousands and bounds of 1e5, so that the rows run to 1e9: GLPK's
+// relative tolerances took such problems for infeasible. Every problem is
+// made around a hidden point; the answer is the optimum, which enumeration
+// over the line in exact integers gives.
+TEST_F(ProvenPointsMipTest, AnEqualityWrittenAsTwoRowsIsSolvedToItsExactOptimum) {
+  std::mt19937_64 random(20261218);
+  auto pick = [&](long long low, long long high) {
+    return std::uniform_int_distribution<long long>(low, high)(random);
+  };
+  const long long ub = 100000;
+  for (int trial = 0; trial < 40; ++trial) {
+    SmallMip p;
+    p.columns = 2;
+    p.rows = 3;
+    p.maximize = pick(0, 1) == 1;
+    const long long a = pick(1000, 9999), b = pick(1000, 9999), x0 = pick(0, ub), y0 = pick(0, ub);
+    const long long c = pick(-9, 9), d = pick(-9, 9), e = c * x0 + d * y0 + pick(0, 9);
+    const long long cx = pick(-9, 9), cy = pick(-9, 9);
+    const bool negated = pick(0, 1) == 1;
+    const double sign = negated ? -1 : 1;
+    const double r = static_cast<double>(a * x0 + b * y0);
+    p.objective = {static_cast<double>(cx), static_cast<double>(cy)};
+    p.lower = {0, 0};
+    p.upper = {static_cast<double>(ub), static_cast<double>(ub)};
+    p.a = {{static_cast<double>(a), static_cast<double>(b)},
+           {sign * a, sign * b},
+           {static_cast<double>(c), static_cast<double>(d)}};
+    p.senses = {'L', negated ? 'L' : 'G', 'L'};
+    p.rhs = {r, sign * r, static_cast<double>(e)};
+    long long best = 0;
+    ASSERT_TRUE(BestOnLine(a, b, a * x0 + b * y0, ub, c, d, e, cx, cy, p.maximize, best));
+    const std::string w = p.W(), activity = "Sum(A * S, " + w + ")";
+    // The status; LpOpt against the enumerated optimum; every row held (the
+    // first two together exactly); S integer, within its bounds, and LpOpt
+    // c'S.
+    const std::string out =
+        Run(p.Definitions() + "S := LpSolution(P)\n(LpStatusNum(P))\n(LpOpt(P) = " + std::to_string(best) +
+            ")\n(Min(if T = 'L' then " + activity + " <= R else " + activity + " >= R, " + p.K() +
+            "))\n(Min(S = Round(S), " + w + ") * Min((S >= Lb) * (S <= Ub), " + w + ") * (LpOpt(P) = Sum(C * S, " +
+            w + ")))\n");
+    EXPECT_EQ(out, "101\n1\n1\n1\n") << "trial " << trial << "\n" << p.Definitions();
+  }
+}
+
+// A thin wedge whose one integer point is its apex (x0, y0): the rows
+// -(k + d1) x + k y <= -(k + d1) x0 + k y0, -(k + d2) x + k y >=
+// -(k + d2) x0 + k y0 (d1 > d2 > 0) and x - y >= x0 - y0 leave nothing
+// else, even fractional, and at k near 1e5 and values near 1e6 GLPK's
+// simplex called the relaxation infeasible. The answer is the apex.
+TEST_F(ProvenPointsMipTest, AThinWedgeIsAnsweredAtItsApex) {
+  std::mt19937_64 random(20261219);
+  auto pick = [&](long long low, long long high) {
+    return std::uniform_int_distribution<long long>(low, high)(random);
+  };
+  for (int trial = 0; trial < 30; ++trial) {
+    SmallMip p;
+    p.columns = 2;
+    p.rows = 3;
+    p.maximize = pick(0, 1) == 1;
+    const long long k = pick(10000, 99999), d2 = pick(1, 3), d1 = d2 + pick(1, 3);
+    const long long x0 = pick(0, 1000000), y0 = pick(0, 1000000);
+    p.objective = {static_cast<double>(pick(-9, 9)), static_cast<double>(pick(-9, 9))};
+    p.lower = {0, 0};
+    p.upper = {static_cast<double>(x0 + pick(0, 1000000)), static_cast<double>(y0 + pick(0, 1000000))};
+    p.a = {{static_cast<double>(-(k + d1)), static_cast<double>(k)},
+           {static_cast<double>(-(k + d2)), static_cast<double>(k)},
+           {1, -1}};
+    p.senses = {'L', 'G', 'G'};
+    p.rhs = {static_cast<double>(-(k + d1) * x0 + k * y0), static_cast<double>(-(k + d2) * x0 + k * y0),
+             static_cast<double>(x0 - y0)};
+    const std::string out = Run(p.Definitions() + "S := LpSolution(P)\n(LpStatusNum(P))\n(S[" + p.W() +
+                                " = 1] = " + std::to_string(x0) + " and S[" + p.W() + " = 2] = " +
+                                std::to_string(y0) + ")\n");
+    EXPECT_EQ(out, "101\n1\n")
+        << "trial " << trial << "\n" << p.Definitions();
+  }
+}
+
+// One equality row over two to four integer columns, coefficients in the
+// hundreds and bounds up to 1e12 (every number below 1e15, so that the
+// definitions print it exactly), with no node limit set: each problem has
+// its hidden point, so neither "no feasible integer solution" (103) nor a
+// node limit (106) the caller never set is an answer. A search that gives
+// up says so (66); a point answered is exact and no worse than the hidden
+// one (105 comes with a point the search proved before it stopped).
+TEST_F(ProvenPointsMipTest, OneRowOverAFewColumnsIsNeverAnsweredInfeasibleNorAtANodeLimit) {
+  std::mt19937_64 random(20261220);
+  auto pick = [&](long long low, long long high) {
+    return static_cast<double>(std::uniform_int_distribution<long long>(low, high)(random));
+  };
+  for (int trial = 0; trial < 60; ++trial) {
+    SmallMip p;
+    p.columns = static_cast<int>(pick(2, kMostColumns));
+    p.rows = 1;
+    p.maximize = pick(0, 1) == 1;
+    p.a.assign(1, {});
+    double at = 0;
+    for (int j = 0; j < p.columns; ++j) {
+      const double hidden = pick(-1e11, 1e11);
+      p.objective.push_back(pick(-999, 999));
+      p.lower.push_back(hidden - pick(0, 1e12));
+      p.upper.push_back(hidden + pick(0, 1e12));
+      p.hiddenObjective += p.objective[j] * hidden;
+      p.a[0].push_back(pick(-999, 999));
+      at += p.a[0][j] * hidden;
+    }
+    p.senses = {'E'};
+    p.rhs = {at};
+    // No option after the column types: no node, solution or time limit.
+    std::string definitions = p.Definitions();
+    definitions.replace(definitions.find("'I', "), std::string::npos, "'I')\n");
+    const std::string w = p.W(), activity = "Sum(A * S, " + w + ")";
+    const std::string out = Run(
+        definitions + "S := LpSolution(P)\n(LpStatusNum(P))\n(LpStatusNum(P) = 66 or Min(S = Round(S), " + w +
+        ") * Min((S >= Lb) * (S <= Ub), " + w + ") * Min(" + activity + " = R, " + p.K() +
+        ") * (LpOpt(P) = Sum(C * S, " + w + ")) * (LpOpt(P) " + (p.maximize ? ">=" : "<=") + " " +
+        Number(p.hiddenObjective) + "))\n");
+    EXPECT_TRUE(out == "101\n1\n" || out == "105\n1\n" || out == "66\n1\n") << "trial " << trial << "\n" << definitions << out;
+  }
+}
+
 }  // namespace
 }  // namespace vosk

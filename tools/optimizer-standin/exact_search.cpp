@@ -149,6 +149,10 @@ bool ExactSearchFits(const Problem &p) {
 
 void SearchExactly(Problem &p, const Problem &work) {
   Problem limited = work;
+  // Inequality rows rounded to their divisors first, so that two rows
+  // which then meet become one equality.
+  RoundIntegerRows(limited);
+  JoinOppositeRows(limited);
   const int nodes = std::min(IntegerParameter(work.parameters, VOSKOPT_PARAM_NODE_LIMIT), kExactSearchNodes);
   (void)SetIntegerParameter(limited.parameters, VOSKOPT_PARAM_NODE_LIMIT, nodes);
   bool integer = false;

@@ -61,6 +61,48 @@ void RoundIntegerRows(Problem &p) {
   }
 }
 
+namespace {
+
+// +1 when rows j and k have equal coefficients, -1 when opposite ones, 0
+// otherwise (also when both have none).
+int RowsAlike(const Problem &p, int j, int k) {
+  const int m = p.constraints;
+  bool same = true, opposite = true, terms = false;
+  for (int i = 0; i < p.variables; ++i) {
+    const double a = p.coefficients[static_cast<size_t>(i) * m + j];
+    const double b = p.coefficients[static_cast<size_t>(i) * m + k];
+    terms = terms || a != 0;
+    same = same && a == b;
+    opposite = opposite && a == -b;
+  }
+  if (!terms) return 0;
+  return same ? 1 : opposite ? -1 : 0;
+}
+
+bool IsBoundingRow(const Problem &p, int j) {
+  return (p.senses[j] == 'L' || p.senses[j] == 'G') && std::fabs(p.rightHandSides[j]) < VOSKOPT_INFINITY;
+}
+
+}  // namespace
+
+void JoinOppositeRows(Problem &p) {
+  for (int j = 0; j < p.constraints; ++j) {
+    if (!IsBoundingRow(p, j)) continue;
+    for (int k = j + 1; k < p.constraints; ++k) {
+      if (!IsBoundingRow(p, k)) continue;
+      const int sign = RowsAlike(p, j, k);
+      if (sign == 0) continue;
+      // Row k in row j's terms: its sense flips with its sign.
+      const bool kBoundsAbove = (p.senses[k] == 'L') == (sign == 1);
+      const bool jBoundsAbove = p.senses[j] == 'L';
+      if (kBoundsAbove == jBoundsAbove || sign * p.rightHandSides[k] != p.rightHandSides[j]) continue;
+      p.senses[j] = 'E';
+      p.rightHandSides[k] = p.senses[k] == 'L' ? VOSKOPT_INFINITY : -VOSKOPT_INFINITY;
+      break;
+    }
+  }
+}
+
 bool SomeEqualityRowHasNoIntegerPoint(const Problem &p) {
   for (int j = 0; j < p.constraints; ++j)
     if ((p.senses[j] == 'E' || p.senses[j] == 'R') && RowHasNoIntegerPoint(p, j)) return true;

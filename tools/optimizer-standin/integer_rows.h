@@ -1,4 +1,5 @@
-// integer_rows.h - equality rows that no integer point can meet.
+// integer_rows.h - equality rows that no integer point can meet, and rows
+// made fit for a search of integer points.
 //
 // An equality row over integer columns only, whose coefficients are
 // integers, holds at integer points only where the greatest common divisor
@@ -27,6 +28,14 @@ bool SomeEqualityRowHasNoIntegerPoint(const Problem &p);
 // 2a + 2b <= 7 at a fractional point that no branching on one column
 // ends. The relaxations of a search are the tighter for it.
 void RoundIntegerRows(Problem &p);
+
+// Makes each pair of inequality rows that pin one activity to one value
+// (a x <= b with a x >= b, or with -a x >= -b; the coefficients equal as
+// doubles) one equality row a x = b, the other row freed (its right-hand
+// side infinite): an equality written as two rows then joins the equality
+// rows' lattice (integer_lattice.h), where between the two rows a search
+// of the columns' bounds meets only a sliver of fractional points.
+void JoinOppositeRows(Problem &p);
 
 }  // namespace voskopt
 

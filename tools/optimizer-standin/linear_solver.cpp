@@ -27,6 +27,7 @@
 #include "glpk_guard.h"
 #include "exact_search.h"
 #include "implied_bounds.h"
+#include "infeasibility_claims.h"
 #include "integer_lattice.h"
 #include "integer_rows.h"
 #include "point_check.h"
@@ -406,9 +407,11 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
 
 // Whether GLPK's search ended without a point in a way that proves
 // nothing: infeasible where its numbers are too far apart for its bound
-// tightening, or cut short by its node or time limit.
+// tightening or too large for its tolerances, or cut short by its node or
+// time limit.
 bool SearchOfGlpkProvesNothing(int status, const Problem &work) {
-  if (status == VOSKOPT_STATUS_MIP_INFEASIBLE) return !ImpliedBoundsAreExact(work);
+  if (status == VOSKOPT_STATUS_MIP_INFEASIBLE)
+    return !ImpliedBoundsAreExact(work) || !GlpkJudgesIntegerPointsExactly(work);
   return status == VOSKOPT_STATUS_NODES_INFEASIBLE || status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
 }
 
@@ -582,9 +585,20 @@ void SolveLinearProblem(Problem &p) {
     return;
   }
   const int claimed = p.status;
+  // GLPK's last search went round one node until the library ended it:
+  // its "node limit" is none of the caller's.
+  const bool glpkStalled = solved && handedOver;
+  const bool glpkNamesCallersLimit = claimed == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE ||
+                                     claimed == VOSKOPT_STATUS_USER_STOP_INFEASIBLE ||
+                                     (claimed == VOSKOPT_STATUS_NODES_INFEASIBLE && !glpkStalled);
   if (!ExactSearchFits(work)) {
     ResetOutcome(p);
     p.status = StatusHasPoint(claimed) ? StatusWithoutPoint(claimed, integer) : claimed;
+    // An infeasibility GLPK could not prove, or a search the library ended,
+    // is a search that gave up.
+    if (integer && (p.status == VOSKOPT_STATUS_MIP_INFEASIBLE ||
+                    (p.status == VOSKOPT_STATUS_NODES_INFEASIBLE && !glpkNamesCallersLimit)))
+      p.status = kStatusSearchGaveUp;
     return;
   }
   if (!RunGlpkGuarded([&] { SearchExactly(p, work); })) {
@@ -592,12 +606,21 @@ void SolveLinearProblem(Problem &p) {
     p.status = kStatusSolverFailure;
     return;
   }
-  // A search cut short at its own limit proves no infeasibility GLPK
-  // claimed; where GLPK met a limit of the caller's, that limit is named.
-  if (StatusHasPoint(p.status)) return;
-  const bool cutShort = p.status == VOSKOPT_STATUS_NODES_INFEASIBLE || p.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
-  if (claimed == VOSKOPT_STATUS_MIP_INFEASIBLE || (cutShort && SearchOfGlpkProvesNothing(claimed, work)))
+  // A point, or the exact proof that none exists, is the answer.
+  if (StatusHasPoint(p.status) || p.status == VOSKOPT_STATUS_MIP_INFEASIBLE) return;
+  // Cut short: where GLPK met a limit of the caller's, that limit is
+  // named; the exact search's own node limit is the caller's only where
+  // the caller's is the lower.
+  if (glpkNamesCallersLimit) {
     p.status = claimed;
+    return;
+  }
+  const bool exactNodesAreCallers =
+      IntegerParameter(work.parameters, VOSKOPT_PARAM_NODE_LIMIT) <= kExactSearchNodes;
+  if ((p.status == VOSKOPT_STATUS_NODES_INFEASIBLE && !exactNodesAreCallers) ||
+      (claimed == VOSKOPT_STATUS_MIP_INFEASIBLE && p.status != VOSKOPT_STATUS_NODES_INFEASIBLE &&
+       p.status != VOSKOPT_STATUS_MIP_TIME_INFEASIBLE && p.status != VOSKOPT_STATUS_USER_STOP_INFEASIBLE))
+    p.status = kStatusSearchGaveUp;
 }
 
 }  // namespace voskopt

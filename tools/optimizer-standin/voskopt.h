@@ -81,7 +81,8 @@
 ** Statuses: 1, 2, 3; 5/6 iteration limit (1020) by primal feasibility, 7/8
 ** time limit (1038, seconds); integer programs 101, 102 (relative gap 2009
 ** reached), 103, 104 (2015 integer solutions found), 105/106 (2017 nodes),
-** 107/108 (time); 73 when some lower bound exceeds its upper bound; 201 for
+** 107/108 (time), 66 for an integer search that gave up without a point
+** where no limit of the caller's ended it; 73 when some lower bound exceeds its upper bound; 201 for
 ** a NaN among the coefficients, right-hand sides or bounds, or an infinite
 ** coefficient (objective, constraint or quadratic); 203 for any
 ** other solver failure.
