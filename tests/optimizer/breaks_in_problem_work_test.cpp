@@ -43,24 +43,24 @@ class ProblemWorkBreaksTest : public test::OptimizerHostTest {
   }
 };
 
-// 2,000 rows of mostly positive coefficients held at 50 and one row asking
+// 400 rows of mostly positive coefficients held at 50 and one row asking
 // their columns' sum to reach 5,000: infeasible, and the deletion filter
-// runs some 2,000 simplex trials (half a minute here).
+// runs some 400 simplex trials, each polling first.
 constexpr const char *kInfeasible =
-    "Index V\nV := 1..200\nIndex C\nC := 1..2001\n"
+    "Index V\nV := 1..200\nIndex C\nC := 1..401\n"
     "Variable N\nN := V*7 + C*13 + V*C\n"
-    "Variable A\nA := if C = 2001 then -1 else N - 11 * Round(N / 11 - 0.5) - 2\n"
-    "Variable B\nB := if C = 2001 then -5000 else 50\n"
+    "Variable A\nA := if C = 401 then -1 else N - 11 * Round(N / 11 - 0.5) - 2\n"
+    "Variable B\nB := if C = 401 then -5000 else 50\n"
     "Variable L\nL := LpDefine(V, C, 1, A, B, maximize: 1, lb: 0, ub: 100)\n";
 
 TEST_F(ProblemWorkBreaksTest, ABreakEndsTheSearchForAnInfeasibleSubset) {
   StartWith(VOSK_OPTIMIZER_STANDIN, "Subset", kInfeasible);
   ASSERT_EQ(Run("(LpStatusText(L))\n"), "no feasible solution\n");
   const std::filesystem::path target = Target();
-  // The search polls before each of its trials: a break at the 300th poll
-  // comes early in it and ends it within a few polls, not the thousands of
+  // The search polls before each of its trials: a break at the 200th poll
+  // comes midway in it and ends it within a few polls, not the hundreds of
   // trials left.
-  constexpr int kBreakAt = 300;
+  constexpr int kBreakAt = 200;
   for (const std::string &command :
        {std::string("(LpFindIIS(L))\n"), "(LpWriteIIS(L, '" + target.string() + "'))\n"}) {
     const test::PolledCall call = test::SendAndBreakAtPoll(handle_, command, kBreakAt);
