@@ -108,9 +108,14 @@ class ProvenPointsMipTest : public test::OptimizerHostTest {
     for (const char *name : {"C", "A", "R", "T", "Lb", "Ub", "P", "S"}) model += std::string("Variable ") + name + "\n";
     StartWith(VOSK_OPTIMIZER_STANDIN, "Proven", model);
   }
+
+  void ExpectProvenPoints(const std::string &seconds);
 };
 
-TEST_F(ProvenPointsMipTest, EveryPointAnsweredMeetsItsRowsExactlyAndNoFeasibleProblemIsCalledInfeasible) {
+// Solves the generated problems with the given time limit in seconds;
+// without one ("1e9") every problem must end with its optimum.
+void ProvenPointsMipTest::ExpectProvenPoints(const std::string &seconds) {
+  const bool limited = seconds != "1e9";
   // Seed 2 makes, at trial 17, integer points in a thin wedge between two
   // inequality rows at values near 1e9, which no search of the columns'
   // bounds reached within its limits.
@@ -135,21 +140,31 @@ TEST_F(ProvenPointsMipTest, EveryPointAnsweredMeetsItsRowsExactlyAndNoFeasiblePr
           "(LpStatusNum(P) <> 101 or LpOpt(P) " + (p.maximize ? ">=" : "<=") + " " + Number(p.hiddenObjective) + ")\n";
       // A search of GLPK's may run long at these values; the time limit ends
       // it.
-      const std::string out = Run(p.Definitions("2") + checks);
+      const std::string out = Run(p.Definitions(seconds) + checks);
       const std::string status = out.substr(0, out.find(' '));
-      SCOPED_TRACE(testing::Message() << "seed " << seed << ", trial " << trial << "\n" << p.Definitions("2") << out);
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", trial " << trial << "\n" << p.Definitions(seconds) << out);
       // Each problem has its hidden point: the answer is an optimum, a
       // point found before a limit ended the search, or the time limit's
       // word that the search ended before it proved a point (how far a
       // search gets in two seconds is the machine's; that it never calls
       // the problem infeasible is not).
-      EXPECT_TRUE(status == "101" || status == "105" || status == "107" || status == "108");
+      if (limited) EXPECT_TRUE(status == "101" || status == "105" || status == "107" || status == "108");
+      else EXPECT_EQ(status, "101");
       if (out.find(" 1\n") != std::string::npos) {
         EXPECT_EQ(out.substr(out.find('\n') + 1), "1\n1\n");
       }
     }
   }
 }
+
+TEST_F(ProvenPointsMipTest, EveryPointAnsweredMeetsItsRowsExactlyAndNoFeasibleProblemIsCalledInfeasible) {
+  ExpectProvenPoints("2");
+}
+
+// Without a time limit every search of GLPK's has a budget of its own
+// (counted in nodes, not seconds): each problem, small enough for the
+// exact search, ends with its proven optimum.
+TEST_F(ProvenPointsMipTest, WithoutATimeLimitEveryProblemEndsWithItsOptimum) { ExpectProvenPoints("1e9"); }
 
 // 3a + 6b = 40 (and its kin with more columns and other factors) has no
 // integer point, whatever the bounds; the answer is 103 with no point.

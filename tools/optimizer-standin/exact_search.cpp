@@ -4,6 +4,7 @@
 #include <glpk.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "branch_and_bound.h"
@@ -11,6 +12,7 @@
 #include "integer_rows.h"
 #include "linear_solver.h"
 #include "point_check.h"
+#include "solve_deadline.h"
 
 namespace voskopt {
 
@@ -41,7 +43,9 @@ Relaxation ExactRelaxation(const Problem &work, const std::vector<double> &lower
   glp_init_smcp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
   parm.presolve = GLP_OFF;
-  if (secondsLeft < VOSKOPT_INFINITY) parm.tm_lim = std::max(1, static_cast<int>(secondsLeft * 1000));
+  // In whole milliseconds, at least one; a limit past INT_MAX of them is
+  // none (GLPK's own default).
+  if (secondsLeft * 1000 < INT_MAX) parm.tm_lim = std::max(1, static_cast<int>(secondsLeft * 1000));
   if (glp_simplex(glpk.lp, &parm) != 0) glp_std_basis(glpk.lp);
   Relaxation r;
   const int code = glp_exact(glpk.lp, &parm);
@@ -161,6 +165,8 @@ void SearchExactly(Problem &p, const Problem &work) {
   (void)ResetOutcome(p);
   Relaxation best;
   int status = VOSKOPT_STATUS_MIP_OPTIMAL;
+  // The search with slacks takes what time the first one left.
+  const SolveDeadline deadline(limited);
   if (!integer) {
     status = SearchBranches(limited, best);
   } else {
@@ -170,7 +176,7 @@ void SearchExactly(Problem &p, const Problem &work) {
     Problem slacked;
     if (status == VOSKOPT_STATUS_NODES_INFEASIBLE && WithIntegerSlacks(limited, slacked)) {
       Relaxation again;
-      const int second = SearchLattice(slacked, again, slacked.variables - limited.variables);
+      const int second = SearchLattice(deadline.Within(slacked), again, slacked.variables - limited.variables);
       if (StatusHasPoint(second) || second == VOSKOPT_STATUS_MIP_INFEASIBLE) {
         status = second;
         best = again;

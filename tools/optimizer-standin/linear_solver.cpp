@@ -31,6 +31,7 @@
 #include "integer_lattice.h"
 #include "integer_rows.h"
 #include "point_check.h"
+#include "solve_deadline.h"
 
 namespace voskopt {
 
@@ -240,6 +241,13 @@ void SearchCallback(glp_tree *tree, void *info) {
 // problem take well under a second.
 constexpr int kHandOverNodes = 5000;
 
+// GLPK's search that runs again after the exact search proved nothing has
+// a budget of its own, counted in nodes rather than seconds so that the
+// outcome is the same on any machine: without one it can walk a thin
+// region of a small problem for ever when the caller set no time limit.
+// Some tens of thousands of nodes of a small problem take a few seconds.
+constexpr int kSecondSearchNodes = 20000;
+
 // At most nodeCap nodes besides the caller's limit; handedOver: set when
 // the search ended at nodeCap (below the caller's node limit), so its
 // outcome proves nothing.
@@ -398,7 +406,11 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
       glp_set_col_kind(glpk.lp, i + 1, GLP_CV);
       glp_set_col_bnds(glpk.lp, i + 1, GLP_FX, v, v);
     }
-  (void)Simplex(work, glpk.lp);
+  // This one LP is the last step of the solve and runs past the caller's
+  // time limit if need be: a point found in time keeps its duals.
+  Problem unlimited = work;
+  (void)SetDoubleParameter(unlimited.parameters, VOSKOPT_PARAM_TIME_LIMIT, VOSKOPT_INFINITY);
+  (void)Simplex(unlimited, glpk.lp);
   ReadLp(p, glpk.lp);
   ReadRanges(p, glpk.lp);
   p.values = incumbent;
@@ -541,16 +553,26 @@ void SolveLinearProblem(Problem &p) {
   // Made before the guard, so a fatal error skips no buffer of the solve's.
   std::vector<double> incumbent(work.variables);
   bool handedOver = false;
+  // Every search below takes the time left of the caller's one limit.
+  const SolveDeadline deadline(work);
   auto solveInGlpk = [&](int nodeCap, const std::vector<double> *start) {
-    return RunGlpkGuarded([&] { SolveInGlpk(p, work, incumbent, nodeCap, handedOver, start); });
+    const Problem timed = deadline.Within(work);
+    return RunGlpkGuarded([&] { SolveInGlpk(p, timed, incumbent, nodeCap, handedOver, start); });
   };
+  auto searchExactly = [&](Problem &into) {
+    const Problem timed = deadline.Within(work);
+    return RunGlpkGuarded([&] { SearchExactly(into, timed); });
+  };
+  // Whether the exact search has run: a second run would end as the first.
+  bool searchedExactly = false;
   bool solved = solveInGlpk(integer && ExactSearchFits(work) ? kHandOverNodes : INT_MAX, nullptr);
   if (solved && handedOver) {
     // The exact search's point, or its proof that there is none, is the
     // answer; where it too ends at its own node limit, GLPK's search runs
     // in full, as it would have without the hand-over.
     Problem exact = p;
-    if (RunGlpkGuarded([&] { SearchExactly(exact, work); }) &&
+    searchedExactly = true;
+    if (searchExactly(exact) &&
         ((StatusHasPoint(exact.status) && exact.status != VOSKOPT_STATUS_NODES_FEASIBLE) ||
          exact.status == VOSKOPT_STATUS_MIP_INFEASIBLE)) {
       p = std::move(exact);
@@ -564,7 +586,7 @@ void SolveLinearProblem(Problem &p) {
       start.insert(start.end(), exact.values.begin(), exact.values.end());
     }
     (void)ResetOutcome(p);
-    solved = solveInGlpk(INT_MAX, start.empty() ? nullptr : &start);
+    solved = solveInGlpk(kSecondSearchNodes, start.empty() ? nullptr : &start);
   }
   if (!solved) {
     // Whatever the solve had written of an outcome goes with it.
@@ -585,13 +607,14 @@ void SolveLinearProblem(Problem &p) {
     return;
   }
   const int claimed = p.status;
-  // GLPK's last search went round one node until the library ended it:
-  // its "node limit" is none of the caller's.
+  // GLPK's last search ended where the library ended it (its own node cap,
+  // or one node gone round without end): that "node limit" is none of the
+  // caller's.
   const bool glpkStalled = solved && handedOver;
   const bool glpkNamesCallersLimit = claimed == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE ||
                                      claimed == VOSKOPT_STATUS_USER_STOP_INFEASIBLE ||
                                      (claimed == VOSKOPT_STATUS_NODES_INFEASIBLE && !glpkStalled);
-  if (!ExactSearchFits(work)) {
+  if (!ExactSearchFits(work) || searchedExactly) {
     ResetOutcome(p);
     p.status = StatusHasPoint(claimed) ? StatusWithoutPoint(claimed, integer) : claimed;
     // An infeasibility GLPK could not prove, or a search the library ended,
@@ -601,7 +624,7 @@ void SolveLinearProblem(Problem &p) {
       p.status = kStatusSearchGaveUp;
     return;
   }
-  if (!RunGlpkGuarded([&] { SearchExactly(p, work); })) {
+  if (!searchExactly(p)) {
     ResetOutcome(p);
     p.status = kStatusSolverFailure;
     return;
