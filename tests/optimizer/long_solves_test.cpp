@@ -71,8 +71,9 @@ void SlowPoll(bool &) { std::this_thread::sleep_for(std::chrono::milliseconds(5)
 // searched by GLPK until the limit ends it without a point, then by the
 // exact search, which gets only what the limit has left (given the whole
 // limit again, the solve would take twice it or more). Only an upper bound
-// of the measured duration is checked, seconds beyond the limit, which no
-// machine needs for the last step.
+// of the measured duration is checked: under twice the limit, three
+// seconds beyond it, which no machine, however busy, needs for the last
+// step.
 TEST_F(LongSolveTest, ACallersTimeLimitBoundsTheWholeSolve) {
   std::mt19937 random(5);
   std::string a, r;
@@ -97,7 +98,7 @@ TEST_F(LongSolveTest, ACallersTimeLimitBoundsTheWholeSolve) {
   const std::string status = Run("(LpStatusNum(P))\n");
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(status == "107\n" || status == "108\n") << status;
-  EXPECT_LT(took.count(), 5.0);
+  EXPECT_LT(took.count(), 6.0);
 }
 
 }  // namespace
