@@ -137,9 +137,12 @@ int SearchLattice(const Problem &problem, Relaxation &best, int slacks = 0) {
     best.feasible = true;
   } else {
     status = SearchBranches(searched, best);
-    // The lattice may leave no integer column: its answer is then the LP's.
+    // The lattice may leave no integer column: its answer is then the LP's,
+    // told as the integer problem's (an LP the caller's time limit ended
+    // is the integer search's time limit).
     if (status == VOSKOPT_STATUS_OPTIMAL) status = VOSKOPT_STATUS_MIP_OPTIMAL;
     if (status == VOSKOPT_STATUS_INFEASIBLE) status = VOSKOPT_STATUS_MIP_INFEASIBLE;
+    if (status == VOSKOPT_STATUS_TIME_INFEASIBLE) status = VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
   }
   if (reduction == Lattice::Reduced && best.feasible) best.values = LatticePoint(lattice, best.values);
   return status;
