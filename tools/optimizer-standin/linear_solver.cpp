@@ -388,7 +388,12 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
     return;
   }
   if (status != VOSKOPT_STATUS_OPTIMAL) {
-    // The relaxation decides: no integer point without a feasible one.
+    // The relaxation decides: no integer point without a feasible one. A
+    // relaxation the caller's time limit ended is the integer search's
+    // time limit, with no point (the relaxation's is none of the integer
+    // problem's).
+    if (status == VOSKOPT_STATUS_TIME_FEASIBLE || status == VOSKOPT_STATUS_TIME_INFEASIBLE)
+      status = VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
     p.status = status == VOSKOPT_STATUS_INFEASIBLE ? VOSKOPT_STATUS_MIP_INFEASIBLE : status;
     ReadLp(p, glpk.lp);
     return;
