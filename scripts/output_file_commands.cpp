@@ -248,7 +248,7 @@ void WriteObjectsToFile(FileSpec spec, bool selection, bool copy, bool currentMo
   if (!selection && RefuseFileOfAnotherModule(spec, [&list](ObjectId id) { return OidListContains(id, list); }))
     return;
   // A file's name and content agree: a name of either model format gets
-  // that format, any other name keeps the format the spec carries (the
+  // that format, any other name keeps the format its file record carries (the
   // model's own file, or text for a name the statement gave). A listing of
   // another attribute is no model file, and the XML format holds nothing
   // else.
