@@ -89,11 +89,20 @@ std::string UserHomeDirectory() {
 }
 
 std::string UserDocumentsDirectory() {
-  if (const char *docs = std::getenv("XDG_DOCUMENTS_DIR"); docs && *docs) return docs;
-  std::string home = UserHomeDirectory();
-  fs::path documents = fs::path(home) / "Documents";
+  // The folder is named as the system finds it: absolute, without "." or
+  // ".." steps, doubled separators or a trailing one. The engine compares
+  // paths with it as texts, and a name it cannot hold must match every
+  // path inside the folder, however the environment spelled it.
+  auto named = [](const fs::path &folder) {
+    std::error_code ec;
+    fs::path full = fs::absolute(folder, ec);
+    return Tidy(ec ? folder : full);
+  };
+  if (const char *docs = std::getenv("XDG_DOCUMENTS_DIR"); docs && *docs) return named(docs);
+  const fs::path home = UserHomeDirectory();
+  const fs::path documents = home / "Documents";
   std::error_code ec;
-  return fs::is_directory(documents, ec) ? documents.string() : home;
+  return named(fs::is_directory(documents, ec) ? documents : home);
 }
 
 }  // namespace vosk::platform

@@ -1,13 +1,17 @@
 /*
 ** console_process_builtin.cpp - EvalRunConsoleProcess and its connection.
 **
-** The four texts are read as zero-terminated texts (trailing blanks, TABs
-** and NULs dropped; a NUL inside ends them), as the program's start takes
-** them. Program names and directories use the file layer's '\' to '/'
-** mapping and reach the system in UTF-8, as do the command line's words and
-** the input text; the program's output is read as UTF-8 where it is UTF-8
-** (system_texts.h). A relative name with a directory part, and a relative
-** curDir, are taken from the data directory.
+** The four texts lose their trailing blanks, TABs and NULs. The program,
+** the command line and the folder are zero-terminated texts, as the
+** program's start takes them (a NUL inside ends them); the input text and
+** the program's output keep every NUL they hold, since a text holds NULs
+** and a program may read or write them (find -print0, say). Program names
+** and directories use the file layer's '\' to '/' mapping and reach the
+** system in UTF-8, as do the command line's words and the input text; the
+** program's output is read as UTF-8 where it is UTF-8 (system_texts.h),
+** also when it was cut at the longest a text may hold. A relative name with
+** a directory part, and a relative curDir, are taken from the data
+** directory.
 */
 #include "functions/probability/console_process_builtin.h"
 
@@ -32,7 +36,6 @@
 #include "runtime/system_names.h"
 #include "runtime/system_texts.h"
 #include "runtime/tex.h"
-#include "runtime/text_limit_warning.h"
 #include "runtime/value.h"
 #include "scripts/default_directories.h"
 
@@ -44,6 +47,7 @@ constexpr int32_t kMessageBadShowErr = 40333;   // %1% = the value, as an intege
 constexpr int32_t kMessageErrorOutput = 40334;  // %1% = the program, %2% = its error text
 constexpr int32_t kMessageCannotLaunch = 40335;  // %1% = the system's reason
 constexpr int32_t kMessageOutputUnheldCharacter = 41154;  // %1% program, %2% line, %3% character
+constexpr int32_t kMessageOutputCut = 41190;  // %1% program, %2% bytes and %3% characters kept, %4% bytes written
 
 /* Argument positions in the call tuple (the declaration's order). */
 constexpr int32_t kArgProgram = 1;
@@ -57,14 +61,23 @@ constexpr int32_t kArgShowErr = 7;
 /* What the program's error output becomes. */
 enum ShowErr : int32_t { kIgnoreErrors = 0, kErrorsAsError = 1, kErrorsAsWarning = 2 };
 
-/* Argument i as a zero-terminated text; empty when absent. */
-std::string ArgumentCText(const ArrayRef &arguments, int32_t i) {
+/* Argument i without its trailing blanks, TABs and NULs; empty when
+** absent. */
+std::string ArgumentText(const ArrayRef &arguments, int32_t i) {
   if (!ArgumentPresent(&arguments, i)) return {};
   Value v;
   arguments.GetElement(i, v);
-  const int32_t length = TextValueLength(v);
+  int32_t length = 0;
+  TextValueTrimmedLength(v, length);
   std::string text(static_cast<size_t>(length) + 1, '\0');
   TextValueToCString(v, text.data(), length);
+  text.resize(static_cast<size_t>(length));
+  return text;
+}
+
+/* Argument i as a zero-terminated text: a NUL inside ends it. */
+std::string ArgumentCText(const ArrayRef &arguments, int32_t i) {
+  std::string text = ArgumentText(arguments, i);
   text.resize(std::strlen(text.c_str()));
   return text;
 }
@@ -133,10 +146,38 @@ void ReportErrorOutput(const std::string &program, std::string_view errorText, M
   ReportText(message, c);
 }
 
-/* The text up to its first NUL, as the zero-terminated texts the program's
-** output is joined into end there. */
+/* The text up to its first NUL: the error text goes into a report, whose
+** texts end there. */
 std::string_view UpToNul(const std::string &text) {
   return std::string_view(text.data(), std::strlen(text.c_str()));
+}
+
+/* Output cut at a byte limit without the UTF-8 character the cut split:
+** the bytes up to the last whole character when the rest is UTF-8, else
+** all of them (output in single-byte characters has no partial ones). */
+std::string_view WithoutSplitCharacter(std::string_view output) {
+  size_t lead = output.size();
+  size_t continuations = 0;
+  while (lead > 0 && continuations < 3 && (static_cast<unsigned char>(output[lead - 1]) & 0xC0) == 0x80) {
+    --lead;
+    ++continuations;
+  }
+  if (lead == 0) return output;
+  const unsigned char first = static_cast<unsigned char>(output[lead - 1]);
+  const size_t needed = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+  if (needed <= continuations) return output;
+  const std::string_view whole = output.substr(0, lead - 1);
+  return IsUtf8BeyondAscii(whole) ? whole : output;
+}
+
+/* The warning that the output was cut, saying what the text keeps. */
+void WarnOutputCut(const std::string &program, size_t keptBytes, size_t keptCharacters, size_t written) {
+  std::string text = LoadMessage(kMessageOutputCut);
+  FillPlaceholders(text, {{"%1%", program},
+                          {"%2%", std::to_string(keptBytes)},
+                          {"%3%", std::to_string(keptCharacters)},
+                          {"%4%", std::to_string(written)}});
+  ReportText(text, MessageClass::Warning);
 }
 
 void RunConsoleProcess(Value &result, const std::string &program, const std::string &commandLine, bool block,
@@ -184,9 +225,11 @@ void RunConsoleProcess(Value &result, const std::string &program, const std::str
                       showErr == kErrorsAsError ? MessageClass::EvaluationError : MessageClass::Warning);
     if (showErr == kErrorsAsError) return;
   }
-  const std::string_view output = UpToNul(run.output);
   // Output past the longest text was read and dropped: a result that looks
-  // whole must be. (A NUL before the limit ends the text there anyway.)
+  // whole must be, so the cut is told. A cut inside a UTF-8 character
+  // drops that character's bytes, so the rest still reads as UTF-8.
+  const bool cut = run.outputWritten > run.output.size();
+  const std::string_view output = cut ? WithoutSplitCharacter(run.output) : std::string_view(run.output);
   // The output is taken in the engine's characters: as UTF-8 where it is
   // UTF-8, so that a name one program prints names the same file to the
   // engine; a character the engine cannot hold refuses the whole output.
@@ -196,8 +239,9 @@ void RunConsoleProcess(Value &result, const std::string &program, const std::str
     ReportUnheldCharacter(kMessageOutputUnheldCharacter, program, unheld, MessageClass::EvaluationError);
     return;
   }
-  if (output.size() == run.output.size()) WarnWhenTextCut(static_cast<int64_t>(run.outputWritten));
-  result.SetText(TexFromChars(engineOutput.data(), static_cast<int32_t>(engineOutput.size())));
+  if (cut) WarnOutputCut(program, output.size(), engineOutput.size(), run.outputWritten);
+  // Every character counts, a last NUL too.
+  result.SetText(TexKeepingChars(engineOutput.data(), static_cast<int32_t>(engineOutput.size())));
 }
 
 }  // namespace
@@ -206,7 +250,7 @@ void EvalRunConsoleProcess(const ArrayRef &arguments, Value &result) {
   result.Clear();
   const std::string program = ArgumentCText(arguments, kArgProgram);
   const std::string commandLine = ArgumentCText(arguments, kArgCommandLine);
-  const std::string input = ArgumentCText(arguments, kArgInput);
+  const std::string input = ArgumentText(arguments, kArgInput);
   const std::string directory = ArgumentCText(arguments, kArgDirectory);
   bool block = true;
   if (ArgumentPresent(&arguments, kArgBlock)) {

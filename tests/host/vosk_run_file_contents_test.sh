@@ -93,15 +93,19 @@ check "a CJK character in a program's output is reported, and fails the run" \
 printf "Index V\nV := ['x']\nIndex R\nR := ['c']\nVariable P\n" > home.vsk
 printf "P := LpDefine(V, R, Table(V)(1), Table(R, V)(1), Table(R)(4), maximize: 1, lb: 0)\n" >> home.vsk
 printf "(ReadTextFile('h.txt'))\n(WriteTextFile('h.txt', 'x'))\n(LpWrite(P, 'h.lp'))\n(LpRead('h.lp'))\n" >> home.vsk
-mkdir process '?' && printf 'process' > process/h.txt && printf 'stand-in' > '?/h.txt'
-for home in 'home中' $'home\xff'; do
-  mkdir "$home" && printf 'home' > "$home/h.txt"
-  out=$(cd process && HOME="$work/$home" "$run" -q "$work/home.vsk" 2>&1)
+mkdir process x '?' && printf 'process' > process/h.txt && printf 'stand-in' > '?/h.txt'
+# The folder however HOME spells it: with a trailing separator, "." and ".."
+# steps, a doubled separator, or relative to the folder the run starts in.
+for value in "$work/home中" "$work/home中/" "$work/./home中" "$work//home中" "$work/x/../home中/" "../home中/" \
+  "$work/home"$'\xff' "$work/home"$'\xff/'; do
+  home=${value%/} && home=${home##*/}
+  [ -d "$home" ] || { mkdir "$home" && printf 'home' > "$home/h.txt"; }
+  out=$(cd process && HOME="$value" "$run" -q "$work/home.vsk" 2>&1)
   status=$?
-  check "$home: each relative name is refused with the folder's name" "4" \
+  check "HOME=$value: each relative name is refused with the folder's name" "4" \
     "$(printf '%s\n' "$out" | grep -c "^The system's name $work/home? holds the character U+")"
-  check "$home: nothing is read" "" "$(printf '%s\n' "$out" | grep -xE ' *(home|process|stand-in)')"
-  check "$home: nothing is written anywhere, and the run fails" "home|process|stand-in||1" \
+  check "HOME=$value: nothing is read" "" "$(printf '%s\n' "$out" | grep -xE ' *(home|process|stand-in)')"
+  check "HOME=$value: nothing is written anywhere, and the run fails" "home|process|stand-in||1" \
     "$(cat "$home/h.txt")|$(cat process/h.txt)|$(cat '?/h.txt')|$(find . -name 'h.lp')|$status"
 done
 check "a home folder the engine can name is used" "$work/homé/h.txt" \

@@ -71,4 +71,38 @@ TEST(UserDirectories, DocumentsFolderFallsBackToHome) {
   EXPECT_EQ(vosk::platform::UserDocumentsDirectory(), (home.path() / "Documents").string());
 }
 
+// However the environment spells the folder, it is named absolute and
+// without ".", "..", doubled or trailing separators: the engine matches the
+// paths inside it as texts.
+TEST(UserDirectories, DocumentsFolderIsNamedInItsNormalForm) {
+  vosk::test::TempDir top;
+  const std::string base = top.path().string();
+  fs::create_directories(top.path() / "h" / "d");
+  const std::string cwd = fs::current_path().string();
+  struct Case {
+    std::string value;
+    std::string named;
+  } const cases[] = {
+      {base + "/h/", base + "/h"},
+      {base + "/./h", base + "/h"},
+      {base + "//h//", base + "/h"},
+      {base + "/d/../h/.", base + "/h"},
+      {"rel/./x/", cwd + "/rel/x"},
+      {"/", "/"},
+  };
+  vosk::test::ScopedEnv noDocs("XDG_DOCUMENTS_DIR", std::nullopt);
+  for (const Case &c : cases) {
+    {
+      vosk::test::ScopedEnv home("HOME", c.value);
+      EXPECT_EQ(vosk::platform::UserDocumentsDirectory(), c.named) << "HOME=" << c.value;
+    }
+    vosk::test::ScopedEnv docs("XDG_DOCUMENTS_DIR", c.value);
+    EXPECT_EQ(vosk::platform::UserDocumentsDirectory(), c.named) << "XDG_DOCUMENTS_DIR=" << c.value;
+  }
+  // A Documents folder inside a home spelled with a trailing separator.
+  vosk::test::ScopedEnv home("HOME", base + "/h/d/../");
+  fs::create_directory(top.path() / "h" / "Documents");
+  EXPECT_EQ(vosk::platform::UserDocumentsDirectory(), base + "/h/Documents");
+}
+
 }  // namespace
