@@ -122,7 +122,7 @@ class ReplacedInBothModes {
   bool probabilistic_;
   bool bothModes_;
   Value otherSaved_;
-  PutBackGuard guard_;  /* the call's mode, put back before the other */
+  PutBackGuard guard_;  /* the call's mode, put back after the other */
 };
 
 }  // namespace
