@@ -113,19 +113,15 @@ void ResultAsOwnList(ObjectId x, Value &out) {
     out = IndexValue(ValueAsObjectId(r));
     return;
   }
-  // A text (a quoted text, or one that names nothing yet) is no list of
-  // the object's own either: an index keeps the elements of its definition.
-  if (r.kind == kText) {
+  // Only a list is a list of the object's own. Anything else kept there
+  // (a text, a number, a range or another expression, a call such as a
+  // Sequence kept as the Domain's text) gives an index no elements: an
+  // index keeps the elements of its definition.
+  if (r.kind != kArray || (ValueAsArray(r) != nullptr && ArrayKind(r) != kByIndex)) {
     out.Clear();
     return;
   }
-  if (r.kind == kArray && ValueAsArray(r) != nullptr) {
-    // A call kept as the Domain's text (a Sequence) is no list of the
-    // object's own: its elements come from its definition.
-    if (ArrayKind(r) != kByIndex) {
-      out.Clear();
-      return;
-    }
+  if (ValueAsArray(r) != nullptr) {
     const ObjectId outer = ArrayIndexOid(r);
     if (outer == 0 || outer != x) SetArrayIndex(r, x);
   }

@@ -13,11 +13,13 @@
 namespace vosk {
 
 /* result := the expression (argument 1 as written) evaluated while the
-** variable (argument 2) holds the value of argument 3 as written. The
-** variable's own value is put back on every exit once it was replaced,
-** an exception or abort included. A list written in argument 3 makes the
-** result run along the object being defined, whose cached result
-** (attribute 32) then holds the written list as its elements. */
+** variable (argument 2) holds the value of argument 3 as written, in both
+** modes (argument 3 evaluated in each). The variable's own values are put
+** back on every exit once they were replaced, an exception or abort
+** included. A list written in argument 3 makes the result run along the
+** object being defined, whose cached result (attribute 32) then holds the
+** written list as its elements; outside any definition the result is a
+** list over the unnamed dimension of the results for each of its values. */
 void EvalWhatIf(const Value &arguments, Value &result, int32_t mode);
 
 /* The first level inside value over the unnamed dimension, looked for

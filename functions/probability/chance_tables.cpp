@@ -36,6 +36,7 @@
 #include "functions/probability/sampler_services.h"
 #include "functions/probability/sampler_state.h"
 #include "functions/probability/table_arguments.h"
+#include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/definition_texts.h"
 #include "objects/index_elements.h"
@@ -278,6 +279,22 @@ void ChanceDistEval(const Value &args, Value &out, int32_t mode) {
   Value result;
   EvalSubscriptOrSlice(kBuiltinSubscript, outcomes, chosen, index, result, 0);
   if (!IsAborted()) out = result;
+}
+
+Value ChanceDistTextOutcomes(ObjectId object) {
+  if (object == 0 || IsAborted()) return Value();
+  const Value definition = GetAttributeCopy(object, kAttrDefinition);
+  if (!IsArrayWithBody(definition) || ArrayKind(definition) != kTupleOfBuiltin ||
+      ArrayBuiltinTupleCode(definition) != kChanceDistId || ArrayLength(definition) < 2)
+    return Value();
+  Value outcomes;
+  EvaluateValue(Element(definition, 2), outcomes, 0);
+  if (IsAborted() || !IsIndexLevel(outcomes) || ArrayLength(outcomes) < 1) return Value();
+  const ArrayRef list = ValueAsArrayRef(outcomes);
+  const int32_t stored = list.Body()->IsConstant() ? 1 : list.Length();
+  for (int32_t i = 1; i <= stored; ++i)
+    if (list.Body()->Element(i).kind != kText) return Value();
+  return outcomes;
 }
 
 void ApplyDensityCurveDist(const Value &first, const Value &second, ObjectId index, Value &out, int32_t mode) {

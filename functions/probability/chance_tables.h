@@ -35,6 +35,12 @@ void DispatchChanceDistGroup(int32_t id, const Value &call, const Value &args, V
 /* ChanceDist of the tuple (P, A [, I]). */
 void ChanceDistEval(const Value &args, Value &out, int32_t mode);
 
+/* The outcomes of the object's ChanceDist, in their order along the
+** outcomes index, when its definition is a ChanceDist whose outcomes are
+** one list of texts: the order in which the fractiles of its sample read
+** when no Domain or Statedata gives one. Empty otherwise. */
+Value ChanceDistTextOutcomes(ObjectId object);
+
 /* The curve of (x, p) along index sampled (or its median) by kernel 60. */
 void ApplyDensityCurveDist(const Value &first, const Value &second, ObjectId index, Value &out, int32_t mode);
 /* CumulativeCurveDist of the tuple (C, R [, I]). */

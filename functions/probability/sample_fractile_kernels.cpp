@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "evaluator/binary_operators.h"
+#include "evaluator/canonical_order.h"
 #include "evaluator/call_stack.h"
 #include "functions/array/apply_over_indexes.h"
 #include "functions/array/dimensions.h"
 #include "functions/array/ranking.h"
 #include "functions/array/reorder_dimensions.h"
+#include "functions/probability/chance_tables.h"
 #include "functions/probability/current_object_result.h"
 #include "functions/probability/sample_fractiles.h"
 #include "functions/probability/sampler_services.h"
@@ -208,12 +210,25 @@ void TextSampleFractile(const Value &x, const Value &p, const Value &values, Val
 }
 
 void TextFractileOfObject(const Value &x, ObjectId object, const Value &p, Value &out) {
+  TextFractileAmong(x, TextValuesOf(object), p, out);
+}
+
+void TextFractileAmong(const Value &x, const Value &values, const Value &p, Value &out) {
   out.Clear();
   uint8_t position = 0;
   Value runInnermost = x;
   if (DimensionPosition(x, kRunIndexOid, position)) MoveDimension(x, kRunIndexOid, runInnermost, kMoveInnermost);
   if (IsAborted()) return;
-  TextSampleFractile(runInnermost, p, TextValuesOf(object), out);
+  Value fractiles;
+  TextSampleFractile(runInnermost, p, values, fractiles);
+  /* The levels of p end up inside those of x: put back in canonical order. */
+  if (!IsAborted()) CanonicalizeValue(fractiles, out);
+}
+
+Value TextValuesOfSample(ObjectId object, const Value &sample) {
+  Value values = TextValuesOf(object);
+  if (values.kind == kEmpty && !IsArrayOfNumbers(sample)) values = ChanceDistTextOutcomes(object);
+  return values;
 }
 
 void FractilesOfSortedSample(const ArrayRef &sorted, const Value &p, Value &out) {
@@ -325,13 +340,14 @@ void EvalGetFractile(const Value &args, Value &out, int32_t mode) {
   ParameterAsNamedObject(x);  // a parameter naming a variable is that variable
   const bool isReference = x.kind == kObjectId || x.kind == kObjectIdAlt || x.kind == kParameterRef;
   const ObjectId named = isReference ? ValueAsObjectId(x) : 0;
-  const bool textValued = TextValuesOf(named).kind != kEmpty;
+  const Value before = TextValuesOf(named);
   Value sample;
   EvaluateValue(x, sample, 1);
   if (IsAborted()) return;
+  const Value values = before.kind != kEmpty ? before : TextValuesOfSample(named, sample);
   Value result;
-  if (textValued) {
-    TextFractileOfObject(sample, named, p, result);
+  if (values.kind != kEmpty) {
+    TextFractileAmong(sample, values, p, result);
     out = result;
     return;
   }
@@ -348,7 +364,7 @@ ObjectId TitledIndexOfSystemVariable(int32_t number) {
   return FindOrCreateTitledObject(title, text);
 }
 
-void EvalFractileTable(const Value &x, Value &out) {
+void EvalFractileTable(const Value &written, const Value &x, Value &out) {
   out.Clear();
   if (IsAborted()) return;
   const ObjectId index = TitledIndexOfSystemVariable(kFractileIndexVariable);
@@ -356,8 +372,18 @@ void EvalFractileTable(const Value &x, Value &out) {
   Value probabilities;
   ComputeObjectValue(index, probabilities, false);
   if (IsAborted()) return;
+  /* A variable of texts reads its fractiles among its possible values, as
+  ** GetFractile does. */
+  Value named = written;
+  ParameterAsNamedObject(named);
+  const bool isReference = named.kind == kObjectId || named.kind == kObjectIdAlt || named.kind == kParameterRef;
+  const Value values = isReference ? TextValuesOfSample(ValueAsObjectId(named), x) : Value();
   Value result;
-  ApplyOverIndexes(kKernelBuiltin64, x, probabilities, kRunIndexOid, index, result, 0, 1);
+  if (values.kind != kEmpty) {
+    TextFractileAmong(x, values, probabilities, result);
+  } else {
+    ApplyOverIndexes(kKernelBuiltin64, x, probabilities, kRunIndexOid, index, result, 0, 1);
+  }
   out = result;
 }
 

@@ -45,14 +45,22 @@ void TextSampleFractile(const Value &x, const Value &p, const Value &values, Val
 /* As TextSampleFractile with the object's possible values, Run first moved
 ** innermost in x. */
 void TextFractileOfObject(const Value &x, ObjectId object, const Value &p, Value &out);
+/* As TextFractileOfObject with the values given; the result in canonical
+** order. */
+void TextFractileAmong(const Value &x, const Value &values, const Value &p, Value &out);
+/* The values the fractiles of the object's sample read among: its possible
+** values or Domain when they are texts, else, for a sample not of numbers,
+** the outcomes of its ChanceDist. Empty when none is known. */
+Value TextValuesOfSample(ObjectId object, const Value &sample);
 
 /* GetFractile(X, p): args holds X unevaluated and p. */
 void EvalGetFractile(const Value &args, Value &out, int32_t mode);
 /* The index object titled as the system variable's object (its title and
 ** definition text), created when absent; 0 when it cannot be had. */
 ObjectId TitledIndexOfSystemVariable(int32_t number);
-/* FractileTable(X) over the fractile index named by system variable 56. */
-void EvalFractileTable(const Value &x, Value &out);
+/* FractileTable(X) over the fractile index named by system variable 56:
+** written is X as the call wrote it, x its value in probabilistic mode. */
+void EvalFractileTable(const Value &written, const Value &x, Value &out);
 
 }  // namespace vosk
 

@@ -25,6 +25,13 @@ namespace {
 /* The built-in that gives its argument back. */
 constexpr int32_t kIdentityId = 85;
 
+/* The first argument of the call as written; Empty when there is none. */
+Value FirstArgumentAsWritten(const Value &call) {
+  Value first;
+  if (call.kind == kArray && ValueAsArray(call) != nullptr) ValueAsArrayRef(call).GetElement(1, first);
+  return first;
+}
+
 }  // namespace
 
 void DispatchSampleTableGroup(int32_t id, const Value &call, const Value &args, Value &result, int32_t mode) {
@@ -42,7 +49,6 @@ void DispatchSampleTableGroup(int32_t id, const Value &call, const Value &args, 
 }
 
 void DispatchSystemBuiltins(int32_t id, const Value &call, const Value &args, Value &result, int32_t mode) {
-  (void)call;
   const Value kept = args;
   result.Clear();
   if (IsAborted()) return;
@@ -58,7 +64,7 @@ void DispatchSystemBuiltins(int32_t id, const Value &call, const Value &args, Va
     case kRankCorrelationId: RankCorrelation(kept, result); break;
     case kReorderIndexesId: ReorderIndexes(kept, result); break;
     case kAttribGetId: EvalAttribGet(kept, result); break;
-    case kFractileTableId: EvalFractileTable(kept, result); break;
+    case kFractileTableId: EvalFractileTable(FirstArgumentAsWritten(call), kept, result); break;
     case kStatisticsTableId: EvalStatisticsTable(kept, result); break;
     case kIndexElementId: IndexElement(kept, result); break;
     case kTruncateBelowId: TruncateBelow(kept, result, mode); break;

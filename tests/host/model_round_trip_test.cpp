@@ -376,23 +376,57 @@ TEST_F(ModelRoundTripTest, AScriptSavedMidwayWritesWhatASaveAfterItWrites) {
   }
 }
 
-// An index whose Domain is a call keeps its elements from its definition,
-// before a save and after a reopen.
+// An index whose Domain or Statedata is a call, a range or a number keeps
+// its elements from its definition on every road (typed, a script file
+// read by the host or by Read, the script saving the model itself), and
+// the model reopens quietly in both formats with the attribute as given.
 TEST_F(ModelRoundTripTest, AnIndexWithACallForItsDomainStaysAnIndex) {
+  const struct {
+    const char *index;      // the index's statements
+    const char *table;      // the cells of a table over it
+    const char *sum;        // Sum of the table over the index
+    const char *attribute;  // the attribute given, as read back
+    const char *given;
+  } cases[] = {
+      {"Index I\nDefinition: ['a', 'b']\nDomain: Sequence(0, 10, 1)\n", "(1, 2)", "3\r\n", "Domain",
+       "Sequence(0,10,1)"},
+      {"Index I\nI := [1, 2, 3]\nDomain: 1..3\n", "(4, 5, 6)", "15\r\n", "Domain", "(1..3)"},
+      {"Index I\nI := [1, 2, 3]\nStatedata: 1..3\n", "(4, 5, 6)", "15\r\n", "Statedata", "(1..3)"},
+      {"Index I\nDefinition: ['a', 'b']\nDomain: 2\n", "(1, 2)", "3\r\n", "Domain", "2"},
+  };
+  enum Road { kTyped, kReadFile, kReadStatement };
   for (const std::string extension : {".qel", ".xml"}) {
-    OpenEmptyModel("empty" + extension);
-    Send("Index I\nDefinition: ['a', 'b']\nDomain: Sequence(0, 10, 1)\nVariable T\nDefinition: Table(I)(1, 2)\n");
-    for (int pass = 0; pass < 2; ++pass) {
-      QuorvelEngine_SendCommand(handle_, "(Sum(T, I))");
-      EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << extension << pass;
-      EXPECT_EQ(Drain(), "3\r\n") << extension << pass;
-      EXPECT_EQ(Attribute("I", "Domain"), "Sequence(0,10,1)") << extension << pass;
-      if (pass == 0) {
-        ASSERT_NO_FATAL_FAILURE(SaveCloseOpen(Path("index" + extension)));
+    for (const auto &c : cases) {
+      for (const Road road : {kTyped, kReadFile, kReadStatement}) {
+        const std::string label = extension + " road " + std::to_string(road) + "\n" + c.index;
+        const std::string saved = Path("index" + extension);
+        const std::string script =
+            std::string(c.index) + "Variable T\nDefinition: Table(I)" + c.table + "\nSave Model In " + saved + "\n";
+        OpenEmptyModel("empty" + extension);
+        reports_.told.clear();
+        if (road == kTyped) {
+          Send(script);
+        } else if (road == kReadFile) {
+          ReadScriptFile(script);
+        } else {
+          home_.WriteFile("build.vsk", script);
+          Send("Read " + Path("build.vsk") + "\n");
+        }
+        EXPECT_EQ(NewReports(0), "") << label;
+        for (int pass = 0; pass < 2; ++pass) {
+          QuorvelEngine_SendCommand(handle_, "(Sum(T, I))");
+          EXPECT_EQ(QuorvelEngine_GetError(handle_), 0) << label << pass;
+          EXPECT_EQ(Drain(), c.sum) << label << pass;
+          EXPECT_EQ(Attribute("I", c.attribute), c.given) << label << pass;
+          if (pass == 0) {
+            ASSERT_NO_FATAL_FAILURE(SaveCloseOpen(saved, true));
+            EXPECT_EQ(NewReports(0), "") << label << "\n" << ReadWhole(saved);
+          }
+        }
+        ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+        Drain();
       }
     }
-    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
-    Drain();
   }
 }
 
