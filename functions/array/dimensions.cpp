@@ -40,18 +40,25 @@ const Value *FirstElement(const Value &level) {
 struct NamedListFetch {
   ObjectId object;
   ObjectId named;
+  bool inRing;  // a ring was found to run through this fetch
 };
 std::vector<NamedListFetch> gNamedListFetches;
 
 /* x's stored result names `named`: x takes named's element list, unless x
-** is already waiting for a list it named; that ring is reported as a
-** dependency cycle and gives no list. */
+** is already waiting for a list it named. That ring is reported as a
+** dependency cycle, and no member of it takes a list by name: each falls
+** back on its own definition's elements, the same whichever member was
+** asked for first. */
 void ListOfNamedObject(ObjectId x, ObjectId named, Value &out) {
+  out.Clear();
   const auto open = std::find_if(gNamedListFetches.begin(), gNamedListFetches.end(),
                                  [x](const NamedListFetch &f) { return f.object == x; });
   if (open != gNamedListFetches.end()) {
     std::vector<ObjectId> path;
-    for (auto f = open; f != gNamedListFetches.end(); ++f) path.push_back(f->object);
+    for (auto f = open; f != gNamedListFetches.end(); ++f) {
+      f->inRing = true;
+      path.push_back(f->object);
+    }
     // A ring closed through a definition names the object last waited for.
     if (gNamedListFetches.back().named != x) path.push_back(gNamedListFetches.back().named);
     path.push_back(x);
@@ -60,17 +67,19 @@ void ListOfNamedObject(ObjectId x, ObjectId named, Value &out) {
     // capture, which the host's call would not count: the fault is the
     // model's, and the call answers with its class.
     RestoreHostCallClasses(ClassBit(MessageClass::EvaluationError));
-    out.Clear();
     return;
   }
-  gNamedListFetches.push_back({x, named});
+  gNamedListFetches.push_back({x, named, false});
+  Value list;
   try {
-    out = IndexValue(named);
+    list = IndexValue(named);
   } catch (...) {
     gNamedListFetches.pop_back();
     throw;
   }
+  const bool inRing = gNamedListFetches.back().inRing;
   gNamedListFetches.pop_back();
+  if (!inRing) out = list;
 }
 
 }  // namespace
