@@ -6,6 +6,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -76,13 +80,25 @@ double ArcTanDegrees(double x) { return AtanDegrees(x); }
 ** never run (and a file never ends while input is interactive, so the next
 ** statement would wait on it for ever). The statement is refused instead
 ** and the file reads on. */
+/* The depth is a 32-bit count: a change that would carry it past either end
+** is refused whole, since a wrapped depth turns interactive input into file
+** reading (or back) at random. */
 double InteractiveDepth(double x) {
-  const int32_t delta = static_cast<int32_t>(RoundToLong(x));
+  const int32_t depth = AdjustInteractiveDepth(0);
+  const int64_t delta = RoundToLong(x);
+  const bool representable = std::isfinite(x) && delta != std::numeric_limits<int64_t>::min();
+  if (!representable || delta < INT32_MIN - int64_t{depth} || delta > INT32_MAX - int64_t{depth}) {
+    char asked[32];
+    std::snprintf(asked, sizeof asked, "%.17g", x);
+    ReportMessage2(kMessageInteractiveOutOfRange, asked, std::to_string(depth).c_str(),
+                   MessageClass::EvaluationError);
+    return static_cast<double>(depth);
+  }
   if (delta != 0 && InputFileOpen()) {
     ReportText(LoadMessage(kMessageInteractiveInFile), MessageClass::EvaluationError);
-    return static_cast<double>(AdjustInteractiveDepth(0));
+    return static_cast<double>(depth);
   }
-  return static_cast<double>(AdjustInteractiveDepth(delta));
+  return static_cast<double>(AdjustInteractiveDepth(static_cast<int32_t>(delta)));
 }
 double Positive(double x) { return x > 0 ? 1 : 0; }
 double IsZero(double x) { return std::fabs(x) < 0.000001 ? 1 : 0; }

@@ -376,10 +376,17 @@ bool QuorvelEngine_NewModel(void *handle, const char *modelName) {
       return CommonResult();
     }
     // A name the model could not be created with is given by a rename,
-    // which reports why it cannot take it.
+    // which reports why it cannot take it. A name refused refuses the model:
+    // a false answer leaves none open, or it would stand, under another
+    // name, in the way of the host's next.
     ObjRef model = ObjectById(OpenModelId());
-    if (!UppercaseNameText(model->name).Equals(HostName(modelName)))
+    if (!UppercaseNameText(model->name).Equals(HostName(modelName))) {
       RenameObject(OpenModelId(), TexFromCString(modelName));
+      if (!CommonResult()) {
+        CloseModel();
+        return false;
+      }
+    }
     return CommonResult();
   });
 }

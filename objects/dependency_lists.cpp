@@ -293,15 +293,27 @@ bool InModuleChain(ObjectId object, ObjectId module) {
 
 /* ---- paths and cycles ----------------------------------------------------------- */
 
+namespace {
+void ReportCycleText(const std::string &path, MessageClass c) {
+  ReportText(LoadListString(kDefinitionCycle) + path, c);
+}
+}  // namespace
+
 bool SearchDependants(ObjectId x, ObjectId target) {
   std::string path;
   if (!SearchFrom(x, target, path)) return false;
   // One report names the whole path, ending where the search began.
-  std::string text = LoadListString(kDefinitionCycle);
-  text += path;
-  text += ObjectIdentifierText(x).View();
-  ReportText(text, MessageClass::SyntaxError);
+  ReportCycleText(path + std::string(ObjectIdentifierText(x).View()), MessageClass::SyntaxError);
   return true;
+}
+
+void ReportDependencyCycle(const std::vector<ObjectId> &path, MessageClass c) {
+  std::string text;
+  for (size_t k = 0; k < path.size(); ++k) {
+    if (k > 0) text += '-';
+    text += ObjectIdentifierText(path[k]).View();
+  }
+  ReportCycleText(text, c);
 }
 
 bool FindDependencyPath(ObjectId a, ObjectId b) {

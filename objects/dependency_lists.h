@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/error_state.h"
 #include "runtime/oid_list.h"
 #include "vosk/shared_records.h"
 
@@ -86,6 +87,11 @@ bool SearchDependants(ObjectId x, ObjectId target);
 ** depends on itself; the report's path reads object-...-object and the
 ** object's inputs and its module's relations are detached. */
 bool CheckDefinitionCycle(ObjectId object);
+/* Reports a cycle in the words of a definition cycle, the objects joined by
+** '-' in the order given (the caller's list names the first again last); an
+** error of class c: a cycle met while a value is computed is an evaluation
+** error, the line being read is not at fault. */
+void ReportDependencyCycle(const std::vector<ObjectId> &path, MessageClass c);
 
 /* True for a Number value that rounds to 1 in attribute 4. */
 bool DefinitionIsOne(ObjectId object);

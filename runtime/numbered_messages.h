@@ -51,6 +51,8 @@ inline constexpr int32_t kMessageUnholdableName = 41151;          // "%1%" the n
 inline constexpr int32_t kMessageNulInScriptLine = 41152;         // "%1%" the file, "%2%" the line
 inline constexpr int32_t kMessageInteractiveInFile = 41171;       // Interactive refused while a file is read
 inline constexpr int32_t kMessageReadWhileInteractive = 41172;    // "%1%" the file, "%2%" the interactive depth
+inline constexpr int32_t kMessageInteractiveOutOfRange = 41173;  // "%1%" the change asked for, "%2%" the depth kept
+inline constexpr int32_t kMessageQuitInModelFile = 41174;         // Quit refused while a model or module file is read
 
 // The raw text of a message, or none when the table has no such id.
 std::optional<std::string_view> MessageResource(int32_t messageId);

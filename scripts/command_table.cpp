@@ -16,6 +16,7 @@
 #include "scripts/script_arguments.h"
 #include "scripts/script_reading.h"
 #include "scripts/statement_services.h"
+#include "scripts/utility_commands.h"
 
 namespace vosk {
 
@@ -63,6 +64,7 @@ void NoSuchCommand(const CommandCall &) {
 void HostText(const CommandCall &call) { ScriptCommandHook68(&call.text); }
 
 void ConfirmQuit(const CommandCall &) {
+  if (RefuseQuitInModelFile()) return;
   SetQuitFlag(ConfirmProceed());
   if (gQuitFlag) TheStatementServices().setEngineState(0);
 }

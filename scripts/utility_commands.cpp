@@ -137,7 +137,14 @@ const char *LaunchFailureText(const LaunchFailure &failure) {
 
 }  // namespace
 
+bool RefuseQuitInModelFile() {
+  if (!ReadingModelFile()) return false;
+  ReportText(LoadMessage(kMessageQuitInModelFile), MessageClass::CommandError);
+  return true;
+}
+
 bool RunQuitCommand() {
+  if (RefuseQuitInModelFile()) return false;
   const bool yes = GetSystemVariable(kConfirmQuitVariable) == 1 ? ConfirmProceed() : AskToSaveModel(kQuitSaveQuestion);
   SetQuitFlag(yes);
   if (yes) {

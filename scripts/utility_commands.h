@@ -8,9 +8,14 @@
 
 namespace vosk {
 
-// Asks to proceed (or to save the model), sets the quit flag from the
+// Unless refused while a model file is read (below): asks to proceed (or
+// to save the model), sets the quit flag from the
 // answer and, on yes, closes the engine's model state. Clears the errors.
 bool RunQuitCommand();
+// A Quit met while a model or module file is read is refused, and said: it
+// would end the reading there, and the model would go on without the rest of
+// its file, which the next save would then leave out for good.
+bool RefuseQuitInModelFile();
 
 void QuitCommandHandler(const CommandCall &call);
 void BannerCommand(const CommandCall &call);

@@ -4,11 +4,16 @@
 */
 #include "functions/array/dimensions.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "functions/array/array_block_services.h"
 #include "objects/attribute_store.h"
 #include "objects/definition_texts.h"
+#include "objects/dependency_lists.h"
 #include "objects/index_elements.h"
 #include "runtime/array.h"
+#include "runtime/error_state.h"
 #include "runtime/value.h"
 
 namespace vosk {
@@ -26,6 +31,55 @@ constexpr int32_t kAttrStoredProbResult = 64;
 const Value *FirstElement(const Value &level) {
   const ArrayBody *body = ValueAsArray(level);
   return body->count > 0 ? &body->Element(1) : nullptr;
+}
+
+/* The objects whose stored result names another object whose list is being
+** fetched for them, outermost first, each with the object it names. A
+** Domain or Statedata may name its own object, or close a ring of such names
+** (or of names and definitions), and the fetch would then never end. */
+struct NamedListFetch {
+  ObjectId object;
+  ObjectId named;
+  bool inRing;  // a ring was found to run through this fetch
+};
+std::vector<NamedListFetch> gNamedListFetches;
+
+/* x's stored result names `named`: x takes named's element list, unless x
+** is already waiting for a list it named. That ring is reported as a
+** dependency cycle, and no member of it takes a list by name: each falls
+** back on its own definition's elements, the same whichever member was
+** asked for first. */
+void ListOfNamedObject(ObjectId x, ObjectId named, Value &out) {
+  out.Clear();
+  const auto open = std::find_if(gNamedListFetches.begin(), gNamedListFetches.end(),
+                                 [x](const NamedListFetch &f) { return f.object == x; });
+  if (open != gNamedListFetches.end()) {
+    std::vector<ObjectId> path;
+    for (auto f = open; f != gNamedListFetches.end(); ++f) {
+      f->inRing = true;
+      path.push_back(f->object);
+    }
+    // A ring closed through a definition names the object last waited for.
+    if (gNamedListFetches.back().named != x) path.push_back(gNamedListFetches.back().named);
+    path.push_back(x);
+    ReportDependencyCycle(path, MessageClass::EvaluationError);
+    // Met while a value is printed, the report is written into the printer's
+    // capture, which the host's call would not count: the fault is the
+    // model's, and the call answers with its class.
+    RestoreHostCallClasses(ClassBit(MessageClass::EvaluationError));
+    return;
+  }
+  gNamedListFetches.push_back({x, named, false});
+  Value list;
+  try {
+    list = IndexValue(named);
+  } catch (...) {
+    gNamedListFetches.pop_back();
+    throw;
+  }
+  const bool inRing = gNamedListFetches.back().inRing;
+  gNamedListFetches.pop_back();
+  if (!inRing) out = list;
 }
 
 }  // namespace
@@ -110,7 +164,7 @@ void ResultAsOwnList(ObjectId x, Value &out) {
     }
   }
   if (r.kind == kObjectId) {
-    out = IndexValue(ValueAsObjectId(r));
+    ListOfNamedObject(x, ValueAsObjectId(r), out);
     return;
   }
   // Only a list is a list of the object's own. Anything else kept there

@@ -167,6 +167,65 @@ TEST_F(HostApiTest, OneModelAtATime) {
   EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "Other"));
 }
 
+// A name the model cannot take refuses the model: the answer is false with
+// a command error, and no model is left open, so the host's next NewModel
+// or OpenModel is not refused for one it was told was never made.
+TEST_F(HostApiTest, ARefusedNewModelLeavesNoModel) {
+  ShipHome();
+  ASSERT_TRUE(Start());
+  test::TempDir dir;
+  const std::string file = dir.WriteFile("m.qel", "Model Kept\n\nClose Kept\n").string();
+  for (const char *name : {"a b", "1ab", "a-b", "x.y"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(QuorvelEngine_NewModel(handle_, name));
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+    EXPECT_EQ(EngineState(), kNoModel);
+    EXPECT_EQ(Named("Untitled"), 0);
+    Drain();
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Next")) << Drain();
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, file.c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+}
+
+// A Quit line inside a model or module file does not cut the file short: it is refused at its line with a command error, the lines
+// after it are read, the session goes on, and a save writes the whole model.
+TEST_F(HostApiTest, AQuitInAModelOrModuleFileIsRefusedAndTheFileReadWhole) {
+  ShipHome();
+  ASSERT_TRUE(Start());
+  test::TempDir dir;
+  const std::string body = "Variable A\nDefinition: 1\n\nQuit\n\nVariable B\nDefinition: 2\n\n";
+  const std::string model = dir.WriteFile("quit.qel", "Model Q\n\n" + body + "Close Q\n").string();
+  const std::string module = dir.WriteFile("part.qel", "Module Part\n\n" + body + "Close Part\n").string();
+  const std::string saved = (dir.path() / "saved.qel").string();
+  for (const bool added : {false, true}) {
+    SCOPED_TRACE(added ? "module added" : "model opened");
+    if (added) {
+      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+      EXPECT_TRUE(QuorvelEngine_AddModule(handle_, module.c_str(), 0));
+    } else {
+      EXPECT_TRUE(QuorvelEngine_OpenModel(handle_, model.c_str()));
+    }
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
+    const std::string shown = Drain();
+    EXPECT_NE(shown.find("at line 6"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Quit does not end the reading of a model or module file"), std::string::npos) << shown;
+    EXPECT_FALSE(QuorvelEngine_HasQuit(handle_));
+    EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "(A + B)"));
+    EXPECT_EQ(Drain(), "3\r\n");
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, saved.c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, saved.c_str())) << Drain();
+    Drain();
+    EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "(A + B)"));
+    EXPECT_EQ(Drain(), "3\r\n");
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+  }
+}
+
 // A Quit statement ends the model state and leaves the model object: a
 // second Initialize, like CloseModel, still closes it.
 TEST_F(HostApiTest, InitializeAgainClosesAModelAQuitLeftStanding) {

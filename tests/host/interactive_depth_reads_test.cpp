@@ -90,5 +90,41 @@ TEST_F(InteractiveDepthReadsTest, AReadWhileTheDepthIsAboveZeroIsRefusedAndSaid)
   EXPECT_TRUE(Holds(Drain(), "21\r\n"));
 }
 
+// The depth is a 32-bit count: a change that would carry it past either end,
+// or that is no whole number in reach, is refused with a report and leaves
+// the depth where it was (a wrapped depth would let reads in again).
+TEST_F(InteractiveDepthReadsTest, AChangePastTheDepthsRangeIsRefusedAndTheDepthKept) {
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  const std::string path = dir_.WriteFile("later.vsk", "(21)\n").string();
+  Drain();
+  const struct {
+    const char *statement;
+    bool refused;
+    const char *depth;  // (Interactive(0)) afterwards, compared as a number
+  } kSteps[] = {
+      {"Int 2147483647", false, "2147483647"}, {"Int 1", true, "2147483647"},
+      {"Int -4294967296", true, "2147483647"}, {"Int -2147483647", false, "0"},
+      {"Int 4294967297", true, "0"},           {"(Interactive(1e300))", true, "0"},
+      {"Int -2147483648", false, "-2147483648"}, {"Int -1", true, "-2147483648"},
+      {"Int 2147483647", false, "-1"},         {"Int 1", false, "0"},
+  };
+  for (const auto &step : kSteps) {
+    SCOPED_TRACE(step.statement);
+    EXPECT_EQ(QuorvelEngine_SendCommand(handle_, step.statement), !step.refused);
+    const std::string shown = Drain();
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), step.refused ? kEvaluationErrorCode : 0);
+    EXPECT_EQ(Holds(shown, "leaves the interactive depth at"), step.refused) << shown;
+    ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, (std::string("(Interactive(0) = ") + step.depth + ")").c_str()));
+    // Above zero the statement is echoed before its answer.
+    const std::string answer = Drain();
+    EXPECT_TRUE(answer == "1\r\n" || answer.ends_with("\r1\r\n")) << answer;
+  }
+  // Above zero, a read is still refused: the depth did not wrap.
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Int 2147483647"));
+  ASSERT_FALSE(QuorvelEngine_SendCommand(handle_, "Int 1"));
+  EXPECT_FALSE(QuorvelEngine_ReadFile(handle_, path.c_str()));
+  EXPECT_FALSE(Holds(Drain(), "21\r\n"));
+}
+
 }  // namespace
 }  // namespace vosk

@@ -79,16 +79,17 @@ TEST_F(OpenAnswersTest, AFileThatGivesNoModelAnswersFalseAndLeavesNoneOpen) {
   EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "Next")) << Drain();
 }
 
-// A Quit in a model file ends its reading: the file was not cut short, and
-// no warning says it was.
+// A Quit in a model file is refused at its line and the file read to its
+// Close: the model opens whole, with a command error, no warning of a file
+// cut short, and the session goes on.
 TEST_F(OpenAnswersTest, AQuitInAModelFileIsNoCutShortFile) {
   const std::string path =
       Write("quits.qel", "Model Quits\r\n\r\nVariable A\r\nDefinition: 1\r\n\r\nQuit\r\n\r\nClose Quits\r\n");
   EXPECT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str()));
-  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
   const std::string output = Drain();
   EXPECT_EQ(output.find("The file ended before the model was closed"), std::string::npos) << output;
-  EXPECT_TRUE(QuorvelEngine_HasQuit(handle_));
+  EXPECT_FALSE(QuorvelEngine_HasQuit(handle_));
 }
 
 }  // namespace

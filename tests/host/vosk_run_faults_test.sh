@@ -3,7 +3,7 @@
 # reads holds faults that show only once definitions are installed: a
 # definition naming nothing (in a file, typed on standard input, in a model
 # opened with -m) and a statement that does not scan; a model whose file
-# quits.
+# holds a Quit; a list that names its own object.
 set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
@@ -42,15 +42,29 @@ printf '(S * 2)\n' > sound.vsk
 check "a sound model and script exit 0" "4" "$("$run" -q -m sound.qel sound.vsk 2>/dev/null; echo "$?" > status)"
 check "their exit status" "0" "$(cat status)"
 
-# A Quit in the model's file ends the session as it opens: the run says the
-# scripts (or standard input) were not run, and exits as after any Quit.
+# A Quit in the model's file does not cut the model short: it is refused at
+# its line, the rest of the file is read, and the scripts (or standard input)
+# run on the whole model; the refusal counts for the exit status.
 printf 'Model Q\n\nVariable A\nDefinition: 1\n\nQuit\n\nVariable B\nDefinition: 2\n\nClose Q\n' > quit.qel
-"$run" -q -m quit.qel sound.vsk > quit.out 2> quit.err < /dev/null
-check "a model that quits: the script does not run, the run exits 0" "0 " "$? $(cat quit.out)"
-check "a model that quits: the scripts not run are told" \
-  "vosk-run: the model's file quit.qel ended the session (Quit); the scripts were not run" "$(cat quit.err)"
-printf '(S * 2)\n' | "$run" -q -m quit.qel > quitin.out 2> quitin.err
-check "a model that quits: standard input not read is told" "0 |vosk-run: the model's file quit.qel ended the session (Quit); standard input was not read" \
-  "$? $(cat quitin.out)|$(cat quitin.err)"
+printf '(A + B)\n' > both.vsk
+"$run" -q -m quit.qel both.vsk > quit.out 2> quit.err < /dev/null
+check "a model's Quit: the script runs on the whole model, the run exits 1" "1 3" "$? $(cat quit.out)"
+check "a model's Quit: its refusal is told" "yes" \
+  "$(grep -q "Quit does not end the reading of a model or module file" quit.err && echo yes)"
+printf '(A + B)\n' | "$run" -q -m quit.qel > quitin.out 2> /dev/null
+check "a model's Quit: standard input is read" "1 3" "$? $(cat quitin.out)"
+
+# A Domain or Statedata that names its own object, or two indexes whose
+# Domains name each other, is a cycle told as one: typed or in a script file,
+# the run lives on to the next line.
+printf 'Index I1\nI1 := [1, 2]\nStatedata: I1\n(I1)\n(1 + 1)\n' > self.vsk
+printf 'Index I1\nI1 := [1, 2]\nDomain: I2\nIndex I2\nI2 := [3]\nDomain: I1\n(I1)\n(1 + 1)\n' > ring.vsk
+for script in self.vsk ring.vsk; do
+  "$run" -q < "$script" > typed.out 2> typed.err
+  check "$script typed: no crash, the next line runs" "1 2" "$? $(tail -n 1 typed.out)"
+  check "$script typed: the cycle is told" "yes" "$(grep -q 'Cyclic dependency: I1-' typed.out typed.err && echo yes)"
+  "$run" -q "$script" > file.out 2> /dev/null < /dev/null
+  check "$script as a file: no crash, the next line runs" "2" "$(tail -n 1 file.out)"
+done
 
 finish_checks
