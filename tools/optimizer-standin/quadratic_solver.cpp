@@ -210,7 +210,7 @@ double MaxViolation(const Problem &p, const std::vector<double> &x) {
 Relaxation SolveRelaxation(const Problem &p, const NodeChords &node, double secondsLeft) {
   Relaxation r;
   Ipopt::SmartPtr<QuadraticNlp> nlp = new QuadraticNlp(p, node);
-  if (TooManyEqualityRows(p, node.lower, node.upper)) {
+  {
     EqualityRows rows = SelectEqualityRows(p, node.lower, node.upper);
     if (!rows.consistent) {
       r.status = VOSKOPT_STATUS_INFEASIBLE;
