@@ -91,7 +91,7 @@ std::string Matrix(const std::vector<Row> &rows) {
 }
 
 // Independent rows B, then rows that repeat one of them, scale it (by
-// -3 to 3 or 1000) or add two of them, in a shuffled order; b = A x*.
+// -3 to 3, 1000 or 1e6) or add two of them, in a shuffled order; b = A x*.
 Program MakeRows(std::mt19937 &random, int columns, int rank, int rows, int entries) {
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
   Program p;
@@ -107,7 +107,7 @@ Program MakeRows(std::mt19937 &random, int columns, int rank, int rows, int entr
   while (static_cast<int>(made.size()) < rows) {
     const Row &first = base[pick(0, rank - 1)], &second = base[pick(0, rank - 1)];
     const int kind = pick(0, 3);
-    const long long factor = kind == 0 ? 1 : kind == 1 ? 1000 : std::vector<long long>{-3, -2, 2, 3}[pick(0, 3)];
+    const long long factor = kind == 0 ? 1 : kind == 1 ? (pick(0, 1) ? 1000000 : 1000) : std::vector<long long>{-3, -2, 2, 3}[pick(0, 3)];
     Row r(columns);
     for (int i = 0; i < columns; ++i) r[i] = factor * first[i] + (kind == 3 ? second[i] : 0);
     bool zero = true;
@@ -165,21 +165,24 @@ std::string AnswerCheck(long long optimum, const std::string &shift) {
 
 class DependentRowsTest : public test::OptimizerHostTest {};
 
-// Rank 1 to n over 2 to 6 columns, 1 to n + 3 rows more than the rank; a
+// Rank 1 to n over 2 to 12 columns, 1 to n + 3 rows more than the rank; a
 // quarter of them contradicted, which must be answered infeasible (2).
+// Beyond 6 columns the non-linear program takes central differences:
+// forward ones leave Ipopt short of its tolerance there, whatever the rows.
 TEST_F(DependentRowsTest, ContinuousProgramsWithDependentRowsAnswerTheProjectionOrInfeasible) {
   StartWith(VOSK_OPTIMIZER_STANDIN, "Dependent", kModel);
   std::mt19937 random(7);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-  for (int trial = 0; trial < 48; ++trial) {
-    const int n = pick(2, 6), rank = pick(1, n);
+  for (int trial = 0; trial < 64; ++trial) {
+    const int n = pick(2, 12), rank = pick(1, n);
     Program p = MakeRows(random, n, rank, rank + pick(1, n + 3), 4);
     if (trial % 4 == 3) Contradict(random, p);
     const std::string data = Data(p) + "T := Table(V)(" + List(p.target) + ")\n";
     Row t2(1, 0);
     for (long long v : p.target) t2[0] += v * v;
     const std::string nlp =
-        "P := NlpDefine(V, K, X, Sum((X - T)^2, V), Sum(A * X, V), Bt, '=')\n";
+        std::string("P := NlpDefine(V, K, X, Sum((X - T)^2, V), Sum(A * X, V), Bt, '='") +
+        (n > 6 ? ", DerivMethod: 'central'" : "") + ")\n";
     const std::string qp = "Q := If V = W Then 1 Else 0\nP := QpDefine(V, W, K, -2 * T, Q, A, Bt, '=')\n";
     const std::string expected = p.contradicted ? "2 0\n" : "1 1\n";
     EXPECT_EQ(Run(data + nlp + AnswerCheck(p.optimum, "")), expected) << "NLP, trial " << trial << "\n" << data;

@@ -199,7 +199,7 @@ class CallbackNlp : public BoundedTnlp {
 
   bool get_nlp_info(Index &n, Index &m, Index &nnzJacobian, Index &nnzHessian, IndexStyleEnum &style) override {
     n = p_.variables;
-    m = p_.constraints;
+    m = Rows();
     nnzJacobian = n * m;
     nnzHessian = 0;
     style = C_STYLE;
@@ -224,7 +224,7 @@ class CallbackNlp : public BoundedTnlp {
     double f = 0;
     const double *lhs = nullptr;
     if (!model_.Values(x, f, lhs)) return false;
-    for (Index j = 0; j < m; ++j) g[j] = lhs[j];
+    for (Index k = 0; k < m; ++k) g[k] = lhs[Row(k)];
     return true;
   }
 
@@ -241,9 +241,10 @@ class CallbackNlp : public BoundedTnlp {
     }
     const double *gradient = nullptr, *jacobian = nullptr;
     if (!model_.Derivatives(x, gradient, jacobian)) return false;
+    const size_t constraints = p_.constraints;
     Index k = 0;
     for (Index j = 0; j < m; ++j)
-      for (Index i = 0; i < n; ++i, ++k) values[k] = jacobian[static_cast<size_t>(i) * m + j];
+      for (Index i = 0; i < n; ++i, ++k) values[k] = jacobian[static_cast<size_t>(i) * constraints + Row(j)];
     return true;
   }
 
@@ -258,8 +259,8 @@ class CallbackNlp : public BoundedTnlp {
     values.assign(x, x + n);
     reducedCosts.resize(n);
     for (Index i = 0; i < n; ++i) reducedCosts[i] = sign_ * (zL[i] - zU[i]);
-    duals.resize(m);
-    for (Index j = 0; j < m; ++j) duals[j] = -sign_ * lambda[j];
+    duals.assign(p_.constraints, 0.0);
+    for (Index k = 0; k < m; ++k) duals[Row(k)] = -sign_ * lambda[k];
   }
 
   std::vector<double> values, reducedCosts, duals;
