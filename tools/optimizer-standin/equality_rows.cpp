@@ -9,10 +9,6 @@ namespace {
 
 constexpr double kDependence = 1e-9;
 
-bool IsEquality(const Problem &p, int j) {
-  return (p.senses[j] == 'E' || p.senses[j] == 'R') && std::fabs(p.rightHandSides[j]) < VOSKOPT_INFINITY;
-}
-
 // One row reduced so far: its coefficients over the free columns, its
 // right-hand side, the magnitudes its reduction has handled (what is left
 // of it is compared with these), and the weights of the kept rows (by
@@ -28,6 +24,10 @@ struct ReducedRow {
 
 }  // namespace
 
+bool IsEqualityRow(const Problem &p, int j) {
+  return (p.senses[j] == 'E' || p.senses[j] == 'R') && std::fabs(p.rightHandSides[j]) < VOSKOPT_INFINITY;
+}
+
 EqualityRows SelectEqualityRows(const Problem &p, const std::vector<double> &lower,
                                 const std::vector<double> &upper, const std::vector<char> &later) {
   const int n = p.variables, m = p.constraints;
@@ -38,7 +38,7 @@ EqualityRows SelectEqualityRows(const Problem &p, const std::vector<double> &low
   std::vector<int> order;
   for (int pass = 0; pass < 2; ++pass)
     for (int j = 0; j < m; ++j)
-      if (IsEquality(p, j) && (static_cast<size_t>(j) < later.size() && later[j]) == (pass == 1)) order.push_back(j);
+      if (IsEqualityRow(p, j) && (static_cast<size_t>(j) < later.size() && later[j]) == (pass == 1)) order.push_back(j);
   std::vector<ReducedRow> kept;
   for (const int j : order) {
     ReducedRow row;

@@ -27,8 +27,11 @@ struct EqualityRows {
   std::vector<std::vector<double>> combinations;
 };
 
-// The equality rows ('E', and 'R' without range values; a finite
-// right-hand side) of p's linear constraints under the column bounds
+// Whether row j of p is an equality: 'E', or 'R' without range values,
+// with a finite right-hand side.
+bool IsEqualityRow(const Problem &p, int j);
+
+// The equality rows of p's linear constraints under the column bounds
 // lower and upper, judged by elimination in row order, the rows marked in
 // later (when given, m) after all others: a row is dependent when what is
 // left of its coefficients after the earlier independent rows are taken

@@ -1,6 +1,8 @@
 // ipopt_support.cpp - the shared Ipopt set-up and status mapping.
 #include "ipopt_support.h"
 
+#include "equality_rows.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -65,10 +67,11 @@ bool BoundedTnlp::get_bounds_info(Ipopt::Index n, Ipopt::Number *xl, Ipopt::Numb
   return true;
 }
 
-bool TooManyEqualityRows(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper) {
+bool TooManyEqualityRows(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper,
+                         const std::vector<char> &leftOut) {
   int equalities = 0, free = 0;
   for (int j = 0; j < p.constraints; ++j)
-    equalities += (p.senses[j] == 'E' || p.senses[j] == 'R') && std::fabs(p.rightHandSides[j]) < VOSKOPT_INFINITY;
+    equalities += IsEqualityRow(p, j) && !(static_cast<size_t>(j) < leftOut.size() && leftOut[j]);
   for (int i = 0; i < p.variables; ++i) free += lower[i] != upper[i];
   return equalities > free;
 }

@@ -57,8 +57,9 @@ class BoundedTnlp : public Ipopt::TNLP {
 };
 
 // Whether Ipopt would refuse the problem with these column bounds for
-// having more equality rows than free columns.
-bool TooManyEqualityRows(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper);
+// having more equality rows (those not marked in leftOut) than free columns.
+bool TooManyEqualityRows(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper,
+                         const std::vector<char> &leftOut);
 
 // The library's status for Ipopt's answer; feasibleEnd chooses between the
 // two codes of a limit.

@@ -269,10 +269,6 @@ class CallbackNlp : public BoundedTnlp {
   CallbackModel &model_;
 };
 
-bool IsEqualityRow(const Problem &p, int j) {
-  return (p.senses[j] == 'E' || p.senses[j] == 'R') && std::fabs(p.rightHandSides[j]) < VOSKOPT_INFINITY;
-}
-
 // The equality rows of one relaxation as linear rows, for the choice of
 // those left out (equality_rows.h), and which of them are curved.
 //
@@ -353,10 +349,7 @@ bool PlanRows(const Problem &p, CallbackModel &model, const std::vector<double> 
   }
   plan.rows = SelectEqualityRows(linear, lower, upper);
   if (!anyCurved) return true;
-  int kept = 0, free = 0;
-  for (int j = 0; j < m; ++j) kept += IsEqualityRow(p, j) && !plan.rows.leftOut[j];
-  for (int i = 0; i < n; ++i) free += lower[i] != upper[i];
-  if (kept <= free) return true;
+  if (!TooManyEqualityRows(p, lower, upper, plan.rows.leftOut)) return true;
   // Still more equality rows than Ipopt takes: curved rows whose tangents
   // there combine the others' are left out too.
   if (!model.Derivatives(start.data(), gradient, jacobian)) return false;
