@@ -9,34 +9,44 @@ namespace {
 
 constexpr double kDependence = 1e-9;
 
-bool IsEquality(const Problem &p, int j) {
-  return (p.senses[j] == 'E' || p.senses[j] == 'R') && std::fabs(p.rightHandSides[j]) < VOSKOPT_INFINITY;
-}
-
 // One row reduced so far: its coefficients over the free columns, its
-// right-hand side, and the magnitudes its reduction has handled (what is
-// left of it is compared with these).
+// right-hand side, the magnitudes its reduction has handled (what is left
+// of it is compared with these), and the weights of the kept rows (by
+// their place among them) taken out of it.
 struct ReducedRow {
+  int row = -1;
   std::vector<double> a;
   double b = 0;
   double scaleA = 0, scaleB = 0;
+  std::vector<double> takenOut;
   int pivot = -1;  // the column of its largest coefficient, once kept
 };
 
 }  // namespace
 
+bool IsEqualityRow(const Problem &p, int j) {
+  return (p.senses[j] == 'E' || p.senses[j] == 'R') && std::fabs(p.rightHandSides[j]) < VOSKOPT_INFINITY;
+}
+
 EqualityRows SelectEqualityRows(const Problem &p, const std::vector<double> &lower,
-                                const std::vector<double> &upper) {
+                                const std::vector<double> &upper, const std::vector<char> &later) {
   const int n = p.variables, m = p.constraints;
   EqualityRows out;
   out.leftOut.assign(m, 0);
+  out.contradicts.assign(m, 0);
+  out.combinations.assign(m, {});
+  std::vector<int> order;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int j = 0; j < m; ++j)
+      if (IsEqualityRow(p, j) && (static_cast<size_t>(j) < later.size() && later[j]) == (pass == 1)) order.push_back(j);
   std::vector<ReducedRow> kept;
-  for (int j = 0; j < m; ++j) {
-    if (!IsEquality(p, j)) continue;
+  for (const int j : order) {
     ReducedRow row;
+    row.row = j;
     row.a.assign(n, 0.0);
     row.b = p.rightHandSides[j];
     row.scaleB = std::fabs(row.b);
+    row.takenOut.assign(kept.size(), 0.0);
     for (int i = 0; i < n; ++i) {
       const double a = p.coefficients[static_cast<size_t>(i) * m + j];
       if (lower[i] == upper[i]) {
@@ -47,7 +57,8 @@ EqualityRows SelectEqualityRows(const Problem &p, const std::vector<double> &low
         row.scaleA = std::fmax(row.scaleA, std::fabs(a));
       }
     }
-    for (const ReducedRow &k : kept) {
+    for (size_t place = 0; place < kept.size(); ++place) {
+      const ReducedRow &k = kept[place];
       const double f = row.a[k.pivot] / k.a[k.pivot];
       if (f == 0) continue;
       for (int i = 0; i < n; ++i) row.a[i] -= f * k.a[i];
@@ -55,6 +66,9 @@ EqualityRows SelectEqualityRows(const Problem &p, const std::vector<double> &low
       row.b -= f * k.b;
       row.scaleA = std::fmax(row.scaleA, std::fabs(f) * k.scaleA);
       row.scaleB += std::fabs(f) * k.scaleB;
+      // k stands for its own row less what was taken out of it.
+      row.takenOut[place] += f;
+      for (size_t q = 0; q < k.takenOut.size(); ++q) row.takenOut[q] -= f * k.takenOut[q];
     }
     double largest = 0;
     for (int i = 0; i < n; ++i)
@@ -67,9 +81,23 @@ EqualityRows SelectEqualityRows(const Problem &p, const std::vector<double> &low
       continue;
     }
     out.leftOut[j] = 1;
-    if (std::fabs(row.b) > kDependence * row.scaleB) out.consistent = false;
+    std::vector<double> &weights = out.combinations[j];
+    weights.assign(m, 0.0);
+    for (size_t place = 0; place < row.takenOut.size(); ++place) weights[kept[place].row] = row.takenOut[place];
+    if (std::fabs(row.b) > kDependence * row.scaleB) {
+      out.contradicts[j] = 1;
+      out.consistent = false;
+    }
   }
   return out;
+}
+
+bool LeftOutRowHolds(const EqualityRows &rows, int j, const std::vector<double> &residuals, double tolerance) {
+  double allowed = tolerance;
+  const std::vector<double> &weights = rows.combinations[j];
+  for (size_t k = 0; k < weights.size(); ++k)
+    if (weights[k] != 0) allowed += std::fabs(weights[k]) * std::fmax(std::fabs(residuals[k]), tolerance);
+  return std::fabs(residuals[j]) <= allowed * (1 + 1e-9);
 }
 
 }  // namespace voskopt

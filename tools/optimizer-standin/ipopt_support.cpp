@@ -1,6 +1,8 @@
 // ipopt_support.cpp - the shared Ipopt set-up and status mapping.
 #include "ipopt_support.h"
 
+#include "equality_rows.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -39,25 +41,37 @@ void StartingPoint(const Problem &p, const std::vector<double> &lower, const std
   }
 }
 
+BoundedTnlp::BoundedTnlp(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper)
+    : p_(p), lower_(lower), upper_(upper), sign_(p.objectiveSense == -1 ? -1.0 : 1.0) {
+  for (int j = 0; j < p.constraints; ++j) rows_.push_back(j);
+}
+
+void BoundedTnlp::LeaveOutRows(const std::vector<char> &rows) {
+  rows_.clear();
+  for (int j = 0; j < p_.constraints; ++j)
+    if (static_cast<size_t>(j) >= rows.size() || !rows[j]) rows_.push_back(j);
+}
+
 bool BoundedTnlp::get_bounds_info(Ipopt::Index n, Ipopt::Number *xl, Ipopt::Number *xu, Ipopt::Index,
                                   Ipopt::Number *gl, Ipopt::Number *gu) {
   for (Ipopt::Index i = 0; i < n; ++i) {
     xl[i] = lower_[i];
     xu[i] = upper_[i];
   }
-  ConstraintBounds(p_, gl, gu);
-  for (size_t j = 0; j < leftOut_.size(); ++j)
-    if (leftOut_[j]) {
-      gl[j] = -VOSKOPT_INFINITY;
-      gu[j] = VOSKOPT_INFINITY;
-    }
+  std::vector<double> lowerRows(p_.constraints), upperRows(p_.constraints);
+  ConstraintBounds(p_, lowerRows.data(), upperRows.data());
+  for (Ipopt::Index k = 0; k < Rows(); ++k) {
+    gl[k] = lowerRows[Row(k)];
+    gu[k] = upperRows[Row(k)];
+  }
   return true;
 }
 
-bool TooManyEqualityRows(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper) {
+bool TooManyEqualityRows(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper,
+                         const std::vector<char> &leftOut) {
   int equalities = 0, free = 0;
   for (int j = 0; j < p.constraints; ++j)
-    equalities += (p.senses[j] == 'E' || p.senses[j] == 'R') && std::fabs(p.rightHandSides[j]) < VOSKOPT_INFINITY;
+    equalities += IsEqualityRow(p, j) && !(static_cast<size_t>(j) < leftOut.size() && leftOut[j]);
   for (int i = 0; i < p.variables; ++i) free += lower[i] != upper[i];
   return equalities > free;
 }

@@ -32,28 +32,34 @@ void StartingPoint(const Problem &p, const std::vector<double> &lower, const std
 // minimization Ipopt solves.
 class BoundedTnlp : public Ipopt::TNLP {
  public:
-  BoundedTnlp(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper)
-      : p_(p), lower_(lower), upper_(upper), sign_(p.objectiveSense == -1 ? -1.0 : 1.0) {}
+  BoundedTnlp(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper);
 
   bool get_bounds_info(Ipopt::Index n, Ipopt::Number *xl, Ipopt::Number *xu, Ipopt::Index, Ipopt::Number *gl,
                        Ipopt::Number *gu) override;
   bool get_starting_point(Ipopt::Index, bool initX, Ipopt::Number *x, bool, Ipopt::Number *, Ipopt::Number *,
                           Ipopt::Index, bool, Ipopt::Number *) override;
 
-  // Rows (of the m constraints) handed to Ipopt without bounds: rows the
-  // others imply (equality_rows.h). Empty: none.
-  void LeaveOutRows(std::vector<char> rows) { leftOut_ = std::move(rows); }
+  // Rows (of the m constraints, marked 1) not handed to Ipopt: rows the
+  // others imply (equality_rows.h). Ipopt is handed the others, in order;
+  // a row it never sees takes no part in its scaling or its restoration.
+  // Empty: none.
+  void LeaveOutRows(const std::vector<char> &rows);
 
  protected:
+  // The number of rows handed to Ipopt, and the constraint of its row k.
+  Ipopt::Index Rows() const { return static_cast<Ipopt::Index>(rows_.size()); }
+  int Row(Ipopt::Index k) const { return rows_[k]; }
+
   const Problem &p_;
   const std::vector<double> &lower_, &upper_;
   const double sign_;
-  std::vector<char> leftOut_;
+  std::vector<int> rows_;
 };
 
 // Whether Ipopt would refuse the problem with these column bounds for
-// having more equality rows than free columns.
-bool TooManyEqualityRows(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper);
+// having more equality rows (those not marked in leftOut) than free columns.
+bool TooManyEqualityRows(const Problem &p, const std::vector<double> &lower, const std::vector<double> &upper,
+                         const std::vector<char> &leftOut);
 
 // The library's status for Ipopt's answer; feasibleEnd chooses between the
 // two codes of a limit.

@@ -199,7 +199,7 @@ class CallbackNlp : public BoundedTnlp {
 
   bool get_nlp_info(Index &n, Index &m, Index &nnzJacobian, Index &nnzHessian, IndexStyleEnum &style) override {
     n = p_.variables;
-    m = p_.constraints;
+    m = Rows();
     nnzJacobian = n * m;
     nnzHessian = 0;
     style = C_STYLE;
@@ -224,7 +224,7 @@ class CallbackNlp : public BoundedTnlp {
     double f = 0;
     const double *lhs = nullptr;
     if (!model_.Values(x, f, lhs)) return false;
-    for (Index j = 0; j < m; ++j) g[j] = lhs[j];
+    for (Index k = 0; k < m; ++k) g[k] = lhs[Row(k)];
     return true;
   }
 
@@ -241,9 +241,10 @@ class CallbackNlp : public BoundedTnlp {
     }
     const double *gradient = nullptr, *jacobian = nullptr;
     if (!model_.Derivatives(x, gradient, jacobian)) return false;
+    const size_t constraints = p_.constraints;
     Index k = 0;
     for (Index j = 0; j < m; ++j)
-      for (Index i = 0; i < n; ++i, ++k) values[k] = jacobian[static_cast<size_t>(i) * m + j];
+      for (Index i = 0; i < n; ++i, ++k) values[k] = jacobian[static_cast<size_t>(i) * constraints + Row(j)];
     return true;
   }
 
@@ -258,8 +259,8 @@ class CallbackNlp : public BoundedTnlp {
     values.assign(x, x + n);
     reducedCosts.resize(n);
     for (Index i = 0; i < n; ++i) reducedCosts[i] = sign_ * (zL[i] - zU[i]);
-    duals.resize(m);
-    for (Index j = 0; j < m; ++j) duals[j] = -sign_ * lambda[j];
+    duals.assign(p_.constraints, 0.0);
+    for (Index k = 0; k < m; ++k) duals[Row(k)] = -sign_ * lambda[k];
   }
 
   std::vector<double> values, reducedCosts, duals;
@@ -268,41 +269,129 @@ class CallbackNlp : public BoundedTnlp {
   CallbackModel &model_;
 };
 
-// With more equality rows than free columns, the rows whose tangents at
-// the start point combine those of earlier rows (and their right-hand
-// sides alike or not) are left out of the solve; empty when none are.
-std::vector<char> RowsLeftOut(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
-                              const std::vector<double> &upper) {
-  if (!TooManyEqualityRows(p, lower, upper)) return {};
+// The equality rows of one relaxation as linear rows, for the choice of
+// those left out (equality_rows.h), and which of them are curved.
+//
+// A row is taken for linear when its secants from the start point x0
+// along each column (steps of max(1, |x0_i|), whose quotients are exact
+// for a linear row but for rounding, unlike a finite difference's) predict
+// its value at a further point within 1e-9 of the terms' magnitudes; its
+// coefficients then are those secants. Any other row is curved: its
+// tangent at x0 (the derivatives the solve itself uses) stands for it, and
+// it is judged after every linear row, and left out only where Ipopt would
+// refuse the problem for having more equality rows than free columns.
+struct RowPlan {
+  EqualityRows rows;
+  std::vector<char> curved;  // m
+};
+
+bool PlanRows(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
+              const std::vector<double> &upper, RowPlan &plan) {
   const int n = p.variables, m = p.constraints;
+  int equalities = 0;
+  for (int j = 0; j < m; ++j) equalities += IsEqualityRow(p, j);
+  if (equalities < 2) return false;
   std::vector<double> start(n);
   StartingPoint(p, lower, upper, start.data());
   double f = 0;
   const double *lhs = nullptr, *gradient = nullptr, *jacobian = nullptr;
-  if (!model.Values(start.data(), f, lhs)) return {};
-  const std::vector<double> values(lhs, lhs + m);
-  if (!model.Derivatives(start.data(), gradient, jacobian)) return {};
-  // The rows as tangents at the start point: J x = b - g(x0) + J x0.
-  Problem tangents;
-  tangents.variables = n;
-  tangents.constraints = m;
-  tangents.senses = p.senses;
-  tangents.coefficients.assign(jacobian, jacobian + static_cast<size_t>(n) * m);
-  tangents.rightHandSides.resize(m);
-  for (int j = 0; j < m; ++j) {
-    double b = p.rightHandSides[j] - values[j];
-    for (int i = 0; i < n; ++i) b += tangents.coefficients[static_cast<size_t>(i) * m + j] * start[i];
-    tangents.rightHandSides[j] = b;
+  if (!model.Values(start.data(), f, lhs)) return false;
+  const std::vector<double> atStart(lhs, lhs + m);
+  Problem linear;
+  linear.variables = n;
+  linear.constraints = m;
+  linear.senses = p.senses;
+  linear.coefficients.assign(static_cast<size_t>(n) * m, 0.0);
+  linear.rightHandSides.resize(m);
+  // Steps stay inside the column's bounds where they leave room; a fixed
+  // column takes none (its share is the fixed value's).
+  auto within = [&](int i, double want) {
+    if (lower[i] == upper[i]) return 0.0;
+    if (upper[i] - start[i] >= want) return want;
+    if (start[i] - lower[i] >= want) return -want;
+    return upper[i] - start[i] >= start[i] - lower[i] ? upper[i] - start[i] : lower[i] - start[i];
+  };
+  std::vector<double> point = start;
+  for (int i = 0; i < n; ++i) {
+    const double step = within(i, std::fmax(1.0, std::fabs(start[i])));
+    if (step == 0) continue;
+    point[i] = start[i] + step;
+    if (!model.Values(point.data(), f, lhs)) return false;
+    point[i] = start[i];
+    for (int j = 0; j < m; ++j) linear.coefficients[static_cast<size_t>(i) * m + j] = (lhs[j] - atStart[j]) / step;
   }
-  return SelectEqualityRows(tangents, lower, upper).leftOut;
+  // A further point, off every axis and every diagonal.
+  for (int i = 0; i < n; ++i)
+    point[i] = start[i] + within(i, std::fmax(1.0, std::fabs(start[i])) * (0.3 + 0.6 * ((i * 7 + 3) % 11) / 11.0));
+  if (!model.Values(point.data(), f, lhs)) return false;
+  plan.curved.assign(m, 0);
+  bool anyCurved = false;
+  for (int j = 0; j < m; ++j) {
+    double predicted = atStart[j], scale = std::fabs(atStart[j]) + std::fabs(lhs[j]);
+    for (int i = 0; i < n; ++i) {
+      const double term = linear.coefficients[static_cast<size_t>(i) * m + j] * (point[i] - start[i]);
+      predicted += term;
+      scale += std::fabs(term);
+    }
+    plan.curved[j] = IsEqualityRow(p, j) && !(std::fabs(lhs[j] - predicted) <= 1e-9 * scale + 1e-300);
+    anyCurved |= plan.curved[j];
+  }
+  // The rows as lines through x0: a x = b - g(x0) + a x0.
+  auto throughStart = [&](int j) {
+    double b = p.rightHandSides[j] - atStart[j];
+    for (int i = 0; i < n; ++i) b += linear.coefficients[static_cast<size_t>(i) * m + j] * start[i];
+    linear.rightHandSides[j] = b;
+  };
+  // The linear rows first, among themselves.
+  for (int j = 0; j < m; ++j) {
+    if (plan.curved[j]) linear.senses[j] = 'L';
+    throughStart(j);
+  }
+  plan.rows = SelectEqualityRows(linear, lower, upper);
+  if (!anyCurved) return true;
+  if (!TooManyEqualityRows(p, lower, upper, plan.rows.leftOut)) return true;
+  // Still more equality rows than Ipopt takes: curved rows whose tangents
+  // there combine the others' are left out too.
+  if (!model.Derivatives(start.data(), gradient, jacobian)) return false;
+  for (int j = 0; j < m; ++j)
+    if (plan.curved[j]) {
+      for (int i = 0; i < n; ++i)
+        linear.coefficients[static_cast<size_t>(i) * m + j] = jacobian[static_cast<size_t>(i) * m + j];
+      linear.senses[j] = p.senses[j];
+      throughStart(j);
+    }
+  plan.rows = SelectEqualityRows(linear, lower, upper, plan.curved);
+  return true;
 }
 
 Relaxation SolveRelaxation(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
                            const std::vector<double> &upper, double secondsLeft) {
   Relaxation r;
   Ipopt::SmartPtr<CallbackNlp> nlp = new CallbackNlp(p, model, lower, upper);
-  const std::vector<char> leftOut = RowsLeftOut(p, model, lower, upper);
-  nlp->LeaveOutRows(leftOut);
+  RowPlan plan;
+  const bool planned = PlanRows(p, model, lower, upper, plan);
+  if (model.Stopped()) {
+    r.status = model.LastFeasible() ? VOSKOPT_STATUS_USER_STOP_FEASIBLE : VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
+    r.values = p.initialValues;
+    return r;
+  }
+  if (planned) {
+    // Linear rows that contradict one another prove that no point holds
+    // them all; curved rows whose tangents do, nothing.
+    for (int j = 0; j < p.constraints; ++j) {
+      if (!plan.rows.contradicts[j] || plan.curved[j]) continue;
+      bool linear = true;
+      const std::vector<double> &weights = plan.rows.combinations[j];
+      for (int k = 0; k < p.constraints; ++k) linear &= weights[k] == 0 || !plan.curved[k];
+      if (linear) {
+        r.status = VOSKOPT_STATUS_INFEASIBLE;
+        r.values.assign(p.variables, 0.0);
+        StartingPoint(p, lower, upper, r.values.data());
+        return r;
+      }
+    }
+    nlp->LeaveOutRows(plan.rows.leftOut);
+  }
   Ipopt::SmartPtr<Ipopt::IpoptApplication> app = QuietIpopt(p, secondsLeft);
   if (Ipopt::IsNull(app)) return r;
   app->Options()->SetStringValue("hessian_approximation", "limited-memory");
@@ -321,12 +410,16 @@ Relaxation SolveRelaxation(const Problem &p, CallbackModel &model, const std::ve
   } else {
     r.status = StatusOfIpoptAnswer(answer, evaluated && model.LastFeasible());
   }
-  // A row left out must still hold at the answer; one that does not is a
-  // contradiction of the rows it depends on (for linear rows, no point
-  // holds them all).
-  if (r.status == VOSKOPT_STATUS_OPTIMAL && evaluated && !leftOut.empty()) {
+  // A row left out must still hold at the answer, as closely as the rows
+  // it combines are met. A curved one that does not (its tangent at the
+  // start point only seemed to follow from the others) leaves the answer
+  // unproven either way.
+  if (r.status == VOSKOPT_STATUS_OPTIMAL && planned && evaluated) {
+    std::vector<double> residuals(p.constraints);
+    for (int j = 0; j < p.constraints; ++j) residuals[j] = lhs[j] - p.rightHandSides[j];
     for (int j = 0; j < p.constraints; ++j)
-      if (leftOut[j] && !(std::fabs(lhs[j] - p.rightHandSides[j]) <= kFeasibility)) r.status = VOSKOPT_STATUS_INFEASIBLE;
+      if (plan.rows.leftOut[j] && !LeftOutRowHolds(plan.rows, j, residuals, kFeasibility))
+        r.status = VOSKOPT_STATUS_NO_REMEDY;
   }
   r.feasible = r.status == VOSKOPT_STATUS_OPTIMAL;
   return r;

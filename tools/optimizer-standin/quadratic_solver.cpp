@@ -46,15 +46,15 @@ class QuadraticNlp : public BoundedTnlp {
   bool get_nlp_info(Index &n, Index &m, Index &nnzJacobian, Index &nnzHessian, IndexStyleEnum &style) override {
     const Index columns = p_.variables;
     n = columns + extra_;
-    m = p_.constraints + chords_;
-    nnzJacobian = columns * p_.constraints + 2 * chords_;
+    m = Rows() + chords_;
+    nnzJacobian = columns * Rows() + 2 * chords_;
     nnzHessian = columns * (columns + 1) / 2;
     style = C_STYLE;
     return true;
   }
 
   bool get_bounds_info(Index n, Number *xl, Number *xu, Index m, Number *gl, Number *gu) override {
-    const Index columns = p_.variables, rows = p_.constraints;
+    const Index columns = p_.variables, rows = Rows();
     if (!BoundedTnlp::get_bounds_info(columns, xl, xu, rows, gl, gu)) return false;
     for (Index e = columns; e < n; ++e) {
       xl[e] = -VOSKOPT_INFINITY;
@@ -96,11 +96,11 @@ class QuadraticNlp : public BoundedTnlp {
   }
 
   bool eval_g(Index, const Number *x, bool, Index, Number *g) override {
-    const Index columns = p_.variables, rows = p_.constraints;
-    for (Index j = 0; j < rows; ++j) {
+    const Index columns = p_.variables, rows = Rows();
+    for (Index k = 0; k < rows; ++k) {
       double s = 0;
-      for (Index i = 0; i < columns; ++i) s += A(j, i) * x[i];
-      g[j] = s;
+      for (Index i = 0; i < columns; ++i) s += A(Row(k), i) * x[i];
+      g[k] = s;
     }
     for (Index c = 0; c < chords_; ++c) {
       const Chord &chord = node_.chords[c];
@@ -110,7 +110,7 @@ class QuadraticNlp : public BoundedTnlp {
   }
 
   bool eval_jac_g(Index, const Number *, bool, Index, Index, Index *rows, Index *cols, Number *values) override {
-    const Index columns = p_.variables, constraints = p_.constraints;
+    const Index columns = p_.variables, constraints = Rows();
     Index k = 0;
     for (Index j = 0; j < constraints; ++j)
       for (Index i = 0; i < columns; ++i, ++k) {
@@ -118,7 +118,7 @@ class QuadraticNlp : public BoundedTnlp {
           rows[k] = j;
           cols[k] = i;
         } else {
-          values[k] = A(j, i);
+          values[k] = A(Row(j), i);
         }
       }
     for (Index c = 0; c < chords_; ++c, k += 2) {
@@ -154,12 +154,12 @@ class QuadraticNlp : public BoundedTnlp {
   void finalize_solution(Ipopt::SolverReturn, Index, const Number *x, const Number *zL, const Number *zU, Index,
                          const Number *, const Number *lambda, Number, const Ipopt::IpoptData *,
                          Ipopt::IpoptCalculatedQuantities *) override {
-    const Index n = p_.variables, m = p_.constraints;
+    const Index n = p_.variables;
     values.assign(x, x + n);
     reducedCosts.resize(n);
     for (Index i = 0; i < n; ++i) reducedCosts[i] = sign_ * (zL[i] - zU[i]);
-    duals.resize(m);
-    for (Index j = 0; j < m; ++j) duals[j] = -sign_ * lambda[j];
+    duals.assign(p_.constraints, 0.0);
+    for (Index k = 0; k < Rows(); ++k) duals[Row(k)] = -sign_ * lambda[k];
     bound = sign_ * Relaxed(x);
   }
 
@@ -210,14 +210,14 @@ double MaxViolation(const Problem &p, const std::vector<double> &x) {
 Relaxation SolveRelaxation(const Problem &p, const NodeChords &node, double secondsLeft) {
   Relaxation r;
   Ipopt::SmartPtr<QuadraticNlp> nlp = new QuadraticNlp(p, node);
-  if (TooManyEqualityRows(p, node.lower, node.upper)) {
+  {
     EqualityRows rows = SelectEqualityRows(p, node.lower, node.upper);
     if (!rows.consistent) {
       r.status = VOSKOPT_STATUS_INFEASIBLE;
       r.values.assign(p.variables, 0.0);
       return r;
     }
-    nlp->LeaveOutRows(std::move(rows.leftOut));
+    nlp->LeaveOutRows(rows.leftOut);
   }
   Ipopt::SmartPtr<Ipopt::IpoptApplication> app = QuietIpopt(p, secondsLeft);
   if (Ipopt::IsNull(app)) return r;
