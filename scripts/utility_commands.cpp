@@ -137,9 +137,9 @@ const char *LaunchFailureText(const LaunchFailure &failure) {
 
 }  // namespace
 
-bool RunQuitCommand() {
+bool RunQuitCommand(SessionEnd cause) {
   const bool yes = GetSystemVariable(kConfirmQuitVariable) == 1 ? ConfirmProceed() : AskToSaveModel(kQuitSaveQuestion);
-  SetQuitFlag(yes);
+  SetQuitFlag(yes, cause);
   if (yes) {
     // The plug-ins hear of it through the same hook as a closed model.
     TheStartupHooks().notifyModelClosing();

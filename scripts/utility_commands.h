@@ -10,7 +10,8 @@ namespace vosk {
 
 // Asks to proceed (or to save the model), sets the quit flag from the
 // answer and, on yes, closes the engine's model state. Clears the errors.
-bool RunQuitCommand();
+// cause tells a Quit from the Close of the top module that ends the session.
+bool RunQuitCommand(SessionEnd cause = SessionEnd::Quit);
 
 void QuitCommandHandler(const CommandCall &call);
 void BannerCommand(const CommandCall &call);

@@ -71,4 +71,17 @@ check "it writes a file named after the model beside it" "yes" "$([ -f M ] && ec
 check "nothing in the folder vosk-run ran in" "" "$(ls elsewhere)"
 check "the model's own file is as it was" "same" "$(cmp -s m.qel m.before && echo same)"
 
+# A script file that closes the top module leaves the model open with no
+# module current: its saves, and one typed after it, write the open model
+# (never the header alone over a file that held it), in either format.
+printf 'Variable A\nA := 1\nSave In closed.qel\nClose Main_model\nA := 5\nSave In closed.qel\nSave In closed.xml\nVariable B\nB := A + 1\n' > closes.vsk
+printf 'Save In typed.qel\n' > typed.vsk
+"$run" -q closes.vsk - < typed.vsk > /dev/null 2> closes.err
+check "the saves after the Close succeed" "0|" "$?|$(cat closes.err)"
+for saved in closed.qel closed.xml; do
+  check "$saved reopens to the model the file left" "5" "$(printf '(A)\n' | "$run" -q -m "$saved" 2> /dev/null)"
+done
+check "the save typed after the file holds the object made past the Close" "6" \
+  "$(printf '(B)\n' | "$run" -q -m typed.qel 2> /dev/null)"
+
 finish_checks
