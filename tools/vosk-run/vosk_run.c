@@ -592,7 +592,9 @@ static void SendLine(const char *line) {
 ** tells (closing the top module at the command input ends it, typed or run
 ** by EvaluateScript, whatever the line's first word). Such an end is named
 ** with what it left unrun; a Quit ends the run quietly. */
-static bool EndedWithoutQuit(void) { return sessionEnded && QuorvelEngine_SessionEnd(engine) == kEndedByClosingTopModule; }
+static bool EndedWithoutQuit(void) {
+  return sessionEnded && QuorvelEngine_SessionEnd(engine) == kEndedByClosingTopModule;
+}
 
 /* Writes a statement's line, in the engine's characters, to standard error
 ** without its line end. */
