@@ -700,6 +700,10 @@ int32_t QuorvelEngine_GetOutputSize(void *handle) {
 
 bool QuorvelEngine_HasQuit(void *handle) { return Initialized(handle) && QuitFlag(); }
 
+int32_t QuorvelEngine_SessionEnd(void *handle) {
+  return Initialized(handle) ? static_cast<int32_t>(SessionEndCause()) : 0;
+}
+
 int32_t WEP(int32_t) {
   // Nothing was set up at load on this platform, so nothing is released.
   return 1;

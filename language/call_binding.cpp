@@ -107,6 +107,7 @@ void ParameterList::CheckOptionalIndexParameters(const ParameterTextList &texts)
       const int32_t k = entry.Id();
       const Value &target = Parameter(k);
       if (target.kind != kArray || !ParameterDeclaration::IsOptional(target)) continue;
+      if (DeclarationReportsHeld()) throw xParameterParseErr();
       const std::string first = OrdinalWord(i);
       const std::string second = OrdinalWord(k);
       const std::string nameI = Cut20(ParameterDeclaration::Name(decl));

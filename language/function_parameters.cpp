@@ -34,7 +34,7 @@ constexpr int32_t kParametersAttribute = 7;
 /* A line for the user that is no reported message: written only while no
 ** abort is pending and confirmations are enabled. */
 void WriteQualifierNote(CatalogueItem item) {
-  if (IsAbortFlagSet() || !ConfirmationsEnabled()) return;
+  if (IsAbortFlagSet() || !ConfirmationsEnabled() || DeclarationReportsHeld()) return;
   WriteString(LoadListString(item));
   EndOutputLine();
 }

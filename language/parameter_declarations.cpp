@@ -346,7 +346,16 @@ void ParseParameterList(ParameterTextList &list, const Tex &declaration) {
   ListScanner(list, declaration).Run();
 }
 
+namespace {
+bool gReportsHeld = false;
+}  // namespace
+
+HeldDeclarationReports::HeldDeclarationReports() : before_(gReportsHeld) { gReportsHeld = true; }
+HeldDeclarationReports::~HeldDeclarationReports() { gReportsHeld = before_; }
+bool DeclarationReportsHeld() { return gReportsHeld; }
+
 void ThrowDeclarationError(const Tex &declaration, int32_t caret, int32_t messageId, const char *text1) {
+  if (gReportsHeld) throw xParameterParseErr();
   SetInputText(declaration);
   SetTokenStart(caret);
   if (text1 != nullptr)

@@ -161,9 +161,26 @@ bool NextQualifierWord(const Tex &text, int32_t &position, Tex &word);
 ArrayRef ParseParameterDeclaration(int32_t i, const ParameterTextList &list);
 
 /* Reports a declaration error: the declaration becomes the echoed line with
-** the caret at column caret, then xParameterParseErr is thrown. */
+** the caret at column caret, then xParameterParseErr is thrown. While a
+** HeldDeclarationReports lives it only throws. */
 [[noreturn]] void ThrowDeclarationError(const Tex &declaration, int32_t caret, int32_t messageId,
                                         const char *text1 = nullptr);
+
+/* While one lives, a declaration that does not read fails without a word:
+** no report, no echoed line, no note. For a caller that tries again a
+** declaration whose fault was reported where it was read (a save writes
+** such a function with its text as it stands). */
+class HeldDeclarationReports {
+ public:
+  HeldDeclarationReports();
+  ~HeldDeclarationReports();
+  HeldDeclarationReports(const HeldDeclarationReports &) = delete;
+  HeldDeclarationReports &operator=(const HeldDeclarationReports &) = delete;
+
+ private:
+  bool before_;
+};
+bool DeclarationReportsHeld();
 
 }  // namespace vosk
 

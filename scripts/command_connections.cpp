@@ -67,7 +67,9 @@ void ConnectScriptCommands() {
   modules.showObject = DisplayObject;
   modules.writeLinkedModule = WriteLinkedModuleReference;
   modules.writeUnresolvedLinks = WriteUnresolvedLinkLines;
-  modules.quitCommand = [] { (void)RunQuitCommand(); };
+  // Closing the top module at the command input ends the session, though
+  // no Quit was given: the host is told which of the two it was.
+  modules.quitCommand = [] { (void)RunQuitCommand(SessionEnd::TopModuleClosed); };
   (void)InstallModuleServices(modules);
 
   StatementServices statements = TheStatementServices();

@@ -24,6 +24,7 @@ namespace {
 
 bool gQuitFlag = false;
 uint32_t gQuitCount = 0;
+SessionEnd gSessionEnd = SessionEnd::None;
 
 // The class object with id 1 stands for every class in a listing.
 constexpr ObjectId kAllClassesObject = 1;
@@ -237,10 +238,12 @@ void UnsupportedCommand() {
 }
 
 bool QuitFlag() { return gQuitFlag; }
-void SetQuitFlag(bool on) {
+void SetQuitFlag(bool on, SessionEnd cause) {
   gQuitFlag = on;
+  gSessionEnd = on ? cause : SessionEnd::None;
   if (on) ++gQuitCount;
 }
+SessionEnd SessionEndCause() { return gSessionEnd; }
 uint32_t QuitCount() { return gQuitCount; }
 
 }  // namespace vosk

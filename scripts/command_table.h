@@ -82,7 +82,12 @@ void UnsupportedCommand();
 // The flag stays set once a quit was agreed to (until the engine starts
 // again), so a reader tells a quit of its own statement by QuitCount.
 bool QuitFlag();
-void SetQuitFlag(bool on);
+// What ended the session: the user's own Quit, or closing the top module
+// at the command input, which ends it without being a Quit.
+enum class SessionEnd : int32_t { None = 0, Quit = 1, TopModuleClosed = 2 };
+void SetQuitFlag(bool on, SessionEnd cause = SessionEnd::Quit);
+// What set the quit flag; None while it is clear.
+SessionEnd SessionEndCause();
 // Goes up by one with every quit agreed to; only its changes mean anything.
 uint32_t QuitCount();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "language/function_parameters.h"
+#include "language/parameter_declarations.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
@@ -79,7 +80,12 @@ IdSet288 SavedAttributeSet(bool fileHolder) {
 }
 
 void InstallDeclarationWaitingForRead(ObjectId object) {
-  if (OidListContains(object, PendingDefinitions())) (void)InstallWaitingParameters(object);
+  if (!OidListContains(object, PendingDefinitions())) return;
+  // A declaration that does not read was reported where it was read; here
+  // it fails in silence, and the function is written with its text as it
+  // stands, so the file reopens to what was opened.
+  HeldDeclarationReports held;
+  (void)InstallWaitingParameters(object);
 }
 
 bool HasFileOfItsOwn(ObjectId object) { return ClassInCategory(ObjectClass(object), kFamilyOwnFile); }

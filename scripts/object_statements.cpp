@@ -175,9 +175,9 @@ void NewObject(int32_t classCode, const NameText &givenName) {
   // Past the Close of the top module of a file read no module is current.
   // An object made there still belongs to the open model: outside every
   // module no save would write it.
-  const ObjectId model = services.openModelId();
-  if (ParentModule(object) == 0 && module == 0 && model != 0 && !IsStartModule(model) &&
-      services.engineState() != 0 && ClassInCategoryMask(c, kCategoryModelObjects) && !Encloses(object, model))
+  const ObjectId model = ModuleStatementsWorkIn();
+  if (ParentModule(object) == 0 && module == 0 && model != 0 && ClassInCategoryMask(c, kCategoryModelObjects) &&
+      !Encloses(object, model))
     SetParentModule(object, model);
   if (object != services.openModelId() && object != module && module != 0 &&
       ParentModule(object) != module && services.engineState() != 0 && c != kClassAttribute &&

@@ -175,7 +175,8 @@ bool ReadSaveTargets(SaveOptions &o) {
 // module, or the open model for a selection or when the current module is
 // not wanted.
 void DefaultSaveList(SaveOptions &o) {
-  OidListInsert(o.currentModule && !o.selection ? CurrentModule() : TheStatementServices().openModelId(), o.list);
+  OidListInsert(o.currentModule && !o.selection ? ModuleStatementsWorkIn() : TheStatementServices().openModelId(),
+                o.list);
 }
 
 void CompleteEndedStatement(SaveOptions &o, bool copy, ObjectId target) {
@@ -325,7 +326,7 @@ void SaveWithWriterCommand(bool readArgs, bool copy) {
     int32_t current = o.currentModule, selection = o.selection, mode = o.mode;
     AskSaveOptions(current, selection, mode);
   }
-  const ObjectId target = o.currentModule ? CurrentModule() : model.openModelId();
+  const ObjectId target = o.currentModule ? ModuleStatementsWorkIn() : model.openModelId();
   if (ended) CompleteEndedStatement(o, copy, target);
   // A file named with no objects before it gets what the statement without
   // a file would write: an empty list would leave a file of the header

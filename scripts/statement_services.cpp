@@ -7,8 +7,10 @@
 #include "language/token_stream.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/current_module.h"
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
+#include "objects/remembered_objects.h"
 #include "runtime/oid_list.h"
 #include "runtime/service_tables.h"
 #include "scripts/io_channels.h"
@@ -96,6 +98,13 @@ StatementServices InstallStatementServices(const StatementServices &services) {
 }
 
 void ResetStatementServices() { gServices = Defaults(); }
+
+ObjectId ModuleStatementsWorkIn() {
+  const ObjectId current = CurrentModule();
+  if (current != 0) return current;
+  const ObjectId model = gServices.openModelId();
+  return model != 0 && !IsStartModule(model) && gServices.engineState() != 0 ? model : 0;
+}
 
 
 }  // namespace vosk

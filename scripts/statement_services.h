@@ -62,6 +62,12 @@ StatementServices &TheStatementServices();
 StatementServices InstallStatementServices(const StatementServices &services);
 void ResetStatementServices();
 
+// The module a statement works in: the current module, or, past the Close
+// of the top module in a file read (no module is current there, while the
+// model stays open), the open model. A statement there must neither put an
+// object outside every module nor save an empty model. 0 when neither is.
+ObjectId ModuleStatementsWorkIn();
+
 }  // namespace vosk
 
 #endif

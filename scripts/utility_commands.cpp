@@ -143,10 +143,10 @@ bool RefuseQuitInModelFile() {
   return true;
 }
 
-bool RunQuitCommand() {
+bool RunQuitCommand(SessionEnd cause) {
   if (RefuseQuitInModelFile()) return false;
   const bool yes = GetSystemVariable(kConfirmQuitVariable) == 1 ? ConfirmProceed() : AskToSaveModel(kQuitSaveQuestion);
-  SetQuitFlag(yes);
+  SetQuitFlag(yes, cause);
   if (yes) {
     // The plug-ins hear of it through the same hook as a closed model.
     TheStartupHooks().notifyModelClosing();

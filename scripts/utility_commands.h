@@ -11,7 +11,8 @@ namespace vosk {
 // Unless refused while a model file is read (below): asks to proceed (or
 // to save the model), sets the quit flag from the
 // answer and, on yes, closes the engine's model state. Clears the errors.
-bool RunQuitCommand();
+// cause tells a Quit from the Close of the top module that ends the session.
+bool RunQuitCommand(SessionEnd cause = SessionEnd::Quit);
 // A Quit met while a model or module file is read is refused, and said: it
 // would end the reading there, and the model would go on without the rest of
 // its file, which the next save would then leave out for good.

@@ -138,6 +138,13 @@ VOSK_API int32_t QuorvelEngine_GetOutputSize(void *handle);
 ** as it was (a host may still save or close it). The answer stays true until
 ** QuorvelEngine_Terminate; false before Initialize and after Terminate. */
 VOSK_API bool QuorvelEngine_HasQuit(void *handle);
+/* Answers what ended the session, for a host that tells its user: 0 while
+** it goes on (HasQuit false), 1 the user's own Quit (typed, in a file read,
+** or run by EvaluateScript), 2 a statement that closed the top module at the
+** command input ("Close Main_model", typed or run by EvaluateScript), which
+** ends the session as a Quit does without being one. Stays until
+** QuorvelEngine_Terminate; 0 before Initialize and after Terminate. */
+VOSK_API int32_t QuorvelEngine_SessionEnd(void *handle);
 
 /* Asks the running evaluation to stop, as a user break: the engine polls
 ** for it while it evaluates and stops with its abort message. Safe to call

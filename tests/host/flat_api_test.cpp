@@ -503,6 +503,39 @@ TEST_F(HostApiModelTest, AQuitInACommandTextEndsItsReading) {
   EXPECT_EQ(Named("After_second"), 0) << "a second quit stops its own command text too";
 }
 
+// The host learns what ended the session: the user's own Quit, wherever it
+// stands, or a statement that closed the top module at the command input,
+// whatever its first word. In a file the Close ends nothing.
+TEST_F(HostApiModelTest, TheHostLearnsWhatEndedTheSession) {
+  test::TempDir dir;
+  const std::string closes = dir.WriteFile("closes.vsk", "Close M\n").string();
+  const std::string quits = dir.WriteFile("quits.vsk", "Quit\n").string();
+  struct Case {
+    std::string command;
+    int32_t end;
+  } cases[] = {{"Quit", 1},
+               {"(EvaluateScript('Quit'))", 1},
+               {"Read " + quits, 1},
+               {"Close M", 2},
+               {"close m", 2},
+               {"(EvaluateScript('Close M'))", 2},
+               {"Read " + closes, 0},
+               {"(1)", 0}};
+  for (const Case &c : cases) {
+    ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
+    EXPECT_EQ(QuorvelEngine_SessionEnd(handle_), 0);
+    ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+    EXPECT_EQ(QuorvelEngine_SessionEnd(handle_), 0) << "a new start is a new session";
+    EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, (c.command + "\nVariable Past_end\n").c_str())) << c.command;
+    EXPECT_EQ(QuorvelEngine_SessionEnd(handle_), c.end) << c.command;
+    EXPECT_EQ(QuorvelEngine_HasQuit(handle_), c.end != 0) << c.command;
+    EXPECT_EQ(Named("Past_end") == 0, c.end != 0) << c.command;
+  }
+  EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, closes.c_str()));
+  EXPECT_EQ(QuorvelEngine_SessionEnd(handle_), 0) << "a Close read from a file ends nothing";
+}
+
 TEST_F(HostApiModelTest, TerminateAndStartAgainBeginsAfresh) {
   ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 20);

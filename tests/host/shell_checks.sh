@@ -38,10 +38,12 @@ find_terminal() {
 
 # `at_terminal INPUT ARGUMENT...` runs `run` (the program under test) with
 # the ARGUMENTs on a terminal typed INPUT and prints what the terminal
-# showed, without CRs. A run that still waits for input after a minute is
-# ended: a missing end of input fails its checks instead of hanging.
+# showed, without CRs; its status is the program's. A run that still waits
+# for input after a minute is ended: a missing end of input fails its checks
+# instead of hanging.
 at_terminal() {
   local input="$1"
   shift
   printf '%s' "$input" | timeout 60 script -qec "$(printf '%q ' "$run" "$@")" /dev/null | tr -d '\r'
+  return "${PIPESTATUS[1]}"
 }

@@ -71,4 +71,43 @@ check "it writes a file named after the model beside it" "yes" "$([ -f M ] && ec
 check "nothing in the folder vosk-run ran in" "" "$(ls elsewhere)"
 check "the model's own file is as it was" "same" "$(cmp -s m.qel m.before && echo same)"
 
+# A script file that closes the top module leaves the model open with no
+# module current: its saves, and one typed after it, write the open model
+# (never the header alone over a file that held it), in either format.
+printf 'Variable A\nA := 1\nSave In closed.qel\nClose Main_model\nA := 5\nSave In closed.qel\nSave In closed.xml\nVariable B\nB := A + 1\n' > closes.vsk
+printf 'Save In typed.qel\n' > typed.vsk
+"$run" -q closes.vsk - < typed.vsk > /dev/null 2> closes.err
+check "the saves after the Close succeed" "0|" "$?|$(cat closes.err)"
+for saved in closed.qel closed.xml; do
+  check "$saved reopens to the model the file left" "5" "$(printf '(A)\n' | "$run" -q -m "$saved" 2> /dev/null)"
+done
+check "the save typed after the file holds the object made past the Close" "6" \
+  "$(printf '(B)\n' | "$run" -q -m typed.qel 2> /dev/null)"
+
+# A function whose parameter list does not read is saved with its text as
+# it stands, by every save statement and in both formats, from a model
+# opened from either: the save succeeds, says nothing more than the open
+# did, and the file reopens to the model opened.
+unread_model() {
+  printf 'Version 3.1.0\n\nModel Grown\n\nFunction Grow(x,(r)\nDefinition: x * (1 + r)\n\nVariable V\nDefinition: 2\n\nClose Grown\n' > grown.qel
+  printf '%s\n' '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>' \
+    '<qorx user="ann" project="Grown" softwareversion="3.1.0" software="Qel">' ' <model name="Grown">' \
+    '  <function name="Grow">' '   <argumentnames>(x,(r)</argumentnames>' '   <definition>x * (1 + r)</definition>' \
+    '  </function>' '  <variable name="V">' '   <definition>2</definition>' '  </variable>' ' </model>' '</qorx>' \
+    > grown.xml
+}
+for opened in grown.qel grown.xml; do
+  for save in 'Save' 'Save Model' 'Save In grown_in.qel' 'Save Model In grown_model.xml' 'Save In grown_in.xml'; do
+    unread_model
+    rm -f grown_in.qel grown_model.xml grown_in.xml
+    target=$(sed -n 's/.* In //p' <<< "$save")
+    target=${target:-$opened}
+    printf '%s\n' "$save" | "$run" -q -m "$opened" > /dev/null 2> saved.err
+    check "$opened, $save: the save succeeds and reports only the open's fault" "0|2" \
+      "$?|$(grep -c 'Error encountered in the parameter declaration for Function Grow' saved.err)"
+    check "$opened, $save: the function is written as it stands" "1" "$(grep -cF '(x,(r)' "$target")"
+    check "$opened, $save: the file reopens to the model" "2" "$(printf '(V)\n' | "$run" -q -m "$target" 2> /dev/null)"
+  done
+done
+
 finish_checks

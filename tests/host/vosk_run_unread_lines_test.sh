@@ -36,6 +36,26 @@ check "the same lines in a script file run on" "0|2|yes" \
   "$("$run" -q closes.vsk 2> /dev/null | tail -n 1 > file.out; echo "${PIPESTATUS[0]}")|$(cat file.out)|$([ -e cm3.qel ] && echo yes)"
 check "a Close ending the last line leaves nothing unrun" "0|" \
   "$(printf '(1)\nClose Main_model\n' | "$run" -q > /dev/null 2> end.err; echo $?)|$(cat end.err)"
+# Whatever statement closes the top module is named, whatever its first
+# word; the user's own Quit run the same way stays quiet.
+for line in "(EvaluateScript('Close Main_model'))" "(EvaluateScript('close main_model'))"; do
+  rm -f cm3.qel
+  printf 'Variable A\nA := 2\n%s\nSave Model In cm3.qel\n(A)\n' "$line" | "$run" -q > evaluated.out 2> evaluated.err
+  check "$line ends the session, named, and the run fails" \
+    "1|vosk-run: standard input line 3 ($line) ended the session; lines 4 to 5 were not run|no" \
+    "$?|$(cat evaluated.err)|$([ -e cm3.qel ] && echo yes || echo no)"
+done
+check "a Quit run by EvaluateScript ends the run quietly" "0|" \
+  "$(printf "(EvaluateScript('Quit'))\n(2)\n" | "$run" -q > /dev/null 2> quit.err; echo $?)|$(cat quit.err)"
+# Only lines that hold a statement count as not run: blank ones are none.
+check "blank lines after the end are not counted" "0|" \
+  "$(printf '(1)\nClose Main_model\n\n  \n\t\n' | "$run" -q > /dev/null 2> blank.err; echo $?)|$(cat blank.err)"
+check "blank lines around statements left are not counted" \
+  "1|vosk-run: standard input line 2 (Close Main_model) ended the session; lines 4 to 6 were not run" \
+  "$(printf '(1)\nClose Main_model\n\n(2)\n \n(3)\n\n' | "$run" -q > /dev/null 2> blank.err; echo $?)|$(cat blank.err)"
+check "one statement among blank lines is one line" \
+  "1|vosk-run: standard input line 1 (Close Main_model) ended the session; line 3 was not run" \
+  "$(printf 'Close Main_model\n\n(2)\n\n' | "$run" -q > /dev/null 2> blank.err; echo $?)|$(cat blank.err)"
 
 # The user's own Quit in a file that a Read statement reads ends the run as
 # a typed Quit does: nothing after it runs, nothing is named, and the run
@@ -99,10 +119,18 @@ if [ "$terminal" = yes ]; then
       "$(grep -cx '1' <<< "$shown")|$(grep -qE '^> 2$' <<< "$shown" && echo yes)"
   done
 
-  # Closing the top module at a terminal says that it ended the session.
+  # Closing the top module at a terminal says that it ended the session,
+  # and names the files after it, which are not run: the run fails then.
   shown=$(at_terminal $'(2)\nClose Main_model\n' -q)
   check "a terminal is told what ended the session" "1" \
     "$(grep -c 'vosk-run: Close Main_model ended the session' <<< "$shown")"
+  printf '(7)\n' > after.vsk
+  for line in 'Close Main_model' "(EvaluateScript('Close Main_model'))"; do
+    shown=$(at_terminal "$line"$'\n' -q - after.vsk; echo "exit $?")
+    check "$line at a terminal names the files left, and the run fails" "1|0|exit 1" \
+      "$(grep -cF "vosk-run: $line ended the session; the files after it were not run" <<< "$shown")|$(
+        grep -cx '7' <<< "$shown")|$(tail -n 1 <<< "$shown")"
+  done
 
   # The name for a new object is asked on the terminal; the answer names it.
   shown=$(at_terminal $'Variable 1A\nNamed\nNamed := 6 * 7\n(Named)\n' -q)

@@ -94,6 +94,9 @@
 enum { kWarningCode = 2, kChunk = 4096, kVersionVariableBufferSize = 64 };
 /* The prompt hook's numberMode of the engine's own yes/no questions. */
 enum { kYesNoQuestion = 2 };
+/* QuorvelEngine_SessionEnd's answer for a session that closing the top
+** module ended. */
+enum { kEndedByClosingTopModule = 2 };
 
 static void *engine = NULL;
 static int status = 0;
@@ -585,18 +588,12 @@ static void SendLine(const char *line) {
   Check(QuorvelEngine_SendCommand(engine, line), true, NULL);
 }
 
-/* Whether a line is the Close statement (its first word Close, or a
-** shortening of it that names nothing else, in any case). Only it ends the
-** session without being the user's own Quit: it closes the top module at
-** the command input, and only there, since in a file it does not. Any other
-** line that ended the session ran a Quit, typed or in a file it read. */
-static bool IsCloseStatement(const char *line) {
-  static const char kClose[] = "close";
-  enum { kShortestUnambiguous = 3 };
-  while (*line == ' ' || *line == '\t') ++line;
-  size_t length = 0;
-  while (isalnum((unsigned char)line[length]) || line[length] == '_' || (unsigned char)line[length] >= 0x80) ++length;
-  return length >= kShortestUnambiguous && length < sizeof kClose && strncasecmp(line, kClose, length) == 0;
+/* Whether the session ended other than by the user's own Quit: the engine
+** tells (closing the top module at the command input ends it, typed or run
+** by EvaluateScript, whatever the line's first word). Such an end is named
+** with what it left unrun; a Quit ends the run quietly. */
+static bool EndedWithoutQuit(void) {
+  return sessionEnded && QuorvelEngine_SessionEnd(engine) == kEndedByClosingTopModule;
 }
 
 /* Writes a statement's line, in the engine's characters, to standard error
@@ -607,30 +604,42 @@ static void WriteStatement(const char *statement) {
   WriteToStream(&errors, shown);
 }
 
-/* The lines of text from its start (a CR, a CR LF pair or an LF ends one;
-** a last line without a line end counts). */
-static unsigned long CountLines(const char *text) {
-  unsigned long lines = 0;
-  for (const char *p = text; *p != '\0'; ++lines) {
-    p += strcspn(p, "\r\n");
+/* The lines of text that hold a statement, by their number counted from
+** the text's start (a CR, a CR LF pair or an LF ends a line; a last line
+** without a line end counts): how many, the first and the last. A line of
+** blanks alone holds none, and is no line left unrun. */
+struct StatementLines {
+  unsigned long count, first, last;
+};
+static struct StatementLines FindStatementLines(const char *text) {
+  struct StatementLines found = {0, 0, 0};
+  unsigned long number = 0;
+  for (const char *p = text; *p != '\0';) {
+    ++number;
+    const size_t length = strcspn(p, "\r\n");
+    if (strspn(p, " \t\f\v") < length) {
+      if (found.count++ == 0) found.first = number;
+      found.last = number;
+    }
+    p += length;
     if (p[0] == '\r' && p[1] == '\n') ++p;
     if (*p != '\0') ++p;
   }
-  return lines;
+  return found;
 }
 
 /* A statement of standard input that is not Quit ended the session (closing
 ** the top module does, at the command input): what it left unread is named,
 ** and the run fails, since those lines were given to be run. filesAfter
 ** tells whether script files named after standard input are left too. */
-static void TellSessionEnded(const char *statement, unsigned long line, unsigned long linesLeft, bool filesAfter) {
-  if (linesLeft == 0 && !filesAfter) return;
+static void TellSessionEnded(const char *statement, unsigned long line, struct StatementLines left, bool filesAfter) {
+  if (left.count == 0 && !filesAfter) return;
   fprintf(stderr, "vosk-run: standard input line %lu (", line);
   WriteStatement(statement);
   fputs(") ended the session; ", stderr);
-  if (linesLeft == 1) fprintf(stderr, "line %lu was not run", line + 1);
-  else if (linesLeft > 1) fprintf(stderr, "lines %lu to %lu were not run", line + 1, line + linesLeft);
-  if (filesAfter) fputs(linesLeft > 0 ? ", nor the files after it" : "the files after it were not run", stderr);
+  if (left.count == 1) fprintf(stderr, "line %lu was not run", line + left.first);
+  else if (left.count > 1) fprintf(stderr, "lines %lu to %lu were not run", line + left.first, line + left.last);
+  if (filesAfter) fputs(left.count > 0 ? ", nor the files after it" : "the files after it were not run", stderr);
   fputc('\n', stderr);
   status = 1;
 }
@@ -660,15 +669,16 @@ static void SendStandardInput(bool filesAfter) {
       ++number;
       SendLine(line);
       *end = saved;
-      if (sessionEnded && IsCloseStatement(line)) TellSessionEnded(line, number, CountLines(end), filesAfter);
+      if (EndedWithoutQuit()) TellSessionEnded(line, number, FindStatementLines(end), filesAfter);
       line = end;
     }
   }
   free(whole);
 }
 
-/* A terminal gets a prompt and one command per line. */
-static void Converse(FILE *in) {
+/* A terminal gets a prompt and one command per line. filesAfter: script
+** files named after it wait to run. */
+static void Converse(FILE *in, bool filesAfter) {
   char line[8192];
   while (!sessionEnded) {
     fputs("> ", stdout);
@@ -679,11 +689,13 @@ static void Converse(FILE *in) {
     if (!ConvertInput(line, &length, "standard input")) continue;
     SendLine(line);
     /* Nothing typed is lost here, but a statement that is no Quit and ends
-    ** the session (closing the top module) would end it without a word. */
-    if (sessionEnded && IsCloseStatement(line)) {
+    ** the session (closing the top module) would end it without a word;
+    ** files named after the terminal are left unrun, and the run fails. */
+    if (EndedWithoutQuit()) {
       fputs("vosk-run: ", stderr);
       WriteStatement(line);
-      fputs(" ended the session\n", stderr);
+      fputs(filesAfter ? " ended the session; the files after it were not run\n" : " ended the session\n", stderr);
+      if (filesAfter) status = 1;
     }
   }
   putchar('\n');
@@ -736,14 +748,14 @@ static FILE *OpenForReading(const char *path) {
 ** same name in a private temporary folder under TMPDIR (relative paths in
 ** it are resolved against the engine's directory, not the file's); its
 ** notices show the original path. */
-static void ReadScript(const char *argument) {
+static void ReadScript(const char *argument, bool filesAfter) {
   FILE *file = OpenForReading(argument);
   if (file == NULL) return;
   /* A terminal named as a file (/dev/stdin, /dev/tty) is talked with as
   ** standard input is: read whole, it would show no prompt and end only at
   ** a second end of input. */
   if (isatty(fileno(file))) {
-    Converse(file);
+    Converse(file, filesAfter);
     fclose(file);
     return;
   }
@@ -955,13 +967,14 @@ int main(int argc, char **argv) {
             first >= argc ? "standard input was not read" : "the scripts were not run");
   if (opened && !sessionEnded) {
     if (first >= argc) {
-      if (conversing) Converse(stdin);
+      if (conversing) Converse(stdin, false);
       else SendStandardInput(false);
     }
     for (int i = first; i < argc && !sessionEnded; ++i) {
-      if (strcmp(argv[i], "-") != 0) ReadScript(argv[i]);
-      else if (conversing) Converse(stdin);
-      else SendStandardInput(i + 1 < argc);
+      const bool filesAfter = i + 1 < argc;
+      if (strcmp(argv[i], "-") != 0) ReadScript(argv[i], filesAfter);
+      else if (conversing) Converse(stdin, filesAfter);
+      else SendStandardInput(filesAfter);
     }
   }
   /* Output files still open (a transcript, a log) are closed by the
