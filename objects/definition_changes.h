@@ -71,6 +71,24 @@ void InstallDefinitionsOfRead();
 ** record, then none. */
 uint16_t TakeReadDefinitionFaults();
 
+/* A text given while input is not interactive (a definition, a Domain, a
+** Statedata, an element list): pending, and noted for the end of the
+** statement that gave it. */
+void RegisterWaitingText(ObjectId object);
+/* A statement of a script file ended: the texts it gave are installed as
+** typed ones are (parameters of functions first, then definitions and
+** stored lists, then Time applied), quietly and leaving the error state as
+** it was. A text that cannot be installed yet (it names an object given
+** further on, say) keeps waiting, for its first use or the end of the read,
+** where its faults are reported. So every reader of a definition, a class,
+** a Domain or a save in the middle of a script finds what typed lines give. */
+void InstallTextsOfStatement();
+/* Whether the text file being read is a model or module file (it carries a
+** version statement, or is read as a model or module): the classes it names
+** stay, and its definitions wait for the end of the read. */
+bool ReadingModelText();
+void SetReadingModelText(bool on);
+
 /* Asks (while confirmations are enabled) whether to edit the attribute;
 ** answers the reply, false when nothing was asked. */
 bool AskConfirmation(ObjectId object, int32_t attribute);
