@@ -26,8 +26,10 @@ using test::ReadWhole;
 using test::Shown;
 
 constexpr int kGeneratedScripts = 200;
-// Where a script saves itself in the middle; each road names its own file.
+// Where a script saves its model, or its objects, in the middle; each road
+// names its own file.
 constexpr const char *kMidSave = "@MID@";
+constexpr const char *kMidSaveObjects = "@MIDOBJECTS@";
 
 const char *const kAttributes[] = {"Definition", "Domain", "Statedata"};
 
@@ -139,10 +141,14 @@ class ScriptRoadsTest : public HostApiTest {
     home_.WriteFile("empty.qel", "Model Trip\nClose Trip\n");
   }
   // The lines with each road's own file for the save in the middle.
+  std::string Line(const std::string &line, const std::string &road) {
+    if (line == kMidSave) return "Save Model In " + Path(road + "-mid.qel");
+    if (line == kMidSaveObjects) return "Save In " + Path(road + "-objects.qel");
+    return line;
+  }
   std::string Text(const Script &s, const std::string &road) {
     std::string text;
-    for (const std::string &line : s.lines)
-      text += (line == kMidSave ? "Save Model In " + Path(road + "-mid.qel") : line) + "\n";
+    for (const std::string &line : s.lines) text += Line(line, road) + "\n";
     return text;
   }
   void Open(const std::string &path) {
@@ -173,48 +179,48 @@ class ScriptRoadsTest : public HostApiTest {
   }
   // Runs the script on every road and compares each with the typed one.
   void ExpectSameOnEveryRoad(const Script &s, const std::string &name) {
-  const std::string label = name + "\n" + Text(s, "road");
+    const std::string label = name + "\n" + Text(s, "road");
 
-  Open(Path("empty.qel"));
-  for (const std::string &line : s.lines) {
-    const std::string typed = line == kMidSave ? "Save Model In " + Path("typed-mid.qel") : line;
-    QuorvelEngine_SendCommand(handle_, typed.c_str());
-  }
-  Drain();
-  const Probe typed = Read(s);
-  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.qel").c_str())) << Drain();
-  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.xml").c_str())) << Drain();
-  Close();
-
-  home_.WriteFile("script.vsk", Text(s, "file"));
-  Open(Path("empty.qel"));
-  QuorvelEngine_ReadFile(handle_, Path("script.vsk").c_str());
-  Drain();
-  ExpectSame(Read(s), typed, label + "read by the host call");
-  ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("file.qel").c_str())) << Drain();
-  EXPECT_EQ(Comparable(ReadWhole(Path("file.qel"))), Comparable(ReadWhole(Path("typed.qel")))) << label;
-  Close();
-
-  home_.WriteFile("script.vsk", Text(s, "read"));
-  Open(Path("empty.qel"));
-  QuorvelEngine_SendCommand(handle_, ("Read " + Path("script.vsk")).c_str());
-  Drain();
-  ExpectSame(Read(s), typed, label + "read by the Read statement");
-  Close();
-
-  for (const char *saved : {"typed.qel", "typed.xml"}) {
-    Open(Path(saved));
-    ExpectSame(Read(s), typed, label + "reopened from " + saved, true);
+    Open(Path("empty.qel"));
+    for (const std::string &line : s.lines) QuorvelEngine_SendCommand(handle_, Line(line, "typed").c_str());
+    Drain();
+    const Probe typed = Read(s);
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.qel").c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.xml").c_str())) << Drain();
     Close();
-  }
-  // A save in the middle of a script writes what the same save typed writes.
-  for (const char *road : {"file", "read"}) {
-    const std::string mid = Path(std::string(road) + "-mid.qel");
-    if (!std::filesystem::exists(Path("typed-mid.qel"))) break;
-    EXPECT_EQ(Comparable(ReadWhole(mid)), Comparable(ReadWhole(Path("typed-mid.qel")))) << label << road;
-    std::filesystem::remove(mid);
-  }
-  std::filesystem::remove(Path("typed-mid.qel"));
+
+    home_.WriteFile("script.vsk", Text(s, "file"));
+    Open(Path("empty.qel"));
+    QuorvelEngine_ReadFile(handle_, Path("script.vsk").c_str());
+    Drain();
+    ExpectSame(Read(s), typed, label + "read by the host call");
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("file.qel").c_str())) << Drain();
+    EXPECT_EQ(Comparable(ReadWhole(Path("file.qel"))), Comparable(ReadWhole(Path("typed.qel")))) << label;
+    Close();
+
+    home_.WriteFile("script.vsk", Text(s, "read"));
+    Open(Path("empty.qel"));
+    QuorvelEngine_SendCommand(handle_, ("Read " + Path("script.vsk")).c_str());
+    Drain();
+    ExpectSame(Read(s), typed, label + "read by the Read statement");
+    Close();
+
+    for (const char *saved : {"typed.qel", "typed.xml"}) {
+      Open(Path(saved));
+      ExpectSame(Read(s), typed, label + "reopened from " + saved, true);
+      Close();
+    }
+    // A save in the middle of a script writes what the same save typed writes.
+    for (const char *kind : {"-mid.qel", "-objects.qel"}) {
+      const std::string typedFile = Path(std::string("typed") + kind);
+      for (const char *road : {"file", "read"}) {
+        const std::string file = Path(road + std::string(kind));
+        if (!std::filesystem::exists(typedFile)) break;
+        EXPECT_EQ(Comparable(ReadWhole(file)), Comparable(ReadWhole(typedFile))) << label << road << kind;
+        std::filesystem::remove(file);
+      }
+      std::filesystem::remove(typedFile);
+    }
   }
   // A reopened file holds a table as fitted to its indexes when it was
   // saved: its value is compared, not its text.
@@ -257,9 +263,20 @@ TEST_F(ScriptRoadsTest, CasesOnceLost) {
        {{"Variable Vd", "Vd := Normal(10, 2)", kMidSave, "Variable Vu", "Definition: Uniform(1, 3)"}, {"Vd", "Vu"}}},
       {"a Domain and a Statedata read back", {{"Variable A", "A := 1", "Domain: [1, 2]", "Statedata: [3]"}, {"A"}}},
       {"Time's definition in a save in the middle",
-       {{"Time := 1..3", "Variable A", "A := Time * 2", kMidSave}, {"Time", "A"}}},
+       {{"Time := 1..3", "Variable A", "A := Time * 2", kMidSave, kMidSaveObjects}, {"Time", "A"}}},
   };
   for (const auto &c : cases) ExpectSameOnEveryRoad(c.script, c.label);
+}
+
+// A Domain given in a script file is read back as a list by the next line
+// of the same file, as typed.
+TEST_F(ScriptRoadsTest, DomainReadBackInsideTheScript) {
+  home_.WriteFile("domain.vsk", "Variable A\nA := 1\nDomain: [1, 2, 3]\n(Size(Domain Of A))\n");
+  Open(Path("empty.qel"));
+  QuorvelEngine_ReadFile(handle_, Path("domain.vsk").c_str());
+  const std::string output = Drain();
+  EXPECT_NE(output.find("\r\n3\r\n"), std::string::npos) << Shown(output);
+  Close();
 }
 
 // A model or module file names its objects' classes: a variable defined by a
