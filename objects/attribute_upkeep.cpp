@@ -223,6 +223,16 @@ void PutBackToPending(ObjectId id) {
   RegisterTopModuleMember(id);
 }
 
+}  // namespace
+
+void PutBackUnlessOfItsType(ObjectId id) {
+  const Value v = GetAttributeCopy(id, kAttrDefinition);
+  if (IsAborted() || !SystemVariableIsOne(kTypeCheckVariable) || IsPlaceholder(v)) return;
+  if (!DefinitionHasItsType(id, v)) PutBackToPending(id);
+}
+
+namespace {
+
 /* After a failed type check: offer to make the object a variable. */
 void OfferVariableClass(ObjectId id) {
   if (!ConfirmationsEnabled()) {

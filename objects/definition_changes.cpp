@@ -11,6 +11,7 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/class_from_text.h"
@@ -510,6 +511,9 @@ void InstallTextsOfStatement() {
     step([](ObjectId id) {
       OnRecomputeObject(id);
       ParseStoredResults(id);
+      // Typed, a definition of the wrong type is questioned as it is
+      // installed; from a file it is reported where the read ends.
+      if (!IsAborted() && GetAttributeCopy(id, kAttrDefinition).kind != kEmpty) PutBackUnlessOfItsType(id);
     });
     // Typed, Time's definition is applied as it is installed.
     const ObjectId time = TimeIndexOid();

@@ -83,8 +83,8 @@ void RegisterWaitingText(ObjectId object);
 ** where its faults are reported. So every reader of a definition, a class,
 ** a Domain or a save in the middle of a script finds what typed lines give. */
 void InstallTextsOfStatement();
-/* Whether the text file being read is a model or module file (it carries a
-** version statement, or is read as a model or module): the classes it names
+/* Whether the text file being read is a model or module file (its name
+** says so, or it carries a version statement): the classes it names
 ** stay, and its definitions wait for the end of the read. */
 bool ReadingModelText();
 void SetReadingModelText(bool on);

@@ -101,8 +101,8 @@ class LegacyJoiningScope {
   bool savedExact_;
 };
 
-// A text file is a script until its version statement says it is a model
-// or module file (an XML file always is one); the reader's own setting comes back when the read ends,
+// A text file is a script unless its name or its version statement says it
+// is a model or module file (an XML file always is one); the reader's own setting comes back when the read ends,
 // also by an exception.
 class ModelTextScope {
  public:
@@ -276,7 +276,9 @@ bool LastReadWasXml() { return lastReadWasXml; }
 
 void ReadScriptStream(IoChannel channel) {
   BeginLongOperation(1);
-  ModelTextScope modelText(InputIsXml() != 0);
+  const bool named = channel >= kFirstInputFileChannel && channel <= kLastInputFileChannel &&
+                     Channels().channels[channel].name && NamesModelFile(Channels().channels[channel].name->View());
+  ModelTextScope modelText(InputIsXml() != 0 || named);
   if (InputIsXml() != 0) {
     AllowDotInIdentifiers(false);
     xmlReader(channel);
