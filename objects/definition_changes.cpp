@@ -37,9 +37,9 @@
 #include "runtime/numbered_messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
-#include "runtime/tex.h"
 #include "runtime/pstr255.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/tex.h"
 #include "runtime/value.h"
 
 namespace vosk {

@@ -5,10 +5,12 @@
 ** ChangeDefinition turns the definition text (attribute 14) into the parsed
 ** definition (attribute 4), fills the relation lists, refuses a definition
 ** that closes a cycle and offers to create or rename an identifier the text
-** does not know. While files are read nothing is parsed: objects wait in
-** the pending list until ReinstallPendingDefinitions installs them,
+** does not know. While model files are read nothing is parsed: objects wait
+** in the pending list until ReinstallPendingDefinitions installs them,
 ** functions' parameter declarations first, so a definition may call a
-** function declared later in the file.
+** function declared later in the file. A script file's texts are installed
+** as each statement ends (InstallTextsOfStatement), as typed ones are; only
+** those that name what the file gives later wait for its end.
 */
 #ifndef VOSK_OBJECTS_DEFINITION_CHANGES_H
 #define VOSK_OBJECTS_DEFINITION_CHANGES_H
