@@ -223,6 +223,16 @@ void PutBackToPending(ObjectId id) {
   RegisterTopModuleMember(id);
 }
 
+}  // namespace
+
+void PutBackUnlessOfItsType(ObjectId id) {
+  const Value v = GetAttributeCopy(id, kAttrDefinition);
+  if (IsAborted() || !SystemVariableIsOne(kTypeCheckVariable) || IsPlaceholder(v)) return;
+  if (!DefinitionHasItsType(id, v)) PutBackToPending(id);
+}
+
+namespace {
+
 /* After a failed type check: offer to make the object a variable. */
 void OfferVariableClass(ObjectId id) {
   if (!ConfirmationsEnabled()) {
@@ -403,7 +413,7 @@ void StoredResultTextUpkeep(ObjectId id, int32_t n, const Value &v) {
     // A text a file gives may name objects further on: it is parsed where
     // the read ends, as typed text is at once, whatever the object's class,
     // so that a saved list or quoted text reads back as it was written.
-    RegisterTopModuleMember(id);
+    RegisterWaitingText(id);
   }
   // Both lists give the object's elements when it serves as an index, so
   // what its dependants computed over the old elements goes. The object's

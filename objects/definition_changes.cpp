@@ -11,6 +11,7 @@
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/class_from_text.h"
@@ -38,6 +39,7 @@
 #include "runtime/output_sink.h"
 #include "runtime/pstr255.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/tex.h"
 #include "runtime/value.h"
 
 namespace vosk {
@@ -83,6 +85,11 @@ bool gUpkeepEnabled = true;
 ** again later. An entry leaves with the next text from anywhere else, and
 ** with the model. */
 std::set<ObjectId> gClassNamedByFile;
+/* Objects a statement read from a file gave a text, not yet offered to
+** InstallTextsOfStatement. */
+std::set<ObjectId> gStatementTexts;
+/* Set while the text file being read is a model or module file. */
+bool gModelText = false;
 /* Set while a new definition text is installed as it is typed. */
 bool gTextBeingInstalled = false;
 /* Open RedoneDefinitions scopes. */
@@ -357,6 +364,7 @@ void ResetModelState() {
   gFailedInstalls.clear();
   ResetWrittenShapes();
   gClassNamedByFile.clear();
+  gStatementTexts.clear();
   gSettingsToApply.clear();
   SetCurrentEvalObject(0);
   seam::ClearCallStack();
@@ -415,11 +423,11 @@ void DefinitionTextChanged(ObjectId object) {
   InvalidateUsersOfFailedDefinitions();
   // A text the read under way gives is the read's own.
   gWaitingBeforeRead.erase(object);
-  if (ReadingModelFile())
+  if (ReadingModelFile() || gModelText)
     gClassNamedByFile.insert(object);
   else
     gClassNamedByFile.erase(object);
-  RegisterTopModuleMember(object);
+  RegisterWaitingText(object);
   if (seam::IsInteractive()) {
     struct BeingInstalled {
       bool saved = gTextBeingInstalled;
@@ -459,6 +467,67 @@ void ReinstallPendingDefinitions(bool confirm) {
   ApplySettings(settings);
 }
 
+void RegisterWaitingText(ObjectId object) {
+  RegisterTopModuleMember(object);
+  if (!seam::IsInteractive()) gStatementTexts.insert(object);
+}
+
+bool ReadingModelText() { return gModelText; }
+void SetReadingModelText(bool on) { gModelText = on; }
+
+void InstallTextsOfStatement() {
+  if (gStatementTexts.empty()) return;
+  std::vector<ObjectId> given;
+  for (ObjectId id : gStatementTexts)
+    if (TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending)) given.push_back(id);
+  gStatementTexts.clear();
+  if (given.empty()) return;
+  const auto waiting = [](ObjectId id) { return TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending); };
+  struct Restore {
+    bool saved;
+    ~Restore() { gConfirmations = saved; }
+  } restore{gConfirmations};
+  gConfirmations = false;
+  // The statement's own faults stay recorded; what an install that cannot
+  // succeed yet says is heard where the text is used or the read ends.
+  const ErrorState kept = EngineErrorState();
+  bool resourceFault = false;
+  {
+    Tex discarded;
+    OutputCapture quiet(discarded);
+    const auto step = [&](auto &&install) {
+      for (ObjectId id : given) {
+        if (resourceFault || !waiting(id)) continue;
+        ClearErrorState();
+        install(id);
+        resourceFault = HasErrorClass(MessageClass::ResourceError);
+      }
+    };
+    step([](ObjectId id) {
+      if (ObjectClass(id) != kClassUserFunction) return;
+      seam::InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
+      ReleaseTemporaryObjects();
+    });
+    step([](ObjectId id) {
+      OnRecomputeObject(id);
+      ParseStoredResults(id);
+      // Typed, a definition of the wrong type is questioned as it is
+      // installed; from a file it is reported where the read ends.
+      if (!IsAborted() && GetAttributeCopy(id, kAttrDefinition).kind != kEmpty) PutBackUnlessOfItsType(id);
+    });
+    // Typed, Time's definition is applied as it is installed.
+    const ObjectId time = TimeIndexOid();
+    if (!resourceFault && time != 0 && std::find(given.begin(), given.end(), time) != given.end() &&
+        GetAttributeCopy(time, kAttrDefinition).kind != kEmpty) {
+      ClearErrorState();
+      ApplySystemVariableDefinition(time);
+      resourceFault = HasErrorClass(MessageClass::ResourceError);
+    }
+    if (!resourceFault) ClearErrorState();
+  }
+  if (!resourceFault) EngineErrorState() = kept;
+}
+
 RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }
 RedoneDefinitions::~RedoneDefinitions() { --gRedoneDefinitions; }
 
@@ -477,6 +546,7 @@ void InstallDefinitionsOfRead() {
       gWaitingBeforeRead.clear();
     }
   } counting;
+  gStatementTexts.clear();
   ReinstallPendingDefinitions(false);
 }
 

@@ -5,10 +5,12 @@
 ** ChangeDefinition turns the definition text (attribute 14) into the parsed
 ** definition (attribute 4), fills the relation lists, refuses a definition
 ** that closes a cycle and offers to create or rename an identifier the text
-** does not know. While files are read nothing is parsed: objects wait in
-** the pending list until ReinstallPendingDefinitions installs them,
+** does not know. While model files are read nothing is parsed: objects wait
+** in the pending list until ReinstallPendingDefinitions installs them,
 ** functions' parameter declarations first, so a definition may call a
-** function declared later in the file.
+** function declared later in the file. A script file's texts are installed
+** as each statement ends (InstallTextsOfStatement), as typed ones are; only
+** those that name what the file gives later wait for its end.
 */
 #ifndef VOSK_OBJECTS_DEFINITION_CHANGES_H
 #define VOSK_OBJECTS_DEFINITION_CHANGES_H
@@ -70,6 +72,24 @@ void InstallDefinitionsOfRead();
 /* The fault classes the last read's own definitions added to the host call's
 ** record, then none. */
 uint16_t TakeReadDefinitionFaults();
+
+/* A text given while input is not interactive (a definition, a Domain, a
+** Statedata, an element list): pending, and noted for the end of the
+** statement that gave it. */
+void RegisterWaitingText(ObjectId object);
+/* A statement of a script file ended: the texts it gave are installed as
+** typed ones are (parameters of functions first, then definitions and
+** stored lists, then Time applied), quietly and leaving the error state as
+** it was. A text that cannot be installed yet (it names an object given
+** further on, say) keeps waiting, for its first use or the end of the read,
+** where its faults are reported. So every reader of a definition, a class,
+** a Domain or a save in the middle of a script finds what typed lines give. */
+void InstallTextsOfStatement();
+/* Whether the text file being read is a model or module file (its name
+** says so, or it carries a version statement): the classes it names
+** stay, and its definitions wait for the end of the read. */
+bool ReadingModelText();
+void SetReadingModelText(bool on);
 
 /* Asks (while confirmations are enabled) whether to edit the attribute;
 ** answers the reply, false when nothing was asked. */

@@ -1,0 +1,306 @@
+// script_roads_test.cpp - the same statements on every road into the engine
+// give the same model: typed one line per call, a script file read by the
+// host call and by the Read statement, and the typed model saved in the text
+// and the XML format and reopened. A seeded generator makes scripts whose
+// indexes are ranges over variables that change later, tables written before
+// and after such changes, distributions, Domains, Statedata, Time and saves
+// in the middle; every printed value, class and attribute a host reads back,
+// and every saved file, agree across the roads.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/host_api_fixture.h"
+#include "vosk/vosk.h"
+
+namespace vosk {
+namespace {
+
+using test::HostApiTest;
+using test::ReadWhole;
+using test::Shown;
+
+constexpr int kGeneratedScripts = 200;
+// Where a script saves its model, or its objects, in the middle; each road
+// names its own file.
+constexpr const char *kMidSave = "@MID@";
+constexpr const char *kMidSaveObjects = "@MIDOBJECTS@";
+
+const char *const kAttributes[] = {"Definition", "Domain", "Statedata"};
+
+// What a road gives: per object, its printed value and the attributes.
+using Probe = std::map<std::string, std::map<std::string, std::string>>;
+
+// A saved file without what differs between two saves of one model.
+std::string Comparable(const std::string &file) {
+  static const std::regex kChanging(
+      "(\\{ Written by [^}]*\\}|(Fileinfo|Links|Created|Modified|Author): [^\\r\\n]*|"
+      "<(fileinfo|links|created|modified|author)>[^<]*</(fileinfo|links|created|modified|author)>|"
+      "generated=\"[^\"]*\"|[A-Za-z]*=\"[^\"]*(Created|Modified)[^\"]*\")");
+  return std::regex_replace(file, kChanging, "");
+}
+
+struct Script {
+  std::vector<std::string> lines;
+  std::vector<std::string> objects;
+};
+
+// A random script. Variables hold small counts; indexes are ranges over
+// them, a sequence, a fixed list or Time; each table is written with as many
+// cells as its indexes have elements at that line, and the counts change
+// afterwards, so later tables see other lengths.
+Script Generate(std::mt19937 &random) {
+  std::uniform_int_distribution<int> pick(0, 1000);
+  Script s;
+  std::map<std::string, int> counts;                  // variable -> value
+  std::vector<std::pair<std::string, std::string>> indexes;  // index -> count variable ("" fixed 3)
+  auto length = [&](const std::pair<std::string, std::string> &index) {
+    return index.second.empty() ? 3 : counts[index.second];
+  };
+  int name = 0;
+  auto add = [&](const std::string &line) { s.lines.push_back(line); };
+  for (int k = 0; k < 2; ++k) {
+    const std::string n = "N" + std::to_string(++name);
+    counts[n] = 1 + pick(random) % 3;
+    add("Variable " + n);
+    add(n + " := " + std::to_string(counts[n]));
+    s.objects.push_back(n);
+  }
+  const std::vector<std::string> countNames = {"N1", "N2"};
+  auto someCount = [&] { return countNames[pick(random) % 2]; };
+  bool timeDefined = false;
+  bool midSaved = false;
+  for (int steps = 6 + pick(random) % 8; steps > 0; --steps) {
+    const int roll = pick(random) % 9;
+    if (roll <= 1 || indexes.empty()) {
+      const std::string n = someCount();
+      if (!timeDefined && pick(random) % 4 == 0) {
+        add("Time := 1.." + n);
+        indexes.emplace_back("Time", n);
+        timeDefined = true;
+        s.objects.push_back("Time");
+        continue;
+      }
+      const std::string index = "I" + std::to_string(++name);
+      add("Index " + index);
+      switch (pick(random) % 3) {
+        case 0: add(index + " := 1.." + n); indexes.emplace_back(index, n); break;
+        case 1: add(index + " := Sequence(1, " + n + ", 1)"); indexes.emplace_back(index, n); break;
+        default: add(index + " := [1, 2, 3]"); indexes.emplace_back(index, ""); break;
+      }
+      s.objects.push_back(index);
+    } else if (roll <= 3) {
+      const auto &a = indexes[pick(random) % indexes.size()];
+      const auto &b = indexes[pick(random) % indexes.size()];
+      const bool two = a.first != b.first && pick(random) % 3 != 0;
+      const int cells = length(a) * (two ? length(b) : 1);
+      std::string line = "Table(" + a.first + (two ? ", " + b.first : "") + ")(";
+      for (int c = 1; c <= cells; ++c) line += (c > 1 ? ", " : "") + std::to_string(10 * c + pick(random) % 10);
+      const std::string table = "T" + std::to_string(++name);
+      add("Variable " + table);
+      add(table + " := " + line + ")");
+      s.objects.push_back(table);
+    } else if (roll == 4) {
+      const std::string n = someCount();
+      counts[n] = 1 + pick(random) % 4;
+      add(n + " := " + std::to_string(counts[n]));
+    } else if (roll == 5) {
+      const std::string v = "D" + std::to_string(++name);
+      add("Variable " + v);
+      add(pick(random) % 2 ? v + " := Normal(10, 2)" : "Definition: Uniform(1, 3)");
+      s.objects.push_back(v);
+    } else if (roll == 6) {
+      const std::string v = "V" + std::to_string(++name);
+      add("Variable " + v);
+      add(v + " := " + std::to_string(1 + pick(random) % 2));
+      add(pick(random) % 2 ? "Domain: [1, 2]" : "Statedata: [3]");
+      s.objects.push_back(v);
+    } else if (roll == 7 && timeDefined) {
+      const std::string v = "A" + std::to_string(++name);
+      add("Variable " + v);
+      add(v + " := Time * 2");
+      s.objects.push_back(v);
+    } else if (!midSaved) {
+      add(kMidSave);
+      midSaved = true;
+    }
+  }
+  return s;
+}
+
+class ScriptRoadsTest : public HostApiTest {
+ protected:
+  void SetUp() override {
+    ShipHome();
+    ASSERT_TRUE(Start());
+    home_.WriteFile("empty.qel", "Model Trip\nClose Trip\n");
+  }
+  // The lines with each road's own file for the save in the middle.
+  std::string Line(const std::string &line, const std::string &road) {
+    if (line == kMidSave) return "Save Model In " + Path(road + "-mid.qel");
+    if (line == kMidSaveObjects) return "Save In " + Path(road + "-objects.qel");
+    return line;
+  }
+  std::string Text(const Script &s, const std::string &road) {
+    std::string text;
+    for (const std::string &line : s.lines) text += Line(line, road) + "\n";
+    return text;
+  }
+  void Open(const std::string &path) {
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+    Drain();
+  }
+  void Close() {
+    QuorvelEngine_CloseModel(handle_);
+    Drain();
+  }
+  std::string Printed(const std::string &expression) {
+    Drain();
+    QuorvelEngine_SendCommand(handle_, ("(" + expression + ")").c_str());
+    return Drain();
+  }
+  Probe Read(const Script &s) {
+    // A first computation may warn (a table padded to its index); the
+    // values are compared, not whether this road computed them first.
+    for (const std::string &object : s.objects) Printed(object);
+    Probe probe;
+    for (const std::string &object : s.objects) {
+      probe[object]["value"] = Printed(object);
+      probe[object]["class"] = Printed("Class Of " + object);
+      for (const char *attribute : kAttributes) probe[object][attribute] = AttributeText(object, attribute);
+    }
+    Drain();
+    return probe;
+  }
+  // Runs the script on every road and compares each with the typed one.
+  void ExpectSameOnEveryRoad(const Script &s, const std::string &name) {
+    const std::string label = name + "\n" + Text(s, "road");
+
+    Open(Path("empty.qel"));
+    for (const std::string &line : s.lines) QuorvelEngine_SendCommand(handle_, Line(line, "typed").c_str());
+    Drain();
+    const Probe typed = Read(s);
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.qel").c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.xml").c_str())) << Drain();
+    Close();
+
+    home_.WriteFile("script.vsk", Text(s, "file"));
+    Open(Path("empty.qel"));
+    QuorvelEngine_ReadFile(handle_, Path("script.vsk").c_str());
+    Drain();
+    ExpectSame(Read(s), typed, label + "read by the host call");
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("file.qel").c_str())) << Drain();
+    EXPECT_EQ(Comparable(ReadWhole(Path("file.qel"))), Comparable(ReadWhole(Path("typed.qel")))) << label;
+    Close();
+
+    home_.WriteFile("script.vsk", Text(s, "read"));
+    Open(Path("empty.qel"));
+    QuorvelEngine_SendCommand(handle_, ("Read " + Path("script.vsk")).c_str());
+    Drain();
+    ExpectSame(Read(s), typed, label + "read by the Read statement");
+    Close();
+
+    for (const char *saved : {"typed.qel", "typed.xml"}) {
+      Open(Path(saved));
+      ExpectSame(Read(s), typed, label + "reopened from " + saved, true);
+      Close();
+    }
+    // A save in the middle of a script writes what the same save typed writes.
+    for (const char *kind : {"-mid.qel", "-objects.qel"}) {
+      const std::string typedFile = Path(std::string("typed") + kind);
+      for (const char *road : {"file", "read"}) {
+        const std::string file = Path(road + std::string(kind));
+        if (!std::filesystem::exists(typedFile)) break;
+        EXPECT_EQ(Comparable(ReadWhole(file)), Comparable(ReadWhole(typedFile))) << label << road << kind;
+        std::filesystem::remove(file);
+      }
+      std::filesystem::remove(typedFile);
+    }
+  }
+  // A reopened file holds a table as fitted to its indexes when it was
+  // saved: its value is compared, not its text.
+  void ExpectSame(const Probe &got, const Probe &typed, const std::string &label, bool reopened = false) {
+    for (const auto &[object, attributes] : typed)
+      for (const auto &[attribute, text] : attributes)
+        if (!reopened || attribute != "Definition" || text.find("Table(") == std::string::npos)
+          EXPECT_EQ(Shown(got.at(object).at(attribute)), Shown(text)) << label << ": " << object << "." << attribute;
+  }
+};
+
+TEST_F(ScriptRoadsTest, GeneratedScriptsGiveOneModelOnEveryRoad) {
+  std::mt19937 random(2026);
+  for (int i = 0; i < kGeneratedScripts && !HasFailure(); ++i) ExpectSameOnEveryRoad(Generate(random), "script " + std::to_string(i));
+}
+
+// The cases once lost, each on every road.
+TEST_F(ScriptRoadsTest, CasesOnceLost) {
+  const struct {
+    const char *label;
+    Script script;
+  } cases[] = {
+      {"a table over an index that grows through its inputs",
+       {{"Index I", "I := [1, 2, 3]", "Variable N", "N := 2", "Index J", "J := 1..N", "Variable T",
+         "T := Table(I, J)(11, 12, 21, 22, 31, 32)", "N := 3"},
+        {"I", "J", "N", "T"}}},
+      {"a table over an index that shrinks through its inputs",
+       {{"Variable M", "M := 3", "Index I", "I := 1..M", "Index J", "J := [1, 2]", "Variable T",
+         "T := Table(I, J)(11, 12, 21, 22, 31, 32)", "M := 2"},
+        {"I", "T"}}},
+      {"Time and a sequence raised after a table over them",
+       {{"Variable Nt", "Nt := 2", "Time := 1..Nt", "Index S", "S := Sequence(1, Nt, 1)", "Variable T",
+         "T := Table(Time, S)(1, 2, 3, 4)", "Nt := 3"},
+        {"Time", "S", "T"}}},
+      {"a table saved after its inner index grew",
+       {{"Index I", "I := 1..2", "Index J", "J := 1..2", "Variable T", "T := Table(I, J)(1, 2, 3, 4)",
+         "J := 1..3", kMidSave},
+        {"T"}}},
+      {"a distribution's class in a save in the middle",
+       {{"Variable Vd", "Vd := Normal(10, 2)", kMidSave, "Variable Vu", "Definition: Uniform(1, 3)"}, {"Vd", "Vu"}}},
+      {"a Domain and a Statedata read back", {{"Variable A", "A := 1", "Domain: [1, 2]", "Statedata: [3]"}, {"A"}}},
+      {"Time's definition in a save in the middle",
+       {{"Time := 1..3", "Variable A", "A := Time * 2", kMidSave, kMidSaveObjects}, {"Time", "A"}}},
+  };
+  for (const auto &c : cases) ExpectSameOnEveryRoad(c.script, c.label);
+}
+
+// A Domain given in a script file is read back as a list by the next line
+// of the same file, as typed.
+TEST_F(ScriptRoadsTest, DomainReadBackInsideTheScript) {
+  home_.WriteFile("domain.vsk", "Variable A\nA := 1\nDomain: [1, 2, 3]\n(Size(Domain Of A))\n");
+  Open(Path("empty.qel"));
+  QuorvelEngine_ReadFile(handle_, Path("domain.vsk").c_str());
+  const std::string output = Drain();
+  EXPECT_NE(output.find("\r\n3\r\n"), std::string::npos) << Shown(output);
+  Close();
+}
+
+// A model or module file names its objects' classes: a variable defined by a
+// distribution stays a variable on every road that reads the file, where a
+// script's line makes it a chance variable as a typed line does.
+TEST_F(ScriptRoadsTest, ModuleFileKeepsTheClassesItNames) {
+  home_.WriteFile("mo.qel", "Version 3.1.0\n\nModule Mo\nVariable Vm\nDefinition: Normal(10, 2)\n\nClose Mo\n");
+  home_.WriteFile("in.vsk", "Read " + Path("mo.qel") + "\n");
+  const std::string roads[] = {"@file", "Read " + Path("mo.qel"), "@script", "@add"};
+  for (const std::string &road : roads) {
+    Open(Path("empty.qel"));
+    if (road == "@file")
+      QuorvelEngine_ReadFile(handle_, Path("mo.qel").c_str());
+    else if (road == "@script")
+      QuorvelEngine_ReadFile(handle_, Path("in.vsk").c_str());
+    else if (road == "@add")
+      QuorvelEngine_AddModule(handle_, Path("mo.qel").c_str(), 0);
+    else
+      QuorvelEngine_SendCommand(handle_, road.c_str());
+    Drain();
+    EXPECT_EQ(Printed("Class Of Vm"), "Variable\r\n") << road;
+    Close();
+  }
+}
+
+}  // namespace
+}  // namespace vosk

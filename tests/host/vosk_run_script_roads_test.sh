@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# vosk_run_script_roads_test.sh VOSK_RUN - a script file named to vosk-run
+# gives the model its lines give typed on standard input: tables over
+# indexes whose lengths change later, a Domain read back, a distribution's
+# class, and the files a save in the middle writes, reopened. A module file
+# named to it keeps the classes it names.
+set -u
+# shellcheck source=shell_checks.sh
+. "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
+run="$1"
+enter_scratch_folder
+
+# What the probes print after the script: typed, or as a script file.
+probes() {  # probes ROAD SCRIPT PROBES
+  if [ "$1" = typed ]; then
+    cat "$2" "$3" | "$run" -q 2>&1
+  else
+    "$run" -q "$2" "$3" < /dev/null 2>&1
+  fi
+}
+
+script_case() {  # script_case NAME PROBES LINES...
+  local name="$1" probe_text="$2"
+  shift 2
+  printf '%s\n' "$@" > "$name.vsk"
+  printf "('--probes--')\n%s\n" "$probe_text" > "$name.probes"
+  local typed file
+  typed=$(probes typed "$name.vsk" "$name.probes" | sed -n '/--probes--/,$p')
+  file=$(probes file "$name.vsk" "$name.probes" | sed -n '/--probes--/,$p')
+  check "$name: a script file gives what typed lines give" "$typed" "$file"
+}
+
+script_case growing "(T)" "Index I" "I := [1, 2, 3]" "Variable N" "N := 2" "Index J" "J := 1..N" \
+  "Variable T" "T := Table(I, J)(11, 12, 21, 22, 31, 32)" "N := 3"
+check "growing: each row keeps its cells" "yes" \
+  "$(probes file growing.vsk growing.probes | grep -q '2 \[ *21, *22,Empty\]' && echo yes)"
+script_case shrinking "(T)" "Variable M" "M := 3" "Index I" "I := 1..M" "Index J" "J := [1, 2]" \
+  "Variable T" "T := Table(I, J)(11, 12, 21, 22, 31, 32)" "M := 2"
+script_case domain "(Size(Domain Of A))" "Variable A" "A := 1" "Domain: [1, 2]" \
+  "('in the script')" "(Size(Domain Of A))"
+check "domain: read back inside the script" "2" \
+  "$(probes file domain.vsk domain.probes | sed -n '/in the script/{n;p;q}')"
+
+# Saves in the middle of the script, reopened.
+printf '%s\n' "Time := 1..3" "Variable A" "A := Time * 2" "Save In u1.qel" "Index I" "I := 1..2" \
+  "Index J" "J := 1..2" "Variable T" "T := Table(I, J)(1, 2, 3, 4)" "J := 1..3" "Variable Vd" \
+  "Vd := Normal(10, 2)" "Save Model In s.qel" "Save Model In s.xml" > saves.vsk
+"$run" -q saves.vsk > /dev/null 2>&1 < /dev/null
+check "the script's save of its objects holds Time's definition" "yes" "$(grep -q '^Time: 1..3' u1.qel && echo yes)"
+check "which reopens without a report" "$(printf '   Time                    1,       2,       3\n                [       2,       4,       6]')" \
+  "$(printf '(A)\n' | "$run" -q -m u1.qel 2>&1 | sed '/^$/d')"
+for saved in s.qel s.xml; do
+  check "$saved: the table reopens as held" "yes" \
+    "$(printf '(T)\n' | "$run" -q -m "$saved" 2>&1 | grep -q '2 \[ *3, *4,Empty\]' && echo yes)"
+  check "$saved: the distribution's variable is saved as a chance variable" "Chance" \
+    "$(printf '(Class Of Vd)\n' | "$run" -q -m "$saved" 2>/dev/null | tr -d '\r' | sed '/^$/d')"
+done
+
+# A module file named to vosk-run keeps the classes it names.
+printf 'Version 3.1.0\n\nModule Mo\nVariable Vm\nDefinition: Normal(10, 2)\n\nClose Mo\n' > mo.qel
+printf '(Class Of Vm)\n' > class.vsk
+check "a module file keeps its variable's class" "Variable" \
+  "$("$run" -q mo.qel class.vsk < /dev/null 2>/dev/null | tr -d '\r' | sed '/^$/d')"
+
+finish_checks
