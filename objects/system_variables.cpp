@@ -682,6 +682,12 @@ void SaveSystemVariables() {
   gHooks.saveTimeIndexDefinition(xml);
 }
 
+bool ModelFileHoldsSystemVariable(ObjectId object) {
+  if (!IsSystemVariableObject(object)) return false;
+  const int32_t n = SystemVariableNumberOf(object);
+  return n == kTimeIndexVariable || (ValidNumber(n) && (InSet(n, kAlwaysSaved) || InSet(n, kSavedIfChanged)));
+}
+
 }  // namespace vosk
 
 namespace vosk {

@@ -174,8 +174,17 @@ bool ReadSaveTargets(SaveOptions &o) {
 // The objects a save writes when the statement lists none: the current
 // module, or the open model for a selection or when the current module is
 // not wanted.
+// The module a save statement works in. Past the Close of the top module
+// of a file read (a model file merged into the open model, say) no module
+// is current; what is made there still belongs to the open model, and a
+// save writes that model, not a file that holds nothing.
+ObjectId ModuleSavedFrom() {
+  const ObjectId current = CurrentModule();
+  return current != 0 ? current : TheStatementServices().openModelId();
+}
+
 void DefaultSaveList(SaveOptions &o) {
-  OidListInsert(o.currentModule && !o.selection ? CurrentModule() : TheStatementServices().openModelId(), o.list);
+  OidListInsert(o.currentModule && !o.selection ? ModuleSavedFrom() : TheStatementServices().openModelId(), o.list);
 }
 
 void CompleteEndedStatement(SaveOptions &o, bool copy, ObjectId target) {
@@ -325,7 +334,7 @@ void SaveWithWriterCommand(bool readArgs, bool copy) {
     int32_t current = o.currentModule, selection = o.selection, mode = o.mode;
     AskSaveOptions(current, selection, mode);
   }
-  const ObjectId target = o.currentModule ? CurrentModule() : model.openModelId();
+  const ObjectId target = o.currentModule ? ModuleSavedFrom() : model.openModelId();
   if (ended) CompleteEndedStatement(o, copy, target);
   // A file named with no objects before it gets what the statement without
   // a file would write: an empty list would leave a file of the header
