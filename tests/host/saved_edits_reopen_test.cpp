@@ -436,5 +436,23 @@ TEST_F(SavedEditsAutomationTest, EverySavedEditReopensOrTheSaveIsRefused) {
   }
 }
 
+// SaveModuleFile marks the module to be written; one that wrote nothing
+// leaves no mark behind, so a copy of the model is not refused for a module
+// nobody changed.
+TEST_F(SavedEditsAutomationTest, AFailedModuleSaveLeavesNoChangeBehind) {
+  for (const bool xml : {false, true}) {
+    SCOPED_TRACE(xml ? "xml" : "text");
+    SaveModelFiles(xml);
+    OpenSavedModel(kKinds[0]);
+    EXPECT_FALSE(SaveModuleFile("L", files_.Path("none/l.qel")));
+    EXPECT_NE(Code(), 0);
+    Output();
+    EXPECT_TRUE(SaveModuleFile("M", files_.Copy())) << Output();
+    EXPECT_EQ(Code(), 0) << Output();
+    files_.ExpectUntouchedLinkedFiles(kKinds[0], Edit::kDefinition);
+    ASSERT_TRUE(Close());
+  }
+}
+
 }  // namespace
 }  // namespace vosk
