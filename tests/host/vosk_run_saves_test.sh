@@ -91,4 +91,13 @@ for saved in a.qel copy.qel copy2.qel; do
   check "$saved holds the system variables" "250 7" "$(printf '(SampleSize)\n(Randomseed)\n' | "$run" -q -m "$saved" 2>&1 | tr -d '\r' | xargs)"
 done
 
+# A script file that sets them and saves before its read ends: the Time
+# index's definition is not installed yet, and each format still holds it.
+printf 'Time := 2..5\nSampleSize := 300\nSave Model In self.qel\nSave Model In self.xml\n' > self.vsk
+"$run" -q -m a.qel self.vsk > out 2> err < /dev/null
+check "a script's own saves succeed" "0" "$?"
+for saved in self.qel self.xml; do
+  check "$saved holds Time and the sample size" "2 3 4 5 300" "$(printf '(Time)\n(SampleSize)\n' | "$run" -q -m "$saved" 2>&1 | tr -d '\r' | grep -v Time | tr -d '[],' | xargs)"
+done
+
 finish_checks
