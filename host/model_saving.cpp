@@ -1,6 +1,7 @@
 // model_saving.cpp - saving the model or a module for the C API.
 #include "host/model_saving.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -118,9 +119,33 @@ FileSpec FullFileSpec(const FileSpec &given) {
 ** the file it had: otherwise every later save without a path would aim at
 ** the file that could not be written. Answers whether the save went
 ** through. */
+/* The document's changed marks, to be put back after a save that wrote
+** nothing: the records it pointed at the new file and back again are no
+** change of any file, and a mark left behind would make a later save
+** rewrite a module nobody changed, or refuse a copy of the model for it. */
+class KeptChangeMarks {
+ public:
+  KeptChangeMarks() {
+    for (const OidListNode *x = TheModelDocument().ChangedModules().First(); x != nullptr; x = x->next)
+      marks_.push_back(x->id);
+  }
+  void Restore() const {
+    ModelDocument &document = TheModelDocument();
+    std::vector<ObjectId> now;
+    for (const OidListNode *x = document.ChangedModules().First(); x != nullptr; x = x->next) now.push_back(x->id);
+    for (ObjectId id : now)
+      if (std::find(marks_.begin(), marks_.end(), id) == marks_.end()) document.MarkSaved(id);
+    for (ObjectId id : marks_) document.NoteModuleChanged(id);
+  }
+
+ private:
+  std::vector<ObjectId> marks_;
+};
+
 template <class Save>
 bool SaveToNewFile(ObjectId object, const FileSpec &spec, Save save) {
   Tex previous = GetTextAttribute(object, kAttrFileReference);
+  const KeptChangeMarks marks;
   const std::vector<HeldFile> held = HeldFiles(object);
   RenewFileReference(object, spec, 0, true);
   RebaseHeldFiles(held);
@@ -136,6 +161,7 @@ bool SaveToNewFile(ObjectId object, const FileSpec &spec, Save save) {
   state.abortFlag = false;
   SetTextAttribute(object, kAttrFileReference, previous);
   RestoreHeldFiles(held);
+  marks.Restore();
   state.abortFlag = aborted;
   return false;
 }
@@ -169,10 +195,20 @@ void SaveModuleForHost(ObjectId module, const FileSpec *spec) {
     TheModelDocument().SaveModule(module, false, true, &copy);
     return;
   }
-  // A module saved to a new path is written there even when it has no
-  // unsaved change: the host asked for that file.
+  // A module saved to a path is written there even when it has no unsaved
+  // change: the host asked for that file. A new file names each module of
+  // a file of its own inside it by its file alone, as a copy by the save
+  // statement does: one whose changes are not in its file yet would be read
+  // back without them, so such a save is refused (reported) and writes
+  // nothing. The module's own file stays one file of the model among the
+  // others, which keep their changes for their own saves.
   if (spec != nullptr) {
-    SaveToNewFile(module, FullFileSpec(*spec), [module] { DocumentSaveModule(module, false, false); });
+    const FileSpec full = FullFileSpec(*spec);
+    FileSpec own;
+    ObjectFileSpec(module, own);
+    const bool ownFile = FileSpecIsSet(own) && FileSpecEquals(own, full);
+    if (!ownFile && !TheModelDocument().CopyHoldsWholeTree(module, full)) return;
+    SaveToNewFile(module, full, [module] { DocumentSaveModule(module, false, false); });
     return;
   }
   ProgressMarksOff quiet;

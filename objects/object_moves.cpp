@@ -44,8 +44,11 @@ constexpr int32_t kReferringLists[] = {kAttrDependants, kAttrOtherDependants, kA
 constexpr int32_t kFirstTracked = 5;
 constexpr int32_t kLastTracked = 98;
 /* Attributes that are derived or kept for the session only: their changes
-** never make a file out of date. */
-constexpr int32_t kUntrackedAttributes[] = {7, 15, 16, 17, 18, 19, 20, 29, 38, 39, 40, 41, 53, 57, 62, 92, 93};
+** never make a file out of date. 91 caches an index's elements, which no
+** file holds: it is stored by a mere evaluation and dropped with every
+** result, so a module whose objects were only computed would be rewritten,
+** and would hold back a copy of the model that names it by its file. */
+constexpr int32_t kUntrackedAttributes[] = {7, 15, 16, 17, 18, 19, 20, 29, 38, 39, 40, 41, 53, 57, 62, 91, 92, 93};
 /* Attributes of a file holder that belong to the file that holds its parent. */
 constexpr int32_t kHolderOwnAttributes[] = {35, 36, 51};
 constexpr int32_t kParentFileAttributes[] = {5, 6, 35, 36, 51};

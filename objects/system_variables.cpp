@@ -334,7 +334,10 @@ void SaveTimeIndexDefinition(bool xml) {
     if (TheModelXmlHooks().isWritingXml()) TheModelXmlHooks().writeObject(time, 1);
     return;
   }
-  if (GetAttributeCopy(time, kAttrDefinition).kind != kEmpty) {
+  /* The text decides, as for every object a model file holds: a definition
+  ** typed into a file being read is installed only once the read ends, and
+  ** a save the same file makes before then must still write it. */
+  if (!GetTextAttribute(time, kAttrDefinitionText).IsEmpty()) {
     EndOutputLine();
     WriteCatalogue(kTimeDefinitionHeading);
     EndOutputLine();
@@ -680,6 +683,12 @@ void SaveSystemVariables() {
   }
   if (!xml) EndOutputLine();
   gHooks.saveTimeIndexDefinition(xml);
+}
+
+bool ModelFileHoldsSystemVariable(ObjectId object) {
+  if (!IsSystemVariableObject(object)) return false;
+  const int32_t n = SystemVariableNumberOf(object);
+  return n == kTimeIndexVariable || (ValidNumber(n) && (InSet(n, kAlwaysSaved) || InSet(n, kSavedIfChanged)));
 }
 
 }  // namespace vosk

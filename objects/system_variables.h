@@ -106,6 +106,10 @@ void RestoreHeldDefinition(ObjectId object);
 void ResetSystemVariablesToDefaults();
 /* Writes the saved system variables and the Time index to the output. */
 void SaveSystemVariables();
+/* Whether a model's file holds the system variable: the Time index and the
+** numbers SaveSystemVariables may write. A change of one is a change of the
+** model's file, whatever module is current. */
+bool ModelFileHoldsSystemVariable(ObjectId object);
 
 /* Services of later layers. */
 struct SystemVariableHooks {

@@ -216,6 +216,13 @@ void InitChannels() {
 
 void SetOutputChannel(IoChannel channel) { Channels().currentOutput = channel; }
 
+FileSpec OutputTargetFile() {
+  const ChannelRecord &output = Channels().channels[Channels().currentOutput];
+  FileSpec written;
+  if (output.targetSpec) written = *output.targetSpec;
+  return written;
+}
+
 bool IsChannelOpen(IoChannel channel) { return (Channels().openMask & Bit(channel)) != 0; }
 
 FileRef ChannelFileRef(IoChannel channel) {

@@ -125,6 +125,9 @@ ChannelState &Channels();
 // engine's output sink and as the file layer's channel services.
 void InitChannels();
 void SetOutputChannel(IoChannel channel);
+// The file the current output channel writes (the file asked for, not its
+// temporary stand-in); empty when the output is no file.
+FileSpec OutputTargetFile();
 bool IsChannelOpen(IoChannel channel);
 FileRef ChannelFileRef(IoChannel channel);
 // Interactive depth above 0, or input from channel 0 (the host's commands).

@@ -15,6 +15,7 @@
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
+#include "objects/system_variables.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
@@ -319,7 +320,12 @@ void ModelDocument::NoteModuleChanged(ObjectId module) {
 
 ObjectId ModelDocument::HoldingModule(ObjectId object) {
   if (Model() == 0 || object == 0) return 0;
-  return HolderFrom(object);
+  const ObjectId holder = HolderFrom(object);
+  // The system variables lie in no module, but the model's file holds the
+  // settings: a change of one is a change of that file, not of whatever
+  // module is current.
+  if (holder == 0 && ModelFileHoldsSystemVariable(object)) return Model();
+  return holder;
 }
 
 bool ModelDocument::HasChanges() { return Model() != 0 && !changed_.IsEmpty(); }

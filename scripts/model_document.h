@@ -71,7 +71,8 @@ class ModelDocument {
   // Marks the module itself changed (not its holder), so a save of it as a
   // file of its own writes it.
   void NoteModuleChanged(ObjectId module);
-  // The module whose file holds the object; 0 without a model or holder.
+  // The module whose file holds the object (the model for a system
+  // variable its file holds); 0 without a model or holder.
   virtual ObjectId HoldingModule(ObjectId object);
   virtual bool HasChanges();
   // False for an object that no saved file holds.

@@ -77,15 +77,6 @@ bool LinkTextsNeedExactForm(const std::vector<LinkText> &texts) {
 
 namespace {
 
-// A copy written elsewhere than the file a record is relative to gets the
-// record relative to itself, so it names the same linked file.
-FileSpec FileBeingWritten() {
-  const ChannelRecord &output = Channels().channels[CurrentOutputChannel()];
-  FileSpec written;
-  if (output.targetSpec) written = *output.targetSpec;
-  return written;
-}
-
 void WriteIncludeLine(const Tex &record) {
   WriteString(BuiltinObjectName(kClassCommandWord, kIncludeCommand).View());
   WriteChar(' ');
@@ -96,7 +87,9 @@ void WriteIncludeLine(const Tex &record) {
 
 }  // namespace
 
-void WriteLinkedModuleLine(ObjectId module) { WriteIncludeLine(RelativeReferenceFromText(module, FileBeingWritten())); }
+// A copy written elsewhere than the file a record is relative to gets the
+// record relative to itself, so it names the same linked file.
+void WriteLinkedModuleLine(ObjectId module) { WriteIncludeLine(RelativeReferenceFromText(module, OutputTargetFile())); }
 
 void WriteLinkedModuleReference(ObjectId module) {
   TextModelWriter writer;
@@ -112,7 +105,7 @@ void TextModelWriter::WriteUnresolvedLinks(ObjectId module) {
   ForEachSharedLinkedModule(module, [&](ObjectId linked) { WriteLinkedModule(linked); });
   ForEachUnresolvedLink(module, [&](const Tex &record, const PStr255 &readFrom, const std::vector<LinkText> &texts) {
     if (LinkTextsNeedExactForm(texts)) DeclareExactTexts();
-    WriteIncludeLine(RecordReadFromFile(record, readFrom, FileBeingWritten()));
+    WriteIncludeLine(RecordReadFromFile(record, readFrom, OutputTargetFile()));
     // The qualified lines as for a linked module read, in the same order.
     for (int32_t n : {kAttrLinkTitle, kAttrLinkDescription})
       for (const LinkText &text : texts)

@@ -25,6 +25,7 @@
 #include "runtime/tex.h"
 #include "scripts/document_writers.h"
 #include "scripts/exact_text_form.h"
+#include "scripts/file_reference_records.h"
 #include "scripts/fitted_table_texts.h"
 #include "scripts/unresolved_links.h"
 #include "scripts/io_channels.h"
@@ -225,7 +226,11 @@ void XMLWriter::NumberBody(double value) {
   Body(text.View());
 }
 
-void XMLWriter::WriteInclude(ObjectId object) { WriteIncludeElement(GetTextAttribute(object, kAttrFileReference), object); }
+// A copy written elsewhere than the file a record is relative to gets the
+// record relative to itself, so it names the same linked file.
+void XMLWriter::WriteInclude(ObjectId object) {
+  WriteIncludeElement(RelativeReferenceFromText(object, OutputTargetFile()), object);
+}
 
 void XMLWriter::WriteIncludeElement(const Tex &record, ObjectId object, const std::vector<LinkText> *kept) {
   // The include element's texts are refused as any attribute element's
@@ -291,8 +296,8 @@ void XMLWriter::WriteObject(ObjectId object, bool top) {
       &walk);
   ForEachLiveObject(AttributeOidList(object, kAttrContents), [&](ObjectId id) { WriteObject(id, false); });
   ForEachSharedLinkedModule(object, [&](ObjectId linked) { WriteInclude(linked); });
-  ForEachUnresolvedLink(object, [&](const Tex &record, const PStr255 &, const std::vector<LinkText> &texts) {
-    WriteIncludeElement(record, 0, &texts);
+  ForEachUnresolvedLink(object, [&](const Tex &record, const PStr255 &readFrom, const std::vector<LinkText> &texts) {
+    WriteIncludeElement(RecordReadFromFile(record, readFrom, OutputTargetFile()), 0, &texts);
   });
   CloseTag(element);
 }

@@ -578,8 +578,13 @@ com::HRESULT QVEngine::SaveModuleFile(com::BSTR *modName, com::BSTR *pathArgumen
     }
     std::string path;
     if (!PathArgument(Arg(pathArgument), path)) return com::S_OK;
+    // Marked so that its own file is written even unchanged; a save that
+    // wrote nothing takes the mark back, or the next save would rewrite a
+    // module nobody changed and a copy of the model would be refused for it.
+    const bool marked = OidListContains(id, TheModelDocument().ChangedModules());
     DocumentNoteModuleChanged(id);
     bool r = QuorvelEngine_SaveFile(Handle(), module.c_str(), path.c_str());
+    if (!r && !marked) DocumentMarkSaved(id);
     lastResult_ = AsBool(r);
     *result = AsBool(CaptureEngineOutput(r));
     if (IsAborted()) State().errorCode = kAutoNotSaved;

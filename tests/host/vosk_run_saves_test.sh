@@ -110,4 +110,33 @@ for opened in grown.qel grown.xml; do
   done
 done
 
+# A model file the engine wrote, holding a linked module nobody changed:
+# system variables typed into it are changes of the model. A copy holds
+# them and is not held back by the linked module; Save Model writes the
+# model's file and leaves the linked module's file as it was.
+mkdir -p sub
+printf 'Model Host\r\n\r\nClose Host\r\n' > host.qel
+printf 'Linkmodule Diary\r\n\r\nIndex Day\r\nDefinition: 1..3\r\n\r\nVariable Pages\r\nDefinition: Day * 2\r\n\r\nClose Diary\r\n' > sub/diary.qel
+printf 'Include 0,Linkmodule Diary,2,2,0,0,sub/diary.qel\nSave In a.qel\n' > link.vsk
+"$run" -q -m host.qel link.vsk > /dev/null 2>&1 < /dev/null
+cp sub/diary.qel diary.before
+printf '(Pages)\nSampleSize := 250\nRandomseed := 7\nSave Model In copy.qel\nSave In copy2.qel\nSave Model\n' |
+  "$run" -q -m a.qel > out 2> err
+check "saves after typed system variables succeed" "0" "$?"
+check "with no report" "" "$(cat err)"
+check "the linked module's file is not written" "no" "$(grep -q 'Writing .*diary' out && echo yes || echo no)"
+check "nor changed" "same" "$(cmp -s sub/diary.qel diary.before && echo same)"
+for saved in a.qel copy.qel copy2.qel; do
+  check "$saved holds the system variables" "250 7" "$(printf '(SampleSize)\n(Randomseed)\n' | "$run" -q -m "$saved" 2>&1 | tr -d '\r' | xargs)"
+done
+
+# A script file that sets them and saves before its read ends: the Time
+# index's definition is not installed yet, and each format still holds it.
+printf 'Time := 2..5\nSampleSize := 300\nSave Model In self.qel\nSave Model In self.xml\n' > self.vsk
+"$run" -q -m a.qel self.vsk > out 2> err < /dev/null
+check "a script's own saves succeed" "0" "$?"
+for saved in self.qel self.xml; do
+  check "$saved holds Time and the sample size" "2 3 4 5 300" "$(printf '(Time)\n(SampleSize)\n' | "$run" -q -m "$saved" 2>&1 | tr -d '\r' | grep -v Time | tr -d '[],' | xargs)"
+done
+
 finish_checks
