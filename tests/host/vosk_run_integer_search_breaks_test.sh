@@ -43,8 +43,10 @@ Q2 := LpDefine(W, K, -M, A, B, '=', 0, 0, 1, 'B')
 VSK
 
 # signalled SIGNAL: vosk-run reads the script from standard input (its
-# output comes statement by statement) and is sent SIGNAL once the
-# marker before the solving statement is out; sets status and output.
+# output comes statement by statement) and is sent SIGNAL some seconds
+# after the marker before the solving statement is out, when the first
+# search has gone past GLPK's part, which always polled; sets status and
+# output.
 signalled() {
   "$run" -q < search.vsk > out 2> err &
   local pid=$!
@@ -52,7 +54,7 @@ signalled() {
     grep -q 7777 out && break
     sleep 0.1
   done
-  sleep 0.2
+  sleep 3
   kill -s "$1" "$pid"
   # A guard against a search that never polls, not a verdict on speed: the
   # break is taken within one bounded piece of work.
