@@ -157,9 +157,10 @@ class LatticeOptimaMipTest : public test::OptimizerHostTest {
 // (an equality written twice at another scale), with or without one more
 // row, bounds from 1e3 to 1e13 and every number below 2^53. The integer
 // points lie on the w + 1 lines of the slab; the optimum is the best end
-// of their intervals. The first two problems are a slab of width 1 whose
-// optimum GLPK's search took at (223177436, 2814), and an equality written
-// twice at different scales.
+// of their intervals. The first three problems are a slab of width 1 whose
+// optimum GLPK's search took at (223177436, 2814), an equality written
+// twice at different scales, and one whose optimum GLPK answered 51 short,
+// taken for optimal by its relative tolerances.
 TEST_F(LatticeOptimaMipTest, SlabsOfTwoColumnsAnswerTheirExactOptimum) {
   std::vector<IntegerProgram> problems;
   problems.push_back({{6, -8}, {0, 0}, {100000000000, 100000000000},
@@ -167,6 +168,8 @@ TEST_F(LatticeOptimaMipTest, SlabsOfTwoColumnsAnswerTheirExactOptimum) {
                        {{6, -1}, 'L', 453564487484}}});
   problems.push_back(
       {{-4, 0}, {0, 0}, {100000, 100000}, {{{11636, 18168}, 'L', 1620812628}, {{5818, 9084}, 'G', 810406314}}});
+  problems.push_back({{-954, -903}, {0, 0}, {100000000000, 100000000000},
+                      {{{8, 6}, 'L', 183719115698}, {{4, 3}, 'G', 91859557847}}});
   std::mt19937_64 random(20261230);
   auto pick = [&](long long low, long long high) { return std::uniform_int_distribution<long long>(low, high)(random); };
   long long powers[16] = {1};
@@ -179,7 +182,10 @@ TEST_F(LatticeOptimaMipTest, SlabsOfTwoColumnsAnswerTheirExactOptimum) {
     const long long a = pick(1, most), c = (pick(0, 1) == 1 ? -1 : 1) * pick(1, most);
     const long long x = pick(0, bound), y = pick(0, bound), width = pick(0, 5);
     const long long from = a * x + c * y - pick(0, width);
-    p.objective = {pick(-9, 9), pick(-9, 9)};
+    // Objectives up to 999 where c'x stays below 1e15 (a number of more
+    // digits the engine reads with a warning).
+    const long long largest = std::min<long long>(999, powers[15] / bound / 4);
+    p.objective = {pick(-largest, largest), pick(-largest, largest)};
     p.lower = {0, 0};
     p.upper = {bound, bound};
     p.maximize = pick(0, 1) == 1;
