@@ -298,9 +298,10 @@ TEST_F(ProvenPointsMipTest, AThinWedgeIsAnsweredAtItsApex) {
 // hundreds and bounds up to 1e12 (every number below 1e15, so that the
 // definitions print it exactly), with no node limit set: each problem has
 // its hidden point, so neither "no feasible integer solution" (103) nor a
-// node limit (106) the caller never set is an answer. A search that gives
-// up says so (66); a point answered is exact and no worse than the hidden
-// one (105 comes with a point the search proved before it stopped).
+// node limit (106) the caller never set is an answer, and the lattice of
+// the row's integer points leaves the search no reason to give up (66); a
+// point answered is exact and no worse than the hidden one (105 comes with
+// a point the search proved before it stopped).
 TEST_F(ProvenPointsMipTest, OneRowOverAFewColumnsIsNeverAnsweredInfeasibleNorAtANodeLimit) {
   std::mt19937_64 random(20261220);
   auto pick = [&](long long low, long long high) {
@@ -329,11 +330,11 @@ TEST_F(ProvenPointsMipTest, OneRowOverAFewColumnsIsNeverAnsweredInfeasibleNorAtA
     definitions.replace(definitions.find("'I', "), std::string::npos, "'I')\n");
     const std::string w = p.W(), activity = "Sum(A * S, " + w + ")";
     const std::string out = Run(
-        definitions + "S := LpSolution(P)\n(LpStatusNum(P))\n(LpStatusNum(P) = 66 or Min(S = Round(S), " + w +
+        definitions + "S := LpSolution(P)\n(LpStatusNum(P))\n(Min(S = Round(S), " + w +
         ") * Min((S >= Lb) * (S <= Ub), " + w + ") * Min(" + activity + " = R, " + p.K() +
         ") * (LpOpt(P) = Sum(C * S, " + w + ")) * (LpOpt(P) " + (p.maximize ? ">=" : "<=") + " " +
         Number(p.hiddenObjective) + "))\n");
-    EXPECT_TRUE(out == "101\n1\n" || out == "105\n1\n" || out == "66\n1\n") << "trial " << trial << "\n" << definitions << out;
+    EXPECT_TRUE(out == "101\n1\n" || out == "105\n1\n") << "trial " << trial << "\n" << definitions << out;
   }
 }
 

@@ -130,6 +130,10 @@ class BranchAndBound {
       return false;
     }
     Relaxation r = solve_(lower, upper, SecondsLeft());
+    if (r.workSpent) {
+      stop_ = Stop::Nodes;
+      return false;
+    }
     if (r.status == VOSKOPT_STATUS_INFEASIBLE) return false;
     if (r.status == VOSKOPT_STATUS_TIME_FEASIBLE || r.status == VOSKOPT_STATUS_TIME_INFEASIBLE) {
       stop_ = Stop::Time;
@@ -187,6 +191,10 @@ class BranchAndBound {
         lower[i] = upper[i] = v;
       }
       if (!inside) continue;
+      if (ProgressAsksToStop(p_)) {
+        stop_ = Stop::User;
+        return;
+      }
       if (++nodes_ > nodeLimit_) {
         stop_ = Stop::Nodes;
         return;
@@ -196,6 +204,10 @@ class BranchAndBound {
         return;
       }
       Relaxation r = solve_(lower, upper, SecondsLeft());
+      if (r.workSpent) {
+        stop_ = Stop::Nodes;
+        return;
+      }
       if (!r.feasible) continue;
       for (int i = 0; i < p_.variables; ++i)
         if (p_.variableTypes[i] != 'C') r.values[i] = lower[i];

@@ -22,6 +22,9 @@ struct Relaxation {
   // what it knows of integer points; NaN: the objective.
   double bound = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> values, reducedCosts, duals;
+  // The solver's own bound on its work ended the relaxation undecided: the
+  // search ends as at its node limit.
+  bool workSpent = false;
 };
 
 // Solves the relaxation with the given bounds in at most the seconds left

@@ -4,6 +4,7 @@
 #include <glpk.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -29,6 +30,14 @@ bool IsExactInteger(double v) { return std::fabs(v) < 9007199254740992.0 && v ==
 // Up to this many columns times rows the exact simplex stays quick.
 constexpr long kExactSearchCells = 2500;
 
+// Simplex iterations one relaxation may take, per row and column and
+// besides: a healthy solve takes a few per row and column, while GLPK's
+// simplex over rows whose coefficients differ by many orders can pivot
+// for minutes. Counted in iterations, so a relaxation ends alike on any
+// machine, and the search's break poll between nodes is soon reached.
+constexpr int kIterationsPerLine = 50;
+constexpr int kIterationsBesides = 1000;
+
 // The continuous relaxation of work within the node's bounds, solved by
 // the floating-point simplex for a start basis and then exactly.
 Relaxation ExactRelaxation(const Problem &work, const std::vector<double> &lower, const std::vector<double> &upper,
@@ -46,11 +55,17 @@ Relaxation ExactRelaxation(const Problem &work, const std::vector<double> &lower
   // In whole milliseconds, at least one; a limit past INT_MAX of them is
   // none (GLPK's own default).
   if (secondsLeft * 1000 < INT_MAX) parm.tm_lim = std::max(1, static_cast<int>(secondsLeft * 1000));
+  parm.it_lim = kIterationsPerLine * (glp_get_num_rows(glpk.lp) + glp_get_num_cols(glpk.lp)) + kIterationsBesides;
   if (glp_simplex(glpk.lp, &parm) != 0) glp_std_basis(glpk.lp);
   Relaxation r;
   const int code = glp_exact(glpk.lp, &parm);
   if (code == GLP_ETMLIM) {
     r.status = VOSKOPT_STATUS_TIME_INFEASIBLE;
+    return r;
+  }
+  if (code == GLP_EITLIM) {
+    r.status = VOSKOPT_STATUS_ITERATIONS_INFEASIBLE;
+    r.workSpent = true;
     return r;
   }
   if (code != 0) return r;
@@ -125,7 +140,7 @@ int SearchBranches(const Problem &searched, Relaxation &best) {
 // point in problem's columns.
 int SearchLattice(const Problem &problem, Relaxation &best, int slacks = 0) {
   LatticeReduction lattice;
-  const Lattice reduction = ReduceByLattice(problem, lattice, slacks);
+  const Lattice reduction = ReduceByLattice(problem, lattice, slacks, true);
   if (reduction == Lattice::NoIntegerPoint) return VOSKOPT_STATUS_MIP_INFEASIBLE;
   // In the lattice's columns where equality rows of integer columns have
   // them, else in the problem's own.
@@ -149,6 +164,26 @@ int SearchLattice(const Problem &problem, Relaxation &best, int slacks = 0) {
 }
 
 }  // namespace
+
+bool RelaxationProvesOptimum(const Problem &work, double objective) {
+  const Relaxation root = ExactRelaxation(work, work.lowerBounds, work.upperBounds, VOSKOPT_INFINITY);
+  if (!root.feasible) return false;
+  const double sign = work.objectiveSense == -1 ? -1.0 : 1.0;
+  // How far the point is from the bound, in the minimizing sense; the
+  // bound is a rational optimum rounded once to a double.
+  const double gap = sign * (objective - root.objective);
+  const double rounding = 4 * DBL_EPSILON * std::fabs(root.objective);
+  if (gap <= kExactMargin * std::fmax(1.0, std::fabs(objective))) return true;
+  // Where every integer point's objective is an integer (integer
+  // coefficients on integer columns, none on continuous ones), no point
+  // lies strictly between the bound and the next integer past it.
+  for (int i = 0; i < work.variables; ++i) {
+    const double c = work.objective[i];
+    if (c == 0) continue;
+    if (work.variableTypes[i] == 'C' || !IsExactInteger(c)) return false;
+  }
+  return gap + rounding < 1;
+}
 
 bool ExactSearchFits(const Problem &p) {
   return static_cast<long>(p.variables) * std::max(p.constraints, 1) <= kExactSearchCells;

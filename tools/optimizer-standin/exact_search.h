@@ -34,6 +34,13 @@ bool ExactSearchFits(const Problem &p);
 // Runs inside guarded GLPK work.
 void SearchExactly(Problem &p, const Problem &work);
 
+// Whether the optimum of work's continuous relaxation, found by the exact
+// simplex, proves that no integer point beats the objective value of a
+// point of work: the value is within the rounding of that optimum, or,
+// where every integer point's objective is an integer, less than one unit
+// from it. Runs inside guarded GLPK work.
+bool RelaxationProvesOptimum(const Problem &work, double objective);
+
 // The exact search's own node limit: a thousand exact relaxations of a
 // small problem take some tens of milliseconds, so the search ends within
 // a fraction of a second.

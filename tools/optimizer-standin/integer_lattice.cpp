@@ -2,6 +2,8 @@
 // problem left in the lattice's free columns.
 #include "integer_lattice.h"
 
+#include "lattice_basis.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -87,9 +89,46 @@ bool IsLatticeRow(const Problem &p, int j) {
   return any;
 }
 
+// The columns' box: each integer column's weight is the widest finite
+// range over its own (at least 1; a column without a finite range, or one
+// of the last lastColumns, counts as the widest or the narrowest), and the
+// target the middle of its range (its one finite bound, or 0).
+void ShortenBasis(const Problem &p, const std::vector<int> &ints, int lastColumns, int next, Matrix &u,
+                  std::vector<Wide> &origin) {
+  const int ni = static_cast<int>(ints.size()), q = ni - next;
+  if (q == 0) return;
+  std::vector<double> widths(ni, 0);
+  double widest = 1;
+  for (int k = 0; k < ni; ++k) {
+    const double lb = p.lowerBounds[ints[k]], ub = p.upperBounds[ints[k]];
+    widths[k] = IsInfinite(lb) || IsInfinite(ub) ? VOSKOPT_INFINITY : std::fmax(1.0, ub - lb);
+    if (widths[k] < VOSKOPT_INFINITY) widest = std::fmax(widest, widths[k]);
+  }
+  // Weights past 2^40 add nothing to the reduction but size.
+  constexpr double kLargestWeight = 1099511627776.0;
+  std::vector<Wide> weights(ni);
+  std::vector<long double> target(ni, 0);
+  for (int k = 0; k < ni; ++k) {
+    const double width = ints[k] >= p.variables - lastColumns ? 1.0 : widths[k];
+    weights[k] = width >= VOSKOPT_INFINITY ? 1 : static_cast<Wide>(std::fmin(kLargestWeight, std::round(widest / width)));
+    if (weights[k] < 1) weights[k] = 1;
+    const double lb = p.lowerBounds[ints[k]], ub = p.upperBounds[ints[k]];
+    if (!IsInfinite(lb) && !IsInfinite(ub)) target[k] = (static_cast<long double>(lb) + ub) / 2;
+    else if (!IsInfinite(lb)) target[k] = lb;
+    else if (!IsInfinite(ub)) target[k] = ub;
+  }
+  std::vector<std::vector<Wide>> vectors(q, std::vector<Wide>(ni));
+  for (int c = 0; c < q; ++c)
+    for (int k = 0; k < ni; ++k) vectors[c][k] = u.at(k, next + c);
+  if (ReduceLatticeBasis(vectors, weights, kLargestWide))
+    for (int c = 0; c < q; ++c)
+      for (int k = 0; k < ni; ++k) u.at(k, next + c) = vectors[c][k];
+  MoveOriginTowards(origin, vectors, weights, target, kLargestWide);
+}
+
 }  // namespace
 
-Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns) {
+Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns, bool shortBasis) {
   const int n = p.variables, m = p.constraints;
   std::vector<int> &ints = out.integerColumns, &conts = out.continuousColumns;
   ints.clear();
@@ -164,11 +203,12 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns
   for (int j : otherRows)
     if (!IsInfinite(p.rightHandSides[j]) && !IsInteger(p.rightHandSides[j], kTwoTo53)) return Lattice::None;
   std::vector<Wide> origin(ni, 0);
-  for (int k = 0; k < ni; ++k) {
+  for (int k = 0; k < ni; ++k)
     for (int c = 0; c < next; ++c) origin[k] += u.at(k, c) * y[c];
-    if (!FitsDouble(origin[k])) return Lattice::None;
-  }
   const int q = ni - next;
+  if (shortBasis) ShortenBasis(p, ints, lastColumns, next, u, origin);
+  for (int k = 0; k < ni; ++k)
+    if (!FitsDouble(origin[k])) return Lattice::None;
   out.latticeColumns = q;
   out.origin.assign(ni, 0);
   out.basis.assign(static_cast<size_t>(ni) * q, 0);

@@ -42,7 +42,10 @@ enum class Lattice { None, Reduced, NoIntegerPoint };
 // column is outside its bounds.
 // The last lastColumns columns of p are taken as narrower than any
 // other, so that they stay lattice columns of their own where they can.
-Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns = 0);
+// With shortBasis the lattice's basis is reduced and its origin moved
+// into the middle of the columns' box (lattice_basis.h), for a search
+// over z; the test for integer points needs neither.
+Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns = 0, bool shortBasis = false);
 
 // True when ReduceByLattice finds no integer point: a + 2b = 3 with
 // a + 4b + 2c = 4 has none, though each row alone has many.

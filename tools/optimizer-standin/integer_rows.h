@@ -30,11 +30,14 @@ bool SomeEqualityRowHasNoIntegerPoint(const Problem &p);
 void RoundIntegerRows(Problem &p);
 
 // Makes each pair of inequality rows that pin one activity to one value
-// (a x <= b with a x >= b, or with -a x >= -b; the coefficients equal as
-// doubles) one equality row a x = b, the other row freed (its right-hand
-// side infinite): an equality written as two rows then joins the equality
-// rows' lattice (integer_lattice.h), where between the two rows a search
-// of the columns' bounds meets only a sliver of fractional points.
+// (a x <= b with a x >= b, or with -a x >= -b, or with any multiple of
+// a x: where both rows have integer coefficients on integer columns only,
+// 2 a x >= 2 b - 1 pins the integer a x as well; other rows only where
+// their coefficients are equal or opposite as doubles) one equality row
+// a x = b, the other row freed (its right-hand side infinite): an
+// equality written as two rows then joins the equality rows' lattice
+// (integer_lattice.h), where between the two rows a search of the
+// columns' bounds meets only a sliver of fractional points.
 void JoinOppositeRows(Problem &p);
 
 }  // namespace voskopt

@@ -432,6 +432,45 @@ bool SearchOfGlpkProvesNothing(int status, const Problem &work) {
   return status == VOSKOPT_STATUS_NODES_INFEASIBLE || status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
 }
 
+// Whether GLPK's integer optimum of work, at the objective value given,
+// stands: GLPK judges optimality by tolerances relative to the values'
+// size, sound only while they are small (infeasibility_claims.h); beyond,
+// the exact relaxation's bound must prove it.
+bool OptimumOfGlpkHolds(const Problem &work, double objective) {
+  if (GlpkJudgesIntegerPointsExactly(work) && ImpliedBoundsAreExact(work)) return true;
+  bool proven = false;
+  return RunGlpkGuarded([&] { proven = RelaxationProvesOptimum(work, objective); }) && proven;
+}
+
+// p holds a checked point that GLPK called optimal without proof. The
+// exact search decides where it may run (search, when not null): its
+// optimum is the answer; else the better of the two points is answered as
+// feasible and not proven best - at the limit that ended the exact search
+// where the caller set it (time, break), else at the library's own node
+// limit.
+template <class Search>
+void SettleUnprovenOptimum(Problem &p, Search *search) {
+  const bool minimize = p.objectiveSense != -1;
+  int status = VOSKOPT_STATUS_NODES_FEASIBLE;
+  if (search != nullptr && ExactSearchFits(p)) {
+    Problem exact = p;
+    if ((*search)(exact)) {
+      if (exact.status == VOSKOPT_STATUS_MIP_OPTIMAL) {
+        p = std::move(exact);
+        return;
+      }
+      if (exact.status == VOSKOPT_STATUS_MIP_TIME_FEASIBLE || exact.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE)
+        status = VOSKOPT_STATUS_MIP_TIME_FEASIBLE;
+      if (exact.status == VOSKOPT_STATUS_USER_STOP_FEASIBLE || exact.status == VOSKOPT_STATUS_USER_STOP_INFEASIBLE)
+        status = VOSKOPT_STATUS_USER_STOP_FEASIBLE;
+      if (StatusHasPoint(exact.status) &&
+          (minimize ? exact.objectiveValue < p.objectiveValue : exact.objectiveValue > p.objectiveValue))
+        p = std::move(exact);
+    }
+  }
+  p.status = status;
+}
+
 }  // namespace
 
 void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *rows, bool withObjective) {
@@ -603,6 +642,8 @@ void SolveLinearProblem(Problem &p) {
     RoundIntegerColumns(p, p.values);
     if (PointMeetsProblem(p, p.values)) {
       p.objectiveValue = LinearObjectiveAt(p, p.values);
+      if (integer && p.status == VOSKOPT_STATUS_MIP_OPTIMAL && !OptimumOfGlpkHolds(work, p.objectiveValue))
+        SettleUnprovenOptimum(p, searchedExactly ? nullptr : &searchExactly);
       return;
     }
   } else if (p.status != kStatusSolverFailure && !(integer && SearchOfGlpkProvesNothing(p.status, work))) {
