@@ -51,6 +51,7 @@ inline constexpr int32_t kMessageUnholdableName = 41151;          // "%1%" the n
 inline constexpr int32_t kMessageNulInScriptLine = 41152;         // "%1%" the file, "%2%" the line
 inline constexpr int32_t kMessageInteractiveInFile = 41171;       // Interactive refused while a file is read
 inline constexpr int32_t kMessageReadWhileInteractive = 41172;    // "%1%" the file, "%2%" the interactive depth
+inline constexpr int32_t kMessageJoinPastCommandEnd = 41190;      // "%1%" the join mark that ends the line
 
 // The raw text of a message, or none when the table has no such id.
 std::optional<std::string_view> MessageResource(int32_t messageId);
