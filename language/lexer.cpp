@@ -157,10 +157,11 @@ void UnexpectedCharacter(int16_t c) {
     return;
   }
   g_scanner.offendingChar = c;
-  WriteString(LoadListString(kUnexpectedCharacterLead));
-  WriteChar(static_cast<char>(c));
-  EndOutputLine();
-  Report(kUnexpectedCharacter, MessageClass::ReadSyntaxError);
+  // The character shown on a line of its own is part of the report: written
+  // ahead of it, it would stand among the results.
+  std::string shown = LoadListString(kUnexpectedCharacterLead);
+  shown += static_cast<char>(c);
+  ReportTextAfterLine(shown, LoadListString(kUnexpectedCharacter), MessageClass::ReadSyntaxError);
   g_scanner.current.kind = kTokenError;
   AdvanceInputChar();
 }

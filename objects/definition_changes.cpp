@@ -594,9 +594,8 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
   ObjectId match = LookupIdentifier(NearMatchKey(name), kLookupExact, kLookupAnyClass);
   if (match != 0 && !ClassInCategory(ObjectClass(match), wanted)) match = 0;
 
-  // The question is built whole: written into the output, or handed to a
-  // host that shows its questions itself (and may have no one to show
-  // them to).
+  // The question is built whole for a host that shows its questions (and
+  // may have no one to show them to); the output never holds it.
   std::string question = LoadListString(kIdentifierRenameLead);
   question += ObjectName(BuiltinOid(kClassAttribute, textAttribute)).LowerTail().View();
   question += LoadListString(kEditPromptOf);
@@ -623,12 +622,10 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
     question += typed.View();
     PStrConcat(defaultAnswer, Catalogue(kIdentifierNoMatchDefault), ClassName(wanted));
   }
-  const bool toHost = seam::QuestionsGoToHost();
-  if (!toHost) WriteString(question);
   PStr255 last;
   PStrConcat(last, Catalogue(kIdentifierQuestionLead), AttributeName(textAttribute));
   PStr255 answer;
-  bool yes = seam::AskYesNoParts(toHost ? PStrFrom(question) : PStr255(), defaultAnswer, last, answer);
+  bool yes = seam::AskYesNoParts(PStrFrom(question), defaultAnswer, last, answer);
   // Only the answer offered makes or renames anything: a host's yes hands
   // it back, and one that gave no answer at all (no one to ask) makes
   // nothing, so the name is reported unknown rather than created unasked.

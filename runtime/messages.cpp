@@ -98,7 +98,10 @@ int gMessageDepth = 0;
 int gReportDepth = 0;
 }  // namespace
 
-void StartMessage(MessageClass c) {
+namespace {
+// StartMessage with a line of the caller's written first, inside the report
+// and only when the report is written (the input it is about, say).
+void StartMessageAfterLine(MessageClass c, std::string_view firstLine) {
   ++gMessageDepth;
   ErrorState &state = EngineErrorState();
   if (c == MessageClass::Warning && !WarningsEnabled()) return;
@@ -121,6 +124,10 @@ void StartMessage(MessageClass c) {
     gReportDepth = gMessageDepth;
     ServiceReportBoundary(static_cast<int32_t>(c), true);
   }
+  if (!firstLine.empty()) {
+    WriteString(firstLine);
+    EndOutputLine();
+  }
   WriteString(prefix);
   if (EchoesInputLine(c)) {
     ShowErrorCaret();
@@ -130,6 +137,9 @@ void StartMessage(MessageClass c) {
   if (!prefix.empty()) EndOutputLine();
   if (c == MessageClass::Warning && state.warningOnce) state.warningOnce = false;
 }
+}  // namespace
+
+void StartMessage(MessageClass c) { StartMessageAfterLine(c, std::string_view()); }
 
 void EndMessage() {
   if (gMessageDepth == 0) return;
@@ -145,16 +155,18 @@ void EndOpenMessages() {
 }
 
 namespace {
-void ReportOpen(std::string_view text, MessageClass c) {
+void ReportOpen(std::string_view text, MessageClass c, std::string_view firstLine = std::string_view()) {
   bool write = TextWillBeWritten(c);
-  StartMessage(c);
+  StartMessageAfterLine(c, firstLine);
   if (write) WriteMessageText(text);
 }
 }  // namespace
 
-void ReportText(std::string_view text, MessageClass c) {
+void ReportText(std::string_view text, MessageClass c) { ReportTextAfterLine(std::string_view(), text, c); }
+
+void ReportTextAfterLine(std::string_view firstLine, std::string_view text, MessageClass c) {
   if (c == MessageClass::Warning && !WarningsEnabled()) return;
-  ReportOpen(text, c);
+  ReportOpen(text, c, firstLine);
   EndMessage();
   if (ServiceAutomationCaptureOn()) ServiceCaptureEngineErrorOnce();
 }

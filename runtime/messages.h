@@ -45,6 +45,11 @@ void ReportLead(MessageClass c);
 // Reports a complete message.
 void ReportText(std::string_view text, MessageClass c);
 void ReportCText(const char *text, MessageClass c);
+// Reports a complete message whose report opens with a line of its own
+// (the input it is about): the line goes with the message, so it is written
+// only when the message is, and a host that parts reports from results
+// finds it in the report.
+void ReportTextAfterLine(std::string_view firstLine, std::string_view text, MessageClass c);
 // Numbered messages; the texts replace "%1%" to "%4%" in that order.
 void ReportMessage(int32_t messageId, MessageClass c);
 void ReportMessage1(int32_t messageId, const char *text1, MessageClass c);

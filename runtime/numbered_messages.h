@@ -53,6 +53,7 @@ inline constexpr int32_t kMessageInteractiveInFile = 41171;       // Interactive
 inline constexpr int32_t kMessageReadWhileInteractive = 41172;    // "%1%" the file, "%2%" the interactive depth
 inline constexpr int32_t kMessageInteractiveOutOfRange = 41173;  // "%1%" the change asked for, "%2%" the depth kept
 inline constexpr int32_t kMessageQuitInModelFile = 41174;         // Quit refused while a model or module file is read
+inline constexpr int32_t kMessageJoinPastCommandEnd = 41175;      // "%1%" the join mark that ends the line
 
 // The raw text of a message, or none when the table has no such id.
 std::optional<std::string_view> MessageResource(int32_t messageId);

@@ -14,6 +14,7 @@
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/system_services.h"
 #include "scripts/channel_services.h"
 #include "scripts/input_line_store.h"
 #include "scripts/output_capture.h"
@@ -335,10 +336,10 @@ int16_t ReadChannelChar(IoChannel channel, bool &end) {
         ++record.physicalLine;
         if (r.legacyLineJoining && r.parenthesisDepth < 0) {
           ++r.spannedLines;
-          if (IsInteractive()) {
-            WriteCurrent(LoadListString(kContinuationPrompt));
-            r.continuationPromptShown = true;
-          }
+          // The line goes on. The continuation prompt is no result, so the
+          // output gets none; the mark keeps a "~" join on this line from
+          // storing a second join TAB.
+          if (IsInteractive()) r.continuationPromptShown = true;
         }
         return c;
       case kNul:
@@ -427,10 +428,19 @@ void ReadChannelLine(IoChannel channel, int32_t &count) {
   };
   auto joinLines = [&]() {
     store(kCarriageReturn);
-    if (IsInteractive() && !r.continuationPromptShown) {
-      WriteCurrent(LoadListString(kContinuationPrompt));
-      StoreJoinTab();
-    }
+    if (IsInteractive() && !r.continuationPromptShown) StoreJoinTab();
+  };
+  // A join mark at the end of a line of the host's command text that holds
+  // no next line: reading on would meet the end of the text, which refuses
+  // the statement without a word. It is refused here, saying why.
+  auto joinsPastCommandEnd = [&](std::string_view mark) {
+    if (channel != kCommandInputChannel && channel != kSecondCommandInputChannel) return false;
+    if (!readAhead.empty() || CommandInputPending() || FileBufferHasUnread(record.fileRef)) return false;
+    ReportMessage1(kMessageJoinPastCommandEnd, std::string(mark).c_str(), MessageClass::CommandError);
+    AbortQuietly();
+    ClearInputBuffer();
+    store(kNul);
+    return true;
   };
   while (!complete) {
     int16_t c = next();
@@ -439,12 +449,14 @@ void ReadChannelLine(IoChannel channel, int32_t &count) {
     } else if (c == kTilde) {
       int16_t d = next();
       if (IsLineEnd(d)) {
-        joinLines();
+        if (!joinsPastCommandEnd("~")) joinLines();
       } else if (d == kTilde) {
         int16_t e = next();
         if (!IsLineEnd(e)) {
           store(kTilde);
           store(e);
+        } else {
+          (void)joinsPastCommandEnd("~~");
         }
       } else if (d == kBlank) {
         // A blank between a "~" and the line end (or the "~" that joins the

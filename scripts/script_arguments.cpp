@@ -80,12 +80,10 @@ uint32_t LookupMaskOf(int32_t category) {
 bool InStartModule(ObjectId object) { return IsStartModule(TopModule(object)); }
 
 // The question of a clash, asked inline (interactive: the host's hook) or
-// read from the input; a declined clash is reported. A question already
-// written into the output goes with an empty prompt.
-bool AskAboutClash(bool viaCommandChannels, const PStr255 &prompt = PStr255{}) {
+// read from the input; a declined clash is reported.
+bool AskAboutClash(bool viaCommandChannels, const PStr255 &prompt) {
   bool yes = viaCommandChannels ? seam::AskYesNoViaCommandChannels(prompt, true)
-                                : (IsInteractive() ? AskYesNoHook(PStr255{}, true)
-                                                   : ReadYesNoAnswer(PStr255{}, true));
+                                : (IsInteractive() ? AskYesNoHook(prompt, true) : ReadYesNoAnswer(prompt, true));
   if (!yes && !IsAborted()) ReportCatalogue(kExistingObjectKept, MessageClass::CommandError);
   return yes;
 }
@@ -123,15 +121,14 @@ ObjectId ObjectArgumentOrCurrent(int32_t category) {
   ObjectId object = ReadObjectArgument(category, 0);
   if (object == 0 && !IsAborted()) {
     object = category == kClassModule ? CurrentModule() : CurrentObject();
+    // What is missing is said within the report, not among the results.
     if (object == 0) {
-      WriteCatalogueText(kNoCurrentObject);
-      EndOutputLine();
-      ReportCatalogue(kSelectAnObjectFirst, MessageClass::CommandError);
+      ReportTextAfterLine(LoadListString(kNoCurrentObject), LoadListString(kSelectAnObjectFirst),
+                          MessageClass::CommandError);
     } else if (category != 0 && !ClassInCategory(ObjectClass(object), category)) {
-      WriteCatalogueText(kCurrentObjectWrongClass);
-      AppendBuiltinName(kClassClassObject, category, 0);
-      EndOutputLine();
-      ReportCatalogue(kSelectObjectOfClass, MessageClass::CommandError);
+      std::string line = LoadListString(kCurrentObjectWrongClass);
+      line += BuiltinObjectName(kClassClassObject, category).View();
+      ReportTextAfterLine(line, LoadListString(kSelectObjectOfClass), MessageClass::CommandError);
       object = 0;
     }
   }
@@ -175,16 +172,11 @@ bool PutToHostAsker(const PStr255 &prompt, bool defaultYes, bool &yes, bool *ans
 
 bool QuestionsGoToHost() { return !CommandInputPending() && IsInteractive() && HostAskerInstalled(); }
 
+// A prompt is never written into the output, which holds results only: a
+// host that shows questions is asked through its hook (above), and one that
+// does not gets none. The answer is still read from the input that follows.
 void ShowPrompt(const NameText &defaultName) {
-  if (IsInteractive()) {
-    WriteCatalogueText(kPromptLead);
-    if (defaultName.Length() > 0) {
-      WriteChar('[');
-      WriteText(defaultName.LowerTail().View());
-      WriteChar(']');
-    }
-    WriteText(": ");
-  }
+  (void)defaultName;
   ResetScanner();
 }
 
@@ -204,7 +196,6 @@ ObjectId PromptForObject(int32_t classCode, const PStr255 &prompt, ObjectId defa
       break;
   }
   do {
-    WriteString(prompt);
     ShowPrompt(offered);
     object = ReadObjectArgument(classCode, defaultObject);
   } while (object == 0 && !HasErrorClass(MessageClass::QuietAbort));
@@ -221,10 +212,7 @@ bool AskYesNo(const PStr255 &prompt, bool defaultYes) {
   if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(prompt, defaultYes);
   bool yes = defaultYes;
   if (PutToHostAsker(prompt, defaultYes, yes)) return yes;
-  if (prompt.bytes[0] != 0) WriteString(prompt);
-  WriteChar('?');
   yes = AskYesNoHook(prompt, defaultYes);
-  EndOutputLine();  // the question ends its line: output after it starts anew
   UngetToken(kTokenEnd);
   return yes;
 }
@@ -233,10 +221,7 @@ bool AskYesNoDefaultYes(const PStr255 &prompt) {
   if (CommandInputPending() || !IsInteractive()) return ReadYesNoAnswer(prompt, true);
   bool yes = true;
   if (PutToHostAsker(prompt, true, yes)) return yes;
-  if (prompt.bytes[0] != 0) WriteString(prompt);
-  WriteChar('?');
   yes = AskYesNoDefaultYesHook(prompt);
-  EndOutputLine();  // the question ends its line: output after it starts anew
   UngetToken(kTokenEnd);
   return yes;
 }
@@ -254,10 +239,7 @@ bool AskYesNoParts(const PStr255 &first, const PStr255 &second, const PStr255 &t
     if (yes && answered) answer = second;
     return yes;
   }
-  if (first.bytes[0] != 0) WriteString(first);
-  WriteChar('?');
   yes = AskYesNoPartsHook(first, second, third, answer);
-  EndOutputLine();  // the question ends its line: output after it starts anew
   UngetToken(kTokenEnd);
   return yes;
 }
@@ -289,7 +271,6 @@ bool ReadYesNoAnswer(const PStr255 &prompt, bool defaultYes) {
       // A host that answers questions is asked instead of the output.
       if (QuestionsGoToHost() && PutToHostAsker(prompt, defaultYes, answer)) break;
       offered = true;
-      WriteString(prompt);
       ShowPrompt(WordName(defaultYes ? kYesWord : kNoWord));
       continue;
     }
@@ -300,10 +281,6 @@ bool ReadYesNoAnswer(const PStr255 &prompt, bool defaultYes) {
       if (IsInteractive()) (void)PutToHostAsker(prompt, defaultYes, answer);
       break;
     }
-    WriteCatalogueText(kPromptLead);
-    WriteCatalogueText(kAnswerYesOrNo);
-    EndOutputLine();
-    WriteString(prompt);
     ShowPrompt(WordName(defaultYes ? kYesWord : kNoWord));
   }
   RestoreLookupModeBySysvar31();
@@ -342,15 +319,8 @@ void ReadFileNameArgument(FileSpec &spec, const PStr255 &shown) {
     return;
   }
   if (AskedHostForFileName(LoadListString(kFileNamePrompt), spec)) return;
-  WriteCatalogueText(kFileNamePrompt);
-  if (spec.path.bytes[0] != 0 && shown.bytes[0] != 0) {
-    WriteText(" [");
-    WriteString(spec.path);
-    WriteChar(']');
-  }
-  WriteChar(':');
+  (void)shown;
   AskFileSpecOnlyHook(spec);
-  EndOutputLine();
   if (spec.path.bytes[0] == 0) AbortQuietly();
 }
 
@@ -362,20 +332,10 @@ void ReadFileNameArgumentPrompted(uint16_t promptItem, FileSpec &spec, const PSt
   }
   if (AskedHostForFileName(LoadListString(kPromptTexts, promptItem), spec)) return;
   PStr255 prompt = PStrFrom(LoadListString(kPromptTexts, promptItem));
-  WriteString(prompt);
-  if (spec.path.bytes[0] != 0 && shown.bytes[0] != 0) {
-    WriteText(" [");
-    WriteString(spec.path);
-    WriteText("]:");
-  }
   AskFileSpecHook(prompt, spec, shown);
-  EndOutputLine();
   if (spec.path.bytes[0] == 0) AbortQuietly();
 }
 
-void ReadParameterText(Tex &out) {
-  if (Scanner().currentChar == '(') out = ReadRestOfInput(0);
-}
 
 namespace {
 
@@ -444,6 +404,18 @@ std::string PeekRestOfLine() {
 
 }  // namespace
 
+void ReadParameterText(Tex &out) {
+  if (Scanner().currentChar == '(') {
+    out = ReadRestOfInput(0);
+    return;
+  }
+  // Files written before functions without parameters were saved with none
+  // hold an empty text ('' or "") there: it is the empty parameter text,
+  // not a statement of its own.
+  const std::string rest = PeekRestOfLine();
+  if (rest == "''" || rest == "\"\"") (void)ReadRestOfInput(0);
+}
+
 int32_t TakeReservedWordBeforeText(std::initializer_list<int32_t> words) {
   // Only a word spelt out in full is taken, and nothing else is scanned: a
   // file name or a destination is no token (a short name would be read as
@@ -492,7 +464,11 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
     // answer a prompt for another name, and the lines that follow are
     // statements, not answers. The clash is resolved as in a file, so the
     // object gets the name the user typed.
-    if (IsInteractive() && !(existing != 0 && HostCommandInput()) && !askedHost) {
+    // A name that did not read was reported: the statement is refused, as
+    // in a file, and no other name is asked for (read from the input that
+    // follows, it would take the next statement, or meet the end of the
+    // host's text with a second report).
+    if (kind != kTokenError && IsInteractive() && !(existing != 0 && HostCommandInput()) && !askedHost) {
       // A host that answers questions is asked once: after its answer is
       // read, or when it gave none, the name is settled as in a file (the
       // default name when the statement gave none, nothing made after a
@@ -504,12 +480,6 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
       }
       const HostAnswer asked = AskHostForArgument(question, defaultName);
       if (asked == HostAnswer::kNotAsked) {
-        if (prompt.bytes[0] != 0) {
-          WriteString(prompt);
-        } else {
-          WriteCatalogueText(kNewObjectNamePrompt);
-          AppendBuiltinName(kClassClassObject, classCode, 0);
-        }
         ShowPrompt(defaultName);
         continue;
       }
@@ -553,10 +523,7 @@ Tex ReadRenameTarget(const PStr255 &prompt) {
     // object keeps its name, as in a script file.
     const HostAnswer answer = AskHostForArgument(prompt.View(), EmptyNameText);
     if (answer == HostAnswer::kNone) return Tex();
-    if (answer == HostAnswer::kNotAsked) {
-      WriteString(prompt);
-      ShowPrompt(EmptyNameText);
-    }
+    if (answer == HostAnswer::kNotAsked) ShowPrompt(EmptyNameText);
   }
 }
 
@@ -598,16 +565,9 @@ void ResolveNameClash(ObjectId existing, bool keep, NameText &name) {
       RenameObjectAside(existing, TexFromCString(std::string(unique.View()).c_str()));
       return;
     }
-    // A host that shows questions itself gets this one whole; else it is
-    // written, and the answer read after it.
-    PStr255 question;
-    if (QuestionsGoToHost()) {
-      question = PStrFrom(LoadListString(kNameClashLead) + std::string(name.LowerTail().View()));
-    } else {
-      EndOutputLine();
-      WriteCatalogueText(kNameClashLead);
-      WritePaddedName(name, kNameTextMaxLength);
-    }
+    // A host that shows questions gets this one whole; the output gets none
+    // of it, and without such a host the answer is read from the input.
+    const PStr255 question = PStrFrom(LoadListString(kNameClashLead) + std::string(name.LowerTail().View()));
     if (AskAboutClash(true, question)) {
       RenameObjectAside(existing, TexFromCString(std::string(unique.View()).c_str()));
     } else {
@@ -617,8 +577,9 @@ void ResolveNameClash(ObjectId existing, bool keep, NameText &name) {
   }
   // An object of another kind keeps its name; the new one takes the
   // variant, which is said: the name would show nowhere else.
+  const PStr255 question = PStrFrom(LoadListString(kNameClashLead) + std::string(name.LowerTail().View()));
   name = unique;
-  if (AskAboutClash(false) && !IsAbortFlagSet()) {
+  if (AskAboutClash(false, question) && !IsAbortFlagSet()) {
     std::string text = LoadMessage(kMessageNewObjectNamed);
     ReplacePlaceholder(text, "%1%", NameTextDisplayForm(unique).View());
     ReportLead(MessageClass::Warning);

@@ -3,9 +3,10 @@
 // with an existing one.
 //
 // Arguments come from the rest of the statement. While the engine is
-// interactive a missing argument is asked for: a prompt on the current
-// output channel, then a fresh input line. Otherwise (a script or model
-// file) a default applies and nothing is written.
+// interactive a missing argument is asked for: put to the host's prompt
+// hook when it has one, else read from a fresh input line. A prompt is never
+// written into the output, which holds results only. Otherwise (a script or
+// model file) a default applies.
 #ifndef VOSK_SCRIPTS_SCRIPT_ARGUMENTS_H
 #define VOSK_SCRIPTS_SCRIPT_ARGUMENTS_H
 
@@ -28,8 +29,8 @@ ObjectId ReadObjectArgument(int32_t category, ObjectId defaultObject);
 // ReadObjectArgument, falling back to the current object (the current
 // module for category 11); the result becomes the selected object.
 ObjectId ObjectArgumentOrCurrent(int32_t category);
-// Writes the prompt lead and "[default]: " while interactive; always starts
-// a fresh input line for the answer.
+// Starts a fresh input line for the answer (the scanner is reset); the
+// offered default is the host's to show, the output gets no prompt.
 void ShowPrompt(const NameText &defaultName);
 ObjectId PromptForObject(int32_t classCode, const PStr255 &prompt, ObjectId defaultObject);
 ObjectId PromptForObjectDefault(int32_t classCode, const PStr255 &prompt);

@@ -182,7 +182,10 @@ void TextModelWriter::BeginObject(ObjectId object) {
   // the reader refused, and they would change the object before it.
   if (!exactDeclared_ && HoldsTextForExactForm(object)) DeclareExactTexts();
   WriteString(ObjectClassAndName(object).View());
-  if (ObjectClass(object) == kClassUserFunction) WriteAttributeValue(object, kAttrParameterText);
+  // A function without parameters has an empty parameter text, which
+  // written as a text ('') would stand on the object line after the name.
+  if (ObjectClass(object) == kClassUserFunction && AttributeAsText(object, kAttrParameterText).Length() > 0)
+    WriteAttributeValue(object, kAttrParameterText);
   EndOutputLine();
 }
 

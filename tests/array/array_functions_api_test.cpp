@@ -101,15 +101,17 @@ std::string Shown(std::string name) {
   return name;
 }
 
-// The warning, then the question on a line of its own and the value; a
-// warned value is mostly Null, which prints as its word.
-std::string Warned(const std::string &object, const std::string &message, const std::string &value = "Null\n") {
-  return "Warning: \n" + message + "\n\nThe error occurred in Variable " + Shown(object) + "?\n" + value;
+// The warning, then the value: the question about the object that failed
+// is no result, and a host without a prompt hook gets none of it. A warned
+// value is mostly Null, which prints as its word.
+std::string Warned(const std::string &message, const std::string &value = "Null\n") {
+  return "Warning: \n" + message + "\n\n" + value;
 }
 
+// The error names the object; the offer to change its definition is no
+// result, and a host without a prompt hook gets none of it.
 std::string Failed(const std::string &object, const std::string &message) {
-  const std::string shown = Shown(object);
-  return "Evaluation error in " + shown + ": \n" + message + "\nChange the Definition of " + shown + "?\n\n";
+  return "Evaluation error in " + Shown(object) + ": \n" + message + "\n\n";
 }
 
 class ArrayFunctionsApiTest : public test::HostApiTest {
@@ -145,12 +147,12 @@ TEST_F(ArrayFunctionsApiTest, EveryBuiltinIsReachedFromAModel) {
       {"Most", "30\n", 0},
       {"Lacking", "15\n", 0},
       {"Second", "20\n", 0},
-      {"Zeroth", Warned("Zeroth", slice + "0."), 2},
-      {"Fourth", Warned("Fourth", slice + "4."), 2},
+      {"Zeroth", Warned(slice + "0."), 2},
+      {"Fourth", Warned(slice + "4."), 2},
       {"Rounded", "30\n", 0},
-      {"Below", Warned("Below", slice + "-1."), 2},
+      {"Below", Warned(slice + "-1."), 2},
       // A huge position is named as asked, not wrapped round to a negative one.
-      {"Huge", Warned("Huge", slice + "1e+030."), 2},
+      {"Huge", Warned(slice + "1e+030."), 2},
       {"Inferred", "30\n", 0},
       {"TwoLevels",
        Failed("TwoLevels",
@@ -160,15 +162,15 @@ TEST_F(ArrayFunctionsApiTest, EveryBuiltinIsReachedFromAModel) {
        6},
       {"TextPosition", Failed("TextPosition", "The position must be a number in function Slice."), 6},
       {"Found", "20\n", 0},
-      {"Missing", Warned("Missing", subscript + "A, the index I does not contain the requested value 20."), 2},
+      {"Missing", Warned(subscript + "A, the index I does not contain the requested value 20."), 2},
       {"Scalar", "5\n", 0},
-      {"MissingOverJ", Warned("MissingOverJ", subscript + "B, the index I does not contain the requested value 7.",
+      {"MissingOverJ", Warned(subscript + "B, the index I does not contain the requested value 7.",
                                      "   J                       1,       2\n                [Null,Null]\n\n"),
        2},
       {"OverK", "40\n", 0},
       {"InStep", "33\n", 0},
-      {"Named", Warned("Named", subscript + "Myvar, the index Idx does not contain the requested value 5."), 2},
-      {"Unnamed", Warned("Unnamed", "The requested value 7 is not an element of Index I."), 2},
+      {"Named", Warned(subscript + "Myvar, the index Idx does not contain the requested value 5."), 2},
+      {"Unnamed", Warned("The requested value 7 is not an element of Index I."), 2},
       {"Odd", "5\n", 0},
       {"OddSum", "25\n", 0},
       {"ByThree", "10\n", 0},
@@ -187,7 +189,7 @@ TEST_F(ArrayFunctionsApiTest, EveryBuiltinIsReachedFromAModel) {
       {"Chosen", "2\n", 0},
       {"FirstChosen", "20\n", 0},
       {"SecondChosen", "30\n", 0},
-      {"NoneChosen", Warned("NoneChosen", "Builtin Selecttrue found no true element: the result is an empty list.", "[]\n"), 2},
+      {"NoneChosen", Warned("Builtin Selecttrue found no true element: the result is an empty list.", "[]\n"), 2},
       {"NoneCount", "0\n", 0},
       {"NoIndex", Failed("NoIndex", "The array must be indexed by a named index in function Selecttrue."), 6},
       {"Ranked", "3\n", 0},
@@ -195,7 +197,7 @@ TEST_F(ArrayFunctionsApiTest, EveryBuiltinIsReachedFromAModel) {
       {"Matched", "2\n", 0},
       {"Joined", "10\n", 0},
       // The warning's stand-in, NaN, is the value shown after it.
-      {"Root", "Warning: \nParameter 1 of Sqrt is non-numeric.\n\nThe error occurred in Variable Root?\nNAN\n", 2},
+      {"Root", "Warning: \nParameter 1 of Sqrt is non-numeric.\n\nNAN\n", 2},
       {"Roots", "3\n", 0},
       {"Condition", "3\n", 0},
   };

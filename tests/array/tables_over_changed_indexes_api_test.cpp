@@ -3,8 +3,8 @@
 // (typed, a file that needs the table before or after the change, a file
 // that needs it only once it is read), over generated shapes: every cell
 // stays at its row and column, Empty where an index grew, gone where it
-// shrank, and the length warning names the table exactly when a length
-// changed.
+// shrank, and the question after the length warning names the table
+// exactly when a length changed.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -117,6 +117,15 @@ std::vector<Case> GeneratedCases() {
   return cases;
 }
 
+// The questions the engine put to the host since the last look. None is
+// answered, so each takes the default it would take with no hook.
+std::vector<std::string> gQuestions;
+
+bool RecordQuestion(void *, const char *question, const char *, const char *, int32_t, int32_t, char *, int32_t) {
+  gQuestions.emplace_back(question != nullptr ? question : "");
+  return false;
+}
+
 class TablesOverChangedIndexesTest : public test::HostApiTest {
  protected:
   void SetUp() override {
@@ -124,6 +133,22 @@ class TablesOverChangedIndexesTest : public test::HostApiTest {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Changed"));
     Drain();
+    // The question goes to a host's hook, never into the output.
+    QuorvelEngine_SetPromptHook(RecordQuestion, nullptr);
+  }
+  void TearDown() override {
+    QuorvelEngine_SetPromptHook(nullptr, nullptr);
+    gQuestions.clear();
+    test::HostApiTest::TearDown();
+  }
+
+  // Whether a question named the object, among those asked since the last
+  // look (which are forgotten).
+  static bool AskedAbout(const std::string &object, const std::vector<std::string> &questions) {
+    bool named = false;
+    for (const std::string &q : questions)
+      named = named || Lower(q).find(Lower("The error occurred in Variable " + object)) != std::string::npos;
+    return named;
   }
 
   static std::string Name(size_t n, Road road) {
@@ -173,6 +198,8 @@ class TablesOverChangedIndexesTest : public test::HostApiTest {
     const std::string path = dir_.WriteFile(file, text).string();
     EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, path.c_str()));
     readOutput_ = Drain();
+    readQuestions_ = gQuestions;
+    gQuestions.clear();
   }
 
   std::string Ask(const std::string &expression) {
@@ -191,13 +218,14 @@ class TablesOverChangedIndexesTest : public test::HostApiTest {
     shown << ", now";
     for (int w : c.now) shown << " " << w;
     // The first evaluation after a change fits the table to its indexes
-    // and says so, naming it; a table that kept its shape says nothing.
-    // Needed within the file, it was first evaluated there.
+    // and says so, asking about it by name; a table that kept its shape
+    // says nothing. Needed within the file, it was first evaluated there.
+    gQuestions.clear();
     EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, ("Value " + table + "\n").c_str())) << shown.str();
     const std::string value = Drain();
     const std::string first = road == Road::kFileNeededWithin ? readOutput_ : value;
     const bool changed = LengthChangeShows(c);
-    EXPECT_EQ(Lower(first).find(Lower("The error occurred in Variable " + table + "?")) != std::string::npos, changed)
+    EXPECT_EQ(AskedAbout(table, road == Road::kFileNeededWithin ? readQuestions_ : gQuestions), changed)
         << shown.str() << "\n" << first;
     for (const std::vector<int> &p : Positions(c.now)) {
       std::string expression = table;
@@ -209,6 +237,7 @@ class TablesOverChangedIndexesTest : public test::HostApiTest {
 
   test::TempDir dir_;
   std::string readOutput_;  // what the last file read wrote
+  std::vector<std::string> readQuestions_;  // what it asked
 };
 
 TEST_F(TablesOverChangedIndexesTest, CellsKeepTheirRowAndColumnOnEveryRoad) {

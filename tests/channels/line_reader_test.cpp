@@ -322,7 +322,8 @@ TEST_F(ChannelTest, InteractiveLinesCarryATabAfterAJoinAndAFinalNul) {
   EXPECT_EQ(count, 4);
   const unsigned char *chars = LineStore().head->chars;
   EXPECT_EQ(std::string(reinterpret_cast<const char *>(chars + 1), 6), std::string("a\r\tb\0\0", 6));
-  EXPECT_NE(TakeCommandOutput().find(Text(1021, 8)), std::string::npos);
+  // The continuation prompt is no result: the output holds none of it.
+  EXPECT_EQ(TakeCommandOutput().find(Text(1021, 8)), std::string::npos);
   AdjustInteractiveDepth(-1);
 }
 

@@ -65,7 +65,9 @@ TEST_F(OutputCommandsTest, SaveAloneWritesACopyNamedAfterTheModelThatReadsBack) 
   ASSERT_TRUE(QuorvelEngine_GetAtt(handle_, "Sales", "Description", before, sizeof before));
   EXPECT_TRUE(Send("Save"));
   const std::string out = Drain();
-  EXPECT_NE(out.find("Save a copy as"), std::string::npos) << out;
+  // The prompt for a file name is no result: a host without a prompt hook
+  // gets none of it.
+  EXPECT_EQ(out.find("Save a copy as"), std::string::npos) << out;
   EXPECT_NE(out.find("{ Objects written by the engine }"), std::string::npos) << out;
   EXPECT_NE(out.find("{ End of objects }"), std::string::npos) << out;
   ASSERT_TRUE(Exists("Saved"));

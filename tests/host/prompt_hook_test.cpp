@@ -322,11 +322,12 @@ TEST_F(PromptHookTest, YesNoQuestionsOfAFileGoToTheHook) {
     EXPECT_EQ(out.find("Go on reading"), std::string::npos) << out;
     EXPECT_EQ(out.find("42") != std::string::npos, c.readOn) << out;
   }
-  // Without a hook the engine asks in its output and goes on.
+  // Without a hook nobody is asked: the output, which holds results only,
+  // gets no question, and the file is read on.
   QuorvelEngine_SetPromptHook(nullptr, nullptr);
   QuorvelEngine_ReadFile(handle_, path.c_str());
   const std::string out = Drain();
-  EXPECT_NE(out.find("Go on reading " + path + "?"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Go on reading"), std::string::npos) << out;
   EXPECT_NE(out.find("42"), std::string::npos) << out;
 }
 

@@ -186,7 +186,9 @@ TEST_F(XmlModelReaderTest, AnAskAttributeNamingNothingIsRefusedAsInATextFile) {
     ReadXml(std::string(" ") + c.element + "\n <variable name=\"After\"/>\n");
     EXPECT_EQ(QuorvelEngine_GetError(handle_), textClass) << c.element;
     EXPECT_NE(output_.find(std::string("Expecting an object of class ") + c.said), std::string::npos) << output_;
-    EXPECT_NE(output_.find("Go on reading"), std::string::npos) << output_;
+    // The question whether to go on is no result: the output holds none
+    // of it, and its default (go on) reads the object after.
+    EXPECT_EQ(output_.find("Go on reading"), std::string::npos) << output_;
     EXPECT_NE(Named("After"), 0) << output_;
   }
 }

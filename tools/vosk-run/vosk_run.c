@@ -27,7 +27,8 @@
 ** Streams: results and notices go to standard output, each error or
 ** warning report to standard error, as the engine's report hook parts them
 ** while it writes (no message text is looked at); each stream keeps its
-** own order. The engine ends its lines with CR LF (model files and the C
+** own order. The prompt at a terminal and the questions go to standard
+** error too: the engine writes no prompt into its output. The engine ends its lines with CR LF (model files and the C
 ** API keep them); the streams get LF line ends, without the blanks the
 ** engine leaves at the end of a line. Standard error is buffered by line.
 **
@@ -677,12 +678,14 @@ static void SendStandardInput(bool filesAfter) {
 }
 
 /* A terminal gets a prompt and one command per line. filesAfter: script
-** files named after it wait to run. */
+** files named after it wait to run. The prompt and the line end after the
+** last line go to standard error, as questions do: standard output holds
+** results only. */
 static void Converse(FILE *in, bool filesAfter) {
   char line[8192];
   while (!sessionEnded) {
-    fputs("> ", stdout);
-    fflush(stdout);
+    fputs("> ", stderr);
+    fflush(stderr);
     if (fgets(line, sizeof line, in) == NULL) break;
     interrupts = toldInterrupts = 0;
     size_t length = strlen(line);
@@ -698,7 +701,7 @@ static void Converse(FILE *in, bool filesAfter) {
       if (filesAfter) status = 1;
     }
   }
-  putchar('\n');
+  fputc('\n', stderr);
 }
 
 /* The engine resolves relative paths against its own current directory,
@@ -840,6 +843,13 @@ static const char kUsage[] =
     "Results go to standard output, each error or warning report to standard\n"
     "error. Texts are read and written in UTF-8. A FILE may be a pipe\n"
     "(vosk-run <(cmd)). Quit, or Ctrl-D at the prompt, ends the session.\n"
+    "\n"
+    "Questions (\"Go on reading ...?\" after an error in a file, the name of a\n"
+    "new object, a file name for Save) are asked on standard error when a\n"
+    "terminal reads standard input, as is the prompt; answer a yes/no\n"
+    "question with yes, no or an empty line (its default). Without a\n"
+    "terminal nothing is asked: a question takes its default, and a\n"
+    "statement that needs an answer with no default does nothing and says so.\n"
     "\n"
     "Exit status: 0 when everything succeeded (warnings allowed), 1 when the\n"
     "engine reported an error, a file could not be read or a statement other\n"
