@@ -82,6 +82,49 @@ TEST_F(ListsNamingThemselvesTest, ANameThatClosesACycleIsToldAndTheNextLineRuns)
   }
 }
 
+// Lists asked for, and so cached, before the ring closes: the name that
+// closes it still tells the ring, and each member then shows its own
+// elements, by whichever road the lines came and whichever was asked
+// first. A list taken by name also follows the list it came from.
+TEST_F(ListsNamingThemselvesTest, ListsCachedBeforeTheRingClosesGiveWayToTheRing) {
+  const std::string before = "Index I2\nI2 := [3, 4]\nIndex I1\nI1 := [1, 2]\nDomain: I2\n";
+  const std::string closing = "Select I2\nStatedata: I1\n";
+  const struct {
+    const char *asked;
+    const char *probe;
+    const char *expected;
+  } kCases[] = {
+      {"(I1)\n", "(I1)", "   I1                      1,       2\r\n                [       1,       2]\r\n\r\n"},
+      {"(I2)\n(I1)\n", "(I1)", "   I1                      1,       2\r\n                [       1,       2]\r\n\r\n"},
+      {"(I1)\n(I2)\n", "(I2)", "   I2                      3,       4\r\n                [       3,       4]\r\n\r\n"},
+  };
+  for (const auto &c : kCases) {
+    const std::string script = before + c.asked + closing;
+    home_.WriteFile("ring.vsk", script);
+    for (const std::string road : {"typed", "script file", "Read"}) {
+      SCOPED_TRACE(road + ":\n" + script);
+      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+      Drain();
+      if (road == "typed")
+        QuorvelEngine_SendCommand(handle_, script.c_str());
+      else if (road == "Read")
+        QuorvelEngine_SendCommand(handle_, ("Read " + Path("ring.vsk")).c_str());
+      else
+        QuorvelEngine_ReadFile(handle_, Path("ring.vsk").c_str());
+      const std::string made = Drain();
+      EXPECT_TRUE(Holds(made, std::string(kCycle) + "I2-I1-I2")) << made;
+      QuorvelEngine_SendCommand(handle_, c.probe);
+      EXPECT_EQ(Drain(), c.expected);
+      CloseAnyModel();
+    }
+  }
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  QuorvelEngine_SendCommand(handle_, (before + "(I1)\nI2 := [5, 6, 7]\n").c_str());
+  Drain();
+  QuorvelEngine_SendCommand(handle_, "(I1)");
+  EXPECT_TRUE(Holds(Drain(), "I1                      5,       6,       7")) << "I1 kept I2's old list";
+}
+
 // A model file of four lines, text and XML, opens with the cycle told and
 // an answer that carries its class; a module file added alike.
 TEST_F(ListsNamingThemselvesTest, AModelOrModuleFileWhoseIndexNamesItselfOpensAndTellsIt) {
