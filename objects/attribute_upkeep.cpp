@@ -103,7 +103,8 @@ void DropOwnIndexElements(ObjectId id) {
 ** (one that closed a ring of such names, say) would otherwise outlive it.
 ** Each taker is handed out once, so a ring of names ends the walk. */
 void DropIndexElements(ObjectId id) {
-  std::vector<ObjectId> pending{id};
+  DropOwnIndexElements(id);
+  std::vector<ObjectId> pending = TakeListTakers(id);
   while (!pending.empty()) {
     const ObjectId x = pending.back();
     pending.pop_back();
