@@ -22,6 +22,7 @@
 #include "objects/dependency_lists.h"
 #include "objects/evaluation_reports.h"
 #include "objects/module_readers.h"
+#include "objects/named_lists.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_moves.h"
@@ -83,7 +84,7 @@ bool LiveObject(ObjectId id) { return id > 0 && TheObjectMap().IsUsed(id); }
 ** the write, and free it straight after. Those two run here without the
 ** node; neither reads it (attribute 91 has no upkeep of its own). An object
 ** without a record gets no node, so its removal marks nothing either. */
-void DropIndexElements(ObjectId id) {
+void DropOwnIndexElements(ObjectId id) {
   const ObjectRecord *record = TheObjectMap().Peek(id);
   bool held = record == nullptr;
   for (const AttributeNode *node = held ? nullptr : record->attributes; node != nullptr && !held; node = node->next)
@@ -95,6 +96,21 @@ void DropIndexElements(ObjectId id) {
   const Value empty;
   seam::MarkAttributeChanged(id, kAttrIndexElements);
   seam::AfterAttributeChange(id, kAttrIndexElements, empty);
+}
+
+/* The lists taken from the object's by a name in a Domain or Statedata go
+** with its own, and those taken from theirs: a list cached before a change
+** (one that closed a ring of such names, say) would otherwise outlive it.
+** Each taker is handed out once, so a ring of names ends the walk. */
+void DropIndexElements(ObjectId id) {
+  DropOwnIndexElements(id);
+  std::vector<ObjectId> pending = TakeListTakers(id);
+  while (!pending.empty()) {
+    const ObjectId x = pending.back();
+    pending.pop_back();
+    DropOwnIndexElements(x);
+    for (ObjectId taker : TakeListTakers(x)) pending.push_back(taker);
+  }
 }
 
 }  // namespace
@@ -420,6 +436,9 @@ void StoredResultTextUpkeep(ObjectId id, int32_t n, const Value &v) {
   // own computation writes attribute 32 along with the result it is about
   // to store; that write changes nothing its dependants have read.
   if (n == kAttrElementList || CurrentEvalObject() != id) InvalidateFromScratch(id);
+  // A list given, not one parsed from the text given nor computed, may
+  // close a ring of names.
+  if (!isValue && v.kind != kEmpty) ReportListNameRing(id);
 }
 
 /* Attribute 93 written as the text of its list is read as that list at

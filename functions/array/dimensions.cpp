@@ -12,6 +12,7 @@
 #include "objects/definition_texts.h"
 #include "objects/dependency_lists.h"
 #include "objects/index_elements.h"
+#include "objects/named_lists.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/value.h"
@@ -23,8 +24,6 @@ namespace {
 /* Attributes read here. */
 constexpr int32_t kAttrDefinition = 4;
 constexpr int32_t kAttrDefinitionText = 14;
-constexpr int32_t kAttrStoredMidResult = 32;
-constexpr int32_t kAttrStoredProbResult = 64;
 
 /* Element 1 of a level with elements, else null; read only, so the level
 ** keeps its numbers-only mark. */
@@ -44,13 +43,18 @@ struct NamedListFetch {
 };
 std::vector<NamedListFetch> gNamedListFetches;
 
-/* x's stored result names `named`: x takes named's element list, unless x
-** is already waiting for a list it named. That ring is reported as a
-** dependency cycle, and no member of it takes a list by name: each falls
-** back on its own definition's elements, the same whichever member was
-** asked for first. */
+/* x's stored result names `named`: x takes named's element list, unless
+** the names close a ring through x, or x is already waiting for a list it
+** named (a ring closed through a definition). No member of a ring takes a
+** list by name: each falls back on its own definition's elements, the same
+** whichever member was asked for first and whatever was cached. A ring of
+** names was told when the name that closed it was stored; one closed
+** through a definition is told here. */
 void ListOfNamedObject(ObjectId x, ObjectId named, Value &out) {
   out.Clear();
+  NoteListTakenFrom(named, x);
+  std::vector<ObjectId> ring;
+  if (ListNamesRingThrough(x, true, ring)) return;
   const auto open = std::find_if(gNamedListFetches.begin(), gNamedListFetches.end(),
                                  [x](const NamedListFetch &f) { return f.object == x; });
   if (open != gNamedListFetches.end()) {
@@ -151,18 +155,7 @@ void ResultAsOwnList(ObjectId x, Value &out) {
     return;
   }
   Value r;
-  GetAttribute(x, kAttrStoredMidResult, r);
-  if (r.kind == kText) {
-    ParseTextAttribute(x, kAttrStoredMidResult, false);
-    GetAttribute(x, kAttrStoredMidResult, r);
-  }
-  if (r.kind == kEmpty) {
-    GetAttribute(x, kAttrStoredProbResult, r);
-    if (r.kind == kText) {
-      ParseTextAttribute(x, kAttrStoredProbResult, false);
-      GetAttribute(x, kAttrStoredProbResult, r);
-    }
-  }
+  ReadStoredList(x, true, r);
   if (r.kind == kObjectId) {
     ListOfNamedObject(x, ValueAsObjectId(r), out);
     return;

@@ -23,7 +23,6 @@ using test::HostApiTest;
 constexpr int kGeneratedModels = 48;
 constexpr const char *kCycle = "Cyclic dependency: ";
 constexpr int32_t kSyntaxErrorCode = 5;
-constexpr int32_t kEvaluationErrorCode = 6;
 
 class ListsNamingThemselvesTest : public HostApiTest {
  protected:
@@ -44,8 +43,11 @@ class ListsNamingThemselvesTest : public HostApiTest {
   }
 };
 
-// Each fixture's probe tells the cycle, by the path the names close, as an
-// evaluation error, and the engine runs on.
+// The Domain or Statedata that closes a ring tells the cycle where it is
+// given, by the path the names close from its object, as a syntax error
+// (as a definition closing a cycle is), even when a name in the ring was
+// typed before its object was made; the probe then meets the ring quietly,
+// and the engine runs on.
 TEST_F(ListsNamingThemselvesTest, ANameThatClosesACycleIsToldAndTheNextLineRuns) {
   const struct {
     const char *script;
@@ -56,27 +58,71 @@ TEST_F(ListsNamingThemselvesTest, ANameThatClosesACycleIsToldAndTheNextLineRuns)
       {"Index I1\nI1 := [1, 2]\nDomain: I1\n", "(I1)", "I1-I1"},
       {"Index I1\nDomain: I1\nI1 := [1, 2]\n", "(Sum(I1, I1))", "I1-I1"},
       {"Variable V1\nStatedata: V1\nDefinition: Table(V1)(1, 5)\n", "(V1)", "V1-V1"},
-      {"Index I1\nI1 := [1, 2]\nDomain: I2\nIndex I2\nI2 := [3, 4]\nDomain: I1\n", "(I1)", "I1-I2-I1"},
+      {"Index I1\nI1 := [1, 2]\nDomain: I2\nIndex I2\nI2 := [3, 4]\nDomain: I1\n", "(I1)", "I2-I1-I2"},
       {"Index I1\nI1 := [1]\nStatedata: I2\nIndex I2\nI2 := [2]\nDomain: I3\nIndex I3\nI3 := [3]\n"
        "Statedata: I1\n",
-       "(I2)", "I2-I3-I1-I2"},
+       "(I2)", "I3-I1-I2-I3"},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.script);
     ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
     Drain();
     QuorvelEngine_SendCommand(handle_, c.script);
-    const std::string made = Drain();
-    QuorvelEngine_SendCommand(handle_, c.probe);
     const int32_t code = QuorvelEngine_GetError(handle_);
-    const std::string told = made + Drain();
-    EXPECT_TRUE(Holds(told, std::string(kCycle) + c.path)) << told;
-    // An index's ring is all the probe meets; V1's own table also fails to
-    // parse over V1, a syntax error, which ranks first.
-    EXPECT_TRUE(code == kEvaluationErrorCode || (c.path[0] == 'V' && code == kSyntaxErrorCode)) << code;
+    const std::string made = Drain();
+    const size_t at = made.find(std::string(kCycle) + c.path);
+    EXPECT_NE(at, std::string::npos) << made;
+    EXPECT_EQ(made.find(kCycle, at + 1), std::string::npos) << "told twice: " << made;
+    EXPECT_EQ(code, kSyntaxErrorCode);
+    QuorvelEngine_SendCommand(handle_, c.probe);
+    const std::string probed = Drain();
+    EXPECT_FALSE(Holds(probed, kCycle)) << probed;
     ExpectNextLineRuns(c.script);
     CloseAnyModel();
   }
+}
+
+// Lists asked for, and so cached, before the ring closes: the name that
+// closes it still tells the ring, and each member then shows its own
+// elements, by whichever road the lines came and whichever was asked
+// first. A list taken by name also follows the list it came from.
+TEST_F(ListsNamingThemselvesTest, ListsCachedBeforeTheRingClosesGiveWayToTheRing) {
+  const std::string before = "Index I2\nI2 := [3, 4]\nIndex I1\nI1 := [1, 2]\nDomain: I2\n";
+  const std::string closing = "Select I2\nStatedata: I1\n";
+  const struct {
+    const char *asked;
+    const char *probe;
+    const char *expected;
+  } kCases[] = {
+      {"(I1)\n", "(I1)", "   I1                      1,       2\r\n                [       1,       2]\r\n\r\n"},
+      {"(I2)\n(I1)\n", "(I1)", "   I1                      1,       2\r\n                [       1,       2]\r\n\r\n"},
+      {"(I1)\n(I2)\n", "(I2)", "   I2                      3,       4\r\n                [       3,       4]\r\n\r\n"},
+  };
+  for (const auto &c : kCases) {
+    const std::string script = before + c.asked + closing;
+    home_.WriteFile("ring.vsk", script);
+    for (const std::string road : {"typed", "script file", "Read"}) {
+      SCOPED_TRACE(road + ":\n" + script);
+      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+      Drain();
+      if (road == "typed")
+        QuorvelEngine_SendCommand(handle_, script.c_str());
+      else if (road == "Read")
+        QuorvelEngine_SendCommand(handle_, ("Read " + Path("ring.vsk")).c_str());
+      else
+        QuorvelEngine_ReadFile(handle_, Path("ring.vsk").c_str());
+      const std::string made = Drain();
+      EXPECT_TRUE(Holds(made, std::string(kCycle) + "I2-I1-I2")) << made;
+      QuorvelEngine_SendCommand(handle_, c.probe);
+      EXPECT_EQ(Drain(), c.expected);
+      CloseAnyModel();
+    }
+  }
+  ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+  QuorvelEngine_SendCommand(handle_, (before + "(I1)\nI2 := [5, 6, 7]\n").c_str());
+  Drain();
+  QuorvelEngine_SendCommand(handle_, "(I1)");
+  EXPECT_TRUE(Holds(Drain(), "I1                      5,       6,       7")) << "I1 kept I2's old list";
 }
 
 // A model file of four lines, text and XML, opens with the cycle told and
@@ -161,7 +207,9 @@ std::string Joined(const std::vector<std::string> &parts, const std::string &bet
   return all;
 }
 
-TEST_F(ListsNamingThemselvesTest, GeneratedModelsNamingTheirObjectsInEveryRoadLeaveTheHostRunning) {
+// Every road gives every object of the model the same value and size, and
+// tells a ring or not alike, whichever object's list was cached first.
+TEST_F(ListsNamingThemselvesTest, GeneratedModelsNamingTheirObjectsInEveryRoadAgreeAndLeaveTheHostRunning) {
   std::mt19937 random(105);
   const char *const kRoads[] = {"typed", "script file", "Read", "text model", "XML model", "module added",
                                 "text save reopened", "XML save reopened"};
@@ -173,6 +221,8 @@ TEST_F(ListsNamingThemselvesTest, GeneratedModelsNamingTheirObjectsInEveryRoadLe
     home_.WriteFile("model.xml", "<?xml version=\"1.0\"?>\n<qorx><model name=\"Gen\">" + Joined(model.xml, "") +
                                      "</model></qorx>\n");
     home_.WriteFile("part.qel", "Module Part\n\n" + Joined(model.lines, "\n") + "Close Part\n");
+    std::vector<std::string> typedAnswers;
+    bool typedTold = false;
     for (const std::string road : kRoads) {
       const std::string label = "model " + std::to_string(i) + " by " + road + ":\n" + script;
       CloseAnyModel();
@@ -191,14 +241,35 @@ TEST_F(ListsNamingThemselvesTest, GeneratedModelsNamingTheirObjectsInEveryRoadLe
         if (road.ends_with("save reopened")) {
           const std::string saved = Path(road.starts_with("text") ? "saved.qel" : "saved.xml");
           QuorvelEngine_SaveModel(handle_, saved.c_str());
+          Drain();
           CloseAnyModel();
           QuorvelEngine_OpenModel(handle_, saved.c_str());
         }
       }
-      Drain();
+      std::string everything = Drain();
+      // Each probe's answer, or, where it failed, only that it failed: a
+      // failed probe's messages (a definition of the wrong type, say) are
+      // not what is compared here.
+      std::vector<std::string> answers;
       for (const std::string &object : model.objects) {
-        QuorvelEngine_SendCommand(handle_, ("(" + object + ")").c_str());
-        QuorvelEngine_SendCommand(handle_, ("(Size(" + object + "))").c_str());
+        for (const std::string probe : {"(" + object + ")", "(Size(" + object + "))"}) {
+          QuorvelEngine_SendCommand(handle_, probe.c_str());
+          const bool failed = QuorvelEngine_GetError(handle_) != 0;
+          const std::string out = Drain();
+          everything += out;
+          answers.push_back(probe + (failed ? " failed" : " = " + out));
+        }
+      }
+      const bool told = Holds(everything, kCycle);
+      if (road == "typed") {
+        typedAnswers = answers;
+        typedTold = told;
+      } else {
+        for (size_t k = 0; k < answers.size() && k < typedAnswers.size(); ++k) {
+          const bool eitherFailed = answers[k].ends_with(" failed") || typedAnswers[k].ends_with(" failed");
+          if (!eitherFailed) EXPECT_EQ(answers[k], typedAnswers[k]) << label;
+        }
+        EXPECT_EQ(told, typedTold) << label << everything;
       }
       ExpectNextLineRuns(label);
       if (HasFailure()) return;

@@ -55,14 +55,18 @@ printf '(A + B)\n' | "$run" -q -m quit.qel > quitin.out 2> /dev/null
 check "a model's Quit: standard input is read" "1 3" "$? $(cat quitin.out)"
 
 # A Domain or Statedata that names its own object, or two indexes whose
-# Domains name each other, is a cycle told as one: typed or in a script file,
-# the run lives on to the next line.
+# Domains name each other, is a cycle told as one, from the object whose
+# name closed it: typed or in a script file, the run lives on to the next
+# line.
 printf 'Index I1\nI1 := [1, 2]\nStatedata: I1\n(I1)\n(1 + 1)\n' > self.vsk
 printf 'Index I1\nI1 := [1, 2]\nDomain: I2\nIndex I2\nI2 := [3]\nDomain: I1\n(I1)\n(1 + 1)\n' > ring.vsk
 for script in self.vsk ring.vsk; do
   "$run" -q < "$script" > typed.out 2> typed.err
   check "$script typed: no crash, the next line runs" "1 2" "$? $(tail -n 1 typed.out)"
-  check "$script typed: the cycle is told" "yes" "$(grep -q 'Cyclic dependency: I1-' typed.out typed.err && echo yes)"
+  closer=I1
+  [ "$script" = ring.vsk ] && closer=I2
+  check "$script typed: the cycle is told" "yes" \
+    "$(grep -q "Cyclic dependency: $closer-" typed.out typed.err && echo yes)"
   "$run" -q "$script" > file.out 2> /dev/null < /dev/null
   check "$script as a file: no crash, the next line runs" "2" "$(tail -n 1 file.out)"
 done
