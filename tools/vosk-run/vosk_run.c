@@ -54,8 +54,9 @@
 ** scripts were not run. One that opened although its file held faults (a
 ** line that does not read, a definition that fails) is used, as a host
 ** gets it: its reports are shown and count for the exit status.
-** A Quit in the model's file ends the session there: vosk-run says that
-** the scripts (or standard input) were not run.
+** A Quit in the model's file does not end the session: the engine refuses
+** it at its line and reads the file to its end, so the scripts run on the
+** whole model and the refusal counts for the exit status.
 ** A statement that stopped on a question no one could answer (Save with no
 ** file name known, and no terminal) is told on standard error.
 **
@@ -970,8 +971,9 @@ int main(int argc, char **argv) {
     opened = Check(QuorvelEngine_NewModel(engine, "Main_model"), !quiet, NULL);
     if (!opened) fputs("vosk-run: the new model reported errors; the scripts were not run\n", stderr);
   }
-  /* A Quit in the model's file ends the session as one in a script does
-  ** (the call succeeded, so the status stays); what was not run is told. */
+  /* Should opening the model end the session all the same (the engine
+  ** refuses a model file's Quit, so it should not), what was not run is
+  ** told; the call succeeded, so the status stays. */
   if (opened && sessionEnded)
     fprintf(stderr, "vosk-run: the model's file %s ended the session (Quit); %s\n", model,
             first >= argc ? "standard input was not read" : "the scripts were not run");
