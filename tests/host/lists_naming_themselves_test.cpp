@@ -252,7 +252,7 @@ TEST_F(ListsNamingThemselvesTest, GeneratedModelsNamingTheirObjectsInEveryRoadAg
       // not what is compared here.
       std::vector<std::string> answers;
       for (const std::string &object : model.objects) {
-        for (const std::string probe : {"(" + object + ")", "(Size(" + object + "))"}) {
+        for (const std::string &probe : {"(" + object + ")", "(Size(" + object + "))"}) {
           QuorvelEngine_SendCommand(handle_, probe.c_str());
           const bool failed = QuorvelEngine_GetError(handle_) != 0;
           const std::string out = Drain();
@@ -267,7 +267,9 @@ TEST_F(ListsNamingThemselvesTest, GeneratedModelsNamingTheirObjectsInEveryRoadAg
       } else {
         for (size_t k = 0; k < answers.size() && k < typedAnswers.size(); ++k) {
           const bool eitherFailed = answers[k].ends_with(" failed") || typedAnswers[k].ends_with(" failed");
-          if (!eitherFailed) EXPECT_EQ(answers[k], typedAnswers[k]) << label;
+          if (!eitherFailed) {
+            EXPECT_EQ(answers[k], typedAnswers[k]) << label;
+          }
         }
         EXPECT_EQ(told, typedTold) << label << everything;
       }

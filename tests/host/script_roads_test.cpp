@@ -227,8 +227,9 @@ class ScriptRoadsTest : public HostApiTest {
   void ExpectSame(const Probe &got, const Probe &typed, const std::string &label, bool reopened = false) {
     for (const auto &[object, attributes] : typed)
       for (const auto &[attribute, text] : attributes)
-        if (!reopened || attribute != "Definition" || text.find("Table(") == std::string::npos)
+        if (!reopened || attribute != "Definition" || text.find("Table(") == std::string::npos) {
           EXPECT_EQ(Shown(got.at(object).at(attribute)), Shown(text)) << label << ": " << object << "." << attribute;
+        }
   }
 };
 
