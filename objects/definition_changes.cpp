@@ -558,25 +558,11 @@ uint16_t TakeReadDefinitionFaults() {
 
 /* ---- questions -------------------------------------------------------------------- */
 
-bool AskConfirmation(ObjectId object, int32_t attribute) {
-  if (!gConfirmations) return false;
-  seam::PushCommandChannels();
-  PStr255 prompt;
-  PStrConcat(prompt, Catalogue(kEditPromptLead), AttributeName(attribute), Catalogue(kEditPromptOf),
-             ObjectIdentifierText(object));
-  const bool yes = seam::AskYesNoViaCommandChannels(prompt, true);
-  OnUserMessage();
-  if (yes) {
-    ObjectAttributeHook(object, attribute, 1);
-  } else {
-    PStr255 refused;
-    PStrConcat(refused, AttributeName(attribute), Catalogue(kEditPromptOf), ObjectIdentifierText(object),
-               Catalogue(kEditRefusedTail));
-    ReportText(refused.View(), MessageClass::Warning);
-  }
-  seam::PopCommandChannels();
-  return yes;
-}
+// A yes to "Change the Definition of ..." would hand the object to the host's
+// attribute hook, and no host opens an editor there: the answer changed
+// nothing. So the change is not offered; the report that led here stands
+// alone, and the user types the new definition as any other statement.
+bool AskConfirmation(ObjectId, int32_t) { return false; }
 
 bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
   const NameText noted = TakeUnknownName();

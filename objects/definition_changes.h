@@ -91,8 +91,8 @@ void InstallTextsOfStatement();
 bool ReadingModelText();
 void SetReadingModelText(bool on);
 
-/* Asks (while confirmations are enabled) whether to edit the attribute;
-** answers the reply, false when nothing was asked. */
+/* Where a definition failed: offers no change (no host can take one up),
+** so it asks nothing and answers false. */
 bool AskConfirmation(ObjectId object, int32_t attribute);
 /* Installs attribute 14 as attribute 4 when 4 is empty; nothing for
 ** module-like objects. During an evaluation a text that failed to install

@@ -157,25 +157,46 @@ TEST_F(QVEngineTest, BlanksAfterANameOnlyPadIt) {
 }
 
 // A library put as the current module is the current module: CurrentModule
-// answers it and new objects go into it, also after that answer.
+// answers it and new objects go into it, also after that answer; a put
+// refused before it (an object that is no module) changes nothing of that,
+// whichever road the puts take.
 TEST_F(QVEngineTest, ALibraryPutAsCurrentModuleIsCurrent) {
-  ASSERT_TRUE(NewModel("M"));
-  ASSERT_TRUE(SendText("Library Shelf\rClose Shelf\rVariable Outside\r")) << Output();
-  com::QVObject *library = Find("Shelf");
-  ASSERT_NE(library, nullptr);
-  const ObjectId shelf = IdOf(library);
-  ASSERT_EQ(engine_->putref_CurrentModule(&library), S_OK);
-  EXPECT_EQ(Code(), 0) << Output();
-  com::QVObject *current = nullptr;
-  engine_->get_CurrentModule(&current);
-  ASSERT_NE(current, nullptr);
-  EXPECT_EQ(IdOf(current), shelf);
-  current->Release();
-  com::QVObject *inside = Create("Inside", "Variable");
-  ASSERT_NE(inside, nullptr);
-  EXPECT_EQ(ParentModule(IdOf(inside)), shelf);
-  inside->Release();
-  library->Release();
+  enum Road { kAlone, kAfterARefusedPut, kAfterARefusedPutThroughInvoke };
+  for (const Road road : {kAlone, kAfterARefusedPut, kAfterARefusedPutThroughInvoke}) {
+    SCOPED_TRACE(road);
+    ASSERT_TRUE(NewModel("M"));
+    ASSERT_TRUE(SendText("Library Shelf\rClose Shelf\rVariable Outside\r")) << Output();
+    com::QVObject *variable = Find("Outside");
+    com::QVObject *library = Find("Shelf");
+    ASSERT_NE(variable, nullptr);
+    ASSERT_NE(library, nullptr);
+    const ObjectId shelf = IdOf(library);
+    if (road == kAfterARefusedPutThroughInvoke) {
+      Call(0x68030004, DISPATCH_PROPERTYPUT, {TextArg("Outside")});
+      EXPECT_EQ(Code(), kAutoModuleNotSet) << Output();
+      Call(0x68030004, DISPATCH_PROPERTYPUT, {TextArg("Shelf")});
+    } else {
+      if (road == kAfterARefusedPut) {
+        ASSERT_EQ(engine_->putref_CurrentModule(&variable), S_OK);
+        EXPECT_EQ(Code(), kAutoModuleNotSet) << Output();
+      }
+      ASSERT_EQ(engine_->putref_CurrentModule(&library), S_OK);
+    }
+    EXPECT_EQ(Code(), 0) << Output();
+    com::QVObject *current = nullptr;
+    engine_->get_CurrentModule(&current);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(IdOf(current), shelf);
+    current->Release();
+    com::QVObject *inside = Create("Inside", "Variable");
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(ParentModule(IdOf(inside)), shelf);
+    inside->Release();
+    library->Release();
+    variable->Release();
+    VARIANT_BOOL closed = 0;
+    engine_->CloseModel(&closed);
+  }
 }
 
 TEST_F(QVEngineTest, GetGivesANewObjectEachTimeAndRefusesBadNames) {

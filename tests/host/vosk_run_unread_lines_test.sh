@@ -105,10 +105,16 @@ check "a word that is no answer is reported, not asked again among the results" 
 if [ "$terminal" = yes ]; then
   # A statement typed where a yes/no question waits is not run and not
   # taken for the answer: it is named, and the question asked again.
-  shown=$(at_terminal $'Variable Bb\n(Bb)\nBb := 4\nno\nBb := 4\n(Bb)\n' -q)
+  shown=$(at_terminal $'Variable Bb\nBb := Zz + 1\nBb := 4\nno\nBb := 4\n(Bb)\n' -q)
   check "a statement is no answer to a yes/no question" "1|2" \
-    "$(grep -c '"Bb := 4" is no answer and was not run; answer yes or no' <<< "$shown")|$(grep -c 'Change the Definition of Bb? \[Yes\]' <<< "$shown")"
+    "$(grep -c '"Bb := 4" is no answer and was not run; answer yes or no' <<< "$shown")|$(grep -o 'create the Variable Zz? \[Yes\]' <<< "$shown" | wc -l)"
   check "the statement typed again runs" "yes" "$(grep -qE '(^|> )4$' <<< "$shown" && echo yes)"
+
+  # A definition that failed is reported, and no change of it offered: a yes
+  # would have changed nothing. The next line is a statement of its own.
+  shown=$(at_terminal $'Variable Bb\nBb := 1 +* 2\nyes\n(Bb)\nBb := 3\n(Bb)\n' -q)
+  check "a failed definition offers no change" "0|2|1|1" \
+    "$(grep -c 'Change the' <<< "$shown")|$(grep -c 'Unexpected symbol' <<< "$shown")|$(grep -c 'This reserved word cannot start a statement' <<< "$shown")|$(grep -cE '(^|> )3$' <<< "$shown")"
 
   # A terminal named among files gets a prompt for each line, and one end
   # of input ends it.

@@ -196,11 +196,12 @@ TEST_F(DefinitionChangesTest, DistributionMakesAVariableAChance) {
   EXPECT_NE(GetAttributeCopy(d, kAttrDefinition).kind, kEmpty);
 }
 
-TEST_F(DefinitionChangesTest, EmptyDefinitionIsReportedAndQuestioned) {
+// No change is offered: a yes could change nothing.
+TEST_F(DefinitionChangesTest, EmptyDefinitionIsReportedAndNoChangeOffered) {
   TakeOutput();
   ChangeDefinition(a_);
   EXPECT_FALSE(TakeOutput().empty());
-  ASSERT_EQ(doubles_->prompts.size(), 1u);
+  EXPECT_TRUE(doubles_->prompts.empty());
 }
 
 TEST_F(DefinitionChangesTest, PruningDropsStoredNamesTheDefinitionNowUses) {
@@ -282,7 +283,7 @@ TEST_F(DefinitionChangesTest, RefusedSystemVariableValueEmptiesTheDefinition) {
   SetAttribute(s, kAttrDefinition, NumberOf(5));
   ApplySystemVariableDefinition(s);
   EXPECT_EQ(GetAttributeCopy(s, kAttrDefinition).kind, kEmpty);
-  EXPECT_EQ(doubles_->prompts.size(), 1u);
+  EXPECT_TRUE(doubles_->prompts.empty()) << "no change is offered";
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(RecordAccessorsTest, AFreeIdReadsAsNeutralOrThrows) {
   EXPECT_THROW(SetParameterCount(free, 2), xNullDereference);
 }
 
-TEST_F(RecordAccessorsTest, AnUnsetParameterCountAsksAboutTheParameters) {
+TEST_F(RecordAccessorsTest, AnUnsetParameterCountIsZeroAndOffersNoChange) {
   static int asked = 0;
   asked = 0;
   ObjectStoreServices services{};
@@ -53,14 +53,14 @@ TEST_F(RecordAccessorsTest, AnUnsetParameterCountAsksAboutTheParameters) {
   name.Assign("F");
   const ObjectId f = TheObjectMap().CreateAt(900, name, 6, false)->id;
   EXPECT_EQ(ParameterCount(f), 0);
-  EXPECT_EQ(asked, 1);  // the question about the parameters
+  EXPECT_EQ(asked, 0);  // a change of the parameters is not offered
   asked = 0;
   SetParameterCount(f, 3);
   EXPECT_EQ(ParameterCount(f), 3);
   EXPECT_EQ(asked, 0);
   ResetObjectStoreServices();
-  // No catalogue is loaded here: the question's texts were missing, and the
-  // report of that went to the default sink.
+  // No catalogue is loaded here: whatever was reported went to the default
+  // sink.
   ResetAllErrors();
   (void)DefaultOutputSink().Take();
   SetBuiltinNumber(f, 0x12345);
