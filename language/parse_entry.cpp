@@ -7,6 +7,7 @@
 #include "language/parser.h"
 #include "language/token_stream.h"
 #include "objects/class_categories.h"
+#include "objects/definition_texts.h"
 #include "objects/object_store_services.h"
 #include "runtime/error_state.h"
 #include "scripts/io_channels.h"
@@ -20,9 +21,12 @@ namespace {
 constexpr int32_t kDefinitionLookupCategory = 15;
 
 /* Interactive input at depth 0 keeps its errors on a reset, so the host
-** sees them; everywhere else a reset clears them. */
+** sees them, and so does an object's definition text on every road: a
+** definition that does not parse is an install that failed, and a value
+** read through it from a file must fail as it does typed, not go on with
+** nothing. Everywhere else a reset clears them. */
 void ResetScannerAfterParse(bool orFromChannel1) {
-  const bool keep = (IsInteractive() && AdjustInteractiveDepth(0) == 0) ||
+  const bool keep = (IsInteractive() && AdjustInteractiveDepth(0) == 0) || ParsingDefinitionText() ||
                     (orFromChannel1 && InputIsChannel1());
   if (keep) ResetScannerKeepingErrors();
   else ResetScanner();

@@ -34,6 +34,7 @@ ObjectId gContextObject = 0;
 ObjectId gCurrentEvalObject = 0;
 uint8_t gParsingStoredResult = 0;
 bool gParsingListText = false;
+bool gParsingDefinitionText = false;
 /* The attribute whose parsed value ParseTextAttribute is storing. */
 struct StoringParsed {
   ObjectId object;
@@ -66,6 +67,7 @@ ObjectId CurrentEvalObject() { return gCurrentEvalObject; }
 void SetCurrentEvalObject(ObjectId id) { gCurrentEvalObject = id; }
 uint8_t ParsingStoredResult() { return gParsingStoredResult; }
 bool ParsingListText() { return gParsingListText; }
+bool ParsingDefinitionText() { return gParsingDefinitionText; }
 bool StoringParsedText(ObjectId object, int32_t attribute) {
   return gStoringParsed.object == object && gStoringParsed.attribute == attribute;
 }
@@ -89,7 +91,14 @@ void ParseDefinitionText(ObjectId object, const Tex &text, Value &result, OidLis
   ClearErrorState();
   seam::SetInputText(text);
   SuppressUnknownNameText();
-  seam::ParseWithContext(result, first, second);
+  {
+    struct Parsing {
+      bool saved = gParsingDefinitionText;
+      Parsing() { gParsingDefinitionText = true; }
+      ~Parsing() { gParsingDefinitionText = saved; }
+    } parsing;
+    seam::ParseWithContext(result, first, second);
+  }
   if (HasErrorClass(MessageClass::UnknownNameError)) lexer.KeepNestedState();
 }
 

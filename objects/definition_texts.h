@@ -39,6 +39,11 @@ uint8_t ParsingStoredResult();
 ** name may be one made later. Its report is then the unknown-name report
 ** the parse keeps quiet, whether or not questions are allowed. */
 bool ParsingListText();
+/* True while ParseDefinitionText parses. A failed parse of a definition text
+** keeps its errors whatever the input: the install that read the text
+** failed, and the caller (the evaluation that needed the value, or a quiet
+** install that keeps or clears them itself) must see it. */
+bool ParsingDefinitionText();
 /* True while ParseTextAttribute stores the value it parsed from the
 ** attribute's text: that write is no new text to parse. */
 bool StoringParsedText(ObjectId object, int32_t attribute);

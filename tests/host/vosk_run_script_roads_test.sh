@@ -3,7 +3,8 @@
 # gives the model its lines give typed on standard input: tables over
 # indexes whose lengths change later, a Domain read back, a distribution's
 # class, and the files a save in the middle writes, reopened. A module file
-# named to it keeps the classes it names.
+# named to it keeps the classes it names. A definition that fails to install
+# shows no value on any of these roads.
 set -u
 # shellcheck source=shell_checks.sh
 . "$(dirname "${BASH_SOURCE[0]}")/shell_checks.sh"
@@ -54,6 +55,22 @@ for saved in s.qel s.xml; do
     "$(printf '(T)\n' | "$run" -q -m "$saved" 2>&1 | grep -q '2 \[ *3, *4,Empty\]' && echo yes)"
   check "$saved: the distribution's variable is saved as a chance variable" "Chance" \
     "$(printf '(Class Of Vd)\n' | "$run" -q -m "$saved" 2>/dev/null | tr -d '\r' | sed '/^$/d')"
+done
+
+# A definition that fails to install is reported at every read and shows no
+# value: from a script file and from the model it saved, as typed; no read
+# goes on with an Empty value.
+printf "('--probes--')\n(V1)\n(V1 + 1)\n" > failed.probes
+for failing in "Statedata: V1|Definition: Table(V1)(1, 5)" "Definition: 1 +"; do
+  printf 'Variable V1\n%s\nSave Model In failed.qel\n' "${failing//|/$'\n'}" > failed.vsk
+  typed=$(cat failed.vsk failed.probes | "$run" -q 2>/dev/null | sed -n '/--probes--/,$p' | sed '/^$/d')
+  check "$failing: typed reads show no value" "--probes--" "$typed"
+  check "$failing: a script file's reads show what typed ones do" "$typed" \
+    "$("$run" -q failed.vsk failed.probes < /dev/null 2>/dev/null | sed -n '/--probes--/,$p' | sed '/^$/d')"
+  check "$failing: reads of the model it saved too" "$typed" \
+    "$("$run" -q -m failed.qel failed.probes < /dev/null 2>/dev/null | sed -n '/--probes--/,$p' | sed '/^$/d')"
+  reports() { "$run" -q -m failed.qel "$1" < /dev/null 2>&1 >/dev/null | grep -c '^Syntax error'; }
+  check "$failing: each read reports it" "2" "$(($(reports failed.probes) - $(reports /dev/null)))"
 done
 
 # A module file named to vosk-run keeps the classes it names.
