@@ -85,6 +85,9 @@ class LpProblem : public OpaqueObject {
   std::vector<char> variableTypes;  // n: 'C', 'I' or 'B'
   bool integer = false;             // some type is 'I' or 'B'
   bool nonlinear = false;
+  // The definition passed a node limit of the caller's: status 105 then
+  // tells that limit, else only that a point is feasible, not proven best.
+  bool nodeLimitGiven = false;
   ObjectId varsIndex = 0;         // one counted reference held
   ObjectId constraintsIndex = 0;  // one counted reference held
 

@@ -188,6 +188,7 @@ void Finish(LpProblem &p, const ArrayRef &arguments, bool quadratic, Value &resu
     const int32_t id = quadratic ? row.qpId : row.lpId;
     const int32_t position = quadratic ? row.qpPosition : row.lpPosition;
     if (id == 0) continue;
+    if (id == VOSKOPT_PARAM_NODE_LIMIT && Present(Argument(arguments, position))) p.nodeLimitGiven = true;
     if (row.integer) SetIntParamFromArgument(p.handle, id, arguments, position);
     else SetDblParamFromArgument(p.handle, id, arguments, position);
   }

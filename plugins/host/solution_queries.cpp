@@ -76,7 +76,7 @@ void Answer(int32_t id, LpProblem &p, Value &result) {
     case kLpShadowId: ArrayOver(p.constraintsIndex, p.dualValues, result); break;
     case kLpOptId: result.SetNumber(p.objectiveValue); break;
     case kLpStatusNumId: result.SetNumber(p.status); break;
-    case kLpStatusTextId: result.SetText(TexFromCString(LpStatusText(p.status))); break;
+    case kLpStatusTextId: result.SetText(TexFromCString(LpStatusTextOf(p))); break;
     default: break;
   }
 }
@@ -106,6 +106,12 @@ const char *LpStatusText(int32_t status) {
   for (const StatusText &row : kStatusTexts)
     if (row.status == status) return row.text;
   return "unknown optimizer status code";
+}
+
+const char *LpStatusTextOf(const LpProblem &p) {
+  if (p.status == VOSKOPT_STATUS_NODES_FEASIBLE && !p.nodeLimitGiven)
+    return "feasible integer solution found, not proven optimal";
+  return LpStatusText(p.status);
 }
 
 }  // namespace vosk

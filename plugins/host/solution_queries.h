@@ -31,6 +31,10 @@ bool RunSolutionQuery(int32_t id, const ArrayRef &arguments, Value &result);
 
 // The text of a status code.
 const char *LpStatusText(int32_t status);
+// The status text of a solved problem: LpStatusText, but for status 105
+// of a problem whose definition set no node limit, which says what the
+// library knows of its point: feasible, not proven best.
+const char *LpStatusTextOf(const LpProblem &p);
 
 }  // namespace vosk
 

@@ -1,6 +1,8 @@
 // branch_and_bound.cpp - the depth-first search over relaxations.
 #include "branch_and_bound.h"
 
+#include "point_check.h"
+
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -30,6 +32,7 @@ class BranchAndBound {
   int Run(Relaxation &best) {
     Search();
     best = incumbent_;
+    if (options_.sayWhatIsKnown) return KnownStatus();
     if (stop_ == Stop::User)
       return found_ ? VOSKOPT_STATUS_USER_STOP_FEASIBLE : VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
     if (stop_ == Stop::Solutions) return VOSKOPT_STATUS_MIP_SOLUTION_LIMIT;
@@ -40,7 +43,59 @@ class BranchAndBound {
   }
 
  private:
-  enum class Stop { None, Nodes, Solutions, Time, Failed, User };
+  enum class Stop { None, Nodes, OwnNodes, Solutions, Time, Failed, User };
+
+  // The status of what the search knows (sayWhatIsKnown): a point is
+  // optimal only where every node was searched; the caller's limits keep
+  // their own statuses.
+  int KnownStatus() const {
+    const bool callersIterations = p_.parameters.integers.count(VOSKOPT_PARAM_ITERATION_LIMIT) != 0;
+    switch (stop_) {
+      case Stop::User:
+        return found_ ? VOSKOPT_STATUS_USER_STOP_FEASIBLE : VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
+      case Stop::Solutions: return VOSKOPT_STATUS_MIP_SOLUTION_LIMIT;
+      case Stop::Nodes: return found_ ? VOSKOPT_STATUS_NODES_FEASIBLE : VOSKOPT_STATUS_NODES_INFEASIBLE;
+      case Stop::OwnNodes: return found_ ? VOSKOPT_STATUS_NODES_FEASIBLE : VOSKOPT_STATUS_NO_REMEDY;
+      case Stop::Time: return found_ ? VOSKOPT_STATUS_MIP_TIME_FEASIBLE : VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
+      case Stop::Failed:
+        // A relaxation at the caller's iteration limit names that limit;
+        // any other failure leaves the point so far unproven, or no point.
+        if (callersIterations && (failure_ == VOSKOPT_STATUS_ITERATIONS_FEASIBLE ||
+                                  failure_ == VOSKOPT_STATUS_ITERATIONS_INFEASIBLE))
+          return found_ ? VOSKOPT_STATUS_ITERATIONS_FEASIBLE : VOSKOPT_STATUS_ITERATIONS_INFEASIBLE;
+        if (found_) return VOSKOPT_STATUS_NODES_FEASIBLE;
+        return StatusHasPoint(failure_) || failure_ == VOSKOPT_STATUS_ITERATIONS_INFEASIBLE ||
+                       failure_ == VOSKOPT_STATUS_TIME_INFEASIBLE
+                   ? VOSKOPT_STATUS_NO_REMEDY
+                   : failure_;
+      case Stop::None: break;
+    }
+    if (found_) return unsearched_ ? VOSKOPT_STATUS_NODES_FEASIBLE : VOSKOPT_STATUS_MIP_OPTIMAL;
+    return unsearched_ ? VOSKOPT_STATUS_NO_REMEDY : VOSKOPT_STATUS_MIP_INFEASIBLE;
+  }
+
+  // Counts a node against the caller's limit and the search's own; false
+  // (stop_ set) past either.
+  bool CountNode() {
+    ++nodes_;
+    if (nodes_ > nodeLimit_) {
+      stop_ = Stop::Nodes;
+      return false;
+    }
+    if (options_.sayWhatIsKnown && nodes_ > options_.ownNodeLimit) {
+      stop_ = Stop::OwnNodes;
+      return false;
+    }
+    return true;
+  }
+
+  // Whether the integral point x may become the incumbent; a refused one
+  // leaves its node unsearched.
+  bool Accepts(const std::vector<double> &x) {
+    if (!options_.accepts || options_.accepts(x)) return true;
+    unsearched_ = true;
+    return false;
+  }
 
   // Whether a node bounded by `bound` may still hold a better integer
   // point. The relaxations are solved to about 1e-8, so a bound within
@@ -121,17 +176,14 @@ class BranchAndBound {
       stop_ = Stop::User;
       return false;
     }
-    if (++nodes_ > nodeLimit_) {
-      stop_ = Stop::Nodes;
-      return false;
-    }
+    if (!CountNode()) return false;
     if (SecondsLeft() <= 0) {
       stop_ = Stop::Time;
       return false;
     }
     Relaxation r = solve_(lower, upper, SecondsLeft());
     if (r.workSpent) {
-      stop_ = Stop::Nodes;
+      stop_ = options_.sayWhatIsKnown ? Stop::OwnNodes : Stop::Nodes;
       return false;
     }
     if (r.status == VOSKOPT_STATUS_INFEASIBLE) return false;
@@ -159,6 +211,7 @@ class BranchAndBound {
     if (column < 0) {
       for (int i = 0; i < p_.variables; ++i)
         if (p_.variableTypes[i] != 'C') r.values[i] = std::round(r.values[i]);
+      if (!Accepts(r.values)) return false;
       r.objective = objectiveAt_(r.values);
       incumbent_ = r;
       found_ = true;
@@ -195,22 +248,22 @@ class BranchAndBound {
         stop_ = Stop::User;
         return;
       }
-      if (++nodes_ > nodeLimit_) {
-        stop_ = Stop::Nodes;
-        return;
-      }
+      if (!CountNode()) return;
       if (SecondsLeft() <= 0) {
         stop_ = Stop::Time;
         return;
       }
       Relaxation r = solve_(lower, upper, SecondsLeft());
       if (r.workSpent) {
-        stop_ = Stop::Nodes;
+        stop_ = options_.sayWhatIsKnown ? Stop::OwnNodes : Stop::Nodes;
         return;
       }
       if (!r.feasible) continue;
       for (int i = 0; i < p_.variables; ++i)
         if (p_.variableTypes[i] != 'C') r.values[i] = lower[i];
+      // A rounded point is a find, not a node of the search: refusing it
+      // leaves nothing unsearched.
+      if (options_.accepts && !options_.accepts(r.values)) continue;
       r.objective = objectiveAt_(r.values);
       incumbent_ = r;
       found_ = true;
@@ -229,6 +282,8 @@ class BranchAndBound {
   double sign_;
   int nodes_ = 0, solutions_ = 0, failure_ = 203;
   bool found_ = false;
+  // Some node was left unsearched at an integral point the check refused.
+  bool unsearched_ = false;
   Stop stop_ = Stop::None;
   Relaxation incumbent_;
 };

@@ -42,6 +42,18 @@ struct SearchOptions {
   double margin = 1e-6;
   // Whether nodes are rounded to find a first point (below).
   bool rounding = false;
+  // The check an integral point must pass to become the incumbent (none:
+  // every one passes). A point that fails it leaves its node unsearched,
+  // so the search proves neither optimum nor infeasibility.
+  std::function<bool(const std::vector<double> &x)> accepts;
+  // For relaxations that prove nothing exactly (Ipopt's): the search visits
+  // at most this many nodes of its own accord, and its status says what is
+  // known - an accepted point not proven best is 105 (feasible, not proven
+  // best), a search that ended without one where no limit of the caller's
+  // did is 66 (gave up), and a relaxation that failed ends the search with
+  // the point so far, not with a status that denies it.
+  bool sayWhatIsKnown = false;
+  int ownNodeLimit = 1000;
 };
 
 // Without integer columns: one relaxation under the time limit, its status
@@ -51,8 +63,8 @@ struct SearchOptions {
 // cannot beat the incumbent is pruned. The node, solution and time limits
 // of p's parameters hold, and the caller's progress callback is asked
 // before each node (a stop answers 12 or 13). Answers the integer status (a
-// failing relaxation's own status ends the search) and leaves the
-// incumbent in best.
+// failing relaxation's own status ends the search; see sayWhatIsKnown) and
+// leaves the incumbent in best.
 int SolveWithIntegerColumns(const Problem &p, const RelaxationSolver &solve, const ObjectiveAt &objective,
                             Relaxation &best, const SearchOptions &options = {});
 

@@ -127,13 +127,16 @@ bool WithIntegerSlacks(const Problem &p, Problem &out) {
 
 // The branch-and-bound over exact relaxations of searched.
 int SearchBranches(const Problem &searched, Relaxation &best) {
+  SearchOptions options;
+  options.margin = kExactMargin;
+  options.rounding = true;
   return SolveWithIntegerColumns(
       searched,
       [&searched](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
         return ExactRelaxation(searched, lower, upper, seconds);
       },
       [&searched](const std::vector<double> &x) { return LinearObjectiveAt(searched, x); }, best,
-      SearchOptions{kExactMargin, true});
+      options);
 }
 
 // The search of the lattice of problem's equality rows; best holds the

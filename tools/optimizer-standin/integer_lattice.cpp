@@ -32,6 +32,19 @@ bool IsInfinite(double v) { return std::fabs(v) >= VOSKOPT_INFINITY; }
 Wide Magnitude(Wide v) { return v < 0 ? -v : v; }
 bool FitsDouble(Wide v) { return Magnitude(v) < static_cast<Wide>(kTwoTo53); }
 
+// sum += a b, with both factors' sizes checked before the product is
+// formed: false (sum unchanged) when the product or the new sum would pass
+// kLargestWide. Operands up to kLargestWide keep every step within 128
+// bits.
+bool AddProduct(Wide &sum, Wide a, Wide b) {
+  if (Magnitude(a) > kLargestWide || Magnitude(b) > kLargestWide || Magnitude(sum) > kLargestWide) return false;
+  if (a != 0 && Magnitude(b) > kLargestWide / Magnitude(a)) return false;
+  const Wide next = sum + a * b;
+  if (Magnitude(next) > kLargestWide) return false;
+  sum = next;
+  return true;
+}
+
 // Extended Euclid: g = s a + t b with g = gcd(a, b) >= 0.
 Wide ExtendedGcd(Wide a, Wide b, Wide &s, Wide &t) {
   Wide s0 = 1, s1 = 0, t0 = 0, t1 = 1;
@@ -70,9 +83,12 @@ struct Matrix {
 bool CombineColumns(Matrix &m, int u, int v, Wide s, Wide t, Wide w, Wide z) {
   for (int r = 0; r < m.rows; ++r) {
     const Wide a = m.at(r, u), b = m.at(r, v);
-    m.at(r, u) = s * a + t * b;
-    m.at(r, v) = w * a + z * b;
-    if (Magnitude(m.at(r, u)) > kLargestWide || Magnitude(m.at(r, v)) > kLargestWide) return false;
+    Wide first = 0, second = 0;
+    if (!AddProduct(first, s, a) || !AddProduct(first, t, b) || !AddProduct(second, w, a) ||
+        !AddProduct(second, z, b))
+      return false;
+    m.at(r, u) = first;
+    m.at(r, v) = second;
   }
   return true;
 }
@@ -179,8 +195,7 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns
   for (int r = 0; r < rows; ++r) {
     Wide rest = static_cast<Wide>(p.rightHandSides[latticeRows[r]]);
     for (int k = 0; k < next; ++k)
-      if (k != pivot[r]) rest -= rowsM.at(r, k) * y[k];
-    if (Magnitude(rest) > kLargestWide) return Lattice::None;
+      if (k != pivot[r] && !AddProduct(rest, -rowsM.at(r, k), y[k])) return Lattice::None;
     if (pivot[r] < 0) {
       if (rest != 0) return Lattice::NoIntegerPoint;
       continue;
@@ -204,7 +219,8 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns
     if (!IsInfinite(p.rightHandSides[j]) && !IsInteger(p.rightHandSides[j], kTwoTo53)) return Lattice::None;
   std::vector<Wide> origin(ni, 0);
   for (int k = 0; k < ni; ++k)
-    for (int c = 0; c < next; ++c) origin[k] += u.at(k, c) * y[c];
+    for (int c = 0; c < next; ++c)
+      if (!AddProduct(origin[k], u.at(k, c), y[c])) return Lattice::None;
   const int q = ni - next;
   if (shortBasis) ShortenBasis(p, ints, lastColumns, next, u, origin);
   for (int k = 0; k < ni; ++k)
@@ -232,7 +248,8 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns
   for (int c = 0; c < q; ++c) {
     r.variableTypes[c] = 'I';
     Wide sum = 0;
-    for (int k = 0; k < ni; ++k) sum += static_cast<Wide>(p.objective[ints[k]]) * u.at(k, next + c);
+    for (int k = 0; k < ni; ++k)
+      if (!AddProduct(sum, static_cast<Wide>(p.objective[ints[k]]), u.at(k, next + c))) return Lattice::None;
     if (!FitsDouble(sum)) return Lattice::None;
     r.objective[c] = static_cast<double>(sum);
   }
@@ -251,11 +268,13 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns
     Wide shift = 0;
     for (int c = 0; c < q; ++c) {
       Wide sum = 0;
-      for (int k = 0; k < ni; ++k) sum += static_cast<Wide>(a(j, k)) * u.at(k, next + c);
+      for (int k = 0; k < ni; ++k)
+        if (!AddProduct(sum, static_cast<Wide>(a(j, k)), u.at(k, next + c))) return Lattice::None;
       if (!FitsDouble(sum)) return Lattice::None;
       row[c] = static_cast<double>(sum);
     }
-    for (int k = 0; k < ni; ++k) shift += static_cast<Wide>(a(j, k)) * origin[k];
+    for (int k = 0; k < ni; ++k)
+      if (!AddProduct(shift, static_cast<Wide>(a(j, k)), origin[k])) return Lattice::None;
     for (size_t c = 0; c < conts.size(); ++c) row[q + c] = p.coefficients[static_cast<size_t>(conts[c]) * m + j];
     double side = p.rightHandSides[j];
     if (!IsInfinite(side)) {

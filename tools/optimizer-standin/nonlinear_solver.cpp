@@ -29,6 +29,7 @@
 #include "branch_and_bound.h"
 #include "equality_rows.h"
 #include "ipopt_support.h"
+#include "point_check.h"
 
 namespace voskopt {
 
@@ -447,6 +448,23 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
       return;
     }
   }
+  // An integral point becomes the search's only when its columns hold
+  // their bounds and the caller's rows, evaluated there, hold exactly
+  // where they and their right-hand sides are integers.
+  SearchOptions options;
+  options.sayWhatIsKnown = true;
+  options.accepts = [&](const std::vector<double> &x) {
+    Problem columns = p;
+    columns.constraints = 0;
+    columns.coefficients.clear();
+    if (!PointMeetsProblem(columns, x)) return false;
+    double f = 0;
+    const double *lhs = nullptr;
+    if (!model.Values(x.data(), f, lhs)) return false;
+    for (int j = 0; j < p.constraints; ++j)
+      if (!RowValueMeets(p.senses[j], lhs[j], p.rightHandSides[j])) return false;
+    return true;
+  };
   Relaxation r;
   p.status = SolveWithIntegerColumns(
       p,
@@ -459,7 +477,7 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
         (void)model.Values(x.data(), f, lhs);
         return f;
       },
-      r);
+      r, options);
   if (r.values.size() != static_cast<size_t>(p.variables)) return;
   p.values = r.values;
   p.objectiveValue = r.objective;

@@ -100,6 +100,51 @@ bool PointMeetsProblem(const Problem &p, const std::vector<double> &x) {
   return true;
 }
 
+bool IntegerPartMeetsProblem(const Problem &p, const std::vector<double> &x) {
+  const int n = p.variables, m = p.constraints;
+  if (x.size() != static_cast<size_t>(n)) return false;
+  Problem integerRows;
+  integerRows.variables = n;
+  integerRows.variableTypes = p.variableTypes;
+  integerRows.lowerBounds = p.lowerBounds;
+  integerRows.upperBounds = p.upperBounds;
+  std::vector<int> rows;
+  for (int j = 0; j < m; ++j) {
+    bool integer = true;
+    for (int i = 0; i < n; ++i) integer &= IsIntegerColumn(p, i) || p.coefficients[static_cast<size_t>(i) * m + j] == 0;
+    if (integer) rows.push_back(j);
+  }
+  // Continuous columns keep their values but none of their bounds.
+  for (int i = 0; i < n; ++i)
+    if (!IsIntegerColumn(p, i)) {
+      integerRows.lowerBounds[i] = -VOSKOPT_INFINITY;
+      integerRows.upperBounds[i] = VOSKOPT_INFINITY;
+    }
+  const int mr = static_cast<int>(rows.size());
+  integerRows.constraints = mr;
+  integerRows.coefficients.assign(static_cast<size_t>(n) * mr, 0.0);
+  for (int k = 0; k < mr; ++k) {
+    integerRows.rightHandSides.push_back(p.rightHandSides[rows[k]]);
+    integerRows.senses.push_back(p.senses[rows[k]]);
+    for (int i = 0; i < n; ++i)
+      integerRows.coefficients[static_cast<size_t>(i) * mr + k] = p.coefficients[static_cast<size_t>(i) * m + rows[k]];
+  }
+  return PointMeetsProblem(integerRows, x);
+}
+
+bool RowValueMeets(char sense, double lhs, double rhs) {
+  if (std::fabs(rhs) >= VOSKOPT_INFINITY) return true;
+  if (!std::isfinite(lhs)) return false;
+  int side;
+  if (SmallInteger(lhs) && SmallInteger(rhs)) {
+    side = lhs < rhs ? -1 : lhs > rhs ? 1 : 0;
+  } else {
+    const double d = lhs - rhs, tolerance = kPointTolerance + 4 * DBL_EPSILON * (std::fabs(lhs) + std::fabs(rhs));
+    side = d < -tolerance ? -1 : d > tolerance ? 1 : 0;
+  }
+  return sense == 'L' ? side <= 0 : sense == 'G' ? side >= 0 : side == 0;
+}
+
 bool PointMeetsProblemClosely(const Problem &p, const std::vector<double> &x) {
   for (double v : x)
     if (!(std::fabs(v) < kTwoTo53)) return false;

@@ -30,6 +30,17 @@ void RoundIntegerColumns(const Problem &p, std::vector<double> &x);
 // and binary columns, integrality (a binary column also within [0, 1]).
 bool PointMeetsProblem(const Problem &p, const std::vector<double> &x);
 
+// The part of PointMeetsProblem that needs no solver's tolerance: every
+// integer column integral and within its bounds, and every row over
+// integer columns only met as PointMeetsProblem meets it. Rows with a
+// continuous column are left to the solver that placed that column.
+bool IntegerPartMeetsProblem(const Problem &p, const std::vector<double> &x);
+
+// Whether a row's left-hand side, evaluated elsewhere, meets its sense and
+// right-hand side: exactly where both are integers below 2^53, else within
+// kPointTolerance beyond their rounding.
+bool RowValueMeets(char sense, double lhs, double rhs);
+
 // PointMeetsProblem, and every value below 2^53 in magnitude: farther
 // out the rounding any sum of the point carries exceeds a unit, so that
 // a point off its rows by several units still passes that check.

@@ -16,8 +16,10 @@
 #include "equality_rows.h"
 #include "integer_chords.h"
 #include "ipopt_support.h"
+#include "linear_solver.h"
 #include "point_check.h"
 #include "recession.h"
+#include "solve_deadline.h"
 #include "symmetric_eigenvalues.h"
 
 #include <algorithm>
@@ -288,6 +290,36 @@ bool MayHaveRunAway(int status) {
   }
 }
 
+bool HasIntegerColumns(const Problem &p) {
+  return std::count(p.variableTypes.begin(), p.variableTypes.end(), 'C') != p.variables;
+}
+
+// The linear road's outcome of p's rows and bounds alone (no objective):
+// its point passed the exact check, its 103 is proven (integer_lattice.h,
+// exact_search.h). Given the seconds left of the solve's deadline.
+Problem IntegerPointOfRows(const Problem &p, const SolveDeadline &deadline) {
+  Problem rows = deadline.Within(p);
+  rows.quadratic.clear();
+  rows.objective.assign(p.variables, 0.0);
+  // Objective bounds say nothing of the rows.
+  rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_LOWER);
+  rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_UPPER);
+  SolveLinearProblem(rows);
+  return rows;
+}
+
+// The status of a checked point answered where the search over Ipopt's
+// relaxations ended with the status given and without a better point: the
+// point is feasible, and proven best by nothing.
+int StatusOfPointAfter(int status) {
+  switch (status) {
+    case VOSKOPT_STATUS_MIP_TIME_INFEASIBLE: return VOSKOPT_STATUS_MIP_TIME_FEASIBLE;
+    case VOSKOPT_STATUS_USER_STOP_INFEASIBLE: return VOSKOPT_STATUS_USER_STOP_FEASIBLE;
+    case VOSKOPT_STATUS_ITERATIONS_INFEASIBLE: return VOSKOPT_STATUS_ITERATIONS_FEASIBLE;
+    default: return VOSKOPT_STATUS_NODES_FEASIBLE;
+  }
+}
+
 }  // namespace
 
 bool IsIndefinite(const std::vector<double> &q, int n) {
@@ -316,16 +348,67 @@ void SolveQuadraticProblem(Problem &p) {
       p.status = VOSKOPT_STATUS_BOUNDS_CONFLICT;
       return;
     }
+  const bool integer = HasIntegerColumns(p);
+  if (integer && std::all_of(p.quadratic.begin(), p.quadratic.end(), [](double q) { return q == 0; })) {
+    // A linear objective: the integer program is the linear road's, with
+    // its exact proofs. Ranges stay unknown, as for any quadratic program.
+    SolveLinearProblem(p);
+    const double nan = std::nan("");
+    std::fill(p.objectiveLower.begin(), p.objectiveLower.end(), nan);
+    std::fill(p.objectiveUpper.begin(), p.objectiveUpper.end(), nan);
+    std::fill(p.rhsLower.begin(), p.rhsLower.end(), nan);
+    std::fill(p.rhsUpper.begin(), p.rhsUpper.end(), nan);
+    return;
+  }
+  // With integer columns the linear road decides first whether the rows
+  // have an integer point at all: its answer is exact, Ipopt's is not.
+  const SolveDeadline deadline(p);
+  Problem rows;
+  if (integer) {
+    rows = IntegerPointOfRows(p, deadline);
+    if (rows.status == VOSKOPT_STATUS_MIP_INFEASIBLE || rows.status == VOSKOPT_STATUS_USER_STOP_INFEASIBLE) {
+      p.status = rows.status;
+      return;
+    }
+  }
+  const bool knownPoint = integer && StatusHasPoint(rows.status);
   const std::vector<double> weights = SplitWeights(p, MinimizedQuadratic(p));
   bool split = false;
   for (double w : weights) split |= w > 0;
   Relaxation r;
+  SearchOptions options;
+  options.sayWhatIsKnown = true;
+  options.accepts = [&p](const std::vector<double> &x) { return IntegerPartMeetsProblem(p, x); };
+  const Problem timed = deadline.Within(p);
   p.status = SolveWithIntegerColumns(
-      p,
+      timed,
       [&](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
         return SolveRelaxation(p, ChordsForNode(p, weights, lower, upper), seconds);
       },
-      [&p](const std::vector<double> &x) { return QuadraticNlp::Objective(p, x.data(), p.variables); }, r);
+      [&p](const std::vector<double> &x) { return QuadraticNlp::Objective(p, x.data(), p.variables); }, r, options);
+  if (integer) {
+    const bool searchPoint = StatusHasPoint(p.status) && r.values.size() == static_cast<size_t>(p.variables);
+    if (!searchPoint) {
+      // No point of the search's: the rows' point, where the linear road
+      // found one, is answered as feasible; a 103 of Ipopt's relaxations
+      // that the linear road could not confirm is a search that gave up.
+      if (knownPoint) {
+        p.status = StatusOfPointAfter(p.status);
+        KeepPoint(p, rows.values);
+      } else if (p.status == VOSKOPT_STATUS_MIP_INFEASIBLE) {
+        p.status = VOSKOPT_STATUS_NO_REMEDY;
+      }
+      return;
+    }
+    const bool minimize = p.objectiveSense != -1;
+    const double rowsObjective = QuadraticNlp::Objective(p, rows.values.data(), p.variables);
+    if (knownPoint && (minimize ? rowsObjective < r.objective : rowsObjective > r.objective)) {
+      // The rows' point beats the search's: the search proved nothing.
+      if (p.status == VOSKOPT_STATUS_MIP_OPTIMAL) p.status = VOSKOPT_STATUS_NODES_FEASIBLE;
+      KeepPoint(p, rows.values);
+      return;
+    }
+  }
   if (r.values.size() != static_cast<size_t>(p.variables)) return;
   if (split) {
     // The chords changed the relaxation's multipliers: those reported are

@@ -1,0 +1,535 @@
+// integer_answers_proven_test.cpp - one integer program written four ways
+// (LpDefine, QpDefine with Q = 0, QpDefine with a convex Q, NlpDefine with
+// ctype 'I'), solved through the C API with the stand-in library, every
+// answer held to the truth found here in exact integers: by enumerating a
+// small box, or in closed form for programs whose rows pair their columns
+// (the integer points of one equality row over two columns are a line,
+// each other row of the pair bounds its parameter, and a convex objective
+// along a line is best at an end or next to its real minimum).
+//
+// The programs have equality and inequality rows, scaled and repeated
+// rows, coefficients up to 2^31, bounds up to 1e12, binary and general
+// integer columns. An answer is held to what it claims: "optimal" only at
+// a point of the optimum's objective, any status with a point only at an
+// integer point within its bounds that meets every row exactly (checked
+// here in 128-bit integers from its decimal digits), "infeasible" only
+// where no integer point exists. The linear forms must decide; the others
+// may also say that their search gave up. No call has a time limit, so
+// every search ends by a bound of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/optimizer/optimizer_fixture.h"
+
+namespace vosk {
+namespace {
+
+using Wide = __int128;
+
+struct Program {
+  int n = 0;
+  std::vector<long long> lower, upper, c;
+  std::vector<char> types;                // 'I' or 'B'
+  std::vector<std::vector<long long>> q;  // n x n symmetric positive semidefinite, or empty
+  std::vector<std::vector<long long>> a;  // a[row][column]
+  std::vector<char> senses;               // 'E', 'L', 'G'
+  std::vector<long long> rhs;
+  bool maximize = false;  // only without q
+  // Columns (2k, 2k + 1) form a pair that the rows never mix with others,
+  // and each pair's first row is an equality over both.
+  bool paired = false;
+};
+
+struct Truth {
+  bool feasible = false;
+  Wide best = 0;
+};
+
+Wide FloorDiv(Wide a, Wide b) {
+  const Wide q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+Wide CeilDiv(Wide a, Wide b) { return -FloorDiv(-a, b); }
+
+// g = s a + t b, g = gcd(a, b) > 0 (a, b not both 0).
+Wide ExtendedGcd(Wide a, Wide b, Wide &s, Wide &t) {
+  if (b == 0) {
+    s = a < 0 ? -1 : 1;
+    t = 0;
+    return a < 0 ? -a : a;
+  }
+  Wide s1, t1;
+  const Wide g = ExtendedGcd(b, a - FloorDiv(a, b) * b, s1, t1);
+  s = t1;
+  t = s1 - FloorDiv(a, b) * t1;
+  return g;
+}
+
+Wide Objective(const Program &p, const std::vector<Wide> &x) {
+  Wide f = 0;
+  for (int i = 0; i < p.n; ++i) {
+    f += static_cast<Wide>(p.c[i]) * x[i];
+    if (!p.q.empty())
+      for (int k = 0; k < p.n; ++k) f += x[i] * p.q[i][k] * x[k];
+  }
+  return f;
+}
+
+bool Better(const Program &p, Wide f, Wide than) { return p.maximize ? f > than : f < than; }
+
+bool MeetsRows(const Program &p, const std::vector<Wide> &x) {
+  for (int i = 0; i < p.n; ++i)
+    if (x[i] < p.lower[i] || x[i] > p.upper[i]) return false;
+  for (size_t j = 0; j < p.a.size(); ++j) {
+    Wide s = 0;
+    for (int i = 0; i < p.n; ++i) s += static_cast<Wide>(p.a[j][i]) * x[i];
+    const Wide r = p.rhs[j];
+    if (p.senses[j] == 'E' ? s != r : p.senses[j] == 'L' ? s > r : s < r) return false;
+  }
+  return true;
+}
+
+Truth Enumerate(const Program &p) {
+  Truth truth;
+  std::vector<Wide> x(p.lower.begin(), p.lower.end());
+  while (true) {
+    if (MeetsRows(p, x)) {
+      const Wide f = Objective(p, x);
+      if (!truth.feasible || Better(p, f, truth.best)) truth.best = f;
+      truth.feasible = true;
+    }
+    int i = 0;
+    while (i < p.n && x[i] == p.upper[i]) x[i] = p.lower[i], ++i;
+    if (i == p.n) return truth;
+    ++x[i];
+  }
+}
+
+// The best of one pair (columns u, u + 1): the points of its first row
+// are (x0, y0) + t (dx, dy); every row and bound of the pair bounds t.
+bool BestOfPair(const Program &p, int u, Wide &best) {
+  std::vector<size_t> rows;
+  for (size_t j = 0; j < p.a.size(); ++j)
+    if (p.a[j][u] != 0 || p.a[j][u + 1] != 0) rows.push_back(j);
+  const Wide a = p.a[rows[0]][u], b = p.a[rows[0]][u + 1], k = p.rhs[rows[0]];
+  Wide s, t;
+  const Wide g = ExtendedGcd(a, b, s, t);
+  if (k % g != 0) return false;
+  const Wide x0 = s * (k / g), y0 = t * (k / g), dx = b / g, dy = -a / g;
+  Wide low = -(static_cast<Wide>(1) << 100), high = static_cast<Wide>(1) << 100;
+  // coefficient t + constant <= limit
+  auto atMost = [&](Wide coefficient, Wide constant, Wide limit) {
+    if (coefficient == 0) {
+      if (constant > limit) high = low - 1;
+    } else if (coefficient > 0) {
+      high = std::min(high, FloorDiv(limit - constant, coefficient));
+    } else {
+      low = std::max(low, CeilDiv(limit - constant, coefficient));
+    }
+  };
+  atMost(dx, x0, p.upper[u]);
+  atMost(-dx, -x0, -p.lower[u]);
+  atMost(dy, y0, p.upper[u + 1]);
+  atMost(-dy, -y0, -p.lower[u + 1]);
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const Wide ra = p.a[rows[r]][u], rb = p.a[rows[r]][u + 1], rk = p.rhs[rows[r]];
+    const Wide coefficient = ra * dx + rb * dy, constant = ra * x0 + rb * y0;
+    if (p.senses[rows[r]] != 'G') atMost(coefficient, constant, rk);
+    if (p.senses[rows[r]] != 'L') atMost(-coefficient, -constant, -rk);
+  }
+  if (low > high) return false;
+  auto at = [&](Wide step) {
+    std::vector<Wide> x(p.n, 0);
+    x[u] = x0 + step * dx;
+    x[u + 1] = y0 + step * dy;
+    Program pair = p;
+    for (int i = 0; i < p.n; ++i)
+      if (i != u && i != u + 1) pair.c[i] = 0;
+    return Objective(pair, x);
+  };
+  // f(x0 + t d) = A t^2 + B t + const, A >= 0: the ends and the integers
+  // beside the real minimum -B / 2A.
+  std::vector<Wide> steps = {low, high};
+  if (!p.q.empty()) {
+    const Wide A = dx * dx * p.q[u][u] + 2 * dx * dy * p.q[u][u + 1] + dy * dy * p.q[u + 1][u + 1];
+    const Wide B = p.c[u] * dx + p.c[u + 1] * dy +
+                   2 * (x0 * (p.q[u][u] * dx + p.q[u][u + 1] * dy) + y0 * (p.q[u + 1][u] * dx + p.q[u + 1][u + 1] * dy));
+    if (A > 0)
+      for (Wide m : {FloorDiv(-B, 2 * A), CeilDiv(-B, 2 * A)}) steps.push_back(std::clamp(m, low, high));
+  }
+  best = at(steps[0]);
+  for (Wide step : steps)
+    if (Better(p, at(step), best)) best = at(step);
+  return true;
+}
+
+Truth TruthOf(const Program &p) {
+  if (!p.paired) return Enumerate(p);
+  Truth truth{true, 0};
+  for (int u = 0; u < p.n; u += 2) {
+    Wide best;
+    if (!BestOfPair(p, u, best)) return Truth{};
+    truth.best += best;
+  }
+  return truth;
+}
+
+long long Pick(std::mt19937_64 &random, long long low, long long high) {
+  return std::uniform_int_distribution<long long>(low, high)(random);
+}
+
+// A coefficient: small, or near 2^31 in magnitude.
+long long Coefficient(std::mt19937_64 &random, bool large) {
+  if (!large) return Pick(random, -9, 9);
+  const long long v = Pick(random, 1LL << 30, (1LL << 31) - 1);
+  return Pick(random, 0, 1) == 1 ? v : -v;
+}
+
+// A row through the hidden point: an equality, or an inequality with a
+// little to spare; one time in four an equality is moved off by one.
+void AddRow(std::mt19937_64 &random, Program &p, std::vector<long long> row, const std::vector<long long> &hidden,
+            char sense) {
+  Wide at = 0;
+  for (int i = 0; i < p.n; ++i) at += static_cast<Wide>(row[i]) * hidden[i];
+  long long rhs = static_cast<long long>(at);
+  if (sense == 'E' && Pick(random, 0, 3) == 0) rhs += Pick(random, 0, 1) == 1 ? 1 : -1;
+  if (sense == 'L') rhs += Pick(random, 0, 5);
+  if (sense == 'G') rhs -= Pick(random, 0, 5);
+  p.a.push_back(std::move(row));
+  p.senses.push_back(sense);
+  p.rhs.push_back(rhs);
+}
+
+// A copy of the last row: repeated, or scaled (small coefficients only).
+void CopyLastRow(std::mt19937_64 &random, Program &p, bool large) {
+  const long long k = large ? 1 : std::vector<long long>{-3, -1, 1, 2, 3}[Pick(random, 0, 4)];
+  std::vector<long long> row = p.a.back();
+  for (long long &v : row) v *= k;
+  char sense = p.senses.back();
+  if (k < 0 && sense != 'E') sense = sense == 'L' ? 'G' : 'L';
+  p.a.push_back(std::move(row));
+  p.senses.push_back(sense);
+  p.rhs.push_back(p.rhs[p.rhs.size() - 2] * k);
+}
+
+// A symmetric positive semidefinite Q = B'B from small B, or a diagonal.
+std::vector<std::vector<long long>> ConvexQ(std::mt19937_64 &random, int n) {
+  std::vector<std::vector<long long>> b(n, std::vector<long long>(n)), q(n, std::vector<long long>(n, 0));
+  for (auto &row : b)
+    for (long long &v : row) v = Pick(random, -2, 2);
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < n; ++k)
+      for (int r = 0; r < n; ++r) q[i][k] += b[r][i] * b[r][k];
+  if (Pick(random, 0, 2) == 0)
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < n; ++k) q[i][k] = i == k ? Pick(random, 0, 3) : 0;
+  return q;
+}
+
+// Two to four columns in a box of at most 11^4 points, binary or general,
+// one to three rows (each possibly copied) through a hidden point.
+Program MakeSmallBox(std::mt19937_64 &random) {
+  Program p;
+  p.n = static_cast<int>(Pick(random, 2, 4));
+  const bool binary = Pick(random, 0, 2) == 0, large = Pick(random, 0, 1) == 1;
+  std::vector<long long> hidden;
+  for (int i = 0; i < p.n; ++i) {
+    p.types.push_back(binary ? 'B' : 'I');
+    p.lower.push_back(binary ? 0 : -Pick(random, 0, 5));
+    p.upper.push_back(binary ? 1 : Pick(random, 0, 5));
+    hidden.push_back(Pick(random, p.lower[i], p.upper[i]));
+    p.c.push_back(Pick(random, -9, 9));
+  }
+  const int rows = static_cast<int>(Pick(random, 1, 3));
+  for (int r = 0; r < rows; ++r) {
+    std::vector<long long> row(p.n);
+    for (long long &v : row) v = Coefficient(random, large);
+    AddRow(random, p, row, hidden, "ELG"[Pick(random, 0, 2)]);
+    if (Pick(random, 0, 2) == 0) CopyLastRow(random, p, large);
+  }
+  return p;
+}
+
+// One or two pairs of columns; each pair an equality row through a hidden
+// point, bounds up to 1e12 wide, and perhaps an inequality, a second
+// equality (one point) or a copy of the equality. Coefficients near 2^31
+// keep the hidden point below 2^21, so that every right-hand side is an
+// integer below 2^53.
+Program MakePairs(std::mt19937_64 &random) {
+  Program p;
+  p.paired = true;
+  p.n = Pick(random, 0, 1) == 1 ? 4 : 2;
+  const bool large = Pick(random, 0, 2) == 0;
+  const long long scales[] = {1000, 1000000, 1000000000, 1000000000000};
+  std::vector<long long> hidden;
+  for (int i = 0; i < p.n; ++i) {
+    const long long scale = scales[Pick(random, 0, 3)];
+    const long long h = Pick(random, 0, large ? (1 << 21) : std::min(scale, 1LL << 40));
+    hidden.push_back(h);
+    p.types.push_back('I');
+    p.lower.push_back(Pick(random, 0, 1) == 1 ? 0 : std::max(0LL, h - Pick(random, 0, scale)));
+    p.upper.push_back(std::max(h, Pick(random, 0, 1) == 1 ? scale : h + Pick(random, 0, scale)));
+    p.c.push_back(Pick(random, -9, 9));
+  }
+  for (int u = 0; u < p.n; u += 2) {
+    std::vector<long long> row(p.n, 0);
+    while (row[u] == 0 || row[u + 1] == 0) {
+      row[u] = large ? Coefficient(random, true) : Pick(random, -99, 99);
+      row[u + 1] = large ? Coefficient(random, true) : Pick(random, -99, 99);
+    }
+    AddRow(random, p, row, hidden, 'E');
+    switch (Pick(random, 0, 3)) {
+      case 0: break;
+      case 1: {
+        std::vector<long long> other(p.n, 0);
+        other[u] = Pick(random, -9, 9);
+        other[u + 1] = Pick(random, -9, 9);
+        AddRow(random, p, other, hidden, "LG"[Pick(random, 0, 1)]);
+        break;
+      }
+      case 2: {
+        std::vector<long long> other(p.n, 0);
+        other[u] = Pick(random, 1, 99);
+        other[u + 1] = -Pick(random, 1, 99);
+        AddRow(random, p, other, hidden, 'E');
+        break;
+      }
+      default: CopyLastRow(random, p, large); break;
+    }
+  }
+  return p;
+}
+
+// A block-diagonal convex Q over the pairs, for MakePairs.
+std::vector<std::vector<long long>> PairedConvexQ(std::mt19937_64 &random, int n) {
+  std::vector<std::vector<long long>> q(n, std::vector<long long>(n, 0));
+  for (int u = 0; u < n; u += 2) {
+    const long long d1 = Pick(random, 0, 3), d2 = Pick(random, 0, 3);
+    long long off = Pick(random, -2, 2);
+    while (off * off > d1 * d2) off /= 2;
+    q[u][u] = d1;
+    q[u + 1][u + 1] = d2;
+    q[u][u + 1] = q[u + 1][u] = off;
+  }
+  return q;
+}
+
+std::string Table(const std::string &indexes, const std::vector<std::string> &values) {
+  std::string text = "Table(" + indexes + ")(";
+  for (size_t k = 0; k < values.size(); ++k) text += (k > 0 ? "," : "") + values[k];
+  return text + ")";
+}
+
+enum class Form { Lp, QpZero, QpConvex, Nlp };
+
+const char *FormName(Form form) {
+  switch (form) {
+    case Form::Lp: return "LpDefine";
+    case Form::QpZero: return "QpDefine, Q = 0";
+    case Form::QpConvex: return "QpDefine, convex Q";
+    case Form::Nlp: return "NlpDefine";
+  }
+  return "";
+}
+
+// The statements that define P in the form and print its status, whether
+// its point is integral, and the point's sign and digits in base 10^4
+// (each part printed exactly).
+std::string Statements(const Program &p, Form form) {
+  const std::string w = "W" + std::to_string(p.n), k = "K" + std::to_string(p.a.size());
+  const std::string w2 = "V" + std::to_string(p.n);
+  std::vector<std::string> c, lhs, r, t, lb, ub, ty, q;
+  for (int i = 0; i < p.n; ++i) {
+    c.push_back(std::to_string(p.c[i]));
+    lb.push_back(std::to_string(p.lower[i]));
+    ub.push_back(std::to_string(p.upper[i]));
+    ty.push_back(std::string("'") + p.types[i] + "'");
+    for (size_t j = 0; j < p.a.size(); ++j) lhs.push_back(std::to_string(p.a[j][i]));
+    for (int l = 0; l < p.n; ++l) q.push_back(std::to_string(p.q.empty() ? 0 : p.q[i][l]));
+  }
+  for (size_t j = 0; j < p.a.size(); ++j) {
+    r.push_back(std::to_string(p.rhs[j]));
+    t.push_back(std::string("'") + p.senses[j] + "'");
+  }
+  std::string text = "C := " + Table(w, c) + "\nA := " + Table(w + "," + k, lhs) + "\nR := " + Table(k, r) +
+                     "\nT := " + Table(k, t) + "\nLb := " + Table(w, lb) + "\nUb := " + Table(w, ub) +
+                     "\nTy := " + Table(w, ty) + "\nQ := " + Table(w + "," + w2, q) + "\n";
+  const std::string sense = p.maximize ? "1" : "0";
+  switch (form) {
+    case Form::Lp: text += "P := LpDefine(" + w + ", " + k + ", C, A, R, T, " + sense + ", Lb, Ub, Ty)\n"; break;
+    case Form::QpZero:
+      text += "P := QpDefine(" + w + ", " + w2 + ", " + k + ", C, 0, A, R, T, " + sense + ", Lb, Ub, Ty)\n";
+      break;
+    case Form::QpConvex:
+      text += "P := QpDefine(" + w + ", " + w2 + ", " + k + ", C, Q, A, R, T, " + sense + ", Lb, Ub, Ty)\n";
+      break;
+    case Form::Nlp:
+      text += "X := 0\nP := NlpDefine(" + w + ", " + k + ", X, Sum(C * X, " + w + ") + Sum(Sum(Q * X * X[" + w +
+              " = " + w2 + "], " + w2 + "), " + w + "), Sum(A * X, " + w + "), R, T, " + sense + ", Lb, Ub, Ty)\n";
+      break;
+  }
+  return text + "S := LpSolution(P)\nN := Abs(S)\nH := Floor(N / 1e8)\nM := Floor((N - H * 1e8) / 1e4)\n" +
+         "(LpStatusNum(P))\n(LpStatusText(P))\n(Min(S = Round(S), " + w + "))\n(if S < 0 then -1 else 1)\n(H)\n(M)\n" +
+         "(N - H * 1e8 - M * 1e4)\n";
+}
+
+// The numbers of the printed arrays, in order.
+std::vector<std::vector<long long>> ArraysIn(const std::string &out) {
+  std::vector<std::vector<long long>> arrays;
+  size_t at = 0;
+  while ((at = out.find('[', at)) != std::string::npos) {
+    const size_t end = out.find(']', at);
+    std::string inside = out.substr(at + 1, end - at - 1);
+    std::replace(inside.begin(), inside.end(), ',', ' ');
+    std::istringstream numbers(inside);
+    std::vector<long long> values;
+    double v;
+    while (numbers >> v) values.push_back(static_cast<long long>(v));
+    arrays.push_back(values);
+    at = end;
+  }
+  return arrays;
+}
+
+bool HasPoint(int status) {
+  for (int s : {1, 5, 7, 12, 101, 102, 104, 105, 107})
+    if (status == s) return true;
+  return false;
+}
+
+class IntegerAnswersProvenTest : public test::OptimizerHostTest {
+ protected:
+  void SetUp() override {
+    std::string model;
+    for (int i = 1; i <= 4; ++i) {
+      model += "Index W" + std::to_string(i) + "\nW" + std::to_string(i) + " := 1.." + std::to_string(i) + "\n";
+      model += "Index V" + std::to_string(i) + "\nV" + std::to_string(i) + " := 1.." + std::to_string(i) + "\n";
+    }
+    for (int j = 1; j <= 6; ++j)
+      model += "Index K" + std::to_string(j) + "\nK" + std::to_string(j) + " := 1.." + std::to_string(j) + "\n";
+    for (const char *name : {"C", "A", "R", "T", "Lb", "Ub", "Ty", "Q", "X", "P", "S", "N", "H", "M"})
+      model += std::string("Variable ") + name + "\n";
+    StartWith(VOSK_OPTIMIZER_STANDIN, "Proven", model);
+  }
+
+  // Solves p in the form and holds the answer to the truth.
+  void ExpectProven(const Program &p, const Truth &truth, Form form) {
+    const std::string statements = Statements(p, form);
+    const std::string out = Run(statements);
+    SCOPED_TRACE(testing::Message() << FormName(form) << "\n" << statements << out);
+    std::istringstream lines(out);
+    std::string statusLine, text, integral;
+    std::getline(lines, statusLine);
+    std::getline(lines, text);
+    std::getline(lines, integral);
+    const int status = std::stoi(statusLine);
+    if (status == 105) EXPECT_EQ(text, "feasible integer solution found, not proven optimal");
+    const std::vector<std::vector<long long>> arrays = ArraysIn(out);
+    ASSERT_EQ(arrays.size(), 4u);
+    if (HasPoint(status)) {
+      EXPECT_EQ(integral, "1") << "the point is not integral";
+      std::vector<Wide> x(p.n);
+      for (int i = 0; i < p.n; ++i)
+        x[i] = arrays[0][i] * (static_cast<Wide>(arrays[1][i]) * 100000000 + arrays[2][i] * 10000 + arrays[3][i]);
+      EXPECT_TRUE(MeetsRows(p, x)) << "the point breaks a row or a bound";
+      if (status == 101 || status == 1) {
+        ASSERT_TRUE(truth.feasible);
+        EXPECT_TRUE(Objective(p, x) == truth.best) << "optimal claimed off the optimum: "
+                                                   << static_cast<double>(Objective(p, x)) << " against "
+                                                   << static_cast<double>(truth.best);
+      }
+    } else if (status == 103 || status == 2) {
+      EXPECT_FALSE(truth.feasible) << "infeasible claimed where an integer point exists";
+    }
+    // The linear forms take the linear road, which decides.
+    if (form == Form::Lp || form == Form::QpZero) EXPECT_EQ(status, truth.feasible ? 101 : 103);
+  }
+
+  void ExpectAllForms(const Program &linear, const Program &convex) {
+    const Truth linearTruth = TruthOf(linear), convexTruth = TruthOf(convex);
+    ExpectProven(linear, linearTruth, Form::Lp);
+    ExpectProven(linear, linearTruth, Form::QpZero);
+    ExpectProven(convex, convexTruth, Form::QpConvex);
+    ExpectProven(convex, convexTruth, Form::Nlp);
+  }
+};
+
+// Boxes of binary and small general columns, rows with coefficients up to
+// 9 or near 2^31, some scaled or repeated; the truth by enumeration.
+TEST_F(IntegerAnswersProvenTest, SmallBoxesAnswerTheEnumeratedTruthInEveryForm) {
+  std::mt19937_64 random(1121);
+  for (int trial = 0; trial < 30; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    Program linear = MakeSmallBox(random);
+    linear.maximize = Pick(random, 0, 1) == 1;
+    Program convex = linear;
+    convex.maximize = false;
+    convex.q = ConvexQ(random, linear.n);
+    ExpectAllForms(linear, convex);
+  }
+}
+
+// Pairs of columns with bounds up to 1e12 on equality rows (coefficients
+// up to 2^31, some rows off by one, so without an integer point), with an
+// inequality, a second equality or a copy beside; the truth in closed form.
+TEST_F(IntegerAnswersProvenTest, LinesWithLargeBoundsAnswerTheClosedFormTruthInEveryForm) {
+  std::mt19937_64 random(1122);
+  for (int trial = 0; trial < 30; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    Program linear = MakePairs(random);
+    linear.maximize = Pick(random, 0, 1) == 1;
+    Program convex = linear;
+    convex.maximize = false;
+    convex.q = PairedConvexQ(random, linear.n);
+    ExpectAllForms(linear, convex);
+  }
+}
+
+// The programs users met: a row near 2^31 without an integer point, two
+// rows whose only point lies near 1e12, and rows of which one is -3 times
+// another, under a convex objective.
+TEST_F(IntegerAnswersProvenTest, ProgramsOnceAnsweredWronglyAnswerTheirTruth) {
+  Program line;
+  line.n = 2;
+  line.paired = true;
+  line.lower = {0, 0};
+  line.upper = {3, 3};
+  line.types = {'I', 'I'};
+  line.c = {4, 8};
+  line.a = {{1078328610, -2112552923}};
+  line.senses = {'E'};
+  line.rhs = {1078328611};
+  Program lineQ = line;
+  lineQ.q = {{1, 0}, {0, 1}};
+  ExpectAllForms(line, lineQ);
+
+  Program point = line;
+  point.upper = {1000000000000, 1000000000000};
+  point.a = {{42, 19}, {46, -76}};
+  point.senses = {'E', 'E'};
+  point.rhs = {57969621361526, -18400345357756};
+  Program pointQ = point;
+  pointQ.q = {{1, 0}, {0, 2}};
+  ExpectAllForms(point, pointQ);
+
+  Program repeated;
+  repeated.n = 4;
+  repeated.lower = {-5, -5, -5, -5};
+  repeated.upper = {5, 5, 5, 5};
+  repeated.types = {'I', 'I', 'I', 'I'};
+  repeated.c = {1, -2, 3, 0};
+  repeated.a = {{12, 12, -3, 6}, {-4, -3, 2, 0}, {-4, -4, 1, -2}};
+  repeated.senses = {'E', 'E', 'E'};
+  repeated.rhs = {69, -23, -23};
+  Program repeatedQ = repeated;
+  repeatedQ.q = {{2, 1, 0, 0}, {1, 2, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 3}};
+  ExpectAllForms(repeated, repeatedQ);
+}
+
+}  // namespace
+}  // namespace vosk
