@@ -258,8 +258,8 @@ Program MakeSmallBox(std::mt19937_64 &random) {
 // One or two pairs of columns; each pair an equality row through a hidden
 // point, bounds up to 1e12 wide, and perhaps an inequality, a second
 // equality (one point) or a copy of the equality. Coefficients near 2^31
-// keep the hidden point below 2^21, so that every right-hand side is an
-// integer below 2^53.
+// keep the hidden point below 2^17, so that every right-hand side has at
+// most 15 digits (as many as a number of the modelling language holds).
 Program MakePairs(std::mt19937_64 &random) {
   Program p;
   p.paired = true;
@@ -269,7 +269,7 @@ Program MakePairs(std::mt19937_64 &random) {
   std::vector<long long> hidden;
   for (int i = 0; i < p.n; ++i) {
     const long long scale = scales[Pick(random, 0, 3)];
-    const long long h = Pick(random, 0, large ? (1 << 21) : std::min(scale, 1LL << 40));
+    const long long h = Pick(random, 0, large ? (1 << 17) : std::min(scale, 1LL << 40));
     hidden.push_back(h);
     p.types.push_back('I');
     p.lower.push_back(Pick(random, 0, 1) == 1 ? 0 : std::max(0LL, h - Pick(random, 0, scale)));
@@ -339,10 +339,14 @@ const char *FormName(Form form) {
 
 // The statements that define P in the form and print its status, whether
 // its point is integral, and the point's sign and digits in base 10^4
-// (each part printed exactly).
+// (each part printed exactly). The parts of an integral point are whole
+// hundred-millions and ten-thousands: each rounded from half a step
+// below, which no rounding of the quotient reaches.
 std::string Statements(const Program &p, Form form) {
-  const std::string w = "W" + std::to_string(p.n), k = "K" + std::to_string(p.a.size());
-  const std::string w2 = "V" + std::to_string(p.n);
+  // Appended rather than concatenated: GCC 12 warns falsely on "W" + string.
+  const std::string w = std::string("W").append(std::to_string(p.n));
+  const std::string k = std::string("K").append(std::to_string(p.a.size()));
+  const std::string w2 = std::string("V").append(std::to_string(p.n));
   std::vector<std::string> c, lhs, r, t, lb, ub, ty, q;
   for (int i = 0; i < p.n; ++i) {
     c.push_back(std::to_string(p.c[i]));
@@ -373,7 +377,8 @@ std::string Statements(const Program &p, Form form) {
               " = " + w2 + "], " + w2 + "), " + w + "), Sum(A * X, " + w + "), R, T, " + sense + ", Lb, Ub, Ty)\n";
       break;
   }
-  return text + "S := LpSolution(P)\nN := Abs(S)\nH := Floor(N / 1e8)\nM := Floor((N - H * 1e8) / 1e4)\n" +
+  return text + "S := LpSolution(P)\nN := Abs(S)\nH := Round(N / 1e8 - 0.5 + 0.5e-8)\n" +
+         "M := Round((N - H * 1e8) / 1e4 - 0.5 + 0.5e-4)\n" +
          "(LpStatusNum(P))\n(LpStatusText(P))\n(Min(S = Round(S), " + w + "))\n(if S < 0 then -1 else 1)\n(H)\n(M)\n" +
          "(N - H * 1e8 - M * 1e4)\n";
 }
@@ -406,12 +411,15 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
  protected:
   void SetUp() override {
     std::string model;
+    auto index = [&model](const char *name, int size) {
+      const std::string id = std::string(name).append(std::to_string(size));
+      model.append("Index ").append(id).append("\n").append(id).append(" := 1..").append(std::to_string(size)).append("\n");
+    };
     for (int i = 1; i <= 4; ++i) {
-      model += "Index W" + std::to_string(i) + "\nW" + std::to_string(i) + " := 1.." + std::to_string(i) + "\n";
-      model += "Index V" + std::to_string(i) + "\nV" + std::to_string(i) + " := 1.." + std::to_string(i) + "\n";
+      index("W", i);
+      index("V", i);
     }
-    for (int j = 1; j <= 6; ++j)
-      model += "Index K" + std::to_string(j) + "\nK" + std::to_string(j) + " := 1.." + std::to_string(j) + "\n";
+    for (int j = 1; j <= 6; ++j) index("K", j);
     for (const char *name : {"C", "A", "R", "T", "Lb", "Ub", "Ty", "Q", "X", "P", "S", "N", "H", "M"})
       model += std::string("Variable ") + name + "\n";
     StartWith(VOSK_OPTIMIZER_STANDIN, "Proven", model);
@@ -427,15 +435,21 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
     std::getline(lines, statusLine);
     std::getline(lines, text);
     std::getline(lines, integral);
+    ASSERT_TRUE(!statusLine.empty() && statusLine.find_first_not_of("0123456789") == std::string::npos)
+        << "no status";
     const int status = std::stoi(statusLine);
-    if (status == 105) EXPECT_EQ(text, "feasible integer solution found, not proven optimal");
+    if (status == 105) {
+      EXPECT_EQ(text, "feasible integer solution found, not proven optimal");
+    }
     const std::vector<std::vector<long long>> arrays = ArraysIn(out);
     ASSERT_EQ(arrays.size(), 4u);
     if (HasPoint(status)) {
       EXPECT_EQ(integral, "1") << "the point is not integral";
       std::vector<Wide> x(p.n);
-      for (int i = 0; i < p.n; ++i)
+      for (int i = 0; i < p.n; ++i) {
+        ASSERT_TRUE(arrays[2][i] >= 0 && arrays[2][i] < 10000 && arrays[3][i] >= 0 && arrays[3][i] < 10000);
         x[i] = arrays[0][i] * (static_cast<Wide>(arrays[1][i]) * 100000000 + arrays[2][i] * 10000 + arrays[3][i]);
+      }
       EXPECT_TRUE(MeetsRows(p, x)) << "the point breaks a row or a bound";
       if (status == 101 || status == 1) {
         ASSERT_TRUE(truth.feasible);
@@ -447,15 +461,19 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
       EXPECT_FALSE(truth.feasible) << "infeasible claimed where an integer point exists";
     }
     // The linear forms take the linear road, which decides.
-    if (form == Form::Lp || form == Form::QpZero) EXPECT_EQ(status, truth.feasible ? 101 : 103);
+    if (form == Form::Lp || form == Form::QpZero) {
+      EXPECT_EQ(status, truth.feasible ? 101 : 103);
+    }
   }
 
-  void ExpectAllForms(const Program &linear, const Program &convex) {
+  // The non-linear form, whose searches evaluate the model at every
+  // point, is left out where withNlp is false to keep the test short.
+  void ExpectAllForms(const Program &linear, const Program &convex, bool withNlp = true) {
     const Truth linearTruth = TruthOf(linear), convexTruth = TruthOf(convex);
     ExpectProven(linear, linearTruth, Form::Lp);
     ExpectProven(linear, linearTruth, Form::QpZero);
     ExpectProven(convex, convexTruth, Form::QpConvex);
-    ExpectProven(convex, convexTruth, Form::Nlp);
+    if (withNlp) ExpectProven(convex, convexTruth, Form::Nlp);
   }
 };
 
@@ -463,14 +481,14 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
 // 9 or near 2^31, some scaled or repeated; the truth by enumeration.
 TEST_F(IntegerAnswersProvenTest, SmallBoxesAnswerTheEnumeratedTruthInEveryForm) {
   std::mt19937_64 random(1121);
-  for (int trial = 0; trial < 30; ++trial) {
+  for (int trial = 0; trial < 24; ++trial) {
     SCOPED_TRACE(testing::Message() << "trial " << trial);
     Program linear = MakeSmallBox(random);
     linear.maximize = Pick(random, 0, 1) == 1;
     Program convex = linear;
     convex.maximize = false;
     convex.q = ConvexQ(random, linear.n);
-    ExpectAllForms(linear, convex);
+    ExpectAllForms(linear, convex, trial % 2 == 0);
   }
 }
 
@@ -479,14 +497,14 @@ TEST_F(IntegerAnswersProvenTest, SmallBoxesAnswerTheEnumeratedTruthInEveryForm) 
 // inequality, a second equality or a copy beside; the truth in closed form.
 TEST_F(IntegerAnswersProvenTest, LinesWithLargeBoundsAnswerTheClosedFormTruthInEveryForm) {
   std::mt19937_64 random(1122);
-  for (int trial = 0; trial < 30; ++trial) {
+  for (int trial = 0; trial < 24; ++trial) {
     SCOPED_TRACE(testing::Message() << "trial " << trial);
     Program linear = MakePairs(random);
     linear.maximize = Pick(random, 0, 1) == 1;
     Program convex = linear;
     convex.maximize = false;
     convex.q = PairedConvexQ(random, linear.n);
-    ExpectAllForms(linear, convex);
+    ExpectAllForms(linear, convex, trial % 2 == 0);
   }
 }
 

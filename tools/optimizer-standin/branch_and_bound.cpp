@@ -70,7 +70,12 @@ class BranchAndBound {
                    : failure_;
       case Stop::None: break;
     }
-    if (found_) return unsearched_ ? VOSKOPT_STATUS_NODES_FEASIBLE : VOSKOPT_STATUS_MIP_OPTIMAL;
+    // The relaxations' bounds are good to their solver's relative
+    // accuracy: beside an objective so large that the pruning margin
+    // reaches half a unit, an integer point better by a unit may have been
+    // pruned, so the point is not proven best.
+    const bool coarse = options_.margin * std::fmax(1.0, std::fabs(incumbent_.objective)) >= 0.5;
+    if (found_) return unsearched_ || coarse ? VOSKOPT_STATUS_NODES_FEASIBLE : VOSKOPT_STATUS_MIP_OPTIMAL;
     return unsearched_ ? VOSKOPT_STATUS_NO_REMEDY : VOSKOPT_STATUS_MIP_INFEASIBLE;
   }
 

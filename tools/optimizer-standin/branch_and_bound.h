@@ -53,7 +53,7 @@ struct SearchOptions {
   // did is 66 (gave up), and a relaxation that failed ends the search with
   // the point so far, not with a status that denies it.
   bool sayWhatIsKnown = false;
-  int ownNodeLimit = 1000;
+  int ownNodeLimit = 200;
 };
 
 // Without integer columns: one relaxation under the time limit, its status
