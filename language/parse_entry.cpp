@@ -80,8 +80,12 @@ void ParseWithContext(Value &result, OidList &references, OidList &offsetReferen
     SetParserOidLists(OidList(), OidList());
   }
 
-  if (!IsAbortFlagSet() && !RequireToken(kTokenEnd)) ResetScannerAfterParse(false);
-  gLastParseFailed = IsAbortFlagSet() || HasErrorClass(MessageClass::SyntaxError) ||
+  // Text after a whole expression fails the parse on every road: the reset
+  // that follows may clear the report's class (read from a file), not the
+  // failure.
+  const bool endMissing = !IsAbortFlagSet() && !RequireToken(kTokenEnd);
+  if (endMissing) ResetScannerAfterParse(false);
+  gLastParseFailed = endMissing || IsAbortFlagSet() || HasErrorClass(MessageClass::SyntaxError) ||
                      HasErrorClass(MessageClass::ReadSyntaxError) || HasErrorClass(MessageClass::DeclarationError);
   if (gLastParseFailed) {
     result.Clear();

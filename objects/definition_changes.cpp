@@ -5,6 +5,7 @@
 #include "objects/definition_changes.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
+#include "runtime/warning_log.h"
 
 namespace vosk {
 
@@ -187,7 +189,16 @@ void ForEachPending(bool confirm, Step &&step) {
     OidListNode *const successor = at->next;
     const uint32_t changes = gPendingChanges;
     gPendingRemoved = 0;
-    step(id);
+    if (gCountingReadFaults && gWaitingBeforeRead.count(id) != 0) {
+      // Waiting before the read: its faults were told to an earlier call.
+      // It is installed again (the read may have given what it names), and
+      // what it says again is not told to this one.
+      Tex told;
+      OutputCapture quiet(told);
+      step(id);
+    } else {
+      step(id);
+    }
     ClearDefinitionErrors(confirm, recorded, id);
     if (gPendingChanges == changes || (gPendingChanges == changes + 1 && gPendingRemoved == id)) {
       at = successor;
@@ -490,8 +501,11 @@ void InstallTextsOfStatement() {
   gConfirmations = false;
   // The statement's own faults stay recorded; what an install that cannot
   // succeed yet says is heard where the text is used or the read ends.
+  // What an install that stands warned of (a literal with more digits than
+  // a number keeps) is heard now, as typed.
   const ErrorState kept = EngineErrorState();
   bool resourceFault = false;
+  std::map<ObjectId, std::vector<LoggedWarning>> warned;
   {
     Tex discarded;
     OutputCapture quiet(discarded);
@@ -499,8 +513,11 @@ void InstallTextsOfStatement() {
       for (ObjectId id : given) {
         if (resourceFault || !waiting(id)) continue;
         ClearErrorState();
+        WarningLog log;
         install(id);
         resourceFault = HasErrorClass(MessageClass::ResourceError);
+        std::vector<LoggedWarning> &said = warned[id];
+        said.insert(said.end(), log.warnings.begin(), log.warnings.end());
       }
     };
     step([](ObjectId id) {
@@ -525,7 +542,11 @@ void InstallTextsOfStatement() {
     }
     if (!resourceFault) ClearErrorState();
   }
-  if (!resourceFault) EngineErrorState() = kept;
+  if (resourceFault) return;
+  EngineErrorState() = kept;
+  for (ObjectId id : given)
+    if (!waiting(id))
+      for (const LoggedWarning &w : warned[id]) ReportTextAfterLine(w.firstLine, w.text, MessageClass::Warning);
 }
 
 RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }

@@ -21,6 +21,7 @@
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/tex.h"
+#include "scripts/io_channels.h"
 
 namespace vosk {
 
@@ -146,7 +147,16 @@ ObjectId FindOrCreateTitledObject(const PStr255 &title, const PStr255 &text) {
   const ObjectId start = StartModule1();
   if (remembered != start) seam::EnterModule(start, true);
   ObjectId id = 0;
+  // The index is made for a built-in function, by no statement: its
+  // creation is not told, typed or read (a failure still is). The quiet
+  // word comes back also when an exception passes.
+  struct QuietCreation {
+    uint16_t saved = QuietMode();
+    QuietCreation() { SetQuietMode(1); }
+    ~QuietCreation() { SetQuietMode(saved); }
+  };
   try {
+    QuietCreation quiet;
     seam::NewObject(kClassIndex, name);
     id = TheObjectMap().FindByName(name, 1 << kClassIndex);
   } catch (const std::exception &) {

@@ -8,7 +8,9 @@
 #include "runtime/message_services.h"
 #include "runtime/numbered_messages.h"
 #include "runtime/output_sink.h"
+#include "runtime/report_lines.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/warning_log.h"
 
 namespace vosk {
 
@@ -150,6 +152,16 @@ void EndMessage() {
   --gMessageDepth;
 }
 
+ReportLines::ReportLines(MessageClass c) {
+  ++gMessageDepth;
+  if (!WritingIntoCapture() && gReportDepth == 0) {
+    gReportDepth = gMessageDepth;
+    ServiceReportBoundary(static_cast<int32_t>(c), true);
+  }
+}
+
+ReportLines::~ReportLines() { EndMessage(); }
+
 void EndOpenMessages() {
   while (gMessageDepth > 0) EndMessage();
 }
@@ -158,7 +170,9 @@ namespace {
 void ReportOpen(std::string_view text, MessageClass c, std::string_view firstLine = std::string_view()) {
   bool write = TextWillBeWritten(c);
   StartMessageAfterLine(c, firstLine);
-  if (write) WriteMessageText(text);
+  if (!write) return;
+  WriteMessageText(text);
+  if (c == MessageClass::Warning) NoteWarningWritten(firstLine, text);
 }
 }  // namespace
 

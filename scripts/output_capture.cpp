@@ -64,6 +64,12 @@ struct HeldCapture {
 };
 HeldCapture gHeld;
 
+/* The capture a keeping shelter gave its store to: its depth (0 = none)
+** and what it has collected since. The store is the parse's then, and the
+** parse reads it from its position on, where a character appended would
+** land in the text being read. */
+HeldCapture gSheltered;
+
 bool CollectingIntoStore() {
   const ChannelState &channels = Channels();
   return IsCaptureChannel(channels.currentOutput) && !channels.stringCapture;
@@ -84,14 +90,20 @@ CaptureShelter::CaptureShelter() {
   if (gShelterDepth++ == 0 && CollectingIntoStore() && !CurrentCaptureHeld()) {
     keeping_ = true;
     kept_ = CapturedSoFar();
+    outerSheltered_ = gSheltered.depth;
+    outerWritten_ = std::move(gSheltered.text);
+    gSheltered = HeldCapture{gCaptureDepth, {}};
   }
 }
 
 CaptureShelter::~CaptureShelter() {
   --gShelterDepth;
   if (!keeping_) return;
+  std::string written = std::move(gSheltered.text);
+  gSheltered = HeldCapture{outerSheltered_, std::move(outerWritten_)};
   ClearInputBuffer();
   for (char c : kept_) AppendToLineStore(c);
+  for (char c : written) AppendToLineStore(c);
 }
 
 void *BeginCaptureRecord() {
@@ -162,9 +174,15 @@ CaptureHeldAcrossRead::~CaptureHeldAcrossRead() {
 }
 
 bool HoldCapturedChar(char c) {
-  if (!CurrentCaptureHeld()) return false;
-  gHeld.text.push_back(c);
-  return true;
+  if (CurrentCaptureHeld()) {
+    gHeld.text.push_back(c);
+    return true;
+  }
+  if (gSheltered.depth != 0 && gSheltered.depth == gCaptureDepth) {
+    gSheltered.text.push_back(c);
+    return true;
+  }
+  return false;
 }
 
 Tex TexFromLineStore(int32_t n) {

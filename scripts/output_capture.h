@@ -36,12 +36,16 @@ void EndOutputCapture(Tex &receiver);
 Tex TexFromLineStore(int32_t n);
 
 // A parse borrows the line store that a capture in progress collects into.
-// While a shelter lives the store is free for the parse; at its end the
-// store holds again what the capture had collected, so output written
-// before a definition is read in the middle of a capture (a label list
-// read as a table is printed) is neither lost nor mixed with the text
-// parsed. Only the outermost shelter opened since the capture began keeps
-// anything: inside it the store holds a parse's text, not a capture's.
+// While a shelter lives the store is free for the parse, and what the
+// capture collects meanwhile (a report of the parse, say) is held aside:
+// written into the store it would overwrite the text being parsed from the
+// parse's position on. At its end the store holds again what the capture
+// had collected, followed by what it collected inside the shelter, so
+// output written before a definition is read in the middle of a capture (a
+// label list read as a table is printed) is neither lost nor mixed with
+// the text parsed. Only the outermost shelter opened since the capture
+// began keeps anything: inside it the store holds a parse's text, not a
+// capture's.
 class CaptureShelter {
  public:
   CaptureShelter();
@@ -52,6 +56,8 @@ class CaptureShelter {
  private:
   bool keeping_ = false;
   std::string kept_;
+  int outerSheltered_ = 0;     // the capture an outer shelter gave its store to
+  std::string outerWritten_;  // what that capture had collected aside
 };
 
 // A script file read while a capture collects: each line the reader takes
@@ -75,7 +81,8 @@ class CaptureHeldAcrossRead {
 };
 
 // Takes a character written to a capture channel when the capture it
-// belongs to is held aside; false when the store is to take it.
+// belongs to is held aside or has lent its store to a parse; false when
+// the store is to take it.
 bool HoldCapturedChar(char c);
 
 // A capture into one 255-character string, on a stack of its own.

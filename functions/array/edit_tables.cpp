@@ -26,6 +26,7 @@
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
+#include "runtime/report_lines.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
@@ -221,6 +222,9 @@ void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
         (void)ExpectToken(kTokenComma);
     }
     if (!c.ok) {
+      // The location and the text are the report's, as the parser's report
+      // before them is: standard output of a host holds no part of it.
+      ReportLines report(MessageClass::SyntaxError);
       WriteTableLocation(t, c);
       // The parser's own report already set the class and holds the
       // statement's one message; the table's text follows the location.

@@ -1,6 +1,7 @@
 // report_hook_test.cpp - a host's report hook, installed through the C API,
 // learns where each report begins and ends in the output while the engine
-// writes it, so results and reports can go their own ways.
+// writes it, so results and reports can go their own ways: also the lines a
+// report's writer adds around its message (where a table cell lies).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -114,6 +115,35 @@ TEST_F(ReportHookTest, AReportWrittenPieceByPieceIsToldWhole) {
   listener_.told.clear();
   QuorvelEngine_SendCommand(handle_, "(1 +* 2)");
   EXPECT_TRUE(listener_.told.empty());
+}
+
+// A table cell that does not read is told with where it lies (the object,
+// the index and its element) and the table's text, all inside the report,
+// typed and from a file alike: no part of it stands among the results.
+TEST_F(ReportHookTest, ATableCellThatDoesNotReadIsToldInsideItsReport) {
+  home_.WriteFile("cell.vsk", "Index I\nI := [1, 2, 3]\nVariable T\nT := Table(I)(1, 2 +, 3)\n");
+  const std::string roads[] = {"typed", "Read " + Path("cell.vsk"), "file"};
+  for (const std::string &road : roads) {
+    SCOPED_TRACE(road);
+    listener_.told.clear();
+    if (road == "typed") {
+      for (const char *line : {"Index I", "I := [1, 2, 3]", "Variable T", "T := Table(I)(1, 2 +, 3)"})
+        QuorvelEngine_SendCommand(handle_, line);
+    } else if (road == "file") {
+      QuorvelEngine_ReadFile(handle_, Path("cell.vsk").c_str());
+    } else {
+      QuorvelEngine_SendCommand(handle_, road.c_str());
+    }
+    std::string outside = TakeOutput(handle_), inside;
+    for (const Told &t : listener_.told) (t.code == 0 ? inside : outside) += t.before;
+    for (const char *piece : {"Variable T", "I = 2", "A cell of the table could not be read"}) {
+      EXPECT_NE(inside.find(piece), std::string::npos) << inside;
+      EXPECT_EQ(outside.find(piece), std::string::npos) << outside;
+    }
+    QuorvelEngine_SendCommand(handle_, "Delete T");
+    QuorvelEngine_SendCommand(handle_, "Delete I");
+    TakeOutput(handle_);
+  }
 }
 
 }  // namespace

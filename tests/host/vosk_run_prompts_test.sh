@@ -63,8 +63,26 @@ for mark in '~~' '~'; do
   check "the report names $mark" "1" \
     "$(grep -cF "The line ends with $mark, which joins it to the next line, and no line follows it" joined.err)"
   check "no variable made of a line ending in $mark" "yes" \
-    "$(printf 'Variable B2 := 1 %s\n(B2)\n' "$mark" | "$run" -q 2>&1 | grep -q 'Unknown identifier: B2' && echo yes)"
+    "$(printf '(B2)\n' > b2.vsk; printf 'Variable B2 := 1 %s\n' "$mark" | "$run" -q - b2.vsk 2>&1 |
+      grep -q 'Unknown identifier: B2' && echo yes)"
 done
+
+# Lines joined by a join mark go to the engine together, as a file gives
+# them: a "~" keeps a line break between them, "~~" (the writer's wrap mark)
+# none; a run of three reads as "~~" and joins nothing.
+check "a line ending in ~~ joins the next one piped" "3" "$(printf '(1 + ~~\n2)\n' | "$run" -q 2> /dev/null)"
+check "a line ending in ~ joins the next one piped" "12" \
+  "$(printf 'Variable B4\nB4 := 1 ~\n+ 11\n(B4)\n' | "$run" -q 2> /dev/null)"
+check "a line ending in ~~~ joins nothing" "1" \
+  "$(printf "(1 + 0) {~~~\n('joined')\n" | "$run" -q 2> /dev/null | grep -c joined)"
+# A model the engine wrote, its long lines wrapped, reads back piped as it
+# reads from the file.
+cells=$(seq -s ', ' 1001 1120)
+printf 'Index I\nI := 1..120\nVariable Lt\nLt := Table(I)(%s)\nSave Model In long.qel\n' "$cells" | "$run" -q > /dev/null 2>&1
+check "the saved table's long line is wrapped" "yes" "$(grep -q '~~.$' long.qel && echo yes)"
+check "the saved model piped gives what it gives opened" \
+  "$(printf '(Sum(Lt, I))\n' | "$run" -q -m long.qel 2> /dev/null)" \
+  "$(printf '(Sum(Lt, I))\n' | cat long.qel - | "$run" -q 2> /dev/null | tail -n 1)"
 
 # A function without parameters is saved with none, in either format, and
 # its file opens without a stray empty text on standard output.

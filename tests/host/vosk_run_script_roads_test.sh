@@ -42,6 +42,28 @@ script_case domain "(Size(Domain Of A))" "Variable A" "A := 1" "Domain: [1, 2]" 
 check "domain: read back inside the script" "2" \
   "$(probes file domain.vsk domain.probes | sed -n '/in the script/{n;p;q}')"
 
+# Literals of more digits than a number keeps read as written from a file,
+# warned of as typed: a table, an array sum whose first operand ends in one,
+# an integer program's 16-digit bound.
+printf '%s\n' "Index I" "I := [1, 2, 3]" "Variable T" \
+  "T := Table(I)(1.0000000000000002, 2.0000000000000004, 3.0000000000000004)" "Index V" "V := ['a', 'b']" \
+  "Variable Q2" "Q2 := Array(V, [1, 1000000000000000]) + Array(V, [3, 1000000000000000])" "Index K" "K := ['k']" \
+  "Variable P" "P := LpDefine(V, K, Table(V)(-4, 9), Table(V, K)(-3, 6), Table(K)(39), Table(K)('='), 1, 0, Table(V)(1000000000000001, 1e30), 'I')" \
+  "Variable S" "S := LpSolution(P)" > literals.vsk
+printf '%s\n' "(Sum(T, I) = 6)" "(Q2[V = 'b'] = 2e15)" "(S[V = 'a'] = 1e15 + 1)" > literals.probes
+for road in typed file; do
+  if [ "$road" = typed ]; then cat literals.vsk literals.probes | "$run" -q > literals.out 2> literals.err
+  else "$run" -q literals.vsk literals.probes < /dev/null > literals.out 2> literals.err; fi
+  check "long literals ($road): every number held" "1|1|1" "$(grep -v '^\s*$' literals.out | paste -sd '|')"
+  check "long literals ($road): each statement warns" "3" "$(grep -c 'Too many digits in number' literals.err)"
+done
+
+# An expression followed by more text is refused whole, its report alone:
+# no value on standard output, typed or from a file.
+printf '(1+2) 5\n(7)\n' > trailing.vsk
+check "an expression with text after it: typed shows no value" "7" "$("$run" -q < trailing.vsk 2> /dev/null)"
+check "an expression with text after it: a file shows no value" "7" "$("$run" -q trailing.vsk < /dev/null 2> /dev/null)"
+
 # Saves in the middle of the script, reopened.
 printf '%s\n' "Time := 1..3" "Variable A" "A := Time * 2" "Save In u1.qel" "Index I" "I := 1..2" \
   "Index J" "J := 1..2" "Variable T" "T := Table(I, J)(1, 2, 3, 4)" "J := 1..3" "Variable Vd" \

@@ -61,12 +61,11 @@ check "from files: exit status" "0" "$?"
 check "from files: the answers" "$expected" "$(grep -v '^\s*$' file.out)"
 check "from files: no report" "" "$(cat file.err)"
 
-# Typed, the first FractileTable tells of the index it makes for the
-# fractiles, as every statement typed that makes an object does.
+# Typed, the index the first FractileTable makes for the fractiles is made
+# without a word, as from files: no statement made it.
 cat model.vsk probes.vsk | "$run" -q > piped.out 2> piped.err
 check "piped: exit status" "0" "$?"
-typed=$(printf '%s\n' "$expected" | sed '0,/^   Fractile /s//Created Index Fractile levels1\n   Fractile /')
-check "piped: the answers" "$typed" "$(grep -v '^\s*$' piped.out)"
+check "piped: the answers" "$expected" "$(grep -v '^\s*$' piped.out)"
 check "piped: no report" "" "$(cat piped.err)"
 
 if [ "$terminal" = yes ]; then

@@ -12,7 +12,8 @@
 ** model that does not open ends the run before any script.
 ** Each FILE is read with ReadFile; "-" sends standard input. Standard input
 ** is sent one line per call (a command statement is one line), after a
-** prompt when it is a terminal. A FILE may be a pipe or a device
+** prompt when it is a terminal; a line that ends with a join mark goes
+** with the line after it, as the engine joins them in a file. A FILE may be a pipe or a device
 ** (vosk-run <(cmd), /dev/stdin): it is read whole, then handed to the
 ** engine as a file; a FILE that is a terminal is read as standard input
 ** at a terminal is, one prompted line at a time. A Quit statement ends the
@@ -584,6 +585,30 @@ static void BlankNuls(char *text, size_t length, const char *where) {
   }
 }
 
+/* Whether a line (its line end left out) ends with a mark that joins it
+** to the next line, as the engine reads a file: a final run of "~" whose
+** length leaves one over after groups of three ("~", a line break kept
+** between the two) or two ("~~", the wrap mark of the engine's writer);
+** each group of three reads as "~~" and joins nothing. */
+static bool EndsWithJoinMark(const char *line, size_t length) {
+  size_t run = 0;
+  while (run < length && line[length - 1 - run] == '~') ++run;
+  return run % 3 != 0;
+}
+
+/* The end of the statement that starts at line: past its line end, and
+** past the lines a join mark joins to it. */
+static char *StatementEnd(char *line) {
+  for (;;) {
+    const size_t length = strcspn(line, "\r\n");
+    char *end = line + length;
+    if (end[0] == '\r' && end[1] == '\n') ++end;
+    if (*end != '\0') ++end;
+    if (*end == '\0' || !EndsWithJoinMark(line, length)) return end;
+    line = end;
+  }
+}
+
 /* Sends one line of standard input as one engine call. */
 static void SendLine(const char *line) {
   Engage(true, NULL);
@@ -662,13 +687,14 @@ static void SendStandardInput(bool filesAfter) {
   if (ConvertInput(text, &length, "standard input")) {
     unsigned long number = 0;
     for (char *line = text; *line != '\0' && !sessionEnded;) {
-      /* A CR, a CR LF pair or an LF ends a line, as the engine reads them. */
-      char *end = line + strcspn(line, "\r\n");
-      if (end[0] == '\r' && end[1] == '\n') ++end;
-      if (*end != '\0') ++end;
+      /* A CR, a CR LF pair or an LF ends a line, as the engine reads them;
+      ** lines joined by their end marks go in one call. */
+      char *end = StatementEnd(line);
       const char saved = *end;
       *end = '\0';
-      ++number;
+      for (const char *p = line; *p != '\0'; ++p)
+        if (*p == '\n' || (*p == '\r' && p[1] != '\n')) ++number;
+      if (end[-1] != '\n' && end[-1] != '\r') ++number;
       SendLine(line);
       *end = saved;
       if (EndedWithoutQuit()) TellSessionEnded(line, number, FindStatementLines(end), filesAfter);
@@ -684,6 +710,10 @@ static void SendStandardInput(bool filesAfter) {
 ** results only. */
 static void Converse(FILE *in, bool filesAfter) {
   char line[8192];
+  /* The statement so far: lines that end with a join mark wait for the
+  ** line after them. */
+  char *statement = NULL;
+  size_t held = 0;
   while (!sessionEnded) {
     fputs("> ", stderr);
     fflush(stderr);
@@ -691,17 +721,31 @@ static void Converse(FILE *in, bool filesAfter) {
     interrupts = toldInterrupts = 0;
     size_t length = strlen(line);
     if (!ConvertInput(line, &length, "standard input")) continue;
-    SendLine(line);
+    char *grown = realloc(statement, held + length + 1);
+    if (grown == NULL) {
+      fputs("vosk-run: out of memory\n", stderr);
+      status = 2;
+      break;
+    }
+    statement = grown;
+    memcpy(statement + held, line, length + 1);
+    held += length;
+    if (EndsWithJoinMark(line, strcspn(line, "\r\n")) && strcspn(line, "\r\n") < length) continue;
+    SendLine(statement);
+    held = 0;
     /* Nothing typed is lost here, but a statement that is no Quit and ends
     ** the session (closing the top module) would end it without a word;
     ** files named after the terminal are left unrun, and the run fails. */
     if (EndedWithoutQuit()) {
       fputs("vosk-run: ", stderr);
-      WriteStatement(line);
+      WriteStatement(statement);
       fputs(filesAfter ? " ended the session; the files after it were not run\n" : " ended the session\n", stderr);
       if (filesAfter) status = 1;
     }
   }
+  /* A join mark on the last line joins nothing: the engine says so. */
+  if (held > 0 && !sessionEnded) SendLine(statement);
+  free(statement);
   fputc('\n', stderr);
 }
 
