@@ -17,7 +17,8 @@
 //   derivative over the sample), with distributions whose parameters or
 //   scale depend on A and arrays over an index, give the difference
 //   quotient of the model recomputed with A moved by the derivative's own
-//   step; A reads as before afterwards.
+//   step; A's mid value and sample read as before afterwards, also after a
+//   break at any point of the derivative's work.
 // Each model holds one uncertain source, so its statistics do not depend on
 // where the sampler's stream stands.
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "support/break_at_poll.h"
 #include "support/host_api_fixture.h"
 #include "vosk/vosk.h"
 
@@ -223,6 +225,35 @@ TEST_F(RecomputedModelsTest, DerivativesGiveTheDifferenceQuotientOfTheModelRecom
     Drain();
     if (HasFailure()) return;
   }
+}
+
+// A break at each point of a derivative's work, counted in the engine's
+// break polls: A's mid value, its sample and what is computed from them
+// read as before the derivative afterwards, wherever the break landed.
+TEST_F(RecomputedModelsTest, ABreakAnywhereInADerivativeLeavesTheInputAsItWas) {
+  NewModel(0);
+  Send("SampleSize := 200\nIndex J\nJ := 1..20\nVariable A\nA := 1.5\nVariable U\nU := Uniform(0, 1) * A * J");
+  const std::string before = "1.5|1.5|157.5|0.75";
+  const std::string read = "A & '|' & Mean(A) & '|' & Mean(Sum(U, J)) & '|' & Mean(U[J = 1])";
+  ASSERT_EQ(Ask(read), before + "\r\n");
+  const std::string command = "(Elasticity(Sum(Mean(U * U), J), A))";
+  const test::PolledCall whole = test::SendAndBreakAtPoll(handle_, command);
+  ASSERT_TRUE(whole.answer);
+  ASSERT_EQ(Drain(), "2\r\n");
+  ASSERT_GT(whole.polls, 0);
+  const int step = std::max(1, whole.polls / 80);
+  int broken = 0;
+  for (int at = 1; at <= whole.polls + 1; at += step) {
+    const test::PolledCall call = test::SendAndBreakAtPoll(handle_, command, at);
+    Drain();
+    if (!call.answer) ++broken;
+    // A break still pending ends this command, not the reads below.
+    QuorvelEngine_SendCommand(handle_, "(0)");
+    Drain();
+    EXPECT_EQ(Ask(read), before + "\r\n") << "break at poll " << at << " of " << whole.polls;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(broken, 0) << "no break landed in the derivative";
 }
 
 // The elements of a printed one-dimensional array: the items between the
