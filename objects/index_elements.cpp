@@ -35,23 +35,6 @@ inline constexpr int32_t kListBuiltinB = 53;
 
 ObjectId gIndexBeingBuilt = 0;
 
-/* A list found inside a larger definition, relabelled over x on a body of
-** its own: the list is part of the expression, which must evaluate as
-** written however often the element list is asked for. */
-Value ListOverIndex(const Value &list, ObjectId x) {
-  const ArrayRef source = ValueAsArrayRef(list);
-  const ArrayBody *body = source.Body();
-  ArrayRef own = MakeArray(body->count, body->IsConstant());
-  if (own.IsNull()) return Value();
-  source.CopyDescriptorTo(own);
-  const int32_t stored = body->IsConstant() ? (body->count > 0 ? 1 : 0) : body->count;
-  for (int32_t i = 1; i <= stored; ++i) own.Body()->Element(i) = source.Body()->Element(i);
-  own.SetIndexOid(x);
-  Value out;
-  ValueFromArrayRef(out, own);
-  return out;
-}
-
 void NoStoredList(ObjectId, Value &out) { out.Clear(); }
 bool NoListFlag(ObjectId) { return false; }
 /* Sets the step and answers the one it replaces, which the caller puts back. */
@@ -199,6 +182,23 @@ void Substitute(Substitution &s, Value &v) {
 }
 
 }  // namespace
+
+/* A list found inside a larger definition, relabelled over x on a body of
+** its own: the list is part of the expression, which must evaluate as
+** written however often the element list is asked for. */
+Value ListOverIndex(const Value &list, ObjectId x) {
+  const ArrayRef source = ValueAsArrayRef(list);
+  const ArrayBody *body = source.Body();
+  ArrayRef own = MakeArray(body->count, body->IsConstant());
+  if (own.IsNull()) return Value();
+  source.CopyDescriptorTo(own);
+  const int32_t stored = body->IsConstant() ? (body->count > 0 ? 1 : 0) : body->count;
+  for (int32_t i = 1; i <= stored; ++i) own.Body()->Element(i) = source.Body()->Element(i);
+  own.SetIndexOid(x);
+  Value out;
+  ValueFromArrayRef(out, own);
+  return out;
+}
 
 IndexElementHooks InstallIndexElementHooks(const IndexElementHooks &hooks) {
   const IndexElementHooks previous = gHooks;

@@ -38,6 +38,8 @@ Value FindArrayWithDescriptor(int32_t kind, int32_t code, const Value &value);
 void ElementsFromComputedValue(ObjectId x, Value &out);
 /* An Array with a body over index 0 or x. */
 bool IsArrayOverIndex(ObjectId x, const Value &v);
+/* The list relabelled over x on a body of its own; list is not changed. */
+Value ListOverIndex(const Value &list, ObjectId x);
 /* True for definitions that build a list (a ".." sequence, the list
 ** built-ins, a list-flagged function call). */
 bool IsListConstructor(const Value &d);

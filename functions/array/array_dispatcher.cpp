@@ -297,20 +297,38 @@ void EvalElementCount(const Value &value, Value &result) {
   }
 }
 
+namespace {
+
+/* x moved up by the derivative's step (nudged), and the same evaluated
+** once more to be stored as the variable's value (stored). */
+void NudgedValue(const Value &x, int32_t mode, Value &nudged, Value &stored) {
+  EvaluateValue(x, nudged, mode);
+  NudgeUp(nudged);
+  EvaluateValue(nudged, stored, mode);
+}
+
+}  // namespace
+
 void EvalDerivative(const Value &expression, ObjectId variable, int32_t mode, Value &result) {
   result.Clear();
   const bool probabilistic = mode == 1;
   Value y0, x0, x1, stored, y1, dy, dx;
   EvaluateValue(expression, y0, mode);
   ComputeObjectValueChecked(variable, x0, probabilistic);
+  /* A statistic of a sample (Mean, Probability) reads the variable's
+  ** sample whatever the mode asked for: both of its values take the step,
+  ** each in its own mode, so the expression sees the step wherever it
+  ** reads the variable. */
+  Value otherX, otherX1, otherStored;
+  const bool eachMode = HasValueInEachMode(variable);
+  if (eachMode) ComputeObjectValueChecked(variable, otherX, !probabilistic);
   /* Nothing was changed yet; an aborted evaluation must not store its
   ** Empty over the variable's value. */
   if (IsAbortFlagSet()) return;
-  PutBackGuard guard(variable, ValueToPutBack(variable, x0, probabilistic), probabilistic);
-  EvaluateValue(x0, x1, mode);
-  NudgeUp(x1);
-  EvaluateValue(x1, stored, mode);
-  SetComputedValue(variable, stored, probabilistic);
+  ReplacedInBothModes replaced(variable, ValueToPutBack(variable, x0, probabilistic), probabilistic);
+  NudgedValue(x0, mode, x1, stored);
+  if (eachMode) NudgedValue(otherX, probabilistic ? 0 : 1, otherX1, otherStored);
+  replaced.Set(stored, otherStored);
   EvaluateValue(expression, y1, mode);
   EvaluateBinaryOperator(kTokenMinus, y1, y0, dy);
   EvaluateBinaryOperator(kTokenMinus, x1, x0, dx);

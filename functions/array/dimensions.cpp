@@ -83,7 +83,9 @@ void ListOfNamedObject(ObjectId x, ObjectId named, Value &out) {
   }
   const bool inRing = gNamedListFetches.back().inRing;
   gNamedListFetches.pop_back();
-  if (!inRing) out = list;
+  /* A list taken by name is x's own list, over x, as the same list written
+  ** out is; the named object keeps its list as it was. */
+  if (!inRing) out = IsIndexLevel(list) ? ListOverIndex(list, x) : list;
 }
 
 }  // namespace

@@ -188,6 +188,16 @@ Value PossibleValues(ObjectId object) {
   // ends) is parsed for this use only: storing it would invalidate the
   // object while it is being computed.
   if (values.kind == kText) ParseAttributeText(object, kAttrStoredProbResult, values);
+  /* A name there gives the named object's elements, over the object as the
+  ** same list written out is. A name of the object itself gives nothing:
+  ** the object's own elements stand for its values, as with no list. */
+  if (values.kind == kObjectId || values.kind == kObjectIdAlt) {
+    const ObjectId named = ValueAsObjectId(values);
+    values.Clear();
+    if (named == object || named == SelfWordObject()) return values;
+    const Value list = IndexValue(named);
+    if (IsIndexLevel(list)) values = ListOverIndex(list, object);
+  }
   return values;
 }
 

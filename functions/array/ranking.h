@@ -44,7 +44,8 @@ void Builtin63Entry(const ArrayRef &arguments, ObjectId index, Value &result);
 void MatchAlongIndex(const Value &x, const ArrayRef &list, Value &result, uint8_t mode);
 
 /* The object's list of possible values (its cached probabilistic result),
-** parsed for this use when it is still the text a script file gave. */
+** parsed for this use when it is still the text a script file gave; when
+** it names another object, that object's elements over this one. */
 Value PossibleValues(ObjectId object);
 
 /* True when the object's cached probabilistic result is an array whose

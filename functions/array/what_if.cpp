@@ -22,9 +22,7 @@
 #include "objects/attribute_store.h"
 #include "objects/definition_texts.h"
 #include "objects/attribute_numbers.h"
-#include "objects/class_categories.h"
 #include "objects/object_value.h"
-#include "objects/record_accessors.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
 #include "runtime/value.h"
@@ -95,35 +93,6 @@ bool IsUnnamedList(const Value &value) {
   const ArrayRef level = ValueAsArrayRef(value);
   return !level.IsNull() && level.Body()->descriptorKind == kByIndex && level.IndexOid() == 0;
 }
-
-/* Both of the variable's values replaced for the life of the scope and put
-** back on every exit. The value of the other mode is put back as it was
-** held, an empty one included, so nothing is computed for it. A system
-** variable has one value for both modes. */
-class ReplacedInBothModes {
- public:
-  ReplacedInBothModes(ObjectId variable, const Value &saved, bool probabilistic)
-      : variable_(variable), probabilistic_(probabilistic),
-        bothModes_(ObjectClass(variable) != kClassSystemVariable),
-        otherSaved_(bothModes_ ? GetAttributeCopy(variable, probabilistic ? kAttrResult : kAttrProbResult) : Value()),
-        guard_(variable, saved, probabilistic) {}
-  ~ReplacedInBothModes() {
-    if (bothModes_) SetComputedValue(variable_, otherSaved_, !probabilistic_);
-  }
-  ReplacedInBothModes(const ReplacedInBothModes &) = delete;
-  ReplacedInBothModes &operator=(const ReplacedInBothModes &) = delete;
-  void Set(const Value &value, const Value &otherMode) {
-    SetComputedValue(variable_, value, probabilistic_);
-    if (bothModes_) SetComputedValue(variable_, otherMode, !probabilistic_);
-  }
-
- private:
-  ObjectId variable_;
-  bool probabilistic_;
-  bool bothModes_;
-  Value otherSaved_;
-  PutBackGuard guard_;  /* the call's mode, put back after the other */
-};
 
 }  // namespace
 

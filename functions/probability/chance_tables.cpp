@@ -58,7 +58,6 @@ namespace {
 constexpr int32_t kReduceMaximum = 14;
 constexpr int32_t kReduceSum = 26;
 /* The list of an object's possible values. */
-constexpr int32_t kAttrPossibleValues = 64;
 
 bool IsReference(const Value &v) { return v.kind == kObjectId || v.kind == kObjectIdAlt || v.kind == kParameterRef; }
 
@@ -449,8 +448,7 @@ void EvalConditionalTable(int32_t id, const Value &args, Value &out, int32_t mod
     return;
   }
 
-  Value possible;
-  GetAttribute(self, kAttrPossibleValues, possible);
+  Value possible = PossibleValues(self);
   /* A variable whose values are given only as its domain has no list of
   ** possible values: its own elements, which the sample picks from, stand
   ** for them, so that the mid value comes from the same list. */

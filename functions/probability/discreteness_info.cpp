@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "functions/array/ranking.h"
 #include "functions/probability/sample_fractiles.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
@@ -68,7 +69,10 @@ void DiscretenessInfo::SetFlags(bool f1, bool f2, bool f3, bool f4) const {
 }
 
 bool IsDiscreteVariable(ObjectId object) {
-  if (GetAttributeCopy(object, kAttrElementList).kind == kArray) return true;
+  /* Values listed, or an object named for them, make a variable discrete. */
+  const Value listed = GetAttributeCopy(object, kAttrElementList);
+  if (listed.kind == kArray) return true;
+  if ((listed.kind == kObjectId || listed.kind == kObjectIdAlt) && PossibleValues(object).kind == kArray) return true;
   const DiscretenessInfo info(object);
   const Value sample = GetAttributeCopy(object, kAttrProbResult);
   const bool sampled = sample.kind != kEmpty;

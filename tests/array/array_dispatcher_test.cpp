@@ -122,8 +122,8 @@ TEST_F(ArrayDispatcherTest, SelectTrueKeepsTheElementsWhereTheArrayIsTrue) {
   EXPECT_NE(Reported().find("must have one dimension"), std::string::npos);
 }
 
-// The derivative changes the variable's value for a moment; every exit,
-// an exception included, puts the kept value back.
+// The derivative changes the variable's values for a moment; every exit,
+// an exception included, puts the kept values back.
 TEST_F(ArrayDispatcherTest, DerivativePutsTheVariableBack) {
   const ObjectId x = CreateObject(kClassVariable, 0, test::Name("X"));
   SetAttribute(x, kAttrDefinition, Number(3));
@@ -152,6 +152,9 @@ TEST_F(ArrayDispatcherTest, DerivativePutsTheVariableBack) {
   EXPECT_THROW(EvalDerivative(call, x, 0, result), xTypeMismatch);
   EXPECT_EQ(calls, 2);
   ComputeObjectValue(x, after, false);
+  EXPECT_EQ(test::NumberIn(after), 3);
+  // The sample took the step too, and is put back with the mid value.
+  ComputeObjectValue(x, after, true);
   EXPECT_EQ(test::NumberIn(after), 3);
 }
 

@@ -12,6 +12,13 @@
 //   place of the sorted sample where the fractile of the same model with
 //   the texts replaced by their positions 1, 2, ... begins: the greatest
 //   position that sample holds at or below that fractile.
+// - The derivative and Elasticity of a result computed from A through
+//   samples (Mean, StdDeviation, GetFractile, a mid value, a Mean of the
+//   derivative over the sample), with distributions whose parameters or
+//   scale depend on A and arrays over an index, give the difference
+//   quotient of the model recomputed with A moved by the derivative's own
+//   step; A's mid value and sample read as before afterwards, also after a
+//   break at any point of the derivative's work.
 // Each model holds one uncertain source, so its statistics do not depend on
 // where the sampler's stream stands.
 #include <gtest/gtest.h>
@@ -23,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "support/break_at_poll.h"
 #include "support/host_api_fixture.h"
 #include "vosk/vosk.h"
 
@@ -63,6 +71,20 @@ std::string Decimal(std::mt19937 &random, int lo, int hi) {
   std::uniform_int_distribution<int> tenths(lo * 10, hi * 10);
   const int t = tenths(random);
   return std::to_string(t / 10) + "." + std::to_string(t % 10);
+}
+
+// The number a line `X` prints for a variable formatted with fifteen
+// significant digits: what follows its last "=", scaled by the suffix that
+// may follow the digits (3.6M, 12.3u).
+double PrintedNumber(const std::string &printed) {
+  const size_t equals = printed.rfind('=');
+  if (equals == std::string::npos) return std::nan("");
+  const std::string text = printed.substr(equals + 1);
+  size_t used = 0;
+  const double number = std::stod(text, &used);
+  static const std::string kSuffixes = "pnum.KMGT";  // powers of 1000 from -4; "." for none
+  const size_t suffix = used < text.size() ? kSuffixes.find(text[used]) : std::string::npos;
+  return suffix == std::string::npos ? number : number * std::pow(1000.0, static_cast<double>(suffix) - 4);
 }
 
 template <class Table>
@@ -133,6 +155,105 @@ TEST_F(RecomputedModelsTest, WhatIfGivesTheModelRecomputedWithTheInputChanged) {
     Drain();
     if (HasFailure()) return;
   }
+}
+
+TEST_F(RecomputedModelsTest, DerivativesGiveTheDifferenceQuotientOfTheModelRecomputed) {
+  static const char *const kSources[] = {"Uniform(0, 1)", "Normal(1, 2)", "Triangular(0, 1, 3)",
+                                         "Lognormal(2, 1.5)", "Beta(2, 3)", "Exponential(2)"};
+  // Deterministic dependence on A: linear, nonlinear, over the index J.
+  static const char *const kDeterministic[] = {"A * 2 + 1", "A ^ 2", "Exp(A / 4)", "10 - A", "A * J", "A ^ 2 + J"};
+  // The sample's dependence on A: its scale, its location, a distribution
+  // whose parameters are computed from A, a nonlinear function of both.
+  static const char *const kUncertain[] = {"X * A + B", "X + B", "X * B - A", "X * X * A + B",
+                                           "Uniform(0, 1) * A", "Normal(B, 1 + A)", "Uniform(A, A + B + 1)"};
+  std::mt19937 random(1130);
+  for (int n = 0; n < kGeneratedModels; ++n) {
+    NewModel(n);
+    // A's value, 0 among them (the step is then 1e-8), or a large one.
+    const std::string a0 = n % 10 == 3 ? "0" : n % 10 == 7 ? "2500" : Decimal(random, 0, 3);
+    const int length = std::uniform_int_distribution<int>(2, 4)(random);
+    const std::string p = "0." + std::to_string(std::uniform_int_distribution<int>(1, 9)(random));
+    std::ostringstream model;
+    const std::string b = Pick(random, kDeterministic), z = Pick(random, kUncertain);
+    model << "SampleSize := " << Pick(random, std::vector<std::string>{"10", "20", "50"}) << "\nIndex J\nJ := 1.."
+          << length << "\nVariable A\nA := " << a0 << "\nVariable X\nX := " << Pick(random, kSources)
+          << "\nVariable B\nB := " << b << "\nVariable Z\nZ := " << z << "\n";
+    Send(model.str() + "Variable Rv\nNumberFormat Of Rv := 1,S,15,0,0,0");
+    const std::vector<std::string> results = {"Mean(Z)", "StdDeviation(Z * A)", "GetFractile(Z, " + p + ")",
+                                              "Z", "Mean(Z ^ 2) + B", "Mean(Dydx(Z, A))"};
+    const std::string e = results[std::uniform_int_distribution<size_t>(0, results.size() - 1)(random)];
+    auto has = [](const std::string &text, char name) { return text.find(name) != std::string::npos; };
+    const bool overJ = has(b, 'J') && (has(z, 'B') || has(e, 'B'));
+    const std::string label = model.str() + "E = " + e;
+    // One element of E at a time, each printed with fifteen digits.
+    auto element = [&](int j) { return overJ ? "Slice(" + e + ", J, " + std::to_string(j) + ")" : e; };
+    auto value = [&](const std::string &expression) {
+      Send("Rv := " + expression);
+      QuorvelEngine_SendCommand(handle_, "Rv");
+      return PrintedNumber(Drain());
+    };
+    // The step the derivative takes: A times 1.00000001, or 1e-8 from 0.
+    const double x0 = std::stod(a0);
+    const double x1 = x0 == 0 ? 1e-8 : x0 * 1.00000001;
+    // Mean(Dydx(Z, A)) is the Mean of Z's difference quotients.
+    const std::string recomputed = e == "Mean(Dydx(Z, A))" ? "Mean(Z)" : e;
+    auto at = [&](int j) { return overJ ? "Slice(" + recomputed + ", J, " + std::to_string(j) + ")" : recomputed; };
+    for (int j = 1; j <= (overJ ? length : 1); ++j) {
+      const double y0 = value(at(j));
+      Send("A := " + std::string(x0 == 0 ? "1e-8" : a0 + " * 1.00000001"));
+      const double y1 = value(at(j));
+      Send("A := " + a0);
+      const double expected = (y1 - y0) / (x1 - x0);
+      // The printed values carry fifteen digits, the quotient about eight;
+      // a statistic that cancels to about 0 keeps the rounding of the
+      // sample's values, over a step of 1e-8.
+      const double tolerance = 1e-5 * (std::fabs(expected) + std::fabs(y0) / std::max(std::fabs(x0), 1.0)) + 1e-6;
+      const std::string where = label + "\nelement " + std::to_string(j) + ", A = " + a0;
+      if (e == "Mean(Dydx(Z, A))") {
+        EXPECT_NEAR(value(element(j)), expected, tolerance) << where;
+        continue;
+      }
+      EXPECT_NEAR(value("Dydx(" + element(j) + ", A)"), expected, tolerance) << where;
+      if (x0 != 0 && y0 != 0) {
+        const double elasticity = expected / (y0 / x0);
+        EXPECT_NEAR(value("Elasticity(" + element(j) + ", A)"), elasticity,
+                    1e-5 * std::fabs(elasticity) + tolerance * std::fabs(x0 / y0)) << where;
+      }
+    }
+    EXPECT_EQ(Ask("A"), Ask(a0)) << label;
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+    if (HasFailure()) return;
+  }
+}
+
+// A break at each point of a derivative's work, counted in the engine's
+// break polls: A's mid value, its sample and what is computed from them
+// read as before the derivative afterwards, wherever the break landed.
+TEST_F(RecomputedModelsTest, ABreakAnywhereInADerivativeLeavesTheInputAsItWas) {
+  NewModel(0);
+  Send("SampleSize := 200\nIndex J\nJ := 1..20\nVariable A\nA := 1.5\nVariable U\nU := Uniform(0, 1) * A * J");
+  const std::string before = "1.5|1.5|157.5|0.75";
+  const std::string read = "A & '|' & Mean(A) & '|' & Mean(Sum(U, J)) & '|' & Mean(U[J = 1])";
+  ASSERT_EQ(Ask(read), before + "\r\n");
+  const std::string command = "(Elasticity(Sum(Mean(U * U), J), A))";
+  const test::PolledCall whole = test::SendAndBreakAtPoll(handle_, command);
+  ASSERT_TRUE(whole.answer);
+  ASSERT_EQ(Drain(), "2\r\n");
+  ASSERT_GT(whole.polls, 0);
+  const int step = std::max(1, whole.polls / 80);
+  int broken = 0;
+  for (int at = 1; at <= whole.polls + 1; at += step) {
+    const test::PolledCall call = test::SendAndBreakAtPoll(handle_, command, at);
+    Drain();
+    if (!call.answer) ++broken;
+    // A break still pending ends this command, not the reads below.
+    QuorvelEngine_SendCommand(handle_, "(0)");
+    Drain();
+    EXPECT_EQ(Ask(read), before + "\r\n") << "break at poll " << at << " of " << whole.polls;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(broken, 0) << "no break landed in the derivative";
 }
 
 // The elements of a printed one-dimensional array: the items between the
