@@ -181,6 +181,14 @@ void ReportLead(MessageClass c) {
   if (ServiceAutomationCaptureOn()) ServiceCaptureEngineErrorOnce();
 }
 
+void OpenReportLines(MessageClass c) {
+  ++gMessageDepth;
+  if (!WritingIntoCapture() && gReportDepth == 0) {
+    gReportDepth = gMessageDepth;
+    ServiceReportBoundary(static_cast<int32_t>(c), true);
+  }
+}
+
 void ReportCText(const char *text, MessageClass c) {
   ReportText(text ? std::string_view(text) : std::string_view(), c);
 }

@@ -41,6 +41,12 @@ void EndOpenMessages();
 // writes it for an empty text, recorded and captured alike; the caller
 // writes its text and line end, then EndMessage.
 void ReportLead(MessageClass c);
+// Opens a report of class c that records nothing and writes no prefix: the
+// lines the caller writes belong to a report (the place a recorded message
+// is about, written around it), so a host that parts reports from results
+// finds them there. Ended by EndMessage; a message reported inside it is
+// part of the same report.
+void OpenReportLines(MessageClass c);
 
 // Reports a complete message.
 void ReportText(std::string_view text, MessageClass c);

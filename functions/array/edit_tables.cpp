@@ -221,6 +221,9 @@ void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
         (void)ExpectToken(kTokenComma);
     }
     if (!c.ok) {
+      // The cell's place and the table's text belong to the report about
+      // the cell, not to the results.
+      OpenReportLines(MessageClass::SyntaxError);
       WriteTableLocation(t, c);
       // The parser's own report already set the class and holds the
       // statement's one message; the table's text follows the location.
@@ -234,6 +237,7 @@ void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
         if (silenced) WriteString(LoadListString(kTableCellUnreadable));
       }
       EndOutputLine();
+      EndMessage();
     }
   }
 }
