@@ -20,6 +20,7 @@
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "runtime/error_state.h"
+#include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
@@ -49,6 +50,12 @@ constexpr int32_t kMessageNoAnswer = 41183;     // "%1%" what no one gave
 // A statement typed in a host's command text (no one answers a prompt).
 bool HostCommandInput() {
   return Channels().currentInput == kCommandInputChannel || Channels().currentInput == kSecondCommandInputChannel;
+}
+
+// The host's command text holds no more lines: none waits in the stream,
+// and none was read ahead into the channel's buffer.
+bool CommandTextSpent() {
+  return !CommandInputPending() && !FileBufferHasUnread(Channels().channels[Channels().currentInput].fileRef);
 }
 
 void WriteText(std::string_view text) { WriteString(PStrFrom(text)); }
@@ -156,8 +163,7 @@ HostAnswer AskHostForArgument(std::string_view question, const NameText &offered
   // A host with no asker has no one to answer either: reading on would
   // meet the end of its command text, which refuses the statement without
   // a word. It gives no answer, as an asker that answers nothing does.
-  if (HostCommandInput() && IsInteractive() && !CommandInputPending() && !HostAskerInstalled())
-    return HostAnswer::kNone;
+  if (HostCommandInput() && IsInteractive() && !HostAskerInstalled() && CommandTextSpent()) return HostAnswer::kNone;
   if (!QuestionsGoToHost()) return HostAnswer::kNotAsked;
   std::string answer;
   if (!AskHostText(question, std::string(offered.LowerTail().View()), answer) || answer.empty())
