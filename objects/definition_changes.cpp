@@ -589,6 +589,13 @@ bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
   const NameText noted = TakeUnknownName();
   ClearErrorState();
   const NameText name = noted.Length() > 0 ? noted : seam::TokenLookupName();
+  // No name to offer: the unknown name was one of a definition this one
+  // used while it was parsed, which reported it, naming it, and took it.
+  // The definition still fails for it, with nothing said a second time.
+  if (name.Length() == 0) {
+    EngineErrorState().classBits |= ClassBit(MessageClass::UnknownNameError);
+    return false;
+  }
   seam::SetIdentifierLookupMode(kLookupExact);
   const int32_t wanted = seam::ExpectToken(kTokenOpenParenthesis) ? kClassUserFunction : kClassVariable;
   if (!seam::OptionFlag(5)) {

@@ -38,6 +38,7 @@ namespace {
 constexpr int32_t kDependantsAttribute = 16;   /* objects whose definitions use this one */
 constexpr int32_t kOtherRoleUsersAttribute = 18;
 constexpr int32_t kIdentifierAttribute = 6;
+constexpr int32_t kMessageNoNewIdentifier = 41181;  // "%1%" the class and name of the object
 
 /* The local names: their ascending id list and the number the next one gets. */
 struct LocalNames {
@@ -261,6 +262,12 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
       newText = ReadNewObjectName(prompt);
       if (HasErrorClass(MessageClass::QuietAbort) && newText.IsEmpty())
         WriteString(LoadListString(kRenameCancelled));
+      // No name, and no one gave one (none in the statement, no answer):
+      // the statement did nothing, and says so. A name that did not read
+      // was reported as it was read.
+      else if (newText.IsEmpty() && !IsAborted())
+        ReportMessage1(kMessageNoNewIdentifier, std::string(ObjectClassAndName(id).View()).c_str(),
+                       MessageClass::CommandError);
     }
     if (!newText.IsEmpty()) {
       newName = newText.ToNameText();

@@ -274,8 +274,10 @@ void LeaveModule(ObjectId m) {
   }
   const bool interactive = seam::IsInteractive();
   if (m != CurrentModule() && interactive) {
-    WriteIdentifier(m);
-    ReportText(LoadListString(kLeaveNotCurrentModule), MessageClass::CommandError);
+    // The module's name belongs to the report: written before it, it would
+    // stand among the results.
+    ReportText(std::string(ObjectIdentifierText(m).View()) + LoadListString(kLeaveNotCurrentModule),
+               MessageClass::CommandError);
     EnterModule(CurrentModule(), false);
     return;
   }

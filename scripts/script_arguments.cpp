@@ -1,6 +1,7 @@
 // script_arguments.cpp - argument readers, prompts and yes/no questions.
 #include "scripts/script_arguments.h"
 
+#include <cctype>
 #include <string>
 
 #include "evaluator/prompt_builtins.h"
@@ -19,6 +20,7 @@
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "runtime/error_state.h"
+#include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
@@ -42,10 +44,18 @@ constexpr int32_t kYesWord = 39;
 constexpr int32_t kNoWord = 40;
 constexpr int32_t kSysvarLookupReset = 31;
 constexpr int32_t kMessageNewObjectNamed = 41140;  // "%1%" the name the new object gets
+constexpr int32_t kMessageNoNameGiven = 41182;  // "%1%" the class, "%2%" the name taken
+constexpr int32_t kMessageNoAnswer = 41183;     // "%1%" what no one gave
 
 // A statement typed in a host's command text (no one answers a prompt).
 bool HostCommandInput() {
   return Channels().currentInput == kCommandInputChannel || Channels().currentInput == kSecondCommandInputChannel;
+}
+
+// The host's command text holds no more lines: none waits in the stream,
+// and none was read ahead into the channel's buffer.
+bool CommandTextSpent() {
+  return !CommandInputPending() && !FileBufferHasUnread(Channels().channels[Channels().currentInput].fileRef);
 }
 
 void WriteText(std::string_view text) { WriteString(PStrFrom(text)); }
@@ -150,6 +160,10 @@ enum class HostAnswer { kNotAsked, kGiven, kNone };
 ** holds more (the answer is read from it, as before) or when no host
 ** answers. The offered text is shown as ShowPrompt shows it. */
 HostAnswer AskHostForArgument(std::string_view question, const NameText &offered) {
+  // A host with no asker has no one to answer either: reading on would
+  // meet the end of its command text, which refuses the statement without
+  // a word. It gives no answer, as an asker that answers nothing does.
+  if (HostCommandInput() && IsInteractive() && !HostAskerInstalled() && CommandTextSpent()) return HostAnswer::kNone;
   if (!QuestionsGoToHost()) return HostAnswer::kNotAsked;
   std::string answer;
   if (!AskHostText(question, std::string(offered.LowerTail().View()), answer) || answer.empty())
@@ -170,6 +184,14 @@ bool PutToHostAsker(const PStr255 &prompt, bool defaultYes, bool &yes, bool *ans
 
 }  // namespace
 
+void ReportNoAnswer(std::string_view question) {
+  // The question is named as what was missing ("No object to move was
+  // given"), not written as it was put: the output holds no prompt.
+  std::string missing(question);
+  if (!missing.empty()) missing.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(missing.front())));
+  ReportMessage1(kMessageNoAnswer, missing.c_str(), MessageClass::CommandError);
+}
+
 bool QuestionsGoToHost() { return !CommandInputPending() && IsInteractive() && HostAskerInstalled(); }
 
 // A prompt is never written into the output, which holds results only: a
@@ -182,7 +204,14 @@ void ShowPrompt(const NameText &defaultName) {
 
 ObjectId PromptForObject(int32_t classCode, const PStr255 &prompt, ObjectId defaultObject) {
   ObjectId object = ReadObjectArgument(classCode, 0);
-  if (object != 0 || !IsInteractive()) return object;
+  if (object != 0) return object;
+  // No object in a file, and no one to ask: the statement says what it
+  // lacks (a name that did not read, or one of the wrong class, was
+  // reported as it was read).
+  if (!IsInteractive()) {
+    if (!IsAborted()) ReportNoAnswer(prompt.View());
+    return 0;
+  }
   const NameText offered = defaultObject != 0 ? ObjectName(defaultObject) : EmptyNameText;
   // A host that answers questions is asked once, and its answer read as the
   // object (one that names none is reported). With no answer the command
@@ -191,6 +220,7 @@ ObjectId PromptForObject(int32_t classCode, const PStr255 &prompt, ObjectId defa
     case HostAnswer::kGiven:
       return ReadObjectArgument(classCode, defaultObject);
     case HostAnswer::kNone:
+      ReportNoAnswer(prompt.View());
       return 0;
     case HostAnswer::kNotAsked:
       break;
@@ -389,6 +419,11 @@ std::string PeekNextWord() {
   return word;
 }
 
+bool CannotBeginIdentifier(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u < 0x80 && !std::isalpha(u) && c != '_' && c != '{';  // a comment is no name
+}
+
 /* What is left of the statement's line after the last token, blanks at
 ** either end dropped, read without moving the input. */
 std::string PeekRestOfLine() {
@@ -485,6 +520,14 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
       }
       askedHost = true;
       if (asked == HostAnswer::kGiven) continue;
+      // No name in the statement and none answered: the offered name is
+      // taken, as in a file, and said, since the user gave no name.
+      if (kind == kTokenEnd && out.Length() > 0) {
+        ResolveNameClash(existing, replaceable, out);
+        ReportMessage2(kMessageNoNameGiven, std::string(BuiltinObjectName(kClassClassObject, classCode).View()).c_str(),
+                       std::string(NameTextDisplayForm(out).View()).c_str(), MessageClass::Warning);
+        break;
+      }
     }
     ResolveNameClash(existing, replaceable, out);
     break;
@@ -500,6 +543,15 @@ Tex ReadRenameTarget(const PStr255 &prompt) {
     ~LookupModeRestore() { RestoreLookupModeBySysvar31(); }
   } restore;
   for (bool asked = false;; asked = true) {
+    const std::string written = PeekRestOfLine();
+    // What cannot begin an identifier (a digit, a quote, a symbol) is not
+    // scanned: as written, it goes to the rename, which refuses it by
+    // name, rather than a number or a text scanned from it, or a read
+    // error about a literal where a name was wanted.
+    if (!written.empty() && CannotBeginIdentifier(written.front())) {
+      (void)ReadRestOfInput(0);
+      return TexFromCString(written.c_str());
+    }
     TokenKind kind = NextToken();
     if (kind == kTokenIdentifier || kind == kTokenUnknownName) {
       NameText typed;
@@ -517,10 +569,17 @@ Tex ReadRenameTarget(const PStr255 &prompt) {
       }
       return TexFromCString(name.c_str());
     }
+    // A number, a text or a symbol is no identifier either: as written, it
+    // goes to the rename, which refuses it by name. (A word that did not
+    // read was reported as it was read.)
+    if (kind != kTokenEnd && kind != kTokenError && !written.empty()) {
+      (void)ReadRestOfInput(0);
+      return TexFromCString(written.c_str());
+    }
     if (kind != kTokenEnd || asked || !IsInteractive() || HasErrorClass(MessageClass::QuietAbort))
       return Tex();
     // A host that answers questions is asked instead; with no answer the
-    // object keeps its name, as in a script file.
+    // object keeps its name, as in a script file (the rename says so).
     const HostAnswer answer = AskHostForArgument(prompt.View(), EmptyNameText);
     if (answer == HostAnswer::kNone) return Tex();
     if (answer == HostAnswer::kNotAsked) ShowPrompt(EmptyNameText);

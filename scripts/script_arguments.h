@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "runtime/catalogue_addresses.h"
 #include "runtime/file_spec.h"
@@ -46,6 +47,9 @@ bool ReadYesNoAnswer(const PStr255 &prompt, bool defaultYes);
 // interactive, no command text waits, and the host installed an asker):
 // then the question is the asker's to show, not the output's.
 bool QuestionsGoToHost();
+// Reports that a statement lacks an argument no one gave (the question that
+// would have asked for it names it): the statement does nothing.
+void ReportNoAnswer(std::string_view question);
 // A yes/no argument of the statement being read: an answer written on the
 // statement's line is read from there (also as the last line of a host's
 // command text, with no more command text pending); at the end of the

@@ -168,9 +168,11 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** While a hook is installed the engine's own yes/no questions go to it too,
 ** with numberMode 2 and an empty title, instead of into the output
 ** ("Go on reading <file>" after an error in a script file, "Change the
-** Definition of <name>" after an error in an object's definition): the
-** default is "Yes" or "No", an answer starting with Y or N (either case)
-** decides, and any other answer or none takes the default. One question
+** definition" after a value failed its check): the default is "Yes" or
+** "No", an answer starting with Y or N (either case) decides, and any
+** other answer or none takes the default. An error in an object's
+** definition asks nothing: it is reported, and the definition is changed
+** as any other statement changes it. One question
 ** acts only on an answer: the offer to create (or rename) a name that a
 ** definition uses but no object holds ("...create the Variable Yeer") makes
 ** nothing when the hook gives no answer, and the name is reported unknown.
@@ -180,14 +182,19 @@ VOSK_API void QuorvelEngine_RequestBreak(void);
 ** for the new <class>" and the name offered as defaultText: the answer is
 ** read as the name, once; with no answer, or an empty one, the statement
 ** does what it does in a script file (the offered name when the statement
-** gave none, nothing made after a read error). The other arguments a
-** statement lacks are asked the same way, once each: the new identifier of
+** gave none, nothing made after a read error), and a warning names the
+** name taken ("No name was given for the new Variable: it is named
+** Object1"). The other arguments a statement lacks are asked the same
+** way, once each: the new identifier of
 ** "Rename X" ("Variable X new identifier", nothing offered), the object a
 ** command works on ("Object to move" for Move; "Attribute" and "Class"
 ** for Editlink), with the object a terminal would offer as defaultText.
 ** With no answer the statement does what it does in a script file: nothing
-** is renamed or moved. A word given where a yes or no is wanted is
-** reported as in a script file, and the question then put to the hook.
+** is renamed or moved, and a report (error code 4) says what was not given
+** ("No object to move was given, ..."). A host that installed no hook
+** gets the same as one whose hook gives no answer. A word given where a
+** yes or no is wanted is reported as in a script file, and the question
+** then put to the hook.
 ** context is what the host gave with the hook. The hook runs on the thread
 ** of the call that evaluates the model and must not call the engine; a
 ** QuorvelEngine_Terminate from within it answers false and leaves the

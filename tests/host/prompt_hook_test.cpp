@@ -372,7 +372,7 @@ TEST_F(PromptHookTest, TheOfferToCreateAnUnknownNameGoesToTheHook) {
 // the answer past the end of the command. The answer names the object; one
 // that does not read is reported and makes nothing, without asking again.
 // No answer settles the name as a file does: the default name when the
-// statement gave none, nothing after a read error.
+// statement gave none (a warning names it), nothing after a read error.
 TEST_F(PromptHookTest, TheNameForANewObjectIsAskedOfTheHook) {
   struct Case {
     const char *statement;
@@ -431,7 +431,8 @@ Question TextQuestion(const char *question, const char *offered = "") { return {
 // of the command: Rename's new identifier, the object Move moves, and the
 // attribute, class and yes/no answer of Editlink. Each question is asked
 // once and its answer read as the argument; with no answer the statement
-// does what it does in a script file (nothing), and no prompt is written.
+// does what it does in a script file (nothing, and says what it lacked),
+// and no prompt is written.
 TEST_F(PromptHookTest, AMissingArgumentIsAskedOfTheHook) {
   struct Case {
     const char *name;
@@ -446,19 +447,19 @@ TEST_F(PromptHookTest, AMissingArgumentIsAskedOfTheHook) {
       {"rename", {"Variable Old", "Old := 1"}, "Rename Old", {{"Variable Old new identifier", "Fresh"}},
        {TextQuestion("Variable Old new identifier")}, true, "Identifier of Fresh", "Fresh\n"},
       {"rename, no answer", {"Variable Old", "Old := 1"}, "Rename Old", {},
-       {TextQuestion("Variable Old new identifier")}, true, "Identifier of Old", "Old\n"},
+       {TextQuestion("Variable Old new identifier")}, false, "Identifier of Old", "Old\n"},
       {"rename to no identifier", {"Variable Old", "Old := 1"}, "Rename Old",
        {{"Variable Old new identifier", "9x"}}, {TextQuestion("Variable Old new identifier")}, false,
        "Identifier of Old", "Old\n"},
       {"move", {"Module Sub", "Close Sub", "Variable Y", "Open Sub"}, "Move", {{"Object to move", "Y"}},
        {TextQuestion("Object to move")}, true, "Contents of Sub", "[Y       ]\n"},
       {"move, no answer", {"Module Sub", "Close Sub", "Variable Y", "Open Sub"}, "Move", {},
-       {TextQuestion("Object to move")}, true, "Contents of Sub", "Empty\n"},
+       {TextQuestion("Object to move")}, false, "Contents of Sub", "Empty\n"},
       // An answer that cannot move is refused as a typed one is, and not
       // asked again.
       {"move what cannot move", {"Module Sub", "Close Sub", "Variable Y", "Open Sub"}, "Move",
        {{"Object to move", "Libraries"}}, {TextQuestion("Object to move")}, false, "Contents of Sub", "Empty\n"},
-      {"editlink, no answer", {}, "Editlink", {}, {TextQuestion("Attribute")}, true,
+      {"editlink, no answer", {}, "Editlink", {}, {TextQuestion("Attribute")}, false,
        "Askforclasses Of Description", "Empty\n"},
       {"editlink",
        {},

@@ -88,14 +88,20 @@ check "no prompt for a name in the results" "5" "$(printf 'Variable 1A\n(5)\n' |
 
 # A statement missing an argument (Rename's new identifier, the object to
 # move, Editlink's attribute or class) writes no prompt among the results,
-# piped or in a file: with no one to answer it does nothing, and the next
-# result stands on its own line.
-for statement in 'Rename A' 'Move' 'Editlink' 'Editlink Description'; do
+# piped or in a file: with no one to answer it does nothing, says on
+# standard error what it lacked (and so fails the run), and the next result
+# stands on its own line.
+for row in 'Rename A|No new identifier was given for Variable A, which keeps its name.' \
+  'Move|No object to move was given, and the statement did nothing.' \
+  'Editlink|No attribute was given, and the statement did nothing.' \
+  'Editlink Description|No class was given, and the statement did nothing.'; do
+  statement=${row%%|*}
+  said=${row#*|}
   printf 'Variable A\nA := 5\n%s\n(A)\n' "$statement" > missing.vsk
-  check "$statement piped writes no prompt" "0|5|" \
-    "$("$run" -q < missing.vsk > missing.out 2> missing.err; echo $?)|$(cat missing.out)|$(cat missing.err)"
-  check "$statement in a file writes no prompt" "0|5|" \
-    "$("$run" -q missing.vsk > missing.out 2> missing.err; echo $?)|$(cat missing.out)|$(cat missing.err)"
+  check "$statement piped writes no prompt" "1|5|Syntax error:|$said" \
+    "$("$run" -q < missing.vsk > missing.out 2> missing.err; echo $?)|$(cat missing.out)|$(grep . missing.err | paste -sd'|')"
+  check "$statement in a file writes no prompt" "1|5|Syntax error at line 3:|$said" \
+    "$("$run" -q missing.vsk > missing.out 2> missing.err; echo $?)|$(cat missing.out)|$(grep . missing.err | paste -sd'|')"
 done
 # A word that is no yes or no is reported, and no question written.
 printf 'Variable A\nA := 5\nEditlink Description, Variable, maybe\n(A)\n' > maybe.vsk

@@ -94,7 +94,7 @@
 #include "engine_charset.h"
 #include "vosk/vosk.h"
 
-enum { kWarningCode = 2, kChunk = 4096, kVersionVariableBufferSize = 64 };
+enum { kWarningCode = 2, kQuietAbortCode = 10, kChunk = 4096, kVersionVariableBufferSize = 64 };
 /* The prompt hook's numberMode of the engine's own yes/no questions. */
 enum { kYesNoQuestion = 2 };
 /* QuorvelEngine_SessionEnd's answer for a session that closing the top
@@ -430,7 +430,9 @@ static bool Check(bool ok, bool notices, const CallFile *file) {
   Drain(notices, file);
   inReport = false;
   if (!clean) status = 1;
-  if (!clean && unanswered[0] != '\0')
+  /* A statement the engine refused names what it lacked itself; one that
+  ** stopped without a word (a quiet abort) is told here. */
+  if (!clean && code == kQuietAbortCode && unanswered[0] != '\0')
     fprintf(stderr, "vosk-run: the statement asked \"%s\", which only a terminal answers; it did nothing\n",
             unanswered);
   unanswered[0] = '\0';
