@@ -499,7 +499,9 @@ bool QuorvelEngine_CloseModel(void *handle) {
   if (!Initialized(handle)) return false;
   return Guarded(false, [&] {
     BeginCall();
-    if (HostModelOpen()) CloseModel();
+    // A model file read with no model open leaves a model that is not the
+    // open one: the close removes it too.
+    if (ModelObjectsStand()) CloseModel();
     return CommonResult();
   });
 }

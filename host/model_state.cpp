@@ -170,23 +170,39 @@ void ResetSettingsToDefaults() {
 
 }  // namespace
 
+namespace {
+
+/* What a close removes besides the open model: every module other than the
+** start modules, with its contents. A model file read with no model open
+** leaves its model so, never made the open model: it is a model all the
+** same, whose objects no later model may find. */
+std::vector<ObjectId> ModulesAClosePasses() {
+  std::vector<ObjectId> modules;
+  TheObjectMap().VisitAll([&](const ObjRef &r) {
+    if (ClassInCategory(r->classCode, kFamilyModules) && !IsStartModule(r->id)) modules.push_back(r->id);
+  });
+  return modules;
+}
+
+}  // namespace
+
+bool ModelObjectsStand() { return OpenModelId() != 0 || !ModulesAClosePasses().empty(); }
+
 void CloseModel() {
-  if (openModel == 0) return;
+  // Every module other than the start modules goes, with its contents.
+  const std::vector<ObjectId> modules = ModulesAClosePasses();
+  if (openModel == 0 && modules.empty()) return;
   // What plug-ins make while they hear of the close or of the removals
   // belongs to the model that ends: it goes with it.
   const std::vector<ObjectId> before = LiveObjectIds();
-  TheStartupHooks().notifyModelClosing();
+  // Plug-ins and the host hear of the close of a model they heard open.
+  const bool opened = openModel != 0;
+  if (opened) TheStartupHooks().notifyModelClosing();
   engineState = kNoModel;
-  OnModelClosing();
+  if (opened) OnModelClosing();
   SetQuietMode(1);
   ObjectId closed = openModel;
   openModel = 0;
-  // Every module other than the start modules goes, with its contents.
-  std::vector<ObjectId> modules;
-  TheObjectMap().VisitAll([&](const ObjRef &r) {
-    if (ClassInCategory(r->classCode, kFamilyModules) && !IsStartModule(r->id))
-      modules.push_back(r->id);
-  });
   if (ObjectExists(closed)) DeleteObjectWithContents(closed);
   for (ObjectId m : modules)
     if (ObjectExists(m)) DeleteObjectWithContents(m);

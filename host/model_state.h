@@ -48,7 +48,13 @@ const PStr255 &RememberedModelName();
 bool AskToSaveModel(int32_t item);
 bool IsUntitledModel(ObjectId object);
 
+// Closes the open model and removes, open model or not, every module other
+// than the start modules with its contents (so also the model a model file
+// read with no model open leaves). Nothing happens when there is neither.
 void CloseModel();
+// Whether a model is open or a module other than the start modules stands:
+// whether CloseModel has anything to do.
+bool ModelObjectsStand();
 // A new model, named by catalogue text (the untitled name) or, when the
 // host's name is a free identifier, by that name.
 void NewModel(std::string_view hostName = {});

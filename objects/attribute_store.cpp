@@ -298,12 +298,23 @@ void AddToAttributeList(ObjectId id, int32_t n, ObjectId member) {
 }
 
 void RemoveFromAttributeList(ObjectId id, int32_t n, ObjectId member) {
+  {
+    // As AddToAttributeList inserts: in place, into a list held only by the
+    // stored value and `list`, so a long list loses a member without a copy.
+    OidList list = AttributeOidList(id, n);
+    if (OidListRemoveUnshared(member, list, 2)) {
+      Value w;
+      SetOidList(w, list);
+      StoreWithUpkeep(id, n, w);
+      return;
+    }
+  }
   const Value current = GetAttributeCopy(id, n);
   if (current.kind == kOidList) {
     if (current.Pointer() == nullptr) return;
     const OidList list = OidList::Share(static_cast<OidListNode *>(current.Pointer()));
     // The first member goes by storing the list from its second node on,
-    // which changes no node; any other by a fresh copy.
+    // which changes no node; any other (the list shared) by a fresh copy.
     const OidList rest = list.First()->id == member ? OidList::ShareInner(list.First()->next)
                                                     : OidListAscendingCopy(list, member);
     Value w;

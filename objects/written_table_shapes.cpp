@@ -7,6 +7,8 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "objects/attribute_numbers.h"
@@ -35,10 +37,14 @@ constexpr int32_t kTableForms[] = {46, 79, 80};
 ** after the text was written. Kept while the text stands: a later parse of
 ** the same text (a reinstall) lays its cells out the same way. */
 std::map<ObjectId, std::map<ObjectId, int32_t>> gWritten;
-/* The objects whose definition text has a table form with an index list:
-** the only texts a changed index is looked for in, so that a script that
-** redefines many objects does not screen every waiting text each time. */
-std::set<ObjectId> gTableTexts;
+/* The texts a changed index is looked for in: for each identifier (upper
+** case) that an index list of a table form names, the objects whose
+** definition text has such a list; and each such object's identifiers, to
+** take it out again. A text is looked at when it is given, so a changed
+** index finds its tables in time that grows with their number alone: a
+** script that redefines many objects stays linear in its statements. */
+std::unordered_map<std::string, std::set<ObjectId>> gTablesNaming;
+std::map<ObjectId, std::vector<std::string>> gNamesOfTable;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
@@ -73,21 +79,23 @@ struct TableFormNames {
   }
 };
 
-/* True when a parenthesised list starts at text[at] (after blanks) and
-** names identifier, or identifier is empty. */
-bool ListNames(std::string_view text, size_t at, std::string_view identifier) {
+/* When a parenthesised list starts at text[at] (after blanks), calls
+** onWord with each identifier in it, up to its closing parenthesis (the
+** end of the text when none), until onWord answers true. Answers whether a
+** list starts there. */
+template <class OnWord>
+bool ForEachListWord(std::string_view text, size_t at, OnWord &&onWord) {
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
   if (at >= text.size() || text[at] != '(') return false;
-  if (identifier.empty()) return true;
   int32_t depth = 0;
   while (at < text.size()) {
     const char c = text[at];
     if (c == '(') {
       ++depth;
     } else if (c == ')') {
-      if (--depth == 0) return false;
+      if (--depth == 0) return true;
     } else if (IsLetter(c)) {
-      if (SameName(WordAt(text, at), identifier)) return true;
+      if (onWord(WordAt(text, at))) return true;
       continue;
     } else if (IsNameChar(c)) {
       // Digits and "_" inside a number (1e3, 2_000) never start a name.
@@ -96,7 +104,64 @@ bool ListNames(std::string_view text, size_t at, std::string_view identifier) {
     }
     ++at;
   }
+  return true;
+}
+
+/* Calls onList with the position after each table form's name in text
+** (where its index list would start), until onList answers true; answers
+** whether it did. */
+template <class OnList>
+bool AnyTableForm(std::string_view text, OnList &&onList) {
+  const TableFormNames forms;
+  size_t at = 0;
+  while (at < text.size()) {
+    if (!IsNameChar(text[at])) {
+      ++at;
+      continue;
+    }
+    if (!IsLetter(text[at])) {
+      while (at < text.size() && IsNameChar(text[at])) ++at;
+      continue;
+    }
+    if (forms.Holds(WordAt(text, at)) && onList(at)) return true;
+  }
   return false;
+}
+
+std::string UpperWord(std::string_view word) {
+  std::string upper(word);
+  for (char &c : upper) c = UpperChar(c);
+  return upper;
+}
+
+void ForgetTableText(ObjectId id) {
+  const auto found = gNamesOfTable.find(id);
+  if (found == gNamesOfTable.end()) return;
+  for (const std::string &name : found->second) {
+    const auto tables = gTablesNaming.find(name);
+    if (tables == gTablesNaming.end()) continue;
+    tables->second.erase(id);
+    if (tables->second.empty()) gTablesNaming.erase(tables);
+  }
+  gNamesOfTable.erase(found);
+}
+
+/* Files id under every identifier the index lists of its text name. */
+void NoteTableText(ObjectId id, std::string_view text) {
+  std::set<std::string> names;
+  AnyTableForm(text, [&](size_t at) {
+    ForEachListWord(text, at, [&](std::string_view word) {
+      names.insert(UpperWord(word));
+      return false;
+    });
+    return false;
+  });
+  if (names.empty()) return;
+  std::vector<std::string> &kept = gNamesOfTable[id];
+  for (const std::string &name : names) {
+    gTablesNaming[name].insert(id);
+    kept.push_back(name);
+  }
 }
 
 bool HasRecord(ObjectId table, ObjectId index) {
@@ -110,7 +175,9 @@ std::vector<ObjectId> WaitingTablesOver(ObjectId index) {
   std::vector<ObjectId> tables;
   const PStr255 name = ObjectIdentifierText(index);
   if (name.View().empty()) return tables;
-  for (ObjectId x : gTableTexts) {
+  const auto naming = gTablesNaming.find(UpperWord(name.View()));
+  if (naming == gTablesNaming.end()) return tables;
+  for (ObjectId x : naming->second) {
     if (x == index || HasRecord(x, index)) continue;
     if (GetAttributeCopy(x, kAttrDefinition).kind != kEmpty) continue;  // read already
     const Tex text = GetTextAttribute(x, kAttrDefinitionText);
@@ -148,20 +215,14 @@ int32_t OldElementCount(ObjectId index) {
 }  // namespace
 
 bool TextWritesTableOver(std::string_view text, std::string_view identifier) {
-  const TableFormNames forms;
-  size_t at = 0;
-  while (at < text.size()) {
-    if (!IsNameChar(text[at])) {
-      ++at;
-      continue;
-    }
-    if (!IsLetter(text[at])) {
-      while (at < text.size() && IsNameChar(text[at])) ++at;
-      continue;
-    }
-    if (forms.Holds(WordAt(text, at)) && ListNames(text, at, identifier)) return true;
-  }
-  return false;
+  return AnyTableForm(text, [&](size_t at) {
+    bool named = false;
+    const bool list = ForEachListWord(text, at, [&](std::string_view word) {
+      named = identifier.empty() || SameName(word, identifier);
+      return named;
+    });
+    return list && (identifier.empty() || named);
+  });
 }
 
 void NoteDefinitionTextReplaced(ObjectId id, const Value &newText) {
@@ -169,10 +230,8 @@ void NoteDefinitionTextReplaced(ObjectId id, const Value &newText) {
   const Tex text = TexOfValue(newText);
   if (old.View() == text.View()) return;
   gWritten.erase(id);
-  if (!text.IsEmpty() && TextWritesTableOver(text.View(), {}))
-    gTableTexts.insert(id);
-  else
-    gTableTexts.erase(id);
+  ForgetTableText(id);
+  if (!text.IsEmpty()) NoteTableText(id, text.View());
   if (old.IsEmpty() || IsAborted()) return;
   const std::vector<ObjectId> tables = WaitingTablesOver(id);
   if (tables.empty()) return;
@@ -189,14 +248,15 @@ int32_t WrittenIndexLength(ObjectId table, ObjectId index) {
 }
 
 void ForgetWrittenShapes(ObjectId id) {
-  gTableTexts.erase(id);
+  ForgetTableText(id);
   gWritten.erase(id);
   for (auto &table : gWritten) table.second.erase(id);
 }
 
 void ResetWrittenShapes() {
   gWritten.clear();
-  gTableTexts.clear();
+  gTablesNaming.clear();
+  gNamesOfTable.clear();
 }
 
 }  // namespace vosk

@@ -164,37 +164,82 @@ OidList OidListAscendingCopy(const OidList &source, ObjectId except) noexcept {
   return copy;
 }
 
-/* The place of each insertion in place is kept by the list's first node
-** (runtime/kept_list_nodes.h) under the stamp of the walk that proved the
-** list: while the stamp has not moved, the nodes after `first` are still
-** held by their predecessors alone and ascend, and the kept node is still
-** one of them (a node removed while someone else holds it moves the stamp;
-** one freed is forgotten), whatever insertions and removals of unshared
-** nodes the list saw meanwhile. So an id that belongs right after the kept
-** node goes there without a walk. Each list keeps a node of its own: the
-** insertions that take turns between lists (a definition joins the
-** dependants list of every object it names) take constant time each, both
-** at the end and, for ids that come in rising order below an id already
-** listed, in the middle. */
+/* The place of each change in place (the node the last insertion went
+** after, or the node before the one the last removal took) is kept by the
+** list's first node (runtime/kept_list_nodes.h) under the stamp of the walk
+** that proved the list: while the stamp has not moved, the nodes after
+** `first` are still held by their predecessors alone and ascend, and the
+** kept node is still one of them (a node removed while someone else holds
+** it moves the stamp; one freed is forgotten), whatever insertions and
+** removals of unshared nodes the list saw meanwhile. So a change right after
+** the kept node or after its successor needs no walk. Each list keeps a node
+** of its own: the changes that take turns between lists (a definition joins
+** or leaves the dependants list of every object it names) take constant
+** time each, at the end and, for ids that come in rising order below an id
+** already listed, in the middle; and so does a member taken out and put back
+** (a definition replaced), or the members after it in turn. */
+
+namespace {
+
+/* The node id belongs right after (the last node with a smaller id), found
+** from the node kept for the list, or null when neither the kept node nor
+** its successor is that node or it is shared. `first` is held by exactly
+** `holders` references. */
+OidListNode *KeptPlaceFor(OidListNode *first, int32_t holders, ObjectId id) noexcept {
+  OidListNode *place = KeptListNode(first, g_shareStamp);
+  for (int hop = 0; hop < 2 && place != nullptr; ++hop, place = place->next) {
+    if (place->refCount != (place == first ? holders : 1) || place->id >= id) return nullptr;
+    if (place->next == nullptr || id <= place->next->id) return place;
+  }
+  return nullptr;
+}
+
+/* The same place found by a walk that proves the list: null when a node
+** after the first has another holder than its predecessor or the ids do not
+** ascend. */
+OidListNode *ProvenPlaceFor(OidListNode *first, ObjectId id) noexcept {
+  OidListNode *place = first;
+  for (OidListNode *before = first, *x = first->next; x != nullptr; before = x, x = x->next) {
+    if (x->refCount != 1 || x->id <= before->id) return nullptr;
+    if (x->id < id) place = x;
+  }
+  return place;
+}
+
+/* The place of id in a list no one else sees, or null (see the callers). */
+OidListNode *UnsharedPlaceFor(OidListNode *first, int32_t holders, ObjectId id) noexcept {
+  if (first == nullptr || first->refCount != holders || id <= first->id) return nullptr;
+  OidListNode *place = KeptPlaceFor(first, holders, id);
+  return place != nullptr ? place : ProvenPlaceFor(first, id);
+}
+
+}  // namespace
+
 bool OidListInsertUnshared(ObjectId id, OidList &list, int32_t holders) noexcept {
   OidListNode *const first = list.First();
-  if (first == nullptr || first->refCount != holders || id <= first->id) return false;
-  OidListNode *previous = KeptListNode(first, g_shareStamp);
-  const bool fits = previous != nullptr && previous->refCount == (previous == first ? holders : 1) &&
-                    previous->id < id && (previous->next == nullptr || id < previous->next->id);
-  if (!fits) {
-    previous = first;
-    for (OidListNode *before = first, *x = first->next; x != nullptr; before = x, x = x->next) {
-      if (x->refCount != 1 || x->id <= before->id || x->id == id) return false;
-      if (x->id < id) previous = x;
-    }
-  }
+  OidListNode *const previous = UnsharedPlaceFor(first, holders, id);
+  if (previous == nullptr || (previous->next != nullptr && previous->next->id == id)) return false;
   // The new node takes over the predecessor's reference on the successor,
   // and its count of 1 is the predecessor's reference.
   OidListNode *node = NewNode(id, previous->next);
   if (node == nullptr) return false;
   previous->next = node;
-  KeepListNode(first, node, g_shareStamp);
+  KeepListNode(first, previous, g_shareStamp);
+  return true;
+}
+
+bool OidListRemoveUnshared(ObjectId id, OidList &list, int32_t holders) noexcept {
+  OidListNode *const first = list.First();
+  OidListNode *const previous = UnsharedPlaceFor(first, holders, id);
+  if (previous == nullptr) return false;
+  OidListNode *const found = previous->next;
+  if (found == nullptr || found->id != id || found->refCount != 1) return false;
+  // The predecessor takes over the removed node's reference on its
+  // successor; the removed node, held by the predecessor alone, is freed.
+  previous->next = found->next;
+  found->next = nullptr;
+  KeepListNode(first, previous, g_shareStamp);
+  OidListNode::Release(found);
   return true;
 }
 

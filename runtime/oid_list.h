@@ -78,13 +78,21 @@ OidList OidListAscendingCopy(const OidList &source, ObjectId except) noexcept;
 ** and every other node by its predecessor alone. Answers whether it
 ** inserted; else the list is unchanged (also when id is listed already, at
 ** or below the first id, or when memory is short, reported). The proof
-** walks the list, except after an earlier insertion into the same list
+** walks the list, except after an earlier change in place of the same list
 ** with no node after a first shared meanwhile: an id that belongs right
-** after the node that insertion made goes there at once. Lists keep such a
-** node each (the dependants lists of the objects that every definition of
-** a model names take turns), so ids in rising order go in in constant time
-** each. */
+** after the node that change kept, or after its successor, goes there at
+** once. Lists keep such a node each (the dependants lists of the objects
+** that every definition of a model names take turns), so ids in rising
+** order go in in constant time each. */
 bool OidListInsertUnshared(ObjectId id, OidList &list, int32_t holders) noexcept;
+/* Removes id in place, under the conditions of OidListInsertUnshared, and
+** frees its node. Answers whether it removed; else the list is unchanged
+** (also when id is not listed, is the first id, or its node has another
+** holder). Proven as an insertion in place is: a member taken out where an
+** insertion or a removal in place of the same list last went, or right
+** after, needs no walk, so a member taken out and put back (the dependant
+** whose definition is replaced) costs constant time, however long the list. */
+bool OidListRemoveUnshared(ObjectId id, OidList &list, int32_t holders) noexcept;
 /* Tells the list operations that a node after some list's first may have
 ** gained a holder (or been freed) outside them: the next insertion in
 ** place walks its list again. Code that hands lists to foreign code calls it. */

@@ -27,6 +27,70 @@ std::vector<ObjectId> Ids(const OidList &list) {
   return ids;
 }
 
+// Many lists changed in turn by a seeded walk, with the ids each should
+// hold and the holders of their nodes and what each should see: the
+// scaffold of the tests of changes in place.
+class ListsInTurn {
+ public:
+  struct Held {
+    size_t list;
+    OidList handle;
+    std::vector<ObjectId> ids;
+  };
+  ListsInTurn(size_t lists, uint32_t seed) : stored(lists), expected(lists), seed_(seed) {}
+
+  size_t Next(size_t n) {
+    seed_ = seed_ * 1103515245u + 12345u;
+    return static_cast<size_t>((seed_ >> 8) % n);
+  }
+  // A holder of the node at position `at` of list i (of the list at 0).
+  void Hold(size_t i, size_t at) {
+    OidListNode *node = stored[i].First();
+    for (size_t k = 0; k < at; ++k) node = node->next;
+    held.push_back({i, at == 0 ? OidList(stored[i]) : OidList::ShareInner(node),
+                    std::vector<ObjectId>(expected[i].begin() + static_cast<long>(at), expected[i].end())});
+  }
+  void DropAHolder() {
+    if (held.empty()) return;
+    const size_t h = Next(held.size());
+    held[h] = std::move(held.back());
+    held.pop_back();
+  }
+  // The holders of list i that reach id's node after their own first node:
+  // those that see it go when it leaves in place (SeeGo).
+  std::vector<Held *> Reaching(size_t i, ObjectId id) {
+    std::vector<Held *> reaching;
+    OidListNode *node = stored[i].First();
+    while (node != nullptr && node->id != id) node = node->next;
+    for (Held &h : held) {
+      if (h.list != i || h.handle.IsEmpty() || node == nullptr) continue;
+      for (OidListNode *x = h.handle.First()->next; x != nullptr; x = x->next)
+        if (x == node) {
+          reaching.push_back(&h);
+          break;
+        }
+    }
+    return reaching;
+  }
+  static void SeeGo(const std::vector<Held *> &reaching, ObjectId id) {
+    for (Held *h : reaching) h->ids.erase(std::find(h->ids.begin(), h->ids.end(), id));
+  }
+  ::testing::AssertionResult AllAsExpected() const {
+    for (size_t k = 0; k < stored.size(); ++k)
+      if (Ids(stored[k]) != expected[k]) return ::testing::AssertionFailure() << "list " << k;
+    for (const Held &h : held)
+      if (Ids(h.handle) != h.ids) return ::testing::AssertionFailure() << "a holder of list " << h.list;
+    return ::testing::AssertionSuccess();
+  }
+
+  std::vector<OidList> stored;
+  std::vector<std::vector<ObjectId>> expected;
+  std::vector<Held> held;
+
+ private:
+  uint32_t seed_;
+};
+
 TEST(OidList, InsertKeepsAscendingOrderWithoutDuplicates) {
   struct Case {
     ObjectId id;
@@ -220,33 +284,19 @@ TEST(OidList, AppendsInARowSeeEveryShareMadeBetweenThem) {
 // ascending order, and every holder of a list or of an inner node sees
 // exactly the changes made in place after it.
 TEST(OidList, InsertionsInTurnIntoManyListsKeepOrderAndSharing) {
-  using Ids_ = std::vector<ObjectId>;
-  struct Held {
-    size_t list;
-    OidList handle;
-    Ids_ ids;
-  };
   const int64_t before = test::LiveEngineRecords();
   {
-    constexpr size_t kLists = 1500;
-    std::vector<OidList> stored(kLists);
-    std::vector<Ids_> expected(kLists);
-    std::vector<Held> held;
-    uint32_t seed = 12345;
-    const auto next = [&seed](size_t n) {
-      seed = seed * 1103515245u + 12345u;
-      return static_cast<size_t>((seed >> 8) % n);
-    };
+    ListsInTurn lists(1500, 12345);
     int inPlace = 0;
     for (int step = 0; step < 200000; ++step) {
-      const size_t i = next(kLists);
-      OidList &list = stored[i];
-      Ids_ &ids = expected[i];
-      const size_t op = next(100);
+      const size_t i = lists.Next(lists.stored.size());
+      OidList &list = lists.stored[i];
+      std::vector<ObjectId> &ids = lists.expected[i];
+      const size_t op = lists.Next(100);
       if (op < 80 || ids.empty()) {  // after the last id, or at times just after another
-        auto id = static_cast<ObjectId>((ids.empty() ? 0 : ids.back()) + 1 + next(3));
+        auto id = static_cast<ObjectId>((ids.empty() ? 0 : ids.back()) + 1 + lists.Next(3));
         if (op < 20 && ids.size() > 1) {
-          const size_t at = next(ids.size() - 1);
+          const size_t at = lists.Next(ids.size() - 1);
           if (ids[at] + 1 < ids[at + 1]) id = static_cast<ObjectId>(ids[at] + 1);
         }
         OidList local(list);
@@ -259,34 +309,19 @@ TEST(OidList, InsertionsInTurnIntoManyListsKeepOrderAndSharing) {
         }
         ids.insert(std::lower_bound(ids.begin(), ids.end(), id), id);
       } else if (op < 85) {  // a holder of a node after the first, or of the first
-        const size_t at = next(ids.size());
-        OidListNode *node = list.First();
-        for (size_t k = 0; k < at; ++k) node = node->next;
-        held.push_back(
-            {i, at == 0 ? OidList(list) : OidList::ShareInner(node), Ids_(ids.begin() + static_cast<long>(at), ids.end())});
-      } else if (op < 90 && !held.empty()) {
-        const size_t h = next(held.size());
-        held[h] = std::move(held.back());
-        held.pop_back();
+        lists.Hold(i, lists.Next(ids.size()));
+      } else if (op < 90 && !lists.held.empty()) {
+        lists.DropAHolder();
       } else if (op < 92) {  // the first member dropped, the rest shared
         list = OidList::ShareInner(list.First()->next);
         ids.erase(ids.begin());
       } else if (op < 94) {  // a member dropped from a fresh copy
-        const size_t at = next(ids.size());
+        const size_t at = lists.Next(ids.size());
         list = OidListAscendingCopy(list, ids[at]);
         ids.erase(ids.begin() + static_cast<long>(at));
       } else if (op < 97 && ids.size() > 1) {  // a later member, mostly the last, removed in place
-        const ObjectId id = op < 96 ? ids.back() : ids[1 + next(ids.size() - 1)];
-        OidListNode *node = list.First();
-        while (node->id != id) node = node->next;
-        for (Held &h : held) {
-          if (h.list != i || h.handle.IsEmpty()) continue;
-          for (OidListNode *x = h.handle.First()->next; x != nullptr; x = x->next)
-            if (x == node) {
-              h.ids.erase(std::find(h.ids.begin(), h.ids.end(), id));
-              break;
-            }
-        }
+        const ObjectId id = op < 96 ? ids.back() : ids[1 + lists.Next(ids.size() - 1)];
+        ListsInTurn::SeeGo(lists.Reaching(i, id), id);
         OidList same(list);
         OidListRemove(id, same);
         ids.erase(std::find(ids.begin(), ids.end(), id));
@@ -295,13 +330,114 @@ TEST(OidList, InsertionsInTurnIntoManyListsKeepOrderAndSharing) {
         ids.clear();
       }
       if (step % 20000 == 0) {
-        for (size_t k = 0; k < kLists; ++k) ASSERT_EQ(Ids(stored[k]), expected[k]) << step << " list " << k;
-        for (const Held &h : held) ASSERT_EQ(Ids(h.handle), h.ids) << step;
+        ASSERT_TRUE(lists.AllAsExpected()) << step;
       }
     }
-    for (size_t k = 0; k < kLists; ++k) EXPECT_EQ(Ids(stored[k]), expected[k]) << "list " << k;
-    for (const Held &h : held) EXPECT_EQ(Ids(h.handle), h.ids);
+    EXPECT_TRUE(lists.AllAsExpected());
     EXPECT_GT(inPlace, 50000);  // the in-place path did run
+  }
+  EXPECT_EQ(test::LiveEngineRecords(), before);
+}
+
+// A removal in place takes a later member of a list no one else sees and
+// frees its node; anything else leaves the list as it was.
+TEST(OidList, UnsharedRemovalTakesALaterMemberOfAListNoOneElseSees) {
+  using Ids_ = std::vector<ObjectId>;
+  const int64_t before = test::LiveEngineRecords();
+  {
+    struct Case {
+      ObjectId id;
+      bool removed;
+      Ids_ after;
+    } cases[] = {
+        {5, true, {3, 7, 9}},     {9, true, {3, 5, 7}},     {7, true, {3, 5, 9}},
+        {3, false, {3, 5, 7, 9}}, {6, false, {3, 5, 7, 9}}, {1, false, {3, 5, 7, 9}},
+    };
+    for (const Case &c : cases) {
+      OidList list = ListOf({3, 5, 7, 9});
+      EXPECT_EQ(OidListRemoveUnshared(c.id, list, 1), c.removed) << c.id;
+      EXPECT_EQ(Ids(list), c.removed ? c.after : (Ids_{3, 5, 7, 9})) << c.id;
+    }
+    OidList list = ListOf({3, 5, 7, 9});
+    const OidList copy(list);  // the first node has two holders
+    EXPECT_FALSE(OidListRemoveUnshared(5, list, 1));
+    EXPECT_TRUE(OidListRemoveUnshared(5, list, 2));
+    EXPECT_EQ(Ids(copy), (Ids_{3, 7, 9}));
+    for (int at : {1, 2}) {  // a holder of the member, or of a node before it
+      OidList alone = ListOf({3, 5, 7, 9});
+      OidListNode *node = alone.First();
+      for (int k = 0; k < at; ++k) node = node->next;
+      const OidList inner = OidList::ShareInner(node);
+      const Ids_ seen = Ids(inner);
+      EXPECT_FALSE(OidListRemoveUnshared(7, alone, 1)) << at;
+      EXPECT_EQ(Ids(alone), (Ids_{3, 5, 7, 9}));
+      EXPECT_EQ(Ids(inner), seen);
+    }
+  }
+  EXPECT_EQ(test::LiveEngineRecords(), before);
+}
+
+// Members taken out and put back in turn over many lists, as the attribute
+// store makes both changes (in place when it may, else by a fresh copy, the
+// first member by storing the rest), mixed with holders of a list and of
+// its inner nodes: every list keeps its members in order, every holder
+// sees exactly the changes made in place after it, nothing leaks, and a
+// member put back where it was taken needs no walk.
+TEST(OidList, RemovalsAndInsertionsInTurnKeepOrderAndSharing) {
+  const int64_t before = test::LiveEngineRecords();
+  {
+    ListsInTurn lists(1200, 777);
+    int removedInPlace = 0;
+    std::vector<ObjectId> lastTaken(lists.stored.size(), 0);
+    for (int step = 0; step < 200000; ++step) {
+      const size_t i = lists.Next(lists.stored.size());
+      OidList &list = lists.stored[i];
+      std::vector<ObjectId> &ids = lists.expected[i];
+      const size_t op = lists.Next(100);
+      if (op < 40 || ids.size() < 2) {  // put back what was taken last, or add after the last
+        auto id = static_cast<ObjectId>((ids.empty() ? 0 : ids.back()) + 1 + lists.Next(3));
+        if (lastTaken[i] != 0 && !std::binary_search(ids.begin(), ids.end(), lastTaken[i])) id = lastTaken[i];
+        OidList local(list);
+        if (!OidListInsertUnshared(id, local, 2) && !OidListContains(id, local)) {
+          if (!local.IsEmpty() && id < local.First()->id) {
+            list = OidListWithFront(id, local);
+          } else {
+            OidList copy = OidListAscendingCopy(local, 0);
+            OidListInsert(id, copy);
+            list = copy;
+          }
+        }
+        if (!std::binary_search(ids.begin(), ids.end(), id))
+          ids.insert(std::lower_bound(ids.begin(), ids.end(), id), id);
+      } else if (op < 85) {  // a member taken out: mostly the last, else any
+        const ObjectId id = op < 60 ? ids.back() : ids[lists.Next(ids.size())];
+        OidList local(list);
+        const std::vector<ListsInTurn::Held *> reaching = lists.Reaching(i, id);
+        if (OidListRemoveUnshared(id, local, 2)) {
+          ++removedInPlace;
+          ListsInTurn::SeeGo(reaching, id);
+        } else if (list.First()->id == id) {
+          list = OidList::ShareInner(list.First()->next);
+        } else {
+          list = OidListAscendingCopy(local, id);
+        }
+        ids.erase(std::find(ids.begin(), ids.end(), id));
+        lastTaken[i] = id;
+      } else if (op < 92) {  // a holder of a node after the first, or of the first
+        lists.Hold(i, lists.Next(ids.size()));
+      } else if (op < 98) {
+        lists.DropAHolder();
+      } else {
+        list.Release();
+        ids.clear();
+        lastTaken[i] = 0;
+      }
+      if (step % 20000 == 0) {
+        ASSERT_TRUE(lists.AllAsExpected()) << step;
+      }
+    }
+    EXPECT_TRUE(lists.AllAsExpected());
+    EXPECT_GT(removedInPlace, 30000);  // the in-place path did run
   }
   EXPECT_EQ(test::LiveEngineRecords(), before);
 }

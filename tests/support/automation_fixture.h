@@ -34,6 +34,15 @@ class AutomationTest : public HostApiTest {
   bool SendText(const std::string &text);
   // A member's BSTR result as 8-bit text, freed.
   static std::string Take(com::BSTR text);
+  // Calls an engine member that takes a text and answers a VARIANT_BOOL
+  // (CreateModel, ReadScript, SaveModel): whether it answered true.
+  bool TextCall(com::HRESULT (com::_QVEngine::*member)(com::BSTR *, com::VARIANT_BOOL *), const std::string &text) {
+    com::BSTR argument = com::BstrFromAnsi(text);
+    com::VARIANT_BOOL answer = 0;
+    (engine_->*member)(&argument, &answer);
+    com::SysFreeString(argument);
+    return answer == 1;
+  }
 
   com::_QVEngine *engine_ = nullptr;
 };
