@@ -14,6 +14,7 @@
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
 #include "objects/index_elements.h"
+#include "objects/object_moves.h"
 #include "objects/object_store_services.h"
 #include "runtime/array.h"
 #include "runtime/ascii_case.h"
@@ -39,6 +40,10 @@ std::map<ObjectId, std::map<ObjectId, int32_t>> gWritten;
 ** the only texts a changed index is looked for in, so that a script that
 ** redefines many objects does not screen every waiting text each time. */
 std::set<ObjectId> gTableTexts;
+/* The table texts a model file gave: such a text holds every row its
+** table held when saved, also rows past the end of an outer index that
+** has shrunk since. */
+std::set<ObjectId> gFileTableTexts;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
@@ -173,6 +178,10 @@ void NoteDefinitionTextReplaced(ObjectId id, const Value &newText) {
     gTableTexts.insert(id);
   else
     gTableTexts.erase(id);
+  if (ReadingModelFile() && gTableTexts.count(id) != 0)
+    gFileTableTexts.insert(id);
+  else
+    gFileTableTexts.erase(id);
   if (old.IsEmpty() || IsAborted()) return;
   const std::vector<ObjectId> tables = WaitingTablesOver(id);
   if (tables.empty()) return;
@@ -188,8 +197,11 @@ int32_t WrittenIndexLength(ObjectId table, ObjectId index) {
   return length == found->second.end() ? -1 : length->second;
 }
 
+bool TextHoldsRowsPastItsIndex(ObjectId table) { return gFileTableTexts.count(table) != 0; }
+
 void ForgetWrittenShapes(ObjectId id) {
   gTableTexts.erase(id);
+  gFileTableTexts.erase(id);
   gWritten.erase(id);
   for (auto &table : gWritten) table.second.erase(id);
 }
@@ -197,6 +209,7 @@ void ForgetWrittenShapes(ObjectId id) {
 void ResetWrittenShapes() {
   gWritten.clear();
   gTableTexts.clear();
+  gFileTableTexts.clear();
 }
 
 }  // namespace vosk

@@ -5,6 +5,7 @@
 #include "scripts/fitted_table_texts.h"
 
 #include "evaluator/shape_predicates.h"
+#include "functions/array/dimension_queries.h"
 #include "functions/array/table_cell_layout.h"
 #include "language/parser.h"
 #include "objects/attribute_numbers.h"
@@ -34,6 +35,20 @@ class ErrorStateKeeper {
   ErrorState kept_;
 };
 
+/* The rows the held cells have past the end of the outer index as it
+** stands (it shrank since the table was read) go on after the laid-out
+** ones, as long as they are laid out as those are: a model file holds
+** every cell the table holds, and its reader takes such rows back. */
+void KeepRowsPastTheIndex(const Value &held, Value &cells, int32_t depth) {
+  const int32_t now = ArrayLength(cells);
+  const int32_t had = ArrayLength(held);
+  if (had <= now) return;
+  if (depth > 1 && (now == 0 || !SameArrayShape(*ArrayValueElement(cells, 1), *ArrayValueElement(held, now + 1))))
+    return;
+  ResizeArrayValue(cells, had);
+  for (int32_t i = now + 1; i <= had; ++i) SetArrayValueElement(cells, i, *ArrayValueElement(held, i));
+}
+
 /* The text of the table call `definition` with its cells laid out for its
 ** indexes as they stand; empty when they already fit or cannot be laid
 ** out. */
@@ -47,6 +62,7 @@ Tex FittedText(ObjectId object, const Value &definition) {
     if (!LayOutTableCells(definition, cells) || IsAborted()) return Tex();
   }
   const int32_t last = ArrayLength(definition);
+  KeepRowsPastTheIndex(*ArrayValueElement(definition, last), cells, last - 1);
   // The same call over the laid-out cells; the index arguments are shared.
   ArrayRef tuple = MakeArray(last, false);
   if (tuple.IsNull()) return Tex();
@@ -56,6 +72,9 @@ Tex FittedText(ObjectId object, const Value &definition) {
   Value call;
   ValueFromArrayRef(call, tuple);
   Tex text = StoredValueText(call, object);
+  // Only an outer index that shrank: every cell kept where it was, and the
+  // text as written says the same.
+  if (!IsAborted() && text.View() == StoredValueText(definition, object).View()) return Tex();
   return IsAborted() ? Tex() : text;
 }
 
