@@ -5,6 +5,9 @@
 #include "objects/index_elements.h"
 #include "runtime/service_registry.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "objects/object_name_output.h"
 
 #include "objects/attribute_numbers.h"
@@ -12,6 +15,7 @@
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
+#include "objects/definition_texts.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -298,10 +302,23 @@ Value IndexValue(ObjectId x) {
 namespace {
 
 /* DefinitionOverridesGivenList for the list kept as given in `given`. */
+/* The objects whose definition DefinitionOverrides is installing: a
+** definition that reads the object's own list (a table over Self) asks
+** again while it is parsed, and is then answered from the list given. */
+std::vector<ObjectId> gInstallingForList;
+
 bool DefinitionOverrides(ObjectId x, int32_t given) {
   if (FindAttributeNode(x, given) == nullptr) return false;
+  // The definition being read is not there yet: what it asks of the
+  // object's own list comes from the list given.
+  if (ContextObject() == x) return false;
+  if (std::find(gInstallingForList.begin(), gInstallingForList.end(), x) != gInstallingForList.end()) return false;
   Value d = GetAttributeCopy(x, kAttrDefinition);
   if (d.kind == kEmpty && !GetTextAttribute(x, kAttrDefinitionText).IsEmpty()) {
+    gInstallingForList.push_back(x);
+    struct Done {
+      ~Done() { gInstallingForList.pop_back(); }
+    } done;
     ChangeDefinition(x);
     d = GetAttributeCopy(x, kAttrDefinition);
   }

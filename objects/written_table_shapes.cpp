@@ -178,7 +178,7 @@ void NoteDefinitionTextReplaced(ObjectId id, const Value &newText) {
     gTableTexts.insert(id);
   else
     gTableTexts.erase(id);
-  if (ReadingModelFile() && gTableTexts.count(id) != 0)
+  if ((ReadingModelFile() || ReadingModelText()) && gTableTexts.count(id) != 0)
     gFileTableTexts.insert(id);
   else
     gFileTableTexts.erase(id);
