@@ -5,6 +5,9 @@
 #include "objects/index_elements.h"
 #include "runtime/service_registry.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "objects/object_name_output.h"
 
 #include "objects/attribute_numbers.h"
@@ -12,6 +15,7 @@
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
+#include "objects/definition_texts.h"
 #include "objects/object_map.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -78,16 +82,53 @@ bool HasArrayElement(const Value &v) {
   return false;
 }
 
+bool IndexClass(ObjectId x) {
+  const int32_t c = ObjectClass(x);
+  return ClassInCategory(c, kClassIndex) || c == kClassSystemVariable;
+}
+
+/* A definition that is a list written out over no index or x itself, or
+** builds one. */
+bool ListDefinition(ObjectId x, const Value &d) {
+  return (IsArrayWithBody(d) && ArrayKind(d) == kByIndex && (ArrayIndexOid(d) == 0 || ArrayIndexOid(d) == x)) ||
+         IsListConstructor(d);
+}
+
+/* True when v refers to x, or to the word that stands for the object being
+** defined (a table over it, a choice among its own elements). */
+bool MentionsObject(const Value &v, ObjectId x, ObjectId self) {
+  switch (v.kind) {
+    case kObjectId:
+    case kObjectIdAlt: return ValueAsObjectId(v) == x || ValueAsObjectId(v) == self;
+    case kExpr: {
+      const std::vector<ExprNode *> spine = LeftSpine(v);
+      for (size_t k = 0; k < spine.size(); ++k)
+        for (int32_t i = k + 1 == spine.size() ? 1 : 2; i <= SpineOperandCount(spine[k]); ++i)
+          if (MentionsObject(SpineOperand(spine[k], i), x, self)) return true;
+      return false;
+    }
+    case kArray: {
+      if (ValueAsArray(v) == nullptr) return false;
+      if (ArrayKind(v) == kByIndex && ArrayIndexOid(v) == x) return true;
+      const int32_t n = ArrayLength(v);
+      for (int32_t i = 1; i <= n; ++i) {
+        const Value *element = ArrayValueElement(v, i);
+        if (element != nullptr && MentionsObject(*element, x, self)) return true;
+      }
+      return false;
+    }
+    default: return false;
+  }
+}
+
 /* The elements of IndexValue by class and definition, then the fallback
 ** for values of several dimensions. */
 Value ElementsByClass(ObjectId x) {
   Value v;
   const Value d = GetAttributeCopy(x, kAttrDefinition);
-  const int32_t c = ObjectClass(x);
-  if (ClassInCategory(c, kClassIndex) || c == kClassSystemVariable) {
+  if (IndexClass(x)) {
     ElementsFromComputedValue(x, v);
-  } else if ((IsArrayWithBody(d) && ArrayKind(d) == kByIndex && (ArrayIndexOid(d) == 0 || ArrayIndexOid(d) == x)) ||
-             IsListConstructor(d)) {
+  } else if (ListDefinition(x, d)) {
     ElementsFromComputedValue(x, v);
   } else {
     v = GetAttributeCopy(x, kAttrResult);
@@ -256,6 +297,49 @@ Value IndexValue(ObjectId x) {
   /* An Empty store leaves nothing cached, so the next call looks again. */
   SetAttribute(x, kAttrCachedIndexValues, v);
   return v;
+}
+
+namespace {
+
+/* DefinitionOverridesGivenList for the list kept as given in `given`. */
+/* The objects whose definition DefinitionOverrides is installing: a
+** definition that reads the object's own list (a table over Self) asks
+** again while it is parsed, and is then answered from the list given. */
+std::vector<ObjectId> gInstallingForList;
+
+bool DefinitionOverrides(ObjectId x, int32_t given) {
+  if (FindAttributeNode(x, given) == nullptr) return false;
+  // The definition being read is not there yet: what it asks of the
+  // object's own list comes from the list given.
+  if (ContextObject() == x) return false;
+  if (std::find(gInstallingForList.begin(), gInstallingForList.end(), x) != gInstallingForList.end()) return false;
+  Value d = GetAttributeCopy(x, kAttrDefinition);
+  if (d.kind == kEmpty && !GetTextAttribute(x, kAttrDefinitionText).IsEmpty()) {
+    gInstallingForList.push_back(x);
+    struct Done {
+      ~Done() { gInstallingForList.pop_back(); }
+    } done;
+    ChangeDefinition(x);
+    d = GetAttributeCopy(x, kAttrDefinition);
+  }
+  if (d.kind == kEmpty) return false;
+  return ListDefinition(x, d) || (IndexClass(x) && !MentionsObject(d, x, SelfWordObject()));
+}
+
+}  // namespace
+
+bool DefinitionOverridesGivenList(ObjectId x) {
+  // The list read first is the Domain's (32) when it holds one, else the
+  // Statedata's (64); only one given by a user, a host or a file yields.
+  return DefinitionOverrides(x, GetAttributeCopy(x, kAttrStoredResultText).kind != kEmpty ? kAttrDomainAsGiven
+                                                                                           : kAttrStatedataAsGiven);
+}
+
+Value GivenListAsWritten(ObjectId x, int32_t n, const Value &v) {
+  if (n != kAttrStoredResultText && n != kAttrElementList) return v;
+  if (!IsArrayWithBody(v) || ArrayKind(v) != kByIndex || ArrayIndexOid(v) != x) return v;
+  if (!DefinitionOverrides(x, n == kAttrStoredResultText ? kAttrDomainAsGiven : kAttrStatedataAsGiven)) return v;
+  return ListOverIndex(v, 0);
 }
 
 int32_t IndexListLength(ObjectId x) {

@@ -26,6 +26,18 @@ inline constexpr int32_t kTokenSequence = 34;
 
 /* The element list of x (a copy sharing the cached body). */
 Value IndexValue(ObjectId x);
+/* True when x's stored list is a Domain or Statedata as given while x has
+** a definition that gives the elements: a list written out or built, or,
+** for an index, any definition that does not stand on the elements given
+** (a table or choice over the object itself). The definition's elements
+** hold on every road, whether or not x has been computed yet; the Domain
+** and Statedata are only read back and saved. Installs a definition still
+** held as text. */
+bool DefinitionOverridesGivenList(ObjectId x);
+/* v, x's attribute n, as read back: a Domain (32) or Statedata (64) given
+** beside a definition that gives the elements is the plain list given, not
+** a list over x, whose elements are others. */
+Value GivenListAsWritten(ObjectId x, int32_t n, const Value &v);
 /* The length of x's element list; -1 when x has none (it is not an array). */
 int32_t IndexListLength(ObjectId x);
 /* The first array inside d over x, else the first over the unnamed

@@ -22,6 +22,7 @@
 #include "objects/model_xml_hooks.h"
 #include "objects/object_name_output.h"
 #include "objects/attribute_output.h"
+#include "objects/value_text_attribute.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
@@ -37,6 +38,7 @@
 #include "runtime/sampler_seed.h"
 #include "runtime/service_tables.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/text_fields.h"
 #include "runtime/system_services.h"
 #include "runtime/tex.h"
 #include "runtime/uniform_random.h"
@@ -326,6 +328,26 @@ void WriteTimeAttributeLine(ObjectId time, int32_t n) {
   EndOutputLine();
 }
 
+/* Time's Domain or Statedata (n is 32 or 64) as given, as the XML element
+** keeps it, its numbers with every digit a literal keeps. */
+void WriteTimeListLine(ObjectId time, int32_t n) {
+  const int32_t given = AttributeReadAs(time, n);
+  const Value v = GetAttributeCopy(time, given);
+  if (v.kind == kEmpty || (v.kind == kText && TexOfValue(v).IsEmpty())) return;
+  AppendBuiltinName(kClassAttribute, n, 0);
+  WriteString(" ");
+  AppendObjectName(time, 0);
+  WriteString(": ");
+  Tex text;
+  {
+    StoredValuePrinting inFull;
+    OutputCapture capture(text);
+    PrintAttributeForFile(time, given);
+  }
+  WriteTextField(text, 0, false, true);
+  EndOutputLine();
+}
+
 void SaveTimeIndexDefinition(bool xml) {
   const ObjectId time = TimeIndexOid();
   if (time == 0) return;
@@ -346,6 +368,7 @@ void SaveTimeIndexDefinition(bool xml) {
     PrintAttribute(time, kAttrDefinitionText, 0);
     EndOutputLine();
     for (int32_t n : {kAttrTitle, kAttrUnits, kAttrDescription}) WriteTimeAttributeLine(time, n);
+    for (int32_t n : {kAttrStoredResultText, kAttrElementList}) WriteTimeListLine(time, n);
   }
   EndOutputLine();
 }

@@ -16,6 +16,7 @@
 #include "objects/class_categories.h"
 #include "objects/definition_changes.h"
 #include "objects/index_elements.h"
+#include "objects/object_moves.h"
 #include "objects/object_store_services.h"
 #include "runtime/array.h"
 #include "runtime/ascii_case.h"
@@ -45,6 +46,10 @@ std::map<ObjectId, std::map<ObjectId, int32_t>> gWritten;
 ** script that redefines many objects stays linear in its statements. */
 std::unordered_map<std::string, std::set<ObjectId>> gTablesNaming;
 std::map<ObjectId, std::vector<std::string>> gNamesOfTable;
+/* The table texts a model file gave: such a text holds every row its
+** table held when saved, also rows past the end of an outer index that
+** has shrunk since. */
+std::set<ObjectId> gFileTableTexts;
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsNameChar(char c) { return IsLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
@@ -232,6 +237,10 @@ void NoteDefinitionTextReplaced(ObjectId id, const Value &newText) {
   gWritten.erase(id);
   ForgetTableText(id);
   if (!text.IsEmpty()) NoteTableText(id, text.View());
+  if ((ReadingModelFile() || ReadingModelText()) && gNamesOfTable.count(id) != 0)
+    gFileTableTexts.insert(id);
+  else
+    gFileTableTexts.erase(id);
   if (old.IsEmpty() || IsAborted()) return;
   const std::vector<ObjectId> tables = WaitingTablesOver(id);
   if (tables.empty()) return;
@@ -247,8 +256,11 @@ int32_t WrittenIndexLength(ObjectId table, ObjectId index) {
   return length == found->second.end() ? -1 : length->second;
 }
 
+bool TextHoldsRowsPastItsIndex(ObjectId table) { return gFileTableTexts.count(table) != 0; }
+
 void ForgetWrittenShapes(ObjectId id) {
   ForgetTableText(id);
+  gFileTableTexts.erase(id);
   gWritten.erase(id);
   for (auto &table : gWritten) table.second.erase(id);
 }
@@ -257,6 +269,7 @@ void ResetWrittenShapes() {
   gWritten.clear();
   gTablesNaming.clear();
   gNamesOfTable.clear();
+  gFileTableTexts.clear();
 }
 
 }  // namespace vosk

@@ -30,6 +30,11 @@ void NoteDefinitionTextReplaced(ObjectId id, const Value &newText);
 /* The length of index's element list when table's current text was
 ** written, as recorded above; -1 when none is recorded. */
 int32_t WrittenIndexLength(ObjectId table, ObjectId index);
+/* True when table's current text came from a model file, which writes
+** every row a table holds: rows past the end of its outer index, which
+** shrank after the table was written, are read too, so that the table
+** grows back with its index as the one saved would. */
+bool TextHoldsRowsPastItsIndex(ObjectId table);
 /* A removed object: its records, as a table and as an index. */
 void ForgetWrittenShapes(ObjectId id);
 /* A new, opened or closed model: no records. */

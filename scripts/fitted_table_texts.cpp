@@ -4,7 +4,10 @@
 */
 #include "scripts/fitted_table_texts.h"
 
+#include <vector>
+
 #include "evaluator/shape_predicates.h"
+#include "functions/array/dimension_queries.h"
 #include "functions/array/table_cell_layout.h"
 #include "language/parser.h"
 #include "objects/attribute_numbers.h"
@@ -34,6 +37,44 @@ class ErrorStateKeeper {
   ErrorState kept_;
 };
 
+/* A row of the table call `definition` laid out for its inner indexes as
+** they stand, through the same layout as the whole table: the call over
+** the inner indexes alone, with the row as its cells. */
+Value RowLaidOut(const Value &definition, const Value &row) {
+  const int32_t last = ArrayLength(definition);
+  ArrayRef tuple = MakeArray(last - 1, false);
+  if (tuple.IsNull()) return row;
+  ValueAsArrayRef(definition).CopyDescriptorTo(tuple);
+  for (int32_t k = 2; k < last; ++k) tuple.Body()->Element(k - 1) = *ArrayValueElement(definition, k);
+  tuple.Body()->Element(last - 1) = row;
+  Value call;
+  ValueFromArrayRef(call, tuple);
+  Value laid;
+  return LayOutTableCells(call, laid) ? laid : row;
+}
+
+/* The rows the held cells have past the end of the outer index as it
+** stands (it shrank since the table was read) go on after the laid-out
+** ones, each laid out for the inner indexes as the others are: a model
+** file holds every row the table holds, and its reader takes such rows
+** back. */
+void KeepRowsPastTheIndex(const Value &definition, Value &cells) {
+  const int32_t depth = ArrayLength(definition) - 1;
+  const Value &held = *ArrayValueElement(definition, depth + 1);
+  const int32_t now = ArrayLength(cells);
+  const int32_t had = ArrayLength(held);
+  if (had <= now) return;
+  std::vector<Value> rows;
+  for (int32_t i = now + 1; i <= had; ++i) {
+    const Value &row = *ArrayValueElement(held, i);
+    rows.push_back(depth > 1 ? RowLaidOut(definition, row) : row);
+    if (depth > 1 && !SameArrayShape(rows.front(), rows.back())) return;
+  }
+  if (depth > 1 && now > 0 && !SameArrayShape(*ArrayValueElement(cells, 1), rows.front())) return;
+  ResizeArrayValue(cells, had);
+  for (int32_t i = now + 1; i <= had; ++i) SetArrayValueElement(cells, i, rows[i - now - 1]);
+}
+
 /* The text of the table call `definition` with its cells laid out for its
 ** indexes as they stand; empty when they already fit or cannot be laid
 ** out. */
@@ -47,6 +88,7 @@ Tex FittedText(ObjectId object, const Value &definition) {
     if (!LayOutTableCells(definition, cells) || IsAborted()) return Tex();
   }
   const int32_t last = ArrayLength(definition);
+  KeepRowsPastTheIndex(definition, cells);
   // The same call over the laid-out cells; the index arguments are shared.
   ArrayRef tuple = MakeArray(last, false);
   if (tuple.IsNull()) return Tex();
@@ -56,6 +98,9 @@ Tex FittedText(ObjectId object, const Value &definition) {
   Value call;
   ValueFromArrayRef(call, tuple);
   Tex text = StoredValueText(call, object);
+  // Only an outer index that shrank: every cell kept where it was, and the
+  // text as written says the same.
+  if (!IsAborted() && text.View() == StoredValueText(definition, object).View()) return Tex();
   return IsAborted() ? Tex() : text;
 }
 

@@ -158,6 +158,10 @@ void ResultAsOwnList(ObjectId x, Value &out) {
   }
   Value r;
   ReadStoredList(x, true, r);
+  if (r.kind != kEmpty && DefinitionOverridesGivenList(x)) {
+    out.Clear();
+    return;
+  }
   if (r.kind == kObjectId) {
     ListOfNamedObject(x, ValueAsObjectId(r), out);
     return;

@@ -242,6 +242,31 @@ void ReadTableCells(Value &level, int32_t t, EditTableContext &c) {
   }
 }
 
+/* Rows of a text a model file gave past the end of the outer index as it
+** stands (it shrank after the table was saved): each is read into a new
+** outer position, laid out as the first row is. */
+void ReadRowsPastTheIndex(Value &cells, EditTableContext &c) {
+  while (c.ok && !c.ended && !ReadingStopped(c)) {
+    if (c.depth == 1 ? !ExpectToken(kTokenComma) : PeekTokenKind() == kTokenRightParen) return;
+    const int32_t i = ArrayLength(cells) + 1;
+    c.positions[1] = i;
+    Value row;
+    if (c.depth == 1) {
+      ParseCell(row);
+      if (ReadingStopped(c)) {
+        c.ok = false;
+        return;
+      }
+    } else {
+      ZeroLevel(c, 2, row);
+      ReadTableCells(row, 2, c);
+      if (!c.ok || c.ended) return;
+    }
+    ResizeArrayValue(cells, i);
+    SetArrayValueElement(cells, i, row);
+  }
+}
+
 /* The checks of the index list; true when every element is an index. A
 ** mismatch is reported as an argument of the table form being read. */
 bool CheckIndexes(const Value &tuple, int32_t code, EditTableContext &c) {
@@ -360,6 +385,7 @@ void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
   const bool listed = ExpectToken(kTokenLeftParen);
   if (listed) {
     ReadTableCells(cells, 1, c);
+    if (c.context != 0 && TextHoldsRowsPastItsIndex(c.context)) ReadRowsPastTheIndex(cells, c);
     if (c.errors >= kMaxCellErrors) {
       ReportText(LoadListString(kTableTooManyErrors), MessageClass::EvaluationError);
       c.ok = false;

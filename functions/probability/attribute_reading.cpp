@@ -12,11 +12,13 @@
 #include "functions/probability/sampler_state.h"
 #include "language/lexer.h"
 #include "objects/attribute_numbers.h"
+#include "objects/attribute_output.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
 #include "objects/definition_texts.h"
 #include "objects/dependency_lists.h"
 #include "objects/identifier_lookup.h"
+#include "objects/index_elements.h"
 #include "objects/object_map.h"
 #include "objects/object_value.h"
 #include "objects/record_accessors.h"
@@ -131,7 +133,12 @@ void ReadAttribute(ObjectId object, int32_t n, Value &result) {
         StoreHiddenDefinitionReport(object, result);
       }
       break;
-    default: GetAttribute(object, n, result); break;
+    default:
+      // A Domain or Statedata reads back as given, also after computing
+      // the object emptied the list it keeps for its own use.
+      GetAttribute(object, AttributeReadAs(object, n), result);
+      result = GivenListAsWritten(object, n, result);
+      break;
   }
   if (result.kind == kOidList) {
     const Value list = result;

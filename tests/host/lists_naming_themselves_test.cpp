@@ -85,7 +85,8 @@ TEST_F(ListsNamingThemselvesTest, ANameThatClosesACycleIsToldAndTheNextLineRuns)
 // Lists asked for, and so cached, before the ring closes: the name that
 // closes it still tells the ring, and each member then shows its own
 // elements, by whichever road the lines came and whichever was asked
-// first. A list taken by name also follows the list it came from.
+// first. An index with a definition keeps its definition's elements
+// whatever list its Domain names, also after that list changes.
 TEST_F(ListsNamingThemselvesTest, ListsCachedBeforeTheRingClosesGiveWayToTheRing) {
   const std::string before = "Index I2\nI2 := [3, 4]\nIndex I1\nI1 := [1, 2]\nDomain: I2\n";
   const std::string closing = "Select I2\nStatedata: I1\n";
@@ -122,7 +123,7 @@ TEST_F(ListsNamingThemselvesTest, ListsCachedBeforeTheRingClosesGiveWayToTheRing
   QuorvelEngine_SendCommand(handle_, (before + "(I1)\nI2 := [5, 6, 7]\n").c_str());
   Drain();
   QuorvelEngine_SendCommand(handle_, "(I1)");
-  EXPECT_TRUE(Holds(Drain(), "I1                      5,       6,       7")) << "I1 kept I2's old list";
+  EXPECT_TRUE(Holds(Drain(), "I1                      1,       2\r\n")) << "I1 took I2's list";
 }
 
 // A model file of four lines, text and XML, opens with the cycle told and

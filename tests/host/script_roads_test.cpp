@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,18 @@ std::string Comparable(const std::string &file) {
 struct Script {
   std::vector<std::string> lines;
   std::vector<std::string> objects;
+  // Typed on every road after the script, and after each saved model is
+  // reopened, before the model is read.
+  std::vector<std::string> after = {};
 };
 
 // A random script. Variables hold small counts; indexes are ranges over
-// them, a sequence, a fixed list or Time; each table is written with as many
-// cells as its indexes have elements at that line, and the counts change
-// afterwards, so later tables see other lengths.
+// them, a sequence, a fixed list or Time, some with a Domain or Statedata
+// beside their definition (a list, a range, another index's name); each
+// table is written with as many cells as its indexes have elements at that
+// line, and the counts change afterwards, so later tables see other
+// lengths. The counts that only outer indexes run over shrink before the
+// model is saved and grow after it is reopened.
 Script Generate(std::mt19937 &random) {
   std::uniform_int_distribution<int> pick(0, 1000);
   Script s;
@@ -72,6 +79,7 @@ Script Generate(std::mt19937 &random) {
     s.objects.push_back(n);
   }
   const std::vector<std::string> countNames = {"N1", "N2"};
+  std::set<std::string> innerCounts;  // counts an inner table index runs over
   auto someCount = [&] { return countNames[pick(random) % 2]; };
   bool timeDefined = false;
   bool midSaved = false;
@@ -81,6 +89,7 @@ Script Generate(std::mt19937 &random) {
       const std::string n = someCount();
       if (!timeDefined && pick(random) % 4 == 0) {
         add("Time := 1.." + n);
+        if (pick(random) % 2) add(pick(random) % 2 ? "Domain: [1, 2]" : "Statedata: 1..4");
         indexes.emplace_back("Time", n);
         timeDefined = true;
         s.objects.push_back("Time");
@@ -94,11 +103,21 @@ Script Generate(std::mt19937 &random) {
         default: add(index + " := [1, 2, 3]"); indexes.emplace_back(index, ""); break;
       }
       s.objects.push_back(index);
+      switch (pick(random) % 5) {
+        case 0: add(pick(random) % 2 ? "Domain: [7, 8]" : "Statedata: [7, 8, 9, 10]"); break;
+        case 1: add(pick(random) % 2 ? "Domain: 2..5" : "Statedata: 1..2"); break;
+        case 2:
+          if (indexes.size() > 1)
+            add((pick(random) % 2 ? "Domain: " : "Statedata: ") + indexes[pick(random) % (indexes.size() - 1)].first);
+          break;
+        default: break;
+      }
     } else if (roll <= 3) {
       const auto &a = indexes[pick(random) % indexes.size()];
       const auto &b = indexes[pick(random) % indexes.size()];
       const bool two = a.first != b.first && pick(random) % 3 != 0;
       const int cells = length(a) * (two ? length(b) : 1);
+      if (two) innerCounts.insert(b.second);
       std::string line = "Table(" + a.first + (two ? ", " + b.first : "") + ")(";
       for (int c = 1; c <= cells; ++c) line += (c > 1 ? ", " : "") + std::to_string(10 * c + pick(random) % 10);
       const std::string table = "T" + std::to_string(++name);
@@ -129,6 +148,11 @@ Script Generate(std::mt19937 &random) {
       add(kMidSave);
       midSaved = true;
     }
+  }
+  for (const std::string &n : countNames) {
+    if (innerCounts.count(n) != 0) continue;
+    add(n + " := 1");
+    s.after.push_back(n + " := 4");
   }
   return s;
 }
@@ -165,6 +189,7 @@ class ScriptRoadsTest : public HostApiTest {
     return Drain();
   }
   Probe Read(const Script &s) {
+    for (const std::string &line : s.after) QuorvelEngine_SendCommand(handle_, line.c_str());
     // A first computation may warn (a table padded to its index); the
     // values are compared, not whether this road computed them first.
     for (const std::string &object : s.objects) Printed(object);
@@ -184,18 +209,18 @@ class ScriptRoadsTest : public HostApiTest {
     Open(Path("empty.qel"));
     for (const std::string &line : s.lines) QuorvelEngine_SendCommand(handle_, Line(line, "typed").c_str());
     Drain();
-    const Probe typed = Read(s);
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.qel").c_str())) << Drain();
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.xml").c_str())) << Drain();
+    const Probe typed = Read(s);
     Close();
 
     home_.WriteFile("script.vsk", Text(s, "file"));
     Open(Path("empty.qel"));
     QuorvelEngine_ReadFile(handle_, Path("script.vsk").c_str());
     Drain();
-    ExpectSame(Read(s), typed, label + "read by the host call");
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("file.qel").c_str())) << Drain();
     EXPECT_EQ(Comparable(ReadWhole(Path("file.qel"))), Comparable(ReadWhole(Path("typed.qel")))) << label;
+    ExpectSame(Read(s), typed, label + "read by the host call");
     Close();
 
     home_.WriteFile("script.vsk", Text(s, "read"));
@@ -263,6 +288,24 @@ TEST_F(ScriptRoadsTest, CasesOnceLost) {
       {"a distribution's class in a save in the middle",
        {{"Variable Vd", "Vd := Normal(10, 2)", kMidSave, "Variable Vu", "Definition: Uniform(1, 3)"}, {"Vd", "Vu"}}},
       {"a Domain and a Statedata read back", {{"Variable A", "A := 1", "Domain: [1, 2]", "Statedata: [3]"}, {"A"}}},
+      {"an index whose Domain names another index keeps its definition's elements",
+       {{"Index I2", "I2 := [3, 4]", "Index I1", "I1 := [1, 2]", "Domain: I2", "Variable T", "T := Table(I1)(10, 20)"},
+        {"I1", "I2", "T"}}},
+      {"an index with a shorter Statedata keeps its definition's elements",
+       {{"Index I3", "I3 := [10, 20, 30]", "Statedata: [1, 2]", "Variable T4", "T4 := Table(I3)(24, 71, 46)"},
+        {"I3", "T4"}}},
+      {"Time with a Statedata and a table over it",
+       {{"Time := 1..3", "Statedata: [1, 2]", "Domain: [1, 2, 3]", "Variable Tt", "Tt := Table(Time)(1, 2, 3)"},
+        {"Time", "Tt"}}},
+      {"a table whose index shrinks before the save and grows after the reopen",
+       {{"Variable N", "N := 2", "Index I", "I := 1..N", "Variable T", "T := Table(I)(4, 56)", "N := 1"},
+        {"N", "I", "T"},
+        {"N := 2"}}},
+      {"a table whose outer index shrinks to nothing before the save",
+       {{"Variable N", "N := 3", "Index I", "I := 1..N", "Index J", "J := [1, 2]", "Variable T",
+         "T := Table(I, J)(11, 12, 21, 22, 31, 32)", "N := 0"},
+        {"N", "T"},
+        {"N := 3"}}},
       {"Time's definition in a save in the middle",
        {{"Time := 1..3", "Variable A", "A := Time * 2", kMidSave, kMidSaveObjects}, {"Time", "A"}}},
   };
