@@ -57,7 +57,6 @@ namespace {
 
 constexpr int32_t kReduceMaximum = 14;
 constexpr int32_t kReduceSum = 26;
-/* The list of an object's possible values. */
 
 bool IsReference(const Value &v) { return v.kind == kObjectId || v.kind == kObjectIdAlt || v.kind == kParameterRef; }
 
