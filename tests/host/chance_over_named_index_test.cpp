@@ -97,7 +97,7 @@ TEST_F(ChanceOverNamedIndexTest, ANamedIndexGivesTheOutcomesTheListWrittenOutGiv
       std::string s = "SampleSize := " + std::to_string(g.sampleSize) + "\n";
       if (!(named && nameFirst)) s += index;
       s.append("Chance Px\n").append(attribute).append(" Px: ");
-      s.append(named ? std::string("Ii") : "[" + Joined(g.outcomes) + "]").append("\n");
+      s.append(named ? std::string("Ii") : std::string("[").append(Joined(g.outcomes)).append("]")).append("\n");
       if (named && nameFirst) s += index;
       s += "Px := ProbabilityTable(Self)(" + Joined(probabilities) + ")\n";
       s += "Variable Tp\nTp := Table(Px)(" + Joined(g.outcomes) + ")\n";
