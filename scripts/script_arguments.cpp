@@ -476,6 +476,7 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
   parameters = Tex();
   bool offered = false;
   bool askedHost = false;
+  bool offeredTaken = false;
   for (;;) {
     out = defaultName;
     bool found = false;
@@ -522,14 +523,12 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
       if (asked == HostAnswer::kGiven) continue;
       // No name in the statement and none answered: the offered name is
       // taken, as in a file, and said, since the user gave no name.
-      if (kind == kTokenEnd && out.Length() > 0) {
-        ResolveNameClash(existing, replaceable, out);
-        ReportMessage2(kMessageNoNameGiven, std::string(BuiltinObjectName(kClassClassObject, classCode).View()).c_str(),
-                       std::string(NameTextDisplayForm(out).View()).c_str(), MessageClass::Warning);
-        break;
-      }
+      offeredTaken = kind == kTokenEnd && out.Length() > 0;
     }
     ResolveNameClash(existing, replaceable, out);
+    if (offeredTaken && !IsAborted())
+      ReportMessage2(kMessageNoNameGiven, std::string(BuiltinObjectName(kClassClassObject, classCode).View()).c_str(),
+                     std::string(NameTextDisplayForm(out).View()).c_str(), MessageClass::Warning);
     break;
   }
   RestoreLookupModeBySysvar31();
