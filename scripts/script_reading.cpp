@@ -101,15 +101,15 @@ class LegacyJoiningScope {
   bool savedExact_;
 };
 
-// A text file is a script unless its name or its version statement says it
-// is a model or module file (an XML file always is one); the reader's own setting comes back when the read ends,
-// also by an exception.
-class ModelTextScope {
+// An XML model document is read whole by its reader, not as statements;
+// the reader's own setting comes back when the read ends, also by an
+// exception.
+class ModelDocumentScope {
  public:
-  explicit ModelTextScope(bool model) : saved_(ReadingModelText()) { SetReadingModelText(model); }
-  ~ModelTextScope() { SetReadingModelText(saved_); }
-  ModelTextScope(const ModelTextScope &) = delete;
-  ModelTextScope &operator=(const ModelTextScope &) = delete;
+  explicit ModelDocumentScope(bool model) : saved_(ReadingModelDocument()) { SetReadingModelDocument(model); }
+  ~ModelDocumentScope() { SetReadingModelDocument(saved_); }
+  ModelDocumentScope(const ModelDocumentScope &) = delete;
+  ModelDocumentScope &operator=(const ModelDocumentScope &) = delete;
 
  private:
   bool saved_;
@@ -276,23 +276,24 @@ bool LastReadWasXml() { return lastReadWasXml; }
 
 void ReadScriptStream(IoChannel channel) {
   BeginLongOperation(1);
-  const bool named = channel >= kFirstInputFileChannel && channel <= kLastInputFileChannel &&
-                     Channels().channels[channel].name && NamesModelFile(Channels().channels[channel].name->View());
-  ModelTextScope modelText(InputIsXml() != 0 || named);
+  ModelDocumentScope document(InputIsXml() != 0);
   if (InputIsXml() != 0) {
     AllowDotInIdentifiers(false);
     xmlReader(channel);
   } else {
     LegacyJoiningScope joining;
+    // Every text file, whatever its name or version line, runs its
+    // statements as typed ones run.
+    FileStatementsScope statements;
     while (IsChannelOpen(channel) && Channels().currentInput == channel && !IsInteractive()) {
       // Text the statement before left on its line is this statement.
       std::string left;
       const bool leftOnLine = TakeTextLeftOnLine(channel, left);
-      // A script's statements give what typed ones give: the texts the
+      // A file's statements give what typed ones give: the texts the
       // statement before gave are installed before this one is read (the
       // line left over is taken first: installing quietly resets the
-      // scanner). A model or module file keeps its texts for the end.
-      if (!ReadingModelText() && !ReadingModelFile()) InstallTextsOfStatement();
+      // scanner).
+      InstallTextsOfStatement();
       ResetScanner();
       if (leftOnLine) SetInputChars(left);
       const uint32_t quits = QuitCount();
@@ -548,9 +549,6 @@ void ParseVersionText(std::string_view text, int32_t &major, int32_t &minor) {
 
 void ApplyVersionText(std::string_view text) {
   if (text.empty()) return;
-  // The statement every saved model or module file begins with.
-  const IoChannel input = Channels().currentInput;
-  if (input >= kFirstInputFileChannel && input <= kLastInputFileChannel) SetReadingModelText(true);
   int32_t major = 0, minor = 0;
   ParseVersionText(text, major, minor);
   if (major > kNewestMajorVersion) ReportText(LoadListString(kNewerVersionModel), MessageClass::EvaluationError);
