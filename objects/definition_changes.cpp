@@ -500,9 +500,13 @@ void InstallTextsOfStatement() {
   // succeed yet says is heard where the text is used or the read ends.
   const ErrorState kept = EngineErrorState();
   bool resourceFault = false;
+  // A definition of the wrong type is no text that waits: typed, its fault
+  // is reported as it is installed.
+  std::vector<ObjectId> typeFaults;
   {
     Tex discarded;
     OutputCapture quiet(discarded);
+    TypeFaultsWaiting faultsAside(typeFaults);
     const auto step = [&](auto &&install) {
       for (ObjectId id : given) {
         if (resourceFault || !waiting(id)) continue;
@@ -518,8 +522,6 @@ void InstallTextsOfStatement() {
     });
     step([](ObjectId id) {
       OnRecomputeObject(id);
-      // A definition of the wrong type goes back to the pending list in
-      // the upkeep of its install, and is reported where the read ends.
       ParseStoredResults(id);
       // A check that names an object given further on waits with it.
       if (!GetTextAttribute(id, kAttrCheckText).IsEmpty() && GetAttributeCopy(id, kAttrCheck).kind == kEmpty)
@@ -535,7 +537,10 @@ void InstallTextsOfStatement() {
     }
     if (!resourceFault) ClearErrorState();
   }
-  if (!resourceFault) EngineErrorState() = kept;
+  if (resourceFault) return;
+  for (ObjectId id : typeFaults)
+    if (waiting(id) && !HasErrorClass(MessageClass::ResourceError)) ChangeDefinition(id);
+  if (!HasErrorClass(MessageClass::ResourceError)) EngineErrorState() = kept;
 }
 
 RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }
