@@ -88,6 +88,10 @@ std::set<ObjectId> gClassNamedByFile;
 /* Objects a statement read from a file gave a text, not yet offered to
 ** InstallTextsOfStatement. */
 std::set<ObjectId> gStatementTexts;
+/* Objects whose definition a file's statement could not install for a
+** fault other than a name still to come: told as the statement ended, as
+** typed input is told, and not told again where the read ends. */
+std::set<ObjectId> gToldAtStatement;
 /* Set while an XML model document is read. */
 bool gModelDocument = false;
 /* Open FileStatementsScopes: the statements of text files being read. */
@@ -368,6 +372,7 @@ void ResetModelState() {
   gFailedInstalls.clear();
   ResetWrittenShapes();
   gClassNamedByFile.clear();
+  gToldAtStatement.clear();
   gStatementTexts.clear();
   gSettingsToApply.clear();
   SetCurrentEvalObject(0);
@@ -427,6 +432,7 @@ void DefinitionTextChanged(ObjectId object) {
   InvalidateUsersOfFailedDefinitions();
   // A text the read under way gives is the read's own.
   gWaitingBeforeRead.erase(object);
+  gToldAtStatement.erase(object);
   if (gModelDocument)
     gClassNamedByFile.insert(object);
   else
@@ -463,6 +469,13 @@ void ReinstallPendingDefinitions(bool confirm) {
   });
   ForEachPending(confirm, [](ObjectId id) {
     OnRecomputeObject(id);
+    // A fault told as a file's statement ended is not told again.
+    if (gToldAtStatement.count(id) == 0) {
+      ParseStoredResults(id);
+      return;
+    }
+    Tex told;
+    OutputCapture quiet(told);
     ParseStoredResults(id);
   });
   EndOutputLine();
@@ -497,16 +510,17 @@ void InstallTextsOfStatement() {
   } restore{gConfirmations};
   gConfirmations = false;
   // The statement's own faults stay recorded; what an install that cannot
-  // succeed yet says is heard where the text is used or the read ends.
+  // succeed yet (it names an object given further on) says is heard where
+  // the text is used or the read ends.
   const ErrorState kept = EngineErrorState();
   bool resourceFault = false;
-  // A definition of the wrong type is no text that waits: typed, its fault
-  // is reported as it is installed.
-  std::vector<ObjectId> typeFaults;
+  // Any other fault (a definition of the wrong type too) is no text that
+  // waits: typed, it is reported as the definition is installed.
+  std::vector<ObjectId> faults;
   {
     Tex discarded;
     OutputCapture quiet(discarded);
-    TypeFaultsWaiting faultsAside(typeFaults);
+    TypeFaultsWaiting faultsAside(faults);
     const auto step = [&](auto &&install) {
       for (ObjectId id : given) {
         if (resourceFault || !waiting(id)) continue;
@@ -520,9 +534,16 @@ void InstallTextsOfStatement() {
       seam::InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
       ReleaseTemporaryObjects();
     });
-    step([](ObjectId id) {
+    step([&](ObjectId id) {
       OnRecomputeObject(id);
       ParseStoredResults(id);
+      if (waiting(id) && !HasErrorClass(MessageClass::UnknownNameError) &&
+          (HasErrorClass(MessageClass::SyntaxError) || HasErrorClass(MessageClass::ReadSyntaxError) ||
+           HasErrorClass(MessageClass::EvaluationError) || HasErrorClass(MessageClass::DeclarationError)) &&
+          GetAttributeCopy(id, kAttrDefinition).kind == kEmpty &&
+          !GetTextAttribute(id, kAttrDefinitionText).IsEmpty() &&
+          std::find(faults.begin(), faults.end(), id) == faults.end())
+        faults.push_back(id);
       // A check that names an object given further on waits with it.
       if (!GetTextAttribute(id, kAttrCheckText).IsEmpty() && GetAttributeCopy(id, kAttrCheck).kind == kEmpty)
         RegisterTopModuleMember(id);
@@ -538,8 +559,12 @@ void InstallTextsOfStatement() {
     if (!resourceFault) ClearErrorState();
   }
   if (resourceFault) return;
-  for (ObjectId id : typeFaults)
-    if (waiting(id) && !HasErrorClass(MessageClass::ResourceError)) ChangeDefinition(id);
+  for (ObjectId id : faults) {
+    if (!waiting(id) || HasErrorClass(MessageClass::ResourceError)) continue;
+    ClearErrorState();
+    ChangeDefinition(id);
+    if (waiting(id)) gToldAtStatement.insert(id);
+  }
   if (!HasErrorClass(MessageClass::ResourceError)) EngineErrorState() = kept;
 }
 
@@ -563,6 +588,7 @@ void InstallDefinitionsOfRead() {
   } counting;
   gStatementTexts.clear();
   ReinstallPendingDefinitions(false);
+  gToldAtStatement.clear();
 }
 
 uint16_t TakeReadDefinitionFaults() {
