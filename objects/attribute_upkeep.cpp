@@ -245,22 +245,12 @@ void PutBackToPending(ObjectId id) {
   RegisterTopModuleMember(id);
 }
 
-/* Where failed type checks go while a statement's texts are installed
-** quietly (TypeFaultsWaiting), else null. */
-std::vector<ObjectId> *gTypeFaults = nullptr;
-
 /* After a failed type check: offer to make the object a variable. With no
-** one to ask, the question's default (keep the definition, whose fault is
-** reported) stands, as typed input's answer does; a quiet install hands the
-** definition back to wait, to be installed again aloud. */
+** one to ask, the question's default (keep the definition, whose fault was
+** reported) stands, as typed input's answer does. */
 void OfferVariableClass(ObjectId id) {
   if (!ConfirmationsEnabled()) {
-    if (gTypeFaults != nullptr) {
-      gTypeFaults->push_back(id);
-      PutBackToPending(id);
-    } else {
-      ClearErrorState();
-    }
+    ClearErrorState();
     return;
   }
   ClearErrorState();
@@ -292,13 +282,6 @@ void DefinitionTextUpkeep(ObjectId id, const Value &) {
   ApplyDependentSystemVariables(id, invalidated);
   if (!IsAborted() && TypedInput() && VariableLike(id)) ReparseCheck(id);
 }
-
-}  // namespace
-
-TypeFaultsWaiting::TypeFaultsWaiting(std::vector<ObjectId> &faults) : saved_(gTypeFaults) { gTypeFaults = &faults; }
-TypeFaultsWaiting::~TypeFaultsWaiting() { gTypeFaults = saved_; }
-
-namespace {
 
 void InstalledDefinitionUpkeep(ObjectId id, const Value &v) {
   DropIndexElements(id);

@@ -14,7 +14,6 @@
 #define VOSK_OBJECTS_ATTRIBUTE_UPKEEP_H
 
 #include <cstdint>
-#include <vector>
 
 #include "runtime/oid_list.h"
 #include "runtime/tex.h"
@@ -24,19 +23,6 @@ namespace vosk {
 
 /* The upkeep of attribute n after v was stored; works on its own copy of v. */
 void AfterAttributeChange(ObjectId id, int32_t n, const Value &v);
-/* While one lives, a definition that fails its type check with no one to
-** ask goes back to the pending list and is noted in faults, instead of
-** staying installed with its fault reported: for installs made quietly. */
-class TypeFaultsWaiting {
- public:
-  explicit TypeFaultsWaiting(std::vector<ObjectId> &faults);
-  ~TypeFaultsWaiting();
-  TypeFaultsWaiting(const TypeFaultsWaiting &) = delete;
-  TypeFaultsWaiting &operator=(const TypeFaultsWaiting &) = delete;
-
- private:
-  std::vector<ObjectId> *saved_;
-};
 /* Evaluates the check expression (attribute 29) and reports a failure;
 ** mode 0 deterministic, 1 probabilistic. */
 void CheckObjectConstraint(ObjectId id, int32_t mode);

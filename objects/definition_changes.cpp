@@ -92,6 +92,10 @@ std::set<ObjectId> gStatementTexts;
 ** fault other than a name still to come: told as the statement ended, as
 ** typed input is told, and not told again where the read ends. */
 std::set<ObjectId> gToldAtStatement;
+/* Set while a file's statement installs aloud what typed input would have
+** heard: the notes that go with confirmations are written, and no question
+** is asked. */
+bool gInstallingAloud = false;
 /* Set while an XML model document is read. */
 bool gModelDocument = false;
 /* Open FileStatementsScopes: the statements of text files being read. */
@@ -496,6 +500,20 @@ FileStatementsScope::FileStatementsScope() { ++gFileStatements; }
 FileStatementsScope::~FileStatementsScope() { --gFileStatements; }
 bool StepsRunAsTyped() { return seam::IsInteractive() || gFileStatements > 0; }
 
+namespace {
+
+/* Whether an install recorded a fault that stops it (any but a warning or
+** a quiet abort). */
+bool InstallFaultRecorded() {
+  for (MessageClass c : {MessageClass::PlainError, MessageClass::ReadSyntaxError, MessageClass::CommandError,
+                         MessageClass::SyntaxError, MessageClass::EvaluationError, MessageClass::InternalError,
+                         MessageClass::UnknownNameError, MessageClass::DeclarationError})
+    if (HasErrorClass(c)) return true;
+  return false;
+}
+
+}  // namespace
+
 void InstallTextsOfStatement() {
   if (gStatementTexts.empty()) return;
   std::vector<ObjectId> given;
@@ -509,63 +527,68 @@ void InstallTextsOfStatement() {
     ~Restore() { gConfirmations = saved; }
   } restore{gConfirmations};
   gConfirmations = false;
-  // The statement's own faults stay recorded; what an install that cannot
-  // succeed yet (it names an object given further on) says is heard where
-  // the text is used or the read ends.
+  // The statement's own faults stay recorded. Each text is first installed
+  // quietly: one that cannot succeed yet (it names an object given further
+  // on) waits, and what it says is heard where the text is used or the read
+  // ends. A definition whose install said anything else (a fault, a type
+  // check's report) is installed again aloud, as typed input hears it.
   const ErrorState kept = EngineErrorState();
   bool resourceFault = false;
-  // Any other fault (a definition of the wrong type too) is no text that
-  // waits: typed, it is reported as the definition is installed.
-  std::vector<ObjectId> faults;
-  {
-    Tex discarded;
-    OutputCapture quiet(discarded);
-    TypeFaultsWaiting faultsAside(faults);
-    const auto step = [&](auto &&install) {
-      for (ObjectId id : given) {
-        if (resourceFault || !waiting(id)) continue;
-        ClearErrorState();
-        install(id);
-        resourceFault = HasErrorClass(MessageClass::ResourceError);
-      }
-    };
-    step([](ObjectId id) {
-      if (ObjectClass(id) != kClassUserFunction) return;
-      seam::InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
+  std::vector<ObjectId> aloud;
+  const auto quietly = [&](ObjectId id, auto &&install) {
+    if (resourceFault || !waiting(id)) return;
+    Tex said;
+    OutputCapture quiet(said);
+    ClearErrorState();
+    install(id);
+    resourceFault = HasErrorClass(MessageClass::ResourceError);
+    const bool waitsForName = HasErrorClass(MessageClass::UnknownNameError) && waiting(id);
+    if (!resourceFault && !waitsForName && (!said.IsEmpty() || InstallFaultRecorded()) &&
+        !GetTextAttribute(id, kAttrDefinitionText).IsEmpty())
+      aloud.push_back(id);
+  };
+  for (ObjectId id : given)
+    quietly(id, [](ObjectId object) {
+      if (ObjectClass(object) != kClassUserFunction) return;
+      seam::InstallDefinition(object, GetTextAttribute(object, kAttrParameterText));
       ReleaseTemporaryObjects();
     });
-    step([&](ObjectId id) {
-      OnRecomputeObject(id);
-      ParseStoredResults(id);
-      if (waiting(id) && !HasErrorClass(MessageClass::UnknownNameError) &&
-          (HasErrorClass(MessageClass::SyntaxError) || HasErrorClass(MessageClass::ReadSyntaxError) ||
-           HasErrorClass(MessageClass::EvaluationError) || HasErrorClass(MessageClass::DeclarationError)) &&
-          GetAttributeCopy(id, kAttrDefinition).kind == kEmpty &&
-          !GetTextAttribute(id, kAttrDefinitionText).IsEmpty() &&
-          std::find(faults.begin(), faults.end(), id) == faults.end())
-        faults.push_back(id);
+  aloud.clear();
+  for (ObjectId id : given)
+    quietly(id, [](ObjectId object) {
+      OnRecomputeObject(object);
+      ParseStoredResults(object);
       // A check that names an object given further on waits with it.
-      if (!GetTextAttribute(id, kAttrCheckText).IsEmpty() && GetAttributeCopy(id, kAttrCheck).kind == kEmpty)
-        RegisterTopModuleMember(id);
+      if (!GetTextAttribute(object, kAttrCheckText).IsEmpty() && GetAttributeCopy(object, kAttrCheck).kind == kEmpty)
+        RegisterTopModuleMember(object);
     });
-    // Typed, Time's definition is applied as it is installed.
-    const ObjectId time = TimeIndexOid();
-    if (!resourceFault && time != 0 && std::find(given.begin(), given.end(), time) != given.end() &&
-        GetAttributeCopy(time, kAttrDefinition).kind != kEmpty) {
-      ClearErrorState();
-      ApplySystemVariableDefinition(time);
-      resourceFault = HasErrorClass(MessageClass::ResourceError);
-    }
-    if (!resourceFault) ClearErrorState();
+  // Typed, Time's definition is applied as it is installed.
+  const ObjectId time = TimeIndexOid();
+  if (!resourceFault && time != 0 && std::find(given.begin(), given.end(), time) != given.end() &&
+      GetAttributeCopy(time, kAttrDefinition).kind != kEmpty) {
+    Tex said;
+    OutputCapture quiet(said);
+    ClearErrorState();
+    ApplySystemVariableDefinition(time);
+    resourceFault = HasErrorClass(MessageClass::ResourceError);
   }
   if (resourceFault) return;
-  for (ObjectId id : faults) {
-    if (!waiting(id) || HasErrorClass(MessageClass::ResourceError)) continue;
+  struct Aloud {
+    bool saved = gInstallingAloud;
+    Aloud() { gInstallingAloud = true; }
+    ~Aloud() { gInstallingAloud = saved; }
+  } installingAloud;
+  for (ObjectId id : aloud) {
     ClearErrorState();
+    if (!waiting(id)) {
+      RefreshAttribute(id, kAttrDefinition);
+      RegisterTopModuleMember(id);
+    }
     ChangeDefinition(id);
     if (waiting(id)) gToldAtStatement.insert(id);
+    if (HasErrorClass(MessageClass::ResourceError)) return;
   }
-  if (!HasErrorClass(MessageClass::ResourceError)) EngineErrorState() = kept;
+  EngineErrorState() = kept;
 }
 
 RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }
@@ -747,7 +770,7 @@ void InstallDefinition(ObjectId object) {
   const Tex text = GetTextAttribute(object, kAttrDefinitionText);
   // Reports of the parse and of the cycle check name where the text was read.
   DefinitionSourceScope source(object, text.View());
-  if (text.IsEmpty() && gConfirmations) {
+  if (text.IsEmpty() && (gConfirmations || gInstallingAloud)) {
     WriteString(ObjectClassAndName(object).View());
     WriteCatalogue(kDefinitionEmpty);
     EndOutputLine();
