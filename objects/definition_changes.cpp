@@ -86,8 +86,10 @@ bool gUpkeepEnabled = true;
 ** else, and with the model. */
 std::set<ObjectId> gClassNamedByFile;
 /* Objects a statement read from a file gave a text, not yet offered to
-** InstallTextsOfStatement. */
+** InstallTextsOfStatement; those of them whose definition text was among
+** the texts given. */
 std::set<ObjectId> gStatementTexts;
+std::set<ObjectId> gStatementDefinitions;
 /* Objects whose definition a file's statement could not install for a
 ** fault other than a name still to come: told as the statement ended, as
 ** typed input is told, and not told again where the read ends. */
@@ -378,6 +380,7 @@ void ResetModelState() {
   gClassNamedByFile.clear();
   gToldAtStatement.clear();
   gStatementTexts.clear();
+  gStatementDefinitions.clear();
   gSettingsToApply.clear();
   SetCurrentEvalObject(0);
   seam::ClearCallStack();
@@ -442,6 +445,7 @@ void DefinitionTextChanged(ObjectId object) {
   else
     gClassNamedByFile.erase(object);
   RegisterWaitingText(object);
+  if (!seam::IsInteractive()) gStatementDefinitions.insert(object);
   if (seam::IsInteractive()) {
     struct BeingInstalled {
       bool saved = gTextBeingInstalled;
@@ -520,6 +524,8 @@ void InstallTextsOfStatement() {
   for (ObjectId id : gStatementTexts)
     if (TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending)) given.push_back(id);
   gStatementTexts.clear();
+  std::set<ObjectId> definitions;
+  definitions.swap(gStatementDefinitions);
   if (given.empty()) return;
   const auto waiting = [](ObjectId id) { return TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending); };
   struct Restore {
@@ -543,8 +549,11 @@ void InstallTextsOfStatement() {
     install(id);
     resourceFault = HasErrorClass(MessageClass::ResourceError);
     const bool waitsForName = HasErrorClass(MessageClass::UnknownNameError) && waiting(id);
-    if (!resourceFault && !waitsForName && (!said.IsEmpty() || InstallFaultRecorded()) &&
-        !GetTextAttribute(id, kAttrDefinitionText).IsEmpty())
+    // Typed, an empty definition given is noted as it is installed.
+    const bool emptyGiven = GetTextAttribute(id, kAttrDefinitionText).IsEmpty() && definitions.count(id) != 0;
+    if (!resourceFault && !waitsForName &&
+        (emptyGiven ||
+         ((!said.IsEmpty() || InstallFaultRecorded()) && !GetTextAttribute(id, kAttrDefinitionText).IsEmpty())))
       aloud.push_back(id);
   };
   for (ObjectId id : given)
@@ -610,6 +619,7 @@ void InstallDefinitionsOfRead() {
     }
   } counting;
   gStatementTexts.clear();
+  gStatementDefinitions.clear();
   ReinstallPendingDefinitions(false);
   gToldAtStatement.clear();
 }

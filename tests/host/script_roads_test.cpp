@@ -1,17 +1,24 @@
 // script_roads_test.cpp - the same statements on every road into the engine
 // give the same model: typed one line per call, a script file read by the
-// host call and by the Read statement, and the typed model saved in the text
-// and the XML format and reopened. A seeded generator makes scripts whose
-// indexes are ranges over variables that change later, tables written before
-// and after such changes, distributions, Domains, Statedata, Time and saves
-// in the middle; every printed value, class and attribute a host reads back,
-// and every saved file, agree across the roads.
+// host call and by the Read statement, the same lines as a model file with a
+// version line, and the typed model saved in the text and the XML format and
+// reopened. A seeded generator makes scripts whose indexes are ranges over
+// variables that change later, tables written before and after such changes,
+// objects of every variable-like class, distributions, Checks failed and
+// passed, Titles, Units, Domains, Statedata, Time, Renames, Deletes, Moves
+// into a module, stray tokens, statements that fail, and saves in the middle;
+// what each script printed (values and reports, the line numbers aside),
+// every printed value, class and attribute a host reads back, and every saved
+// file, agree across the roads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +38,12 @@ constexpr int kGeneratedScripts = 200;
 constexpr const char *kMidSave = "@MID@";
 constexpr const char *kMidSaveObjects = "@MIDOBJECTS@";
 
-const char *const kAttributes[] = {"Definition", "Domain", "Statedata"};
+const char *const kAttributes[] = {"Definition", "Domain", "Statedata", "Check", "Title", "Units"};
+const char *const kClasses[] = {"Variable", "Chance", "Objective", "Decision", "Constant", "Determ"};
+// Statements that fail or carry stray tokens; @ stands for a fresh name.
+const char *const kFaultyStatements[] = {
+    "Variable @ Q@", "Bogus words here", "Delete Nosuch", "Rename N1", "(N1 + )", "Units Of Nosuch: kg",
+    "Move N2 Nomodule", "Variable 9x", "Index @ := [1, 2] )", "Title Of Nosuch: t"};
 
 // What a road gives: per object, its printed value and the attributes.
 using Probe = std::map<std::string, std::map<std::string, std::string>>;
@@ -45,10 +57,40 @@ std::string Comparable(const std::string &file) {
   return std::regex_replace(file, kChanging, "");
 }
 
+// What a script printed, comparable across roads: its lines without the
+// notices of files read and written and of modules entered and left, and
+// without the line numbers and files reports name, in order.
+std::string Said(const std::string &output) {
+  static const std::regex kWhere(" at line [0-9]+( of [^:]*)?");
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(output);
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.empty() || line == "%") continue;
+    bool notice = false;
+    for (const char *lead : {"Reading ", "Closed ", "Writing ", "Leaving module ", "Entering module "})
+      notice = notice || line.rfind(lead, 0) == 0;
+    if (!notice) lines.push_back(std::regex_replace(line, kWhere, ""));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string said;
+  for (const std::string &l : lines) said += l + "\n";
+  return said;
+}
+
 struct Script {
   std::vector<std::string> lines;
   std::vector<std::string> objects;
 };
+
+// Replaces each @ with the name.
+std::string Named(std::string line, const std::string &name) {
+  for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + name.size()))
+    line.replace(at, 1, name);
+  return line;
+}
 
 // A random script. Variables hold small counts; indexes are ranges over
 // them, a sequence, a fixed list or Time; each table is written with as many
@@ -75,8 +117,16 @@ Script Generate(std::mt19937 &random) {
   auto someCount = [&] { return countNames[pick(random) % 2]; };
   bool timeDefined = false;
   bool midSaved = false;
-  for (int steps = 6 + pick(random) % 8; steps > 0; --steps) {
-    const int roll = pick(random) % 9;
+  bool moduleMade = false;
+  // Objects no other object's definition names: they may be renamed,
+  // deleted or moved. Objects whose value a check may judge.
+  std::vector<std::string> loose, judged;
+  auto forget = [](std::vector<std::string> &list, const std::string &name) {
+    list.erase(std::remove(list.begin(), list.end(), name), list.end());
+  };
+  auto any = [&](const std::vector<std::string> &list) { return list[pick(random) % list.size()]; };
+  for (int steps = 6 + pick(random) % 12; steps > 0; --steps) {
+    const int roll = pick(random) % 16;
     if (roll <= 1 || indexes.empty()) {
       const std::string n = someCount();
       if (!timeDefined && pick(random) % 4 == 0) {
@@ -105,6 +155,7 @@ Script Generate(std::mt19937 &random) {
       add("Variable " + table);
       add(table + " := " + line + ")");
       s.objects.push_back(table);
+      loose.push_back(table);
     } else if (roll == 4) {
       const std::string n = someCount();
       counts[n] = 1 + pick(random) % 4;
@@ -114,20 +165,85 @@ Script Generate(std::mt19937 &random) {
       add("Variable " + v);
       add(pick(random) % 2 ? v + " := Normal(10, 2)" : "Definition: Uniform(1, 3)");
       s.objects.push_back(v);
+      loose.push_back(v);
     } else if (roll == 6) {
       const std::string v = "V" + std::to_string(++name);
       add("Variable " + v);
       add(v + " := " + std::to_string(1 + pick(random) % 2));
       add(pick(random) % 2 ? "Domain: [1, 2]" : "Statedata: [3]");
       s.objects.push_back(v);
+      loose.push_back(v);
+      judged.push_back(v);
     } else if (roll == 7 && timeDefined) {
       const std::string v = "A" + std::to_string(++name);
       add("Variable " + v);
       add(v + " := Time * 2");
       s.objects.push_back(v);
-    } else if (!midSaved) {
+    } else if (roll == 8 && !midSaved) {
       add(kMidSave);
       midSaved = true;
+    } else if (roll == 9) {
+      // An object of any variable-like class, by a distribution or not.
+      const std::string v = "C" + std::to_string(++name);
+      add(std::string(kClasses[pick(random) % 6]) + " " + v);
+      switch (pick(random) % 4) {
+        case 0: add(v + " := Normal(5, 1)"); break;
+        case 1: add("Definition: Uniform(1, 3)"); break;
+        case 2: add(v + " := " + someCount() + " + 2"); judged.push_back(v); break;
+        default: add(v + " := " + std::to_string(pick(random) % 9 - 3)); judged.push_back(v); break;
+      }
+      s.objects.push_back(v);
+      loose.push_back(v);
+    } else if (roll == 10 && !judged.empty()) {
+      // A check, passed or failed, judged inside the script and after a
+      // new definition.
+      const std::string v = any(judged);
+      const std::string bound = indexes.empty() || indexes.back().first == "Time" || pick(random) % 2
+                                    ? someCount() + " * 2"
+                                    : "Sum(" + indexes.back().first + ", " + indexes.back().first + ")";
+      add(pick(random) % 2 ? "Check Of " + v + ": " + v + " > " + std::to_string(pick(random) % 5)
+                           : "Check Of " + v + ": " + v + " < " + bound);
+      if (pick(random) % 2) add("(" + v + ")");
+      if (pick(random) % 2) {
+        add(v + " := " + std::to_string(pick(random) % 9 - 3));
+        add("(" + v + ")");
+      }
+    } else if (roll == 11) {
+      const std::string v = any(s.objects);
+      add(pick(random) % 2 ? "Title Of " + v + ": Part " + std::to_string(pick(random) % 9)
+                           : "Units Of " + v + ": kg");
+    } else if (roll == 12 && (!loose.empty() || !indexes.empty())) {
+      // An index is renamed too: the tables and checks over it follow.
+      const bool index = loose.empty() || (!indexes.empty() && pick(random) % 2);
+      const std::string old = index ? indexes[pick(random) % indexes.size()].first : any(loose);
+      if (old == "Time") continue;
+      const std::string renamed = "R" + std::to_string(++name);
+      add("Rename " + old + " " + renamed);
+      for (std::vector<std::string> *list : {&s.objects, &loose, &judged})
+        std::replace(list->begin(), list->end(), old, renamed);
+      for (auto &entry : indexes)
+        if (entry.first == old) entry.first = renamed;
+    } else if (roll == 13 && !loose.empty()) {
+      const std::string gone = any(loose);
+      add("Delete " + gone);
+      for (std::vector<std::string> *list : {&s.objects, &loose, &judged}) forget(*list, gone);
+    } else if (roll == 14 && !loose.empty()) {
+      if (!moduleMade) {
+        add("Module Mo");
+        add("Close Mo");
+        moduleMade = true;
+      }
+      add("Move " + any(loose) + " Mo");
+    } else if (roll == 15) {
+      // A statement that fails: stray tokens, a definition of the wrong
+      // type, a name never given.
+      const std::string v = "F" + std::to_string(++name);
+      switch (pick(random) % 4) {
+        case 0: add(Named(kFaultyStatements[pick(random) % std::size(kFaultyStatements)], v)); break;
+        case 1: add("Constant " + v); add(v + " := " + someCount() + " * 3"); s.objects.push_back(v); break;
+        case 2: add("Index " + v); add(v + " := 5"); s.objects.push_back(v); break;
+        default: add("Variable " + v); add(v + " := Nosuch" + v + " + 1"); s.objects.push_back(v); break;
+      }
     }
   }
   return s;
@@ -182,8 +298,12 @@ class ScriptRoadsTest : public HostApiTest {
     const std::string label = name + "\n" + Text(s, "road");
 
     Open(Path("empty.qel"));
-    for (const std::string &line : s.lines) QuorvelEngine_SendCommand(handle_, Line(line, "typed").c_str());
-    Drain();
+    std::string typedOutput;
+    for (const std::string &line : s.lines) {
+      QuorvelEngine_SendCommand(handle_, Line(line, "typed").c_str());
+      typedOutput += Drain();
+    }
+    const std::string typedSaid = Said(typedOutput);
     const Probe typed = Read(s);
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.qel").c_str())) << Drain();
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.xml").c_str())) << Drain();
@@ -192,7 +312,7 @@ class ScriptRoadsTest : public HostApiTest {
     home_.WriteFile("script.vsk", Text(s, "file"));
     Open(Path("empty.qel"));
     QuorvelEngine_ReadFile(handle_, Path("script.vsk").c_str());
-    Drain();
+    EXPECT_EQ(Shown(Said(Drain())), Shown(typedSaid)) << label << "printed, read by the host call";
     ExpectSame(Read(s), typed, label + "read by the host call");
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("file.qel").c_str())) << Drain();
     EXPECT_EQ(Comparable(ReadWhole(Path("file.qel"))), Comparable(ReadWhole(Path("typed.qel")))) << label;
@@ -201,8 +321,16 @@ class ScriptRoadsTest : public HostApiTest {
     home_.WriteFile("script.vsk", Text(s, "read"));
     Open(Path("empty.qel"));
     QuorvelEngine_SendCommand(handle_, ("Read " + Path("script.vsk")).c_str());
-    Drain();
+    EXPECT_EQ(Shown(Said(Drain())), Shown(typedSaid)) << label << "printed, read by the Read statement";
     ExpectSame(Read(s), typed, label + "read by the Read statement");
+    Close();
+
+    // A model file is a file: its name and version line change nothing.
+    home_.WriteFile("script.qel", "Version 3.1.0\n" + Text(s, "model"));
+    Open(Path("empty.qel"));
+    QuorvelEngine_ReadFile(handle_, Path("script.qel").c_str());
+    EXPECT_EQ(Shown(Said(Drain())), Shown(typedSaid)) << label << "printed, read as a model file";
+    ExpectSame(Read(s), typed, label + "read as a model file");
     Close();
 
     for (const char *saved : {"typed.qel", "typed.xml"}) {
@@ -213,7 +341,7 @@ class ScriptRoadsTest : public HostApiTest {
     // A save in the middle of a script writes what the same save typed writes.
     for (const char *kind : {"-mid.qel", "-objects.qel"}) {
       const std::string typedFile = Path(std::string("typed") + kind);
-      for (const char *road : {"file", "read"}) {
+      for (const char *road : {"file", "read", "model"}) {
         const std::string file = Path(road + std::string(kind));
         if (!std::filesystem::exists(typedFile)) break;
         EXPECT_EQ(Comparable(ReadWhole(file)), Comparable(ReadWhole(typedFile))) << label << road << kind;
