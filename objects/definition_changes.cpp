@@ -516,6 +516,34 @@ bool InstallFaultRecorded() {
   return false;
 }
 
+/* Whether the object's definition or check text names an identifier that
+** is not known yet: both are parsed quietly, and nothing is installed. */
+bool NamesAnIdentifierStillToCome(ObjectId object) {
+  Tex said;
+  OutputCapture quiet(said);
+  bool unknown = false;
+  for (int32_t n : {kAttrDefinitionText, kAttrCheckText}) {
+    const Tex text = GetTextAttribute(object, n);
+    if (text.IsEmpty() || unknown) continue;
+    ClearErrorState();
+    (void)TakeUnknownName();
+    TemporaryObjects temporaries;
+    if (IsFunctionClass(ObjectClass(object))) {
+      seam::InstallDefinition(object, GetTextAttribute(object, kAttrParameterText));
+      temporaries.Arm();
+    }
+    OidList parserFirst, parserSecond;
+    seam::GetParserOidLists(parserFirst, parserSecond);
+    OidList first, second;
+    Value parsed;
+    if (!IsAborted()) ParseDefinitionText(object, text, parsed, first, second);
+    seam::SetParserOidLists(parserFirst, parserSecond);
+    unknown = TakeUnknownName().Length() > 0;
+  }
+  ClearErrorState();
+  return unknown;
+}
+
 }  // namespace
 
 void InstallTextsOfStatement() {
@@ -530,42 +558,51 @@ void InstallTextsOfStatement() {
   const auto waiting = [](ObjectId id) { return TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending); };
   struct Restore {
     bool saved;
-    ~Restore() { gConfirmations = saved; }
-  } restore{gConfirmations};
+    bool savedAloud;
+    ~Restore() {
+      gConfirmations = saved;
+      gInstallingAloud = savedAloud;
+    }
+  } restore{gConfirmations, gInstallingAloud};
   gConfirmations = false;
-  // The statement's own faults stay recorded. Each text is first installed
-  // quietly: one that cannot succeed yet (it names an object given further
-  // on) waits, and what it says is heard where the text is used or the read
-  // ends. A definition whose install said anything else (a fault, a type
-  // check's report) is installed again aloud, as typed input hears it.
+  // The statement's own faults stay recorded. Typed input hears each
+  // install as it is made, and so does this one; only a text that names an
+  // object not given yet (the file may give it further on) is installed
+  // quietly and, failing, waits: what it says is heard where the text is
+  // used or the read ends.
   const ErrorState kept = EngineErrorState();
+  std::set<ObjectId> stillToCome;
+  for (ObjectId id : given)
+    if (NamesAnIdentifierStillToCome(id)) stillToCome.insert(id);
   bool resourceFault = false;
-  std::vector<ObjectId> aloud;
-  const auto quietly = [&](ObjectId id, auto &&install) {
+  const auto install = [&](ObjectId id, auto &&step) {
     if (resourceFault || !waiting(id)) return;
-    Tex said;
-    OutputCapture quiet(said);
     ClearErrorState();
-    install(id);
+    if (stillToCome.count(id) != 0) {
+      Tex said;
+      OutputCapture quiet(said);
+      step(id);
+    } else {
+      gInstallingAloud = true;
+      step(id);
+      gInstallingAloud = false;
+      // Told now, as typed input is: not told again where the read ends.
+      if (waiting(id) && InstallFaultRecorded()) gToldAtStatement.insert(id);
+    }
     resourceFault = HasErrorClass(MessageClass::ResourceError);
-    const bool waitsForName = HasErrorClass(MessageClass::UnknownNameError) && waiting(id);
-    // Typed, an empty definition given is noted as it is installed.
-    const bool emptyGiven = GetTextAttribute(id, kAttrDefinitionText).IsEmpty() && definitions.count(id) != 0;
-    if (!resourceFault && !waitsForName &&
-        (emptyGiven ||
-         ((!said.IsEmpty() || InstallFaultRecorded()) && !GetTextAttribute(id, kAttrDefinitionText).IsEmpty())))
-      aloud.push_back(id);
   };
   for (ObjectId id : given)
-    quietly(id, [](ObjectId object) {
+    install(id, [](ObjectId object) {
       if (ObjectClass(object) != kClassUserFunction) return;
       seam::InstallDefinition(object, GetTextAttribute(object, kAttrParameterText));
       ReleaseTemporaryObjects();
     });
-  aloud.clear();
   for (ObjectId id : given)
-    quietly(id, [](ObjectId object) {
+    install(id, [&definitions](ObjectId object) {
       OnRecomputeObject(object);
+      // Typed, an empty definition given is noted as it is installed.
+      if (definitions.count(object) != 0 && GetTextAttribute(object, kAttrDefinitionText).IsEmpty())
+        ChangeDefinition(object);
       ParseStoredResults(object);
       // A check that names an object given further on waits with it.
       if (!GetTextAttribute(object, kAttrCheckText).IsEmpty() && GetAttributeCopy(object, kAttrCheck).kind == kEmpty)
@@ -575,29 +612,11 @@ void InstallTextsOfStatement() {
   const ObjectId time = TimeIndexOid();
   if (!resourceFault && time != 0 && std::find(given.begin(), given.end(), time) != given.end() &&
       GetAttributeCopy(time, kAttrDefinition).kind != kEmpty) {
-    Tex said;
-    OutputCapture quiet(said);
     ClearErrorState();
     ApplySystemVariableDefinition(time);
     resourceFault = HasErrorClass(MessageClass::ResourceError);
   }
-  if (resourceFault) return;
-  struct Aloud {
-    bool saved = gInstallingAloud;
-    Aloud() { gInstallingAloud = true; }
-    ~Aloud() { gInstallingAloud = saved; }
-  } installingAloud;
-  for (ObjectId id : aloud) {
-    ClearErrorState();
-    if (!waiting(id)) {
-      RefreshAttribute(id, kAttrDefinition);
-      RegisterTopModuleMember(id);
-    }
-    ChangeDefinition(id);
-    if (waiting(id)) gToldAtStatement.insert(id);
-    if (HasErrorClass(MessageClass::ResourceError)) return;
-  }
-  EngineErrorState() = kept;
+  if (!resourceFault) EngineErrorState() = kept;
 }
 
 RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }
