@@ -94,9 +94,9 @@ std::set<ObjectId> gStatementDefinitions;
 ** fault other than a name still to come: told as the statement ended, as
 ** typed input is told, and not told again where the read ends. */
 std::set<ObjectId> gToldAtStatement;
-/* Set while a file's statement installs aloud what typed input would have
-** heard: the notes that go with confirmations are written, and no question
-** is asked. */
+/* Set while a file's statement's texts are installed: the notes that go
+** with confirmations are written, no question is asked, and an identifier
+** not known yet is no fault to tell (UnknownNamesWait). */
 bool gInstallingAloud = false;
 /* Set while an XML model document is read. */
 bool gModelDocument = false;
@@ -497,6 +497,7 @@ void RegisterWaitingText(ObjectId object) {
   if (!seam::IsInteractive()) gStatementTexts.insert(object);
 }
 
+bool UnknownNamesWait() { return gInstallingAloud; }
 bool ReadingModelDocument() { return gModelDocument; }
 void SetReadingModelDocument(bool on) { gModelDocument = on; }
 
@@ -514,34 +515,6 @@ bool InstallFaultRecorded() {
                          MessageClass::UnknownNameError, MessageClass::DeclarationError})
     if (HasErrorClass(c)) return true;
   return false;
-}
-
-/* Whether the object's definition or check text names an identifier that
-** is not known yet: both are parsed quietly, and nothing is installed. */
-bool NamesAnIdentifierStillToCome(ObjectId object) {
-  Tex said;
-  OutputCapture quiet(said);
-  bool unknown = false;
-  for (int32_t n : {kAttrDefinitionText, kAttrCheckText}) {
-    const Tex text = GetTextAttribute(object, n);
-    if (text.IsEmpty() || unknown) continue;
-    ClearErrorState();
-    (void)TakeUnknownName();
-    TemporaryObjects temporaries;
-    if (IsFunctionClass(ObjectClass(object))) {
-      seam::InstallDefinition(object, GetTextAttribute(object, kAttrParameterText));
-      temporaries.Arm();
-    }
-    OidList parserFirst, parserSecond;
-    seam::GetParserOidLists(parserFirst, parserSecond);
-    OidList first, second;
-    Value parsed;
-    if (!IsAborted()) ParseDefinitionText(object, text, parsed, first, second);
-    seam::SetParserOidLists(parserFirst, parserSecond);
-    unknown = TakeUnknownName().Length() > 0;
-  }
-  ClearErrorState();
-  return unknown;
 }
 
 }  // namespace
@@ -566,29 +539,19 @@ void InstallTextsOfStatement() {
   } restore{gConfirmations, gInstallingAloud};
   gConfirmations = false;
   // The statement's own faults stay recorded. Typed input hears each
-  // install as it is made, and so does this one; only a text that names an
-  // object not given yet (the file may give it further on) is installed
-  // quietly and, failing, waits: what it says is heard where the text is
-  // used or the read ends.
+  // install as it is made, and so does this one; only an identifier not
+  // known yet (the file may give it further on) is not told: the text waits,
+  // and is told where it is used or the read ends.
   const ErrorState kept = EngineErrorState();
-  std::set<ObjectId> stillToCome;
-  for (ObjectId id : given)
-    if (NamesAnIdentifierStillToCome(id)) stillToCome.insert(id);
+  gInstallingAloud = true;
   bool resourceFault = false;
   const auto install = [&](ObjectId id, auto &&step) {
     if (resourceFault || !waiting(id)) return;
     ClearErrorState();
-    if (stillToCome.count(id) != 0) {
-      Tex said;
-      OutputCapture quiet(said);
-      step(id);
-    } else {
-      gInstallingAloud = true;
-      step(id);
-      gInstallingAloud = false;
-      // Told now, as typed input is: not told again where the read ends.
-      if (waiting(id) && InstallFaultRecorded()) gToldAtStatement.insert(id);
-    }
+    step(id);
+    // Told now, as typed input is: not told again where the read ends.
+    if (waiting(id) && InstallFaultRecorded() && !HasErrorClass(MessageClass::UnknownNameError))
+      gToldAtStatement.insert(id);
     resourceFault = HasErrorClass(MessageClass::ResourceError);
   };
   for (ObjectId id : given)

@@ -102,6 +102,10 @@ class FileStatementsScope {
   FileStatementsScope(const FileStatementsScope &) = delete;
   FileStatementsScope &operator=(const FileStatementsScope &) = delete;
 };
+/* Whether an identifier a parse does not know is to be recorded without
+** being told: while a file's statement's texts are installed, such a text
+** waits for the object the file may give further on. */
+bool UnknownNamesWait();
 /* Whether an XML model document is being read: no statements, so its texts
 ** wait for the end of the read and the classes it names stay. */
 bool ReadingModelDocument();

@@ -408,25 +408,88 @@ TEST_F(ScriptRoadsTest, DomainReadBackInsideTheScript) {
   Close();
 }
 
-// A model or module file names its objects' classes: a variable defined by a
-// distribution stays a variable on every road that reads the file, where a
-// script's line makes it a chance variable as a typed line does.
-TEST_F(ScriptRoadsTest, ModuleFileKeepsTheClassesItNames) {
-  home_.WriteFile("mo.qel", "Version 3.1.0\n\nModule Mo\nVariable Vm\nDefinition: Normal(10, 2)\n\nClose Mo\n");
+// A distribution gives one class on every road: a variable or an objective
+// defined by one is a chance variable whether the lines are typed, read from
+// a script, from a model or module file, or from a script a model file reads,
+// and whether the file is opened as the model, added as a module or read.
+TEST_F(ScriptRoadsTest, DistributionGivesOneClassOnEveryRoad) {
+  home_.WriteFile("mo.qel", "Version 3.1.0\n\nModule Mo\nVariable Vm\nDefinition: Normal(10, 2)\nObjective Om\n"
+                            "Definition: Normal(0, 1)\n\nClose Mo\n");
+  home_.WriteFile("s.vsk", "Variable Vm\nVm := Normal(1, 1)\nObjective Om\nOm := Normal(0, 1)\n");
+  home_.WriteFile("ms.qel", "Version 3.1.0\nModel Ms\nRead " + Path("s.vsk") + "\nClose Ms\n");
   home_.WriteFile("in.vsk", "Read " + Path("mo.qel") + "\n");
-  const std::string roads[] = {"@file", "Read " + Path("mo.qel"), "@script", "@add"};
-  for (const std::string &road : roads) {
-    Open(Path("empty.qel"));
-    if (road == "@file")
-      QuorvelEngine_ReadFile(handle_, Path("mo.qel").c_str());
-    else if (road == "@script")
-      QuorvelEngine_ReadFile(handle_, Path("in.vsk").c_str());
-    else if (road == "@add")
-      QuorvelEngine_AddModule(handle_, Path("mo.qel").c_str(), 0);
-    else
-      QuorvelEngine_SendCommand(handle_, road.c_str());
+  const struct {
+    const char *road;
+    const char *file;
+  } roads[] = {{"@file", "mo.qel"}, {"@read", "mo.qel"}, {"@file", "in.vsk"}, {"@add", "mo.qel"},
+               {"@open", "ms.qel"}, {"@add", "ms.qel"},   {"@file", "ms.qel"}, {"@read", "ms.qel"},
+               {"@typed", "s.vsk"}};
+  for (const auto &r : roads) {
+    const std::string road = std::string(r.road) + " " + r.file;
+    if (std::string(r.road) == "@open") {
+      Open(Path(r.file));
+    } else {
+      Open(Path("empty.qel"));
+      if (std::string(r.road) == "@file")
+        QuorvelEngine_ReadFile(handle_, Path(r.file).c_str());
+      else if (std::string(r.road) == "@add")
+        QuorvelEngine_AddModule(handle_, Path(r.file).c_str(), 0);
+      else if (std::string(r.road) == "@read")
+        QuorvelEngine_SendCommand(handle_, ("Read " + Path(r.file)).c_str());
+      else
+        for (const char *line : {"Variable Vm", "Vm := Normal(1, 1)", "Objective Om", "Om := Normal(0, 1)"})
+          QuorvelEngine_SendCommand(handle_, line);
+    }
     Drain();
-    EXPECT_EQ(Printed("Class Of Vm"), "Variable\r\n") << road;
+    EXPECT_EQ(Printed("Class Of Vm"), "Chance\r\n") << road;
+    EXPECT_EQ(Printed("Class Of Om"), "Chance\r\n") << road;
+    Close();
+  }
+}
+
+// A file's Check is parsed and applied as the statement ends, as a typed
+// one: a value the script prints later is judged, and a Rename reaches the
+// check's text; the same lines as a model file do the same.
+TEST_F(ScriptRoadsTest, ChecksFromAFileAreAppliedAsTyped) {
+  const std::string lines =
+      "Variable Y\nDefinition: -3\nCheck: Y > 0\n(Y)\nIndex Ii\nIi := [1, 2, 3]\nVariable Aa\nAa := 2\n"
+      "Check Of Aa: Aa < Sum(Ii, Ii)\nRename Ii Kk\n(Check Of Aa)\nAa := 9\n(Aa)\n";
+  home_.WriteFile("checks.vsk", lines);
+  home_.WriteFile("checks.qel", "Version 3.1.0\n" + lines);
+  for (const char *file : {"checks.vsk", "checks.qel"}) {
+    Open(Path("empty.qel"));
+    QuorvelEngine_ReadFile(handle_, Path(file).c_str());
+    const std::string output = Drain();
+    EXPECT_NE(output.find("Variable Y failed its check"), std::string::npos) << file << Shown(output);
+    EXPECT_NE(output.find("Aa < Sum(Kk, Kk)"), std::string::npos) << file << Shown(output);
+    EXPECT_NE(output.find("Variable Aa failed its check"), std::string::npos) << file << Shown(output);
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("checks-saved.qel").c_str())) << Drain();
+    Close();
+    Open(Path("checks-saved.qel"));
+    EXPECT_EQ(AttributeText("Aa", "Check"), "Aa < Sum(Kk, Kk)") << file;
+    Close();
+  }
+}
+
+// A model file is a file: a table over a range whose end changes later is
+// fitted as from a script, whatever the file's name or first line.
+TEST_F(ScriptRoadsTest, ModelFileInstallsAsEachStatementEnds) {
+  const std::string lines =
+      "Index I\nI := [1, 2, 3]\nVariable N\nN := 2\nIndex J\nJ := 1..N\nVariable T\n"
+      "T := Table(I, J)(11, 12, 21, 22, 31, 32)\nN := 3\n";
+  home_.WriteFile("t.vsk", lines);
+  home_.WriteFile("t.qel", lines);
+  home_.WriteFile("tv.vsk", "Version 3.1.0\n" + lines);
+  std::string fromScript;
+  for (const char *file : {"t.vsk", "t.qel", "tv.vsk"}) {
+    Open(Path("empty.qel"));
+    QuorvelEngine_ReadFile(handle_, Path(file).c_str());
+    Drain();
+    Printed("T");
+    const std::string shown = Printed("T");
+    EXPECT_NE(shown.find("Empty"), std::string::npos) << file << Shown(shown);
+    if (fromScript.empty()) fromScript = shown;
+    EXPECT_EQ(Shown(shown), Shown(fromScript)) << file;
     Close();
   }
 }
