@@ -245,12 +245,10 @@ void PutBackToPending(ObjectId id) {
   RegisterTopModuleMember(id);
 }
 
-/* After a failed type check: offer to make the object a variable. With no
-** one to ask, the question's default (keep the definition, whose fault was
-** reported) stands, as typed input's answer does. */
+/* After a failed type check: offer to make the object a variable. */
 void OfferVariableClass(ObjectId id) {
   if (!ConfirmationsEnabled()) {
-    ClearErrorState();
+    PutBackToPending(id);
     return;
   }
   ClearErrorState();

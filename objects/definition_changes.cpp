@@ -98,6 +98,8 @@ std::set<ObjectId> gToldAtStatement;
 ** with confirmations are written, no question is asked, and an identifier
 ** not known yet is no fault to tell (UnknownNamesWait). */
 bool gInstallingAloud = false;
+/* The object whose attribute line a file's statement just was, else 0. */
+ObjectId gAttributeLineObject = 0;
 /* Set while an XML model document is read. */
 bool gModelDocument = false;
 /* Open FileStatementsScopes: the statements of text files being read. */
@@ -498,6 +500,7 @@ void RegisterWaitingText(ObjectId object) {
 }
 
 bool UnknownNamesWait() { return gInstallingAloud; }
+void NoteAttributeLine(ObjectId object) { gAttributeLineObject = seam::IsInteractive() ? 0 : object; }
 bool ReadingModelDocument() { return gModelDocument; }
 void SetReadingModelDocument(bool on) { gModelDocument = on; }
 
@@ -545,13 +548,27 @@ void InstallTextsOfStatement() {
   const ErrorState kept = EngineErrorState();
   gInstallingAloud = true;
   bool resourceFault = false;
+  // An object whose lines may go on (the statement was an attribute line
+  // of the current object, as a model file writes them) is installed
+  // quietly: a text its later lines complete (an element list after a
+  // table over Self) is told only if it still fails where it is used or the
+  // read ends.
+  const ObjectId blockGoesOn = gAttributeLineObject;
+  gAttributeLineObject = 0;
   const auto install = [&](ObjectId id, auto &&step) {
     if (resourceFault || !waiting(id)) return;
     ClearErrorState();
-    step(id);
-    // Told now, as typed input is: not told again where the read ends.
-    if (waiting(id) && InstallFaultRecorded() && !HasErrorClass(MessageClass::UnknownNameError))
-      gToldAtStatement.insert(id);
+    if (id == blockGoesOn) {
+      Tex said;
+      OutputCapture quiet(said);
+      step(id);
+    } else {
+      step(id);
+      // Told now, as typed input is: not told again where the read ends.
+      if (waiting(id) && InstallFaultRecorded() && !HasErrorClass(MessageClass::UnknownNameError))
+        gToldAtStatement.insert(id);
+    }
+    if (!HasErrorClass(MessageClass::UnknownNameError)) KeepErrorClasses();
     resourceFault = HasErrorClass(MessageClass::ResourceError);
   };
   for (ObjectId id : given)
@@ -563,6 +580,9 @@ void InstallTextsOfStatement() {
   for (ObjectId id : given)
     install(id, [&definitions](ObjectId object) {
       OnRecomputeObject(object);
+      // Typed, the check stands before the definition is installed, so a
+      // value the install computes (an index's elements) is judged.
+      if (!GetTextAttribute(object, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(object);
       // Typed, an empty definition given is noted as it is installed.
       if (definitions.count(object) != 0 && GetTextAttribute(object, kAttrDefinitionText).IsEmpty())
         ChangeDefinition(object);

@@ -106,6 +106,9 @@ class FileStatementsScope {
 ** being told: while a file's statement's texts are installed, such a text
 ** waits for the object the file may give further on. */
 bool UnknownNamesWait();
+/* A statement that was an attribute line of the object (its name not
+** given: the lines of the current object, as a model file writes them). */
+void NoteAttributeLine(ObjectId object);
 /* Whether an XML model document is being read: no statements, so its texts
 ** wait for the end of the read and the classes it names stay. */
 bool ReadingModelDocument();

@@ -68,7 +68,7 @@ std::string Said(const std::string &output) {
   while (std::getline(in, line)) {
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     line.erase(0, line.find_first_not_of(' '));
-    if (line.empty() || line == "%") continue;
+    if (line.find_first_not_of('%') == std::string::npos) continue;
     bool notice = false;
     for (const char *lead : {"Reading ", "Closed ", "Writing ", "Leaving module ", "Entering module "})
       notice = notice || line.rfind(lead, 0) == 0;
