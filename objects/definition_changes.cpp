@@ -487,6 +487,10 @@ void ReinstallPendingDefinitions(bool confirm) {
     Tex told;
     OutputCapture quiet(told);
     ParseStoredResults(id);
+    // Still the read's own fault, told or not.
+    if (gCountingReadFaults)
+      for (MessageClass c : kDefinitionFaults)
+        if (HasErrorClass(c)) gReadFaultsKept = static_cast<uint16_t>(gReadFaultsKept | ClassBit(c));
   });
   EndOutputLine();
   std::vector<ObjectId> settings;
@@ -554,6 +558,8 @@ void InstallTextsOfStatement() {
   // table over Self) is told only if it still fails where it is used or the
   // read ends.
   const ObjectId blockGoesOn = gAttributeLineObject;
+  // What was told counts for the host's call, as a typed statement's faults.
+  uint16_t toldClasses = 0;
   gAttributeLineObject = 0;
   const auto install = [&](ObjectId id, auto &&step) {
     if (resourceFault || !waiting(id)) return;
@@ -568,7 +574,8 @@ void InstallTextsOfStatement() {
       if (waiting(id) && InstallFaultRecorded() && !HasErrorClass(MessageClass::UnknownNameError))
         gToldAtStatement.insert(id);
     }
-    if (!HasErrorClass(MessageClass::UnknownNameError)) KeepErrorClasses();
+    if (id != blockGoesOn && !HasErrorClass(MessageClass::UnknownNameError))
+      toldClasses = static_cast<uint16_t>(toldClasses | EngineErrorState().classBits);
     resourceFault = HasErrorClass(MessageClass::ResourceError);
   };
   for (ObjectId id : given)
@@ -599,7 +606,9 @@ void InstallTextsOfStatement() {
     ApplySystemVariableDefinition(time);
     resourceFault = HasErrorClass(MessageClass::ResourceError);
   }
-  if (!resourceFault) EngineErrorState() = kept;
+  if (resourceFault) return;
+  EngineErrorState() = kept;
+  RestoreHostCallClasses(toldClasses);
 }
 
 RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }
