@@ -90,11 +90,9 @@ void ReportUnknownIdentifier() {
   TokenLookupName(lookup);
   NoteUnknownName(lookup);
   // Without questions nothing asks about the name later, so it is reported
-  // here as a syntax error; a list text's name is no fault at all, nor one
-  // a file's statement gives, which waits for the rest of the file.
-  const MessageClass c = ConfirmationsEnabled() || ParsingListText() || UnknownNamesWait()
-                             ? MessageClass::UnknownNameError
-                             : MessageClass::SyntaxError;
+  // here as a syntax error; a list text's name is no fault at all.
+  const MessageClass c = ConfirmationsEnabled() || ParsingListText() ? MessageClass::UnknownNameError
+                                                                     : MessageClass::SyntaxError;
   std::string text = LoadListString(kParseUnknownIdentifier) + PStrText(NameTextDisplayForm(typed));
   // A name of a plug-in that is listed but not loaded says so: the cure is
   // loading the plug-in, not defining the name.

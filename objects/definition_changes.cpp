@@ -86,22 +86,12 @@ bool gUpkeepEnabled = true;
 ** else, and with the model. */
 std::set<ObjectId> gClassNamedByFile;
 /* Objects a statement read from a file gave a text, not yet offered to
-** InstallTextsOfStatement; those of them whose definition text was among
-** the texts given. */
+** InstallTextsOfStatement. */
 std::set<ObjectId> gStatementTexts;
-std::set<ObjectId> gStatementDefinitions;
-/* Objects whose definition a file's statement could not install for a
-** fault other than a name still to come: told as the statement ended, as
-** typed input is told, and not told again where the read ends. */
-std::set<ObjectId> gToldAtStatement;
-/* Set while a file's statement's texts are installed: the notes that go
-** with confirmations are written, no question is asked, and an identifier
-** not known yet is no fault to tell (UnknownNamesWait). */
-bool gInstallingAloud = false;
-/* The object whose attribute line a file's statement just was, else 0. */
-ObjectId gAttributeLineObject = 0;
 /* Set while an XML model document is read. */
 bool gModelDocument = false;
+/* Set while the text file being read is a model or module file. */
+bool gModelText = false;
 /* Open FileStatementsScopes: the statements of text files being read. */
 int gFileStatements = 0;
 /* Set while a new definition text is installed as it is typed. */
@@ -380,9 +370,7 @@ void ResetModelState() {
   gFailedInstalls.clear();
   ResetWrittenShapes();
   gClassNamedByFile.clear();
-  gToldAtStatement.clear();
   gStatementTexts.clear();
-  gStatementDefinitions.clear();
   gSettingsToApply.clear();
   SetCurrentEvalObject(0);
   seam::ClearCallStack();
@@ -441,13 +429,11 @@ void DefinitionTextChanged(ObjectId object) {
   InvalidateUsersOfFailedDefinitions();
   // A text the read under way gives is the read's own.
   gWaitingBeforeRead.erase(object);
-  gToldAtStatement.erase(object);
   if (gModelDocument)
     gClassNamedByFile.insert(object);
   else
     gClassNamedByFile.erase(object);
   RegisterWaitingText(object);
-  if (!seam::IsInteractive()) gStatementDefinitions.insert(object);
   if (seam::IsInteractive()) {
     struct BeingInstalled {
       bool saved = gTextBeingInstalled;
@@ -479,18 +465,7 @@ void ReinstallPendingDefinitions(bool confirm) {
   });
   ForEachPending(confirm, [](ObjectId id) {
     OnRecomputeObject(id);
-    // A fault told as a file's statement ended is not told again.
-    if (gToldAtStatement.count(id) == 0) {
-      ParseStoredResults(id);
-      return;
-    }
-    Tex told;
-    OutputCapture quiet(told);
     ParseStoredResults(id);
-    // Still the read's own fault, told or not.
-    if (gCountingReadFaults)
-      for (MessageClass c : kDefinitionFaults)
-        if (HasErrorClass(c)) gReadFaultsKept = static_cast<uint16_t>(gReadFaultsKept | ClassBit(c));
   });
   EndOutputLine();
   std::vector<ObjectId> settings;
@@ -503,28 +478,14 @@ void RegisterWaitingText(ObjectId object) {
   if (!seam::IsInteractive()) gStatementTexts.insert(object);
 }
 
-bool UnknownNamesWait() { return gInstallingAloud; }
-void NoteAttributeLine(ObjectId object) { gAttributeLineObject = seam::IsInteractive() ? 0 : object; }
 bool ReadingModelDocument() { return gModelDocument; }
+bool ReadingModelText() { return gModelText; }
+void SetReadingModelText(bool on) { gModelText = on; }
 void SetReadingModelDocument(bool on) { gModelDocument = on; }
 
 FileStatementsScope::FileStatementsScope() { ++gFileStatements; }
 FileStatementsScope::~FileStatementsScope() { --gFileStatements; }
 bool StepsRunAsTyped() { return seam::IsInteractive() || gFileStatements > 0; }
-
-namespace {
-
-/* Whether an install recorded a fault that stops it (any but a warning or
-** a quiet abort). */
-bool InstallFaultRecorded() {
-  for (MessageClass c : {MessageClass::PlainError, MessageClass::ReadSyntaxError, MessageClass::CommandError,
-                         MessageClass::SyntaxError, MessageClass::EvaluationError, MessageClass::InternalError,
-                         MessageClass::UnknownNameError, MessageClass::DeclarationError})
-    if (HasErrorClass(c)) return true;
-  return false;
-}
-
-}  // namespace
 
 void InstallTextsOfStatement() {
   if (gStatementTexts.empty()) return;
@@ -532,83 +493,56 @@ void InstallTextsOfStatement() {
   for (ObjectId id : gStatementTexts)
     if (TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending)) given.push_back(id);
   gStatementTexts.clear();
-  std::set<ObjectId> definitions;
-  definitions.swap(gStatementDefinitions);
   if (given.empty()) return;
   const auto waiting = [](ObjectId id) { return TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending); };
   struct Restore {
     bool saved;
-    bool savedAloud;
-    ~Restore() {
-      gConfirmations = saved;
-      gInstallingAloud = savedAloud;
-    }
-  } restore{gConfirmations, gInstallingAloud};
+    ~Restore() { gConfirmations = saved; }
+  } restore{gConfirmations};
   gConfirmations = false;
-  // The statement's own faults stay recorded. Typed input hears each
-  // install as it is made, and so does this one; only an identifier not
-  // known yet (the file may give it further on) is not told: the text waits,
-  // and is told where it is used or the read ends.
+  // The statement's own faults stay recorded; what an install that cannot
+  // succeed yet says is heard where the text is used or the read ends.
   const ErrorState kept = EngineErrorState();
-  gInstallingAloud = true;
   bool resourceFault = false;
-  // An object whose lines may go on (the statement was an attribute line
-  // of the current object, as a model file writes them) is installed
-  // quietly: a text its later lines complete (an element list after a
-  // table over Self) is told only if it still fails where it is used or the
-  // read ends.
-  const ObjectId blockGoesOn = gAttributeLineObject;
-  // What was told counts for the host's call, as a typed statement's faults.
-  uint16_t toldClasses = 0;
-  gAttributeLineObject = 0;
-  const auto install = [&](ObjectId id, auto &&step) {
-    if (resourceFault || !waiting(id)) return;
-    ClearErrorState();
-    if (id == blockGoesOn) {
-      Tex said;
-      OutputCapture quiet(said);
-      step(id);
-    } else {
-      step(id);
-      // Told now, as typed input is: not told again where the read ends.
-      if (waiting(id) && InstallFaultRecorded() && !HasErrorClass(MessageClass::UnknownNameError))
-        gToldAtStatement.insert(id);
-    }
-    if (id != blockGoesOn && !HasErrorClass(MessageClass::UnknownNameError))
-      toldClasses = static_cast<uint16_t>(toldClasses | EngineErrorState().classBits);
-    resourceFault = HasErrorClass(MessageClass::ResourceError);
-  };
-  for (ObjectId id : given)
-    install(id, [](ObjectId object) {
-      if (ObjectClass(object) != kClassUserFunction) return;
-      seam::InstallDefinition(object, GetTextAttribute(object, kAttrParameterText));
+  {
+    Tex discarded;
+    OutputCapture quiet(discarded);
+    const auto step = [&](auto &&install) {
+      for (ObjectId id : given) {
+        if (resourceFault || !waiting(id)) continue;
+        ClearErrorState();
+        install(id);
+        resourceFault = HasErrorClass(MessageClass::ResourceError);
+      }
+    };
+    step([](ObjectId id) {
+      if (ObjectClass(id) != kClassUserFunction) return;
+      seam::InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
       ReleaseTemporaryObjects();
     });
-  for (ObjectId id : given)
-    install(id, [&definitions](ObjectId object) {
-      OnRecomputeObject(object);
+    step([](ObjectId id) {
+      OnRecomputeObject(id);
       // Typed, the check stands before the definition is installed, so a
       // value the install computes (an index's elements) is judged.
-      if (!GetTextAttribute(object, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(object);
-      // Typed, an empty definition given is noted as it is installed.
-      if (definitions.count(object) != 0 && GetTextAttribute(object, kAttrDefinitionText).IsEmpty())
-        ChangeDefinition(object);
-      ParseStoredResults(object);
+      if (!GetTextAttribute(id, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(id);
+      // A definition of the wrong type goes back to the pending list in
+      // the upkeep of its install, and is reported where the read ends.
+      ParseStoredResults(id);
       // A check that names an object given further on waits with it.
-      if (!GetTextAttribute(object, kAttrCheckText).IsEmpty() && GetAttributeCopy(object, kAttrCheck).kind == kEmpty)
-        RegisterTopModuleMember(object);
+      if (!GetTextAttribute(id, kAttrCheckText).IsEmpty() && GetAttributeCopy(id, kAttrCheck).kind == kEmpty)
+        RegisterTopModuleMember(id);
     });
-  // Typed, Time's definition is applied as it is installed.
-  const ObjectId time = TimeIndexOid();
-  if (!resourceFault && time != 0 && std::find(given.begin(), given.end(), time) != given.end() &&
-      GetAttributeCopy(time, kAttrDefinition).kind != kEmpty) {
-    ClearErrorState();
-    ApplySystemVariableDefinition(time);
-    resourceFault = HasErrorClass(MessageClass::ResourceError);
+    // Typed, Time's definition is applied as it is installed.
+    const ObjectId time = TimeIndexOid();
+    if (!resourceFault && time != 0 && std::find(given.begin(), given.end(), time) != given.end() &&
+        GetAttributeCopy(time, kAttrDefinition).kind != kEmpty) {
+      ClearErrorState();
+      ApplySystemVariableDefinition(time);
+      resourceFault = HasErrorClass(MessageClass::ResourceError);
+    }
+    if (!resourceFault) ClearErrorState();
   }
-  if (resourceFault) return;
-  EngineErrorState() = kept;
-  RestoreHostCallClasses(toldClasses);
+  if (!resourceFault) EngineErrorState() = kept;
 }
 
 RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }
@@ -630,9 +564,7 @@ void InstallDefinitionsOfRead() {
     }
   } counting;
   gStatementTexts.clear();
-  gStatementDefinitions.clear();
   ReinstallPendingDefinitions(false);
-  gToldAtStatement.clear();
 }
 
 uint16_t TakeReadDefinitionFaults() {
@@ -791,7 +723,7 @@ void InstallDefinition(ObjectId object) {
   const Tex text = GetTextAttribute(object, kAttrDefinitionText);
   // Reports of the parse and of the cycle check name where the text was read.
   DefinitionSourceScope source(object, text.View());
-  if (text.IsEmpty() && (gConfirmations || gInstallingAloud)) {
+  if (text.IsEmpty() && gConfirmations) {
     WriteString(ObjectClassAndName(object).View());
     WriteCatalogue(kDefinitionEmpty);
     EndOutputLine();

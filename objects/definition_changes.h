@@ -8,10 +8,10 @@
 ** does not know. A text that cannot be installed yet waits in the pending
 ** list until ReinstallPendingDefinitions installs it after the read,
 ** functions' parameter declarations first, so a definition may call a
-** function declared later in the file. A text file's texts (a script, a
-** model or module file alike) are installed as each statement ends
-** (InstallTextsOfStatement), as typed ones are; only those that name what
-** the file gives later wait for its end.
+** function declared later in the file. A script file's texts are installed
+** as each statement ends (InstallTextsOfStatement), as typed ones are; only
+** those that name what the file gives later wait for its end. A model or
+** module file keeps its texts for the end of the read.
 */
 #ifndef VOSK_OBJECTS_DEFINITION_CHANGES_H
 #define VOSK_OBJECTS_DEFINITION_CHANGES_H
@@ -90,9 +90,9 @@ void InstallTextsOfStatement();
 ** the parse of check expressions, type checks of definitions, checks of
 ** computed results): on for typed input and for every statement of a text
 ** file (a script, a model or module file alike, whatever its name or
-** version line). Only the moment of an install differs: a file's texts are
-** installed as their statement ends, and one that names an object the file
-** gives further on waits for the end of the read. */
+** version line). Only the moment of an install differs: a script's texts
+** are installed as their statement ends, one that names an object the file
+** gives further on, and a model file's, wait for the end of the read. */
 bool StepsRunAsTyped();
 /* While one lives, the statements of a text file are read. */
 class FileStatementsScope {
@@ -102,13 +102,11 @@ class FileStatementsScope {
   FileStatementsScope(const FileStatementsScope &) = delete;
   FileStatementsScope &operator=(const FileStatementsScope &) = delete;
 };
-/* Whether an identifier a parse does not know is to be recorded without
-** being told: while a file's statement's texts are installed, such a text
-** waits for the object the file may give further on. */
-bool UnknownNamesWait();
-/* A statement that was an attribute line of the object (its name not
-** given: the lines of the current object, as a model file writes them). */
-void NoteAttributeLine(ObjectId object);
+/* Whether the text file being read is a model or module file (its name
+** says so, or it carries a version statement): its texts wait for the end
+** of the read, where a saved model's names are all given. */
+bool ReadingModelText();
+void SetReadingModelText(bool on);
 /* Whether an XML model document is being read: no statements, so its texts
 ** wait for the end of the read and the classes it names stay. */
 bool ReadingModelDocument();

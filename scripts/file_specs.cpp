@@ -50,6 +50,10 @@ void SetFileSpecXmlByName(FileSpec &spec) {
   else if (EndsWithIgnoringCase(name, kTextModelSuffix)) SetFileSpecXml(spec, false);
 }
 
+bool NamesModelFile(std::string_view name) {
+  return EndsWithIgnoringCase(name, kTextModelSuffix) || EndsWithIgnoringCase(name, kXmlModelSuffix);
+}
+
 bool FileSpecIsSet(const FileSpec &spec) { return spec.path.Length() != 0; }
 bool FileSpecIsXml(const FileSpec &spec) { return spec.isXml != 0; }
 

@@ -28,6 +28,8 @@ bool SetFileSpecXml(FileSpec &spec, bool xml);
 // so that a file named for one format never holds the other. Any other name
 // leaves the flag as it was.
 void SetFileSpecXmlByName(FileSpec &spec);
+// True when the name ends in a model file's suffix (text or XML).
+bool NamesModelFile(std::string_view name);
 bool FileSpecIsSet(const FileSpec &spec);
 bool FileSpecIsXml(const FileSpec &spec);
 void FileSpecName(const FileSpec &spec, PStr255 &path);

@@ -115,6 +115,22 @@ class ModelDocumentScope {
   bool saved_;
 };
 
+// A text file whose name or version statement says it is a model or module
+// file keeps its texts for the end of the read: a saved model may name an
+// object before the lines that give it, or one the model already holds that
+// the file replaces. The reader's own setting comes back when the read
+// ends, also by an exception.
+class ModelTextScope {
+ public:
+  explicit ModelTextScope(bool model) : saved_(ReadingModelText()) { SetReadingModelText(model); }
+  ~ModelTextScope() { SetReadingModelText(saved_); }
+  ModelTextScope(const ModelTextScope &) = delete;
+  ModelTextScope &operator=(const ModelTextScope &) = delete;
+
+ private:
+  bool saved_;
+};
+
 // Only objects of the model live in modules: a word that names anything
 // else (the class word written before each identifier of a contents list,
 // a built-in function, a system variable) places nothing. An object
@@ -277,23 +293,26 @@ bool LastReadWasXml() { return lastReadWasXml; }
 void ReadScriptStream(IoChannel channel) {
   BeginLongOperation(1);
   ModelDocumentScope document(InputIsXml() != 0);
+  const bool named = channel >= kFirstInputFileChannel && channel <= kLastInputFileChannel &&
+                     Channels().channels[channel].name && NamesModelFile(Channels().channels[channel].name->View());
+  ModelTextScope modelText(named);
   if (InputIsXml() != 0) {
     AllowDotInIdentifiers(false);
     xmlReader(channel);
   } else {
     LegacyJoiningScope joining;
     // Every text file, whatever its name or version line, runs its
-    // statements as typed ones run.
+    // statements with the steps typed ones get.
     FileStatementsScope statements;
     while (IsChannelOpen(channel) && Channels().currentInput == channel && !IsInteractive()) {
       // Text the statement before left on its line is this statement.
       std::string left;
       const bool leftOnLine = TakeTextLeftOnLine(channel, left);
-      // A file's statements give what typed ones give: the texts the
+      // A script's statements give what typed ones give: the texts the
       // statement before gave are installed before this one is read (the
       // line left over is taken first: installing quietly resets the
-      // scanner).
-      InstallTextsOfStatement();
+      // scanner). A model or module file keeps its texts for the end.
+      if (!ReadingModelText() && !ReadingModelFile()) InstallTextsOfStatement();
       ResetScanner();
       if (leftOnLine) SetInputChars(left);
       const uint32_t quits = QuitCount();
@@ -549,6 +568,9 @@ void ParseVersionText(std::string_view text, int32_t &major, int32_t &minor) {
 
 void ApplyVersionText(std::string_view text) {
   if (text.empty()) return;
+  // The statement every saved model or module file begins with.
+  const IoChannel input = Channels().currentInput;
+  if (input >= kFirstInputFileChannel && input <= kLastInputFileChannel) SetReadingModelText(true);
   int32_t major = 0, minor = 0;
   ParseVersionText(text, major, minor);
   if (major > kNewestMajorVersion) ReportText(LoadListString(kNewerVersionModel), MessageClass::EvaluationError);

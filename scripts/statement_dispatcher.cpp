@@ -7,7 +7,6 @@
 
 #include "host/command_channel.h"
 #include "language/token_stream.h"
-#include "objects/definition_changes.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_output.h"
 #include "objects/attribute_store.h"
@@ -487,7 +486,6 @@ void AttributeStatement(int32_t n) {
     case kTokenColon:
     case kTokenAssign:
       SetAttributeFromStatement(CurrentObject(), n);
-      NoteAttributeLine(CurrentObject());
       break;
     case kTokenUnknownName:
       if (!KeepLinkTextStatement(n)) ReportNoSuchObject();

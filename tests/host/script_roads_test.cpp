@@ -1,8 +1,7 @@
 // script_roads_test.cpp - the same statements on every road into the engine
 // give the same model: typed one line per call, a script file read by the
-// host call and by the Read statement, the same lines as a model file with a
-// version line, and the typed model saved in the text and the XML format and
-// reopened. A seeded generator makes scripts whose indexes are ranges over
+// host call and by the Read statement, and the typed model saved in the text
+// and the XML format and reopened. A seeded generator makes scripts whose indexes are ranges over
 // variables that change later, tables written before and after such changes,
 // objects of every variable-like class, distributions, Checks failed and
 // passed, Titles, Units, Domains, Statedata, Time, Renames, Deletes, Moves
@@ -325,14 +324,6 @@ class ScriptRoadsTest : public HostApiTest {
     ExpectSame(Read(s), typed, label + "read by the Read statement");
     Close();
 
-    // A model file is a file: its name and version line change nothing.
-    home_.WriteFile("script.qel", "Version 3.1.0\n" + Text(s, "model"));
-    Open(Path("empty.qel"));
-    QuorvelEngine_ReadFile(handle_, Path("script.qel").c_str());
-    EXPECT_EQ(Shown(Said(Drain())), Shown(typedSaid)) << label << "printed, read as a model file";
-    ExpectSame(Read(s), typed, label + "read as a model file");
-    Close();
-
     for (const char *saved : {"typed.qel", "typed.xml"}) {
       Open(Path(saved));
       ExpectSame(Read(s), typed, label + "reopened from " + saved, true);
@@ -341,7 +332,7 @@ class ScriptRoadsTest : public HostApiTest {
     // A save in the middle of a script writes what the same save typed writes.
     for (const char *kind : {"-mid.qel", "-objects.qel"}) {
       const std::string typedFile = Path(std::string("typed") + kind);
-      for (const char *road : {"file", "read", "model"}) {
+      for (const char *road : {"file", "read"}) {
         const std::string file = Path(road + std::string(kind));
         if (!std::filesystem::exists(typedFile)) break;
         EXPECT_EQ(Comparable(ReadWhole(file)), Comparable(ReadWhole(typedFile))) << label << road << kind;
@@ -449,14 +440,13 @@ TEST_F(ScriptRoadsTest, DistributionGivesOneClassOnEveryRoad) {
 
 // A file's Check is parsed and applied as the statement ends, as a typed
 // one: a value the script prints later is judged, and a Rename reaches the
-// check's text; the same lines as a model file do the same.
+// check's text.
 TEST_F(ScriptRoadsTest, ChecksFromAFileAreAppliedAsTyped) {
   const std::string lines =
       "Variable Y\nDefinition: -3\nCheck: Y > 0\n(Y)\nIndex Ii\nIi := [1, 2, 3]\nVariable Aa\nAa := 2\n"
       "Check Of Aa: Aa < Sum(Ii, Ii)\nRename Ii Kk\n(Check Of Aa)\nAa := 9\n(Aa)\n";
   home_.WriteFile("checks.vsk", lines);
-  home_.WriteFile("checks.qel", "Version 3.1.0\n" + lines);
-  for (const char *file : {"checks.vsk", "checks.qel"}) {
+  for (const char *file : {"checks.vsk"}) {
     Open(Path("empty.qel"));
     QuorvelEngine_ReadFile(handle_, Path(file).c_str());
     const std::string output = Drain();
@@ -467,29 +457,6 @@ TEST_F(ScriptRoadsTest, ChecksFromAFileAreAppliedAsTyped) {
     Close();
     Open(Path("checks-saved.qel"));
     EXPECT_EQ(AttributeText("Aa", "Check"), "Aa < Sum(Kk, Kk)") << file;
-    Close();
-  }
-}
-
-// A model file is a file: a table over a range whose end changes later is
-// fitted as from a script, whatever the file's name or first line.
-TEST_F(ScriptRoadsTest, ModelFileInstallsAsEachStatementEnds) {
-  const std::string lines =
-      "Index I\nI := [1, 2, 3]\nVariable N\nN := 2\nIndex J\nJ := 1..N\nVariable T\n"
-      "T := Table(I, J)(11, 12, 21, 22, 31, 32)\nN := 3\n";
-  home_.WriteFile("t.vsk", lines);
-  home_.WriteFile("t.qel", lines);
-  home_.WriteFile("tv.vsk", "Version 3.1.0\n" + lines);
-  std::string fromScript;
-  for (const char *file : {"t.vsk", "t.qel", "tv.vsk"}) {
-    Open(Path("empty.qel"));
-    QuorvelEngine_ReadFile(handle_, Path(file).c_str());
-    Drain();
-    Printed("T");
-    const std::string shown = Printed("T");
-    EXPECT_NE(shown.find("Empty"), std::string::npos) << file << Shown(shown);
-    if (fromScript.empty()) fromScript = shown;
-    EXPECT_EQ(Shown(shown), Shown(fromScript)) << file;
     Close();
   }
 }
