@@ -78,11 +78,11 @@ uint16_t TakeReadDefinitionFaults();
 ** Statedata, an element list): pending, and noted for the end of the
 ** statement that gave it. */
 void RegisterWaitingText(ObjectId object);
-/* A statement of a text file ended: the texts it gave are installed as
-** typed ones are (parameters of functions first, then definitions, check
-** expressions and stored lists, each with its type check, then Time
-** applied), quietly and leaving the error state as it was. A text that cannot be installed yet (it names an object given
-** further on, say) keeps waiting, for its first use or the end of the read,
+/* A statement of a script file ended: the texts it gave are installed as
+** typed ones are (parameters of functions first, then check expressions,
+** definitions with their type checks and stored lists, then Time applied),
+** quietly and leaving the error state as it was. A text that cannot be
+** installed yet (it names an object given further on, say) keeps waiting, for its first use or the end of the read,
 ** where its faults are reported. So every reader of a definition, a class,
 ** a Domain or a save in the middle of a script finds what typed lines give. */
 void InstallTextsOfStatement();
