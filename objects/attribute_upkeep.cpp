@@ -73,7 +73,13 @@ struct RunningCheck {
 };
 std::vector<RunningCheck> gChecksRunning;
 
-bool Interactive() { return seam::IsInteractive(); }
+/* Typed input: a text is installed as it is written, and a question is
+** asked. A text a file's statement writes waits for the end of that
+** statement (InstallTextsOfStatement), where the same steps run. */
+bool TypedInput() { return seam::IsInteractive(); }
+/* Whether the steps typed input gets run: typed input and every statement
+** of a text file (the one switch, StepsRunAsTyped). */
+bool AsTyped() { return StepsRunAsTyped(); }
 bool VariableLike(ObjectId id) { return ClassInCategory(ObjectClass(id), kCategoryVariableLike); }
 bool SystemVariableIsOne(int32_t number) { return seam::SystemVariableValue(number) == 1; }
 bool LiveObject(ObjectId id) { return id > 0 && TheObjectMap().IsUsed(id); }
@@ -163,14 +169,14 @@ void DetachRelations(ObjectId id) {
 /* Without interactive input, or without a text, nothing will link the
 ** definition's relations again until it is installed: drop them now. */
 void DetachRelationsUnlessInstalledNow(ObjectId id) {
-  if (Interactive() && !GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) return;
+  if (TypedInput() && !GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) return;
   DetachRelations(id);
 }
 
 void ReparseCheck(ObjectId id) {
   const Value text = GetAttributeCopy(id, kAttrCheckText);
   SetAttribute(id, kAttrCheck, Value());
-  if (text.kind != kEmpty && Interactive()) ChangeCheckDefinition(id);
+  if (text.kind != kEmpty && TypedInput()) ChangeCheckDefinition(id);
 }
 
 void ResetDefinition(ObjectId id) {
@@ -239,16 +245,6 @@ void PutBackToPending(ObjectId id) {
   RegisterTopModuleMember(id);
 }
 
-}  // namespace
-
-void PutBackUnlessOfItsType(ObjectId id) {
-  const Value v = GetAttributeCopy(id, kAttrDefinition);
-  if (IsAborted() || !SystemVariableIsOne(kTypeCheckVariable) || IsPlaceholder(v)) return;
-  if (!DefinitionHasItsType(id, v)) PutBackToPending(id);
-}
-
-namespace {
-
 /* After a failed type check: offer to make the object a variable. */
 void OfferVariableClass(ObjectId id) {
   if (!ConfirmationsEnabled()) {
@@ -282,19 +278,19 @@ void DefinitionTextUpkeep(ObjectId id, const Value &) {
   RefreshAttribute(id, kAttrDefinition);
   DefinitionTextChanged(id);
   ApplyDependentSystemVariables(id, invalidated);
-  if (!IsAborted() && Interactive() && VariableLike(id)) ReparseCheck(id);
+  if (!IsAborted() && TypedInput() && VariableLike(id)) ReparseCheck(id);
 }
 
 void InstalledDefinitionUpkeep(ObjectId id, const Value &v) {
   DropIndexElements(id);
   RemoveAttribute(id, kAttrResult);
   RemoveAttribute(id, kAttrProbResult);
-  if (!IsAborted() && Interactive() && SystemVariableIsOne(kTypeCheckVariable) && !IsPlaceholder(v) &&
+  if (!IsAborted() && AsTyped() && SystemVariableIsOne(kTypeCheckVariable) && !IsPlaceholder(v) &&
       !DefinitionHasItsType(id, v))
     OfferVariableClass(id);
   if (AttributeOidList(id, kAttrInputs).IsEmpty() && AttributeOidList(id, kAttrOtherInputs).IsEmpty() &&
       !IsAborted() && v.kind == kNumber && VariableLike(id) && GetTextAttribute(id, kAttrCheckText).IsEmpty() &&
-      Interactive()) {
+      AsTyped()) {
     ReparseCheck(id);
     Value discarded;
     ComputeObjectValue(id, discarded, false);
@@ -323,7 +319,7 @@ void CheckStoredResult(ObjectId id) {
 
 void MidResultUpkeep(ObjectId id, const Value &v) {
   DropIndexElements(id);
-  if (v.kind != kEmpty && Interactive() && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id))
+  if (v.kind != kEmpty && AsTyped() && SystemVariableIsOne(kResultCheckVariable) && VariableLike(id))
     CheckStoredResult(id);
 }
 
@@ -347,7 +343,7 @@ void ParameterTextUpkeep(ObjectId id, const Value &v) {
   InvalidateUsersOfFailedDefinitions();
   if (!GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) {
     ResetDefinition(id);
-  } else if (!IsAborted() && v.kind == kText && Interactive()) {
+  } else if (!IsAborted() && v.kind == kText && TypedInput()) {
     seam::InstallDefinition(id, TexOfValue(v));
     ReleaseTemporaryObjects();
   }
@@ -423,7 +419,7 @@ void StoredResultTextUpkeep(ObjectId id, int32_t n, const Value &v) {
   NoteStoredText(id, n, v, isValue);
   KeepListAsGiven(id, n, v, isValue);
   DropIndexElements(id);
-  if (Interactive() && !StoringParsedText(id, n)) {
+  if (TypedInput() && !StoringParsedText(id, n)) {
     ParseTextAttribute(id, n, false);
   } else if (v.kind == kText && !StoringParsedText(id, n)) {
     // A text a file gives may name objects further on: it is parsed where
@@ -655,7 +651,9 @@ void CheckObjectConstraint(ObjectId id, int32_t mode) {
     EndOutputLine();
     EndMessage();
   }
-  if (seam::AskYesNo(PStrFrom(LoadListString(kCheckFailedQuestion)), true)) {
+  // A file's next line is its next statement, no answer: read from a file,
+  // the question's default stands.
+  if (!TypedInput() || seam::AskYesNo(PStrFrom(LoadListString(kCheckFailedQuestion)), true)) {
     ObjectAttributeHook(id, kAttrDefinitionText, 1);
   }
 }
@@ -669,7 +667,7 @@ void RecheckAllResults() {
 }
 
 void RecheckAllDefinitions() {
-  if (!SystemVariableIsOne(kTypeCheckVariable) || CurrentModule() == 0 || !Interactive()) return;
+  if (!SystemVariableIsOne(kTypeCheckVariable) || CurrentModule() == 0 || !AsTyped()) return;
   const bool confirmations = ConfirmationsEnabled();
   SetConfirmationsEnabled(false);
   struct Restore {

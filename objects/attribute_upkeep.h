@@ -23,10 +23,6 @@ namespace vosk {
 
 /* The upkeep of attribute n after v was stored; works on its own copy of v. */
 void AfterAttributeChange(ObjectId id, int32_t n, const Value &v);
-/* The type check a definition gets as it is installed from input that is
-** interactive: one that fails it is put back among the pending definitions,
-** to be checked, and reported, once the read ends. */
-void PutBackUnlessOfItsType(ObjectId id);
 /* Evaluates the check expression (attribute 29) and reports a failure;
 ** mode 0 deterministic, 1 probabilistic. */
 void CheckObjectConstraint(ObjectId id, int32_t mode);

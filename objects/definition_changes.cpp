@@ -82,16 +82,20 @@ std::set<ObjectId> gFailedInstalls;
 std::vector<ObjectId> gSettingsToApply;
 bool gConfirmations = true;
 bool gUpkeepEnabled = true;
-/* Objects whose definition text came from a model or module file: their
-** class is the one the file names, also when the definition is installed
-** again later. An entry leaves with the next text from anywhere else, and
-** with the model. */
+/* Objects whose definition text came from an XML model document: their
+** class is the one the document names, also when the definition is
+** installed again later. An entry leaves with the next text from anywhere
+** else, and with the model. */
 std::set<ObjectId> gClassNamedByFile;
 /* Objects a statement read from a file gave a text, not yet offered to
 ** InstallTextsOfStatement. */
 std::set<ObjectId> gStatementTexts;
+/* Set while an XML model document is read. */
+bool gModelDocument = false;
 /* Set while the text file being read is a model or module file. */
 bool gModelText = false;
+/* Open FileStatementsScopes: the statements of text files being read. */
+int gFileStatements = 0;
 /* Set while a new definition text is installed as it is typed. */
 bool gTextBeingInstalled = false;
 /* Open RedoneDefinitions scopes. */
@@ -252,17 +256,19 @@ void PruneAttribute67Links(ObjectId object) {
 
 /* A variable whose definition is given as a call of a distribution
 ** becomes a chance variable (when system variable 39 is 1), whether the
-** line was typed, sent by a host or read from a script file. A definition
-** a model or module file gave keeps the class the file names: a model's
-** classes are the same after a save and a reopen. Answers false when the
-** definition is to be dropped. */
+** line was typed, sent by a host or read from any text file; another
+** variable-like class does so after a yes to the question, whose default
+** (yes) stands where no question is asked: the same statements give one
+** class on every road. A definition an XML model document gave keeps the
+** class the document names. Answers false when the definition is to be
+** dropped. */
 bool OfferChanceClass(ObjectId object) {
   const int32_t c = ObjectClass(object);
   if (seam::SystemVariableValue(39) != 1.0 || !seam::ParsedDistributionCall() || !ClassInCategory(c, kClassVariable) ||
       c == kClassChance || gClassNamedByFile.count(object) != 0)
     return true;
-  bool change = c == kClassVariable;
-  if (!change && gConfirmations) {
+  bool change = true;
+  if (c != kClassVariable && gConfirmations) {
     PStr255 question;
     PStrConcat(question, Catalogue(kChanceClassQuestion), ObjectIdentifierText(object),
                Catalogue(kChanceClassQuestionTail));
@@ -434,7 +440,7 @@ void DefinitionTextChanged(ObjectId object) {
   InvalidateUsersOfFailedDefinitions();
   // A text the read under way gives is the read's own.
   gWaitingBeforeRead.erase(object);
-  if (ReadingModelFile() || gModelText)
+  if (gModelDocument)
     gClassNamedByFile.insert(object);
   else
     gClassNamedByFile.erase(object);
@@ -483,8 +489,14 @@ void RegisterWaitingText(ObjectId object) {
   if (!seam::IsInteractive()) gStatementTexts.insert(object);
 }
 
+bool ReadingModelDocument() { return gModelDocument; }
 bool ReadingModelText() { return gModelText; }
 void SetReadingModelText(bool on) { gModelText = on; }
+void SetReadingModelDocument(bool on) { gModelDocument = on; }
+
+FileStatementsScope::FileStatementsScope() { ++gFileStatements; }
+FileStatementsScope::~FileStatementsScope() { --gFileStatements; }
+bool StepsRunAsTyped() { return seam::IsInteractive() || gFileStatements > 0; }
 
 void InstallTextsOfStatement() {
   if (gStatementTexts.empty()) return;
@@ -527,10 +539,15 @@ void InstallTextsOfStatement() {
     });
     step([](ObjectId id) {
       OnRecomputeObject(id);
+      // Typed, the check stands before the definition is installed, so a
+      // value the install computes (an index's elements) is judged.
+      if (!GetTextAttribute(id, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(id);
+      // A definition of the wrong type goes back to the pending list in
+      // the upkeep of its install, and is reported where the read ends.
       ParseStoredResults(id);
-      // Typed, a definition of the wrong type is questioned as it is
-      // installed; from a file it is reported where the read ends.
-      if (!IsAborted() && GetAttributeCopy(id, kAttrDefinition).kind != kEmpty) PutBackUnlessOfItsType(id);
+      // A check that names an object given further on waits with it.
+      if (!GetTextAttribute(id, kAttrCheckText).IsEmpty() && GetAttributeCopy(id, kAttrCheck).kind == kEmpty)
+        RegisterTopModuleMember(id);
     });
     // Typed, Time's definition is applied as it is installed.
     const ObjectId time = TimeIndexOid();

@@ -5,12 +5,13 @@
 ** ChangeDefinition turns the definition text (attribute 14) into the parsed
 ** definition (attribute 4), fills the relation lists, refuses a definition
 ** that closes a cycle and offers to create or rename an identifier the text
-** does not know. While model files are read nothing is parsed: objects wait
-** in the pending list until ReinstallPendingDefinitions installs them,
+** does not know. A text that cannot be installed yet waits in the pending
+** list until ReinstallPendingDefinitions installs it after the read,
 ** functions' parameter declarations first, so a definition may call a
 ** function declared later in the file. A script file's texts are installed
 ** as each statement ends (InstallTextsOfStatement), as typed ones are; only
-** those that name what the file gives later wait for its end.
+** those that name what the file gives later wait for its end. A model or
+** module file keeps its texts for the end of the read.
 */
 #ifndef VOSK_OBJECTS_DEFINITION_CHANGES_H
 #define VOSK_OBJECTS_DEFINITION_CHANGES_H
@@ -78,18 +79,38 @@ uint16_t TakeReadDefinitionFaults();
 ** statement that gave it. */
 void RegisterWaitingText(ObjectId object);
 /* A statement of a script file ended: the texts it gave are installed as
-** typed ones are (parameters of functions first, then definitions and
-** stored lists, then Time applied), quietly and leaving the error state as
-** it was. A text that cannot be installed yet (it names an object given
-** further on, say) keeps waiting, for its first use or the end of the read,
+** typed ones are (parameters of functions first, then check expressions,
+** definitions with their type checks and stored lists, then Time applied),
+** quietly and leaving the error state as it was. A text that cannot be
+** installed yet (it names an object given further on, say) keeps waiting, for its first use or the end of the read,
 ** where its faults are reported. So every reader of a definition, a class,
 ** a Domain or a save in the middle of a script finds what typed lines give. */
 void InstallTextsOfStatement();
+/* The one switch for the steps the upkeep gives typed input (installs,
+** the parse of check expressions, type checks of definitions, checks of
+** computed results): on for typed input and for every statement of a text
+** file (a script, a model or module file alike, whatever its name or
+** version line). Only the moment of an install differs: a script's texts
+** are installed as their statement ends, one that names an object the file
+** gives further on, and a model file's, wait for the end of the read. */
+bool StepsRunAsTyped();
+/* While one lives, the statements of a text file are read. */
+class FileStatementsScope {
+ public:
+  FileStatementsScope();
+  ~FileStatementsScope();
+  FileStatementsScope(const FileStatementsScope &) = delete;
+  FileStatementsScope &operator=(const FileStatementsScope &) = delete;
+};
 /* Whether the text file being read is a model or module file (its name
-** says so, or it carries a version statement): the classes it names
-** stay, and its definitions wait for the end of the read. */
+** says so, or it carries a version statement): its texts wait for the end
+** of the read, where a saved model's names are all given. */
 bool ReadingModelText();
 void SetReadingModelText(bool on);
+/* Whether an XML model document is being read: no statements, so its texts
+** wait for the end of the read and the classes it names stay. */
+bool ReadingModelDocument();
+void SetReadingModelDocument(bool on);
 
 /* Where a definition failed: offers no change (no host can take one up),
 ** so it asks nothing and answers false. */

@@ -341,7 +341,7 @@ void ParseStoredResults(ObjectId object) {
   if (!IsAborted()) {
     const Tex check = GetTextAttribute(object, kAttrCheckText);
     SetAttribute(object, kAttrCheck, Value());
-    if (!check.IsEmpty() && seam::IsInteractive()) ChangeCheckDefinition(object);
+    if (!check.IsEmpty() && StepsRunAsTyped()) ChangeCheckDefinition(object);
   }
 
   RestoreStoredResult(object, kAttrResult, midText);

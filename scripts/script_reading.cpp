@@ -101,9 +101,25 @@ class LegacyJoiningScope {
   bool savedExact_;
 };
 
-// A text file is a script unless its name or its version statement says it
-// is a model or module file (an XML file always is one); the reader's own setting comes back when the read ends,
-// also by an exception.
+// An XML model document is read whole by its reader, not as statements;
+// the reader's own setting comes back when the read ends, also by an
+// exception.
+class ModelDocumentScope {
+ public:
+  explicit ModelDocumentScope(bool model) : saved_(ReadingModelDocument()) { SetReadingModelDocument(model); }
+  ~ModelDocumentScope() { SetReadingModelDocument(saved_); }
+  ModelDocumentScope(const ModelDocumentScope &) = delete;
+  ModelDocumentScope &operator=(const ModelDocumentScope &) = delete;
+
+ private:
+  bool saved_;
+};
+
+// A text file whose name or version statement says it is a model or module
+// file keeps its texts for the end of the read: a saved model may name an
+// object before the lines that give it, or one the model already holds that
+// the file replaces. The reader's own setting comes back when the read
+// ends, also by an exception.
 class ModelTextScope {
  public:
   explicit ModelTextScope(bool model) : saved_(ReadingModelText()) { SetReadingModelText(model); }
@@ -276,14 +292,18 @@ bool LastReadWasXml() { return lastReadWasXml; }
 
 void ReadScriptStream(IoChannel channel) {
   BeginLongOperation(1);
+  ModelDocumentScope document(InputIsXml() != 0);
   const bool named = channel >= kFirstInputFileChannel && channel <= kLastInputFileChannel &&
                      Channels().channels[channel].name && NamesModelFile(Channels().channels[channel].name->View());
-  ModelTextScope modelText(InputIsXml() != 0 || named);
+  ModelTextScope modelText(named);
   if (InputIsXml() != 0) {
     AllowDotInIdentifiers(false);
     xmlReader(channel);
   } else {
     LegacyJoiningScope joining;
+    // Every text file, whatever its name or version line, runs its
+    // statements with the steps typed ones get.
+    FileStatementsScope statements;
     while (IsChannelOpen(channel) && Channels().currentInput == channel && !IsInteractive()) {
       // Text the statement before left on its line is this statement.
       std::string left;

@@ -304,8 +304,8 @@ TEST_F(HostApiModelTest, CreateObjectRefusesNamesThatAreNoIdentifiers) {
 }
 
 // The lines of a script file do what the same lines sent as a command do: a
-// distribution makes a chance variable on both roads. A model file keeps
-// the class it names.
+// distribution makes a chance variable on both roads, and in a model file,
+// which is a file like any other.
 TEST_F(HostApiModelTest, AScriptFileMakesTheClassACommandMakes) {
   const std::string script = home_.WriteFile("chance.vsk", "Variable Vd\nVd := Normal(10, 2)\n").string();
   auto classOf = [this](const std::string &object) {
@@ -321,7 +321,7 @@ TEST_F(HostApiModelTest, AScriptFileMakesTheClassACommandMakes) {
   const std::string model =
       home_.WriteFile("kept.qel", "Model Kept\nVariable Vk\nDefinition: Normal(10, 2)\nClose Kept\n").string();
   ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, model.c_str())) << Drain();
-  EXPECT_EQ(classOf("Vk"), "Variable \r\n");
+  EXPECT_EQ(classOf("Vk"), "Chance \r\n");
 }
 
 // Blanks after a host's name only pad it: the object is the one its plain

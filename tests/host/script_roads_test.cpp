@@ -1,18 +1,24 @@
 // script_roads_test.cpp - the same statements on every road into the engine
 // give the same model: typed one line per call, a script file read by the
 // host call and by the Read statement, and the typed model saved in the text
-// and the XML format and reopened. A seeded generator makes scripts whose
-// indexes are ranges over variables that change later, tables written before
-// and after such changes, distributions, Domains, Statedata, Time and saves
-// in the middle; every printed value, class and attribute a host reads back,
-// and every saved file, agree across the roads.
+// and the XML format and reopened. A seeded generator makes scripts whose indexes are ranges over
+// variables that change later, tables written before and after such changes,
+// objects of every variable-like class, distributions, Checks failed and
+// passed, Titles, Units, Domains, Statedata, Time, Renames, Deletes, Moves
+// into a module, stray tokens, statements that fail, and saves in the middle;
+// what each script printed (values and reports, the line numbers aside),
+// every printed value, class and attribute a host reads back, and every saved
+// file, agree across the roads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +38,14 @@ constexpr int kGeneratedScripts = 200;
 constexpr const char *kMidSave = "@MID@";
 constexpr const char *kMidSaveObjects = "@MIDOBJECTS@";
 
-const char *const kAttributes[] = {"Definition", "Domain", "Statedata"};
+const char *const kAttributes[] = {"Definition", "Domain", "Statedata", "Check", "Title", "Units"};
+const char *const kClasses[] = {"Variable", "Chance", "Objective", "Decision", "Constant", "Determ"};
+// Statements that fail or carry stray tokens; @ stands for a fresh name.
+// (Words after a declaration's name are the next statement in a file and
+// extra text typed, by design: they are left out.)
+const char *const kFaultyStatements[] = {
+    "Bogus words here", "Delete Nosuch", "(N1 + )", "Units Of Nosuch: kg",
+    "Move N2 Nomodule", "N@ := [1, 2] ) 3", "Title Of Nosuch: t"};
 
 // What a road gives: per object, its printed value and the attributes.
 using Probe = std::map<std::string, std::map<std::string, std::string>>;
@@ -46,6 +59,34 @@ std::string Comparable(const std::string &file) {
   return std::regex_replace(file, kChanging, "");
 }
 
+// A text without the line numbers and files its reports name.
+std::string WithoutWhere(const std::string &text) {
+  static const std::regex kWhere(" at line [0-9]+( of [^ \r\n:]+)?");
+  return std::regex_replace(text, kWhere, "");
+}
+
+// What a script printed, comparable across roads: its lines without the
+// notices of files read and written and of modules entered and left, and
+// without the line numbers and files reports name, in order.
+std::string Said(const std::string &output) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::istringstream in(output);
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.find_first_not_of('%') == std::string::npos) continue;
+    bool notice = false;
+    for (const char *lead : {"Reading ", "Closed ", "Writing ", "Leaving module ", "Entering module "})
+      notice = notice || line.rfind(lead, 0) == 0;
+    if (!notice) lines.push_back(WithoutWhere(line));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string said;
+  for (const std::string &l : lines) said += l + "\n";
+  return said;
+}
+
 struct Script {
   std::vector<std::string> lines;
   std::vector<std::string> objects;
@@ -53,6 +94,13 @@ struct Script {
   // reopened, before the model is read.
   std::vector<std::string> after = {};
 };
+
+// Replaces each @ with the name.
+std::string Named(std::string line, const std::string &name) {
+  for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + name.size()))
+    line.replace(at, 1, name);
+  return line;
+}
 
 // A random script. Variables hold small counts; indexes are ranges over
 // them, a sequence, a fixed list or Time, some with a Domain or Statedata
@@ -83,8 +131,16 @@ Script Generate(std::mt19937 &random) {
   auto someCount = [&] { return countNames[pick(random) % 2]; };
   bool timeDefined = false;
   bool midSaved = false;
-  for (int steps = 6 + pick(random) % 8; steps > 0; --steps) {
-    const int roll = pick(random) % 9;
+  bool moduleMade = false;
+  // Objects no other object's definition names: they may be renamed,
+  // deleted or moved. Objects whose value a check may judge.
+  std::vector<std::string> loose, judged;
+  auto forget = [](std::vector<std::string> &list, const std::string &name) {
+    list.erase(std::remove(list.begin(), list.end(), name), list.end());
+  };
+  auto any = [&](const std::vector<std::string> &list) { return list[pick(random) % list.size()]; };
+  for (int steps = 6 + pick(random) % 12; steps > 0; --steps) {
+    const int roll = pick(random) % 16;
     if (roll <= 1 || indexes.empty()) {
       const std::string n = someCount();
       if (!timeDefined && pick(random) % 4 == 0) {
@@ -124,6 +180,7 @@ Script Generate(std::mt19937 &random) {
       add("Variable " + table);
       add(table + " := " + line + ")");
       s.objects.push_back(table);
+      loose.push_back(table);
     } else if (roll == 4) {
       const std::string n = someCount();
       counts[n] = 1 + pick(random) % 4;
@@ -133,20 +190,88 @@ Script Generate(std::mt19937 &random) {
       add("Variable " + v);
       add(pick(random) % 2 ? v + " := Normal(10, 2)" : "Definition: Uniform(1, 3)");
       s.objects.push_back(v);
+      loose.push_back(v);
     } else if (roll == 6) {
       const std::string v = "V" + std::to_string(++name);
       add("Variable " + v);
       add(v + " := " + std::to_string(1 + pick(random) % 2));
       add(pick(random) % 2 ? "Domain: [1, 2]" : "Statedata: [3]");
       s.objects.push_back(v);
+      loose.push_back(v);
+      judged.push_back(v);
     } else if (roll == 7 && timeDefined) {
       const std::string v = "A" + std::to_string(++name);
       add("Variable " + v);
       add(v + " := Time * 2");
       s.objects.push_back(v);
-    } else if (!midSaved) {
+    } else if (roll == 8 && !midSaved) {
       add(kMidSave);
       midSaved = true;
+    } else if (roll == 9) {
+      // An object of any variable-like class, by a distribution or not.
+      const std::string v = "C" + std::to_string(++name);
+      const std::string cls = kClasses[pick(random) % 6];
+      add(cls + " " + v);
+      switch (pick(random) % 4) {
+        case 0: add(v + " := Normal(5, 1)"); break;
+        case 1: add("Definition: Uniform(1, 3)"); break;
+        // (A constant read from a variable fails its type check at each
+        // install; when a file tells it is another matter, left out here.)
+        case 2: add(v + " := " + (cls == "Constant" ? "4" : someCount()) + " + 2"); judged.push_back(v); break;
+        default: add(v + " := " + std::to_string(pick(random) % 9 - 3)); judged.push_back(v); break;
+      }
+      s.objects.push_back(v);
+      loose.push_back(v);
+    } else if (roll == 10 && !judged.empty()) {
+      // A check, passed or failed, judged inside the script and after a
+      // new definition.
+      const std::string v = any(judged);
+      const std::string bound = indexes.empty() || indexes.back().first == "Time" || pick(random) % 2
+                                    ? someCount() + " * 2"
+                                    : "Sum(" + indexes.back().first + ", " + indexes.back().first + ")";
+      add(pick(random) % 2 ? "Check Of " + v + ": " + v + " > " + std::to_string(pick(random) % 5)
+                           : "Check Of " + v + ": " + v + " < " + bound);
+      if (pick(random) % 2) add("(" + v + ")");
+      if (pick(random) % 2) {
+        add(v + " := " + std::to_string(pick(random) % 9 - 3));
+        add("(" + v + ")");
+      }
+    } else if (roll == 11) {
+      const std::string v = any(s.objects);
+      add(pick(random) % 2 ? "Title Of " + v + ": Part " + std::to_string(pick(random) % 9)
+                           : "Units Of " + v + ": kg");
+    } else if (roll == 12 && (!loose.empty() || !indexes.empty())) {
+      // An index is renamed too: the tables and checks over it follow.
+      const bool index = loose.empty() || (!indexes.empty() && pick(random) % 2);
+      const std::string old = index ? indexes[pick(random) % indexes.size()].first : any(loose);
+      if (old == "Time") continue;
+      const std::string renamed = "R" + std::to_string(++name);
+      add("Rename " + old + " " + renamed);
+      for (std::vector<std::string> *list : {&s.objects, &loose, &judged})
+        std::replace(list->begin(), list->end(), old, renamed);
+      for (auto &entry : indexes)
+        if (entry.first == old) entry.first = renamed;
+    } else if (roll == 13 && !loose.empty()) {
+      const std::string gone = any(loose);
+      add("Delete " + gone);
+      for (std::vector<std::string> *list : {&s.objects, &loose, &judged}) forget(*list, gone);
+    } else if (roll == 14 && !loose.empty()) {
+      if (!moduleMade) {
+        add("Module Mo");
+        add("Close Mo");
+        moduleMade = true;
+      }
+      add("Move " + any(loose) + " Mo");
+    } else if (roll == 15) {
+      // A statement that fails: stray tokens, a definition of the wrong
+      // type, a definition that does not parse.
+      const std::string v = "F" + std::to_string(++name);
+      switch (pick(random) % 4) {
+        case 0: add(Named(kFaultyStatements[pick(random) % std::size(kFaultyStatements)], v)); break;
+        case 1: add("Constant " + v); add(v + " := " + someCount() + " * 3"); s.objects.push_back(v); break;
+        case 2: add("Index " + v); add(v + " := 5"); s.objects.push_back(v); break;
+        default: add("Variable " + v); add(v + " := 1 +* 2"); s.objects.push_back(v); break;
+      }
     }
   }
   for (const std::string &n : countNames) {
@@ -207,8 +332,12 @@ class ScriptRoadsTest : public HostApiTest {
     const std::string label = name + "\n" + Text(s, "road");
 
     Open(Path("empty.qel"));
-    for (const std::string &line : s.lines) QuorvelEngine_SendCommand(handle_, Line(line, "typed").c_str());
-    Drain();
+    std::string typedOutput;
+    for (const std::string &line : s.lines) {
+      QuorvelEngine_SendCommand(handle_, Line(line, "typed").c_str());
+      typedOutput += Drain();
+    }
+    const std::string typedSaid = Said(typedOutput);
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.qel").c_str())) << Drain();
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("typed.xml").c_str())) << Drain();
     const Probe typed = Read(s);
@@ -217,7 +346,7 @@ class ScriptRoadsTest : public HostApiTest {
     home_.WriteFile("script.vsk", Text(s, "file"));
     Open(Path("empty.qel"));
     QuorvelEngine_ReadFile(handle_, Path("script.vsk").c_str());
-    Drain();
+    EXPECT_EQ(Shown(Said(Drain())), Shown(typedSaid)) << label << "printed, read by the host call";
     ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("file.qel").c_str())) << Drain();
     EXPECT_EQ(Comparable(ReadWhole(Path("file.qel"))), Comparable(ReadWhole(Path("typed.qel")))) << label;
     ExpectSame(Read(s), typed, label + "read by the host call");
@@ -226,7 +355,7 @@ class ScriptRoadsTest : public HostApiTest {
     home_.WriteFile("script.vsk", Text(s, "read"));
     Open(Path("empty.qel"));
     QuorvelEngine_SendCommand(handle_, ("Read " + Path("script.vsk")).c_str());
-    Drain();
+    EXPECT_EQ(Shown(Said(Drain())), Shown(typedSaid)) << label << "printed, read by the Read statement";
     ExpectSame(Read(s), typed, label + "read by the Read statement");
     Close();
 
@@ -253,7 +382,8 @@ class ScriptRoadsTest : public HostApiTest {
     for (const auto &[object, attributes] : typed)
       for (const auto &[attribute, text] : attributes)
         if (!reopened || attribute != "Definition" || text.find("Table(") == std::string::npos) {
-          EXPECT_EQ(Shown(got.at(object).at(attribute)), Shown(text)) << label << ": " << object << "." << attribute;
+          EXPECT_EQ(Shown(WithoutWhere(got.at(object).at(attribute))), Shown(WithoutWhere(text)))
+              << label << ": " << object << "." << attribute;
         }
   }
 };
@@ -323,25 +453,64 @@ TEST_F(ScriptRoadsTest, DomainReadBackInsideTheScript) {
   Close();
 }
 
-// A model or module file names its objects' classes: a variable defined by a
-// distribution stays a variable on every road that reads the file, where a
-// script's line makes it a chance variable as a typed line does.
-TEST_F(ScriptRoadsTest, ModuleFileKeepsTheClassesItNames) {
-  home_.WriteFile("mo.qel", "Version 3.1.0\n\nModule Mo\nVariable Vm\nDefinition: Normal(10, 2)\n\nClose Mo\n");
+// A distribution gives one class on every road: a variable or an objective
+// defined by one is a chance variable whether the lines are typed, read from
+// a script, from a model or module file, or from a script a model file reads,
+// and whether the file is opened as the model, added as a module or read.
+TEST_F(ScriptRoadsTest, DistributionGivesOneClassOnEveryRoad) {
+  home_.WriteFile("mo.qel", "Version 3.1.0\n\nModule Mo\nVariable Vm\nDefinition: Normal(10, 2)\nObjective Om\n"
+                            "Definition: Normal(0, 1)\n\nClose Mo\n");
+  home_.WriteFile("s.vsk", "Variable Vm\nVm := Normal(1, 1)\nObjective Om\nOm := Normal(0, 1)\n");
+  home_.WriteFile("ms.qel", "Version 3.1.0\nModel Ms\nRead " + Path("s.vsk") + "\nClose Ms\n");
   home_.WriteFile("in.vsk", "Read " + Path("mo.qel") + "\n");
-  const std::string roads[] = {"@file", "Read " + Path("mo.qel"), "@script", "@add"};
-  for (const std::string &road : roads) {
-    Open(Path("empty.qel"));
-    if (road == "@file")
-      QuorvelEngine_ReadFile(handle_, Path("mo.qel").c_str());
-    else if (road == "@script")
-      QuorvelEngine_ReadFile(handle_, Path("in.vsk").c_str());
-    else if (road == "@add")
-      QuorvelEngine_AddModule(handle_, Path("mo.qel").c_str(), 0);
-    else
-      QuorvelEngine_SendCommand(handle_, road.c_str());
+  const struct {
+    const char *road;
+    const char *file;
+  } roads[] = {{"@file", "mo.qel"}, {"@read", "mo.qel"}, {"@file", "in.vsk"}, {"@add", "mo.qel"},
+               {"@open", "ms.qel"}, {"@add", "ms.qel"},   {"@file", "ms.qel"}, {"@read", "ms.qel"},
+               {"@typed", "s.vsk"}};
+  for (const auto &r : roads) {
+    const std::string road = std::string(r.road) + " " + r.file;
+    if (std::string(r.road) == "@open") {
+      Open(Path(r.file));
+    } else {
+      Open(Path("empty.qel"));
+      if (std::string(r.road) == "@file")
+        QuorvelEngine_ReadFile(handle_, Path(r.file).c_str());
+      else if (std::string(r.road) == "@add")
+        QuorvelEngine_AddModule(handle_, Path(r.file).c_str(), 0);
+      else if (std::string(r.road) == "@read")
+        QuorvelEngine_SendCommand(handle_, ("Read " + Path(r.file)).c_str());
+      else
+        for (const char *line : {"Variable Vm", "Vm := Normal(1, 1)", "Objective Om", "Om := Normal(0, 1)"})
+          QuorvelEngine_SendCommand(handle_, line);
+    }
     Drain();
-    EXPECT_EQ(Printed("Class Of Vm"), "Variable\r\n") << road;
+    EXPECT_EQ(Printed("Class Of Vm"), "Chance\r\n") << road;
+    EXPECT_EQ(Printed("Class Of Om"), "Chance\r\n") << road;
+    Close();
+  }
+}
+
+// A file's Check is parsed and applied as the statement ends, as a typed
+// one: a value the script prints later is judged, and a Rename reaches the
+// check's text.
+TEST_F(ScriptRoadsTest, ChecksFromAFileAreAppliedAsTyped) {
+  const std::string lines =
+      "Variable Y\nDefinition: -3\nCheck: Y > 0\n(Y)\nIndex Ii\nIi := [1, 2, 3]\nVariable Aa\nAa := 2\n"
+      "Check Of Aa: Aa < Sum(Ii, Ii)\nRename Ii Kk\n(Check Of Aa)\nAa := 9\n(Aa)\n";
+  home_.WriteFile("checks.vsk", lines);
+  for (const char *file : {"checks.vsk"}) {
+    Open(Path("empty.qel"));
+    QuorvelEngine_ReadFile(handle_, Path(file).c_str());
+    const std::string output = Drain();
+    EXPECT_NE(output.find("Variable Y failed its check"), std::string::npos) << file << Shown(output);
+    EXPECT_NE(output.find("Aa < Sum(Kk, Kk)"), std::string::npos) << file << Shown(output);
+    EXPECT_NE(output.find("Variable Aa failed its check"), std::string::npos) << file << Shown(output);
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("checks-saved.qel").c_str())) << Drain();
+    Close();
+    Open(Path("checks-saved.qel"));
+    EXPECT_EQ(AttributeText("Aa", "Check"), "Aa < Sum(Kk, Kk)") << file;
     Close();
   }
 }

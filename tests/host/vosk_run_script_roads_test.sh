@@ -95,10 +95,11 @@ for failing in "Statedata: V1|Definition: Table(V1)(1, 5)" "Definition: 1 +"; do
   check "$failing: each read reports it" "2" "$(($(reports failed.probes) - $(reports /dev/null)))"
 done
 
-# A module file named to vosk-run keeps the classes it names.
+# A module file named to vosk-run gives the class the same lines give
+# typed: a distribution makes a chance variable.
 printf 'Version 3.1.0\n\nModule Mo\nVariable Vm\nDefinition: Normal(10, 2)\n\nClose Mo\n' > mo.qel
 printf '(Class Of Vm)\n' > class.vsk
-check "a module file keeps its variable's class" "Variable" \
+check "a module file's distribution makes a chance variable" "Chance" \
   "$("$run" -q mo.qel class.vsk < /dev/null 2>/dev/null | tr -d '\r' | sed '/^$/d')"
 
 finish_checks

@@ -341,15 +341,14 @@ check "the example prints only its report" \
   "$(cat example.out)"
 
 # A distribution makes a chance variable in a script file as the same
-# lines do from standard input; a model opened with -m keeps the class its
-# file names.
+# lines do from standard input, and in a model opened with -m.
 printf 'Variable Vd\nVd := Normal(10, 2)\n' > chance.vsk
 check "a script file's distribution makes a chance variable" "Chance" \
   "$(printf 'Class Vd\n' | "$run" -q chance.vsk - 2>&1 | tr -d ' ')"
 check "so do the same lines from standard input" "Chance" \
   "$(cat chance.vsk - <<< 'Class Vd' | "$run" -q 2>&1 | tr -d ' ')"
 printf 'Model Kept\nVariable Vk\nDefinition: Normal(10, 2)\nClose Kept\n' > kept.qel
-check "a model file keeps its variable" "Variable" "$(printf 'Class Vk\n' | "$run" -q -m kept.qel - 2>&1 | tr -d ' ')"
+check "a model file's distribution makes a chance variable too" "Chance" "$(printf 'Class Vk\n' | "$run" -q -m kept.qel - 2>&1 | tr -d ' ')"
 
 # Words after a declaration's name are never dropped: typed they are
 # refused as extra text, in a script file they are the next statement.

@@ -247,8 +247,11 @@ TEST_F(UpkeepTest, MidResultIsCheckedOnlyInteractivelyTheProbabilisticOneAlways)
     SCOPED_TRACE(c.attribute + 10 * c.interactive);
     doubles_->prompts.clear();
     doubles_->interactive = c.interactive;
+    TakeOutput();
     SetAttribute(x, c.attribute, NumberOf(7));
-    EXPECT_EQ(doubles_->prompts.size(), c.checked ? 1u : 0u);
+    EXPECT_EQ(TakeOutput().find(LoadListString(kCheckFailed)) != std::string::npos, c.checked);
+    // Only typed input is asked whether to edit; elsewhere the default stands.
+    EXPECT_EQ(doubles_->prompts.size(), c.checked && c.interactive ? 1u : 0u);
   }
   // Switched off for the object by attribute 31.
   doubles_->interactive = true;
