@@ -425,7 +425,7 @@ void StoredResultTextUpkeep(ObjectId id, int32_t n, const Value &v) {
     // A text a file gives may name objects further on: it is parsed where
     // the read ends, as typed text is at once, whatever the object's class,
     // so that a saved list or quoted text reads back as it was written.
-    RegisterWaitingText(id);
+    RegisterWaitingListText(id, n);
   }
   // Both lists give the object's elements when it serves as an index, so
   // what its dependants computed over the old elements goes. The object's

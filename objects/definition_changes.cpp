@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "objects/attribute_numbers.h"
@@ -24,6 +25,7 @@
 #include "objects/object_moves.h"
 #include "objects/object_name_output.h"
 #include "objects/object_store_services.h"
+#include "objects/parsed_text_marks.h"
 #include "objects/record_accessors.h"
 #include "objects/identifier_lookup.h"
 #include "objects/remembered_objects.h"
@@ -90,6 +92,8 @@ std::set<ObjectId> gClassNamedByFile;
 /* Objects a statement read from a file gave a text, not yet offered to
 ** InstallTextsOfStatement. */
 std::set<ObjectId> gStatementTexts;
+/* The Domain and Statedata texts (object, attribute) among them. */
+std::set<std::pair<ObjectId, int32_t>> gStatementListTexts;
 /* Set while an XML model document is read. */
 bool gModelDocument = false;
 /* Set while the text file being read is a model or module file. */
@@ -382,6 +386,7 @@ void ResetModelState() {
   ResetWrittenShapes();
   gClassNamedByFile.clear();
   gStatementTexts.clear();
+  gStatementListTexts.clear();
   gSettingsToApply.clear();
   SetCurrentEvalObject(0);
   seam::ClearCallStack();
@@ -489,6 +494,11 @@ void RegisterWaitingText(ObjectId object) {
   if (!seam::IsInteractive()) gStatementTexts.insert(object);
 }
 
+void RegisterWaitingListText(ObjectId object, int32_t attribute) {
+  RegisterWaitingText(object);
+  if (!seam::IsInteractive()) gStatementListTexts.insert({object, attribute});
+}
+
 bool ReadingModelDocument() { return gModelDocument; }
 bool ReadingModelText() { return gModelText; }
 void SetReadingModelText(bool on) { gModelText = on; }
@@ -499,6 +509,44 @@ FileStatementsScope::~FileStatementsScope() { --gFileStatements; }
 bool StepsRunAsTyped() { return seam::IsInteractive() || gFileStatements > 0; }
 
 void InstallTextsOfStatement() {
+  // A Domain or Statedata text is parsed first and aloud, as typed: its
+  // faults are the statement's, told now. Waiting for the install would
+  // lose them, as the object's computation empties the stored Statedata.
+  // A name it does not know yet is quiet and the text waits, as typed.
+  std::set<std::pair<ObjectId, int32_t>> lists;
+  lists.swap(gStatementListTexts);
+  std::set<std::pair<ObjectId, int32_t>> told;
+  for (const auto &[id, attribute] : lists) {
+    if (TheObjectMap().Peek(id) == nullptr || HasErrorClass(MessageClass::ResourceError)) continue;
+    // What the parse tells, it records for the host's call: the call's
+    // earlier faults are set aside meanwhile, so a fault of this text shows.
+    const uint16_t earlier = HostCallClasses();
+    ForgetHostCallClasses(earlier);
+    const ErrorState before = EngineErrorState();
+    ParseTextAttribute(id, attribute, false);
+    const ErrorState &after = EngineErrorState();
+    const bool faulted =
+        HostCallClasses() != 0 || after.classBits != before.classBits || after.abortFlag != before.abortFlag;
+    RestoreHostCallClasses(earlier);
+    if (faulted && HoldsTextToParse(id, attribute) && GetAttributeCopy(id, attribute).kind == kText)
+      told.insert({id, attribute});
+  }
+  // A text whose fault was told cannot read later: it does not wait for the
+  // end of the read to be told again. The object waits on only for what
+  // else it was given (a definition or check not installed, a list naming
+  // an object not made yet).
+  const auto settled = [&told](ObjectId id) {
+    const auto installed = [id](int32_t text, int32_t parsed) {
+      return GetTextAttribute(id, text).IsEmpty() || GetAttributeCopy(id, parsed).kind != kEmpty;
+    };
+    if (ObjectClass(id) == kClassUserFunction || !installed(kAttrDefinitionText, kAttrDefinition) ||
+        !installed(kAttrCheckText, kAttrCheck))
+      return false;
+    for (int32_t n : {kAttrStoredResultText, kAttrElementList})
+      if (GetAttributeCopy(id, n).kind == kText && HoldsTextToParse(id, n) && told.count({id, n}) == 0)
+        return false;
+    return true;
+  };
   if (gStatementTexts.empty()) return;
   std::vector<ObjectId> given;
   for (ObjectId id : gStatementTexts)
@@ -561,6 +609,8 @@ void InstallTextsOfStatement() {
   }
   if (resourceFault) return;
   EngineErrorState() = kept;
+  for (const auto &entry : told)
+    if (waiting(entry.first) && settled(entry.first)) RemovePendingDefinition(entry.first);
   for (ObjectId id : given)
     if (!waiting(id))
       for (const LoggedWarning &w : warned[id]) ReportTextAfterLine(w.firstLine, w.text, MessageClass::Warning);
@@ -585,6 +635,7 @@ void InstallDefinitionsOfRead() {
     }
   } counting;
   gStatementTexts.clear();
+  gStatementListTexts.clear();
   ReinstallPendingDefinitions(false);
 }
 

@@ -78,13 +78,20 @@ uint16_t TakeReadDefinitionFaults();
 ** Statedata, an element list): pending, and noted for the end of the
 ** statement that gave it. */
 void RegisterWaitingText(ObjectId object);
+/* A Domain or Statedata text (attribute 32 or 64) given while input is not
+** interactive: waiting as RegisterWaitingText says, and parsed aloud as its
+** statement ends, before anything else that statement's install does. */
+void RegisterWaitingListText(ObjectId object, int32_t attribute);
 /* A statement of a script file ended: the texts it gave are installed as
-** typed ones are (parameters of functions first, then check expressions,
-** definitions with their type checks and stored lists, then Time applied),
-** quietly and leaving the error state as it was. A text that cannot be
-** installed yet (it names an object given further on, say) keeps waiting, for its first use or the end of the read,
-** where its faults are reported. So every reader of a definition, a class,
-** a Domain or a save in the middle of a script finds what typed lines give. */
+** typed ones are. Its Domain and Statedata texts are parsed first and
+** aloud, their faults the statement's (told once: such a text does not wait
+** to be told again). Then, quietly and leaving the error state as it was,
+** parameters of functions, check expressions, definitions with their type
+** checks and stored lists, then Time applied. A text that cannot be
+** installed yet (it names an object given further on, say) keeps waiting,
+** for its first use or the end of the read, where its faults are reported.
+** So every reader of a definition, a class, a Domain or a save in the
+** middle of a script finds what typed lines give. */
 void InstallTextsOfStatement();
 /* The one switch for the steps the upkeep gives typed input (installs,
 ** the parse of check expressions, type checks of definitions, checks of

@@ -156,12 +156,16 @@ void ResultAsOwnList(ObjectId x, Value &out) {
     out.Clear();
     return;
   }
+  // A list given beside a definition that gives the elements is not read:
+  // its text is not parsed here, so one that does not parse (told where it
+  // was given) takes no elements away.
   Value r;
-  ReadStoredList(x, true, r);
+  ReadStoredList(x, false, r);
   if (r.kind != kEmpty && DefinitionOverridesGivenList(x)) {
     out.Clear();
     return;
   }
+  ReadStoredList(x, true, r);
   if (r.kind == kObjectId) {
     ListOfNamedObject(x, ValueAsObjectId(r), out);
     return;
