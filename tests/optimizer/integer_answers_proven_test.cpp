@@ -214,7 +214,7 @@ void CopyLastRow(std::mt19937_64 &random, Program &p, bool large) {
   if (k < 0 && sense != 'E') sense = sense == 'L' ? 'G' : 'L';
   p.a.push_back(std::move(row));
   p.senses.push_back(sense);
-  p.rhs.push_back(p.rhs[p.rhs.size() - 2] * k);
+  p.rhs.push_back(p.rhs.back() * k);
 }
 
 // A symmetric positive semidefinite Q = B'B from small B, or a diagonal.

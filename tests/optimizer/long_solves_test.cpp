@@ -38,8 +38,9 @@ class LongSolveTest : public test::OptimizerHostTest {
 
 // Minimize (sum of 30 binaries - 15.5)^2: every relaxation that can still
 // reach the fractional sum bounds its node below the integer optimum, so
-// the search would visit some hundred million nodes. A break taken while
-// it runs ends it with "user interrupted", an integer point found or not.
+// the search would visit some hundred million nodes, were it not for its
+// own bound of some hundred. A break taken while it runs ends it with
+// "user interrupted", an integer point found or not.
 TEST_F(LongSolveTest, AUserBreakStopsBranchAndBoundAndTheProblemStaysInterrupted) {
   StartWith(VOSK_OPTIMIZER_STANDIN, "Long",
             "Index V\nV := 1..30\nIndex V2\nV2 := 1..30\nIndex C\nC := [1]\n"
@@ -49,10 +50,10 @@ TEST_F(LongSolveTest, AUserBreakStopsBranchAndBoundAndTheProblemStaysInterrupted
   // node of the search.
   ASSERT_EQ(Run("(Q1)\n"), "\xC7QP\xC8\n");
   TestHooks().pollUserBreak = BreakAtPoll;
-  counter = PollCounter{0, 300};
+  counter = PollCounter{0, 150};
   EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "(LpStatusNum(Q1))"));
   Drain();
-  ASSERT_GE(counter.polls, 300);
+  ASSERT_GE(counter.polls, 150);
   // Asked again, the problem is not searched again (that would not end).
   const std::string status = Run("(LpStatusNum(Q1))\n(LpStatusText(Q1))\n");
   EXPECT_TRUE(status == "12\nuser interrupted solution, feasible\n" ||

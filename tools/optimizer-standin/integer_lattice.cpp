@@ -19,8 +19,9 @@ constexpr double kTwoTo53 = 9007199254740992.0;
 // and sum below within 128 bits.
 constexpr double kLargestCoefficient = 2147483648.0;
 // Intermediate values past this end the reduction (the problem is searched
-// as it stands).
-constexpr Wide kLargestWide = static_cast<Wide>(1) << 100;
+// as it stands). Products are formed exactly whatever their size
+// (ExactSum), so only the values kept need to fit.
+constexpr Wide kLargestWide = static_cast<Wide>(1) << 124;
 // The elimination keeps a square matrix over the integer columns and works
 // on it row by row: beyond this many columns a large problem (an
 // assignment of a few thousand binary columns) would pay more for it than
@@ -32,18 +33,53 @@ bool IsInfinite(double v) { return std::fabs(v) >= VOSKOPT_INFINITY; }
 Wide Magnitude(Wide v) { return v < 0 ? -v : v; }
 bool FitsDouble(Wide v) { return Magnitude(v) < static_cast<Wide>(kTwoTo53); }
 
-// sum += a b, with both factors' sizes checked before the product is
-// formed: false (sum unchanged) when the product or the new sum would pass
-// kLargestWide. Operands up to kLargestWide keep every step within 128
-// bits.
-bool AddProduct(Wide &sum, Wide a, Wide b) {
-  if (Magnitude(a) > kLargestWide || Magnitude(b) > kLargestWide || Magnitude(sum) > kLargestWide) return false;
-  if (a != 0 && Magnitude(b) > kLargestWide / Magnitude(a)) return false;
-  const Wide next = sum + a * b;
-  if (Magnitude(next) > kLargestWide) return false;
-  sum = next;
-  return true;
-}
+// A sum of products formed exactly: each product's factors are checked
+// for size before it is formed in 128 bits, and one that could pass them
+// is formed in GMP's integers, as is the sum from then on. The terms of an
+// extended-gcd step (s a + t b) and of a column combination may be far
+// larger than their sum, which is what must fit.
+class ExactSum {
+ public:
+  explicit ExactSum(Wide start = 0) : small_(start) {}
+  ~ExactSum() {
+    if (wide_) mpz_clear(big_);
+  }
+  ExactSum(const ExactSum &) = delete;
+  ExactSum &operator=(const ExactSum &) = delete;
+
+  void Add(Wide a, Wide b) {
+    constexpr Wide kSafeFactor = static_cast<Wide>(1) << 62;
+    if (!wide_ && Magnitude(a) < kSafeFactor && Magnitude(b) < kSafeFactor && Magnitude(small_) < kSafeFactor * kSafeFactor) {
+      small_ += a * b;  // below 2^124 + 2^124
+      return;
+    }
+    if (!wide_) {
+      mpz_init(big_);
+      ToMpz(big_, small_);
+      wide_ = true;
+    }
+    mpz_t x, y;
+    mpz_inits(x, y, nullptr);
+    ToMpz(x, a);
+    ToMpz(y, b);
+    mpz_addmul(big_, x, y);
+    mpz_clears(x, y, nullptr);
+  }
+
+  // The sum, when it lies within kLargestWide in magnitude.
+  bool Get(Wide &out) const {
+    Wide v = small_;
+    if (wide_ && !FromMpz(big_, v)) return false;
+    if (Magnitude(v) > kLargestWide) return false;
+    out = v;
+    return true;
+  }
+
+ private:
+  Wide small_;
+  bool wide_ = false;
+  mpz_t big_;
+};
 
 // Extended Euclid: g = s a + t b with g = gcd(a, b) >= 0.
 Wide ExtendedGcd(Wide a, Wide b, Wide &s, Wide &t) {
@@ -83,12 +119,12 @@ struct Matrix {
 bool CombineColumns(Matrix &m, int u, int v, Wide s, Wide t, Wide w, Wide z) {
   for (int r = 0; r < m.rows; ++r) {
     const Wide a = m.at(r, u), b = m.at(r, v);
-    Wide first = 0, second = 0;
-    if (!AddProduct(first, s, a) || !AddProduct(first, t, b) || !AddProduct(second, w, a) ||
-        !AddProduct(second, z, b))
-      return false;
-    m.at(r, u) = first;
-    m.at(r, v) = second;
+    ExactSum first, second;
+    first.Add(s, a);
+    first.Add(t, b);
+    second.Add(w, a);
+    second.Add(z, b);
+    if (!first.Get(m.at(r, u)) || !second.Get(m.at(r, v))) return false;
   }
   return true;
 }
@@ -193,9 +229,11 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns
   // Forward substitution: y for the pivot columns, integers or no point.
   std::vector<Wide> y(ni, 0);
   for (int r = 0; r < rows; ++r) {
-    Wide rest = static_cast<Wide>(p.rightHandSides[latticeRows[r]]);
+    ExactSum restSum(static_cast<Wide>(p.rightHandSides[latticeRows[r]]));
     for (int k = 0; k < next; ++k)
-      if (k != pivot[r] && !AddProduct(rest, -rowsM.at(r, k), y[k])) return Lattice::None;
+      if (k != pivot[r]) restSum.Add(-rowsM.at(r, k), y[k]);
+    Wide rest = 0;
+    if (!restSum.Get(rest)) return Lattice::None;
     if (pivot[r] < 0) {
       if (rest != 0) return Lattice::NoIntegerPoint;
       continue;
@@ -218,9 +256,11 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns
   for (int j : otherRows)
     if (!IsInfinite(p.rightHandSides[j]) && !IsInteger(p.rightHandSides[j], kTwoTo53)) return Lattice::None;
   std::vector<Wide> origin(ni, 0);
-  for (int k = 0; k < ni; ++k)
-    for (int c = 0; c < next; ++c)
-      if (!AddProduct(origin[k], u.at(k, c), y[c])) return Lattice::None;
+  for (int k = 0; k < ni; ++k) {
+    ExactSum sum;
+    for (int c = 0; c < next; ++c) sum.Add(u.at(k, c), y[c]);
+    if (!sum.Get(origin[k])) return Lattice::None;
+  }
   const int q = ni - next;
   if (shortBasis) ShortenBasis(p, ints, lastColumns, next, u, origin);
   for (int k = 0; k < ni; ++k)
@@ -247,10 +287,10 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns
   r.upperBounds.assign(nr, VOSKOPT_INFINITY);
   for (int c = 0; c < q; ++c) {
     r.variableTypes[c] = 'I';
+    ExactSum exact;
+    for (int k = 0; k < ni; ++k) exact.Add(static_cast<Wide>(p.objective[ints[k]]), u.at(k, next + c));
     Wide sum = 0;
-    for (int k = 0; k < ni; ++k)
-      if (!AddProduct(sum, static_cast<Wide>(p.objective[ints[k]]), u.at(k, next + c))) return Lattice::None;
-    if (!FitsDouble(sum)) return Lattice::None;
+    if (!exact.Get(sum) || !FitsDouble(sum)) return Lattice::None;
     r.objective[c] = static_cast<double>(sum);
   }
   for (size_t c = 0; c < conts.size(); ++c) {
@@ -267,14 +307,15 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns
     std::vector<double> row(nr, 0);
     Wide shift = 0;
     for (int c = 0; c < q; ++c) {
+      ExactSum exact;
+      for (int k = 0; k < ni; ++k) exact.Add(static_cast<Wide>(a(j, k)), u.at(k, next + c));
       Wide sum = 0;
-      for (int k = 0; k < ni; ++k)
-        if (!AddProduct(sum, static_cast<Wide>(a(j, k)), u.at(k, next + c))) return Lattice::None;
-      if (!FitsDouble(sum)) return Lattice::None;
+      if (!exact.Get(sum) || !FitsDouble(sum)) return Lattice::None;
       row[c] = static_cast<double>(sum);
     }
-    for (int k = 0; k < ni; ++k)
-      if (!AddProduct(shift, static_cast<Wide>(a(j, k)), origin[k])) return Lattice::None;
+    ExactSum shiftSum;
+    for (int k = 0; k < ni; ++k) shiftSum.Add(static_cast<Wide>(a(j, k)), origin[k]);
+    if (!shiftSum.Get(shift)) return Lattice::None;
     for (size_t c = 0; c < conts.size(); ++c) row[q + c] = p.coefficients[static_cast<size_t>(conts[c]) * m + j];
     double side = p.rightHandSides[j];
     if (!IsInfinite(side)) {

@@ -14,6 +14,8 @@ namespace {
 
 WideInteger Magnitude(WideInteger v) { return v < 0 ? -v : v; }
 
+}  // namespace
+
 void ToMpz(mpz_t out, WideInteger v) {
   const bool negative = v < 0;
   const unsigned __int128 m = static_cast<unsigned __int128>(negative ? -v : v);
@@ -23,7 +25,6 @@ void ToMpz(mpz_t out, WideInteger v) {
   if (negative) mpz_neg(out, out);
 }
 
-// False when v does not fit below 2^126.
 bool FromMpz(const mpz_t v, WideInteger &out) {
   if (mpz_sizeinbase(v, 2) > 126) return false;
   mpz_t m;
@@ -40,8 +41,6 @@ bool FromMpz(const mpz_t v, WideInteger &out) {
   if (mpz_sgn(v) < 0) out = -out;
   return true;
 }
-
-}  // namespace
 
 bool ReduceLatticeBasis(std::vector<std::vector<WideInteger>> &vectors, const std::vector<WideInteger> &weights,
                         WideInteger limit) {

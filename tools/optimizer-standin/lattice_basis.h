@@ -15,11 +15,18 @@
 #ifndef VOSKOPT_LATTICE_BASIS_H
 #define VOSKOPT_LATTICE_BASIS_H
 
+#include <gmp.h>
+
 #include <vector>
 
 namespace voskopt {
 
 using WideInteger = __int128;
+
+// v as a GMP integer (out initialized by the caller).
+void ToMpz(mpz_t out, WideInteger v);
+// out = v; false when v does not fit below 2^126.
+bool FromMpz(const mpz_t v, WideInteger &out);
 
 // vectors: q basis vectors of one lattice, each of dimension n; weights:
 // n positive scale factors of the coordinates. Replaces the vectors by an
