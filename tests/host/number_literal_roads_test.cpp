@@ -82,9 +82,9 @@ std::string ExactForm(double value) {
   int exponent = 0;
   const double mantissa = std::frexp(std::fabs(value), &exponent);
   const auto m = static_cast<int64_t>(std::ldexp(mantissa, 53));
-  const std::string product = "(" + std::to_string(m >> 27) + "*134217728 + " + std::to_string(m & ((1 << 27) - 1)) +
-                              ") * 2^" + std::to_string(exponent - 53);
-  return value < 0 ? "-" + product : product;
+  std::string product = value < 0 ? "-(" : "(";
+  product.append(std::to_string(m >> 27)).append("*134217728 + ").append(std::to_string(m & ((1 << 27) - 1)));
+  return product.append(") * 2^").append(std::to_string(exponent - 53));
 }
 
 // A script, its probes (each prints 1 when the road holds the number) and
@@ -130,7 +130,7 @@ Script Generate(std::mt19937 &random) {
     if (Long(literals)) ++s.warnings;
   };
   for (int k = 1, objects = 3 + pick(random) % 3; k <= objects; ++k) {
-    const std::string name = "X" + std::to_string(k);
+    const std::string name = std::string("X").append(std::to_string(k));
     switch (pick(random) % 6) {
       case 0: {
         const auto c = cells(n);
@@ -197,19 +197,6 @@ class NumberLiteralRoadsTest : public HostApiTest {
     ShipHome();
     ASSERT_TRUE(Start());
     home_.WriteFile("empty.qel", "Model Trip\nClose Trip\n");
-  }
-  void Open(const std::string &path) {
-    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
-    Drain();
-  }
-  void Close() {
-    QuorvelEngine_CloseModel(handle_);
-    Drain();
-  }
-  std::string Printed(const std::string &expression) {
-    Drain();
-    QuorvelEngine_SendCommand(handle_, ("(" + expression + ")").c_str());
-    return Drain();
   }
   // Every probe prints 1 alone: the road holds each number written.
   void ExpectNumbersHeld(const Script &s, const std::string &label) {

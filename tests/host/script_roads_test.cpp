@@ -300,19 +300,6 @@ class ScriptRoadsTest : public HostApiTest {
     for (const std::string &line : s.lines) text += Line(line, road) + "\n";
     return text;
   }
-  void Open(const std::string &path) {
-    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
-    Drain();
-  }
-  void Close() {
-    QuorvelEngine_CloseModel(handle_);
-    Drain();
-  }
-  std::string Printed(const std::string &expression) {
-    Drain();
-    QuorvelEngine_SendCommand(handle_, ("(" + expression + ")").c_str());
-    return Drain();
-  }
   Probe Read(const Script &s) {
     for (const std::string &line : s.after) QuorvelEngine_SendCommand(handle_, line.c_str());
     // A first computation may warn (a table padded to its index); the

@@ -24,12 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/optimizer/exact_integers.h"
 #include "tests/optimizer/optimizer_fixture.h"
 
 namespace vosk {
 namespace {
-
-using Wide = __int128;
 
 struct Program {
   int n = 0;
@@ -49,26 +48,6 @@ struct Truth {
   bool feasible = false;
   Wide best = 0;
 };
-
-Wide FloorDiv(Wide a, Wide b) {
-  const Wide q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-Wide CeilDiv(Wide a, Wide b) { return -FloorDiv(-a, b); }
-
-// g = s a + t b, g = gcd(a, b) > 0 (a, b not both 0).
-Wide ExtendedGcd(Wide a, Wide b, Wide &s, Wide &t) {
-  if (b == 0) {
-    s = a < 0 ? -1 : 1;
-    t = 0;
-    return a < 0 ? -a : a;
-  }
-  Wide s1, t1;
-  const Wide g = ExtendedGcd(b, a - FloorDiv(a, b) * b, s1, t1);
-  s = t1;
-  t = s1 - FloorDiv(a, b) * t1;
-  return g;
-}
 
 Wide Objective(const Program &p, const std::vector<Wide> &x) {
   Wide f = 0;

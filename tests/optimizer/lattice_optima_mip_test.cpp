@@ -16,33 +16,12 @@
 #include <vector>
 
 #include "support/break_at_poll.h"
+#include "tests/optimizer/exact_integers.h"
 #include "tests/optimizer/optimizer_fixture.h"
 #include "vosk/vosk.h"
 
 namespace vosk {
 namespace {
-
-using Wide = __int128;
-
-Wide FloorDiv(Wide a, Wide b) {
-  const Wide q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-Wide CeilDiv(Wide a, Wide b) { return -FloorDiv(-a, b); }
-
-// g = s a + t b, g = gcd(a, b) > 0.
-Wide ExtendedGcd(Wide a, Wide b, Wide &s, Wide &t) {
-  if (b == 0) {
-    s = a < 0 ? -1 : 1;
-    t = 0;
-    return a < 0 ? -a : a;
-  }
-  Wide s1, t1;
-  const Wide g = ExtendedGcd(b, a - FloorDiv(a, b) * b, s1, t1);
-  s = t1;
-  t = s1 - FloorDiv(a, b) * t1;
-  return g;
-}
 
 struct Row {
   std::vector<long long> a;

@@ -90,6 +90,22 @@ bool HostApiTest::Start() {
   return started;
 }
 
+void HostApiTest::Open(const std::string &path) {
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+  Drain();
+}
+
+void HostApiTest::Close() {
+  QuorvelEngine_CloseModel(handle_);
+  Drain();
+}
+
+std::string HostApiTest::Printed(const std::string &expression) {
+  Drain();
+  QuorvelEngine_SendCommand(handle_, ("(" + expression + ")").c_str());
+  return Drain();
+}
+
 std::string HostApiTest::AttributeText(const std::string &object, const char *attribute) {
   char buffer[256];
   int32_t got = QuorvelEngine_GetAtt(handle_, object.c_str(), attribute, buffer, sizeof buffer);

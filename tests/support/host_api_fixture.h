@@ -35,6 +35,12 @@ class HostApiTest : public ::testing::Test {
   bool Start();
   // The attribute's whole text as GetAtt hands it out, piece by piece.
   std::string AttributeText(const std::string &object, const char *attribute);
+  // Opens the model file (the call must succeed), its notices drained.
+  void Open(const std::string &path);
+  // Closes the model, its notices drained.
+  void Close();
+  // What `(expression)` writes, after draining what came before.
+  std::string Printed(const std::string &expression);
   // A file of the home folder, by name.
   std::string Path(const std::string &name) const { return (home_.path() / name).string(); }
 
