@@ -5,6 +5,7 @@
 #include "objects/definition_changes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -498,11 +499,70 @@ FileStatementsScope::FileStatementsScope() { ++gFileStatements; }
 FileStatementsScope::~FileStatementsScope() { --gFileStatements; }
 bool StepsRunAsTyped() { return seam::IsInteractive() || gFileStatements > 0; }
 
-void InstallTextsOfStatement() {
+/* The texts a statement may give an object, each read for the names it uses. */
+constexpr int32_t kNamingTexts[] = {kAttrParameterText, kAttrDefinitionText, kAttrCheckText,
+                                    kAttrStoredResultText, kAttrDomainAsGiven, kAttrStatedataAsGiven};
+
+bool StartsIdentifier(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+bool InIdentifier(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+/* Calls use on every identifier-like word of the object's texts (words in
+** quotes too: a word too many only makes the text wait). */
+template <typename Use>
+bool AnyWordOfTexts(ObjectId id, Use &&use) {
+  for (int32_t attribute : kNamingTexts) {
+    const Tex text = GetTextAttribute(id, attribute);
+    const std::string_view chars = text.View();
+    for (size_t i = 0; i < chars.size();) {
+      const bool startsWord = StartsIdentifier(chars[i]) && (i == 0 || !InIdentifier(chars[i - 1]));
+      if (!startsWord) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < chars.size() && InIdentifier(chars[end])) ++end;
+      if (use(chars.substr(i, end - i))) return true;
+      i = end;
+    }
+  }
+  return false;
+}
+
+/* Whether evaluating the object may reach what the file has not given yet:
+** the object or one of its inputs (walked once each: the visited set is the
+** cycle guard) waits, is declared further down, or is a variable with no
+** definition text. */
+bool ReachesWhatComesLater(ObjectId object, const DeclaredLaterTest &declaredLater, std::set<ObjectId> &visited) {
+  if (object == 0 || TheObjectMap().Peek(object) == nullptr || !visited.insert(object).second) return false;
+  if (OidListContains(object, gPending)) return true;
+  if (declaredLater(ObjectName(object).View())) return true;
+  if (ClassInCategory(ObjectClass(object), kCategoryVariableLike) &&
+      GetTextAttribute(object, kAttrDefinitionText).IsEmpty())
+    return true;
+  for (int32_t list : {kAttrInputs, kAttrOtherInputs})
+    for (const OidListNode *node = AttributeOidList(object, list).First(); node != nullptr; node = node->next)
+      if (ReachesWhatComesLater(node->id, declaredLater, visited)) return true;
+  return false;
+}
+
+/* Whether a model file's text must wait for the end of the read: it names an
+** object the file declares further down, or one that reaches what the file
+** has not given yet. */
+bool NamesWhatComesLater(ObjectId id, const DeclaredLaterTest &declaredLater) {
+  std::set<ObjectId> visited{id};
+  return AnyWordOfTexts(id, [&](std::string_view word) {
+    const ObjectId named = FindObjectByName(HostNameText(word));
+    return declaredLater(word) || (named != id && ReachesWhatComesLater(named, declaredLater, visited));
+  });
+}
+
+void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   if (gStatementTexts.empty()) return;
   std::vector<ObjectId> given;
   for (ObjectId id : gStatementTexts)
-    if (TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending)) given.push_back(id);
+    if (TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending) &&
+        (declaredLater == nullptr || !NamesWhatComesLater(id, *declaredLater)))
+      given.push_back(id);
   gStatementTexts.clear();
   if (given.empty()) return;
   const auto waiting = [](ObjectId id) { return TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending); };
@@ -564,6 +624,11 @@ void InstallTextsOfStatement() {
   for (ObjectId id : given)
     if (!waiting(id))
       for (const LoggedWarning &w : warned[id]) ReportTextAfterLine(w.firstLine, w.text, MessageClass::Warning);
+}
+
+void WaitForEndOfRead(ObjectId object) {
+  if (FindAttributeNode(object, kAttrDefinition) != nullptr) RemoveAttribute(object, kAttrDefinition);
+  RegisterTopModuleMember(object);
 }
 
 RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }

@@ -1,0 +1,79 @@
+/*
+** later_declarations.cpp - the names a model or module file declares on
+** lines not read yet.
+*/
+#include "scripts/later_declarations.h"
+
+#include <array>
+#include <cctype>
+#include <fstream>
+
+#include "scripts/io_channels.h"
+
+namespace vosk {
+
+namespace {
+
+bool StartsName(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+bool InName(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+/* The words of a statement that read another file: what it gives cannot be
+** seen in this one. */
+constexpr std::array<std::string_view, 6> kReadingWords = {"READ", "OPEN", "INCLUDE", "ADDMODULE", "LINKMODULE",
+                                                          "LOAD"};
+
+/* The identifier at pos (blanks skipped), pos moved past it; empty when none. */
+std::string_view NextName(std::string_view line, size_t &pos) {
+  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+  if (pos >= line.size() || !StartsName(line[pos])) return {};
+  const size_t start = pos;
+  while (pos < line.size() && InName(line[pos])) ++pos;
+  return line.substr(start, pos - start);
+}
+
+}  // namespace
+
+std::string LookupFormOfName(std::string_view name) {
+  std::string upper(name.substr(0, 20));
+  for (char &c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+LaterDeclarations::LaterDeclarations(IoChannel channel) : channel_(channel) {
+  const ChannelRecord &record = Channels().channels[channel];
+  std::ifstream in;
+  if (record.name) in.open(std::string(record.name->View()), std::ios::binary);
+  if (!in) {
+    unknown_ = true;
+    return;
+  }
+  // A line "Word Name ..." declares Name (a class word, or a command that
+  // names an object: counting those too only makes a text wait). A line
+  // whose first word is followed by ':' or ":=" gives a text, and one that
+  // starts with "Word Of Name" sets an attribute: neither declares.
+  std::string line;
+  int32_t number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    size_t pos = 0;
+    const std::string first = LookupFormOfName(NextName(line, pos));
+    if (first.empty()) continue;
+    for (std::string_view word : kReadingWords)
+      if (first == word) lastRead_ = number;
+    const std::string_view second = NextName(line, pos);
+    if (second.empty() || LookupFormOfName(second) == "OF") continue;
+    declared_.emplace_back(number, LookupFormOfName(second));
+  }
+}
+
+bool LaterDeclarations::DeclaresLater(std::string_view name) const {
+  if (unknown_) return true;
+  const int32_t read = Channels().channels[channel_].physicalLine;
+  if (lastRead_ > read) return true;
+  const std::string wanted = LookupFormOfName(name);
+  for (const auto &[line, declared] : declared_)
+    if (line > read && declared == wanted) return true;
+  return false;
+}
+
+}  // namespace vosk
