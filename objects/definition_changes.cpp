@@ -530,14 +530,17 @@ bool AnyWordOfTexts(ObjectId id, Use &&use) {
 
 /* Whether evaluating the object may reach what the file has not given yet:
 ** the object or one of its inputs (walked once each: the visited set is the
-** cycle guard) waits, is declared further down, or is a variable with no
-** definition text. */
+** cycle guard) is declared further down or has a definition text not
+** installed yet. A variable with no definition text is read as it stands,
+** as typed lines read it. */
 bool ReachesWhatComesLater(ObjectId object, const DeclaredLaterTest &declaredLater, std::set<ObjectId> &visited) {
   if (object == 0 || TheObjectMap().Peek(object) == nullptr || !visited.insert(object).second) return false;
-  if (OidListContains(object, gPending)) return true;
   if (declaredLater(ObjectName(object).View())) return true;
-  if (ClassInCategory(ObjectClass(object), kCategoryVariableLike) &&
-      GetTextAttribute(object, kAttrDefinitionText).IsEmpty())
+  // A definition text not installed yet (a waiting one, or one taken out
+  // with a saved result); a waiting Statedata or check beside an installed
+  // definition changes nothing a value reads.
+  if (OidListContains(object, gPending) && !GetTextAttribute(object, kAttrDefinitionText).IsEmpty() &&
+      GetAttributeCopy(object, kAttrDefinition).kind == kEmpty)
     return true;
   for (int32_t list : {kAttrInputs, kAttrOtherInputs})
     for (const OidListNode *node = AttributeOidList(object, list).First(); node != nullptr; node = node->next)

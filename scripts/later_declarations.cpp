@@ -8,6 +8,10 @@
 #include <cctype>
 #include <fstream>
 
+#include "objects/class_categories.h"
+#include "objects/object_creation.h"
+#include "objects/record_accessors.h"
+#include "runtime/name_text.h"
 #include "scripts/io_channels.h"
 
 namespace vosk {
@@ -21,6 +25,12 @@ bool InName(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
 ** seen in this one. */
 constexpr std::array<std::string_view, 6> kReadingWords = {"READ", "OPEN", "INCLUDE", "ADDMODULE", "LINKMODULE",
                                                           "LOAD"};
+
+/* Whether the word names a class: a line it begins declares an object. */
+bool IsClassWord(std::string_view word) {
+  const ObjectId named = FindObjectByName(HostNameText(word));
+  return named != 0 && ObjectClass(named) == kClassClassObject;
+}
 
 /* The identifier at pos (blanks skipped), pos moved past it; empty when none. */
 std::string_view NextName(std::string_view line, size_t &pos) {
@@ -47,22 +57,21 @@ LaterDeclarations::LaterDeclarations(IoChannel channel) : channel_(channel) {
     unknown_ = true;
     return;
   }
-  // A line "Word Name ..." declares Name (a class word, or a command that
-  // names an object: counting those too only makes a text wait). A line
-  // whose first word is followed by ':' or ":=" gives a text, and one that
-  // starts with "Word Of Name" sets an attribute: neither declares.
+  // A line "Class Name ..." declares Name. A Rename gives an object that
+  // stands already a new name: a text naming that name before the Rename
+  // finds nothing, on every road alike.
   std::string line;
   int32_t number = 0;
   while (std::getline(in, line)) {
     ++number;
     size_t pos = 0;
-    const std::string first = LookupFormOfName(NextName(line, pos));
-    if (first.empty()) continue;
+    const std::string_view firstWord = NextName(line, pos);
+    if (firstWord.empty()) continue;
+    const std::string first = LookupFormOfName(firstWord);
     for (std::string_view word : kReadingWords)
       if (first == word) lastRead_ = number;
     const std::string_view second = NextName(line, pos);
-    if (second.empty() || LookupFormOfName(second) == "OF") continue;
-    declared_.emplace_back(number, LookupFormOfName(second));
+    if (!second.empty() && IsClassWord(firstWord)) declared_.emplace_back(number, LookupFormOfName(second));
   }
 }
 
