@@ -79,10 +79,16 @@ bool LaterDeclarations::DeclaresLater(std::string_view name) const {
   if (unknown_) return true;
   const int32_t read = Channels().channels[channel_].physicalLine;
   if (lastRead_ > read) return true;
+  // A name the file declared already means that object, also where the
+  // file declares it again (the object stays).
   const std::string wanted = LookupFormOfName(name);
-  for (const auto &[line, declared] : declared_)
-    if (line > read && declared == wanted) return true;
-  return false;
+  bool later = false;
+  for (const auto &[line, declared] : declared_) {
+    if (declared != wanted) continue;
+    if (line <= read) return false;
+    later = true;
+  }
+  return later;
 }
 
 }  // namespace vosk

@@ -26,8 +26,8 @@ class LaterDeclarations {
   /* Scans the file the channel reads (its name as opened). */
   explicit LaterDeclarations(IoChannel channel);
   /* Whether the name (any case) is declared on a line after the ones the
-  ** channel has read, or whether anything may be: a later line reads
-  ** another file, or the file could not be scanned. */
+  ** channel has read and on none of those, or whether anything may be: a
+  ** later line reads another file, or the file could not be scanned. */
   bool DeclaresLater(std::string_view name) const;
 
  private:
