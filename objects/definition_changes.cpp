@@ -8,6 +8,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,13 @@ std::set<ObjectId> gStatementTexts;
 bool gModelDocument = false;
 /* Set while the text file being read is a model or module file. */
 bool gModelText = false;
+/* Objects a model file's text was found to reach nothing the file has not
+** given yet through. A finding holds until an object that has users, or is
+** itself found so, gets a text not installed yet (the names declared
+** further down only grow fewer as a file is read); a new model file read
+** forgets them all. */
+std::unordered_set<ObjectId> gReachesNothingLater;
+void ForgetWhatReaches(ObjectId object);
 /* Open FileStatementsScopes: the statements of text files being read. */
 int gFileStatements = 0;
 /* Set while a new definition text is installed as it is typed. */
@@ -383,6 +391,7 @@ void ResetModelState() {
   ResetWrittenShapes();
   gClassNamedByFile.clear();
   gStatementTexts.clear();
+  gReachesNothingLater.clear();
   gSettingsToApply.clear();
   SetCurrentEvalObject(0);
   seam::ClearCallStack();
@@ -446,6 +455,7 @@ void DefinitionTextChanged(ObjectId object) {
   else
     gClassNamedByFile.erase(object);
   RegisterWaitingText(object);
+  if (!seam::IsInteractive()) ForgetWhatReaches(object);
   if (seam::IsInteractive()) {
     struct BeingInstalled {
       bool saved = gTextBeingInstalled;
@@ -499,6 +509,8 @@ FileStatementsScope::FileStatementsScope() { ++gFileStatements; }
 FileStatementsScope::~FileStatementsScope() { --gFileStatements; }
 bool StepsRunAsTyped() { return seam::IsInteractive() || gFileStatements > 0; }
 
+namespace {
+
 /* The texts a statement may give an object, each read for the names it uses. */
 constexpr int32_t kNamingTexts[] = {kAttrParameterText, kAttrDefinitionText, kAttrCheckText,
                                     kAttrStoredResultText, kAttrDomainAsGiven, kAttrStatedataAsGiven};
@@ -534,7 +546,9 @@ bool AnyWordOfTexts(ObjectId id, Use &&use) {
 ** installed yet. A variable with no definition text is read as it stands,
 ** as typed lines read it. */
 bool ReachesWhatComesLater(ObjectId object, const DeclaredLaterTest &declaredLater, std::set<ObjectId> &visited) {
-  if (object == 0 || TheObjectMap().Peek(object) == nullptr || !visited.insert(object).second) return false;
+  if (object == 0 || TheObjectMap().Peek(object) == nullptr || gReachesNothingLater.count(object) != 0 ||
+      !visited.insert(object).second)
+    return false;
   if (declaredLater(ObjectName(object).View())) return true;
   // A definition text not installed yet (a waiting one, or one taken out
   // with a saved result); a waiting Statedata or check beside an installed
@@ -553,11 +567,28 @@ bool ReachesWhatComesLater(ObjectId object, const DeclaredLaterTest &declaredLat
 ** has not given yet. */
 bool NamesWhatComesLater(ObjectId id, const DeclaredLaterTest &declaredLater) {
   std::set<ObjectId> visited{id};
-  return AnyWordOfTexts(id, [&](std::string_view word) {
+  const bool waits = AnyWordOfTexts(id, [&](std::string_view word) {
     const ObjectId named = FindObjectByName(HostNameText(word));
     return declaredLater(word) || (named != id && ReachesWhatComesLater(named, declaredLater, visited));
   });
+  // Nothing walked made the text wait: every object walked (all it reaches
+  // was walked too, or found so before) reaches nothing later.
+  if (!waits)
+    for (ObjectId walked : visited)
+      if (walked != id) gReachesNothingLater.insert(walked);
+  return waits;
 }
+
+/* The object gets a text not installed yet: what was found to reach it may
+** reach what the file has not given yet. */
+void ForgetWhatReaches(ObjectId object) {
+  const bool found = gReachesNothingLater.erase(object) != 0;
+  if (found || !AttributeOidList(object, kAttrDependants).IsEmpty() ||
+      !AttributeOidList(object, kAttrOtherDependants).IsEmpty())
+    gReachesNothingLater.clear();
+}
+
+}  // namespace
 
 void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   if (gStatementTexts.empty()) return;
@@ -629,7 +660,10 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
       for (const LoggedWarning &w : warned[id]) ReportTextAfterLine(w.firstLine, w.text, MessageClass::Warning);
 }
 
+void ForgetReachFindings() { gReachesNothingLater.clear(); }
+
 void WaitForEndOfRead(ObjectId object) {
+  ForgetWhatReaches(object);
   if (FindAttributeNode(object, kAttrDefinition) != nullptr) RemoveAttribute(object, kAttrDefinition);
   RegisterTopModuleMember(object);
 }

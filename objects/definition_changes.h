@@ -101,6 +101,9 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater = nullptr);
 ** out again, so that it is installed with that text, as the read ends or
 ** where it is first used, and not read beside the text before then. */
 void WaitForEndOfRead(ObjectId object);
+/* A model file's read begins: what was found of the objects a text reaches
+** (InstallTextsOfStatement) holds no more. */
+void ForgetReachFindings();
 /* The one switch for the steps the upkeep gives typed input (installs,
 ** the parse of check expressions, type checks of definitions, checks of
 ** computed results): on for typed input and for every statement of a text

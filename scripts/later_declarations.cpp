@@ -71,7 +71,7 @@ LaterDeclarations::LaterDeclarations(IoChannel channel) : channel_(channel) {
     for (std::string_view word : kReadingWords)
       if (first == word) lastRead_ = number;
     const std::string_view second = NextName(line, pos);
-    if (!second.empty() && IsClassWord(firstWord)) declared_.emplace_back(number, LookupFormOfName(second));
+    if (!second.empty() && IsClassWord(firstWord)) firstDeclared_.emplace(LookupFormOfName(second), number);
   }
 }
 
@@ -81,14 +81,8 @@ bool LaterDeclarations::DeclaresLater(std::string_view name) const {
   if (lastRead_ > read) return true;
   // A name the file declared already means that object, also where the
   // file declares it again (the object stays).
-  const std::string wanted = LookupFormOfName(name);
-  bool later = false;
-  for (const auto &[line, declared] : declared_) {
-    if (declared != wanted) continue;
-    if (line <= read) return false;
-    later = true;
-  }
-  return later;
+  const auto found = firstDeclared_.find(LookupFormOfName(name));
+  return found != firstDeclared_.end() && found->second > read;
 }
 
 }  // namespace vosk

@@ -14,8 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+#include <unordered_map>
 
 #include "scripts/io_channels.h"
 
@@ -33,7 +32,7 @@ class LaterDeclarations {
  private:
   IoChannel channel_;
   bool unknown_ = false;                                  // the file could not be scanned
-  std::vector<std::pair<int32_t, std::string>> declared_;  // line, upper-case name
+  std::unordered_map<std::string, int32_t> firstDeclared_;  // upper-case name: its first line
   int32_t lastRead_ = 0;                                  // last line that reads another file
 };
 

@@ -334,7 +334,10 @@ void ReadScriptStream(IoChannel channel) {
       if (!ReadingModelText() && !ReadingModelFile()) {
         InstallTextsOfStatement();
       } else {
-        if (!later) later.emplace(channel);
+        if (!later) {
+          later.emplace(channel);
+          ForgetReachFindings();
+        }
         InstallTextsOfStatement(&thisAndOuter);
       }
       ResetScanner();
