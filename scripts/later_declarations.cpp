@@ -7,6 +7,8 @@
 #include <array>
 #include <cctype>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "objects/class_categories.h"
 #include "objects/object_creation.h"
@@ -60,9 +62,15 @@ LaterDeclarations::LaterDeclarations(IoChannel channel) : channel_(channel) {
   // A line "Class Name ..." declares Name. A Rename gives an object that
   // stands already a new name: a text naming that name before the Rename
   // finds nothing, on every road alike.
-  std::string line;
+  // Lines are counted as the reader counts them: LF, CR LF and a CR alone
+  // each end one.
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   int32_t number = 0;
-  while (std::getline(in, line)) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
     ++number;
     size_t pos = 0;
     const std::string_view firstWord = NextName(line, pos);
