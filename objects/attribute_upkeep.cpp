@@ -55,6 +55,7 @@ constexpr int32_t kAttrCheckEnabled = 31;
 constexpr int32_t kAttrIndexElements = 91;
 constexpr int32_t kTypeCheckVariable = 39;
 constexpr int32_t kResultCheckVariable = 40;
+constexpr int32_t kCategoryVariableLike = 17;
 constexpr ObjectId kLastCheckedId = 15358;
 /* System variables a constant may name and stay constant. */
 constexpr int32_t kConstantSystemVariables[] = {62, 64, 65, 76, 77, 91};

@@ -56,7 +56,6 @@ inline constexpr int32_t kCategoryVariables = 0;
 inline constexpr int32_t kCategoryModules = 3;
 inline constexpr int32_t kCategoryModelObjects = 9;      /* counted by the object map */
 inline constexpr int32_t kCategoryFunctions = 12;
-inline constexpr int32_t kCategoryVariableLike = 17;  /* a variable or one of its kinds */
 inline constexpr int32_t kCategorySelectable = 14;
 inline constexpr int32_t kCategoryEveryClass = 18;
 
