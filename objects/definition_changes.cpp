@@ -5,8 +5,10 @@
 #include "objects/definition_changes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +100,13 @@ std::set<std::pair<ObjectId, int32_t>> gStatementListTexts;
 bool gModelDocument = false;
 /* Set while the text file being read is a model or module file. */
 bool gModelText = false;
+/* Objects a model file's text was found to reach nothing the file has not
+** given yet through. A finding holds until an object that has users, or is
+** itself found so, gets a text not installed yet (the names declared
+** further down only grow fewer as a file is read); a new model file read
+** forgets them all. */
+std::unordered_set<ObjectId> gReachesNothingLater;
+void ForgetWhatReaches(ObjectId object);
 /* Open FileStatementsScopes: the statements of text files being read. */
 int gFileStatements = 0;
 /* Set while a new definition text is installed as it is typed. */
@@ -387,6 +396,7 @@ void ResetModelState() {
   gClassNamedByFile.clear();
   gStatementTexts.clear();
   gStatementListTexts.clear();
+  gReachesNothingLater.clear();
   gSettingsToApply.clear();
   SetCurrentEvalObject(0);
   seam::ClearCallStack();
@@ -450,6 +460,7 @@ void DefinitionTextChanged(ObjectId object) {
   else
     gClassNamedByFile.erase(object);
   RegisterWaitingText(object);
+  if (!seam::IsInteractive()) ForgetWhatReaches(object);
   if (seam::IsInteractive()) {
     struct BeingInstalled {
       bool saved = gTextBeingInstalled;
@@ -508,7 +519,88 @@ FileStatementsScope::FileStatementsScope() { ++gFileStatements; }
 FileStatementsScope::~FileStatementsScope() { --gFileStatements; }
 bool StepsRunAsTyped() { return seam::IsInteractive() || gFileStatements > 0; }
 
-void InstallTextsOfStatement() {
+namespace {
+
+/* The texts a statement may give an object, each read for the names it uses. */
+constexpr int32_t kNamingTexts[] = {kAttrParameterText, kAttrDefinitionText, kAttrCheckText,
+                                    kAttrStoredResultText, kAttrDomainAsGiven, kAttrStatedataAsGiven};
+
+bool StartsIdentifier(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+bool InIdentifier(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+/* Calls use on every identifier-like word of the object's texts (words in
+** quotes too: a word too many only makes the text wait). */
+template <typename Use>
+bool AnyWordOfTexts(ObjectId id, Use &&use) {
+  for (int32_t attribute : kNamingTexts) {
+    const Tex text = GetTextAttribute(id, attribute);
+    const std::string_view chars = text.View();
+    for (size_t i = 0; i < chars.size();) {
+      const bool startsWord = StartsIdentifier(chars[i]) && (i == 0 || !InIdentifier(chars[i - 1]));
+      if (!startsWord) {
+        ++i;
+        continue;
+      }
+      size_t end = i;
+      while (end < chars.size() && InIdentifier(chars[end])) ++end;
+      if (use(chars.substr(i, end - i))) return true;
+      i = end;
+    }
+  }
+  return false;
+}
+
+/* Whether evaluating the object may reach what the file has not given yet:
+** the object or one of its inputs (walked once each: the visited set is the
+** cycle guard) is declared further down or has a definition text not
+** installed yet. A variable with no definition text is read as it stands,
+** as typed lines read it. */
+bool ReachesWhatComesLater(ObjectId object, const DeclaredLaterTest &declaredLater, std::set<ObjectId> &visited) {
+  if (object == 0 || TheObjectMap().Peek(object) == nullptr || gReachesNothingLater.count(object) != 0 ||
+      !visited.insert(object).second)
+    return false;
+  if (declaredLater(ObjectName(object).View())) return true;
+  // A definition text not installed yet (a waiting one, or one taken out
+  // with a saved result); a waiting Statedata or check beside an installed
+  // definition changes nothing a value reads.
+  if (OidListContains(object, gPending) && !GetTextAttribute(object, kAttrDefinitionText).IsEmpty() &&
+      GetAttributeCopy(object, kAttrDefinition).kind == kEmpty)
+    return true;
+  for (int32_t list : {kAttrInputs, kAttrOtherInputs})
+    for (const OidListNode *node = AttributeOidList(object, list).First(); node != nullptr; node = node->next)
+      if (ReachesWhatComesLater(node->id, declaredLater, visited)) return true;
+  return false;
+}
+
+/* Whether a model file's text must wait for the end of the read: it names an
+** object the file declares further down, or one that reaches what the file
+** has not given yet. */
+bool NamesWhatComesLater(ObjectId id, const DeclaredLaterTest &declaredLater) {
+  std::set<ObjectId> visited{id};
+  const bool waits = AnyWordOfTexts(id, [&](std::string_view word) {
+    const ObjectId named = FindObjectByName(HostNameText(word));
+    return declaredLater(word) || (named != id && ReachesWhatComesLater(named, declaredLater, visited));
+  });
+  // Nothing walked made the text wait: every object walked (all it reaches
+  // was walked too, or found so before) reaches nothing later.
+  if (!waits)
+    for (ObjectId walked : visited)
+      if (walked != id) gReachesNothingLater.insert(walked);
+  return waits;
+}
+
+/* The object gets a text not installed yet: what was found to reach it may
+** reach what the file has not given yet. */
+void ForgetWhatReaches(ObjectId object) {
+  const bool found = gReachesNothingLater.erase(object) != 0;
+  if (found || !AttributeOidList(object, kAttrDependants).IsEmpty() ||
+      !AttributeOidList(object, kAttrOtherDependants).IsEmpty())
+    gReachesNothingLater.clear();
+}
+
+}  // namespace
+
+void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   // A Domain or Statedata text is parsed first and aloud, as typed: its
   // faults are the statement's, told now. Waiting for the install would
   // lose them, as the object's computation empties the stored Statedata.
@@ -518,6 +610,9 @@ void InstallTextsOfStatement() {
   std::set<std::pair<ObjectId, int32_t>> told;
   for (const auto &[id, attribute] : lists) {
     if (TheObjectMap().Peek(id) == nullptr || HasErrorClass(MessageClass::ResourceError)) continue;
+    // In a model file, a text that names what the file gives further down
+    // waits for the end of the read, unparsed.
+    if (declaredLater != nullptr && NamesWhatComesLater(id, *declaredLater)) continue;
     // What the parse tells, it records for the host's call: the call's
     // earlier faults are set aside meanwhile, so a fault of this text shows.
     const uint16_t earlier = HostCallClasses();
@@ -550,7 +645,9 @@ void InstallTextsOfStatement() {
   if (gStatementTexts.empty()) return;
   std::vector<ObjectId> given;
   for (ObjectId id : gStatementTexts)
-    if (TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending)) given.push_back(id);
+    if (TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending) &&
+        (declaredLater == nullptr || !NamesWhatComesLater(id, *declaredLater)))
+      given.push_back(id);
   gStatementTexts.clear();
   if (given.empty()) return;
   const auto waiting = [](ObjectId id) { return TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending); };
@@ -614,6 +711,14 @@ void InstallTextsOfStatement() {
   for (ObjectId id : given)
     if (!waiting(id))
       for (const LoggedWarning &w : warned[id]) ReportTextAfterLine(w.firstLine, w.text, MessageClass::Warning);
+}
+
+void ForgetReachFindings() { gReachesNothingLater.clear(); }
+
+void WaitForEndOfRead(ObjectId object) {
+  ForgetWhatReaches(object);
+  if (FindAttributeNode(object, kAttrDefinition) != nullptr) RemoveAttribute(object, kAttrDefinition);
+  RegisterTopModuleMember(object);
 }
 
 RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }

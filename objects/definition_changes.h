@@ -11,12 +11,16 @@
 ** function declared later in the file. A script file's texts are installed
 ** as each statement ends (InstallTextsOfStatement), as typed ones are; only
 ** those that name what the file gives later wait for its end. A model or
-** module file keeps its texts for the end of the read.
+** module file's texts install the same way, except one that names (itself
+** or through the inputs of what it names) an object the file declares
+** further down or one whose own text still waits.
 */
 #ifndef VOSK_OBJECTS_DEFINITION_CHANGES_H
 #define VOSK_OBJECTS_DEFINITION_CHANGES_H
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "runtime/oid_list.h"
@@ -91,15 +95,30 @@ void RegisterWaitingListText(ObjectId object, int32_t attribute);
 ** installed yet (it names an object given further on, say) keeps waiting,
 ** for its first use or the end of the read, where its faults are reported.
 ** So every reader of a definition, a class, a Domain or a save in the
-** middle of a script finds what typed lines give. */
-void InstallTextsOfStatement();
+** middle of a script finds what typed lines give.
+** With declaredLater (a model or module file), a text that names an object
+** the file declares further down (an object of that name standing already
+** is not the one meant), or that reaches, through the inputs of what it
+** names, a text still waiting or a variable with no definition yet, waits
+** too (its Domain and Statedata texts are not parsed then either): nothing
+** is computed from what the file has not given yet. */
+using DeclaredLaterTest = std::function<bool(std::string_view name)>;
+void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater = nullptr);
+/* A file gave the object a text that is read back where the read ends (a
+** saved result): the definition installed as its statement ended is taken
+** out again, so that it is installed with that text, as the read ends or
+** where it is first used, and not read beside the text before then. */
+void WaitForEndOfRead(ObjectId object);
+/* A model file's read begins: what was found of the objects a text reaches
+** (InstallTextsOfStatement) holds no more. */
+void ForgetReachFindings();
 /* The one switch for the steps the upkeep gives typed input (installs,
 ** the parse of check expressions, type checks of definitions, checks of
 ** computed results): on for typed input and for every statement of a text
 ** file (a script, a model or module file alike, whatever its name or
-** version line). Only the moment of an install differs: a script's texts
-** are installed as their statement ends, one that names an object the file
-** gives further on, and a model file's, wait for the end of the read. */
+** version line). Only the moment of an install differs: a file's texts are
+** installed as their statement ends; one that names an object the file
+** gives further on waits for the end of the read. */
 bool StepsRunAsTyped();
 /* While one lives, the statements of a text file are read. */
 class FileStatementsScope {
@@ -110,8 +129,8 @@ class FileStatementsScope {
   FileStatementsScope &operator=(const FileStatementsScope &) = delete;
 };
 /* Whether the text file being read is a model or module file (its name
-** says so, or it carries a version statement): its texts wait for the end
-** of the read, where a saved model's names are all given. */
+** says so, or it carries a version statement): a name in its texts may mean
+** an object it declares further down (InstallTextsOfStatement). */
 bool ReadingModelText();
 void SetReadingModelText(bool on);
 /* Whether an XML model document is being read: no statements, so its texts

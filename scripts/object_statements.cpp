@@ -330,6 +330,17 @@ void DeleteObjectAndReferences(ObjectId object) {
 
 void DeleteListedObject(ObjectId object) { DeleteObjectAndReferences(object); }
 
+namespace {
+
+/* The texts a file stores beside a definition that are read back as the
+** read ends (ParseStoredResults). */
+bool TakenWhereTheReadEnds(int32_t n) {
+  return n == kAttrResult || n == kAttrProbResult || n == kAttrDiscreteness || n == kAttrNamedObjects ||
+         n == kAttrSelfNamedObjects;
+}
+
+}  // namespace
+
 void SetObjectAttribute(ObjectId *object, int32_t n, const Tex &text) {
   if (AttributeInGlobalSet(n) && IsInteractive()) {
     ReportCatalogue(kProtectedAttributeText, MessageClass::EvaluationError);
@@ -372,6 +383,9 @@ void SetObjectAttribute(ObjectId *object, int32_t n, const Tex &text) {
         AdoptFileReference(*object, text);
       break;
     default:
+      // A file's saved result, discreteness or named objects are taken
+      // where the read ends, with the definition read with them.
+      if (!IsInteractive() && TakenWhereTheReadEnds(n)) WaitForEndOfRead(*object);
       SetTextAttribute(*object, n, text);
       break;
   }

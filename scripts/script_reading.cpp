@@ -42,6 +42,7 @@
 #include "scripts/file_reference_records.h"
 #include "scripts/file_specs.h"
 #include "scripts/io_channels.h"
+#include "scripts/later_declarations.h"
 #include "scripts/input_file_characters.h"
 #include "scripts/line_reader.h"
 #include "scripts/model_file_header.h"
@@ -120,6 +121,10 @@ class ModelDocumentScope {
 // object before the lines that give it, or one the model already holds that
 // the file replaces. The reader's own setting comes back when the read
 // ends, also by an exception.
+/* The names the model files being read around this one declare further
+** down (null outside them). */
+const DeclaredLaterTest *gLaterInOuterFiles = nullptr;
+
 class ModelTextScope {
  public:
   explicit ModelTextScope(bool model) : saved_(ReadingModelText()) { SetReadingModelText(model); }
@@ -304,15 +309,37 @@ void ReadScriptStream(IoChannel channel) {
     // Every text file, whatever its name or version line, runs its
     // statements with the steps typed ones get.
     FileStatementsScope statements;
+    // What this model file declares further down, scanned when its first
+    // statement ends; a model file read by one of its statements also
+    // waits for what the file that read it declares further down.
+    std::optional<LaterDeclarations> later;
+    const DeclaredLaterTest *outerLater = gLaterInOuterFiles;
+    const DeclaredLaterTest thisAndOuter = [&](std::string_view name) {
+      return (later && later->DeclaresLater(name)) || (outerLater != nullptr && (*outerLater)(name));
+    };
+    struct OuterScope {
+      const DeclaredLaterTest *saved = gLaterInOuterFiles;
+      ~OuterScope() { gLaterInOuterFiles = saved; }
+    } outerScope;
+    gLaterInOuterFiles = &thisAndOuter;
     while (IsChannelOpen(channel) && Channels().currentInput == channel && !IsInteractive()) {
       // Text the statement before left on its line is this statement.
       std::string left;
       const bool leftOnLine = TakeTextLeftOnLine(channel, left);
-      // A script's statements give what typed ones give: the texts the
+      // A file's statements give what typed ones give: the texts the
       // statement before gave are installed before this one is read (the
       // line left over is taken first: installing quietly resets the
-      // scanner). A model or module file keeps its texts for the end.
-      if (!ReadingModelText() && !ReadingModelFile()) InstallTextsOfStatement();
+      // scanner). In a model or module file a name may mean an object the
+      // file declares further down: a text naming one waits for the end.
+      if (!ReadingModelText() && !ReadingModelFile()) {
+        InstallTextsOfStatement();
+      } else {
+        if (!later) {
+          later.emplace(channel);
+          ForgetReachFindings();
+        }
+        InstallTextsOfStatement(&thisAndOuter);
+      }
       ResetScanner();
       if (leftOnLine) SetInputChars(left);
       const uint32_t quits = QuitCount();

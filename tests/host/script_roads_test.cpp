@@ -1,6 +1,7 @@
 // script_roads_test.cpp - the same statements on every road into the engine
 // give the same model: typed one line per call, a script file read by the
-// host call and by the Read statement, and the typed model saved in the text
+// host call and by the Read statement, the same lines in a file named as a
+// model file or after a version line, and the typed model saved in the text
 // and the XML format and reopened. A seeded generator makes scripts whose indexes are ranges over
 // variables that change later, tables written before and after such changes,
 // objects of every variable-like class, distributions, Checks failed and
@@ -346,6 +347,20 @@ class ScriptRoadsTest : public HostApiTest {
     ExpectSame(Read(s), typed, label + "read by the Read statement");
     Close();
 
+    // The same lines in a file named as a model file, and after a version
+    // line, are statements of a file as any other.
+    const struct {
+      const char *file, *first, *road;
+    } modelRoads[] = {{"script.qel", "", "qel"}, {"versioned.vsk", "Version 3.1.0\n", "versioned"}};
+    for (const auto &[file, first, road] : modelRoads) {
+      home_.WriteFile(file, first + Text(s, road));
+      Open(Path("empty.qel"));
+      QuorvelEngine_SendCommand(handle_, ("Read " + Path(file)).c_str());
+      EXPECT_EQ(Shown(Said(Drain())), Shown(typedSaid)) << label << "printed, read from " << file;
+      ExpectSame(Read(s), typed, label + "read from " + file);
+      Close();
+    }
+
     for (const char *saved : {"typed.qel", "typed.xml"}) {
       Open(Path(saved));
       ExpectSame(Read(s), typed, label + "reopened from " + saved, true);
@@ -354,7 +369,7 @@ class ScriptRoadsTest : public HostApiTest {
     // A save in the middle of a script writes what the same save typed writes.
     for (const char *kind : {"-mid.qel", "-objects.qel"}) {
       const std::string typedFile = Path(std::string("typed") + kind);
-      for (const char *road : {"file", "read"}) {
+      for (const char *road : {"file", "read", "qel", "versioned"}) {
         const std::string file = Path(road + std::string(kind));
         if (!std::filesystem::exists(typedFile)) break;
         EXPECT_EQ(Comparable(ReadWhole(file)), Comparable(ReadWhole(typedFile))) << label << road << kind;
