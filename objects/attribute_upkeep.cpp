@@ -61,6 +61,9 @@ constexpr ObjectId kLastCheckedId = 15358;
 constexpr int32_t kConstantSystemVariables[] = {62, 64, 65, 76, 77, 91};
 
 bool gCheckMessageReported = false;
+/* Where a failed type check is kept instead of being put back to wait
+** (TypeFaultsKept), or null. */
+std::vector<ObjectId> *gKeptTypeFaults = nullptr;
 /* The checks being evaluated, innermost last: the object and the Time step
 ** of the value checked. A check that reaches its own object at the same
 ** step (a function's check that calls the function) meets that object
@@ -222,7 +225,7 @@ bool DefinitionHasItsType(ObjectId id, const Value &v) {
       // definition's type is unknown, not wrong. Running out of memory is
       // such a failure too.
       if (HasErrorClass(MessageClass::EvaluationError) || HasErrorClass(MessageClass::ResourceError)) return true;
-      if (!good) ReportExpectedType(id, 0, 'I');
+      if (!good) TellTypeFault(id);
       return good;
     }
     case kClassConstant: {
@@ -232,7 +235,7 @@ bool DefinitionHasItsType(ObjectId id, const Value &v) {
       // is unknown, not wrong. The failure stands, so that nothing goes on
       // with a value the input never had.
       if (IsAborted()) return true;
-      ReportExpectedType(id, 0, 'E');
+      TellTypeFault(id);
       return false;
     }
     default:
@@ -248,7 +251,10 @@ void PutBackToPending(ObjectId id) {
 /* After a failed type check: offer to make the object a variable. */
 void OfferVariableClass(ObjectId id) {
   if (!ConfirmationsEnabled()) {
-    PutBackToPending(id);
+    if (gKeptTypeFaults != nullptr)
+      gKeptTypeFaults->push_back(id);
+    else
+      PutBackToPending(id);
     return;
   }
   ClearErrorState();
@@ -666,14 +672,26 @@ void RecheckAllResults() {
   }
 }
 
+TypeFaultsKept::TypeFaultsKept() : outer_(gKeptTypeFaults) { gKeptTypeFaults = &ids; }
+TypeFaultsKept::~TypeFaultsKept() { gKeptTypeFaults = outer_; }
+
+void TellTypeFault(ObjectId id) { ReportExpectedType(id, 0, ObjectClass(id) == kClassIndex ? 'I' : 'E'); }
+
 void RecheckAllDefinitions() {
   if (!SystemVariableIsOne(kTypeCheckVariable) || CurrentModule() == 0 || !AsTyped()) return;
   const bool confirmations = ConfirmationsEnabled();
   SetConfirmationsEnabled(false);
+  // A recheck puts a failed definition back to wait, inside a statement's
+  // install too.
   struct Restore {
     bool confirmations;
-    ~Restore() { SetConfirmationsEnabled(confirmations); }
-  } restore{confirmations};
+    std::vector<ObjectId> *kept;
+    ~Restore() {
+      SetConfirmationsEnabled(confirmations);
+      gKeptTypeFaults = kept;
+    }
+  } restore{confirmations, gKeptTypeFaults};
+  gKeptTypeFaults = nullptr;
   HookScope hooks(0);
   for (ObjectId id = 1; id > 0 && id <= kLastCheckedId; ++id) {
     if (IsAborted() || !LiveObject(id) || !VariableLike(id) || IsStartModule(TopModule(id))) continue;

@@ -14,6 +14,7 @@
 #define VOSK_OBJECTS_ATTRIBUTE_UPKEEP_H
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/oid_list.h"
 #include "runtime/tex.h"
@@ -30,6 +31,23 @@ void CheckObjectConstraint(ObjectId id, int32_t mode);
 void RecheckAllResults();
 /* Checks every installed definition again (system variable 39 switched on). */
 void RecheckAllDefinitions();
+/* While one lives (a file statement's quiet install), a definition that
+** fails its type check stands, as the default answer to typed input's
+** question leaves it, and is kept in ids, to be told (TellTypeFault) once
+** the install is known to stand. */
+class TypeFaultsKept {
+ public:
+  TypeFaultsKept();
+  ~TypeFaultsKept();
+  TypeFaultsKept(const TypeFaultsKept &) = delete;
+  TypeFaultsKept &operator=(const TypeFaultsKept &) = delete;
+  std::vector<ObjectId> ids;
+
+ private:
+  std::vector<ObjectId> *outer_;
+};
+/* Reports that the object's definition is not of the type its class needs. */
+void TellTypeFault(ObjectId id);
 
 /* Drops what the last sample taught of the object's discreteness
 ** (attribute 93), unless the attribute fixes the answer: the finding goes

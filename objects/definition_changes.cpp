@@ -663,6 +663,7 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   const ErrorState kept = EngineErrorState();
   bool resourceFault = false;
   std::map<ObjectId, std::vector<LoggedWarning>> warned;
+  TypeFaultsKept typeFaults;
   {
     Tex discarded;
     OutputCapture quiet(discarded);
@@ -687,8 +688,8 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
       // Typed, the check stands before the definition is installed, so a
       // value the install computes (an index's elements) is judged.
       if (!GetTextAttribute(id, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(id);
-      // A definition of the wrong type goes back to the pending list in
-      // the upkeep of its install, and is reported where the read ends.
+      // A definition of the wrong type stands, as typed input's question
+      // leaves it by default, and is told below, once.
       ParseStoredResults(id);
       // A check that names an object given further on waits with it.
       if (!GetTextAttribute(id, kAttrCheckText).IsEmpty() && GetAttributeCopy(id, kAttrCheck).kind == kEmpty)
@@ -711,6 +712,8 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   for (ObjectId id : given)
     if (!waiting(id))
       for (const LoggedWarning &w : warned[id]) ReportTextAfterLine(w.firstLine, w.text, MessageClass::Warning);
+  for (ObjectId id : typeFaults.ids)
+    if (TheObjectMap().Peek(id) != nullptr) TellTypeFault(id);
 }
 
 void ForgetReachFindings() { gReachesNothingLater.clear(); }

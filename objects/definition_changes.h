@@ -91,7 +91,8 @@ void RegisterWaitingListText(ObjectId object, int32_t attribute);
 ** aloud, their faults the statement's (told once: such a text does not wait
 ** to be told again). Then, quietly and leaving the error state as it was,
 ** parameters of functions, check expressions, definitions with their type
-** checks and stored lists, then Time applied. A text that cannot be
+** checks (a definition that fails one stands and is told now, once, as
+** typed) and stored lists, then Time applied. A text that cannot be
 ** installed yet (it names an object given further on, say) keeps waiting,
 ** for its first use or the end of the read, where its faults are reported.
 ** So every reader of a definition, a class, a Domain or a save in the

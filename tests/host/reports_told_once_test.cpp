@@ -80,6 +80,48 @@ TEST_F(ReportsToldOnceTest, AFailedDefinitionIsNotToldAgainWhenAReadEnds) {
   EXPECT_EQ(Drain(), "3\r\n");
 }
 
+// A definition that fails its type check is told once, at its statement,
+// before what later statements print, and stands: its value and class are
+// what typed lines leave, with no second report where the read ends or
+// where the object is first used.
+TEST_F(ReportsToldOnceTest, AWrongTypeDefinitionIsToldOnceAtItsStatement) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char *object;
+    const char *value;
+    const char *cls;
+  };
+  const Case cases[] = {
+      {{"Variable N1", "Constant V5", "V5 := N1 + 83"}, "V5", "83", "Constant"},
+      {{"Index I", "I := 5"}, "I", "5", "Index"},
+      {{"Decision D", "D := 'abc'", "Constant C", "C := D"}, "C", "abc", "Constant"},
+  };
+  for (const Case &c : cases) {
+    for (const char *road : {"typed", "file", "read"}) {
+      SCOPED_TRACE(std::string(road) + " " + c.object);
+      QuorvelEngine_CloseModel(handle_);
+      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+      Drain();
+      std::vector<std::string> lines = c.lines;
+      lines.push_back("(7654)");
+      int32_t error = 0;
+      bool answer = true;
+      const std::string output = Run(road, lines, error, answer);
+      const size_t report = output.find("should be");
+      ASSERT_NE(report, std::string::npos) << Shown(output);
+      EXPECT_EQ(output.find("should be", report + 1), std::string::npos) << Shown(output);
+      EXPECT_LT(report, output.find("7654")) << Shown(output);
+      const std::string use = std::string("(") + c.object + ")";
+      QuorvelEngine_SendCommand(handle_, use.c_str());
+      const std::string used = Drain();
+      EXPECT_EQ(used.find("should be"), std::string::npos) << Shown(used);
+      EXPECT_NE(used.find(c.value), std::string::npos) << Shown(used);
+      QuorvelEngine_SendCommand(handle_, (std::string("(Class Of ") + c.object + ")").c_str());
+      EXPECT_EQ(Drain(), std::string(c.cls) + "\r\n");
+    }
+  }
+}
+
 // The index FractileTable makes for its fractiles is made without a word,
 // typed as from a file; the fractiles follow as results.
 TEST_F(ReportsToldOnceTest, TheIndexAFunctionMakesIsNotAnnounced) {
