@@ -95,33 +95,13 @@ bool BestOfPair(const Program &p, int u, Wide &best) {
   std::vector<size_t> rows;
   for (size_t j = 0; j < p.a.size(); ++j)
     if (p.a[j][u] != 0 || p.a[j][u + 1] != 0) rows.push_back(j);
-  const Wide a = p.a[rows[0]][u], b = p.a[rows[0]][u + 1], k = p.rhs[rows[0]];
-  Wide s, t;
-  const Wide g = ExtendedGcd(a, b, s, t);
-  if (k % g != 0) return false;
-  const Wide x0 = s * (k / g), y0 = t * (k / g), dx = b / g, dy = -a / g;
-  Wide low = -(static_cast<Wide>(1) << 100), high = static_cast<Wide>(1) << 100;
-  // coefficient t + constant <= limit
-  auto atMost = [&](Wide coefficient, Wide constant, Wide limit) {
-    if (coefficient == 0) {
-      if (constant > limit) high = low - 1;
-    } else if (coefficient > 0) {
-      high = std::min(high, FloorDiv(limit - constant, coefficient));
-    } else {
-      low = std::max(low, CeilDiv(limit - constant, coefficient));
-    }
-  };
-  atMost(dx, x0, p.upper[u]);
-  atMost(-dx, -x0, -p.lower[u]);
-  atMost(dy, y0, p.upper[u + 1]);
-  atMost(-dy, -y0, -p.lower[u + 1]);
-  for (size_t r = 1; r < rows.size(); ++r) {
-    const Wide ra = p.a[rows[r]][u], rb = p.a[rows[r]][u + 1], rk = p.rhs[rows[r]];
-    const Wide coefficient = ra * dx + rb * dy, constant = ra * x0 + rb * y0;
-    if (p.senses[rows[r]] != 'G') atMost(coefficient, constant, rk);
-    if (p.senses[rows[r]] != 'L') atMost(-coefficient, -constant, -rk);
-  }
-  if (low > high) return false;
+  IntegerLine line(p.a[rows[0]][u], p.a[rows[0]][u + 1], p.rhs[rows[0]]);
+  line.BoundX(p.lower[u], p.upper[u]);
+  line.BoundY(p.lower[u + 1], p.upper[u + 1]);
+  for (size_t r = 1; r < rows.size(); ++r)
+    line.Row(p.a[rows[r]][u], p.a[rows[r]][u + 1], p.senses[rows[r]], p.rhs[rows[r]]);
+  if (line.Empty()) return false;
+  const Wide x0 = line.x0, y0 = line.y0, dx = line.dx, dy = line.dy, low = line.low, high = line.high;
   auto at = [&](Wide step) {
     std::vector<Wide> x(p.n, 0);
     x[u] = x0 + step * dx;

@@ -40,32 +40,12 @@ struct IntegerProgram {
 // points are (x0, y0) + t (b/g, -a/g), each row bounds t, and a linear
 // objective is best at an end of t's interval.
 bool BestOnLine(const IntegerProgram &p, long long a, long long b, long long k, Wide &best, bool &found) {
-  Wide s, t;
-  const Wide g = ExtendedGcd(a, b, s, t);
-  if (k % g != 0) return false;
-  const Wide x0 = s * (k / g), y0 = t * (k / g), dx = b / g, dy = -a / g;
-  Wide low = -(static_cast<Wide>(1) << 100), high = static_cast<Wide>(1) << 100;
-  // coefficient t + constant <= limit
-  auto atMost = [&](Wide coefficient, Wide constant, Wide limit) {
-    if (coefficient == 0) {
-      if (constant > limit) high = low - 1;
-    } else if (coefficient > 0) {
-      high = std::min(high, FloorDiv(limit - constant, coefficient));
-    } else {
-      low = std::max(low, CeilDiv(limit - constant, coefficient));
-    }
-  };
-  for (int j = 0; j < 2; ++j) {
-    const Wide base = j == 0 ? x0 : y0, d = j == 0 ? dx : dy;
-    atMost(d, base, p.upper[j]);
-    atMost(-d, -base, -p.lower[j]);
-  }
-  for (const Row &r : p.rows) {
-    const Wide coefficient = r.a[0] * dx + r.a[1] * dy, constant = r.a[0] * x0 + r.a[1] * y0;
-    if (r.sense != 'G') atMost(coefficient, constant, r.rhs);
-    if (r.sense != 'L') atMost(-coefficient, -constant, -static_cast<Wide>(r.rhs));
-  }
-  if (low > high) return false;
+  IntegerLine line(a, b, k);
+  line.BoundX(p.lower[0], p.upper[0]);
+  line.BoundY(p.lower[1], p.upper[1]);
+  for (const Row &r : p.rows) line.Row(r.a[0], r.a[1], r.sense, r.rhs);
+  if (line.Empty()) return false;
+  const Wide x0 = line.x0, y0 = line.y0, dx = line.dx, dy = line.dy, low = line.low, high = line.high;
   for (Wide end : {low, high}) {
     const Wide value = p.objective[0] * (x0 + dx * end) + p.objective[1] * (y0 + dy * end);
     if (!found || (p.maximize ? value > best : value < best)) best = value;
