@@ -31,10 +31,10 @@ void CheckObjectConstraint(ObjectId id, int32_t mode);
 void RecheckAllResults();
 /* Checks every installed definition again (system variable 39 switched on). */
 void RecheckAllDefinitions();
-/* While one lives (a file statement's quiet install), a definition that
-** fails its type check stands, as the default answer to typed input's
-** question leaves it, and is kept in ids, to be told (TellTypeFault) once
-** the install is known to stand. */
+/* While one lives (a file statement's install, where no question is asked),
+** a definition that fails its type check stands, as the default answer to
+** typed input's question leaves it, and is kept in ids. The check's report
+** is the install's own output. */
 class TypeFaultsKept {
  public:
   TypeFaultsKept();

@@ -46,7 +46,7 @@
 #include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
-#include "runtime/warning_log.h"
+#include "runtime/held_output.h"
 
 namespace vosk {
 
@@ -85,6 +85,10 @@ std::set<ObjectId> gFailedInstalls;
 ** left them (an object named further on in a file exists by then). */
 std::vector<ObjectId> gSettingsToApply;
 bool gConfirmations = true;
+/* Set while a file statement's texts are installed: no question is asked
+** there (its default stands), but what typed input is told of the objects
+** the install reaches (one with an empty definition) is told all the same. */
+bool gStatementInstall = false;
 bool gUpkeepEnabled = true;
 /* Objects whose definition text came from an XML model document: their
 ** class is the one the document names, also when the definition is
@@ -96,6 +100,10 @@ std::set<ObjectId> gClassNamedByFile;
 std::set<ObjectId> gStatementTexts;
 /* The Domain and Statedata texts (object, attribute) among them. */
 std::set<std::pair<ObjectId, int32_t>> gStatementListTexts;
+/* Domain and Statedata texts whose fault their statement told, with the
+** text told: a later install of the object does not parse the same text
+** again (typed input's install does not either). */
+std::map<std::pair<ObjectId, int32_t>, std::string> gListFaultsTold;
 /* Set while an XML model document is read. */
 bool gModelDocument = false;
 /* Set while the text file being read is a model or module file. */
@@ -396,6 +404,7 @@ void ResetModelState() {
   gClassNamedByFile.clear();
   gStatementTexts.clear();
   gStatementListTexts.clear();
+  gListFaultsTold.clear();
   gReachesNothingLater.clear();
   gSettingsToApply.clear();
   SetCurrentEvalObject(0);
@@ -505,7 +514,19 @@ void RegisterWaitingText(ObjectId object) {
   if (!seam::IsInteractive()) gStatementTexts.insert(object);
 }
 
+bool ListFaultTold(ObjectId object, int32_t attribute) {
+  const auto found = gListFaultsTold.find({object, attribute});
+  if (found == gListFaultsTold.end()) return false;
+  const Value stored = GetAttributeCopy(object, attribute);
+  if (stored.kind == kText && HoldsTextToParse(object, attribute) &&
+      GetTextAttribute(object, attribute).View() == found->second)
+    return true;
+  gListFaultsTold.erase(found);  // the text changed since
+  return false;
+}
+
 void RegisterWaitingListText(ObjectId object, int32_t attribute) {
+  gListFaultsTold.erase({object, attribute});
   RegisterWaitingText(object);
   if (!seam::IsInteractive()) gStatementListTexts.insert({object, attribute});
 }
@@ -589,6 +610,16 @@ bool NamesWhatComesLater(ObjectId id, const DeclaredLaterTest &declaredLater) {
   return waits;
 }
 
+/* Whether the object's texts read the object itself (the word Self). */
+bool NamesItself(ObjectId id) {
+  return AnyWordOfTexts(id, [](std::string_view word) {
+    constexpr std::string_view kSelf = "self";
+    return word.size() == kSelf.size() && std::equal(word.begin(), word.end(), kSelf.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+  });
+}
+
 /* The object gets a text not installed yet: what was found to reach it may
 ** reach what the file has not given yet. */
 void ForgetWhatReaches(ObjectId object) {
@@ -623,8 +654,10 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     const bool faulted =
         HostCallClasses() != 0 || after.classBits != before.classBits || after.abortFlag != before.abortFlag;
     RestoreHostCallClasses(earlier);
-    if (faulted && HoldsTextToParse(id, attribute) && GetAttributeCopy(id, attribute).kind == kText)
+    if (faulted && HoldsTextToParse(id, attribute) && GetAttributeCopy(id, attribute).kind == kText) {
       told.insert({id, attribute});
+      gListFaultsTold[{id, attribute}] = std::string(GetTextAttribute(id, attribute).View());
+    }
   }
   // A text whose fault was told cannot read later: it does not wait for the
   // end of the read to be told again. The object waits on only for what
@@ -642,7 +675,9 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
         return false;
     return true;
   };
-  if (gStatementTexts.empty()) return;
+  const auto waiting = [](ObjectId id) { return TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending); };
+  for (const auto &entry : told)
+    if (waiting(entry.first) && settled(entry.first)) RemovePendingDefinition(entry.first);
   std::vector<ObjectId> given;
   for (ObjectId id : gStatementTexts)
     if (TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending) &&
@@ -650,70 +685,90 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
       given.push_back(id);
   gStatementTexts.clear();
   if (given.empty()) return;
-  const auto waiting = [](ObjectId id) { return TheObjectMap().Peek(id) != nullptr && OidListContains(id, gPending); };
   struct Restore {
     bool saved;
-    ~Restore() { gConfirmations = saved; }
+    bool statement = gStatementInstall;
+    ~Restore() {
+      gConfirmations = saved;
+      gStatementInstall = statement;
+    }
   } restore{gConfirmations};
   gConfirmations = false;
-  // The statement's own faults stay recorded; what an install that cannot
-  // succeed yet says is heard where the text is used or the read ends.
-  // What an install that stands warned of (a literal with more digits than
-  // a number keeps) is heard now, as typed.
+  gStatementInstall = true;
+  // The statement's own faults stay recorded. What an install says is held
+  // back: an install that cannot succeed yet (its text names an object given
+  // further on) is heard where the text is used or the read ends; what one
+  // that stands wrote (a literal with more digits than a number keeps, the
+  // evaluation an index's elements need) is written out after the installs,
+  // as typed input writes it.
   const ErrorState kept = EngineErrorState();
   bool resourceFault = false;
-  std::map<ObjectId, std::vector<LoggedWarning>> warned;
+  std::map<ObjectId, std::vector<HeldWrites>> said;
+  std::map<ObjectId, uint16_t> faults;  // the classes each install raised
+  std::set<ObjectId> metUnknownName;      // installs that met a name not known (yet)
+  HeldWrites timeSaid;
   TypeFaultsKept typeFaults;
-  {
-    Tex discarded;
-    OutputCapture quiet(discarded);
-    const auto step = [&](auto &&install) {
-      for (ObjectId id : given) {
-        if (resourceFault || !waiting(id)) continue;
-        ClearErrorState();
-        WarningLog log;
-        install(id);
-        resourceFault = HasErrorClass(MessageClass::ResourceError);
-        std::vector<LoggedWarning> &said = warned[id];
-        said.insert(said.end(), log.warnings.begin(), log.warnings.end());
-      }
-    };
-    step([](ObjectId id) {
-      if (ObjectClass(id) != kClassUserFunction) return;
-      seam::InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
-      ReleaseTemporaryObjects();
-    });
-    step([](ObjectId id) {
-      OnRecomputeObject(id);
-      // Typed, the check stands before the definition is installed, so a
-      // value the install computes (an index's elements) is judged.
-      if (!GetTextAttribute(id, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(id);
-      // A definition of the wrong type stands, as typed input's question
-      // leaves it by default, and is told below, once.
-      ParseStoredResults(id);
-      // A check that names an object given further on waits with it.
-      if (!GetTextAttribute(id, kAttrCheckText).IsEmpty() && GetAttributeCopy(id, kAttrCheck).kind == kEmpty)
-        RegisterTopModuleMember(id);
-    });
-    // Typed, Time's definition is applied as it is installed.
-    const ObjectId time = TimeIndexOid();
-    if (!resourceFault && time != 0 && std::find(given.begin(), given.end(), time) != given.end() &&
-        GetAttributeCopy(time, kAttrDefinition).kind != kEmpty) {
+  const auto step = [&](auto &&install) {
+    for (ObjectId id : given) {
+      if (resourceFault || !waiting(id)) continue;
       ClearErrorState();
-      ApplySystemVariableDefinition(time);
+      const uint32_t unknownBefore = UnknownNamesNoted();
+      OutputHold hold;
+      install(id);
       resourceFault = HasErrorClass(MessageClass::ResourceError);
+      faults[id] |= EngineErrorState().classBits;
+      if (UnknownNamesNoted() != unknownBefore) metUnknownName.insert(id);
+      said[id].push_back(hold.Take());
     }
-    if (!resourceFault) ClearErrorState();
+  };
+  step([](ObjectId id) {
+    if (ObjectClass(id) != kClassUserFunction) return;
+    seam::InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
+    ReleaseTemporaryObjects();
+  });
+  step([](ObjectId id) {
+    OnRecomputeObject(id);
+    // Typed, the check stands before the definition is installed, so a
+    // value the install computes (an index's elements) is judged.
+    if (!GetTextAttribute(id, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(id);
+    // A definition of the wrong type stands, as typed input's question
+    // leaves it by default; its report is the install's output.
+    ParseStoredResults(id);
+    // A check that names an object given further on waits with it.
+    if (!GetTextAttribute(id, kAttrCheckText).IsEmpty() && GetAttributeCopy(id, kAttrCheck).kind == kEmpty)
+      RegisterTopModuleMember(id);
+  });
+  // Typed, Time's definition is applied as it is installed.
+  const ObjectId time = TimeIndexOid();
+  if (!resourceFault && time != 0 && std::find(given.begin(), given.end(), time) != given.end() &&
+      GetAttributeCopy(time, kAttrDefinition).kind != kEmpty) {
+    ClearErrorState();
+    OutputHold hold;
+    ApplySystemVariableDefinition(time);
+    resourceFault = HasErrorClass(MessageClass::ResourceError);
+    timeSaid = hold.Take();
   }
   if (resourceFault) return;
   EngineErrorState() = kept;
-  for (const auto &entry : told)
-    if (waiting(entry.first) && settled(entry.first)) RemovePendingDefinition(entry.first);
-  for (ObjectId id : given)
-    if (!waiting(id))
-      for (const LoggedWarning &w : warned[id]) ReportTextAfterLine(w.firstLine, w.text, MessageClass::Warning);
-  for (ObjectId id : typeFaults.ids)
-    if (TheObjectMap().Peek(id) != nullptr) TellTypeFault(id);
+  // A text that failed for what no later statement gives (a syntax error,
+  // a cycle, an evaluation the install needs) fails as typed: told now, and
+  // not again as the read ends; its first use installs it again, as typed.
+  // In a script file, one that names an object not known yet may name one
+  // given further on: it waits, quiet. A model file's texts that name what
+  // the file gives further down were kept back above, so a name such a file
+  // does not know now is unknown for good; but the file gives an object's
+  // attributes after its Definition, so a text that reads the object itself
+  // (a table over its own Domain) waits, quiet, for the rest of them.
+  const uint16_t errors = static_cast<uint16_t>(~ClassBit(MessageClass::Warning));
+  for (ObjectId id : given) {
+    bool failedAsTyped = waiting(id) && (faults[id] & errors) != 0;
+    if (failedAsTyped && declaredLater == nullptr && metUnknownName.count(id) != 0) failedAsTyped = false;
+    if (failedAsTyped && declaredLater != nullptr && NamesItself(id)) failedAsTyped = false;
+    if (waiting(id) && !failedAsTyped) continue;
+    for (const HeldWrites &writes : said[id]) SendHeldWrites(writes);
+    if (failedAsTyped) RemovePendingDefinition(id);
+  }
+  SendHeldWrites(timeSaid);
 }
 
 void ForgetReachFindings() { gReachesNothingLater.clear(); }
@@ -910,7 +965,7 @@ void InstallDefinition(ObjectId object) {
   const Tex text = GetTextAttribute(object, kAttrDefinitionText);
   // Reports of the parse and of the cycle check name where the text was read.
   DefinitionSourceScope source(object, text.View());
-  if (text.IsEmpty() && gConfirmations) {
+  if (text.IsEmpty() && (gConfirmations || gStatementInstall)) {
     WriteString(ObjectClassAndName(object).View());
     WriteCatalogue(kDefinitionEmpty);
     EndOutputLine();

@@ -86,15 +86,22 @@ void RegisterWaitingText(ObjectId object);
 ** interactive: waiting as RegisterWaitingText says, and parsed aloud as its
 ** statement ends, before anything else that statement's install does. */
 void RegisterWaitingListText(ObjectId object, int32_t attribute);
+/* Whether the object's Domain or Statedata text (attribute 32 or 64) is
+** the text whose fault its statement told (InstallTextsOfStatement), still
+** unparsed: installing the object again does not parse it again. */
+bool ListFaultTold(ObjectId object, int32_t attribute);
 /* A statement of a script file ended: the texts it gave are installed as
 ** typed ones are. Its Domain and Statedata texts are parsed first and
 ** aloud, their faults the statement's (told once: such a text does not wait
-** to be told again). Then, quietly and leaving the error state as it was,
-** parameters of functions, check expressions, definitions with their type
-** checks (a definition that fails one stands and is told now, once, as
-** typed) and stored lists, then Time applied. A text that cannot be
-** installed yet (it names an object given further on, say) keeps waiting,
-** for its first use or the end of the read, where its faults are reported.
+** to be told again). Then parameters of functions, check expressions,
+** definitions with their type checks (a definition that fails one stands,
+** as typed) and stored lists, then Time applied, no question asked. What
+** each install writes is held back (runtime/held_output.h): written out
+** after the installs, with the classes of its reports, when the install
+** stands; dropped, and the error state left as it was, when the text cannot
+** be installed yet (it names an object given further on, say). Such a text
+** keeps waiting, for its first use or the end of the read, where its
+** faults are reported.
 ** So every reader of a definition, a class, a Domain or a save in the
 ** middle of a script finds what typed lines give.
 ** With declaredLater (a model or module file), a text that names an object

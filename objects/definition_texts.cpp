@@ -327,8 +327,10 @@ void ParseStoredResults(ObjectId object) {
   // installing that definition again must not forget it.
   ParseDiscretenessText(object);
   const Value findings = GetAttributeCopy(object, kAttrDiscreteness);
-  ParseTextAttribute(object, kAttrStoredResultText, false);
-  ParseTextAttribute(object, kAttrElementList, false);
+  // A Domain or Statedata text whose fault its statement told is not read
+  // again: typed input's install does not read it again either.
+  for (int32_t list : {kAttrStoredResultText, kAttrElementList})
+    if (!ListFaultTold(object, list)) ParseTextAttribute(object, list, false);
   ParseNameListAttribute(object, kAttrSelfNamedObjects, true);
   ParseNameListAttribute(object, kAttrNamedObjects, false);
   ForEachListedObject(AttributeOidList(object, kAttrNamedObjects), [object](ObjectId x) {

@@ -32,9 +32,15 @@ ErrorState &EngineErrorState() { return g_state; }
 
 namespace {
 NameText gUnknownName;
+uint32_t gUnknownNamesNoted = 0;
 }  // namespace
 
-void NoteUnknownName(const NameText &name) { gUnknownName = name; }
+void NoteUnknownName(const NameText &name) {
+  gUnknownName = name;
+  ++gUnknownNamesNoted;
+}
+
+uint32_t UnknownNamesNoted() { return gUnknownNamesNoted; }
 
 NameText TakeUnknownName() {
   const NameText name = gUnknownName;

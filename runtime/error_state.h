@@ -68,6 +68,10 @@ void ClearErrorState();
 // read past it. Taking it leaves the empty name.
 void NoteUnknownName(const NameText &name);
 NameText TakeUnknownName();
+// How many unknown names were noted since the engine started: a step that
+// compares the count before and after knows whether it met one, whatever
+// class its report took.
+uint32_t UnknownNamesNoted();
 
 // Clears the ResourceError bit, then everything ClearErrorState clears, and
 // empties the per-call record; then tells the host (OnResourceErrorChanged).

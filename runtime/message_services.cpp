@@ -1,5 +1,6 @@
 // message_services.cpp - neutral defaults of the message services.
 #include "runtime/message_services.h"
+#include "runtime/held_output.h"
 #include "runtime/service_registry.h"
 
 #include <unistd.h>
@@ -46,6 +47,7 @@ void ServiceOnMessageStart() {
 }
 
 void ServiceReportBoundary(int32_t messageClass, bool starts) {
+  if (HoldReportBound(messageClass, starts)) return;
   if (g_services.reportBoundary) g_services.reportBoundary(messageClass, starts);
 }
 

@@ -10,7 +10,6 @@
 #include "runtime/output_sink.h"
 #include "runtime/report_lines.h"
 #include "runtime/string_list_catalogue.h"
-#include "runtime/warning_log.h"
 
 namespace vosk {
 
@@ -172,7 +171,6 @@ void ReportOpen(std::string_view text, MessageClass c, std::string_view firstLin
   StartMessageAfterLine(c, firstLine);
   if (!write) return;
   WriteMessageText(text);
-  if (c == MessageClass::Warning) NoteWarningWritten(firstLine, text);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "runtime/definition_sources.h"
+#include "runtime/held_output.h"
 #include "runtime/tex.h"
 
 namespace vosk {
@@ -27,6 +28,16 @@ void OutputSink::WriteStringToChannel(int channel, std::string_view text) {
 void OutputSink::WriteLineEnd(int channel) {
   WriteCharToChannel(channel, '\r');
   WriteCharToChannel(channel, '\n');
+}
+
+void BufferOutputSink::WriteCharToChannel(int channel, char c) {
+  if (channel == kCommandOutputChannel && HoldCommandOutput(std::string_view(&c, 1))) return;
+  buffers_[channel] += c;
+}
+
+void BufferOutputSink::WriteStringToChannel(int channel, std::string_view text) {
+  if (channel == kCommandOutputChannel && HoldCommandOutput(text)) return;
+  buffers_[channel].append(text);
 }
 
 int BufferOutputSink::SwitchOutputChannel(int channel) {

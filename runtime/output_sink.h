@@ -54,10 +54,9 @@ class OutputSink {
 // The default sink: every channel's output collected in a buffer.
 class BufferOutputSink : public OutputSink {
  public:
-  void WriteCharToChannel(int channel, char c) override { buffers_[channel] += c; }
-  void WriteStringToChannel(int channel, std::string_view text) override {
-    buffers_[channel].append(text);
-  }
+  // The command output is held while an output hold lives (held_output.h).
+  void WriteCharToChannel(int channel, char c) override;
+  void WriteStringToChannel(int channel, std::string_view text) override;
   int CurrentOutputChannel() override { return current_; }
   int SwitchOutputChannel(int channel) override;
   void *BeginOutputCapture() override;

@@ -12,6 +12,7 @@
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
 #include "runtime/file_services.h"
+#include "runtime/held_output.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
 #include "runtime/paths.h"
@@ -482,6 +483,7 @@ bool ClaimOutputBuffer(ChannelState &s, IoChannel channel) {
 }  // namespace
 
 void ChannelWriteChar(IoChannel channel, char c) {
+  if (channel == kCommandOutputChannel && HoldCommandOutput(std::string_view(&c, 1))) return;
   ChannelState &s = Channels();
   if (IsUnbufferedChannel(channel)) {
     WriteToRef(ChannelFileRef(channel), std::string_view(&c, 1));
@@ -506,6 +508,7 @@ void ChannelWriteText(IoChannel channel, std::string_view text) {
     text.remove_prefix(255);
   }
   if (text.empty()) return;
+  if (channel == kCommandOutputChannel && HoldCommandOutput(text)) return;
   ChannelState &s = Channels();
   if (IsUnbufferedChannel(channel)) {
     WriteToRef(ChannelFileRef(channel), text);

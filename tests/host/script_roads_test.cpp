@@ -66,9 +66,9 @@ std::string WithoutWhere(const std::string &text) {
   return std::regex_replace(text, kWhere, "");
 }
 
-// What a script printed, comparable across roads: its lines without the
-// notices of files read and written and of modules entered and left, and
-// without the line numbers and files reports name, in order.
+// What a script printed, comparable across roads: its lines in the order
+// written, without the notices of files read and written and of modules
+// entered and left, and without the line numbers and files reports name.
 std::string Said(const std::string &output) {
   std::vector<std::string> lines;
   std::string line;
@@ -82,7 +82,6 @@ std::string Said(const std::string &output) {
       notice = notice || line.rfind(lead, 0) == 0;
     if (!notice) lines.push_back(WithoutWhere(line));
   }
-  std::sort(lines.begin(), lines.end());
   std::string said;
   for (const std::string &l : lines) said += l + "\n";
   return said;
@@ -440,6 +439,21 @@ TEST_F(ScriptRoadsTest, CasesOnceLost) {
         {"N := 3"}}},
       {"Time's definition in a save in the middle",
        {{"Time := 1..3", "Variable A", "A := Time * 2", kMidSave, kMidSaveObjects}, {"Time", "A"}}},
+      // What an install says is told by its statement, in the statement's turn.
+      {"an index over a count with no definition",
+       {{"Variable N1", "Index I5", "I5 := 1..N1", "Variable After", "After := 1 +* 2"}, {"N1", "I5"}}},
+      {"a table over an index with no definition, defined again",
+       {{"Index I4", "Variable T7", "T7 := Table(I4)(62)", "T7 := 83", "Variable After", "After := 1 +* 2"},
+        {"I4", "T7"}}},
+      {"a list that does not parse, given again",
+       {{"Index Gi", "Gi := [1, 2]", "Index Bj", "Bj := [1, 2,, ]", "Variable Broken", "Broken := Table(Gi, Bj)(1, 2)",
+         "Bj := [1, 2]", "Variable After", "After := 1 +* 2"},
+        {"Bj", "Broken"}}},
+      {"a constant read from a variable",
+       {{"Variable N", "N := 2", "Constant C", "C := N + 83", "Variable After", "After := 1 +* 2"}, {"N", "C"}}},
+      {"a literal with too many digits beside a failed definition",
+       {{"Index I", "Variable T", "Definition: Table(I)(77)", "Variable Big", "Big := 74536005387255568"},
+        {"T", "Big"}}},
   };
   for (const auto &c : cases) ExpectSameOnEveryRoad(c.script, c.label);
 }
