@@ -18,6 +18,7 @@
 #include "objects/identifier_lookup.h"
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
+#include "objects/parsed_text_marks.h"
 #include "objects/record_accessors.h"
 #include "runtime/error_state.h"
 #include "scripts/input_line_store.h"
@@ -396,8 +397,12 @@ void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText 
   // declarations, and has no global form there either.
   const bool aliasTakesName =
       AliasTakesName(object, UpperCase(oldName.View())) || AliasTakesName(object, UpperCase(newName.View()));
-  for (int32_t attribute : {kAttrParameterText, kAttrDefinitionText, kAttrCheckText}) {
+  // So is a Domain or Statedata text still to parse (it names an object a
+  // file gives further on): parsed later, it must find the object.
+  for (int32_t attribute : {kAttrParameterText, kAttrDefinitionText, kAttrCheckText, kAttrStoredResultText,
+                            kAttrElementList, kAttrDomainAsGiven, kAttrStatedataAsGiven}) {
     if ((newNameIsParameter || oldNameIsParameter || aliasTakesName) && attribute == kAttrParameterText) continue;
+    if (IsMarkedTextAttribute(attribute) && !HoldsTextToParse(object, attribute)) continue;
     AttributeNode *node = FindAttributeNode(object, attribute);
     if (node == nullptr || node->value.kind != kText) continue;
     Tex rewritten;

@@ -17,6 +17,7 @@
 #include "objects/definition_texts.h"
 #include "objects/identifier_lookup.h"
 #include "objects/object_queries.h"
+#include "objects/parsed_text_marks.h"
 #include "objects/object_store_hooks.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
@@ -87,14 +88,18 @@ void UpdateReferrers(ObjectId id, const NameText &oldName, const NameText &newNa
   UngetEndToken();
 }
 
-/* Objects whose definition text is still waiting to be installed (a script
-** or model file being read) are listed nowhere yet as users of the renamed
-** object: their texts take the new name too, or they would name an object
-** that no longer exists once they are installed. */
+/* Objects whose definition text, or Domain or Statedata text, is still
+** waiting to be installed (a script or model file being read) are listed
+** nowhere yet as users of the renamed object: their texts take the new name
+** too, or they would name an object that no longer exists once they are
+** installed. */
 void UpdateUninstalledTexts(ObjectId id, const NameText &oldName, const NameText &newName) {
   ForEachListedObject(PendingDefinitions(), [&](ObjectId other) {
     const AttributeNode *parsed = FindAttributeNode(other, kAttrDefinition);
-    if (other != id && (parsed == nullptr || parsed->value.kind == kEmpty)) OnNameCopied(other, oldName, newName);
+    bool waits = parsed == nullptr || parsed->value.kind == kEmpty;
+    for (int32_t list : {kAttrStoredResultText, kAttrElementList, kAttrDomainAsGiven, kAttrStatedataAsGiven})
+      waits = waits || HoldsTextToParse(other, list);
+    if (other != id && waits) OnNameCopied(other, oldName, newName);
     return false;
   });
 }

@@ -77,5 +77,30 @@ TEST_F(RenamingTest, AUsersDefinitionNamesTheNewIdentifierAndSurvivesASave) {
   EXPECT_EQ(Text("Cost", "Value"), "51");
 }
 
+// A model file's Domain and Statedata may name an index the file gives
+// further down; a rename before they are read reaches them as it reaches a
+// waiting check, and the saved model, in either format, reopens with them.
+TEST_F(RenamingTest, AWaitingDomainOrStatedataOfAModelFileTakesTheNewName) {
+  const std::string lines = (dir_.path() / "lists.qel").string();
+  std::ofstream(lines) << "Variable Aa\nAa := 2\nDomain: Iq\nStatedata: [Iq, 5]\nCheck: Aa < Sum(Iq, Iq)\n"
+                          "Index Iq\nIq := [1, 2, 3]\nRename Iq Kq\n";
+  ASSERT_TRUE(QuorvelEngine_ReadFile(handle_, lines.c_str())) << Drain();
+  Drain();
+  const auto expectRenamed = [this](const std::string &road) {
+    EXPECT_EQ(Text("Aa", "Domain"), "Kq") << road;
+    EXPECT_EQ(Text("Aa", "Statedata"), "[Kq,5]") << road;
+    EXPECT_EQ(Text("Aa", "Check"), "Aa < Sum(Kq, Kq)") << road;
+  };
+  expectRenamed("read");
+  for (const char *name : {"lists_saved.qel", "lists_saved.xml"}) {
+    const std::string path = (dir_.path() / name).string();
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
+    Drain();
+    expectRenamed(name);
+  }
+}
+
 }  // namespace
 }  // namespace vosk
