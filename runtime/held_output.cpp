@@ -12,7 +12,10 @@ namespace {
 OutputHold *gInnermostHold = nullptr;
 }  // namespace
 
-OutputHold::OutputHold() : outer_(gInnermostHold) { gInnermostHold = this; }
+OutputHold::OutputHold() : outer_(gInnermostHold) {
+  writes_.channel = CurrentOutputChannel();
+  gInnermostHold = this;
+}
 
 OutputHold::~OutputHold() { End(); }
 
@@ -37,13 +40,14 @@ HeldWrites OutputHold::Take() {
   HeldWrites taken;
   taken.pieces.swap(writes_.pieces);
   taken.reportClasses = writes_.reportClasses;
+  taken.channel = writes_.channel;
   writes_.reportClasses = 0;
   return taken;
 }
 
-bool HoldCommandOutput(std::string_view text) {
+bool HoldOutput(int channel, std::string_view text) {
   OutputHold *hold = gInnermostHold;
-  if (hold == nullptr) return false;
+  if (hold == nullptr || channel != hold->writes_.channel) return false;
   std::vector<HeldWrites::Piece> &pieces = hold->writes_.pieces;
   if (pieces.empty() || pieces.back().bound) pieces.emplace_back();
   pieces.back().text.append(text.data(), text.size());
@@ -66,7 +70,7 @@ void SendHeldWrites(const HeldWrites &writes) {
     if (piece.bound)
       ServiceReportBoundary(piece.reportClass, piece.starts);
     else
-      WriteStringToChannel(kCommandOutputChannel, piece.text);
+      WriteStringToChannel(writes.channel, piece.text);
   }
   ErrorState &state = EngineErrorState();
   state.classBits |= writes.reportClasses;

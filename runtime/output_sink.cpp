@@ -31,12 +31,12 @@ void OutputSink::WriteLineEnd(int channel) {
 }
 
 void BufferOutputSink::WriteCharToChannel(int channel, char c) {
-  if (channel == kCommandOutputChannel && HoldCommandOutput(std::string_view(&c, 1))) return;
+  if (HoldOutput(channel, std::string_view(&c, 1))) return;
   buffers_[channel] += c;
 }
 
 void BufferOutputSink::WriteStringToChannel(int channel, std::string_view text) {
-  if (channel == kCommandOutputChannel && HoldCommandOutput(text)) return;
+  if (HoldOutput(channel, text)) return;
   buffers_[channel].append(text);
 }
 

@@ -54,7 +54,7 @@ class OutputSink {
 // The default sink: every channel's output collected in a buffer.
 class BufferOutputSink : public OutputSink {
  public:
-  // The command output is held while an output hold lives (held_output.h).
+  // A channel's output is held while an output hold of it lives (held_output.h).
   void WriteCharToChannel(int channel, char c) override;
   void WriteStringToChannel(int channel, std::string_view text) override;
   int CurrentOutputChannel() override { return current_; }

@@ -483,7 +483,7 @@ bool ClaimOutputBuffer(ChannelState &s, IoChannel channel) {
 }  // namespace
 
 void ChannelWriteChar(IoChannel channel, char c) {
-  if (channel == kCommandOutputChannel && HoldCommandOutput(std::string_view(&c, 1))) return;
+  if (HoldOutput(channel, std::string_view(&c, 1))) return;
   ChannelState &s = Channels();
   if (IsUnbufferedChannel(channel)) {
     WriteToRef(ChannelFileRef(channel), std::string_view(&c, 1));
@@ -508,7 +508,7 @@ void ChannelWriteText(IoChannel channel, std::string_view text) {
     text.remove_prefix(255);
   }
   if (text.empty()) return;
-  if (channel == kCommandOutputChannel && HoldCommandOutput(text)) return;
+  if (HoldOutput(channel, text)) return;
   ChannelState &s = Channels();
   if (IsUnbufferedChannel(channel)) {
     WriteToRef(ChannelFileRef(channel), text);

@@ -101,5 +101,23 @@ TEST_F(OutputHoldTest, AnInnerHoldSendsIntoTheOuterOneAndCapturesAreNotHeld) {
   EXPECT_EQ(Out(), "d");
 }
 
+// A hold begun while a capture collects holds what would go into it.
+TEST_F(OutputHoldTest, AHoldBegunInsideACaptureHoldsTheCapturesCharacters) {
+  Tex captured;
+  {
+    OutputCapture capture(captured);
+    HeldWrites held;
+    {
+      OutputHold hold;
+      WriteString("x");
+      held = hold.Take();
+    }
+    WriteString("y");
+    SendHeldWrites(held);
+  }
+  EXPECT_EQ(std::string(captured.View()).c_str(), std::string("yx"));
+  EXPECT_EQ(Out(), "");
+}
+
 }  // namespace
 }  // namespace vosk
