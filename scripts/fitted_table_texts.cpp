@@ -4,6 +4,9 @@
 */
 #include "scripts/fitted_table_texts.h"
 
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "evaluator/shape_predicates.h"
@@ -14,9 +17,13 @@
 #include "objects/attribute_store.h"
 #include "objects/definition_texts.h"
 #include "objects/object_creation.h"
+#include "objects/object_map.h"
+#include "objects/record_accessors.h"
 #include "objects/value_text_attribute.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
+#include "runtime/messages.h"
+#include "runtime/object_names.h"
 #include "runtime/output_sink.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
@@ -24,6 +31,13 @@
 namespace vosk {
 
 namespace {
+
+/* "%1% is written without its cells past the end of %2%, ..." */
+constexpr int32_t kMessageCellsLeftOut = 41125;
+
+/* Tables a file being written holds without some of their cells, with the
+** index they reach past: told as the file closes. */
+std::set<std::pair<ObjectId, ObjectId>> gCellsLeftOut;
 
 /* Puts the error state back on every exit. */
 class ErrorStateKeeper {
@@ -75,6 +89,23 @@ void KeepRowsPastTheIndex(const Value &definition, Value &cells) {
   for (int32_t i = now + 1; i <= had; ++i) SetArrayValueElement(cells, i, rows[i - now - 1]);
 }
 
+/* The index below the outermost whose cells in `definition` reach past its
+** end as it stands (`laid`: the cells laid out for the indexes now), 0 when
+** none does. The cells are rectangular: a level's first element tells. */
+ObjectId InnerIndexCut(const Value &definition, const Value &laid) {
+  const int32_t depth = ArrayLength(definition) - 1;
+  const Value *held = ArrayValueElement(definition, depth + 1);
+  const Value *now = &laid;
+  for (int32_t t = 2; t <= depth; ++t) {
+    if (held->kind != kArray || now->kind != kArray || ArrayLength(*held) < 1 || ArrayLength(*now) < 1) return 0;
+    held = ArrayValueElement(*held, 1);
+    now = ArrayValueElement(*now, 1);
+    if (held->kind != kArray || now->kind != kArray) return 0;
+    if (ArrayLength(*held) > ArrayLength(*now)) return ArrayIndexOid(*now);
+  }
+  return 0;
+}
+
 /* The text of the table call `definition` with its cells laid out for its
 ** indexes as they stand; empty when they already fit or cannot be laid
 ** out. */
@@ -88,6 +119,7 @@ Tex FittedText(ObjectId object, const Value &definition) {
     if (!LayOutTableCells(definition, cells) || IsAborted()) return Tex();
   }
   const int32_t last = ArrayLength(definition);
+  if (const ObjectId cut = InnerIndexCut(definition, cells); cut != 0) gCellsLeftOut.insert({object, cut});
   KeepRowsPastTheIndex(definition, cells);
   // The same call over the laid-out cells; the index arguments are shared.
   ArrayRef tuple = MakeArray(last, false);
@@ -127,6 +159,17 @@ bool ReadsBackAsHeld(ObjectId object, const Tex &text, const Value &definition) 
 }
 
 }  // namespace
+
+void TellCellsLeftOut() {
+  const std::vector<std::pair<ObjectId, ObjectId>> told(gCellsLeftOut.begin(), gCellsLeftOut.end());
+  gCellsLeftOut.clear();
+  for (const auto &[table, index] : told) {
+    if (TheObjectMap().Peek(table) == nullptr || TheObjectMap().Peek(index) == nullptr) continue;
+    const std::string what(ObjectClassAndName(table).View());
+    const std::string where(ObjectName(index).LowerTail().View());
+    ReportMessage2(kMessageCellsLeftOut, what.c_str(), where.c_str(), MessageClass::Warning);
+  }
+}
 
 FittedTableText::FittedTableText(ObjectId object) {
   AttributeNode *node = FindAttributeNode(object, kAttrDefinitionText);

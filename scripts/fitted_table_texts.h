@@ -29,6 +29,13 @@ namespace vosk {
 ** elements are computed outside that walk. The stored text comes back on
 ** every exit; the error state and the output are as before (computing an
 ** index's elements writes nothing into the file). */
+/* Cells past the end of an index below the outermost (it shrank since the
+** table was read) have no place in the text a file is written with, nor in
+** the XML form: FittedTableText notes each such table and index, and
+** TellCellsLeftOut, called as a model file written closes, warns of them
+** once each (and forgets them). */
+void TellCellsLeftOut();
+
 class FittedTableText {
  public:
   explicit FittedTableText(ObjectId object);

@@ -18,6 +18,7 @@
 #include "runtime/paths.h"
 #include "runtime/string_list_catalogue.h"
 #include "scripts/channel_services.h"
+#include "scripts/fitted_table_texts.h"
 #include "scripts/input_line_store.h"
 #include "scripts/line_reader.h"
 #include "scripts/output_capture.h"
@@ -447,6 +448,9 @@ void CloseChannel(IoChannel channel) {
   if (s.outputOwner == channel) s.outputLength = 0;
   s.openMask &= ~Bit(channel);
   s.listenerMask &= ~Bit(channel);
+  // A model file written: the tables it holds without some of their cells
+  // are told of now, on the command output, after the file's own notice.
+  if (channel == kTextModelChannel || channel == kXmlModelChannel) TellCellsLeftOut();
 }
 
 void CloseFileChannels() {
