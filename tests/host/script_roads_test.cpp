@@ -6,7 +6,8 @@
 // variables that change later, tables written before and after such changes,
 // objects of every variable-like class, distributions, Checks failed and
 // passed, Titles, Units, Domains, Statedata, Time, Renames, Deletes, Moves
-// into a module, stray tokens, statements that fail, and saves in the middle;
+// into a module, stray tokens, statements that fail, definitions continued on
+// a second line, and saves in the middle;
 // what each script printed (values and reports, the line numbers aside),
 // every printed value, class and attribute a host reads back, and every saved
 // file, agree across the roads.
@@ -217,7 +218,12 @@ Script Generate(std::mt19937 &random) {
         case 1: add("Definition: Uniform(1, 3)"); break;
         // (A constant read from a variable fails its type check at each
         // install; when a file tells it is another matter, left out here.)
-        case 2: add(v + " := " + (cls == "Constant" ? "4" : someCount()) + " + 2"); judged.push_back(v); break;
+        // A determ's definition goes on over a second line (the typed road
+        // sends the two lines in one call, as a host sends joined lines).
+        case 2:
+          add(v + " := " + (cls == "Constant" ? "4" : someCount()) + (cls == "Determ" ? " + ~~\n2" : " + 2"));
+          judged.push_back(v);
+          break;
         default: add(v + " := " + std::to_string(pick(random) % 9 - 3)); judged.push_back(v); break;
       }
       s.objects.push_back(v);
