@@ -5,7 +5,8 @@
 // and the XML format and reopened. A seeded generator makes scripts whose indexes are ranges over
 // variables that change later, tables written before and after such changes,
 // objects of every variable-like class, distributions, Checks failed and
-// passed, Titles, Units, Domains, Statedata, Time, Renames, Deletes, Moves
+// passed, Titles, Units, Descriptions, classes changed, Domains, Statedata,
+// Time, Renames, Deletes, Moves
 // into a module, stray tokens, statements that fail, definitions continued on
 // a second line, and saves in the middle;
 // what each script printed (values and reports, the line numbers aside),
@@ -40,7 +41,7 @@ constexpr int kGeneratedScripts = 200;
 constexpr const char *kMidSave = "@MID@";
 constexpr const char *kMidSaveObjects = "@MIDOBJECTS@";
 
-const char *const kAttributes[] = {"Definition", "Domain", "Statedata", "Check", "Title", "Units"};
+const char *const kAttributes[] = {"Definition", "Domain", "Statedata", "Check", "Title", "Units", "Description"};
 const char *const kClasses[] = {"Variable", "Chance", "Objective", "Decision", "Constant", "Determ"};
 // Statements that fail or carry stray tokens; @ stands for a fresh name.
 // (Words after a declaration's name are the next statement in a file and
@@ -243,9 +244,17 @@ Script Generate(std::mt19937 &random) {
         add("(" + v + ")");
       }
     } else if (roll == 11) {
+      // An attribute given by name, or a variable-like object's class
+      // changed by a statement.
       const std::string v = any(s.objects);
-      add(pick(random) % 2 ? "Title Of " + v + ": Part " + std::to_string(pick(random) % 9)
-                           : "Units Of " + v + ": kg");
+      switch (pick(random) % 4) {
+        case 0: add("Title Of " + v + ": Part " + std::to_string(pick(random) % 9)); break;
+        case 1: add("Units Of " + v + ": kg"); break;
+        case 2: add("Description Of " + v + ": the part " + v); break;
+        default:
+          if (!judged.empty()) add("Class Of " + any(judged) + ": " + kClasses[pick(random) % 6]);
+          break;
+      }
     } else if (roll == 12 && (!loose.empty() || !indexes.empty())) {
       // An index is renamed too: the tables and checks over it follow.
       const bool index = loose.empty() || (!indexes.empty() && pick(random) % 2);
