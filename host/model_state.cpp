@@ -12,6 +12,7 @@
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
+#include "objects/dependency_lists.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/module_readers.h"
@@ -207,6 +208,7 @@ void CloseModel() {
   for (ObjectId m : modules)
     if (ObjectExists(m)) DeleteObjectWithContents(m);
   RemoveObjectsMadeSince(before);
+  DropRelationsToRemovedObjects();
   RemoveUserAttributes();
   ClearReadFileLists();
   ResetModelState();

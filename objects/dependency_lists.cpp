@@ -231,6 +231,29 @@ void DetachAttribute17Links(ObjectId object) {
   SetAttribute(object, kAttrOtherInputs, Value());
 }
 
+/* The objects a close leaves (system variables such as Time, built-ins, the
+** start modules) listed the model's objects among their users and inputs.
+** Left there, the ids would stand for whatever object takes them over later:
+** a user of Time that never was, and a cycle through it reported against a
+** definition that has none. */
+void DropRelationsToRemovedObjects() {
+  static constexpr int32_t kRelationLists[] = {kAttrInputs,          kAttrDependants,       kAttrOtherInputs,
+                                               kAttrOtherDependants, kAttrModuleRelations, kAttrModuleUsers};
+  struct Stale {
+    ObjectId holder;
+    int32_t list;
+    ObjectId gone;
+  };
+  std::vector<Stale> stale;
+  TheObjectMap().VisitAll([&stale](const ObjRef &record) {
+    for (int32_t n : kRelationLists)
+      for (const OidListNode *x = AttributeOidList(record->id, n).First(); x != nullptr; x = x->next)
+        if (TheObjectMap().Peek(x->id) == nullptr) stale.push_back({record->id, n, x->id});
+    return false;
+  });
+  for (const Stale &s : stale) RemoveFromAttributeList(s.holder, s.list, s.gone);
+}
+
 OidList ModuleRelationList(ObjectId module) {
   if (module == 0) return OidList();
   if (AttributeOidList(module, kAttrModuleRelations).IsEmpty())

@@ -64,6 +64,9 @@ OidList ModuleRelationList(ObjectId module);
 /* Removes the module from the attribute-20 lists of its relations and
 ** empties its attribute 19 (rebuilt on demand). */
 void DetachAttribute19Links(ObjectId module);
+/* After objects were removed wholesale (a model closed), drops their ids
+** from the relation lists (15 to 20) of the objects that stay. */
+void DropRelationsToRemovedObjects();
 
 /* Reference bookkeeping when an object is deleted. */
 void UnlinkReferenceTarget(ObjectId object);
