@@ -83,11 +83,14 @@ std::vector<ObjectId> LiveObjectIds() {
 // which belong to no module), or what was made while a model closed. None of
 // it may block or join the next model; objects there before stay. Called
 // with no model state, where an object without a parent module is deleted
-// without complaint.
+// without complaint. The objects that stay then keep no removed object
+// among their users and inputs (what was removed before this, a closed
+// model's objects, included).
 void RemoveObjectsMadeSince(const std::vector<ObjectId> &before) {
   for (ObjectId id : LiveObjectIds())
     if (!std::binary_search(before.begin(), before.end(), id) && ObjectExists(id))
       DeleteObjectWithContents(id);
+  DropRelationsToRemovedObjects();
 }
 
 void WriteCatalogueLine(CatalogueItem item) {
@@ -208,7 +211,6 @@ void CloseModel() {
   for (ObjectId m : modules)
     if (ObjectExists(m)) DeleteObjectWithContents(m);
   RemoveObjectsMadeSince(before);
-  DropRelationsToRemovedObjects();
   RemoveUserAttributes();
   ClearReadFileLists();
   ResetModelState();
