@@ -61,9 +61,9 @@ constexpr ObjectId kLastCheckedId = 15358;
 constexpr int32_t kConstantSystemVariables[] = {62, 64, 65, 76, 77, 91};
 
 bool gCheckMessageReported = false;
-/* Where a failed type check is kept instead of being put back to wait
-** (TypeFaultsKept), or null. */
-std::vector<ObjectId> *gKeptTypeFaults = nullptr;
+/* Set while a definition that fails its type check stands instead of being
+** put back to wait (TypeFaultsKept). */
+bool gKeepTypeFaults = false;
 /* The checks being evaluated, innermost last: the object and the Time step
 ** of the value checked. A check that reaches its own object at the same
 ** step (a function's check that calls the function) meets that object
@@ -251,10 +251,7 @@ void PutBackToPending(ObjectId id) {
 /* After a failed type check: offer to make the object a variable. */
 void OfferVariableClass(ObjectId id) {
   if (!ConfirmationsEnabled()) {
-    if (gKeptTypeFaults != nullptr)
-      gKeptTypeFaults->push_back(id);
-    else
-      PutBackToPending(id);
+    if (!gKeepTypeFaults) PutBackToPending(id);
     return;
   }
   ClearErrorState();
@@ -672,8 +669,8 @@ void RecheckAllResults() {
   }
 }
 
-TypeFaultsKept::TypeFaultsKept() : outer_(gKeptTypeFaults) { gKeptTypeFaults = &ids; }
-TypeFaultsKept::~TypeFaultsKept() { gKeptTypeFaults = outer_; }
+TypeFaultsKept::TypeFaultsKept() : outer_(gKeepTypeFaults) { gKeepTypeFaults = true; }
+TypeFaultsKept::~TypeFaultsKept() { gKeepTypeFaults = outer_; }
 
 void TellTypeFault(ObjectId id) { ReportExpectedType(id, 0, ObjectClass(id) == kClassIndex ? 'I' : 'E'); }
 
@@ -685,13 +682,13 @@ void RecheckAllDefinitions() {
   // install too.
   struct Restore {
     bool confirmations;
-    std::vector<ObjectId> *kept;
+    bool kept;
     ~Restore() {
       SetConfirmationsEnabled(confirmations);
-      gKeptTypeFaults = kept;
+      gKeepTypeFaults = kept;
     }
-  } restore{confirmations, gKeptTypeFaults};
-  gKeptTypeFaults = nullptr;
+  } restore{confirmations, gKeepTypeFaults};
+  gKeepTypeFaults = false;
   HookScope hooks(0);
   for (ObjectId id = 1; id > 0 && id <= kLastCheckedId; ++id) {
     if (IsAborted() || !LiveObject(id) || !VariableLike(id) || IsStartModule(TopModule(id))) continue;

@@ -33,18 +33,17 @@ void RecheckAllResults();
 void RecheckAllDefinitions();
 /* While one lives (a file statement's install, where no question is asked),
 ** a definition that fails its type check stands, as the default answer to
-** typed input's question leaves it, and is kept in ids. The check's report
-** is the install's own output. */
+** typed input's question leaves it. The check's report is the install's
+** own output. */
 class TypeFaultsKept {
  public:
   TypeFaultsKept();
   ~TypeFaultsKept();
   TypeFaultsKept(const TypeFaultsKept &) = delete;
   TypeFaultsKept &operator=(const TypeFaultsKept &) = delete;
-  std::vector<ObjectId> ids;
 
  private:
-  std::vector<ObjectId> *outer_;
+  bool outer_;
 };
 /* Reports that the object's definition is not of the type its class needs. */
 void TellTypeFault(ObjectId id);

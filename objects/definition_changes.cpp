@@ -517,10 +517,7 @@ void RegisterWaitingText(ObjectId object) {
 bool ListFaultTold(ObjectId object, int32_t attribute) {
   const auto found = gListFaultsTold.find({object, attribute});
   if (found == gListFaultsTold.end()) return false;
-  const Value stored = GetAttributeCopy(object, attribute);
-  if (stored.kind == kText && HoldsTextToParse(object, attribute) &&
-      GetTextAttribute(object, attribute).View() == found->second)
-    return true;
+  if (HoldsTextToParse(object, attribute) && GetTextAttribute(object, attribute).View() == found->second) return true;
   gListFaultsTold.erase(found);  // the text changed since
   return false;
 }
@@ -707,7 +704,7 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   std::map<ObjectId, uint16_t> faults;  // the classes each install raised
   std::set<ObjectId> metUnknownName;      // installs that met a name not known (yet)
   HeldWrites timeSaid;
-  TypeFaultsKept typeFaults;
+  const TypeFaultsKept typeFaultsStand;
   const auto step = [&](auto &&install) {
     for (ObjectId id : given) {
       if (resourceFault || !waiting(id)) continue;

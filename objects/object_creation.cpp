@@ -96,9 +96,7 @@ void UpdateReferrers(ObjectId id, const NameText &oldName, const NameText &newNa
 void UpdateUninstalledTexts(ObjectId id, const NameText &oldName, const NameText &newName) {
   ForEachListedObject(PendingDefinitions(), [&](ObjectId other) {
     const AttributeNode *parsed = FindAttributeNode(other, kAttrDefinition);
-    bool waits = parsed == nullptr || parsed->value.kind == kEmpty;
-    for (int32_t list : {kAttrStoredResultText, kAttrElementList, kAttrDomainAsGiven, kAttrStatedataAsGiven})
-      waits = waits || HoldsTextToParse(other, list);
+    const bool waits = parsed == nullptr || parsed->value.kind == kEmpty || HoldsAnyTextToParse(other);
     if (other != id && waits) OnNameCopied(other, oldName, newName);
     return false;
   });

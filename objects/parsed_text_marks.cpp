@@ -52,4 +52,10 @@ bool HoldsTextToParse(ObjectId id, int32_t n) {
   return IsMarkedTextAttribute(n) && (Marks(id) & MarkBit(n)) == 0u && GetAttributeCopy(id, n).kind == kText;
 }
 
+bool HoldsAnyTextToParse(ObjectId id) {
+  for (int32_t n : {kAttrStoredResultText, kAttrElementList, kAttrDomainAsGiven, kAttrStatedataAsGiven})
+    if (HoldsTextToParse(id, n)) return true;
+  return false;
+}
+
 }  // namespace vosk

@@ -31,6 +31,8 @@ bool IsMarkedTextAttribute(int32_t n);
 bool HoldsParsedText(ObjectId id, int32_t n);
 /* True when n (32, 64 or 99) holds a text still to parse. */
 bool HoldsTextToParse(ObjectId id, int32_t n);
+/* True when any of 32, 64, 99 and 101 holds a text still to parse. */
+bool HoldsAnyTextToParse(ObjectId id);
 
 }  // namespace vosk
 

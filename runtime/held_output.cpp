@@ -61,7 +61,7 @@ bool HoldReportBound(int32_t reportClass, bool starts) {
   piece.bound = true;
   piece.starts = starts;
   piece.reportClass = reportClass;
-  if (starts && reportClass >= 0 && reportClass < 16) hold->writes_.reportClasses |= uint16_t(1u << reportClass);
+  if (starts) hold->writes_.reportClasses |= ClassBit(static_cast<MessageClass>(reportClass));
   return true;
 }
 
