@@ -23,9 +23,13 @@
 
 #include <IpTNLP.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
+#include "box_enumeration.h"
 #include "branch_and_bound.h"
 #include "equality_rows.h"
 #include "ipopt_support.h"
@@ -40,6 +44,8 @@ using Ipopt::Number;
 
 constexpr double kFeasibility = 1e-6;
 constexpr double kCheckTolerance = 1e-4;
+// A right-hand side beyond which a row's rounding exceeds Ipopt's tolerance.
+constexpr double kLargeRow = 1e9;
 
 bool AllFinite(const std::vector<double> &values) {
   for (double v : values)
@@ -107,13 +113,11 @@ class CallbackModel {
     return true;
   }
 
+  // Every row holds as the point check judges an evaluated row: within
+  // 1e-6 beyond the rounding of values as large as 1e10.
   bool Feasible(const std::vector<double> &lhs) const {
-    for (int j = 0; j < m_; ++j) {
-      const double rhs = p_.rightHandSides[j];
-      const char sense = p_.senses[j];
-      const double excess = sense == 'L' ? lhs[j] - rhs : sense == 'G' ? rhs - lhs[j] : std::fabs(lhs[j] - rhs);
-      if (!(excess <= kFeasibility)) return false;
-    }
+    for (int j = 0; j < m_; ++j)
+      if (!RowValueMeets(p_.senses[j], lhs[j], p_.rightHandSides[j])) return false;
     return true;
   }
 
@@ -147,6 +151,13 @@ class CallbackModel {
   }
 
   // Finite differences of the evaluation callback, steps scaled by |x_i|.
+  // A value large beside its change over the step (a row of 6e9 plus a
+  // column of a few units) loses that change in its own rounding: for such
+  // values the step grows a thousandfold at a time, up to max(1, |x_i|),
+  // until the rounding bounds the quotient's error within 1e-6 of its size
+  // (at least 1e-6). A linear value's quotient is then exact but for
+  // rounding; a curved one's trades rounding for truncation only where
+  // rounding would have ruled.
   bool Differences(const std::vector<double> &x, bool central, std::vector<double> &gradient,
                    std::vector<double> &jacobian) {
     gradient.assign(n_, 0.0);
@@ -160,22 +171,46 @@ class CallbackModel {
     }
     const double epsilon = std::numeric_limits<double>::epsilon();
     const double scale = central ? std::cbrt(epsilon) : std::sqrt(epsilon);
+    // Output 0 is the objective, output 1 + j row j.
     std::vector<double> point = x, lhsUp(m_), lhsDown(m_);
+    std::vector<char> lost(m_ + 1);
     for (int i = 0; i < n_; ++i) {
-      const double h = scale * std::fmax(1.0, std::fabs(x[i]));
-      double up = 0, down = f0;
-      point[i] = x[i] + h;
-      if (!Evaluate(point, up, lhsUp)) return false;
-      if (central) {
-        point[i] = x[i] - h;
-        if (!Evaluate(point, down, lhsDown)) return false;
-      } else {
-        lhsDown = base;
+      const double widest = std::fmax(1.0, std::fabs(x[i]));
+      double h = scale * widest;
+      std::fill(lost.begin(), lost.end(), 1);
+      while (true) {
+        double up = 0, down = f0;
+        point[i] = x[i] + h;
+        if (!Evaluate(point, up, lhsUp)) return false;
+        if (central) {
+          point[i] = x[i] - h;
+          if (!Evaluate(point, down, lhsDown)) return false;
+        } else {
+          lhsDown = base;
+        }
+        point[i] = x[i];
+        const double width = central ? 2 * h : h;
+        // Whether the rounding of a and b bounds the quotient's error
+        // beyond 1e-6 of its size.
+        auto roundingRules = [&](double a, double b) {
+          const double quotient = std::fabs(a - b) / width;
+          return 4 * epsilon * std::fmax(std::fabs(a), std::fabs(b)) / width > 1e-6 * std::fmax(1.0, quotient);
+        };
+        bool anyLost = false;
+        if (lost[0]) {
+          gradient[i] = (up - down) / width;
+          lost[0] = roundingRules(up, down);
+          anyLost |= lost[0];
+        }
+        for (int j = 0; j < m_; ++j)
+          if (lost[1 + j]) {
+            jacobian[static_cast<size_t>(i) * m_ + j] = (lhsUp[j] - lhsDown[j]) / width;
+            lost[1 + j] = roundingRules(lhsUp[j], lhsDown[j]);
+            anyLost |= lost[1 + j];
+          }
+        if (!anyLost || h >= widest) break;
+        h = std::fmin(h * 1e3, widest);
       }
-      point[i] = x[i];
-      const double width = central ? 2 * h : h;
-      gradient[i] = (up - down) / width;
-      for (int j = 0; j < m_; ++j) jacobian[static_cast<size_t>(i) * m_ + j] = (lhsUp[j] - lhsDown[j]) / width;
     }
     return true;
   }
@@ -246,6 +281,40 @@ class CallbackNlp : public BoundedTnlp {
     Index k = 0;
     for (Index j = 0; j < m; ++j)
       for (Index i = 0; i < n; ++i, ++k) values[k] = jacobian[static_cast<size_t>(i) * constraints + Row(j)];
+    return true;
+  }
+
+  // Rows whose right-hand sides pass 1e9 cannot be met within Ipopt's
+  // tolerance of 1e-6: the rounding of their values alone is larger. They
+  // are scaled further by 1e9 / |rhs|, so that such a row is met to about
+  // 1e-15 of its size (a few units in the last place); the others keep
+  // Ipopt's own gradient-based factors, here from the start point.
+  bool LargeRows() const {
+    for (Index k = 0; k < Rows(); ++k)
+      if (std::fabs(p_.rightHandSides[Row(k)]) > kLargeRow && std::fabs(p_.rightHandSides[Row(k)]) < VOSKOPT_INFINITY)
+        return true;
+    return false;
+  }
+
+  bool get_scaling_parameters(Number &objectiveScaling, bool &useX, Index n, Number *, bool &useG, Index m,
+                              Number *g) override {
+    std::vector<double> start(n);
+    StartingPoint(p_, lower_, upper_, start.data());
+    const double *gradient = nullptr, *jacobian = nullptr;
+    if (!model_.Derivatives(start.data(), gradient, jacobian)) return false;
+    auto factor = [](double largest) { return std::fmax(1e-8, std::fmin(1.0, 100 / largest)); };
+    double largest = 0;
+    for (Index i = 0; i < n; ++i) largest = std::fmax(largest, std::fabs(gradient[i]));
+    objectiveScaling = factor(largest);
+    useX = false;
+    useG = true;
+    for (Index k = 0; k < m; ++k) {
+      largest = 0;
+      for (Index i = 0; i < n; ++i)
+        largest = std::fmax(largest, std::fabs(jacobian[static_cast<size_t>(i) * p_.constraints + Row(k)]));
+      const double rhs = std::fabs(p_.rightHandSides[Row(k)]);
+      g[k] = factor(largest) * (rhs > kLargeRow && rhs < VOSKOPT_INFINITY ? kLargeRow / rhs : 1.0);
+    }
     return true;
   }
 
@@ -365,8 +434,44 @@ bool PlanRows(const Problem &p, CallbackModel &model, const std::vector<double> 
   return true;
 }
 
+// Whether a row that keeps one value wherever the secants of PlanRows look
+// (a constant, as far as they tell) breaks its sense: a proof, as far as
+// the secants go, that no point holds it.
+bool ConstantRowBroken(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
+                       const std::vector<double> &upper) {
+  const int n = p.variables, m = p.constraints;
+  std::vector<double> start(n);
+  StartingPoint(p, lower, upper, start.data());
+  double f = 0;
+  const double *lhs = nullptr;
+  if (m == 0 || !model.Values(start.data(), f, lhs)) return false;
+  const std::vector<double> atStart(lhs, lhs + m);
+  std::vector<char> constant(m, 1);
+  auto compare = [&](const std::vector<double> &at) {
+    if (!model.Values(at.data(), f, lhs)) return false;
+    for (int j = 0; j < m; ++j) constant[j] &= lhs[j] == atStart[j];
+    return true;
+  };
+  std::vector<double> point = start;
+  for (int i = 0; i < n; ++i) {
+    const double step = std::fmax(1.0, std::fabs(start[i]));
+    point[i] = start[i] + (upper[i] - start[i] >= step ? step : start[i] - lower[i] >= step ? -step : 0.0);
+    if (point[i] != start[i] && !compare(point)) return false;
+    point[i] = start[i];
+  }
+  for (int i = 0; i < n; ++i) point[i] = std::fmin(std::fmax(start[i] + 0.37 * (i + 1), lower[i]), upper[i]);
+  if (!compare(point)) return false;
+  for (int j = 0; j < m; ++j)
+    if (constant[j] && !RowValueMeets(p.senses[j], atStart[j], p.rightHandSides[j])) return true;
+  return false;
+}
+
+// One relaxation on Ipopt. Ipopt's "infeasible" proves nothing of rows it
+// only evaluates (it stalls as readily where rows are badly scaled): the
+// node is closed all the same, and unprovenInfeasible set, unless linear
+// rows contradict one another or a constant row breaks its sense.
 Relaxation SolveRelaxation(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
-                           const std::vector<double> &upper, double secondsLeft) {
+                           const std::vector<double> &upper, double secondsLeft, bool &unprovenInfeasible) {
   Relaxation r;
   Ipopt::SmartPtr<CallbackNlp> nlp = new CallbackNlp(p, model, lower, upper);
   RowPlan plan;
@@ -397,6 +502,7 @@ Relaxation SolveRelaxation(const Problem &p, CallbackModel &model, const std::ve
   if (Ipopt::IsNull(app)) return r;
   app->Options()->SetStringValue("hessian_approximation", "limited-memory");
   app->Options()->SetNumericValue("tol", DoubleParameter(p.parameters, VOSKOPT_PARAM_CONVERGENCE));
+  if (nlp->LargeRows()) app->Options()->SetStringValue("nlp_scaling_method", "user-scaling");
   const Ipopt::ApplicationReturnStatus answer = app->OptimizeTNLP(Ipopt::GetRawPtr(nlp));
   r.values = nlp->values;
   r.reducedCosts = nlp->reducedCosts;
@@ -410,6 +516,13 @@ Relaxation SolveRelaxation(const Problem &p, CallbackModel &model, const std::ve
     r.status = model.LastFeasible() ? VOSKOPT_STATUS_USER_STOP_FEASIBLE : VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
   } else {
     r.status = StatusOfIpoptAnswer(answer, evaluated && model.LastFeasible());
+    if (r.status == VOSKOPT_STATUS_INFEASIBLE && !ConstantRowBroken(p, model, lower, upper)) {
+      if (model.Stopped()) {
+        r.status = VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
+        return r;
+      }
+      unprovenInfeasible = true;
+    }
   }
   // A row left out must still hold at the answer, as closely as the rows
   // it combines are met. A curved one that does not (its tangent at the
@@ -424,6 +537,100 @@ Relaxation SolveRelaxation(const Problem &p, CallbackModel &model, const std::ve
   }
   r.feasible = r.status == VOSKOPT_STATUS_OPTIMAL;
   return r;
+}
+
+// The best integral point offered so far that passes the search's check.
+class CheckedPoint {
+ public:
+  CheckedPoint(const Problem &p, std::function<bool(const std::vector<double> &)> accepts, ObjectiveAt objective)
+      : p_(p), accepts_(std::move(accepts)), objective_(std::move(objective)),
+        sign_(p.objectiveSense == -1 ? -1.0 : 1.0) {}
+
+  // r's point with its integer columns rounded; kept (with r's
+  // multipliers) when it passes and beats the point kept.
+  void Offer(Relaxation r) {
+    if (r.values.size() != static_cast<size_t>(p_.variables)) return;
+    for (int i = 0; i < p_.variables; ++i) {
+      if (!std::isfinite(r.values[i])) return;
+      if (p_.variableTypes[i] != 'C') r.values[i] = std::round(r.values[i]);
+    }
+    if (found_ && r.values == best_.values) return;
+    if (!accepts_(r.values)) return;
+    r.objective = objective_(r.values);
+    if (!std::isfinite(r.objective) || (found_ && !(sign_ * r.objective < sign_ * best_.objective))) return;
+    best_ = std::move(r);
+    found_ = true;
+  }
+
+  bool Found() const { return found_; }
+  const Relaxation &Best() const { return best_; }
+
+ private:
+  const Problem &p_;
+  std::function<bool(const std::vector<double> &)> accepts_;
+  ObjectiveAt objective_;
+  double sign_;
+  bool found_ = false;
+  Relaxation best_;
+};
+
+// The status answered for the search's: an infeasibility Ipopt claimed
+// without proof closed its node but proves nothing, so neither "no
+// feasible point" nor an optimum beside it stands; a run that ended at
+// Ipopt's own iteration bound, not the caller's limit, is a solve that
+// gave up (65 with a point that meets every row, 66 without).
+int StatusToAnswer(const Problem &p, int status, bool unprovenInfeasible) {
+  const bool callersIterations = p.parameters.integers.count(VOSKOPT_PARAM_ITERATION_LIMIT) != 0;
+  switch (status) {
+    case VOSKOPT_STATUS_INFEASIBLE:
+    case VOSKOPT_STATUS_MIP_INFEASIBLE: return unprovenInfeasible ? VOSKOPT_STATUS_NO_REMEDY : status;
+    case VOSKOPT_STATUS_MIP_OPTIMAL: return unprovenInfeasible ? VOSKOPT_STATUS_NODES_FEASIBLE : status;
+    case VOSKOPT_STATUS_ITERATIONS_FEASIBLE:
+    case VOSKOPT_STATUS_ITERATIONS_INFEASIBLE:
+      if (callersIterations) return status;
+      return status == VOSKOPT_STATUS_ITERATIONS_FEASIBLE ? VOSKOPT_STATUS_SLOW_PROGRESS : VOSKOPT_STATUS_NO_REMEDY;
+    default: return status;
+  }
+}
+
+// The status of a checked point answered where the search ended with the
+// status given and without a point: a limit's feasible code, else 105.
+int StatusWithPointAfter(int status) {
+  switch (status) {
+    case VOSKOPT_STATUS_MIP_TIME_INFEASIBLE: return VOSKOPT_STATUS_MIP_TIME_FEASIBLE;
+    case VOSKOPT_STATUS_USER_STOP_INFEASIBLE: return VOSKOPT_STATUS_USER_STOP_FEASIBLE;
+    case VOSKOPT_STATUS_ITERATIONS_INFEASIBLE: return VOSKOPT_STATUS_ITERATIONS_FEASIBLE;
+    default: return VOSKOPT_STATUS_NODES_FEASIBLE;
+  }
+}
+
+void KeepSlacks(Problem &p, const double *lhs) {
+  for (int j = 0; j < p.constraints; ++j)
+    p.slacks[j] = p.senses[j] == 'G' ? lhs[j] - p.rightHandSides[j] : p.rightHandSides[j] - lhs[j];
+}
+
+// A small box of integer columns, answered point by point
+// (box_enumeration.h). Every column is at an integer and no row binds a
+// free column: the duals are 0 and the reduced costs the objective's
+// gradient.
+void SolveByEnumeration(Problem &p, CallbackModel &model) {
+  const BoxOutcome box =
+      EnumerateIntegerBox(p, [&](const std::vector<double> &x, double &f, std::vector<double> &lhs) {
+        const double *values = nullptr;
+        if (model.Values(x.data(), f, values)) {
+          lhs.assign(values, values + p.constraints);
+          return Evaluated::Values;
+        }
+        return model.Stopped() ? Evaluated::Stopped : Evaluated::NotFinite;
+      });
+  p.status = box.status;
+  if (box.values.empty()) return;
+  p.values = box.values;
+  p.objectiveValue = box.objective;
+  KeepSlacks(p, box.lhs.data());
+  const double *gradient = nullptr, *jacobian = nullptr;
+  if (!model.Stopped() && model.Derivatives(p.values.data(), gradient, jacobian))
+    p.reducedCosts.assign(gradient, gradient + p.variables);
 }
 
 }  // namespace
@@ -448,12 +655,14 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
       return;
     }
   }
+  if (SmallIntegerBox(p) >= 0) {
+    SolveByEnumeration(p, model);
+    return;
+  }
   // An integral point becomes the search's only when its columns hold
   // their bounds and the caller's rows, evaluated there, hold exactly
   // where they and their right-hand sides are integers.
-  SearchOptions options;
-  options.sayWhatIsKnown = true;
-  options.accepts = [&](const std::vector<double> &x) {
+  auto accepts = [&](const std::vector<double> &x) {
     Problem columns = p;
     columns.constraints = 0;
     columns.coefficients.clear();
@@ -465,19 +674,50 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
       if (!RowValueMeets(p.senses[j], lhs[j], p.rightHandSides[j])) return false;
     return true;
   };
+  auto objectiveAt = [&](const std::vector<double> &x) {
+    double f = std::numeric_limits<double>::quiet_NaN();
+    const double *lhs = nullptr;
+    (void)model.Values(x.data(), f, lhs);
+    return f;
+  };
+  const bool integer = std::any_of(p.variableTypes.begin(), p.variableTypes.end(), [](char t) { return t != 'C'; });
+  // Every integral point the search meets - the start, each relaxation's
+  // point with its integer columns rounded - is checked, and the best that
+  // passes kept: a search that gives up, or ends at a limit, still
+  // answers it.
+  CheckedPoint kept(p, accepts, objectiveAt);
+  if (integer) {
+    Relaxation start;
+    start.values.assign(p.variables, 0.0);
+    StartingPoint(p, p.lowerBounds, p.upperBounds, start.values.data());
+    kept.Offer(start);
+  }
+  SearchOptions options;
+  options.sayWhatIsKnown = true;
+  options.accepts = accepts;
+  bool unprovenInfeasible = false;
   Relaxation r;
   p.status = SolveWithIntegerColumns(
       p,
       [&](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
-        return SolveRelaxation(p, model, lower, upper, seconds);
+        Relaxation relaxation = SolveRelaxation(p, model, lower, upper, seconds, unprovenInfeasible);
+        if (integer && !model.Stopped()) kept.Offer(relaxation);
+        return relaxation;
       },
-      [&](const std::vector<double> &x) {
-        double f = std::numeric_limits<double>::quiet_NaN();
-        const double *lhs = nullptr;
-        (void)model.Values(x.data(), f, lhs);
-        return f;
-      },
-      r, options);
+      objectiveAt, r, options);
+  p.status = StatusToAnswer(p, p.status, unprovenInfeasible);
+  if (integer && kept.Found()) {
+    const double sign = p.objectiveSense == -1 ? -1.0 : 1.0;
+    const bool searchPoint = StatusHasPoint(p.status) && r.values.size() == static_cast<size_t>(p.variables);
+    if (!searchPoint) {
+      p.status = StatusWithPointAfter(p.status);
+      r = kept.Best();
+    } else if (sign * kept.Best().objective < sign * r.objective) {
+      // A point the search passed by beats its own: it proved nothing.
+      if (p.status == VOSKOPT_STATUS_MIP_OPTIMAL) p.status = VOSKOPT_STATUS_NODES_FEASIBLE;
+      r = kept.Best();
+    }
+  }
   if (r.values.size() != static_cast<size_t>(p.variables)) return;
   p.values = r.values;
   p.objectiveValue = r.objective;
@@ -486,8 +726,7 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
   double f = 0;
   const double *lhs = nullptr;
   if (!model.Values(p.values.data(), f, lhs)) return;
-  for (int j = 0; j < p.constraints; ++j)
-    p.slacks[j] = p.senses[j] == 'G' ? lhs[j] - p.rightHandSides[j] : p.rightHandSides[j] - lhs[j];
+  KeepSlacks(p, lhs);
 }
 
 }  // namespace voskopt
