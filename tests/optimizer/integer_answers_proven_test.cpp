@@ -360,6 +360,13 @@ std::vector<std::vector<long long>> ArraysIn(const std::string &out) {
   return arrays;
 }
 
+// The number of integer points of p's box (binary columns within 0..1).
+double BoxPoints(const Program &p) {
+  double points = 1;
+  for (int i = 0; i < p.n; ++i) points *= static_cast<double>(p.upper[i] - p.lower[i] + 1);
+  return points;
+}
+
 bool HasPoint(int status) {
   for (int s : {1, 5, 7, 12, 101, 102, 104, 105, 107})
     if (status == s) return true;
@@ -419,8 +426,10 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
     } else if (status == 103 || status == 2) {
       EXPECT_FALSE(truth.feasible) << "infeasible claimed where an integer point exists";
     }
-    // The linear forms take the linear road, which decides.
-    if (form == Form::Lp || form == Form::QpZero) {
+    // The linear forms take the linear road, which decides; the
+    // non-linear form decides on a box of at most 10,000 integer points,
+    // each of which it can evaluate.
+    if (form == Form::Lp || form == Form::QpZero || (form == Form::Nlp && BoxPoints(p) <= 10000)) {
       EXPECT_EQ(status, truth.feasible ? 101 : 103);
     }
   }
@@ -464,6 +473,50 @@ TEST_F(IntegerAnswersProvenTest, LinesWithLargeBoundsAnswerTheClosedFormTruthInE
     convex.maximize = false;
     convex.q = PairedConvexQ(random, linear.n);
     ExpectAllForms(linear, convex, trial % 2 == 0);
+  }
+}
+
+// Boxes of at most 10,000 integer points for the non-linear form, which
+// must answer each exactly: rows with coefficients near 1e9 or 2^31 (some
+// scaled or repeated, near-parallel pairs among them), fixed columns, and
+// linear objectives maximised or minimised or a convex one minimised.
+TEST_F(IntegerAnswersProvenTest, NonLinearProgramsOnSmallBoxesAnswerTheEnumeratedTruth) {
+  std::mt19937_64 random(1123);
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    Program p;
+    p.n = static_cast<int>(Pick(random, 1, 4));
+    std::vector<long long> hidden;
+    for (int i = 0; i < p.n; ++i) {
+      p.types.push_back('I');
+      const long long low = -Pick(random, 0, 4), high = Pick(random, 0, 5);
+      hidden.push_back(Pick(random, low, high));
+      // One column in three is fixed, at the hidden point or beside it.
+      const bool fixed = Pick(random, 0, 2) == 0;
+      p.lower.push_back(fixed ? hidden[i] + Pick(random, -1, 0) * Pick(random, 0, 1) : low);
+      p.upper.push_back(fixed ? p.lower[i] : high);
+      p.c.push_back(Pick(random, -9, 9));
+    }
+    const int family = static_cast<int>(Pick(random, 0, 2));
+    auto coefficient = [&] {
+      if (family == 0) return Coefficient(random, true);
+      const long long v = 1000000000 + Pick(random, -9, 9);
+      return Pick(random, 0, 1) == 1 ? v : -v;
+    };
+    const int rows = static_cast<int>(Pick(random, 1, 2));
+    for (int r = 0; r < rows; ++r) {
+      std::vector<long long> row(p.n);
+      for (long long &v : row) v = family == 2 && r > 0 ? p.a[0][&v - row.data()] + Pick(random, -1, 1) : coefficient();
+      AddRow(random, p, row, hidden, "ELG"[Pick(random, 0, 2)]);
+      if (Pick(random, 0, 3) == 0) CopyLastRow(random, p, true);
+    }
+    if (Pick(random, 0, 3) == 0) {
+      p.q = ConvexQ(random, p.n);
+    } else {
+      p.maximize = Pick(random, 0, 1) == 1;
+    }
+    ASSERT_LE(BoxPoints(p), 10000);
+    ExpectProven(p, TruthOf(p), Form::Nlp);
   }
 }
 
