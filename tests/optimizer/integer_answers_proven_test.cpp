@@ -432,6 +432,11 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
     if (form == Form::Lp || form == Form::QpZero || (form == Form::Nlp && BoxPoints(p) <= 10000)) {
       EXPECT_EQ(status, truth.feasible ? 101 : 103);
     }
+    // Its rows are linear, so the linear road's point of them, checked
+    // through the callbacks, is at hand wherever one exists.
+    if (form == Form::Nlp && truth.feasible) {
+      EXPECT_TRUE(HasPoint(status)) << "no point where the linear forms find one";
+    }
   }
 
   // The non-linear form, whose searches evaluate the model at every

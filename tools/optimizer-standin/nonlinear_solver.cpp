@@ -33,7 +33,9 @@
 #include "branch_and_bound.h"
 #include "equality_rows.h"
 #include "ipopt_support.h"
+#include "linear_solver.h"
 #include "point_check.h"
+#include "solve_deadline.h"
 
 namespace voskopt {
 
@@ -355,19 +357,28 @@ struct RowPlan {
   std::vector<char> curved;  // m
 };
 
-bool PlanRows(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
-              const std::vector<double> &upper, RowPlan &plan) {
+// The secant model of every row from the start point x0 (above): its
+// coefficients, its right-hand side as a line through x0 (a x = b - g(x0)
+// + a x0), and whether the further point shows it curved. False when an
+// evaluation failed.
+struct SecantRows {
+  Problem linear;
+  std::vector<char> curved;  // m
+  std::vector<double> start, atStart;
+};
+
+bool MakeSecantRows(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
+                    const std::vector<double> &upper, SecantRows &secants) {
   const int n = p.variables, m = p.constraints;
-  int equalities = 0;
-  for (int j = 0; j < m; ++j) equalities += IsEqualityRow(p, j);
-  if (equalities < 2) return false;
-  std::vector<double> start(n);
+  std::vector<double> &start = secants.start;
+  start.assign(n, 0.0);
   StartingPoint(p, lower, upper, start.data());
   double f = 0;
-  const double *lhs = nullptr, *gradient = nullptr, *jacobian = nullptr;
+  const double *lhs = nullptr;
   if (!model.Values(start.data(), f, lhs)) return false;
-  const std::vector<double> atStart(lhs, lhs + m);
-  Problem linear;
+  secants.atStart.assign(lhs, lhs + m);
+  const std::vector<double> &atStart = secants.atStart;
+  Problem &linear = secants.linear;
   linear.variables = n;
   linear.constraints = m;
   linear.senses = p.senses;
@@ -394,8 +405,7 @@ bool PlanRows(const Problem &p, CallbackModel &model, const std::vector<double> 
   for (int i = 0; i < n; ++i)
     point[i] = start[i] + within(i, std::fmax(1.0, std::fabs(start[i])) * (0.3 + 0.6 * ((i * 7 + 3) % 11) / 11.0));
   if (!model.Values(point.data(), f, lhs)) return false;
-  plan.curved.assign(m, 0);
-  bool anyCurved = false;
+  secants.curved.assign(m, 0);
   for (int j = 0; j < m; ++j) {
     double predicted = atStart[j], scale = std::fabs(atStart[j]) + std::fabs(lhs[j]);
     for (int i = 0; i < n; ++i) {
@@ -403,20 +413,39 @@ bool PlanRows(const Problem &p, CallbackModel &model, const std::vector<double> 
       predicted += term;
       scale += std::fabs(term);
     }
-    plan.curved[j] = IsEqualityRow(p, j) && !(std::fabs(lhs[j] - predicted) <= 1e-9 * scale + 1e-300);
+    secants.curved[j] = !(std::fabs(lhs[j] - predicted) <= 1e-9 * scale + 1e-300);
+    double b = p.rightHandSides[j] - atStart[j];
+    for (int i = 0; i < n; ++i) b += linear.coefficients[static_cast<size_t>(i) * m + j] * start[i];
+    linear.rightHandSides[j] = b;
+  }
+  return true;
+}
+
+bool PlanRows(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
+              const std::vector<double> &upper, RowPlan &plan) {
+  const int n = p.variables, m = p.constraints;
+  int equalities = 0;
+  for (int j = 0; j < m; ++j) equalities += IsEqualityRow(p, j);
+  if (equalities < 2) return false;
+  SecantRows secants;
+  if (!MakeSecantRows(p, model, lower, upper, secants)) return false;
+  Problem &linear = secants.linear;
+  const std::vector<double> &start = secants.start, &atStart = secants.atStart;
+  const double *gradient = nullptr, *jacobian = nullptr;
+  plan.curved.assign(m, 0);
+  bool anyCurved = false;
+  for (int j = 0; j < m; ++j) {
+    plan.curved[j] = IsEqualityRow(p, j) && secants.curved[j];
     anyCurved |= plan.curved[j];
   }
-  // The rows as lines through x0: a x = b - g(x0) + a x0.
   auto throughStart = [&](int j) {
     double b = p.rightHandSides[j] - atStart[j];
     for (int i = 0; i < n; ++i) b += linear.coefficients[static_cast<size_t>(i) * m + j] * start[i];
     linear.rightHandSides[j] = b;
   };
   // The linear rows first, among themselves.
-  for (int j = 0; j < m; ++j) {
+  for (int j = 0; j < m; ++j)
     if (plan.curved[j]) linear.senses[j] = 'L';
-    throughStart(j);
-  }
   plan.rows = SelectEqualityRows(linear, lower, upper);
   if (!anyCurved) return true;
   if (!TooManyEqualityRows(p, lower, upper, plan.rows.leftOut)) return true;
@@ -439,30 +468,15 @@ bool PlanRows(const Problem &p, CallbackModel &model, const std::vector<double> 
 // the secants go, that no point holds it.
 bool ConstantRowBroken(const Problem &p, CallbackModel &model, const std::vector<double> &lower,
                        const std::vector<double> &upper) {
-  const int n = p.variables, m = p.constraints;
-  std::vector<double> start(n);
-  StartingPoint(p, lower, upper, start.data());
-  double f = 0;
-  const double *lhs = nullptr;
-  if (m == 0 || !model.Values(start.data(), f, lhs)) return false;
-  const std::vector<double> atStart(lhs, lhs + m);
-  std::vector<char> constant(m, 1);
-  auto compare = [&](const std::vector<double> &at) {
-    if (!model.Values(at.data(), f, lhs)) return false;
-    for (int j = 0; j < m; ++j) constant[j] &= lhs[j] == atStart[j];
-    return true;
-  };
-  std::vector<double> point = start;
-  for (int i = 0; i < n; ++i) {
-    const double step = std::fmax(1.0, std::fabs(start[i]));
-    point[i] = start[i] + (upper[i] - start[i] >= step ? step : start[i] - lower[i] >= step ? -step : 0.0);
-    if (point[i] != start[i] && !compare(point)) return false;
-    point[i] = start[i];
+  SecantRows secants;
+  if (p.constraints == 0 || !MakeSecantRows(p, model, lower, upper, secants)) return false;
+  for (int j = 0; j < p.constraints; ++j) {
+    if (secants.curved[j] || RowValueMeets(p.senses[j], secants.atStart[j], p.rightHandSides[j])) continue;
+    bool constant = true;
+    for (int i = 0; i < p.variables; ++i)
+      constant &= secants.linear.coefficients[static_cast<size_t>(i) * p.constraints + j] == 0;
+    if (constant) return true;
   }
-  for (int i = 0; i < n; ++i) point[i] = std::fmin(std::fmax(start[i] + 0.37 * (i + 1), lower[i]), upper[i]);
-  if (!compare(point)) return false;
-  for (int j = 0; j < m; ++j)
-    if (constant[j] && !RowValueMeets(p.senses[j], atStart[j], p.rightHandSides[j])) return true;
   return false;
 }
 
@@ -573,6 +587,44 @@ class CheckedPoint {
   bool found_ = false;
   Relaxation best_;
 };
+
+// Where the secants judge every row linear, the linear road's integer
+// point of those rows (no objective): its lattice and exact searches find
+// points of equality rows near 1e12 that no rounded relaxation meets. The
+// secants only guess the rows, so the point is offered to the kept points,
+// and the callbacks' rows judge it; the linear road's "no point" proves
+// nothing here.
+void OfferPointOfLinearRows(const Problem &p, CallbackModel &model, const Problem &timed, CheckedPoint &kept) {
+  SecantRows secants;
+  if (p.constraints == 0 || !MakeSecantRows(p, model, p.lowerBounds, p.upperBounds, secants)) return;
+  for (char curved : secants.curved)
+    if (curved) return;
+  auto integral = [](double v) {
+    const double r = std::round(v);
+    return std::fabs(v - r) <= 1e-9 * std::fmax(1.0, std::fabs(v)) ? r : v;
+  };
+  Problem rows;
+  rows.variables = p.variables;
+  rows.constraints = p.constraints;
+  rows.objectiveSense = 1;
+  rows.objective.assign(p.variables, 0.0);
+  rows.senses = p.senses;
+  rows.coefficients = secants.linear.coefficients;
+  for (double &a : rows.coefficients) a = integral(a);
+  rows.rightHandSides = secants.linear.rightHandSides;
+  for (double &b : rows.rightHandSides) b = integral(b);
+  rows.lowerBounds = p.lowerBounds;
+  rows.upperBounds = p.upperBounds;
+  rows.variableTypes = p.variableTypes;
+  rows.parameters = timed.parameters;
+  rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_LOWER);
+  rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_UPPER);
+  SolveLinearProblem(rows);
+  if (!StatusHasPoint(rows.status) || model.Stopped()) return;
+  Relaxation point;
+  point.values = rows.values;
+  kept.Offer(point);
+}
 
 // The status answered for the search's: an infeasibility Ipopt claimed
 // without proof closed its node but proves nothing, so neither "no
@@ -686,11 +738,13 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
   // passes kept: a search that gives up, or ends at a limit, still
   // answers it.
   CheckedPoint kept(p, accepts, objectiveAt);
+  const SolveDeadline deadline(p);
   if (integer) {
     Relaxation start;
     start.values.assign(p.variables, 0.0);
     StartingPoint(p, p.lowerBounds, p.upperBounds, start.values.data());
     kept.Offer(start);
+    OfferPointOfLinearRows(p, model, deadline.Within(p), kept);
   }
   SearchOptions options;
   options.sayWhatIsKnown = true;
@@ -698,7 +752,7 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
   bool unprovenInfeasible = false;
   Relaxation r;
   p.status = SolveWithIntegerColumns(
-      p,
+      deadline.Within(p),
       [&](const std::vector<double> &lower, const std::vector<double> &upper, double seconds) {
         Relaxation relaxation = SolveRelaxation(p, model, lower, upper, seconds, unprovenInfeasible);
         if (integer && !model.Stopped()) kept.Offer(relaxation);
