@@ -19,6 +19,15 @@
 // status is then 12 or 13 by the feasibility of the last point evaluated.
 // Sign conventions as for quadratic programs: Ipopt minimizes s f, the
 // shadow price is -s lambda and the reduced cost s(z_L - z_U).
+//
+// The rows are black boxes: evaluated at a point they prove it, but
+// nothing proves that no point exists short of evaluating every one. So a
+// small box of integer points is answered point by point
+// (box_enumeration.h); Ipopt's "infeasible" is answered only where linear
+// rows contradict one another or a constant row breaks its sense, else the
+// search says it gave up; every integral point met on the way is checked
+// and the best kept; and "iteration limit exceeded" names only the
+// caller's limit.
 #include "nonlinear_solver.h"
 
 #include <IpTNLP.hpp>
