@@ -165,10 +165,11 @@ class CallbackModel {
   // A value large beside its change over the step (a row of 6e9 plus a
   // column of a few units) loses that change in its own rounding: for such
   // values the step grows a thousandfold at a time, up to max(1, |x_i|),
-  // until the rounding bounds the quotient's error within 1e-6 of its size
-  // (at least 1e-6). A linear value's quotient is then exact but for
-  // rounding; a curved one's trades rounding for truncation only where
-  // rounding would have ruled.
+  // until the rounding bounds the quotient's error within 1e-4 of its size
+  // (at least 1e-4: values below some 2,000 never grow it at the first
+  // step, so most rows cost no further call). A linear value's quotient is
+  // then exact but for rounding; a curved one's trades rounding for
+  // truncation only where rounding would have ruled.
   bool Differences(const std::vector<double> &x, bool central, std::vector<double> &gradient,
                    std::vector<double> &jacobian) {
     gradient.assign(n_, 0.0);
@@ -202,10 +203,10 @@ class CallbackModel {
         point[i] = x[i];
         const double width = central ? 2 * h : h;
         // Whether the rounding of a and b bounds the quotient's error
-        // beyond 1e-6 of its size.
+        // beyond 1e-4 of its size.
         auto roundingRules = [&](double a, double b) {
           const double quotient = std::fabs(a - b) / width;
-          return 4 * epsilon * std::fmax(std::fabs(a), std::fabs(b)) / width > 1e-6 * std::fmax(1.0, quotient);
+          return 4 * epsilon * std::fmax(std::fabs(a), std::fabs(b)) / width > 1e-4 * std::fmax(1.0, quotient);
         };
         bool anyLost = false;
         if (lost[0]) {
