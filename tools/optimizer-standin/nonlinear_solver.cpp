@@ -614,6 +614,7 @@ void OfferPointOfLinearRows(const Problem &p, CallbackModel &model, const Proble
     return std::fabs(v - r) <= 1e-9 * std::fmax(1.0, std::fabs(v)) ? r : v;
   };
   Problem rows;
+  rows.handle = p.handle;  // for the progress callback
   rows.variables = p.variables;
   rows.constraints = p.constraints;
   rows.objectiveSense = 1;
