@@ -24,10 +24,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "box_search.h"
 #include "glpk_guard.h"
 #include "exact_search.h"
 #include "implied_bounds.h"
 #include "infeasibility_claims.h"
+#include "integer_box.h"
 #include "integer_lattice.h"
 #include "integer_rows.h"
 #include "point_check.h"
@@ -373,6 +375,86 @@ bool HasIntegerColumns(const Problem &p) {
   return false;
 }
 
+// GLPK's floating-point simplex judges by tolerances relative to the
+// values' size: over two nearly parallel rows with coefficients near 2e9
+// it has called a box of 24 points "unbounded", and rows that meet
+// "infeasible". Either claim (status given) is made again by the exact
+// rational simplex from the basis reached, whose answer, proven in exact
+// arithmetic, stands instead: an optimum leaves lp solved as the floating
+// simplex would have. Where the exact simplex too ends without an answer
+// (at the caller's time limit or its own iteration bound) the claim is
+// unproven: the search gave up.
+int ConfirmedByExactSimplex(const Problem &work, glp_prob *lp, int status) {
+  if (status != VOSKOPT_STATUS_UNBOUNDED && status != VOSKOPT_STATUS_INFEASIBLE) return status;
+  glp_smcp parm;
+  glp_init_smcp(&parm);
+  parm.msg_lev = GLP_MSG_OFF;
+  parm.tm_lim = TimeLimitMilliseconds(work);
+  const int callers = IntegerParameter(work.parameters, VOSKOPT_PARAM_ITERATION_LIMIT);
+  parm.it_lim = std::min(callers, kExactIterationsPerLine * (glp_get_num_rows(lp) + glp_get_num_cols(lp)) +
+                                      kExactIterationsBesides);
+  const int code = glp_exact(lp, &parm);
+  const bool feasible = glp_get_prim_stat(lp) == GLP_FEAS;
+  if (code == GLP_ETMLIM) return feasible ? VOSKOPT_STATUS_TIME_FEASIBLE : VOSKOPT_STATUS_TIME_INFEASIBLE;
+  if (code == GLP_EITLIM && parm.it_lim == callers)
+    return feasible ? VOSKOPT_STATUS_ITERATIONS_FEASIBLE : VOSKOPT_STATUS_ITERATIONS_INFEASIBLE;
+  if (code != 0) return kStatusSearchGaveUp;
+  switch (glp_get_status(lp)) {
+    case GLP_OPT: return VOSKOPT_STATUS_OPTIMAL;
+    case GLP_NOFEAS: return VOSKOPT_STATUS_INFEASIBLE;
+    case GLP_UNBND: return VOSKOPT_STATUS_UNBOUNDED;
+    default: return kStatusSearchGaveUp;
+  }
+}
+
+// Fixes the integer columns of lp (work as GLPK holds it) at the integer
+// point x and solves the LP left for the duals, slacks, reduced costs and
+// ranges of p; the point and the objective value given are p's.
+void ReadFixedSolution(Problem &p, const Problem &work, glp_prob *lp, const std::vector<double> &x,
+                       double objective) {
+  for (int i = 0; i < work.variables; ++i)
+    if (work.variableTypes[i] != 'C') {
+      const double v = std::round(x[i]);
+      glp_set_col_kind(lp, i + 1, GLP_CV);
+      glp_set_col_bnds(lp, i + 1, GLP_FX, v, v);
+    }
+  // This one LP is the last step of the solve and runs past the caller's
+  // time limit if need be: a point found in time keeps its duals.
+  Problem unlimited = work;
+  (void)SetDoubleParameter(unlimited.parameters, VOSKOPT_PARAM_TIME_LIMIT, VOSKOPT_INFINITY);
+  (void)Simplex(unlimited, lp);
+  ReadLp(p, lp);
+  ReadRanges(p, lp);
+  p.values = x;
+  p.objectiveValue = objective;
+}
+
+// Whether the caller asked the search to stop after a number of integer
+// solutions: then the search's own order of points is the caller's
+// concern, and a small box is searched like any other.
+bool SolutionLimitSet(const Problem &p) { return IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT) < INT_MAX; }
+
+// Answers work's small box (integer_box.h) by trying every point
+// (box_search.h), the duals, slacks and ranges of the point's LP with the
+// integer columns fixed (where GLPK fails on that LP, the point and
+// status are kept with duals of zero).
+void AnswerSmallBox(Problem &p, const Problem &work) {
+  const BoxAnswer box = SearchBox(work, true);
+  p.status = box.status;
+  if (box.values.empty()) return;
+  const double objective = LinearObjectiveAt(work, box.values);
+  if (!RunGlpkGuarded([&] {
+        GlpkProblem glpk;
+        BuildForSolve(work, glpk.lp);
+        ReadFixedSolution(p, work, glpk.lp, box.values, objective);
+      })) {
+    (void)ResetOutcome(p);
+    p.status = box.status;
+    p.values = box.values;
+    p.objectiveValue = objective;
+  }
+}
+
 // The solve inside GLPK: work is p with its column bounds made fit for
 // GLPK; the outcome goes to p, an integer solution through incumbent
 // (n entries). nodeCap and handedOver as for BranchAndCut.
@@ -380,7 +462,7 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
                  const std::vector<double> *start) {
   GlpkProblem glpk;
   BuildForSolve(work, glpk.lp);
-  int status = Simplex(work, glpk.lp);
+  int status = ConfirmedByExactSimplex(work, glpk.lp, Simplex(work, glpk.lp));
   if (!HasIntegerColumns(work)) {
     p.status = status;
     ReadLp(p, glpk.lp);
@@ -402,24 +484,7 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
   p.status = status;
   if (glp_mip_status(glpk.lp) != GLP_OPT && glp_mip_status(glpk.lp) != GLP_FEAS) return;
   for (int i = 0; i < work.variables; ++i) incumbent[i] = glp_mip_col_val(glpk.lp, i + 1);
-  const double objective = glp_mip_obj_val(glpk.lp);
-  // Fix the integer columns at the incumbent and solve the LP left for the
-  // duals, slacks and reduced costs.
-  for (int i = 0; i < work.variables; ++i)
-    if (work.variableTypes[i] != 'C') {
-      const double v = std::round(incumbent[i]);
-      glp_set_col_kind(glpk.lp, i + 1, GLP_CV);
-      glp_set_col_bnds(glpk.lp, i + 1, GLP_FX, v, v);
-    }
-  // This one LP is the last step of the solve and runs past the caller's
-  // time limit if need be: a point found in time keeps its duals.
-  Problem unlimited = work;
-  (void)SetDoubleParameter(unlimited.parameters, VOSKOPT_PARAM_TIME_LIMIT, VOSKOPT_INFINITY);
-  (void)Simplex(unlimited, glpk.lp);
-  ReadLp(p, glpk.lp);
-  ReadRanges(p, glpk.lp);
-  p.values = incumbent;
-  p.objectiveValue = objective;
+  ReadFixedSolution(p, work, glpk.lp, incumbent, glp_mip_obj_val(glpk.lp));
 }
 
 // Whether GLPK's search ended without a point in a way that proves
@@ -469,6 +534,28 @@ void SettleUnprovenOptimum(Problem &p, Search *search) {
     }
   }
   p.status = status;
+}
+
+// The status of an integer program whose relaxation the exact simplex
+// proved unbounded: over rational data the hull of the integer points has
+// the relaxation's directions wherever it has a point, so the program is
+// unbounded exactly where the rows and bounds hold an integer point, which
+// the program without objective decides. Its objective bounds, which that
+// program would lose, leave the claim as the relaxation made it.
+int UnboundedWhereIntegerPoint(const Problem &work) {
+  if (!IsInfinite(DoubleParameter(work.parameters, VOSKOPT_PARAM_OBJECTIVE_LOWER)) ||
+      !IsInfinite(DoubleParameter(work.parameters, VOSKOPT_PARAM_OBJECTIVE_UPPER)))
+    return VOSKOPT_STATUS_UNBOUNDED;
+  // Without objective the relaxation is never unbounded: this solve does
+  // not come back here.
+  Problem rows = work;
+  std::fill(rows.objective.begin(), rows.objective.end(), 0.0);
+  SolveLinearProblem(rows);
+  if (StatusHasPoint(rows.status)) return VOSKOPT_STATUS_UNBOUNDED;
+  if (rows.status == VOSKOPT_STATUS_MIP_INFEASIBLE || rows.status == VOSKOPT_STATUS_USER_STOP_INFEASIBLE ||
+      rows.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE)
+    return rows.status;
+  return kStatusSearchGaveUp;
 }
 
 }  // namespace
@@ -594,6 +681,11 @@ void SolveLinearProblem(Problem &p) {
     p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
     return;
   }
+  // A small box is answered exactly, whatever GLPK would have claimed.
+  if (integer && !SolutionLimitSet(work) && SmallBoxPoints(work) >= 0) {
+    AnswerSmallBox(p, work);
+    return;
+  }
   // Made before the guard, so a fatal error skips no buffer of the solve's.
   std::vector<double> incumbent(work.variables);
   bool handedOver = false;
@@ -646,6 +738,9 @@ void SolveLinearProblem(Problem &p) {
         SettleUnprovenOptimum(p, searchedExactly ? nullptr : &searchExactly);
       return;
     }
+  } else if (integer && p.status == VOSKOPT_STATUS_UNBOUNDED) {
+    p.status = UnboundedWhereIntegerPoint(work);
+    return;
   } else if (p.status != kStatusSolverFailure && !(integer && SearchOfGlpkProvesNothing(p.status, work))) {
     // No point claimed. A failure GLPK answered, and an integer problem
     // GLPK left without a point where its search proves nothing, are
