@@ -32,6 +32,7 @@
 #include "integer_box.h"
 #include "integer_lattice.h"
 #include "integer_rows.h"
+#include "optimum_proof.h"
 #include "point_check.h"
 #include "solve_deadline.h"
 
@@ -429,30 +430,35 @@ void ReadFixedSolution(Problem &p, const Problem &work, glp_prob *lp, const std:
   p.objectiveValue = objective;
 }
 
+// Answers the checked integer point x of work with the status given, and
+// the duals, slacks and ranges of its LP with the integer columns fixed
+// (where GLPK fails on that LP, the point and status are kept with duals
+// of zero).
+void KeepCheckedPoint(Problem &p, const Problem &work, const std::vector<double> &x, int status) {
+  const double objective = LinearObjectiveAt(work, x);
+  if (!RunGlpkGuarded([&] {
+        GlpkProblem glpk;
+        BuildForSolve(work, glpk.lp);
+        ReadFixedSolution(p, work, glpk.lp, x, objective);
+      })) {
+    (void)ResetOutcome(p);
+    p.values = x;
+    p.objectiveValue = objective;
+  }
+  p.status = status;
+}
+
 // Whether the caller asked the search to stop after a number of integer
 // solutions: then the search's own order of points is the caller's
 // concern, and a small box is searched like any other.
 bool SolutionLimitSet(const Problem &p) { return IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT) < INT_MAX; }
 
 // Answers work's small box (integer_box.h) by trying every point
-// (box_search.h), the duals, slacks and ranges of the point's LP with the
-// integer columns fixed (where GLPK fails on that LP, the point and
-// status are kept with duals of zero).
+// (box_search.h).
 void AnswerSmallBox(Problem &p, const Problem &work) {
   const BoxAnswer box = SearchBox(work, true);
   p.status = box.status;
-  if (box.values.empty()) return;
-  const double objective = LinearObjectiveAt(work, box.values);
-  if (!RunGlpkGuarded([&] {
-        GlpkProblem glpk;
-        BuildForSolve(work, glpk.lp);
-        ReadFixedSolution(p, work, glpk.lp, box.values, objective);
-      })) {
-    (void)ResetOutcome(p);
-    p.status = box.status;
-    p.values = box.values;
-    p.objectiveValue = objective;
-  }
+  if (!box.values.empty()) KeepCheckedPoint(p, work, box.values, box.status);
 }
 
 // The solve inside GLPK: work is p with its column bounds made fit for
@@ -660,12 +666,19 @@ Trial RowsFeasible(const Problem &p, const std::vector<int32_t> &rows) {
   return feasible ? Trial::Feasible : Trial::Infeasible;
 }
 
-void SolveLinearProblem(Problem &p) {
+namespace {
+
+// The solve of SolveLinearProblem into p; work is p with its bounds made
+// fit for GLPK, and proven false where an optimum answered rests on the
+// exact search's pruning (optimum_proof.h), not on GLPK's own exact
+// judgement, the exact relaxation's bound or the small box's trial of
+// every point.
+void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
   if (ResetOutcome(p)) {
     p.status = 201;
     return;
   }
-  Problem work = p;
+  work = p;
   ClampBinaryBounds(work);
   for (int i = 0; i < work.variables; ++i)
     if (work.lowerBounds[i] > work.upperBounds[i]) {
@@ -712,6 +725,7 @@ void SolveLinearProblem(Problem &p) {
         ((StatusHasPoint(exact.status) && exact.status != VOSKOPT_STATUS_NODES_FEASIBLE) ||
          exact.status == VOSKOPT_STATUS_MIP_INFEASIBLE)) {
       p = std::move(exact);
+      proven = false;
       return;
     }
     // A point the exact search proved starts GLPK's search as its
@@ -734,8 +748,10 @@ void SolveLinearProblem(Problem &p) {
     RoundIntegerColumns(p, p.values);
     if (PointMeetsProblem(p, p.values)) {
       p.objectiveValue = LinearObjectiveAt(p, p.values);
-      if (integer && p.status == VOSKOPT_STATUS_MIP_OPTIMAL && !OptimumOfGlpkHolds(work, p.objectiveValue))
+      if (integer && p.status == VOSKOPT_STATUS_MIP_OPTIMAL && !OptimumOfGlpkHolds(work, p.objectiveValue)) {
         SettleUnprovenOptimum(p, searchedExactly ? nullptr : &searchExactly);
+        proven = false;
+      }
       return;
     }
   } else if (integer && p.status == VOSKOPT_STATUS_UNBOUNDED) {
@@ -770,6 +786,7 @@ void SolveLinearProblem(Problem &p) {
     p.status = kStatusSolverFailure;
     return;
   }
+  proven = false;
   // A point, or the exact proof that none exists, is the answer.
   if (StatusHasPoint(p.status) || p.status == VOSKOPT_STATUS_MIP_INFEASIBLE) return;
   // Cut short: where GLPK met a limit of the caller's, that limit is
@@ -785,6 +802,21 @@ void SolveLinearProblem(Problem &p) {
       (claimed == VOSKOPT_STATUS_MIP_INFEASIBLE && p.status != VOSKOPT_STATUS_NODES_INFEASIBLE &&
        p.status != VOSKOPT_STATUS_MIP_TIME_INFEASIBLE && p.status != VOSKOPT_STATUS_USER_STOP_INFEASIBLE))
     p.status = kStatusSearchGaveUp;
+}
+
+}  // namespace
+
+void SolveLinearProblem(Problem &p) {
+  Problem work;
+  bool proven = true;
+  SolveAndSearch(p, work, proven);
+  // Where the objective has no step (a continuous column carries it), the
+  // exact search's optimum stands on its exact relaxations' bounds.
+  double step;
+  if (p.status != VOSKOPT_STATUS_MIP_OPTIMAL || proven || !ObjectiveStep(work, step)) return;
+  const OptimumProof proof = ProveIntegerOptimum(work, p.values);
+  if (proof.values != p.values) KeepCheckedPoint(p, work, proof.values, proof.status);
+  p.status = proof.status;
 }
 
 }  // namespace voskopt
