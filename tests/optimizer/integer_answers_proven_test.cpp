@@ -138,6 +138,18 @@ Truth TruthOf(const Program &p) {
   return truth;
 }
 
+// The integer points of the box, counted up to a little past kSmallBox.
+constexpr long long kSmallBox = 10000;
+long long BoxPoints(const Program &p) {
+  long long points = 1;
+  for (int i = 0; i < p.n; ++i) {
+    const long long width = p.upper[i] - p.lower[i] + 1;
+    if (width > kSmallBox) return kSmallBox + 1;
+    points = std::min(points * width, kSmallBox + 1);
+  }
+  return points;
+}
+
 long long Pick(std::mt19937_64 &random, long long low, long long high) {
   return std::uniform_int_distribution<long long>(low, high)(random);
 }
@@ -210,6 +222,64 @@ Program MakeSmallBox(std::mt19937_64 &random) {
     for (long long &v : row) v = Coefficient(random, large);
     AddRow(random, p, row, hidden, "ELG"[Pick(random, 0, 2)]);
     if (Pick(random, 0, 2) == 0) CopyLastRow(random, p, large);
+  }
+  return p;
+}
+
+// Two to four columns in a box of at most 10,000 points, some fixed (lower
+// bound equal to the upper), and one or two rows with coefficients near
+// 2^31 or near 1e9: the second nearly parallel to the first (its
+// coefficients a few units off), a copy at another scale, or a row of its
+// own; each through a hidden point or one unit past it, so that a thin
+// sliver of the box, or none of it, is left.
+Program MakeLargeRows(std::mt19937_64 &random) {
+  Program p;
+  p.n = static_cast<int>(Pick(random, 2, 4));
+  std::vector<long long> hidden;
+  for (int i = 0; i < p.n; ++i) {
+    p.types.push_back('I');
+    const long long low = -Pick(random, 0, 4), high = Pick(random, 0, 5);
+    const bool fixed = Pick(random, 0, 4) == 0;
+    hidden.push_back(Pick(random, low, high));
+    p.lower.push_back(fixed ? hidden[i] : low);
+    p.upper.push_back(fixed ? hidden[i] : high);
+    p.c.push_back(Pick(random, -9, 9));
+  }
+  const bool nearBillion = Pick(random, 0, 1) == 1;
+  std::vector<long long> row(p.n);
+  for (long long &v : row) {
+    v = nearBillion ? 1000000000 + Pick(random, -20, 20) : Coefficient(random, true);
+    if (nearBillion && Pick(random, 0, 1) == 1) v = -v;
+    // Now and then a small coefficient beside the large ones.
+    if (Pick(random, 0, 3) == 0) v = Pick(random, -9, 9);
+  }
+  AddRow(random, p, row, hidden, "ELG"[Pick(random, 0, 2)]);
+  switch (Pick(random, 0, 3)) {
+    case 0: break;
+    case 1: {
+      std::vector<long long> near = row;
+      for (long long &v : near) v += Pick(random, -3, 3);
+      AddRow(random, p, near, hidden, "LG"[Pick(random, 0, 1)]);
+      break;
+    }
+    case 2: {
+      const long long k = std::vector<long long>{-2, -1, 2, 3}[Pick(random, 0, 3)];
+      std::vector<long long> scaled = row;
+      for (long long &v : scaled) v *= k;
+      char sense = p.senses.back();
+      if (k < 0 && sense != 'E') sense = sense == 'L' ? 'G' : 'L';
+      p.a.push_back(std::move(scaled));
+      p.senses.push_back(sense);
+      // One unit past the scaled side now and then: a thin sliver or none.
+      p.rhs.push_back(p.rhs.back() * k + (Pick(random, 0, 2) == 0 ? Pick(random, -1, 1) : 0));
+      break;
+    }
+    default: {
+      std::vector<long long> other(p.n);
+      for (long long &v : other) v = Coefficient(random, true);
+      AddRow(random, p, other, hidden, "LG"[Pick(random, 0, 1)]);
+      break;
+    }
   }
   return p;
 }
@@ -419,8 +489,11 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
     } else if (status == 103 || status == 2) {
       EXPECT_FALSE(truth.feasible) << "infeasible claimed where an integer point exists";
     }
-    // The linear forms take the linear road, which decides.
-    if (form == Form::Lp || form == Form::QpZero) {
+    // Every program here is bounded.
+    EXPECT_NE(status, 3) << "unbounded claimed over a bounded box";
+    // The linear forms take the linear road, which decides; so does every
+    // linear and quadratic form over a box small enough to try each point.
+    if (form == Form::Lp || form == Form::QpZero || (form == Form::QpConvex && BoxPoints(p) <= kSmallBox)) {
       EXPECT_EQ(status, truth.feasible ? 101 : 103);
     }
   }
@@ -448,6 +521,23 @@ TEST_F(IntegerAnswersProvenTest, SmallBoxesAnswerTheEnumeratedTruthInEveryForm) 
     convex.maximize = false;
     convex.q = ConvexQ(random, linear.n);
     ExpectAllForms(linear, convex, trial % 2 == 0);
+  }
+}
+
+// Small boxes, some columns fixed, under rows near 2^31 or 1e9 that are
+// nearly parallel, scaled copies or rows of their own, maximized and
+// minimized: every linear and quadratic form answers the enumerated truth,
+// optimal or infeasible, and never gives up.
+TEST_F(IntegerAnswersProvenTest, SmallBoxesUnderLargeRowsAnswerTheTruthWithoutGivingUp) {
+  std::mt19937_64 random(1123);
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    Program linear = MakeLargeRows(random);
+    linear.maximize = Pick(random, 0, 1) == 1;
+    Program convex = linear;
+    convex.maximize = false;
+    convex.q = ConvexQ(random, linear.n);
+    ExpectAllForms(linear, convex, false);
   }
 }
 
