@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -538,6 +540,92 @@ TEST_F(IntegerAnswersProvenTest, SmallBoxesUnderLargeRowsAnswerTheTruthWithoutGi
     convex.maximize = false;
     convex.q = ConvexQ(random, linear.n);
     ExpectAllForms(linear, convex, false);
+  }
+}
+
+// The best vertex of a continuous program of two columns: each pair of
+// its lines (rows and bounds) meets at most at one point, x = xn / d and
+// y = yn / d, kept where it meets every row and bound (compared in 128-bit
+// integers: coefficients near 2^31 and sides near 2^33 stay below 2^100).
+// The objective's value is a quotient of such integers, taken in long
+// double to choose and to compare. False where no vertex holds (a bounded
+// program then has no point).
+bool BestVertex(const Program &p, long double &best) {
+  struct Line {
+    Wide a, b, r;
+    char sense;
+  };
+  std::vector<Line> lines;
+  for (size_t j = 0; j < p.a.size(); ++j) lines.push_back({p.a[j][0], p.a[j][1], p.rhs[j], p.senses[j]});
+  lines.push_back({1, 0, p.lower[0], 'G'});
+  lines.push_back({1, 0, p.upper[0], 'L'});
+  lines.push_back({0, 1, p.lower[1], 'G'});
+  lines.push_back({0, 1, p.upper[1], 'L'});
+  bool found = false;
+  for (size_t u = 0; u < lines.size(); ++u)
+    for (size_t v = u + 1; v < lines.size(); ++v) {
+      Wide d = lines[u].a * lines[v].b - lines[v].a * lines[u].b;
+      if (d == 0) continue;
+      Wide xn = lines[u].r * lines[v].b - lines[v].r * lines[u].b;
+      Wide yn = lines[u].a * lines[v].r - lines[v].a * lines[u].r;
+      if (d < 0) d = -d, xn = -xn, yn = -yn;
+      bool holds = true;
+      for (const Line &l : lines) {
+        const Wide lhs = l.a * xn + l.b * yn, rhs = l.r * d;
+        holds = holds && (l.sense == 'E' ? lhs == rhs : l.sense == 'L' ? lhs <= rhs : lhs >= rhs);
+      }
+      if (!holds) continue;
+      const long double value =
+          (static_cast<long double>(p.c[0]) * static_cast<long double>(xn) +
+           static_cast<long double>(p.c[1]) * static_cast<long double>(yn)) /
+          static_cast<long double>(d);
+      if (!found || (p.maximize ? value > best : value < best)) best = value;
+      found = true;
+    }
+  return found;
+}
+
+// Two continuous columns in a box, under two nearly parallel rows near
+// 2^31 (the second the first's opposite, each coefficient a few units
+// off) through a hidden point, with a little to spare or a little short:
+// a thin sliver of the box, or none of it. Never unbounded.
+Program MakeSliver(std::mt19937_64 &random) {
+  Program p;
+  p.n = 2;
+  std::vector<long long> hidden;
+  for (int i = 0; i < 2; ++i) {
+    p.types.push_back('C');
+    p.lower.push_back(0);
+    p.upper.push_back(Pick(random, 1, 9));
+    hidden.push_back(Pick(random, 0, p.upper[i]));
+    p.c.push_back(Pick(random, -9, 9));
+  }
+  std::vector<long long> row = {Coefficient(random, true), Coefficient(random, true)};
+  AddRow(random, p, row, hidden, 'L');
+  std::vector<long long> near = {-row[0] + Pick(random, -3, 3), -row[1] + Pick(random, -3, 3)};
+  AddRow(random, p, near, hidden, 'L');
+  p.rhs.back() -= Pick(random, 0, 8);
+  return p;
+}
+
+// The continuous forms of slivers: "optimal" at the best vertex's value,
+// "infeasible" only where no vertex holds, never "unbounded".
+TEST_F(IntegerAnswersProvenTest, ContinuousSliversOfABoundedBoxAnswerTheirBestVertex) {
+  std::mt19937_64 random(1124);
+  for (int trial = 0; trial < 30; ++trial) {
+    Program p = MakeSliver(random);
+    p.maximize = Pick(random, 0, 1) == 1;
+    long double best = 0;
+    const bool feasible = BestVertex(p, best);
+    char value[64];
+    std::snprintf(value, sizeof value, "%.15Lg", best);
+    const std::string statements = Statements(p, Form::Lp) + "(Abs(LpOpt(P) - (" + value + ")) <= 1e-9 * (if Abs(" +
+                                   value + ") > 1 then Abs(" + value + ") else 1))\n";
+    const std::string out = Run(statements);
+    SCOPED_TRACE(testing::Message() << "trial " << trial << "\n" << statements << out);
+    const int status = std::atoi(out.c_str());
+    EXPECT_EQ(status, feasible ? 1 : 2);
+    if (status == 1) EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), "1\n") << "off the best vertex";
   }
 }
 

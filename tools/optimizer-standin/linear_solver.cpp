@@ -382,11 +382,16 @@ bool HasIntegerColumns(const Problem &p) {
 // "infeasible". Either claim (status given) is made again by the exact
 // rational simplex from the basis reached, whose answer, proven in exact
 // arithmetic, stands instead: an optimum leaves lp solved as the floating
-// simplex would have. Where the exact simplex too ends without an answer
+// simplex would have. An optimum of a small problem (as the exact search
+// takes them) is made again too: at such a vertex of two nearly parallel
+// rows the floating optimum is off by 1e-8 of its value, the exact one
+// by its rounding to doubles, and from the floating basis the exact
+// simplex mostly only checks it. Where the exact simplex too ends without an answer
 // (at the caller's time limit or its own iteration bound) the claim is
 // unproven: the search gave up.
 int ConfirmedByExactSimplex(const Problem &work, glp_prob *lp, int status) {
-  if (status != VOSKOPT_STATUS_UNBOUNDED && status != VOSKOPT_STATUS_INFEASIBLE) return status;
+  const bool claim = status == VOSKOPT_STATUS_UNBOUNDED || status == VOSKOPT_STATUS_INFEASIBLE;
+  if (!claim && !(status == VOSKOPT_STATUS_OPTIMAL && ExactSearchFits(work))) return status;
   glp_smcp parm;
   glp_init_smcp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
