@@ -392,6 +392,10 @@ bool HasIntegerColumns(const Problem &p) {
 int ConfirmedByExactSimplex(const Problem &work, glp_prob *lp, int status) {
   const bool claim = status == VOSKOPT_STATUS_UNBOUNDED || status == VOSKOPT_STATUS_INFEASIBLE;
   if (!claim && !(status == VOSKOPT_STATUS_OPTIMAL && ExactSearchFits(work))) return status;
+  // Without columns every row's activity is 0, compared with its side
+  // exactly; without rows each column's objective term meets its bound
+  // alone. GLPK's exact simplex takes neither.
+  if (glp_get_num_cols(lp) == 0 || glp_get_num_rows(lp) == 0) return status;
   glp_smcp parm;
   glp_init_smcp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
@@ -399,7 +403,11 @@ int ConfirmedByExactSimplex(const Problem &work, glp_prob *lp, int status) {
   const int callers = IntegerParameter(work.parameters, VOSKOPT_PARAM_ITERATION_LIMIT);
   parm.it_lim = std::min(callers, kExactIterationsPerLine * (glp_get_num_rows(lp) + glp_get_num_cols(lp)) +
                                       kExactIterationsBesides);
-  const int code = glp_exact(lp, &parm);
+  int code = glp_exact(lp, &parm);
+  if (code == GLP_EBADB || code == GLP_ESING) {
+    glp_std_basis(lp);
+    code = glp_exact(lp, &parm);
+  }
   const bool feasible = glp_get_prim_stat(lp) == GLP_FEAS;
   if (code == GLP_ETMLIM) return feasible ? VOSKOPT_STATUS_TIME_FEASIBLE : VOSKOPT_STATUS_TIME_INFEASIBLE;
   if (code == GLP_EITLIM && parm.it_lim == callers)
@@ -452,11 +460,6 @@ void KeepCheckedPoint(Problem &p, const Problem &work, const std::vector<double>
   }
   p.status = status;
 }
-
-// Whether the caller asked the search to stop after a number of integer
-// solutions: then the search's own order of points is the caller's
-// concern, and a small box is searched like any other.
-bool SolutionLimitSet(const Problem &p) { return IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT) < INT_MAX; }
 
 // Answers work's small box (integer_box.h) by trying every point
 // (box_search.h).
@@ -700,7 +703,7 @@ void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
     return;
   }
   // A small box is answered exactly, whatever GLPK would have claimed.
-  if (integer && !SolutionLimitSet(work) && SmallBoxPoints(work) >= 0) {
+  if (integer && !SolutionLimitSet(work.parameters) && SmallBoxPoints(work) >= 0) {
     AnswerSmallBox(p, work);
     return;
   }

@@ -341,9 +341,6 @@ void KeepIntegerSolution(Problem &p, const std::vector<double> &x) {
   if (fixed.reducedCosts.size() == static_cast<size_t>(p.variables)) p.reducedCosts = fixed.reducedCosts;
 }
 
-// The solution limit's value when the caller set none.
-constexpr int32_t kNoSolutionLimit = std::numeric_limits<int32_t>::max();
-
 // Whether p's equality rows over integer columns fix every column: solved
 // over the integers (integer_lattice.h) they leave no free lattice column,
 // and no column is continuous.
@@ -398,8 +395,7 @@ void SolveQuadraticProblem(Problem &p) {
   }
   // A small box is answered exactly (box_search.h), convex or not; the
   // objective's bounds play no part in a quadratic program.
-  if (integer && IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT) == kNoSolutionLimit &&
-      SmallBoxPoints(p) >= 0) {
+  if (integer && !SolutionLimitSet(p.parameters) && SmallBoxPoints(p) >= 0) {
     const BoxAnswer box = SearchBox(p, false);
     p.status = box.status;
     if (!box.values.empty()) KeepIntegerSolution(p, box.values);
