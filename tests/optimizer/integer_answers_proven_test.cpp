@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 #include <string>
@@ -138,6 +140,18 @@ Truth TruthOf(const Program &p) {
   return truth;
 }
 
+// The integer points of the box, counted up to a little past kSmallBox.
+constexpr long long kSmallBox = 10000;
+long long BoxPoints(const Program &p) {
+  long long points = 1;
+  for (int i = 0; i < p.n; ++i) {
+    const long long width = p.upper[i] - p.lower[i] + 1;
+    if (width > kSmallBox) return kSmallBox + 1;
+    points = std::min(points * width, kSmallBox + 1);
+  }
+  return points;
+}
+
 long long Pick(std::mt19937_64 &random, long long low, long long high) {
   return std::uniform_int_distribution<long long>(low, high)(random);
 }
@@ -210,6 +224,64 @@ Program MakeSmallBox(std::mt19937_64 &random) {
     for (long long &v : row) v = Coefficient(random, large);
     AddRow(random, p, row, hidden, "ELG"[Pick(random, 0, 2)]);
     if (Pick(random, 0, 2) == 0) CopyLastRow(random, p, large);
+  }
+  return p;
+}
+
+// Two to four columns in a box of at most 10,000 points, some fixed (lower
+// bound equal to the upper), and one or two rows with coefficients near
+// 2^31 or near 1e9: the second nearly parallel to the first (its
+// coefficients a few units off), a copy at another scale, or a row of its
+// own; each through a hidden point or one unit past it, so that a thin
+// sliver of the box, or none of it, is left.
+Program MakeLargeRows(std::mt19937_64 &random) {
+  Program p;
+  p.n = static_cast<int>(Pick(random, 2, 4));
+  std::vector<long long> hidden;
+  for (int i = 0; i < p.n; ++i) {
+    p.types.push_back('I');
+    const long long low = -Pick(random, 0, 4), high = Pick(random, 0, 5);
+    const bool fixed = Pick(random, 0, 4) == 0;
+    hidden.push_back(Pick(random, low, high));
+    p.lower.push_back(fixed ? hidden[i] : low);
+    p.upper.push_back(fixed ? hidden[i] : high);
+    p.c.push_back(Pick(random, -9, 9));
+  }
+  const bool nearBillion = Pick(random, 0, 1) == 1;
+  std::vector<long long> row(p.n);
+  for (long long &v : row) {
+    v = nearBillion ? 1000000000 + Pick(random, -20, 20) : Coefficient(random, true);
+    if (nearBillion && Pick(random, 0, 1) == 1) v = -v;
+    // Now and then a small coefficient beside the large ones.
+    if (Pick(random, 0, 3) == 0) v = Pick(random, -9, 9);
+  }
+  AddRow(random, p, row, hidden, "ELG"[Pick(random, 0, 2)]);
+  switch (Pick(random, 0, 3)) {
+    case 0: break;
+    case 1: {
+      std::vector<long long> near = row;
+      for (long long &v : near) v += Pick(random, -3, 3);
+      AddRow(random, p, near, hidden, "LG"[Pick(random, 0, 1)]);
+      break;
+    }
+    case 2: {
+      const long long k = std::vector<long long>{-2, -1, 2, 3}[Pick(random, 0, 3)];
+      std::vector<long long> scaled = row;
+      for (long long &v : scaled) v *= k;
+      char sense = p.senses.back();
+      if (k < 0 && sense != 'E') sense = sense == 'L' ? 'G' : 'L';
+      p.a.push_back(std::move(scaled));
+      p.senses.push_back(sense);
+      // One unit past the scaled side now and then: a thin sliver or none.
+      p.rhs.push_back(p.rhs.back() * k + (Pick(random, 0, 2) == 0 ? Pick(random, -1, 1) : 0));
+      break;
+    }
+    default: {
+      std::vector<long long> other(p.n);
+      for (long long &v : other) v = Coefficient(random, true);
+      AddRow(random, p, other, hidden, "LG"[Pick(random, 0, 1)]);
+      break;
+    }
   }
   return p;
 }
@@ -426,10 +498,12 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
     } else if (status == 103 || status == 2) {
       EXPECT_FALSE(truth.feasible) << "infeasible claimed where an integer point exists";
     }
-    // The linear forms take the linear road, which decides; the
-    // non-linear form decides on a box of at most 10,000 integer points,
-    // each of which it can evaluate.
-    if (form == Form::Lp || form == Form::QpZero || (form == Form::Nlp && BoxPoints(p) <= 10000)) {
+    // Every program here is bounded.
+    EXPECT_NE(status, 3) << "unbounded claimed over a bounded box";
+    // The linear forms take the linear road, which decides; so does every
+    // form over a box small enough to try each point (the non-linear one
+    // evaluates its rows at each).
+    if (form == Form::Lp || form == Form::QpZero || BoxPoints(p) <= kSmallBox) {
       EXPECT_EQ(status, truth.feasible ? 101 : 103);
     }
     // Its rows are linear, so the linear road's point of them, checked
@@ -462,6 +536,109 @@ TEST_F(IntegerAnswersProvenTest, SmallBoxesAnswerTheEnumeratedTruthInEveryForm) 
     convex.maximize = false;
     convex.q = ConvexQ(random, linear.n);
     ExpectAllForms(linear, convex, trial % 2 == 0);
+  }
+}
+
+// Small boxes, some columns fixed, under rows near 2^31 or 1e9 that are
+// nearly parallel, scaled copies or rows of their own, maximized and
+// minimized: every linear and quadratic form answers the enumerated truth,
+// optimal or infeasible, and never gives up.
+TEST_F(IntegerAnswersProvenTest, SmallBoxesUnderLargeRowsAnswerTheTruthWithoutGivingUp) {
+  std::mt19937_64 random(1123);
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    Program linear = MakeLargeRows(random);
+    linear.maximize = Pick(random, 0, 1) == 1;
+    Program convex = linear;
+    convex.maximize = false;
+    convex.q = ConvexQ(random, linear.n);
+    ExpectAllForms(linear, convex, false);
+  }
+}
+
+// The best vertex of a continuous program of two columns: each pair of
+// its lines (rows and bounds) meets at most at one point, x = xn / d and
+// y = yn / d, kept where it meets every row and bound (compared in 128-bit
+// integers: coefficients near 2^31 and sides near 2^33 stay below 2^100).
+// The objective's value is a quotient of such integers, taken in long
+// double to choose and to compare. False where no vertex holds (a bounded
+// program then has no point).
+bool BestVertex(const Program &p, long double &best) {
+  struct Line {
+    Wide a, b, r;
+    char sense;
+  };
+  std::vector<Line> lines;
+  for (size_t j = 0; j < p.a.size(); ++j) lines.push_back({p.a[j][0], p.a[j][1], p.rhs[j], p.senses[j]});
+  lines.push_back({1, 0, p.lower[0], 'G'});
+  lines.push_back({1, 0, p.upper[0], 'L'});
+  lines.push_back({0, 1, p.lower[1], 'G'});
+  lines.push_back({0, 1, p.upper[1], 'L'});
+  bool found = false;
+  for (size_t u = 0; u < lines.size(); ++u)
+    for (size_t v = u + 1; v < lines.size(); ++v) {
+      Wide d = lines[u].a * lines[v].b - lines[v].a * lines[u].b;
+      if (d == 0) continue;
+      Wide xn = lines[u].r * lines[v].b - lines[v].r * lines[u].b;
+      Wide yn = lines[u].a * lines[v].r - lines[v].a * lines[u].r;
+      if (d < 0) d = -d, xn = -xn, yn = -yn;
+      bool holds = true;
+      for (const Line &l : lines) {
+        const Wide lhs = l.a * xn + l.b * yn, rhs = l.r * d;
+        holds = holds && (l.sense == 'E' ? lhs == rhs : l.sense == 'L' ? lhs <= rhs : lhs >= rhs);
+      }
+      if (!holds) continue;
+      const long double value =
+          (static_cast<long double>(p.c[0]) * static_cast<long double>(xn) +
+           static_cast<long double>(p.c[1]) * static_cast<long double>(yn)) /
+          static_cast<long double>(d);
+      if (!found || (p.maximize ? value > best : value < best)) best = value;
+      found = true;
+    }
+  return found;
+}
+
+// Two continuous columns in a box, under two nearly parallel rows near
+// 2^31 (the second the first's opposite, each coefficient a few units
+// off) through a hidden point, with a little to spare or a little short:
+// a thin sliver of the box, or none of it. Never unbounded.
+Program MakeSliver(std::mt19937_64 &random) {
+  Program p;
+  p.n = 2;
+  std::vector<long long> hidden;
+  for (int i = 0; i < 2; ++i) {
+    p.types.push_back('C');
+    p.lower.push_back(0);
+    p.upper.push_back(Pick(random, 1, 9));
+    hidden.push_back(Pick(random, 0, p.upper[i]));
+    p.c.push_back(Pick(random, -9, 9));
+  }
+  std::vector<long long> row = {Coefficient(random, true), Coefficient(random, true)};
+  AddRow(random, p, row, hidden, 'L');
+  std::vector<long long> near = {-row[0] + Pick(random, -3, 3), -row[1] + Pick(random, -3, 3)};
+  AddRow(random, p, near, hidden, 'L');
+  p.rhs.back() -= Pick(random, 0, 8);
+  return p;
+}
+
+// The continuous forms of slivers: "optimal" at the best vertex's value,
+// "infeasible" only where no vertex holds, never "unbounded".
+TEST_F(IntegerAnswersProvenTest, ContinuousSliversOfABoundedBoxAnswerTheirBestVertex) {
+  std::mt19937_64 random(1124);
+  for (int trial = 0; trial < 30; ++trial) {
+    Program p = MakeSliver(random);
+    p.maximize = Pick(random, 0, 1) == 1;
+    long double best = 0;
+    const bool feasible = BestVertex(p, best);
+    char value[64];
+    std::snprintf(value, sizeof value, "%.15Lg", best);
+    const std::string statements = Statements(p, Form::Lp) + "(Abs(LpOpt(P) - (" + value + ")) <= 1e-9 * (if Abs(" +
+                                   value + ") > 1 then Abs(" + value + ") else 1))\n";
+    const std::string out = Run(statements);
+    SCOPED_TRACE(testing::Message() << "trial " << trial << "\n" << statements << out);
+    const int status = std::atoi(out.c_str());
+    EXPECT_EQ(status, feasible ? 1 : 2);
+    if (status == 1) EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), "1\n") << "off the best vertex";
   }
 }
 

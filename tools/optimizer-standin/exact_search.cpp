@@ -30,13 +30,6 @@ bool IsExactInteger(double v) { return std::fabs(v) < 9007199254740992.0 && v ==
 // Up to this many columns times rows the exact simplex stays quick.
 constexpr long kExactSearchCells = 2500;
 
-// Simplex iterations one relaxation may take, per row and column and
-// besides: a healthy solve takes a few per row and column, while GLPK's
-// simplex over rows whose coefficients differ by many orders can pivot
-// for minutes. Counted in iterations, so a relaxation ends alike on any
-// machine, and the search's break poll between nodes is soon reached.
-constexpr int kIterationsPerLine = 50;
-constexpr int kIterationsBesides = 1000;
 
 // The continuous relaxation of work within the node's bounds, solved by
 // the floating-point simplex for a start basis and then exactly.
@@ -55,7 +48,8 @@ Relaxation ExactRelaxation(const Problem &work, const std::vector<double> &lower
   // In whole milliseconds, at least one; a limit past INT_MAX of them is
   // none (GLPK's own default).
   if (secondsLeft * 1000 < INT_MAX) parm.tm_lim = std::max(1, static_cast<int>(secondsLeft * 1000));
-  parm.it_lim = kIterationsPerLine * (glp_get_num_rows(glpk.lp) + glp_get_num_cols(glpk.lp)) + kIterationsBesides;
+  parm.it_lim = kExactIterationsPerLine * (glp_get_num_rows(glpk.lp) + glp_get_num_cols(glpk.lp)) +
+                kExactIterationsBesides;
   if (glp_simplex(glpk.lp, &parm) != 0) glp_std_basis(glpk.lp);
   Relaxation r;
   const int code = glp_exact(glpk.lp, &parm);

@@ -41,6 +41,14 @@ void SearchExactly(Problem &p, const Problem &work);
 // from it. Runs inside guarded GLPK work.
 bool RelaxationProvesOptimum(const Problem &work, double objective);
 
+// Simplex iterations one exact relaxation may take, per row and column and
+// besides: a healthy solve takes a few per row and column, while GLPK's
+// simplex over rows whose coefficients differ by many orders can pivot
+// for minutes. Counted in iterations, so a relaxation ends alike on any
+// machine, and the search's break poll between nodes is soon reached.
+inline constexpr int kExactIterationsPerLine = 50;
+inline constexpr int kExactIterationsBesides = 1000;
+
 // The exact search's own node limit: a thousand exact relaxations of a
 // small problem take some tens of milliseconds, so the search ends within
 // a fraction of a second.

@@ -24,12 +24,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "box_search.h"
 #include "glpk_guard.h"
 #include "exact_search.h"
 #include "implied_bounds.h"
 #include "infeasibility_claims.h"
+#include "integer_box.h"
 #include "integer_lattice.h"
 #include "integer_rows.h"
+#include "optimum_proof.h"
 #include "point_check.h"
 #include "solve_deadline.h"
 
@@ -373,6 +376,99 @@ bool HasIntegerColumns(const Problem &p) {
   return false;
 }
 
+// GLPK's floating-point simplex judges by tolerances relative to the
+// values' size: over two nearly parallel rows with coefficients near 2e9
+// it has called a box of 24 points "unbounded", and rows that meet
+// "infeasible". Either claim (status given) is made again by the exact
+// rational simplex from the basis reached, whose answer, proven in exact
+// arithmetic, stands instead: an optimum leaves lp solved as the floating
+// simplex would have. An optimum of a small problem (as the exact search
+// takes them) is made again too: at such a vertex of two nearly parallel
+// rows the floating optimum is off by 1e-8 of its value, the exact one
+// by its rounding to doubles, and from the floating basis the exact
+// simplex mostly only checks it. Where the exact simplex too ends without an answer
+// (at the caller's time limit or its own iteration bound) the claim is
+// unproven: the search gave up.
+int ConfirmedByExactSimplex(const Problem &work, glp_prob *lp, int status) {
+  const bool claim = status == VOSKOPT_STATUS_UNBOUNDED || status == VOSKOPT_STATUS_INFEASIBLE;
+  if (!claim && !(status == VOSKOPT_STATUS_OPTIMAL && ExactSearchFits(work))) return status;
+  // Without columns every row's activity is 0, compared with its side
+  // exactly; without rows each column's objective term meets its bound
+  // alone. GLPK's exact simplex takes neither.
+  if (glp_get_num_cols(lp) == 0 || glp_get_num_rows(lp) == 0) return status;
+  glp_smcp parm;
+  glp_init_smcp(&parm);
+  parm.msg_lev = GLP_MSG_OFF;
+  parm.tm_lim = TimeLimitMilliseconds(work);
+  const int callers = IntegerParameter(work.parameters, VOSKOPT_PARAM_ITERATION_LIMIT);
+  parm.it_lim = std::min(callers, kExactIterationsPerLine * (glp_get_num_rows(lp) + glp_get_num_cols(lp)) +
+                                      kExactIterationsBesides);
+  int code = glp_exact(lp, &parm);
+  if (code == GLP_EBADB || code == GLP_ESING) {
+    glp_std_basis(lp);
+    code = glp_exact(lp, &parm);
+  }
+  const bool feasible = glp_get_prim_stat(lp) == GLP_FEAS;
+  if (code == GLP_ETMLIM) return feasible ? VOSKOPT_STATUS_TIME_FEASIBLE : VOSKOPT_STATUS_TIME_INFEASIBLE;
+  if (code == GLP_EITLIM && parm.it_lim == callers)
+    return feasible ? VOSKOPT_STATUS_ITERATIONS_FEASIBLE : VOSKOPT_STATUS_ITERATIONS_INFEASIBLE;
+  if (code != 0) return kStatusSearchGaveUp;
+  switch (glp_get_status(lp)) {
+    case GLP_OPT: return VOSKOPT_STATUS_OPTIMAL;
+    case GLP_NOFEAS: return VOSKOPT_STATUS_INFEASIBLE;
+    case GLP_UNBND: return VOSKOPT_STATUS_UNBOUNDED;
+    default: return kStatusSearchGaveUp;
+  }
+}
+
+// Fixes the integer columns of lp (work as GLPK holds it) at the integer
+// point x and solves the LP left for the duals, slacks, reduced costs and
+// ranges of p; the point and the objective value given are p's.
+void ReadFixedSolution(Problem &p, const Problem &work, glp_prob *lp, const std::vector<double> &x,
+                       double objective) {
+  for (int i = 0; i < work.variables; ++i)
+    if (work.variableTypes[i] != 'C') {
+      const double v = std::round(x[i]);
+      glp_set_col_kind(lp, i + 1, GLP_CV);
+      glp_set_col_bnds(lp, i + 1, GLP_FX, v, v);
+    }
+  // This one LP is the last step of the solve and runs past the caller's
+  // time limit if need be: a point found in time keeps its duals.
+  Problem unlimited = work;
+  (void)SetDoubleParameter(unlimited.parameters, VOSKOPT_PARAM_TIME_LIMIT, VOSKOPT_INFINITY);
+  (void)Simplex(unlimited, lp);
+  ReadLp(p, lp);
+  ReadRanges(p, lp);
+  p.values = x;
+  p.objectiveValue = objective;
+}
+
+// Answers the checked integer point x of work with the status given, and
+// the duals, slacks and ranges of its LP with the integer columns fixed
+// (where GLPK fails on that LP, the point and status are kept with duals
+// of zero).
+void KeepCheckedPoint(Problem &p, const Problem &work, const std::vector<double> &x, int status) {
+  const double objective = LinearObjectiveAt(work, x);
+  if (!RunGlpkGuarded([&] {
+        GlpkProblem glpk;
+        BuildForSolve(work, glpk.lp);
+        ReadFixedSolution(p, work, glpk.lp, x, objective);
+      })) {
+    (void)ResetOutcome(p);
+    p.values = x;
+    p.objectiveValue = objective;
+  }
+  p.status = status;
+}
+
+// Answers work's small box (integer_box.h) by trying every point
+// (box_search.h).
+void AnswerSmallBox(Problem &p, const Problem &work) {
+  const BoxAnswer box = SearchBox(work, true);
+  p.status = box.status;
+  if (!box.values.empty()) KeepCheckedPoint(p, work, box.values, box.status);
+}
+
 // The solve inside GLPK: work is p with its column bounds made fit for
 // GLPK; the outcome goes to p, an integer solution through incumbent
 // (n entries). nodeCap and handedOver as for BranchAndCut.
@@ -380,7 +476,7 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
                  const std::vector<double> *start) {
   GlpkProblem glpk;
   BuildForSolve(work, glpk.lp);
-  int status = Simplex(work, glpk.lp);
+  int status = ConfirmedByExactSimplex(work, glpk.lp, Simplex(work, glpk.lp));
   if (!HasIntegerColumns(work)) {
     p.status = status;
     ReadLp(p, glpk.lp);
@@ -402,24 +498,7 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
   p.status = status;
   if (glp_mip_status(glpk.lp) != GLP_OPT && glp_mip_status(glpk.lp) != GLP_FEAS) return;
   for (int i = 0; i < work.variables; ++i) incumbent[i] = glp_mip_col_val(glpk.lp, i + 1);
-  const double objective = glp_mip_obj_val(glpk.lp);
-  // Fix the integer columns at the incumbent and solve the LP left for the
-  // duals, slacks and reduced costs.
-  for (int i = 0; i < work.variables; ++i)
-    if (work.variableTypes[i] != 'C') {
-      const double v = std::round(incumbent[i]);
-      glp_set_col_kind(glpk.lp, i + 1, GLP_CV);
-      glp_set_col_bnds(glpk.lp, i + 1, GLP_FX, v, v);
-    }
-  // This one LP is the last step of the solve and runs past the caller's
-  // time limit if need be: a point found in time keeps its duals.
-  Problem unlimited = work;
-  (void)SetDoubleParameter(unlimited.parameters, VOSKOPT_PARAM_TIME_LIMIT, VOSKOPT_INFINITY);
-  (void)Simplex(unlimited, glpk.lp);
-  ReadLp(p, glpk.lp);
-  ReadRanges(p, glpk.lp);
-  p.values = incumbent;
-  p.objectiveValue = objective;
+  ReadFixedSolution(p, work, glpk.lp, incumbent, glp_mip_obj_val(glpk.lp));
 }
 
 // Whether GLPK's search ended without a point in a way that proves
@@ -469,6 +548,28 @@ void SettleUnprovenOptimum(Problem &p, Search *search) {
     }
   }
   p.status = status;
+}
+
+// The status of an integer program whose relaxation the exact simplex
+// proved unbounded: over rational data the hull of the integer points has
+// the relaxation's directions wherever it has a point, so the program is
+// unbounded exactly where the rows and bounds hold an integer point, which
+// the program without objective decides. Its objective bounds, which that
+// program would lose, leave the claim as the relaxation made it.
+int UnboundedWhereIntegerPoint(const Problem &work) {
+  if (!IsInfinite(DoubleParameter(work.parameters, VOSKOPT_PARAM_OBJECTIVE_LOWER)) ||
+      !IsInfinite(DoubleParameter(work.parameters, VOSKOPT_PARAM_OBJECTIVE_UPPER)))
+    return VOSKOPT_STATUS_UNBOUNDED;
+  // Without objective the relaxation is never unbounded: this solve does
+  // not come back here.
+  Problem rows = work;
+  std::fill(rows.objective.begin(), rows.objective.end(), 0.0);
+  SolveLinearProblem(rows);
+  if (StatusHasPoint(rows.status)) return VOSKOPT_STATUS_UNBOUNDED;
+  if (rows.status == VOSKOPT_STATUS_MIP_INFEASIBLE || rows.status == VOSKOPT_STATUS_USER_STOP_INFEASIBLE ||
+      rows.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE)
+    return rows.status;
+  return kStatusSearchGaveUp;
 }
 
 }  // namespace
@@ -573,12 +674,19 @@ Trial RowsFeasible(const Problem &p, const std::vector<int32_t> &rows) {
   return feasible ? Trial::Feasible : Trial::Infeasible;
 }
 
-void SolveLinearProblem(Problem &p) {
+namespace {
+
+// The solve of SolveLinearProblem into p; work is p with its bounds made
+// fit for GLPK, and proven false where an optimum answered rests on the
+// exact search's pruning (optimum_proof.h), not on GLPK's own exact
+// judgement, the exact relaxation's bound or the small box's trial of
+// every point.
+void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
   if (ResetOutcome(p)) {
     p.status = 201;
     return;
   }
-  Problem work = p;
+  work = p;
   ClampBinaryBounds(work);
   for (int i = 0; i < work.variables; ++i)
     if (work.lowerBounds[i] > work.upperBounds[i]) {
@@ -592,6 +700,11 @@ void SolveLinearProblem(Problem &p) {
   const bool integer = HasIntegerColumns(work);
   if (integer && (SomeEqualityRowHasNoIntegerPoint(work) || EqualityRowsHaveNoIntegerPoint(work))) {
     p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
+    return;
+  }
+  // A small box is answered exactly, whatever GLPK would have claimed.
+  if (integer && !SolutionLimitSet(work.parameters) && SmallBoxPoints(work) >= 0) {
+    AnswerSmallBox(p, work);
     return;
   }
   // Made before the guard, so a fatal error skips no buffer of the solve's.
@@ -620,6 +733,7 @@ void SolveLinearProblem(Problem &p) {
         ((StatusHasPoint(exact.status) && exact.status != VOSKOPT_STATUS_NODES_FEASIBLE) ||
          exact.status == VOSKOPT_STATUS_MIP_INFEASIBLE)) {
       p = std::move(exact);
+      proven = false;
       return;
     }
     // A point the exact search proved starts GLPK's search as its
@@ -642,10 +756,15 @@ void SolveLinearProblem(Problem &p) {
     RoundIntegerColumns(p, p.values);
     if (PointMeetsProblem(p, p.values)) {
       p.objectiveValue = LinearObjectiveAt(p, p.values);
-      if (integer && p.status == VOSKOPT_STATUS_MIP_OPTIMAL && !OptimumOfGlpkHolds(work, p.objectiveValue))
+      if (integer && p.status == VOSKOPT_STATUS_MIP_OPTIMAL && !OptimumOfGlpkHolds(work, p.objectiveValue)) {
         SettleUnprovenOptimum(p, searchedExactly ? nullptr : &searchExactly);
+        proven = false;
+      }
       return;
     }
+  } else if (integer && p.status == VOSKOPT_STATUS_UNBOUNDED) {
+    p.status = UnboundedWhereIntegerPoint(work);
+    return;
   } else if (p.status != kStatusSolverFailure && !(integer && SearchOfGlpkProvesNothing(p.status, work))) {
     // No point claimed. A failure GLPK answered, and an integer problem
     // GLPK left without a point where its search proves nothing, are
@@ -675,6 +794,7 @@ void SolveLinearProblem(Problem &p) {
     p.status = kStatusSolverFailure;
     return;
   }
+  proven = false;
   // A point, or the exact proof that none exists, is the answer.
   if (StatusHasPoint(p.status) || p.status == VOSKOPT_STATUS_MIP_INFEASIBLE) return;
   // Cut short: where GLPK met a limit of the caller's, that limit is
@@ -690,6 +810,21 @@ void SolveLinearProblem(Problem &p) {
       (claimed == VOSKOPT_STATUS_MIP_INFEASIBLE && p.status != VOSKOPT_STATUS_NODES_INFEASIBLE &&
        p.status != VOSKOPT_STATUS_MIP_TIME_INFEASIBLE && p.status != VOSKOPT_STATUS_USER_STOP_INFEASIBLE))
     p.status = kStatusSearchGaveUp;
+}
+
+}  // namespace
+
+void SolveLinearProblem(Problem &p) {
+  Problem work;
+  bool proven = true;
+  SolveAndSearch(p, work, proven);
+  // Where the objective has no step (a continuous column carries it), the
+  // exact search's optimum stands on its exact relaxations' bounds.
+  double step;
+  if (p.status != VOSKOPT_STATUS_MIP_OPTIMAL || proven || !ObjectiveStep(work, step)) return;
+  const OptimumProof proof = ProveIntegerOptimum(work, p.values);
+  if (proof.values != p.values) KeepCheckedPoint(p, work, proof.values, proof.status);
+  p.status = proof.status;
 }
 
 }  // namespace voskopt

@@ -100,4 +100,8 @@ double DoubleParameter(const ParameterSet &set, int32_t id) {
   return row != nullptr ? row->defaultValue : 0;
 }
 
+bool SolutionLimitSet(const ParameterSet &set) {
+  return IntegerParameter(set, VOSKOPT_PARAM_MIP_LIMIT) < kIntMax;
+}
+
 }  // namespace voskopt

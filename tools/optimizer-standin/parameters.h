@@ -41,6 +41,11 @@ bool SetDoubleParameter(ParameterSet &set, int32_t id, double value);
 int32_t IntegerParameter(const ParameterSet &set, int32_t id);
 double DoubleParameter(const ParameterSet &set, int32_t id);
 
+// Whether the caller asked an integer search to stop after a number of
+// solutions (2015): the search's own order of points then decides, and a
+// small box is searched like any other.
+bool SolutionLimitSet(const ParameterSet &set);
+
 }  // namespace voskopt
 
 #endif

@@ -12,9 +12,12 @@
 #include <IpIpoptApplication.hpp>
 #include <IpTNLP.hpp>
 
+#include "box_search.h"
 #include "branch_and_bound.h"
 #include "equality_rows.h"
+#include "integer_box.h"
 #include "integer_chords.h"
+#include "integer_lattice.h"
 #include "ipopt_support.h"
 #include "linear_solver.h"
 #include "point_check.h"
@@ -320,6 +323,36 @@ int StatusOfPointAfter(int status) {
   }
 }
 
+// The program with its integer columns fixed at the integer point x.
+Relaxation FixedAt(const Problem &p, const std::vector<double> &x) {
+  std::vector<double> fixedLower = p.lowerBounds, fixedUpper = p.upperBounds;
+  for (int i = 0; i < p.variables; ++i)
+    if (p.variableTypes[i] != 'C') fixedLower[i] = fixedUpper[i] = std::round(x[i]);
+  const std::vector<double> none(p.variables, 0.0);
+  return SolveRelaxation(p, ChordsForNode(p, none, fixedLower, fixedUpper), VOSKOPT_INFINITY);
+}
+
+// Answers the integer point x (proven by the caller), with the duals and
+// reduced costs of the program with its integer columns fixed there.
+void KeepIntegerSolution(Problem &p, const std::vector<double> &x) {
+  KeepPoint(p, x);
+  const Relaxation fixed = FixedAt(p, x);
+  if (fixed.duals.size() == static_cast<size_t>(p.constraints)) p.duals = fixed.duals;
+  if (fixed.reducedCosts.size() == static_cast<size_t>(p.variables)) p.reducedCosts = fixed.reducedCosts;
+}
+
+// Whether p's equality rows over integer columns fix every column: solved
+// over the integers (integer_lattice.h) they leave no free lattice column,
+// and no column is continuous.
+bool RowsLeaveOnePoint(const Problem &p) {
+  Problem rows = p;
+  rows.quadratic.clear();
+  rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_LOWER);
+  rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_UPPER);
+  LatticeReduction lattice;
+  return ReduceByLattice(rows, lattice) == Lattice::Reduced && lattice.reduced.variables == 0;
+}
+
 }  // namespace
 
 bool IsIndefinite(const std::vector<double> &q, int n) {
@@ -360,6 +393,14 @@ void SolveQuadraticProblem(Problem &p) {
     std::fill(p.rhsUpper.begin(), p.rhsUpper.end(), nan);
     return;
   }
+  // A small box is answered exactly (box_search.h), convex or not; the
+  // objective's bounds play no part in a quadratic program.
+  if (integer && !SolutionLimitSet(p.parameters) && SmallBoxPoints(p) >= 0) {
+    const BoxAnswer box = SearchBox(p, false);
+    p.status = box.status;
+    if (!box.values.empty()) KeepIntegerSolution(p, box.values);
+    return;
+  }
   // With integer columns the linear road decides first whether the rows
   // have an integer point at all: its answer is exact, Ipopt's is not.
   const SolveDeadline deadline(p);
@@ -368,6 +409,13 @@ void SolveQuadraticProblem(Problem &p) {
     rows = IntegerPointOfRows(p, deadline);
     if (rows.status == VOSKOPT_STATUS_MIP_INFEASIBLE || rows.status == VOSKOPT_STATUS_USER_STOP_INFEASIBLE) {
       p.status = rows.status;
+      return;
+    }
+    // Where the equality rows leave the integer columns one point and no
+    // column is continuous, the rows' point is the only one: optimal.
+    if (StatusHasPoint(rows.status) && RowsLeaveOnePoint(p)) {
+      p.status = VOSKOPT_STATUS_MIP_OPTIMAL;
+      KeepIntegerSolution(p, rows.values);
       return;
     }
   }
@@ -413,11 +461,7 @@ void SolveQuadraticProblem(Problem &p) {
   if (split) {
     // The chords changed the relaxation's multipliers: those reported are
     // the program's own with the integer columns fixed at the solution.
-    std::vector<double> fixedLower = p.lowerBounds, fixedUpper = p.upperBounds;
-    for (int i = 0; i < p.variables; ++i)
-      if (p.variableTypes[i] != 'C') fixedLower[i] = fixedUpper[i] = std::round(r.values[i]);
-    const std::vector<double> none(p.variables, 0.0);
-    const Relaxation fixed = SolveRelaxation(p, ChordsForNode(p, none, fixedLower, fixedUpper), VOSKOPT_INFINITY);
+    const Relaxation fixed = FixedAt(p, r.values);
     r.duals = fixed.duals;
     r.reducedCosts = fixed.reducedCosts;
   }

@@ -1,0 +1,49 @@
+// optimum_proof.h - an integer optimum proven by showing that no integer
+// point beats it.
+//
+// The exact search (exact_search.h) prunes its nodes by bounds that are
+// rational optima rounded to doubles, beside an incumbent found by
+// rounding: at coefficients of 1e9 beside objective values of a few units
+// it has called a point two units off the optimum optimal. Its search for
+// any point at all prunes nothing by the objective: each node it drops has
+// an infeasible exact relaxation, or equality rows without an integer
+// point. So an optimum it claims is proven by that search over the
+// problem with one more row, the objective held one step past the point
+// (where every integer point's objective is a whole number of steps):
+// proven empty, the point is optimal; a point found there is better, and
+// is proven the same way in turn.
+#ifndef VOSKOPT_OPTIMUM_PROOF_H
+#define VOSKOPT_OPTIMUM_PROOF_H
+
+#include <vector>
+
+#include "problem_table.h"
+
+namespace voskopt {
+
+struct OptimumProof {
+  // 101 where no integer point beats values; else the status of a point
+  // not proven best: 105, or 107 or 12 where the caller's time limit or a
+  // break ended the search.
+  int status = VOSKOPT_STATUS_NODES_FEASIBLE;
+  std::vector<double> values;  // the best point met, at least as good as the one given
+};
+
+// Whether work's objective is a whole multiple of one step at every
+// integer point: only integer columns carry it, and the power of two
+// scale makes every coefficient an integer below 2^53.
+bool ObjectiveStep(const Problem &work, double &scale);
+
+// Proves or improves the integer point x of work (work as the linear road
+// solves it: bounds fit for GLPK). Needs an objective with a step
+// (ObjectiveStep) and a problem small enough for the exact search.
+// Otherwise, or where a search gives up, the point is not proven.
+OptimumProof ProveIntegerOptimum(const Problem &work, const std::vector<double> &x);
+
+// How many better points are searched for before the last stands
+// unproven: each round costs one exact search.
+inline constexpr int kOptimumProofRounds = 8;
+
+}  // namespace voskopt
+
+#endif
