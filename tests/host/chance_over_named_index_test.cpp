@@ -151,7 +151,7 @@ struct IndexChange {
   const char *attribute = "Domain";
   bool nameFirst = false;  // the name given before its index is made
   enum Route { kDefinition, kThroughAVariable, kThroughTheIndexDomain } route = kDefinition;
-  enum Road { kSent, kReadFromAFile, kReopened } road = kSent;
+  enum Road { kSent, kReadByTheHost, kReadStatement, kReopenedText, kReopenedXml } road = kSent;
   std::vector<std::string> before, after;  // the outcomes, as written
   std::vector<int> weights;
   int total = 0;
@@ -192,7 +192,7 @@ IndexChange GenerateChange(std::mt19937 &random, int n) {
   c.attribute = n % 2 == 0 ? "Statedata" : "Domain";
   c.nameFirst = n % 5 >= 3;
   c.route = static_cast<IndexChange::Route>(n % 4 == 3 ? 2 : n % 4 == 2 ? 1 : 0);
-  c.road = static_cast<IndexChange::Road>((n / 4) % 3);
+  c.road = static_cast<IndexChange::Road>((n / 4) % 5);
   const bool texts = c.route != IndexChange::kThroughAVariable && n % 8 < 4;
   const int count = std::uniform_int_distribution<int>(2, 5)(random);
   const int first = std::uniform_int_distribution<int>(1, 40)(random);
@@ -243,22 +243,24 @@ TEST_F(ChanceOverNamedIndexTest, AChangeOfTheNamedIndexGivesWhatAFreshRunGives) 
 
     ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Changed")) << Drain();
     Drain();
-    if (c.road == IndexChange::kReadFromAFile) {
-      home_.WriteFile("model.vsk", c.Model());
+    home_.WriteFile("model.vsk", c.Model());
+    if (c.road == IndexChange::kReadByTheHost)
       EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, Path("model.vsk").c_str())) << label << Drain();
-    } else {
+    else if (c.road == IndexChange::kReadStatement)
+      Run("Read " + Path("model.vsk"), error);
+    else
       Run(c.Model(), error);
-    }
     const auto computeAll = [&] {
       for (const std::string &probe : exact) Run(probe, error);
       for (const std::string &probe : shares) Run(probe, error);
       Run("(Sample(Z))", error);
     };
     computeAll();
-    if (c.road == IndexChange::kReopened) {
-      ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("changed.qel").c_str())) << label << Drain();
+    if (c.road == IndexChange::kReopenedText || c.road == IndexChange::kReopenedXml) {
+      const std::string saved = Path(c.road == IndexChange::kReopenedText ? "changed.qel" : "changed.xml");
+      ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, saved.c_str())) << label << Drain();
       ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
-      Open(Path("changed.qel"));
+      Open(saved);
       computeAll();
     }
     Drain();
