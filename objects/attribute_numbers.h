@@ -72,6 +72,13 @@ enum AttributeNumber : int32_t {
   ** from; the Statedata given stays here, is read back and saved as the
   ** Statedata, and has no name of its own. */
   kAttrStatedataAsGiven = 101,
+  /* The objects a Domain or Statedata names (an OidList): the object takes
+  ** its elements, and so its values, from theirs. Kept by the upkeep of
+  ** those lists whatever the definition, so that a change of a named
+  ** object empties the object's results as a change of an input does.
+  ** 103 is its inverse. Engine-kept, never written, no name. */
+  kAttrListSources = 102,
+  kAttrListUsers = 103,
 };
 
 inline constexpr int32_t kLastBuiltinAttribute = 93;

@@ -421,6 +421,7 @@ void StoredResultTextUpkeep(ObjectId id, int32_t n, const Value &v) {
   const bool isValue = StoringParsedText(id, n) || CurrentEvalObject() == id;
   NoteStoredText(id, n, v, isValue);
   KeepListAsGiven(id, n, v, isValue);
+  RecordListSources(id);
   DropIndexElements(id);
   if (TypedInput() && !StoringParsedText(id, n)) {
     ParseTextAttribute(id, n, false);

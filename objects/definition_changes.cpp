@@ -796,6 +796,11 @@ void InstallDefinitionsOfRead() {
   } counting;
   gStatementTexts.clear();
   gStatementListTexts.clear();
+  // No question is asked where a read ends, and its default answer stands:
+  // a definition of the wrong type stays installed, told once, here, as a
+  // statement's install tells it (an XML document's texts and those that
+  // waited for the rest of the file are installed only here).
+  const TypeFaultsKept typeFaultsStand;
   ReinstallPendingDefinitions(false);
 }
 

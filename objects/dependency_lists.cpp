@@ -172,7 +172,7 @@ void InvalidateDependents(ObjectId object, std::vector<ObjectId> *reached) {
     ObjectId object;
     bool hadResult;
     bool hadProbResult;
-    std::vector<ObjectId> dependants;  // other dependants first, then dependants
+    std::vector<ObjectId> dependants;  // other dependants, dependants, then users of its list
     size_t next = 0;
   };
   std::vector<Visit> open;
@@ -182,7 +182,7 @@ void InvalidateDependents(ObjectId object, std::vector<ObjectId> *reached) {
     if (reached != nullptr) reached->push_back(x);
     Visit visit{x, GetAttributeCopy(x, kAttrResult).kind != kEmpty,
                 GetAttributeCopy(x, kAttrProbResult).kind != kEmpty, {}};
-    for (int32_t list : {kAttrOtherDependants, kAttrDependants})
+    for (int32_t list : {kAttrOtherDependants, kAttrDependants, kAttrListUsers})
       ForEachListed(x, list, [&visit](ObjectId y) { visit.dependants.push_back(y); });
     open.push_back(std::move(visit));
   };
@@ -238,7 +238,8 @@ void DetachAttribute17Links(ObjectId object) {
 ** definition that has none. */
 void DropRelationsToRemovedObjects() {
   static constexpr int32_t kRelationLists[] = {kAttrInputs,          kAttrDependants,       kAttrOtherInputs,
-                                               kAttrOtherDependants, kAttrModuleRelations, kAttrModuleUsers};
+                                               kAttrOtherDependants, kAttrModuleRelations, kAttrModuleUsers,
+                                               kAttrListSources,     kAttrListUsers};
   struct Stale {
     ObjectId holder;
     int32_t list;

@@ -8,7 +8,8 @@
 ** 15/16 (what a definition refers to / its dependants), 17/18 (objects the
 ** definition names in other roles), 19/20 (module relations, built on
 ** demand), 59/42 (target of a reference object / its reference objects),
-** 67/68 (objects named by a stored text). Objects listed but no longer
+** 67/68 (objects named by a stored text), 102/103 (objects a Domain or
+** Statedata names, named_lists.h). Objects listed but no longer
 ** alive are skipped by every walk.
 **
 ** Every traversal starts by marking all objects unvisited, so traversals
@@ -38,7 +39,8 @@ bool IsVisited(ObjectId id);
 void MarkVisited(ObjectId id);
 
 /* Empties the cached results (0 and 1) of the object and of everything
-** that depends on it, stopping at objects whose attribute 33 names the
+** that depends on it (through its definition, 16 and 18, or through a
+** Domain or Statedata that names it, 103), stopping at objects whose attribute 33 names the
 ** reserved word that stops invalidation. The caller marks all unvisited
 ** first; InvalidateAllDependents does so itself. When reached is given,
 ** every object whose results the walk empties (the object first) is added

@@ -9,12 +9,14 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/definition_texts.h"
 #include "objects/dependency_lists.h"
 #include "objects/index_elements.h"
+#include "objects/object_map.h"
 #include "objects/object_creation.h"
 #include "objects/parsed_text_marks.h"
 #include "runtime/error_state.h"
@@ -57,38 +59,92 @@ void ReadStoredList(ObjectId x, bool parse, Value &r) {
   if (r.kind == kEmpty) ReadStoredAttribute(x, kAttrElementList, parse, r);
 }
 
+namespace {
+
+/* The stored list (32 or 64) with the attribute that keeps it as given. */
+constexpr int32_t kNamedLists[][2] = {{kAttrStoredResultText, kAttrDomainAsGiven},
+                                      {kAttrElementList, kAttrStatedataAsGiven}};
+
+/* Whether the list of the pair is given at all; named is the object it
+** names, else 0. A name is read as given: computing an object whose
+** definition builds its own list empties 32 and 64 but keeps the Domain and
+** Statedata given (99, 101), and whether a ring was closed must not hang on
+** whether a member was computed yet, which differs from road to road. */
+bool ReadListName(ObjectId x, const int32_t (&list)[2], bool parse, ObjectId &named) {
+  named = 0;
+  Value r;
+  ReadStoredAttribute(x, list[0], parse, r);
+  int32_t n = list[0];
+  Value given;
+  GetAttribute(x, list[1], given);
+  if (given.kind != kEmpty) {
+    r = given;
+    n = list[1];
+  }
+  if (r.kind == kEmpty) return false;
+  if (r.kind == kObjectId || r.kind == kObjectIdAlt) {
+    named = ValueAsObjectId(r);
+  } else if (r.kind == kText && HoldsTextToParse(x, n)) {
+    // A name still held as its text (typed before its object was made,
+    // or read from a file not yet read to its end) names that object as
+    // soon as it is made: the parse that comes on first use finds it.
+    named = NameInText(r);
+  }
+  // A save writes a name of the object itself as the word for it.
+  if (named != 0 && named == SelfWordObject()) named = x;
+  else if (r.kind == kObjectIdAlt) named = 0;
+  return true;
+}
+
+}  // namespace
+
 ObjectId ListNamedBy(ObjectId x, bool parse) {
-  // A name is read as given: computing an object whose definition builds
-  // its own list empties 32 and 64 but keeps the Domain and Statedata
-  // given (99, 101), and whether a ring was closed must not hang on
-  // whether a member was computed yet, which differs from road to road.
-  static constexpr int32_t kLists[][2] = {{kAttrStoredResultText, kAttrDomainAsGiven},
-                                          {kAttrElementList, kAttrStatedataAsGiven}};
-  for (const auto &list : kLists) {
-    Value r;
-    ReadStoredAttribute(x, list[0], parse, r);
-    int32_t n = list[0];
-    Value given;
-    GetAttribute(x, list[1], given);
-    if (given.kind != kEmpty) {
-      r = given;
-      n = list[1];
-    }
-    if (r.kind == kEmpty) continue;
+  for (const auto &list : kNamedLists) {
     ObjectId named = 0;
-    if (r.kind == kObjectId || r.kind == kObjectIdAlt) {
-      named = ValueAsObjectId(r);
-    } else if (r.kind == kText && HoldsTextToParse(x, n)) {
-      // A name still held as its text (typed before its object was made,
-      // or read from a file not yet read to its end) names that object as
-      // soon as it is made: the parse that comes on first use finds it.
-      named = NameInText(r);
-    }
-    // A save writes a name of the object itself as the word for it.
-    if (named != 0 && named == SelfWordObject()) return x;
-    return r.kind == kObjectIdAlt ? 0 : named;
+    if (ReadListName(x, list, parse, named)) return named;
   }
   return 0;
+}
+
+void RecordListSources(ObjectId x) {
+  std::vector<ObjectId> sources;  // ascending, as the list holds them
+  for (const auto &list : kNamedLists) {
+    ObjectId named = 0;
+    ReadListName(x, list, false, named);
+    if (named == 0 || named == x || !TheObjectMap().IsUsed(named)) continue;
+    if (std::find(sources.begin(), sources.end(), named) == sources.end()) sources.push_back(named);
+  }
+  std::sort(sources.begin(), sources.end());
+  std::vector<ObjectId> recorded;
+  for (const OidListNode *node = AttributeOidList(x, kAttrListSources).First(); node != nullptr; node = node->next)
+    recorded.push_back(node->id);
+  if (recorded == sources) return;
+  DetachListSources(x);
+  for (ObjectId named : sources) {
+    AddToAttributeList(x, kAttrListSources, named);
+    AddToAttributeList(named, kAttrListUsers, x);
+  }
+}
+
+void DetachListSources(ObjectId x) {
+  if (FindAttributeNode(x, kAttrListSources) == nullptr) return;
+  ForEachListedObject(AttributeOidList(x, kAttrListSources), [x](ObjectId named) {
+    RemoveFromAttributeList(named, kAttrListUsers, x);
+    return false;
+  });
+  RemoveAttribute(x, kAttrListSources);
+}
+
+void DetachListLinks(ObjectId x) {
+  DetachListSources(x);
+  if (FindAttributeNode(x, kAttrListUsers) == nullptr) return;
+  ResetVisitMarks();
+  InvalidateDependents(x);
+  ForEachListedObject(AttributeOidList(x, kAttrListUsers), [x](ObjectId user) {
+    RemoveFromAttributeList(user, kAttrListSources, x);
+    return false;
+  });
+  RemoveAttribute(x, kAttrListUsers);
 }
 
 bool ListNamesRingThrough(ObjectId x, bool parse, std::vector<ObjectId> &path) {

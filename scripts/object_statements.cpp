@@ -16,6 +16,7 @@
 #include "objects/definition_changes.h"
 #include "objects/dependency_lists.h"
 #include "objects/module_readers.h"
+#include "objects/named_lists.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
 #include "objects/object_name_output.h"
@@ -301,6 +302,7 @@ void DeleteObjectAndReferences(ObjectId object) {
       }
       if (parent != 0) RemoveFromAttributeList(parent, kAttrContents, object);
       DetachAttribute17Links(object);
+      DetachListLinks(object);
       UnlinkReferenceTarget(object);
       RemoveObject(object);
       if (parent != 0) DetachAttribute19Links(parent);

@@ -83,6 +83,10 @@ void ListOfNamedObject(ObjectId x, ObjectId named, Value &out) {
   }
   const bool inRing = gNamedListFetches.back().inRing;
   gNamedListFetches.pop_back();
+  // The fetch may have installed named's definition, whose upkeep dropped
+  // named's list and handed out the note above: x takes the list fetched
+  // now, and must lose it with that one.
+  NoteListTakenFrom(named, x);
   /* A list taken by name is x's own list, over x, as the same list written
   ** out is; the named object keeps its list as it was. */
   if (!inRing) out = IsIndexLevel(list) ? ListOverIndex(list, x) : list;

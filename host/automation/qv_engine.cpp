@@ -353,11 +353,7 @@ com::HRESULT QVEngine::putref_CurrentModule(com::QVObject **module) {
       State().errorCode = kAutoModuleNotSet;
       return com::S_OK;
     }
-    SelectObject(ours->Id());
-    // The selection rule of typed input passes over a library; the module
-    // the host names is the current object all the same, so that
-    // CurrentModule answers it and new objects go into it.
-    if (!IsAborted() && CurrentObject() != ours->Id() && IsModuleLike(ours->Id())) MakeCurrentObject(ours->Id());
+    SelectForHost(ours->Id());
     if (!IsAborted()) {
       Reset();
       EnterModule(ours->Id(), false);

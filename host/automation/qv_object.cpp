@@ -28,7 +28,9 @@
 #include "objects/identifier_lookup.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
+#include "objects/object_moves.h"
 #include "objects/object_name_output.h"
+#include "objects/object_queries.h"
 #include "objects/object_store_hooks.h"
 #include "objects/object_value.h"
 #include "objects/record_accessors.h"
@@ -300,7 +302,7 @@ com::HRESULT QVObject::GetAttribute(com::BSTR *attName, com::VARIANT *result) {
       return com::S_OK;
     }
     const int32_t m = AttributeNumberOf(attribute);
-    SelectObject(objectId_);
+    SelectForHost(objectId_);
     if (IsAborted()) {
       CaptureMemberOutput(true);
       return com::S_OK;
@@ -370,7 +372,7 @@ com::HRESULT QVObject::SetAttribute(com::BSTR *attName, com::VARIANT *attValue, 
       return com::S_OK;
     }
     const int32_t m = AttributeNumberOf(attribute);
-    SelectObject(objectId_);
+    SelectForHost(objectId_);
     if (IsAborted()) {
       CaptureMemberOutput(true);
       if (state.errorCode == 0) state.errorCode = kAutoNoAttributeToSet;
@@ -426,6 +428,11 @@ void ComputeResultValue(ObjectId object, int32_t resultType, Value &value) {
   }
 }
 
+void SelectForHost(ObjectId object) {
+  SelectObject(object);
+  if (!IsAborted() && CurrentObject() != object && IsModuleLike(object)) MakeCurrentObject(object);
+}
+
 com::HRESULT QVObject::get_Result(com::VARIANT *result) {
   if (result == nullptr) return com::E_POINTER;
   return Guarded([&] {
@@ -443,7 +450,7 @@ com::HRESULT QVObject::get_Result(com::VARIANT *result) {
                                                 kLookupAnyClass);
     if (IsAborted() || attribute == 0) return fail(true);
     const int32_t m = AttributeNumberOf(attribute);
-    SelectObject(objectId_);
+    SelectForHost(objectId_);
     if (IsAborted()) return fail(true);
     if (ObjectClass(objectId_) == kClassUserFunction) {
       ReportText(LoadListString(kFunctionHasNoValue), MessageClass::EvaluationError);

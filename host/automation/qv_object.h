@@ -20,6 +20,12 @@ namespace vosk {
 // over the sample, 2 the whole sample.
 void ComputeResultValue(ObjectId object, int32_t resultType, Value &value);
 
+// Makes the object the engine's current object, as every member that names
+// one selects it (SelectObject). The selection rule of typed input passes
+// over a library; the module a host names is the current object all the
+// same, so that CurrentModule answers it and new objects go into it.
+void SelectForHost(ObjectId object);
+
 class QVObject : public AutomationObject<com::QVObject> {
  public:
   explicit QVObject(ObjectId id);

@@ -161,7 +161,7 @@ com::HRESULT QVTable::ObtainTable(com::VARIANT_BOOL *result) {
         CaptureMemberOutput(true, true);
         return com::S_OK;
       }
-      SelectObject(objectId_);
+      SelectForHost(objectId_);
       Value v;
       ComputeResultValue(objectId_, resultType_, v);
       tableValue_ = v;

@@ -5,7 +5,9 @@
 // with the variable as its parent answer alike, whether the index is made
 // before or after the name is given. Over generated outcome lists (texts
 // and numbers) and probabilities, through the flat C API, each answer is
-// also checked against the probabilities themselves.
+// also checked against the probabilities themselves. A change of the named
+// index, made after every probe was computed, gives what the same lines
+// run fresh give, on the roads a model is made or reopened by.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,6 +141,138 @@ TEST_F(ChanceOverNamedIndexTest, ANamedIndexGivesTheOutcomesTheListWrittenOutGiv
     // The table over Px holds the mid value at one place.
     EXPECT_EQ(Trimmed(named[3]), "1") << label;
     if (HasFailure()) return;
+  }
+}
+
+// A model whose Chance or Decision takes its outcomes from the index its
+// Domain or Statedata names, and the change of that index.
+struct IndexChange {
+  bool decision = false;
+  const char *attribute = "Domain";
+  bool nameFirst = false;  // the name given before its index is made
+  enum Route { kDefinition, kThroughAVariable, kThroughTheIndexDomain } route = kDefinition;
+  enum Road { kSent, kReadByTheHost, kReadStatement, kReopenedText, kReopenedXml } road = kSent;
+  std::vector<std::string> before, after;  // the outcomes, as written
+  std::vector<int> weights;
+  int total = 0;
+
+  std::string Index(const std::vector<std::string> &outcomes) const {
+    if (route == kThroughAVariable) return "Index Ii\nIi := Sequence(Lo, Lo + " + std::to_string(before.size() - 1) + ")\n";
+    if (route == kThroughTheIndexDomain) return "Index Kk\nKk := [" + Joined(outcomes) + "]\nIndex Ii\nDomain Ii: Kk\n";
+    return "Index Ii\nIi := [" + Joined(outcomes) + "]\n";
+  }
+  std::string Model() const {
+    std::string s = "SampleSize := 40\n";
+    if (route == kThroughAVariable) s += "Variable Lo\nLo := " + before[0] + "\n";
+    if (!nameFirst) s += Index(before);
+    s.append(decision ? "Decision Px\n" : "Chance Px\n").append(attribute).append(" Px: Ii\n");
+    if (nameFirst) s += Index(before);
+    std::vector<std::string> cells;
+    for (int w : weights) cells.push_back(decision ? std::to_string(w) : std::to_string(w) + " / " + std::to_string(total));
+    s += decision ? "Px := Table(Self)(" + Joined(cells) + ")\n" : "Px := ProbabilityTable(Self)(" + Joined(cells) + ")\n";
+    // Dependants through the definition: a table over the outcomes, and a
+    // value read whole.
+    std::vector<std::string> values;
+    for (size_t i = 0; i < before.size(); ++i) values.push_back(std::to_string(3 * i + 1));
+    s += decision ? "Variable Y\nY := Sum(Px * Table(Px)(" + Joined(values) + "), Px)\n"
+                  : "Variable Y\nY := Table(Px)(" + Joined(values) + ")\n";
+    s += "Variable Z\nZ := Px\n";
+    return s;
+  }
+  std::string Change() const {
+    if (route == kThroughAVariable) return "Lo := " + after[0] + "\n";
+    if (route == kThroughTheIndexDomain) return "Kk := [" + Joined(after) + "]\n";
+    return "Ii := [" + Joined(after) + "]\n";
+  }
+};
+
+IndexChange GenerateChange(std::mt19937 &random, int n) {
+  IndexChange c;
+  c.decision = n % 3 == 1;
+  c.attribute = n % 2 == 0 ? "Statedata" : "Domain";
+  c.nameFirst = n % 5 >= 3;
+  c.route = static_cast<IndexChange::Route>(n % 4 == 3 ? 2 : n % 4 == 2 ? 1 : 0);
+  c.road = static_cast<IndexChange::Road>((n / 4) % 5);
+  const bool texts = c.route != IndexChange::kThroughAVariable && n % 8 < 4;
+  const int count = std::uniform_int_distribution<int>(2, 5)(random);
+  const int first = std::uniform_int_distribution<int>(1, 40)(random);
+  const int shift = std::uniform_int_distribution<int>(1, 30)(random);
+  for (int i = 0; i < count; ++i) {
+    if (texts) {
+      c.before.push_back("'" + std::string(1, static_cast<char>('a' + i)) + std::to_string(first) + "'");
+      c.after.push_back("'" + std::string(1, static_cast<char>('p' + i)) + std::to_string(shift) + "'");
+    } else if (c.route == IndexChange::kThroughAVariable) {
+      c.before.push_back(std::to_string(first + i));
+      c.after.push_back(std::to_string(first + shift + i));
+    } else {
+      // Outcomes need not ascend, and the new ones may meet the old.
+      c.before.push_back(std::to_string(10 * (count - i) + first));
+      c.after.push_back(std::to_string(7 * i + shift));
+    }
+    c.weights.push_back(std::uniform_int_distribution<int>(0, 4)(random));
+  }
+  c.weights[std::uniform_int_distribution<size_t>(0, count - 1)(random)] += 1;
+  for (int w : c.weights) c.total += w;
+  return c;
+}
+
+// Every probe is computed before the index changes. The mid values (and a
+// decision's sample) answer after it exactly what the fresh run answers; a
+// chance's sample is drawn again, so its share of each new outcome is its
+// probability, to a draw, through the variable and through a dependant.
+TEST_F(ChanceOverNamedIndexTest, AChangeOfTheNamedIndexGivesWhatAFreshRunGives) {
+  std::mt19937 random(119);
+  for (int n = 0; n < kGeneratedModels; ++n) {
+    const IndexChange c = GenerateChange(random, n);
+    const std::string label = c.Model() + "then\n" + c.Change() + "road " + std::to_string(c.road) + "\n";
+    std::vector<std::string> exact = {"(Px)", "(Y)", "(Z)", "(Sum(Z = Px, Px))"};
+    if (c.decision) exact.insert(exact.end(), {"(Sample(Px))", "(Mean(Y))"});
+    std::vector<std::string> shares;
+    for (const std::string &o : c.after)
+      if (!c.decision) shares.insert(shares.end(), {"(Mean(Px = " + o + "))", "(Mean(Z = " + o + "))"});
+    int32_t error = 0;
+    // The reference: the lines and the change run fresh, nothing computed
+    // in between.
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Fresh")) << Drain();
+    Drain();
+    Run(c.Model() + c.Change(), error);
+    std::vector<std::string> fresh;
+    for (const std::string &probe : exact) fresh.push_back(Run(probe, error));
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
+
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Changed")) << Drain();
+    Drain();
+    home_.WriteFile("model.vsk", c.Model());
+    if (c.road == IndexChange::kReadByTheHost)
+      EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, Path("model.vsk").c_str())) << label << Drain();
+    else if (c.road == IndexChange::kReadStatement)
+      Run("Read " + Path("model.vsk"), error);
+    else
+      Run(c.Model(), error);
+    const auto computeAll = [&] {
+      for (const std::string &probe : exact) Run(probe, error);
+      for (const std::string &probe : shares) Run(probe, error);
+      Run("(Sample(Z))", error);
+    };
+    computeAll();
+    if (c.road == IndexChange::kReopenedText || c.road == IndexChange::kReopenedXml) {
+      const std::string saved = Path(c.road == IndexChange::kReopenedText ? "changed.qel" : "changed.xml");
+      ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, saved.c_str())) << label << Drain();
+      ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+      Open(saved);
+      computeAll();
+    }
+    Drain();
+    Run(c.Change(), error);
+    for (size_t k = 0; k < exact.size(); ++k) EXPECT_EQ(Run(exact[k], error), fresh[k]) << label << exact[k];
+    for (size_t k = 0; k < shares.size(); ++k) {
+      const std::string out = Run(shares[k], error);
+      const double share = std::strtod(out.c_str(), nullptr);
+      EXPECT_NEAR(share, static_cast<double>(c.weights[k / 2]) / c.total, 1.0 / 40 + 1e-3) << label << shares[k] << out;
+    }
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    Drain();
   }
 }
 

@@ -199,6 +199,55 @@ TEST_F(QVEngineTest, ALibraryPutAsCurrentModuleIsCurrent) {
   }
 }
 
+// A library whose attribute a member reads or sets is the engine's current
+// object, as one put as the current module is: CurrentModule answers it,
+// also after a refused put, and new objects go where it answers.
+TEST_F(QVEngineTest, ALibraryAMemberNamesIsWhereCurrentModuleAnswers) {
+  enum Road { kSetAfterARefusedPut, kGetAfterARefusedPut, kSetAfterThePutAndARefusedPut };
+  for (const Road road : {kSetAfterARefusedPut, kGetAfterARefusedPut, kSetAfterThePutAndARefusedPut}) {
+    SCOPED_TRACE(road);
+    ASSERT_TRUE(NewModel("M"));
+    ASSERT_TRUE(SendText("Library Shelf\rClose Shelf\rVariable Outside\r")) << Output();
+    com::QVObject *variable = Find("Outside");
+    com::QVObject *library = Find("Shelf");
+    ASSERT_NE(variable, nullptr);
+    ASSERT_NE(library, nullptr);
+    const ObjectId shelf = IdOf(library);
+    if (road == kSetAfterThePutAndARefusedPut) ASSERT_EQ(engine_->putref_CurrentModule(&library), S_OK);
+    ASSERT_EQ(engine_->putref_CurrentModule(&variable), S_OK);
+    EXPECT_EQ(Code(), kAutoModuleNotSet) << Output();
+    BSTR name = BstrFromAnsi("Description");
+    if (road == kGetAfterARefusedPut) {
+      VARIANT read;
+      EXPECT_EQ(library->GetAttribute(&name, &read), S_OK);
+      VariantClear(&read);
+    } else {
+      VARIANT value;
+      VariantInit(&value);
+      value.vt = VT_BSTR;
+      value.bstrVal = BstrFromAnsi("shelved");
+      VARIANT_BOOL set = 0;
+      EXPECT_EQ(library->SetAttribute(&name, &value, &set), S_OK);
+      EXPECT_EQ(set, 1) << Output();
+      VariantClear(&value);
+    }
+    SysFreeString(name);
+    com::QVObject *current = nullptr;
+    engine_->get_CurrentModule(&current);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(IdOf(current), shelf);
+    current->Release();
+    com::QVObject *inside = Create("Inside", "Variable");
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(ParentModule(IdOf(inside)), shelf);
+    inside->Release();
+    library->Release();
+    variable->Release();
+    VARIANT_BOOL closed = 0;
+    engine_->CloseModel(&closed);
+  }
+}
+
 TEST_F(QVEngineTest, GetGivesANewObjectEachTimeAndRefusesBadNames) {
   ASSERT_TRUE(NewModel("M"));
   ASSERT_TRUE(SendText("Variable Abc\r"));

@@ -1,6 +1,7 @@
 // reopened_model_test.cpp - what a session left is what a fresh engine
 // reads back from the saved model: a constant over an input that is gone
-// stays unknown, a definition is checked alike on every road, and a new
+// stays unknown, a definition is checked alike on every road and in both
+// formats, and a new
 // parameter text is the one in force before and after the reopen.
 #include <gtest/gtest.h>
 
@@ -42,17 +43,38 @@ class ReopenedModelTest : public HostApiTest {
   // Saves, ends this engine and opens the file in a fresh one; answers the
   // open's error code.
   int32_t SaveAndReopen() {
-    const std::string path = Path("kept.qel");
-    EXPECT_TRUE(QuorvelEngine_SaveModel(handle_, path.c_str())) << Drain();
+    EXPECT_TRUE(QuorvelEngine_SaveModel(handle_, Path("kept.qel").c_str())) << Drain();
     Drain();
+    return Reopen("kept.qel");
+  }
+  // Ends this engine and opens the file in a fresh one; answers the open's
+  // error code, and what it wrote in told.
+  int32_t Reopen(const std::string &file, std::string *told = nullptr) {
+    const std::string path = Path(file);
     EXPECT_TRUE(QuorvelEngine_Terminate(&handle_));
     EXPECT_TRUE(Start());
     EXPECT_TRUE(QuorvelEngine_OpenModel(handle_, path.c_str())) << Drain();
     const int32_t code = QuorvelEngine_GetError(handle_);
-    Drain();
+    const std::string said = Drain();
+    if (told != nullptr) *told = said;
     return code;
   }
+  // GetAtt of the object's value, with the error code it left and what it
+  // wrote.
+  std::string Value(const char *object, int32_t &code, std::string &said) {
+    char buffer[256] = {};
+    QuorvelEngine_GetAtt(handle_, object, "Value", buffer, sizeof buffer);
+    code = QuorvelEngine_GetError(handle_);
+    said = Drain();
+    return buffer;
+  }
 };
+
+int Count(const std::string &text, const std::string &what) {
+  int count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
 
 // No digit in an output: no number was made up.
 bool HoldsNoNumber(const std::string &text) { return text.find_first_of("0123456789") == std::string::npos; }
@@ -120,6 +142,37 @@ TEST_F(ReopenedModelTest, ANewParameterTextIsTheOneInForce) {
   EXPECT_EQ(SaveAndReopen(), 0);
   EXPECT_EQ(Names("F"), "x,y");
   EXPECT_EQ(Run("(F(1, 2))"), "12\r\n");
+}
+
+// A constant over a variable is told once where its definition is given,
+// and stands, as typed input's question leaves it by default: the saved
+// model, text or XML, tells it once as it opens, and its value is then read
+// as the session read it, with no error.
+TEST_F(ReopenedModelTest, AConstantOverAVariableOpensAlikeInBothFormats) {
+  const std::string fault = "Definition of Constant Co should be a number";
+  int32_t typedCode = 0;
+  const std::string typed = Run("Variable Va\nVa := 6\nConstant Co\nCo := Va + 1", &typedCode);
+  EXPECT_EQ(Count(typed, fault), 1) << typed;
+  int32_t code = 0;
+  std::string said;
+  EXPECT_EQ(Value("Co", code, said), "7");
+  EXPECT_EQ(code, 0) << said;
+  EXPECT_EQ(Count(said, fault), 0) << said;
+  for (const char *file : {"kept.qel", "kept.xml"})
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path(file).c_str())) << Drain();
+  for (const char *file : {"kept.qel", "kept.xml"}) {
+    SCOPED_TRACE(file);
+    std::string opened;
+    EXPECT_EQ(Reopen(file, &opened), typedCode);
+    EXPECT_EQ(Count(opened, fault), 1) << opened;
+    for (int ask = 1; ask <= 2; ++ask) {
+      EXPECT_EQ(Value("Co", code, said), "7");
+      EXPECT_EQ(code, 0) << said;
+      EXPECT_EQ(Count(said, fault), 0) << said;
+    }
+    EXPECT_EQ(Run("(Co)", &code), "7\r\n");
+    EXPECT_EQ(code, 0);
+  }
 }
 
 }  // namespace
