@@ -90,11 +90,13 @@ bool gConfirmations = true;
 ** the install reaches (one with an empty definition) is told all the same. */
 bool gStatementInstall = false;
 bool gUpkeepEnabled = true;
-/* Objects whose definition text came from an XML model document: their
-** class is the one the document names, also when the definition is
-** installed again later. An entry leaves with the next text from anywhere
-** else, and with the model. */
-std::set<ObjectId> gClassNamedByFile;
+/* Objects whose class stands for the definition text they hold: one that
+** came from an XML model document (the class the document names), or one
+** given a class after its text (a statement, a model file's class line, a
+** host): the class is kept also when that text is installed later, or again.
+** An entry leaves with the next text from anywhere else (a new
+** distribution typed makes a chance variable again), and with the model. */
+std::set<ObjectId> gClassKept;
 /* Objects a statement read from a file gave a text, not yet offered to
 ** InstallTextsOfStatement. */
 std::set<ObjectId> gStatementTexts;
@@ -281,12 +283,13 @@ void PruneAttribute67Links(ObjectId object) {
 ** variable-like class does so after a yes to the question, whose default
 ** (yes) stands where no question is asked: the same statements give one
 ** class on every road. A definition an XML model document gave keeps the
-** class the document names. Answers false when the definition is to be
-** dropped. */
+** class the document names, and one whose object was given a class after
+** it keeps that class (gClassKept). Answers false when the definition is to
+** be dropped. */
 bool OfferChanceClass(ObjectId object) {
   const int32_t c = ObjectClass(object);
   if (seam::SystemVariableValue(39) != 1.0 || !seam::ParsedDistributionCall() || !ClassInCategory(c, kClassVariable) ||
-      c == kClassChance || gClassNamedByFile.count(object) != 0)
+      c == kClassChance || gClassKept.count(object) != 0)
     return true;
   bool change = true;
   if (c != kClassVariable && gConfirmations) {
@@ -401,7 +404,7 @@ void ResetModelState() {
   ++gPendingChanges;
   gFailedInstalls.clear();
   ResetWrittenShapes();
-  gClassNamedByFile.clear();
+  gClassKept.clear();
   gStatementTexts.clear();
   gStatementListTexts.clear();
   gListFaultsTold.clear();
@@ -465,9 +468,9 @@ void DefinitionTextChanged(ObjectId object) {
   // A text the read under way gives is the read's own.
   gWaitingBeforeRead.erase(object);
   if (gModelDocument)
-    gClassNamedByFile.insert(object);
+    gClassKept.insert(object);
   else
-    gClassNamedByFile.erase(object);
+    gClassKept.erase(object);
   RegisterWaitingText(object);
   if (!seam::IsInteractive()) ForgetWhatReaches(object);
   if (seam::IsInteractive()) {
@@ -529,6 +532,11 @@ void RegisterWaitingListText(ObjectId object, int32_t attribute) {
 }
 
 bool ReadingModelDocument() { return gModelDocument; }
+
+void KeepClassGivenAfterDefinition(ObjectId object) {
+  if (ClassInCategory(ObjectClass(object), kClassVariable) && !GetTextAttribute(object, kAttrDefinitionText).IsEmpty())
+    gClassKept.insert(object);
+}
 bool ReadingModelText() { return gModelText; }
 void SetReadingModelText(bool on) { gModelText = on; }
 void SetReadingModelDocument(bool on) { gModelDocument = on; }
