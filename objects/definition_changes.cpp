@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "objects/attribute_numbers.h"
+#include "objects/attribute_output.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_upkeep.h"
 #include "objects/builtin_objects.h"
@@ -102,6 +103,10 @@ std::set<ObjectId> gClassKept;
 std::set<ObjectId> gStatementTexts;
 /* The Domain and Statedata texts (object, attribute) among them. */
 std::set<std::pair<ObjectId, int32_t>> gStatementListTexts;
+/* Domain and Statedata texts a model file's statement left unparsed, as
+** they name what the file gives further down: parsed where the read ends,
+** also for an object no definition keeps waiting (Time). */
+std::set<std::pair<ObjectId, int32_t>> gListTextsForEndOfRead;
 /* Domain and Statedata texts whose fault their statement told, with the
 ** text told: a later install of the object does not parse the same text
 ** again (typed input's install does not either). */
@@ -407,6 +412,7 @@ void ResetModelState() {
   gClassKept.clear();
   gStatementTexts.clear();
   gStatementListTexts.clear();
+  gListTextsForEndOfRead.clear();
   gListFaultsTold.clear();
   gReachesNothingLater.clear();
   gSettingsToApply.clear();
@@ -648,7 +654,10 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     if (TheObjectMap().Peek(id) == nullptr || HasErrorClass(MessageClass::ResourceError)) continue;
     // In a model file, a text that names what the file gives further down
     // waits for the end of the read, unparsed.
-    if (declaredLater != nullptr && NamesWhatComesLater(id, *declaredLater)) continue;
+    if (declaredLater != nullptr && NamesWhatComesLater(id, *declaredLater)) {
+      gListTextsForEndOfRead.insert({id, attribute});
+      continue;
+    }
     // What the parse tells, it records for the host's call: the call's
     // earlier faults are set aside meanwhile, so a fault of this text shows.
     const uint16_t earlier = HostCallClasses();
@@ -805,6 +814,16 @@ void InstallDefinitionsOfRead() {
   gStatementTexts.clear();
   gStatementListTexts.clear();
   ReinstallPendingDefinitions(false);
+  // A list text that waited for the read's end and is still a text to
+  // parse (its object had no definition waiting with it) is parsed now, as
+  // its statement would have parsed it had the file given its names first.
+  std::set<std::pair<ObjectId, int32_t>> lists;
+  lists.swap(gListTextsForEndOfRead);
+  // A Domain that names an index may have set the text given apart.
+  for (const auto &[id, attribute] : lists)
+    if (TheObjectMap().Peek(id) != nullptr && !HasErrorClass(MessageClass::ResourceError) &&
+        !ListFaultTold(id, attribute))
+      ParseTextAttribute(id, AttributeReadAs(id, attribute), false);
 }
 
 uint16_t TakeReadDefinitionFaults() {
