@@ -138,23 +138,7 @@ bool FittedCall(ObjectId object, const Value &definition, Value &fitted) {
 constexpr int32_t kMaxFittedDepth = 1000;
 
 /* Whether v holds a table call at most kMaxFittedDepth levels down. */
-bool HoldsTableCall(const Value &v, int32_t depth = 0) {
-  if (depth > kMaxFittedDepth) return false;
-  if (v.kind == kExpr) {
-    for (const ExprNode *node : LeftSpine(v))
-      for (int32_t i = 1; i <= SpineOperandCount(node); ++i)
-        if ((i > 1 || SpineOperand(node, i).kind != kExpr) && HoldsTableCall(SpineOperand(node, i), depth + 1))
-          return true;
-    return false;
-  }
-  const ArrayBody *body = v.kind == kArray ? ValueAsArray(v) : nullptr;
-  if (body == nullptr) return false;
-  if (IsTableCall(v)) return true;
-  const int32_t n = body->IsConstant() ? 1 : body->count;
-  for (int32_t k = 1; k <= n; ++k)
-    if (HoldsTableCall(*ArrayValueElement(v, k), depth + 1)) return true;
-  return false;
-}
+bool HoldsTableCall(const Value &v) { return AnyPartHolds(v, IsTableCall, kMaxFittedDepth); }
 
 /* The object whose definition is being fitted, and whether a table in it
 ** was: the operand step of RebuildExprTree takes no context of its own. */

@@ -77,25 +77,12 @@ constexpr int32_t kTupleOfBuiltinMarked = 4;
 ** its left spine in a loop, not counted). */
 constexpr int32_t kMaxCallDepth = 1000;
 
-/* Whether v calls a built-in whose call makes a definition probabilistic,
-** anywhere in it: what the parse of its text tells as it is read. */
-bool CallsDistribution(const Value &v, int32_t depth = 0) {
-  if (depth > kMaxCallDepth) return false;
-  if (v.kind == kExpr) {
-    for (const ExprNode *node : LeftSpine(v))
-      for (int32_t i = 1; i <= SpineOperandCount(node); ++i)
-        if ((i > 1 || SpineOperand(node, i).kind != kExpr) && CallsDistribution(SpineOperand(node, i), depth + 1))
-          return true;
-    return false;
-  }
-  const ArrayBody *body = v.kind == kArray ? ValueAsArray(v) : nullptr;
-  if (body == nullptr) return false;
+/* Whether v is a call of a built-in whose call makes a definition
+** probabilistic. */
+bool IsDistributionCall(const Value &v) {
+  if (v.kind != kArray || ValueAsArray(v) == nullptr) return false;
   const IndexDescriptor d = ArrayDescriptor(v);
-  if ((d.kind == kTupleOfBuiltin || d.kind == kTupleOfBuiltinMarked) && IsDistributionBuiltin(d.code)) return true;
-  const int32_t n = body->IsConstant() ? 1 : body->count;
-  for (int32_t k = 1; k <= n; ++k)
-    if (CallsDistribution(*ArrayValueElement(v, k), depth + 1)) return true;
-  return false;
+  return (d.kind == kTupleOfBuiltin || d.kind == kTupleOfBuiltinMarked) && IsDistributionBuiltin(d.code);
 }
 
 /* Whether the object's block needs its class again after its definition:
@@ -107,7 +94,8 @@ bool ClassOutlivesDefinition(ObjectId object) {
   const int32_t c = ObjectClass(object);
   if (c == kClassChance || !ClassInCategory(c, kClassVariable)) return false;
   if (AttributeAsText(object, kAttrDefinitionText).Length() == 0) return false;
-  return CallsDistribution(GetAttributeCopy(object, kAttrDefinition));
+  // Anywhere in it: what the parse of its text tells as it is read.
+  return AnyPartHolds(GetAttributeCopy(object, kAttrDefinition), IsDistributionCall, kMaxCallDepth);
 }
 
 bool LinkTextsNeedExactForm(const std::vector<LinkText> &texts) {
