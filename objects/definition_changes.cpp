@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "objects/attribute_numbers.h"
+#include "objects/attribute_output.h"
 #include "objects/attribute_store.h"
 #include "objects/attribute_upkeep.h"
 #include "objects/builtin_objects.h"
@@ -90,16 +91,22 @@ bool gConfirmations = true;
 ** the install reaches (one with an empty definition) is told all the same. */
 bool gStatementInstall = false;
 bool gUpkeepEnabled = true;
-/* Objects whose definition text came from an XML model document: their
-** class is the one the document names, also when the definition is
-** installed again later. An entry leaves with the next text from anywhere
-** else, and with the model. */
-std::set<ObjectId> gClassNamedByFile;
+/* Objects whose class stands for the definition text they hold: one that
+** came from an XML model document (the class the document names), or one
+** given a class after its text (a statement, a model file's class line, a
+** host): the class is kept also when that text is installed later, or again.
+** An entry leaves with the next text from anywhere else (a new
+** distribution typed makes a chance variable again), and with the model. */
+std::set<ObjectId> gClassKept;
 /* Objects a statement read from a file gave a text, not yet offered to
 ** InstallTextsOfStatement. */
 std::set<ObjectId> gStatementTexts;
 /* The Domain and Statedata texts (object, attribute) among them. */
 std::set<std::pair<ObjectId, int32_t>> gStatementListTexts;
+/* Domain and Statedata texts a model file's statement left unparsed, as
+** they name what the file gives further down: parsed where the read ends,
+** also for an object no definition keeps waiting (Time). */
+std::set<std::pair<ObjectId, int32_t>> gListTextsForEndOfRead;
 /* Domain and Statedata texts whose fault their statement told, with the
 ** text told: a later install of the object does not parse the same text
 ** again (typed input's install does not either). */
@@ -281,12 +288,13 @@ void PruneAttribute67Links(ObjectId object) {
 ** variable-like class does so after a yes to the question, whose default
 ** (yes) stands where no question is asked: the same statements give one
 ** class on every road. A definition an XML model document gave keeps the
-** class the document names. Answers false when the definition is to be
-** dropped. */
+** class the document names, and one whose object was given a class after
+** it keeps that class (gClassKept). Answers false when the definition is to
+** be dropped. */
 bool OfferChanceClass(ObjectId object) {
   const int32_t c = ObjectClass(object);
   if (seam::SystemVariableValue(39) != 1.0 || !seam::ParsedDistributionCall() || !ClassInCategory(c, kClassVariable) ||
-      c == kClassChance || gClassNamedByFile.count(object) != 0)
+      c == kClassChance || gClassKept.count(object) != 0)
     return true;
   bool change = true;
   if (c != kClassVariable && gConfirmations) {
@@ -401,9 +409,10 @@ void ResetModelState() {
   ++gPendingChanges;
   gFailedInstalls.clear();
   ResetWrittenShapes();
-  gClassNamedByFile.clear();
+  gClassKept.clear();
   gStatementTexts.clear();
   gStatementListTexts.clear();
+  gListTextsForEndOfRead.clear();
   gListFaultsTold.clear();
   gReachesNothingLater.clear();
   gSettingsToApply.clear();
@@ -465,9 +474,9 @@ void DefinitionTextChanged(ObjectId object) {
   // A text the read under way gives is the read's own.
   gWaitingBeforeRead.erase(object);
   if (gModelDocument)
-    gClassNamedByFile.insert(object);
+    gClassKept.insert(object);
   else
-    gClassNamedByFile.erase(object);
+    gClassKept.erase(object);
   RegisterWaitingText(object);
   if (!seam::IsInteractive()) ForgetWhatReaches(object);
   if (seam::IsInteractive()) {
@@ -529,6 +538,11 @@ void RegisterWaitingListText(ObjectId object, int32_t attribute) {
 }
 
 bool ReadingModelDocument() { return gModelDocument; }
+
+void KeepClassGivenAfterDefinition(ObjectId object) {
+  if (ClassInCategory(ObjectClass(object), kClassVariable) && !GetTextAttribute(object, kAttrDefinitionText).IsEmpty())
+    gClassKept.insert(object);
+}
 bool ReadingModelText() { return gModelText; }
 void SetReadingModelText(bool on) { gModelText = on; }
 void SetReadingModelDocument(bool on) { gModelDocument = on; }
@@ -640,7 +654,10 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     if (TheObjectMap().Peek(id) == nullptr || HasErrorClass(MessageClass::ResourceError)) continue;
     // In a model file, a text that names what the file gives further down
     // waits for the end of the read, unparsed.
-    if (declaredLater != nullptr && NamesWhatComesLater(id, *declaredLater)) continue;
+    if (declaredLater != nullptr && NamesWhatComesLater(id, *declaredLater)) {
+      gListTextsForEndOfRead.insert({id, attribute});
+      continue;
+    }
     // What the parse tells, it records for the host's call: the call's
     // earlier faults are set aside meanwhile, so a fault of this text shows.
     const uint16_t earlier = HostCallClasses();
@@ -802,6 +819,16 @@ void InstallDefinitionsOfRead() {
   // waited for the rest of the file are installed only here).
   const TypeFaultsKept typeFaultsStand;
   ReinstallPendingDefinitions(false);
+  // A list text that waited for the read's end and is still a text to
+  // parse (its object had no definition waiting with it) is parsed now, as
+  // its statement would have parsed it had the file given its names first.
+  std::set<std::pair<ObjectId, int32_t>> lists;
+  lists.swap(gListTextsForEndOfRead);
+  // A Domain that names an index may have set the text given apart.
+  for (const auto &[id, attribute] : lists)
+    if (TheObjectMap().Peek(id) != nullptr && !HasErrorClass(MessageClass::ResourceError) &&
+        !ListFaultTold(id, attribute))
+      ParseTextAttribute(id, AttributeReadAs(id, attribute), false);
 }
 
 uint16_t TakeReadDefinitionFaults() {

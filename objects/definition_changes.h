@@ -144,6 +144,11 @@ void SetReadingModelText(bool on);
 /* Whether an XML model document is being read: no statements, so its texts
 ** wait for the end of the read and the classes it names stay. */
 bool ReadingModelDocument();
+/* A variable-like object was given a class by name (a statement, a model
+** file's class line, a host) while it holds a definition text: that class
+** stays when the text is installed, later or again, also where a call of a
+** distribution in it would make a chance variable. A new text ends this. */
+void KeepClassGivenAfterDefinition(ObjectId object);
 void SetReadingModelDocument(bool on);
 
 /* Where a definition failed: offers no change (no host can take one up),

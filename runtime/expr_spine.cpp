@@ -4,6 +4,7 @@
 */
 #include "runtime/expr_spine.h"
 
+#include "runtime/array.h"
 #include "runtime/expr_node.h"
 
 namespace vosk {
@@ -61,6 +62,26 @@ void RebuildExprTree(const Value &v, Value &out, RebuildOperand operand) {
     ExprNode::AddReference(to.Node());
   }
   out = built;
+}
+
+bool AnyPartHolds(const Value &v, PartTest holds, int32_t maxDepth) {
+  if (maxDepth < 0) return false;
+  if (v.kind == kExpr) {
+    for (const ExprNode *node : LeftSpine(v))
+      for (int32_t i = 1; i <= SpineOperandCount(node); ++i) {
+        const Value &operand = SpineOperand(node, i);
+        // Operand 1 of a spine node is the next node, walked by the loop.
+        if ((i > 1 || operand.kind != kExpr) && AnyPartHolds(operand, holds, maxDepth - 1)) return true;
+      }
+    return false;
+  }
+  if (holds(v)) return true;
+  const ArrayBody *body = v.kind == kArray ? ValueAsArray(v) : nullptr;
+  if (body == nullptr) return false;
+  const int32_t n = body->IsConstant() ? 1 : body->count;
+  for (int32_t k = 1; k <= n; ++k)
+    if (AnyPartHolds(*ArrayValueElement(v, k), holds, maxDepth - 1)) return true;
+  return false;
 }
 
 }  // namespace vosk

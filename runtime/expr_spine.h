@@ -39,6 +39,14 @@ const Value &SpineOperand(const ExprNode *node, int32_t i);
 using RebuildOperand = void (*)(const Value &in, Value &out);
 void RebuildExprTree(const Value &v, Value &out, RebuildOperand operand);
 
+/* Whether `holds` answers true for v or for a value inside it, asked of
+** every value that is no expression: an array's elements (the one stored
+** Value of a constant body), an expression's operands, at most maxDepth
+** levels of nesting down (the left spine of a chain of one operator is
+** walked in a loop and not counted). */
+using PartTest = bool (*)(const Value &part);
+bool AnyPartHolds(const Value &v, PartTest holds, int32_t maxDepth);
+
 }  // namespace vosk
 
 #endif  // VOSK_RUNTIME_EXPR_SPINE_H

@@ -22,6 +22,7 @@
 #include "objects/value_text_attribute.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
+#include "runtime/expr_spine.h"
 #include "runtime/messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
@@ -106,30 +107,94 @@ ObjectId InnerIndexCut(const Value &definition, const Value &laid) {
   return 0;
 }
 
-/* The text of the table call `definition` with its cells laid out for its
-** indexes as they stand; empty when they already fit or cannot be laid
+/* The table call `definition` with its cells laid out for its indexes as
+** they stand, in `fitted`; false when they already fit or cannot be laid
 ** out. */
-Tex FittedText(ObjectId object, const Value &definition) {
+bool FittedCall(ObjectId object, const Value &definition, Value &fitted) {
   Value cells;
   {
     // An index's elements may have to be computed; what that reports is
     // not part of the file being written.
     Tex discarded;
     OutputCapture capture(discarded);
-    if (!LayOutTableCells(definition, cells) || IsAborted()) return Tex();
+    if (!LayOutTableCells(definition, cells) || IsAborted()) return false;
   }
   const int32_t last = ArrayLength(definition);
   if (const ObjectId cut = InnerIndexCut(definition, cells); cut != 0) gCellsLeftOut.insert({object, cut});
   KeepRowsPastTheIndex(definition, cells);
   // The same call over the laid-out cells; the index arguments are shared.
   ArrayRef tuple = MakeArray(last, false);
-  if (tuple.IsNull()) return Tex();
+  if (tuple.IsNull()) return false;
   ValueAsArrayRef(definition).CopyDescriptorTo(tuple);
   for (int32_t k = 1; k < last; ++k) tuple.Body()->Element(k) = *ArrayValueElement(definition, k);
   tuple.Body()->Element(last) = cells;
-  Value call;
-  ValueFromArrayRef(call, tuple);
-  Tex text = StoredValueText(call, object);
+  ValueFromArrayRef(fitted, tuple);
+  return true;
+}
+
+/* A table call deeper than this in a definition is left as it is; the
+** parser nests no deeper than that (the left spine of a chain of one
+** operator is walked in a loop, not counted). */
+constexpr int32_t kMaxFittedDepth = 1000;
+
+/* Whether v holds a table call at most kMaxFittedDepth levels down. */
+bool HoldsTableCall(const Value &v) { return AnyPartHolds(v, IsTableCall, kMaxFittedDepth); }
+
+/* The object whose definition is being fitted, and whether a table in it
+** was: the operand step of RebuildExprTree takes no context of its own. */
+struct Fitting {
+  ObjectId object = 0;
+  bool changed = false;
+};
+Fitting gFitting;
+
+/* out is in with every table call in it, inside a larger expression or
+** inside another table's cells, laid out as FittedCall lays it out. Only
+** what leads to a table call is rebuilt; the rest is shared. Each step
+** goes one level down towards a table call HoldsTableCall found within its
+** bound, so the recursion stays within it too. */
+void FitTablesIn(const Value &in, Value &out) {
+  const Value source = in;  // in may be reachable through out's old payload
+  out = source;
+  if (IsAborted() || !HoldsTableCall(source)) return;
+  if (source.kind == kExpr) {
+    RebuildExprTree(source, out, FitTablesIn);
+    if (out.kind == kEmpty) out = source;
+    return;
+  }
+  Value call = source;
+  Value fitted;
+  if (IsTableCall(source) && FittedCall(gFitting.object, source, fitted)) {
+    call = fitted;
+    gFitting.changed = true;
+  }
+  const ArrayBody *body = ValueAsArray(call);
+  if (body == nullptr || body->IsConstant()) {
+    out = call;
+    return;
+  }
+  Value rebuilt;
+  ValueFromArrayRef(rebuilt, MakeArray(body->count, false));
+  CopyArrayDescriptor(call, rebuilt);
+  for (int32_t k = 1; k <= body->count; ++k) {
+    Value element;
+    FitTablesIn(*ArrayValueElement(call, k), element);
+    SetArrayValueElement(rebuilt, k, element);
+  }
+  out = IsAborted() ? source : rebuilt;
+}
+
+/* The text of `definition` with every table in it laid out for its
+** indexes as they stand; empty when they all fit or cannot be laid out. */
+Tex FittedText(ObjectId object, const Value &definition) {
+  const Fitting outer = gFitting;
+  gFitting = {object, false};
+  Value fitted;
+  FitTablesIn(definition, fitted);
+  const bool changed = gFitting.changed;
+  gFitting = outer;
+  if (!changed || IsAborted()) return Tex();
+  Tex text = StoredValueText(fitted, object);
   // Only an outer index that shrank: every cell kept where it was, and the
   // text as written says the same.
   if (!IsAborted() && text.View() == StoredValueText(definition, object).View()) return Tex();
@@ -153,7 +218,7 @@ bool ReadsBackAsHeld(ObjectId object, const Tex &text, const Value &definition) 
     RemoveClass9ObjectsFrom(firstLocal);
     SetParserOidLists(parserFirst, parserSecond);
   }
-  if (IsAborted() || EngineErrorState().classBits != 0 || !IsTableCall(parsed)) return false;
+  if (IsAborted() || EngineErrorState().classBits != 0 || !HoldsTableCall(parsed)) return false;
   const Tex read = StoredValueText(parsed, object);
   return !IsAborted() && read.View() == StoredValueText(definition, object).View();
 }
@@ -175,7 +240,7 @@ FittedTableText::FittedTableText(ObjectId object) {
   AttributeNode *node = FindAttributeNode(object, kAttrDefinitionText);
   if (node == nullptr || node->value.kind != kText) return;
   const Value definition = GetAttributeCopy(object, kAttrDefinition);
-  if (!IsTableCall(definition)) return;
+  if (!HoldsTableCall(definition)) return;
   const Tex stored = TexOfValue(node->value);
   Tex text;
   {

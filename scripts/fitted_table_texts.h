@@ -17,15 +17,17 @@ namespace vosk {
 ** longer reads back (too few cells, or too many), while the object shows
 ** its cells cut, or padded with Empty, to the indexes' lengths.
 **
-** While alive, when the object's parsed definition is such a table and its
-** stored text, read now, no longer gives that definition back (a text that
-** itself gave fewer cells than the indexes have still does, and stays as
-** written), its stored definition text (attribute 14) is the table's text
-** printed from
-** the cells laid out for the indexes as they stand (cells beyond an index's
-** end dropped, new positions Empty): the values the object shows, in a text
-** that reads back to them. An object without such a table is left as it
-** is. Made before a writer walks the object's attributes, so the indexes'
+** One rule for every table text, bare or inside a larger expression (an
+** operand, an argument, another table's cell): while alive, when the
+** object's parsed definition holds such a table and its stored text, read
+** now, no longer gives that definition back (a text that itself gave fewer
+** cells than the indexes have still does, and stays as written), its
+** stored definition text (attribute 14) is the definition printed with each
+** table's cells laid out for the indexes as they stand (cells beyond an
+** index's end dropped, new positions Empty): the values the object shows,
+** in a text that reads back to them, each cell in its row. Left as typed,
+** a text written for a longer inner index would be read with its cells in
+** other rows. An object without such a table is left as it is. Made before a writer walks the object's attributes, so the indexes'
 ** elements are computed outside that walk. The stored text comes back on
 ** every exit; the error state and the output are as before (computing an
 ** index's elements writes nothing into the file). */

@@ -362,6 +362,7 @@ void SetObjectAttribute(ObjectId *object, int32_t n, const Tex &text) {
   switch (n) {
     case kAttrClass:
       ChangeClassFromText(*object, text);
+      if (!IsAborted()) KeepClassGivenAfterDefinition(*object);
       break;
     case kAttrIdentifier:
       // The record keeps its id when renamed, so *object stays valid.

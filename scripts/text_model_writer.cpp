@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluator/builtin_table.h"
 #include "objects/attribute_declarations.h"
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_output.h"
@@ -18,7 +19,9 @@
 #include "objects/system_variables.h"
 #include "objects/value_text_attribute.h"
 #include "runtime/catalogue_addresses.h"
+#include "runtime/array.h"
 #include "runtime/error_state.h"
+#include "runtime/expr_spine.h"
 #include "runtime/messages.h"
 #include "runtime/object_names.h"
 #include "runtime/output_sink.h"
@@ -65,6 +68,34 @@ bool HoldsTextForExactForm(ObjectId object) {
       },
       &probe);
   return probe.found;
+}
+
+/* Descriptor kind of a marked built-in call tuple (read, never made here). */
+constexpr int32_t kTupleOfBuiltinMarked = 4;
+/* A call of a distribution deeper than this in a definition is not looked
+** for; the parser nests no deeper (a chain of one operator is walked along
+** its left spine in a loop, not counted). */
+constexpr int32_t kMaxCallDepth = 1000;
+
+/* Whether v is a call of a built-in whose call makes a definition
+** probabilistic. */
+bool IsDistributionCall(const Value &v) {
+  if (v.kind != kArray || ValueAsArray(v) == nullptr) return false;
+  const IndexDescriptor d = ArrayDescriptor(v);
+  return (d.kind == kTupleOfBuiltin || d.kind == kTupleOfBuiltinMarked) && IsDistributionBuiltin(d.code);
+}
+
+/* Whether the object's block needs its class again after its definition:
+** read back, a definition that calls a distribution makes a variable-like
+** object a chance variable, as the same lines typed do, while the object
+** holds another class, given after the definition (the class it keeps is
+** then the one given, as the block's last line gives it again). */
+bool ClassOutlivesDefinition(ObjectId object) {
+  const int32_t c = ObjectClass(object);
+  if (c == kClassChance || !ClassInCategory(c, kClassVariable)) return false;
+  if (AttributeAsText(object, kAttrDefinitionText).Length() == 0) return false;
+  // Anywhere in it: what the parse of its text tells as it is read.
+  return AnyPartHolds(GetAttributeCopy(object, kAttrDefinition), IsDistributionCall, kMaxCallDepth);
 }
 
 bool LinkTextsNeedExactForm(const std::vector<LinkText> &texts) {
@@ -181,6 +212,7 @@ void TextModelWriter::BeginObject(ObjectId object) {
   // statement would end the skipping of lines that follow an object line
   // the reader refused, and they would change the object before it.
   if (!exactDeclared_ && HoldsTextForExactForm(object)) DeclareExactTexts();
+  object_ = object;
   WriteString(ObjectClassAndName(object).View());
   // A function without parameters has an empty parameter text, which
   // written as a text ('') would stand on the object line after the name.
@@ -189,7 +221,17 @@ void TextModelWriter::BeginObject(ObjectId object) {
   EndOutputLine();
 }
 
-void TextModelWriter::EndObject() { EndOutputLine(); }
+void TextModelWriter::EndObject() {
+  const ObjectId object = object_;
+  object_ = 0;
+  if (object != 0 && ClassOutlivesDefinition(object)) {
+    WriteAttributeName(kAttrClass);
+    WriteString(": ");
+    WriteString(BuiltinObjectName(kClassClassObject, ObjectClass(object)).View());
+    EndOutputLine();
+  }
+  EndOutputLine();
+}
 
 void TextModelWriter::WriteAttribute(ObjectId object, int32_t n) {
   WriteAttributeName(AttributeWrittenAs(n));

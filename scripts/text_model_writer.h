@@ -57,6 +57,8 @@ class TextModelWriter : public WalkingDocumentWriter {
 
   // The file being written holds exact texts from here on.
   bool exactDeclared_ = false;
+  // The object whose block is being written (0 between blocks).
+  ObjectId object_ = 0;
 };
 
 // The line that refers to a linked module's file from the file being

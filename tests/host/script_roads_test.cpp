@@ -4,9 +4,11 @@
 // model file or after a version line, and the typed model saved in the text
 // and the XML format and reopened. A seeded generator makes scripts whose indexes are ranges over
 // variables that change later, tables written before and after such changes,
-// objects of every variable-like class, distributions, Checks failed and
-// passed, Titles, Units, Descriptions, classes changed, Domains, Statedata,
-// Time, Renames, Deletes, Moves
+// tables bare and inside larger expressions, objects of every variable-like
+// class, distributions, Checks failed and passed, Titles, Units,
+// Descriptions, classes changed (also after a distribution), Domains,
+// Statedata, Time with a Domain naming an index and a Statedata, Renames,
+// Deletes, Moves
 // into a module, stray tokens, statements that fail, definitions continued on
 // a second line, and saves in the middle;
 // what each script printed (values and reports, the line numbers aside),
@@ -137,6 +139,8 @@ Script Generate(std::mt19937 &random) {
   // Objects no other object's definition names: they may be renamed,
   // deleted or moved. Objects whose value a check may judge.
   std::vector<std::string> loose, judged;
+  // Objects whose definition calls a distribution.
+  std::vector<std::string> distributed;
   auto forget = [](std::vector<std::string> &list, const std::string &name) {
     list.erase(std::remove(list.begin(), list.end(), name), list.end());
   };
@@ -147,7 +151,22 @@ Script Generate(std::mt19937 &random) {
       const std::string n = someCount();
       if (!timeDefined && pick(random) % 4 == 0) {
         add("Time := 1.." + n);
-        if (pick(random) % 2) add(pick(random) % 2 ? "Domain: [1, 2]" : "Statedata: 1..4");
+        switch (pick(random) % 4) {
+          case 0: add("Domain: [1, 2]"); break;
+          case 1: add("Statedata: 1..4"); break;
+          // A Domain naming an index the model holds, and a Statedata
+          // beside it, in either order.
+          case 2:
+            if (!indexes.empty()) {
+              const std::string domain = "Domain: " + indexes[pick(random) % indexes.size()].first;
+              const bool first = pick(random) % 2;
+              if (first) add(domain);
+              add("Statedata: [0.5, 2]");
+              if (!first) add(domain);
+            }
+            break;
+          default: break;
+        }
         indexes.emplace_back("Time", n);
         timeDefined = true;
         s.objects.push_back("Time");
@@ -178,9 +197,16 @@ Script Generate(std::mt19937 &random) {
       if (two) innerCounts.insert(b.second);
       std::string line = "Table(" + a.first + (two ? ", " + b.first : "") + ")(";
       for (int c = 1; c <= cells; ++c) line += (c > 1 ? ", " : "") + std::to_string(10 * c + pick(random) % 10);
+      line += ")";
+      // Bare, or inside a larger expression.
+      switch (pick(random) % 3) {
+        case 0: line += " + 0"; break;
+        case 1: line = "10 * " + line; break;
+        default: break;
+      }
       const std::string table = "T" + std::to_string(++name);
       add("Variable " + table);
-      add(table + " := " + line + ")");
+      add(table + " := " + line);
       s.objects.push_back(table);
       loose.push_back(table);
     } else if (roll == 4) {
@@ -193,6 +219,7 @@ Script Generate(std::mt19937 &random) {
       add(pick(random) % 2 ? v + " := Normal(10, 2)" : "Definition: Uniform(1, 3)");
       s.objects.push_back(v);
       loose.push_back(v);
+      distributed.push_back(v);
     } else if (roll == 6) {
       const std::string v = "V" + std::to_string(++name);
       add("Variable " + v);
@@ -215,8 +242,8 @@ Script Generate(std::mt19937 &random) {
       const std::string cls = kClasses[pick(random) % 6];
       add(cls + " " + v);
       switch (pick(random) % 4) {
-        case 0: add(v + " := Normal(5, 1)"); break;
-        case 1: add("Definition: Uniform(1, 3)"); break;
+        case 0: add(v + " := Normal(5, 1)"); distributed.push_back(v); break;
+        case 1: add("Definition: Uniform(1, 3)"); distributed.push_back(v); break;
         // (A constant read from a variable fails its type check at each
         // install; when a file tells it is another matter, left out here.)
         // A determ's definition goes on over a second line (the typed road
@@ -252,7 +279,15 @@ Script Generate(std::mt19937 &random) {
         case 1: add("Units Of " + v + ": kg"); break;
         case 2: add("Description Of " + v + ": the part " + v); break;
         default:
-          if (!judged.empty()) add("Class Of " + any(judged) + ": " + kClasses[pick(random) % 6]);
+          // Also after a distribution: the class given stays, until a new
+          // distribution is typed.
+          if (!distributed.empty() && pick(random) % 2) {
+            const std::string d = any(distributed);
+            add("Class Of " + d + ": " + kClasses[pick(random) % 4]);
+            if (pick(random) % 3 == 0) add(d + " := Normal(1, 1)");
+          } else if (!judged.empty()) {
+            add("Class Of " + any(judged) + ": " + kClasses[pick(random) % 6]);
+          }
           break;
       }
     } else if (roll == 12 && (!loose.empty() || !indexes.empty())) {
@@ -262,14 +297,14 @@ Script Generate(std::mt19937 &random) {
       if (old == "Time") continue;
       const std::string renamed = "R" + std::to_string(++name);
       add("Rename " + old + " " + renamed);
-      for (std::vector<std::string> *list : {&s.objects, &loose, &judged})
+      for (std::vector<std::string> *list : {&s.objects, &loose, &judged, &distributed})
         std::replace(list->begin(), list->end(), old, renamed);
       for (auto &entry : indexes)
         if (entry.first == old) entry.first = renamed;
     } else if (roll == 13 && !loose.empty()) {
       const std::string gone = any(loose);
       add("Delete " + gone);
-      for (std::vector<std::string> *list : {&s.objects, &loose, &judged}) forget(*list, gone);
+      for (std::vector<std::string> *list : {&s.objects, &loose, &judged, &distributed}) forget(*list, gone);
     } else if (roll == 14 && !loose.empty()) {
       if (!moduleMade) {
         add("Module Mo");
@@ -466,6 +501,19 @@ TEST_F(ScriptRoadsTest, CasesOnceLost) {
         {"Bj", "Broken"}}},
       {"a constant read from a variable",
        {{"Variable N", "N := 2", "Constant C", "C := N + 83", "Variable After", "After := 1 +* 2"}, {"N", "C"}}},
+      {"a class given after a distribution",
+       {{"Variable D", "D := Normal(1, 1)", "Class Of D: Objective", "Decision E", "E := Uniform(0, 1) + 1",
+         "Class Of E: Decision", kMidSave, "Chance F", "F := Normal(0, 1)", "Class Of F: Variable"},
+        {"D", "E", "F"}}},
+      {"a table inside an expression over an inner index that shrinks",
+       {{"Index K", "K := 1..2", "Variable N", "N := 3", "Index J", "J := 1..N", "Variable T",
+         "T := Table(K, J)(1, 2, 3, 4, 5, 6) + 0", "Index L", "L := [1, 2, 3]", "Variable U",
+         "U := 10 * Table(K, L)(1, 2, 3, 4, 5, 6)", "N := 2", "L := [1, 2]"},
+        {"T", "U"}}},
+      {"Time with a Domain naming an index and a Statedata",
+       {{"Index K", "K := [5, 6]", "Time := 1..3", "Domain: K", "Statedata: [0.5, 2]", "Variable X",
+         "X := Table(Time)(1, 2, 3)", "Variable S", "S := Sum(Statedata Of Time)"},
+        {"Time", "X", "S"}}},
       {"a literal with too many digits beside a failed definition",
        {{"Index I", "Variable T", "Definition: Table(I)(77)", "Variable Big", "Big := 74536005387255568"},
         {"T", "Big"}}},
@@ -520,6 +568,43 @@ TEST_F(ScriptRoadsTest, DistributionGivesOneClassOnEveryRoad) {
     EXPECT_EQ(Printed("Class Of Vm"), "Chance\r\n") << road;
     EXPECT_EQ(Printed("Class Of Om"), "Chance\r\n") << road;
     Close();
+  }
+}
+
+// A class given after a distribution's definition stays: given by a
+// statement, by a host, or by a model file's class line after a definition
+// that waits for an object the file gives further down. Saved in either
+// format and reopened, the object keeps it; a new distribution typed then
+// makes a chance variable again.
+TEST_F(ScriptRoadsTest, ClassGivenAfterADistributionStays) {
+  home_.WriteFile("later.qel", "Version 3.1.0\nModel Later\nObjective D\nDefinition: Normal(Mu, 1)\nClass: Objective\n"
+                               "Variable Mu\nDefinition: 1\nClose Later\n");
+  for (const char *road : {"statement", "host", "class line"}) {
+    if (std::string(road) == "class line") {
+      Open(Path("later.qel"));
+    } else {
+      Open(Path("empty.qel"));
+      for (const char *line : {"Variable Mu", "Mu := 1", "Variable D", "D := Normal(Mu, 1)"})
+        QuorvelEngine_SendCommand(handle_, line);
+      if (std::string(road) == "statement")
+        QuorvelEngine_SendCommand(handle_, "Class Of D: Objective");
+      else
+        EXPECT_TRUE(QuorvelEngine_SetAtt(handle_, "D", "Class", "Objective")) << road;
+    }
+    Drain();
+    EXPECT_EQ(Printed("Class Of D"), "Objective\r\n") << road;
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("class.qel").c_str())) << Drain();
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("class.xml").c_str())) << Drain();
+    Close();
+    for (const char *saved : {"class.qel", "class.xml"}) {
+      Open(Path(saved));
+      EXPECT_EQ(Printed("Class Of D"), "Objective\r\n") << road << ", reopened from " << saved;
+      EXPECT_EQ(Printed("Mean(D)"), "1\r\n") << road << ", reopened from " << saved;
+      QuorvelEngine_SendCommand(handle_, "D := Normal(2, 1)");
+      Drain();
+      EXPECT_EQ(Printed("Class Of D"), "Chance\r\n") << road << ", " << saved << ", defined again";
+      Close();
+    }
   }
 }
 
