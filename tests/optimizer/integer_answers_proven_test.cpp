@@ -432,13 +432,6 @@ std::vector<std::vector<long long>> ArraysIn(const std::string &out) {
   return arrays;
 }
 
-// The number of integer points of p's box (binary columns within 0..1).
-double BoxPoints(const Program &p) {
-  double points = 1;
-  for (int i = 0; i < p.n; ++i) points *= static_cast<double>(p.upper[i] - p.lower[i] + 1);
-  return points;
-}
-
 bool HasPoint(int status) {
   for (int s : {1, 5, 7, 12, 101, 102, 104, 105, 107})
     if (status == s) return true;
@@ -697,7 +690,7 @@ TEST_F(IntegerAnswersProvenTest, NonLinearProgramsOnSmallBoxesAnswerTheEnumerate
     } else {
       p.maximize = Pick(random, 0, 1) == 1;
     }
-    ASSERT_LE(BoxPoints(p), 10000);
+    ASSERT_LE(BoxPoints(p), kSmallBox);
     ExpectProven(p, TruthOf(p), Form::Nlp);
   }
 }
