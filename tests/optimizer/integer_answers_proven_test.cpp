@@ -631,7 +631,9 @@ TEST_F(IntegerAnswersProvenTest, ContinuousSliversOfABoundedBoxAnswerTheirBestVe
     SCOPED_TRACE(testing::Message() << "trial " << trial << "\n" << statements << out);
     const int status = std::atoi(out.c_str());
     EXPECT_EQ(status, feasible ? 1 : 2);
-    if (status == 1) EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), "1\n") << "off the best vertex";
+    if (status == 1) {
+      EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), "1\n") << "off the best vertex";
+    }
   }
 }
 
