@@ -456,7 +456,7 @@ void RegisterScriptCommands() {
 }
 
 void ResetScriptState() {
-  SetQuitFlag(false);
+  ClearQuitFlag();
   (void)SetModuleInputFlag(false);
   SetSkipAttributeLines(false);
 }
