@@ -135,6 +135,10 @@ check "UTF-8 text in a script file is one character" "1" "$("$run" -q utf8.vsk 2
 check "a converted file's notices name it" "yes" "$("$run" utf8.vsk 2>&1 | grep -qx "Reading $work/utf8.vsk" && echo yes)"
 check "a read error echoes whole characters" "yes" \
   "$(printf '(\xc3\xa9 + 1)\n' | "$run" -q 2>&1 | iconv -f utf-8 -t utf-8 > /dev/null && echo yes)"
+# A problem prints as its name between guillemets, typed and in a file.
+printf "Index V\nV := 1..2\nIndex R\nR := 1..1\nVariable P\nP := LpDefine(V, R, Table(V)(1, 2), Table(V, R)(1, 1), Table(R)(4), '<=')\n(P)\n" > problem.vsk
+check "a problem prints in UTF-8, typed" "$(printf '\xc2\xabLP\xc2\xbb')" "$("$run" -q < problem.vsk)"
+check "a problem prints in UTF-8, from a file" "$(printf '\xc2\xabLP\xc2\xbb')" "$("$run" -q problem.vsk)"
 printf "('\xe4\xb8\xad')\n" | "$run" -q > unheld.out 2> unheld.err
 check "a character the engine cannot hold fails the run" "1" "$?"
 check "the character is named" \
