@@ -287,14 +287,14 @@ check "a model that fails to open fails the run" "1" "$?"
 check "a model that fails to open says why under -q" "yes" \
   "$(grep -q 'must begin with the root tag <qorx>' wrong_root.out && echo yes)"
 
-# Refusals that are told: a statement that stops on a question no one can answer says so (Save of a
-# model with no file name yet; its prompt is no result); an object that
+# Refusals that are told: a statement that lacks what no one can give says
+# so (Save of a model with no file name yet; its prompt is no result); an object that
 # cannot take its name is told the name it got; a NUL in standard input is
 # named, and the lines after it run.
 printf 'Save In %s/saved.qel\nSave\n(2 + 2)\n' "$work" | "$run" -q > save.out 2> save.err
 check "Save with no file name fails the run" "1" "$?"
-check "Save with no file name: why, in one line" \
-  'vosk-run: the statement asked "File name", which only a terminal answers; it did nothing' "$(cat save.err)"
+check "Save with no file name: why, by the engine" \
+  "$(printf 'Syntax error:\nNo file name was given, and the statement did nothing.')" "$(cat save.err)"
 check "Save with no file name: no prompt among the results" "0 4" \
   "$(grep -c 'File name' save.out) $(tail -n 1 save.out)"
 printf 'Variable Units\nUnits1 := 5\n(Units1)\n' | "$run" -q > units.out 2> units.err
