@@ -549,7 +549,7 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
                  MessageClass::CommandError);
       return false;
     }
-    if (existing != 0) ResolveNameClash(existing, false, free);
+    if (existing != 0) ResolveNameClash(existing, false, free, classCode);
     // A function's parameters come from its statement; a host's call has
     // none, so a line a failed command left unread must not give them.
     HostInputLine input("");

@@ -21,6 +21,7 @@
 #include "objects/object_store_hooks.h"
 #include "objects/object_store_services.h"
 #include "language/token_stream.h"
+#include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "objects/system_variables.h"
 #include "runtime/catalogue_addresses.h"
@@ -190,12 +191,47 @@ std::vector<ObjectId> ModulesAClosePasses() {
 
 }  // namespace
 
-bool ModelObjectsStand() { return OpenModelId() != 0 || !ModulesAClosePasses().empty(); }
+namespace {
+
+/* The model objects reads with no model open left outside every module,
+** with their names: an id that names another object by now (the first
+** went, its id was taken again) is not the read's. */
+std::vector<std::pair<ObjectId, NameText>> leftByReads;
+
+std::vector<ObjectId> ObjectsLeftByReads() {
+  std::vector<ObjectId> left;
+  for (const auto &[id, name] : leftByReads)
+    if (ObjectExists(id) && ObjectName(id).Equals(name) && ParentModule(id) == 0) left.push_back(id);
+  return left;
+}
+
+bool NoModelOpen() { return openModel == 0 && engineState == kNoModel; }
+
+}  // namespace
+
+ReadWithoutModel::ReadWithoutModel() : noted_(NoModelOpen()) {
+  if (noted_) before_ = LiveObjectIds();
+}
+
+ReadWithoutModel::~ReadWithoutModel() {
+  if (!noted_) return;
+  for (ObjectId id : LiveObjectIds())
+    if (!std::binary_search(before_.begin(), before_.end(), id) && ParentModule(id) == 0 && !IsStartModule(id) &&
+        ClassInCategoryMask(ObjectClass(id), kCategoryModelObjects))
+      leftByReads.emplace_back(id, ObjectName(id));
+}
+
+bool ModelObjectsStand() {
+  return OpenModelId() != 0 || !ModulesAClosePasses().empty() || !ObjectsLeftByReads().empty();
+}
 
 void CloseModel() {
-  // Every module other than the start modules goes, with its contents.
+  // Every module other than the start modules goes, with its contents, and
+  // what reads with no model open left.
   const std::vector<ObjectId> modules = ModulesAClosePasses();
-  if (openModel == 0 && modules.empty()) return;
+  const std::vector<ObjectId> left = ObjectsLeftByReads();
+  leftByReads.clear();
+  if (openModel == 0 && modules.empty() && left.empty()) return;
   // What plug-ins make while they hear of the close or of the removals
   // belongs to the model that ends: it goes with it.
   const std::vector<ObjectId> before = LiveObjectIds();
@@ -210,6 +246,8 @@ void CloseModel() {
   if (ObjectExists(closed)) DeleteObjectWithContents(closed);
   for (ObjectId m : modules)
     if (ObjectExists(m)) DeleteObjectWithContents(m);
+  for (ObjectId x : left)
+    if (ObjectExists(x)) DeleteObjectWithContents(x);
   RemoveObjectsMadeSince(before);
   RemoveUserAttributes();
   ClearReadFileLists();
@@ -244,7 +282,25 @@ void CreateModelObject(const NameText &name) {
   TheStartupHooks().notifyNewModel();
 }
 
+namespace {
+
+// What reads with no model open left belongs to no model: a model made or
+// opened next is made without it. (What was typed with no model open is
+// not touched: a module made so stands beside the new model.)
+void RemoveWhatReadsLeft() {
+  if (!NoModelOpen()) return;
+  const std::vector<ObjectId> left = ObjectsLeftByReads();
+  leftByReads.clear();
+  if (left.empty()) return;
+  for (ObjectId x : left)
+    if (ObjectExists(x)) DeleteObjectWithContents(x);
+  DropRelationsToRemovedObjects();
+}
+
+}  // namespace
+
 void NewModel(std::string_view hostName) {
+  RemoveWhatReadsLeft();
   engineState = kNewModelState;
   DocumentClearChanges();
   // Files read before the model existed are not part of it: the model may
@@ -273,6 +329,7 @@ void NewModel(std::string_view hostName) {
 }
 
 void OpenModel(const FileSpec &given) {
+  RemoveWhatReadsLeft();
   // The model read next replaces the one open now, whose plug-ins hear so.
   if (openModel != 0 && !IsStartModule(openModel)) TheStartupHooks().notifyModelClosing();
   engineState = kOpenedModelState;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "runtime/file_spec.h"
 #include "runtime/name_text.h"
@@ -50,13 +51,31 @@ bool IsUntitledModel(ObjectId object);
 
 // Closes the open model and removes, open model or not, every module other
 // than the start modules with its contents (so also the model a model file
-// read with no model open leaves). Nothing happens when there is neither.
+// read with no model open leaves), and the objects a script read with no
+// model open left outside every module. Nothing happens when there is none.
 void CloseModel();
-// Whether a model is open or a module other than the start modules stands:
-// whether CloseModel has anything to do.
+// Whether a model is open, a module other than the start modules stands, or
+// an object a read with no model open left: whether CloseModel has anything
+// to do.
 bool ModelObjectsStand();
+// Held around the outermost read of a file: when no model is open, the
+// model objects the read leaves outside every module are noted as the
+// read's, which no model holds (a model file's model and modules are
+// removed by their own rule).
+class ReadWithoutModel {
+ public:
+  ReadWithoutModel();
+  ~ReadWithoutModel();
+  ReadWithoutModel(const ReadWithoutModel &) = delete;
+  ReadWithoutModel &operator=(const ReadWithoutModel &) = delete;
+
+ private:
+  bool noted_;
+  std::vector<ObjectId> before_;
+};
 // A new model, named by catalogue text (the untitled name) or, when the
-// host's name is a free identifier, by that name.
+// host's name is a free identifier, by that name. What reads with no model
+// open left is removed first: the new model holds none of it.
 void NewModel(std::string_view hostName = {});
 void CreateModelObject(const NameText &name);
 void OpenModel(const FileSpec &spec);

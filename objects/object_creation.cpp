@@ -244,6 +244,16 @@ bool CanTakeNewName(ObjectId id, int32_t classCode) {
 bool gRenamingAside = false;
 }  // namespace
 
+namespace {
+std::string TrimmedText(const Tex &text) {
+  const PStr255 chars = text.ToPStr255();
+  std::string_view v = chars.View();
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+  return std::string(v);
+}
+}  // namespace
+
 void ReportNotAnIdentifier(std::string_view shown) {
   ReportText(LoadListString(kRenameLead) + std::string(shown) + LoadListString(kRenameInvalidIdentifier),
              MessageClass::CommandError);
@@ -276,8 +286,10 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
       newName = newText.ToNameText();
       const NameText display = newName.LowerTail();
       if (!newName.Equals(oldName)) {
+        // What is no identifier is quoted as it was given (its case, its
+        // words), not in the form a name would take.
         if (!IsValidIdentifier(newName))
-          ReportNotAnIdentifier(display.View());
+          ReportNotAnIdentifier(TrimmedText(newText));
         else if (LookupIdentifier(newName, kLookupExact, kLookupAnyClass) != 0)
           ReportRenameRefused(display, kRenameNameInUse);
       }

@@ -238,10 +238,18 @@ void UnsupportedCommand() {
 }
 
 bool QuitFlag() { return gQuitFlag; }
+// An ended session stays ended, with its first cause: a later Quit or
+// Close of the top module (statements still run for a host that sends
+// them) and a declined one change neither. Only a new start clears it.
 void SetQuitFlag(bool on, SessionEnd cause) {
-  gQuitFlag = on;
-  gSessionEnd = on ? cause : SessionEnd::None;
-  if (on) ++gQuitCount;
+  if (!on) return;
+  if (!gQuitFlag) gSessionEnd = cause;
+  gQuitFlag = true;
+  ++gQuitCount;
+}
+void ClearQuitFlag() {
+  gQuitFlag = false;
+  gSessionEnd = SessionEnd::None;
 }
 SessionEnd SessionEndCause() { return gSessionEnd; }
 uint32_t QuitCount() { return gQuitCount; }

@@ -85,8 +85,12 @@ bool QuitFlag();
 // What ended the session: the user's own Quit, or closing the top module
 // at the command input, which ends it without being a Quit.
 enum class SessionEnd : int32_t { None = 0, Quit = 1, TopModuleClosed = 2 };
+// Sets the quit flag for a quit agreed to (on); a declined one (off)
+// changes nothing.
 void SetQuitFlag(bool on, SessionEnd cause = SessionEnd::Quit);
-// What set the quit flag; None while it is clear.
+// Clears the flag and the cause: the engine starts a new session.
+void ClearQuitFlag();
+// What first set the quit flag; None while it is clear.
 SessionEnd SessionEndCause();
 // Goes up by one with every quit agreed to; only its changes mean anything.
 uint32_t QuitCount();

@@ -46,6 +46,8 @@ constexpr int32_t kSysvarLookupReset = 31;
 constexpr int32_t kMessageNewObjectNamed = 41140;  // "%1%" the name the new object gets
 constexpr int32_t kMessageNoNameGiven = 41182;  // "%1%" the class, "%2%" the name taken
 constexpr int32_t kMessageNoAnswer = 41183;     // "%1%" what no one gave
+constexpr int32_t kMessageNotANewName = 41261;  // "%1%" the class, "%2%" what stood where the name goes
+constexpr int32_t kMessageRenamedAside = 41262;  // "%1%" the name the existing object takes
 
 // A statement typed in a host's command text (no one answers a prompt).
 bool HostCommandInput() {
@@ -89,13 +91,13 @@ uint32_t LookupMaskOf(int32_t category) {
 
 bool InStartModule(ObjectId object) { return IsStartModule(TopModule(object)); }
 
-// The question of a clash, asked inline (interactive: the host's hook) or
-// read from the input; a declined clash is reported.
-bool AskAboutClash(bool viaCommandChannels, const PStr255 &prompt) {
-  bool yes = viaCommandChannels ? seam::AskYesNoViaCommandChannels(prompt, true)
-                                : (IsInteractive() ? AskYesNoHook(prompt, true) : ReadYesNoAnswer(prompt, true));
-  if (!yes && !IsAborted()) ReportCatalogue(kExistingObjectKept, MessageClass::CommandError);
-  return yes;
+// The question of a clash ("Name in use: a"), asked through the command
+// channels or inline (interactive: the host's hook; else read from the
+// input). The default is yes.
+bool AskAboutClash(bool viaCommandChannels, const NameText &name) {
+  const PStr255 prompt = PStrFrom(LoadListString(kNameClashLead) + std::string(name.LowerTail().View()));
+  if (viaCommandChannels) return seam::AskYesNoViaCommandChannels(prompt, true);
+  return IsInteractive() ? AskYesNoHook(prompt, true) : ReadYesNoAnswer(prompt, true);
 }
 
 }  // namespace
@@ -336,8 +338,16 @@ bool AskedHostForFileName(const std::string &prompt, FileSpec &spec) {
   std::string answer;
   if (AskHostText(prompt, std::string(spec.path.View()), answer) && !answer.empty())
     MakeFileSpec(spec, PStrFrom(answer), 0, 0);
-  if (spec.path.bytes[0] == 0) AbortQuietly();
   return true;
+}
+
+// No file name in the statement, none answered and no default: the
+// statement does nothing, and says what it lacked, on every road (a file,
+// a host's text with or without an asker, a terminal given no answer), as
+// a statement that lacks its object does. A quiet stop would end a file's
+// statement, or fail a host's call, without a word.
+void RequireFileName(const FileSpec &spec) {
+  if (spec.path.bytes[0] == 0 && !IsAborted()) ReportNoAnswer(LoadListString(kFileNamePrompt));
 }
 
 }  // namespace
@@ -348,10 +358,9 @@ void ReadFileNameArgument(FileSpec &spec, const PStr255 &shown) {
     MakeFileSpec(spec, rest.ToPStr255(), 0, 0);
     return;
   }
-  if (AskedHostForFileName(LoadListString(kFileNamePrompt), spec)) return;
   (void)shown;
-  AskFileSpecOnlyHook(spec);
-  if (spec.path.bytes[0] == 0) AbortQuietly();
+  if (!AskedHostForFileName(LoadListString(kFileNamePrompt), spec)) AskFileSpecOnlyHook(spec);
+  RequireFileName(spec);
 }
 
 void ReadFileNameArgumentPrompted(uint16_t promptItem, FileSpec &spec, const PStr255 &shown) {
@@ -360,10 +369,9 @@ void ReadFileNameArgumentPrompted(uint16_t promptItem, FileSpec &spec, const PSt
     MakeFileSpec(spec, rest.ToPStr255(), 0, 0);
     return;
   }
-  if (AskedHostForFileName(LoadListString(kPromptTexts, promptItem), spec)) return;
-  PStr255 prompt = PStrFrom(LoadListString(kPromptTexts, promptItem));
-  AskFileSpecHook(prompt, spec, shown);
-  if (spec.path.bytes[0] == 0) AbortQuietly();
+  const std::string prompt = LoadListString(kPromptTexts, promptItem);
+  if (!AskedHostForFileName(prompt, spec)) AskFileSpecHook(PStrFrom(prompt), spec, shown);
+  RequireFileName(spec);
 }
 
 
@@ -482,7 +490,20 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
     bool found = false;
     ObjectId existing = 0;
     bool replaceable = false;
+    const std::string written = PeekRestOfLine();
     TokenKind kind = NextToken();
+    // A text, a number or a symbol where the name goes is no name: the
+    // statement is refused, quoting it as written, as a word that does not
+    // read is (no object is made under the offered name, and no other name
+    // is asked for in its place). One that did not read was reported as it
+    // was read, and goes on as a read error does.
+    if (kind != kTokenUnknownName && kind != kTokenIdentifier && kind != kTokenEnd && kind != kTokenError &&
+        !IsAborted()) {
+      (void)ReadRestOfInput(0);
+      ReportMessage2(kMessageNotANewName, std::string(BuiltinObjectName(kClassClassObject, classCode).View()).c_str(),
+                     written.c_str(), MessageClass::CommandError);
+      break;
+    }
     if (kind == kTokenUnknownName) {
       TokenLookupName(out);
       found = true;
@@ -515,17 +536,21 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
         question += BuiltinObjectName(kClassClassObject, classCode).View();
       }
       const HostAnswer asked = AskHostForArgument(question, defaultName);
+      // Another name is asked for: the clash is told now, as it is not
+      // settled below.
+      if (existing != 0 && !replaceable && asked != HostAnswer::kNone && !InStartModule(existing))
+        WarnCannotReplace(existing, classCode);
       if (asked == HostAnswer::kNotAsked) {
         ShowPrompt(defaultName);
         continue;
       }
       askedHost = true;
       if (asked == HostAnswer::kGiven) continue;
-      // No name in the statement and none answered: the offered name is
-      // taken, as in a file, and said, since the user gave no name.
-      offeredTaken = kind == kTokenEnd && out.Length() > 0;
     }
-    ResolveNameClash(existing, replaceable, out);
+    // No name in the statement and none answered (in a file none is asked
+    // for): the offered name is taken, and said, since the user gave none.
+    offeredTaken = kind == kTokenEnd && out.Length() > 0;
+    ResolveNameClash(existing, replaceable, out, classCode);
     if (offeredTaken && !IsAborted())
       ReportMessage2(kMessageNoNameGiven, std::string(BuiltinObjectName(kClassClassObject, classCode).View()).c_str(),
                      std::string(NameTextDisplayForm(out).View()).c_str(), MessageClass::Warning);
@@ -585,26 +610,36 @@ Tex ReadRenameTarget(const PStr255 &prompt) {
   }
 }
 
-bool CanReplaceObject(ObjectId existing, int32_t classCode) {
+bool CanReplaceObject(ObjectId existing, int32_t) {
   if (InStartModule(existing)) return false;
-  int32_t c = ObjectClass(existing);
-  if (c == kClassBuiltinFunction || c == kClassPluginFunction) return true;
-  ReportLead(MessageClass::Warning);
-  WriteCatalogueText(kCannotReplaceLead);
-  if (classCode != 0) {
-    AppendBuiltinName(kClassClassObject, classCode, 0);
-    WriteChar(' ');
-  }
-  WriteText(NameTextDisplayForm(ObjectName(existing)).View());
-  WriteCatalogueText(kCannotReplaceMiddle);
-  WriteString(ObjectClassAndName(existing));
-  WriteCatalogueText(kCannotReplaceTail);
-  EndOutputLine();
-  EndMessage();
-  return false;
+  const int32_t c = ObjectClass(existing);
+  return c == kClassBuiltinFunction || c == kClassPluginFunction;
 }
 
-void ResolveNameClash(ObjectId existing, bool keep, NameText &name) {
+namespace {
+
+// "A new Variable A cannot replace the Variable A of the same name": taken
+// before the clash is settled, while the existing object has its name.
+std::string CannotReplaceText(ObjectId existing, int32_t incomingClass) {
+  std::string text = LoadListString(kCannotReplaceLead);
+  if (incomingClass != 0) {
+    text += BuiltinObjectName(kClassClassObject, incomingClass).View();
+    text += ' ';
+  }
+  text += NameTextDisplayForm(ObjectName(existing)).View();
+  text += LoadListString(kCannotReplaceMiddle);
+  text += ObjectClassAndName(existing).View();
+  text += LoadListString(kCannotReplaceTail);
+  return text;
+}
+
+}  // namespace
+
+void WarnCannotReplace(ObjectId existing, int32_t incomingClass) {
+  ReportText(CannotReplaceText(existing, incomingClass), MessageClass::Warning);
+}
+
+void ResolveNameClash(ObjectId existing, bool keep, NameText &name, int32_t incomingClass) {
   if (IsAborted() || existing == 0) return;
   if (InStartModule(existing)) {
     name = ObjectName(existing);
@@ -613,31 +648,49 @@ void ResolveNameClash(ObjectId existing, bool keep, NameText &name) {
     RenameObjectAside(existing, TexFromCString(std::string(unique.View()).c_str()));
     return;
   }
+  const bool modelObject = ClassInCategoryMask(ObjectClass(existing), kCategoryModelObjects);
+  // The new object cannot take over the existing one: a warning says so.
+  // For a model object, which is renamed out of the way (its users follow
+  // it), the same warning says that too, once it is done. For an object of
+  // another kind it comes first, as the question that follows reads its
+  // answer from the input.
+  const std::string warning = keep ? std::string() : CannotReplaceText(existing, incomingClass);
+  if (!keep && !modelObject) {
+    ReportLead(MessageClass::Warning);
+    WriteText(warning);
+    EndOutputLine();
+    EndMessage();
+  }
   ClearErrorState();
   name = ObjectName(existing);
   if (keep) return;
   NameText unique = name;
   MakeUniqueName(unique);
-  if (ClassInCategoryMask(ObjectClass(existing), kCategoryModelObjects)) {
-    if (ObjectClass(existing) == kClassText) {
-      RenameObjectAside(existing, TexFromCString(std::string(unique.View()).c_str()));
+  if (modelObject) {
+    // A host that shows questions gets this one whole; the output gets none
+    // of it, and without such a host the answer is read from the command
+    // input. A text is renamed without one. Declined, nothing is changed,
+    // and the attribute lines that follow are skipped.
+    if (ObjectClass(existing) != kClassText && !AskAboutClash(true, name)) {
+      ReportText(warning, MessageClass::Warning);
+      gSkipAttributeLines = true;
+      if (!IsAborted()) ReportCatalogue(kExistingObjectKept, MessageClass::CommandError);
       return;
     }
-    // A host that shows questions gets this one whole; the output gets none
-    // of it, and without such a host the answer is read from the input.
-    const PStr255 question = PStrFrom(LoadListString(kNameClashLead) + std::string(name.LowerTail().View()));
-    if (AskAboutClash(true, question)) {
-      RenameObjectAside(existing, TexFromCString(std::string(unique.View()).c_str()));
-    } else {
-      gSkipAttributeLines = true;
-    }
+    RenameObjectAside(existing, TexFromCString(std::string(unique.View()).c_str()));
+    std::string renamed = LoadMessage(kMessageRenamedAside);
+    ReplacePlaceholder(renamed, "%1%", NameTextDisplayForm(unique).View());
+    ReportText(warning + renamed, MessageClass::Warning);
     return;
   }
   // An object of another kind keeps its name; the new one takes the
   // variant, which is said: the name would show nowhere else.
-  const PStr255 question = PStrFrom(LoadListString(kNameClashLead) + std::string(name.LowerTail().View()));
   name = unique;
-  if (AskAboutClash(false, question) && !IsAbortFlagSet()) {
+  if (!AskAboutClash(false, ObjectName(existing))) {
+    if (!IsAborted()) ReportCatalogue(kExistingObjectKept, MessageClass::CommandError);
+    return;
+  }
+  if (!IsAbortFlagSet()) {
     std::string text = LoadMessage(kMessageNewObjectNamed);
     ReplacePlaceholder(text, "%1%", NameTextDisplayForm(unique).View());
     ReportLead(MessageClass::Warning);

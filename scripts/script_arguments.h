@@ -57,7 +57,8 @@ void ReportNoAnswer(std::string_view question);
 bool ReadYesNoArgument(const PStr255 &prompt, bool defaultYes);
 
 // The rest of the statement as a file name; with none the host may choose
-// one, and with still none the statement ends in a quiet abort.
+// one, and with still none (and no default in spec) the statement reports
+// that no file name was given, and does nothing.
 void ReadFileNameArgument(FileSpec &spec, const PStr255 &shown);
 void ReadFileNameArgumentPrompted(uint16_t promptItem, FileSpec &spec, const PStr255 &shown);
 
@@ -75,8 +76,21 @@ int32_t TakeReservedWordBeforeText(std::initializer_list<int32_t> words);
 // The new identifier of a rename: the next identifier of the statement;
 // while interactive and none is there, asked for once with the prompt.
 Tex ReadRenameTarget(const PStr255 &prompt);
-void ResolveNameClash(ObjectId existing, bool keep, NameText &name);
+// Settles the clash of a new object of incomingClass with the existing
+// object of its name: a start module's object yields its name silently;
+// one the new object may take over (keep) is taken over; any other is
+// renamed out of the way, or on a declined question kept (the new object
+// is then not made), or, not a model object, keeps its name while the new
+// one takes a variant. One warning says that the new object could not
+// replace the existing one, and what was done.
+void ResolveNameClash(ObjectId existing, bool keep, NameText &name, int32_t incomingClass);
+// Whether a new object of classCode may take over the existing object of
+// its name (a built-in or plug-in function). Writes nothing: the clash is
+// told where it is settled.
 bool CanReplaceObject(ObjectId existing, int32_t classCode);
+// The warning of a clash that is not settled at once (another name is
+// asked for).
+void WarnCannotReplace(ObjectId existing, int32_t incomingClass);
 // Writes a catalogue text to the current output channel.
 void WriteCatalogueText(CatalogueItem item);
 // Writes the text and a line end, and tells the host.

@@ -277,6 +277,8 @@ void ReadScriptFile(int32_t, FileSpec spec) {
   const bool restoreDots = xml || readFromFile;
   const bool dots = IsIdentifierChar('.');
   if (!readFromFile) NoteDefinitionsWaitingBeforeRead();
+  std::optional<ReadWithoutModel> noModel;
+  if (!readFromFile) noModel.emplace();
   try {
     ReadScriptStream(channel);
   } catch (...) {

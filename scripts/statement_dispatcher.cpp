@@ -456,7 +456,7 @@ void RegisterScriptCommands() {
 }
 
 void ResetScriptState() {
-  SetQuitFlag(false);
+  ClearQuitFlag();
   (void)SetModuleInputFlag(false);
   SetSkipAttributeLines(false);
 }
@@ -570,7 +570,17 @@ void ConnectStatementDispatcher() {
     while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
     ApplyVersionText(text);
   };
-  handlers.addModule = [](const CommandCall &call) { (void)AddModuleFromText(call.text); };
+  // A module file named by nothing is asked for, or reported, as a file to
+  // read is.
+  handlers.addModule = [](const CommandCall &call) {
+    if (!call.text.IsEmpty()) {
+      (void)AddModuleFromText(call.text);
+      return;
+    }
+    FileSpec spec{};
+    ReadFileNameArgument(spec, PStr255{});
+    if (!IsAborted() && spec.path.Length() > 0) (void)AddModuleFromText(TexFromPStr255(spec.path));
+  };
   InstallCommandHandlers(handlers);
   // Releasing a model and the module writer delete through the statements.
   ModuleServices modules = TheModuleServices();

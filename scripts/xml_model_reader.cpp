@@ -374,7 +374,7 @@ XmlObjectHandler::XmlObjectHandler(XmlDocumentReader *reader, ObjectId classObje
   const bool declaresAttribute = ObjectClass(object) == kClassAttribute && classCode == kClassAttribute;
   if (object != 0 && !ModuleInputFlag() && !declaresAttribute && !CountsAsNone(object)) {
     bool replaceable = CanReplaceObject(object, classCode);
-    ResolveNameClash(object, replaceable, name);
+    ResolveNameClash(object, replaceable, name, classCode);
     object = FindObjectByName(UppercaseNameText(name));
   }
   if (object != 0 && CountsAsNone(object)) object = 0;

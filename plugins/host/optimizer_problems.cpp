@@ -24,12 +24,14 @@ bool SameClass(const OpaqueClassId &a, const OpaqueClassId &b) {
   return true;
 }
 
-// The printed form: the name between the guillemets 0xC7 and 0xC8, as the
-// printer writes null.
+// The printed form: the name between guillemets. The engine's texts are
+// Windows-1252, whose guillemets are 0xAB and 0xBB (0xC7 and 0xC8 are the
+// guillemets of the Mac character set, and here would read as two accented
+// capitals once the output is converted for the system).
 Tex GuillemetForm(const char *name) {
-  std::string text = "\xC7";
+  std::string text = "\xAB";
   text += name;
-  text += "\xC8";
+  text += "\xBB";
   return TexFromChars(text.data(), static_cast<int32_t>(text.size()));
 }
 

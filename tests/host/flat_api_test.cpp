@@ -536,6 +536,28 @@ TEST_F(HostApiModelTest, TheHostLearnsWhatEndedTheSession) {
   EXPECT_EQ(QuorvelEngine_SessionEnd(handle_), 0) << "a Close read from a file ends nothing";
 }
 
+// The first end stands: what a host sends after it (another Quit, a Close
+// of the top module) changes neither answer.
+TEST_F(HostApiModelTest, TheFirstEndOfTheSessionStands) {
+  struct Case {
+    const char *first, *then;
+    int32_t end;
+  } cases[] = {{"Close M", "Quit", 2},
+               {"Quit", "Close M", 1},
+               {"Close M", "(EvaluateScript('Quit'))", 2}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " / " + c.then);
+    ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
+    ASSERT_TRUE(QuorvelEngine_Initialize(&handle_));
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+    (void)QuorvelEngine_SendCommand(handle_, c.first);
+    EXPECT_EQ(QuorvelEngine_SessionEnd(handle_), c.end);
+    (void)QuorvelEngine_SendCommand(handle_, c.then);
+    EXPECT_EQ(QuorvelEngine_SessionEnd(handle_), c.end);
+    EXPECT_TRUE(QuorvelEngine_HasQuit(handle_));
+  }
+}
+
 TEST_F(HostApiModelTest, TerminateAndStartAgainBeginsAfresh) {
   ASSERT_TRUE(QuorvelEngine_Terminate(&handle_));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 20);

@@ -1,8 +1,10 @@
 // missing_arguments_test.cpp - a statement sent through the C API that
 // lacks an argument no one gives (no name after a class word, no object
-// for Move, no new identifier for Rename) says what it lacked, whether the
+// for Move, no new identifier for Rename, no file for Read and the other
+// statements that take one) says what it lacked, whether the
 // host installed no prompt hook or one that gives no answer; a rename to
-// what is no identifier is refused by name as the host's own rename is.
+// what is no identifier, and a new object named by one, is refused quoting
+// it as written, as the host's own rename is.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +52,7 @@ bool HoldsEmptyReport(const std::string &out) { return out.find(": \r\n\r\n") !=
 // is given none: what the call answers, its error code, the report, and
 // what the model then holds.
 TEST_P(MissingArgumentsTest, ABareStatementSaysWhatItLacks) {
+  const char *kNoObject1 = "Unknown identifier: Object1.\n\n";  // nothing was made
   struct Case {
     const char *statement;
     bool succeeds;
@@ -79,7 +82,19 @@ TEST_P(MissingArgumentsTest, ABareStatementSaysWhatItLacks) {
        "Empty\n"},
       {"Rename Bb", false, 4, "No new identifier was given for Variable Bb, which keeps its name.", "Bb", "1\n"},
       {"Rename Bb 123", false, 4, "Cannot rename to 123: not a valid identifier.", "Bb", "1\n"},
-      {"Rename Bb 'Cc'", false, 4, "Cannot rename to 'cc': not a valid identifier.", "Bb", "1\n"},
+      {"Rename Bb 'Cc'", false, 4, "Cannot rename to 'Cc': not a valid identifier.", "Bb", "1\n"},
+      {"Rename Bb Cc Dd", false, 4, "Cannot rename to Cc Dd: not a valid identifier.", "Bb", "1\n"},
+      {"Variable 'Q'", false, 4, "Cannot name the new Variable 'Q': not a valid identifier.", "Object1", kNoObject1},
+      {"Decision \"R\"", false, 4, "Cannot name the new Decision \"R\": not a valid identifier.", "Object1", kNoObject1},
+      {"Variable 12", false, 4, "Cannot name the new Variable 12: not a valid identifier.", "Object1", kNoObject1},
+      {"Variable Bb", true, 2, "A new Variable Bb cannot replace the Variable Bb of the same name, which is renamed Bb1.",
+       "Bb1", "1\n"},
+      {"Index Bb", true, 2, "A new Index Bb cannot replace the Variable Bb of the same name, which is renamed Bb1.",
+       "Class of Bb", "Index\n"},
+      {"Read", false, 4, "No file name was given, and the statement did nothing.", "Bb", "1\n"},
+      {"Writeobjects", false, 4, "No file name was given, and the statement did nothing.", "Bb", "1\n"},
+      {"Writeobjectsall", false, 4, "No file name was given, and the statement did nothing.", "Bb", "1\n"},
+      {"Include", false, 4, "No file name was given, and the statement did nothing.", "Bb", "1\n"},
       {"Rename Bb +", false, 4, "Cannot rename to +: not a valid identifier.", "Bb", "1\n"},
       {"Rename Bb 1x", false, 4, "Cannot rename to 1x: not a valid identifier.", "Bb", "1\n"},
       {"Rename Bb Cc", true, 0, "", "Cc", "1\n"},

@@ -848,7 +848,7 @@ TEST_F(QVTableTest, RefusalsCarryAnErrorCodeOnBothSurfaces) {
       {"Class", "bogus", "This name is not a class.", 5, kAutoNoAttributeToSet},
       {"Class", "I", "This name is not a class.", 5, kAutoNoAttributeToSet},
       {"Class", "Module", "The object cannot be changed to that class.", 5, kAutoNoAttributeToSet},
-      {"Identifier", "x y", "Cannot rename to X y: not a valid identifier.", 4, 4},
+      {"Identifier", "x y", "Cannot rename to x y: not a valid identifier.", 4, 4},
       {"Identifier", "9lives", "Cannot rename to 9lives: not a valid identifier.", 4, 4},
       {"Identifier", "Five", "Cannot rename to Five: the name is in use.", 4, 4},
   };

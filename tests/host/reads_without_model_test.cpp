@@ -133,6 +133,30 @@ TEST_F(ReadsWithoutModelTest, ACloseWithNothingToCloseChangesNothing) {
   for (const char *module : {"Main", "Libraries", "Session"}) EXPECT_NE(Named(module), 0) << module;
 }
 
+// A script read with no model open (the host's ReadFile, a typed Read)
+// leaves objects outside every module. No later model holds them: the
+// host's close removes them, and a new model made straight after the read
+// is made without them. A model file read so is gone from a new model too.
+TEST_F(ReadsWithoutModelTest, ANewModelHoldsNothingAnEarlierReadLeft) {
+  home_.WriteFile("ra.vsk", "Variable Ra\nRa := 11\n");
+  struct Case {
+    const char *file;
+    bool typed, closeFirst;
+  } cases[] = {{"ra.vsk", false, true}, {"ra.vsk", false, false}, {"ra.vsk", true, true},
+               {"ra.vsk", true, false},  {"rm.qel", false, false}, {"rm.qel", true, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.typed ? " typed" : " by ReadFile") + (c.closeFirst ? ", closed" : ""));
+    if (c.typed) ASSERT_TRUE(Send("Read " + Path(c.file))) << Drain();
+    else ASSERT_TRUE(QuorvelEngine_ReadFile(handle_, Path(c.file).c_str())) << Drain();
+    Drain();
+    if (c.closeFirst) {
+      EXPECT_TRUE(QuorvelEngine_CloseModel(handle_));
+      EXPECT_EQ(Named("Ra"), 0);
+    }
+    ExpectFreshModelOwnsItsNames();
+  }
+}
+
 using ReadsWithoutModelAutomationTest = test::AutomationTest;
 
 // ReadScript, then a new model, with and without the client's CloseModel

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # vosk_run_refusals_named_test.sh VOSK_RUN - a statement that does nothing
 # says so on standard error, naming what it lacked, and fails the run: a
-# Rename to something that is no identifier or to nothing, a Move with no
-# object, a new object with no name (which takes the offered one, and says
-# so where someone could have given one). A report names its subject once,
+# Rename to something that is no identifier (quoted as written) or to
+# nothing, a Move with no object, a Read or another statement with no file
+# name, a new object named by what is no name, or by none (which takes the
+# offered one, and says so); a declaration of a name in use says what became
+# of the object that held it. A report names its subject once,
 # whole, on standard error: the module that is not the current one, the
 # unknown name of an index a table uses, the cell of a table that does not
 # read. Each case runs typed (standard input) and as a script file.
@@ -28,7 +30,8 @@ run_on() {  # run_on ROAD LINES
 # error holds | how often | the last line of standard output
 cases=(
   "rename to a number|typed file|Variable Bb\nBb := 1\nRename Bb 123\n(Bb)|1|Cannot rename to 123: not a valid identifier.|1|1"
-  "rename to a text|typed file|Variable Bb\nBb := 1\nRename Bb 'Cc'\n(Bb)|1|Cannot rename to 'cc': not a valid identifier.|1|1"
+  "rename to a text|typed file|Variable Bb\nBb := 1\nRename Bb 'Cc'\n(Bb)|1|Cannot rename to 'Cc': not a valid identifier.|1|1"
+  "rename to two words|typed file|Variable Bb\nBb := 1\nRename Bb Cc Dd\n(Bb)|1|Cannot rename to Cc Dd: not a valid identifier.|1|1"
   "rename to a symbol|typed file|Variable Bb\nBb := 1\nRename Bb +\n(Bb)|1|Cannot rename to +: not a valid identifier.|1|1"
   "rename to a number with a suffix|typed file|Variable Bb\nBb := 1\nRename Bb 1x\n(Bb)|1|Cannot rename to 1x: not a valid identifier.|1|1"
   "rename to nothing|typed file|Variable Bb\nBb := 1\nRename Bb\n(Bb)|1|No new identifier was given for Variable Bb, which keeps its name.|1|1"
@@ -36,7 +39,15 @@ cases=(
   "move with no object|typed file|Variable Bb\nMove\n(1)|1|No object to move was given, and the statement did nothing.|1|1"
   "a new variable with no name, typed|typed|Variable\nObject1 := 5\n(Object1)|0|No name was given for the new Variable: it is named Object1.|1|5"
   "a new index with no name, typed|typed|Index\nObject1 := [5]\n(Sum(Object1, Object1))|0|No name was given for the new Index: it is named Object1.|1|5"
-  "a new variable with no name in a file|file|Variable\nObject1 := 5\n(Object1)|0||0|5"
+  "a new variable with no name in a file|file|Variable\nObject1 := 5\n(Object1)|0|No name was given for the new Variable: it is named Object1.|1|5"
+  "a new variable named by a text|typed file|Variable 'Q'\n(Object1)\n(1)|1|Cannot name the new Variable 'Q': not a valid identifier.|1|1"
+  "a new decision named by a text|typed file|Decision \"R\"\n(1)|1|Cannot name the new Decision \"R\": not a valid identifier.|1|1"
+  "a new variable named by a number|typed file|Variable 12\n(1)|1|Cannot name the new Variable 12: not a valid identifier.|1|1"
+  "a variable declared again|typed file|Variable Aa\nAa := 3\nVariable Aa\n(Aa1)|0|A new Variable Aa cannot replace the Variable Aa of the same name, which is renamed Aa1.|1|3"
+  "read with no file name|typed file|Read\n(1)|1|No file name was given, and the statement did nothing.|1|1"
+  "writeobjects with no file name|typed file|Writeobjects\n(1)|1|No file name was given, and the statement did nothing.|1|1"
+  "writeobjectsall with no file name|typed file|Writeobjectsall\n(1)|1|No file name was given, and the statement did nothing.|1|1"
+  "include with no file name|typed file|Include\n(1)|1|No file name was given, and the statement did nothing.|1|1"
   "leaving a module that is not current|typed|Module Mx\nClose Mx\nModule My\nClose Mx\n(1)|1|Mx is not the current module.|1|1"
   "a table over an index that names nothing|typed file|Index J\nJ := 1..N\nVariable T\nT := Table(J)(1, 2)\n(2)|1|Unknown identifier: N.|2|2"
 )
@@ -59,7 +70,7 @@ for row in "${cases[@]}"; do
     fi
     # No report, nor a piece of one, among the results.
     check "$name ($road): standard output holds no report" "" \
-      "$(grep -E 'Cannot rename|was given|current module|Unknown identifier' out)"
+      "$(grep -E 'Cannot rename|Cannot name|cannot replace|was given|current module|Unknown identifier' out)"
   done
 done
 

@@ -135,6 +135,10 @@ check "UTF-8 text in a script file is one character" "1" "$("$run" -q utf8.vsk 2
 check "a converted file's notices name it" "yes" "$("$run" utf8.vsk 2>&1 | grep -qx "Reading $work/utf8.vsk" && echo yes)"
 check "a read error echoes whole characters" "yes" \
   "$(printf '(\xc3\xa9 + 1)\n' | "$run" -q 2>&1 | iconv -f utf-8 -t utf-8 > /dev/null && echo yes)"
+# A problem prints as its name between guillemets, typed and in a file.
+printf "Index V\nV := 1..2\nIndex R\nR := 1..1\nVariable P\nP := LpDefine(V, R, Table(V)(1, 2), Table(V, R)(1, 1), Table(R)(4), '<=')\n(P)\n" > problem.vsk
+check "a problem prints in UTF-8, typed" "$(printf '\xc2\xabLP\xc2\xbb')" "$("$run" -q < problem.vsk)"
+check "a problem prints in UTF-8, from a file" "$(printf '\xc2\xabLP\xc2\xbb')" "$("$run" -q problem.vsk)"
 printf "('\xe4\xb8\xad')\n" | "$run" -q > unheld.out 2> unheld.err
 check "a character the engine cannot hold fails the run" "1" "$?"
 check "the character is named" \
@@ -283,14 +287,14 @@ check "a model that fails to open fails the run" "1" "$?"
 check "a model that fails to open says why under -q" "yes" \
   "$(grep -q 'must begin with the root tag <qorx>' wrong_root.out && echo yes)"
 
-# Refusals that are told: a statement that stops on a question no one can answer says so (Save of a
-# model with no file name yet; its prompt is no result); an object that
+# Refusals that are told: a statement that lacks what no one can give says
+# so (Save of a model with no file name yet; its prompt is no result); an object that
 # cannot take its name is told the name it got; a NUL in standard input is
 # named, and the lines after it run.
 printf 'Save In %s/saved.qel\nSave\n(2 + 2)\n' "$work" | "$run" -q > save.out 2> save.err
 check "Save with no file name fails the run" "1" "$?"
-check "Save with no file name: why, in one line" \
-  'vosk-run: the statement asked "File name", which only a terminal answers; it did nothing' "$(cat save.err)"
+check "Save with no file name: why, by the engine" \
+  "$(printf 'Syntax error:\nNo file name was given, and the statement did nothing.')" "$(cat save.err)"
 check "Save with no file name: no prompt among the results" "0 4" \
   "$(grep -c 'File name' save.out) $(tail -n 1 save.out)"
 printf 'Variable Units\nUnits1 := 5\n(Units1)\n' | "$run" -q > units.out 2> units.err

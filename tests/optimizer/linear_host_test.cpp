@@ -29,7 +29,7 @@ constexpr const char *kModel =
     "Variable S\nS := if Cons = 'c1' then '<' else 'range'\n"
     "Variable Lb\nLb := if Vars = 'x' then -1 else 2\n";
 
-const std::string kPrintedLp = "\xC7LP\xC8\n";
+const std::string kPrintedLp = "\xABLP\xBB\n";
 
 class LinearHostTest : public test::OptimizerHostTest {
  protected:
@@ -54,7 +54,7 @@ TEST_F(LinearHostTest, EveryStartBindsTheNamedLibraryAndAsksItsLimitsInOrder) {
   EXPECT_EQ(std::vector<int32_t>(log.limitTypes, log.limitTypes + 4), (std::vector<int32_t>{8, 16, 64, 32}));
   EXPECT_EQ(log.limitProblems, 0);
   EXPECT_EQ(Run("(LpDefine(Vars, Cons, C, A, B))\n"), kPrintedLp);
-  EXPECT_EQ(Run("(QpDefine(Vars, Vars, Cons, C, 1, A, B))\n"), "\xC7QP\xC8\n");
+  EXPECT_EQ(Run("(QpDefine(Vars, Vars, Cons, C, 1, A, B))\n"), "\xABQP\xBB\n");
 }
 
 TEST_F(LinearHostTest, WithoutTheLibraryStartSucceedsAndNoProblemCanBeDefined) {
@@ -93,7 +93,7 @@ TEST_F(LinearHostTest, DefinitionsPassTheirArraysInTheLibrarysLayout) {
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.definition);
     const std::string out = Run(std::string("(") + c.definition + ")\n");
-    ASSERT_TRUE(out == kPrintedLp || out == "\xC7QP\xC8\n") << out;
+    ASSERT_TRUE(out == kPrintedLp || out == "\xABQP\xBB\n") << out;
     EXPECT_EQ(log.lpColumns, 2);
     EXPECT_EQ(log.lpRows, 2);
     EXPECT_EQ(log.lpSense, c.sense);

@@ -48,7 +48,7 @@ TEST_F(LongSolveTest, AUserBreakStopsBranchAndBoundAndTheProblemStaysInterrupted
   // The problem is defined (not solved) before the count starts, so the
   // polls counted are those of the query (some tens) and then one per
   // node of the search.
-  ASSERT_EQ(Run("(Q1)\n"), "\xC7QP\xC8\n");
+  ASSERT_EQ(Run("(Q1)\n"), "\xABQP\xBB\n");
   TestHooks().pollUserBreak = BreakAtPoll;
   counter = PollCounter{0, 150};
   EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, "(LpStatusNum(Q1))"));
@@ -93,7 +93,7 @@ TEST_F(LongSolveTest, ACallersTimeLimitBoundsTheWholeSolve) {
                 "), '=', 0, 0, 1, 'B', 1e9, 1e9, 1e9, 3)\n");
   // Defined before the polls slow down, so that only the solve's own
   // polls (and some tens of the query's) take their milliseconds.
-  ASSERT_EQ(Run("(P)\n"), "\xC7LP\xC8\n");
+  ASSERT_EQ(Run("(P)\n"), "\xABLP\xBB\n");
   TestHooks().pollUserBreak = SlowPoll;
   const auto start = std::chrono::steady_clock::now();
   const std::string status = Run("(LpStatusNum(P))\n");

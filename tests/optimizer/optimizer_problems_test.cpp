@@ -156,7 +156,7 @@ TEST_F(ProblemTest, ProblemsPrintBetweenGuillemets) {
   const struct {
     LpProblem *problem;
     const char *text;
-  } cases[] = {{new LpProblem, "\xC7LP\xC8"}, {new QpProblem, "\xC7QP\xC8"}, {new NlpProblem, "\xC7NLP\xC8"}};
+  } cases[] = {{new LpProblem, "\xABLP\xBB"}, {new QpProblem, "\xABQP\xBB"}, {new NlpProblem, "\xABNLP\xBB"}};
   for (const auto &c : cases) {
     Value v = MakeProblemValue(c.problem);
     (void)TakeOutput();

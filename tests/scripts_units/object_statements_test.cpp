@@ -60,7 +60,8 @@ TEST_F(StatementTest, NewObjectsGoIntoTheCurrentModuleOrTakeADefaultName) {
   ASSERT_NE(unnamed, 0);
   EXPECT_EQ(ObjectClass(unnamed), kClassChance);
   EXPECT_EQ(ParentModule(unnamed), module);
-  EXPECT_EQ(HostCallClasses(), 0u);
+  // The name taken is said, in a script as typed: a warning alone.
+  EXPECT_EQ(HostCallClasses(), ClassBit(MessageClass::Warning));
 }
 
 TEST_F(StatementTest, AGivenNameIsConfirmedWhenInteractiveAndNotQuiet) {
