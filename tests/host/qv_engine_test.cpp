@@ -213,7 +213,9 @@ TEST_F(QVEngineTest, ALibraryAMemberNamesIsWhereCurrentModuleAnswers) {
     ASSERT_NE(variable, nullptr);
     ASSERT_NE(library, nullptr);
     const ObjectId shelf = IdOf(library);
-    if (road == kSetAfterThePutAndARefusedPut) ASSERT_EQ(engine_->putref_CurrentModule(&library), S_OK);
+    if (road == kSetAfterThePutAndARefusedPut) {
+      ASSERT_EQ(engine_->putref_CurrentModule(&library), S_OK);
+    }
     ASSERT_EQ(engine_->putref_CurrentModule(&variable), S_OK);
     EXPECT_EQ(Code(), kAutoModuleNotSet) << Output();
     BSTR name = BstrFromAnsi("Description");
