@@ -552,6 +552,31 @@ TEST_F(IntegerAnswersProvenTest, SmallBoxesUnderLargeRowsAnswerTheTruthWithoutGi
   ExpectFamily(1123, 40, MakeLargeRows, ConvexQ, false);
 }
 
+// The programs of large rows with one more column, continuous in 0..1 to
+// 0..3, that only the objective holds: the exact search's optimum then
+// has no objective step to be proven by. The linear forms claim "optimal"
+// only at the truth, found by enumeration (the column is best at an end
+// of its range, an integer, whatever the others); where the proof gives
+// up they may say that they hold a point, or nothing.
+TEST_F(IntegerAnswersProvenTest, AContinuousColumnInTheObjectiveIsOptimalOnlyAtTheTruth) {
+  mustDecide_ = false;
+  std::mt19937_64 random(1125);
+  for (int trial = 0; trial < 30; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    Program p = MakeLargeRows(random);
+    p.maximize = Pick(random, 0, 1) == 1;
+    p.types.push_back('C');
+    p.lower.push_back(0);
+    p.upper.push_back(Pick(random, 1, 3));
+    p.c.push_back(Pick(random, 0, 1) == 1 ? Pick(random, 1, 9) : -Pick(random, 1, 9));
+    for (std::vector<long long> &row : p.a) row.push_back(0);
+    ++p.n;
+    const Truth truth = TruthOf(p);
+    ExpectProven(p, truth, Form::Lp);
+    ExpectProven(p, truth, Form::QpZero);
+  }
+}
+
 // The best vertex of a continuous program of two columns: each pair of
 // its lines (rows and bounds) meets at most at one point, x = xn / d and
 // y = yn / d, kept where it meets every row and bound (compared in 128-bit
