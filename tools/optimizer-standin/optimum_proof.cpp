@@ -152,6 +152,53 @@ bool StrictlyBetter(const Problem &work, const std::vector<double> &y, const std
   return work.objectiveSense == -1 ? c > 0 : c < 0;
 }
 
+// Where continuous columns with finite bounds carry part of the
+// objective and the integer columns' part has a step: work with the row
+// that holds the integer part one step past what any better point needs,
+// its continuous part at its best within their bounds (minimizing, c'x < v
+// needs c_I'x_I < v - min c_C'x_C). False where no such row exists. Its
+// points are integer points only: it proves, never finds.
+bool IntegerRowPast(const Problem &work, const std::vector<double> &x, Problem &beyond) {
+  Problem integerPart = work;
+  Rational best, term;
+  const bool maximize = work.objectiveSense == -1;
+  for (int i = 0; i < work.variables; ++i) {
+    const double c = work.objective[i];
+    if (work.variableTypes[i] != 'C' || c == 0) continue;
+    const double low = work.lowerBounds[i], high = work.upperBounds[i];
+    if (std::fabs(low) >= VOSKOPT_INFINITY || std::fabs(high) >= VOSKOPT_INFINITY) return false;
+    mpq_set_d(term.get(), (c > 0) == maximize ? high : low);
+    Rational factor;
+    mpq_set_d(factor.get(), c);
+    mpq_mul(term.get(), term.get(), factor.get());
+    mpq_add(best.get(), best.get(), term.get());
+    integerPart.objective[i] = 0;
+  }
+  double scale = 1;
+  if (!ObjectiveStep(integerPart, scale)) return false;
+  // s (v - best): the integer part, scaled, must pass it strictly.
+  Rational limit, s;
+  ExactObjective(work, x, limit.get());
+  mpq_sub(limit.get(), limit.get(), best.get());
+  mpq_set_d(s.get(), scale);
+  mpq_mul(limit.get(), limit.get(), s.get());
+  mpz_t side;
+  mpz_init(side);
+  if (maximize) {
+    mpz_fdiv_q(side, mpq_numref(limit.get()), mpq_denref(limit.get()));
+    mpz_add_ui(side, side, 1);
+  } else {
+    mpz_cdiv_q(side, mpq_numref(limit.get()), mpq_denref(limit.get()));
+    mpz_sub_ui(side, side, 1);
+  }
+  const double bound = mpz_get_d(side);
+  const bool fits = std::fabs(bound) < kExactDoubles;
+  mpz_clear(side);
+  if (!fits) return false;
+  beyond = BeyondValue(integerPart, scale, bound);
+  return true;
+}
+
 }  // namespace
 
 OptimumProof ProveIntegerOptimum(const Problem &work, const std::vector<double> &x) {
@@ -165,6 +212,18 @@ OptimumProof ProveIntegerOptimum(const Problem &work, const std::vector<double> 
     return proof;
   double scale = 1;
   const bool stepped = ObjectiveStep(work, scale);
+  // A continuous part first bounded by the continuous columns' bounds: a
+  // search over integer points alone proves the optimum exactly where it
+  // finds none; any other answer leaves the proof to the rounds below.
+  Problem integerRow;
+  if (!stepped && IntegerRowPast(work, x, integerRow)) {
+    Problem found = integerRow;
+    if (!RunGlpkGuarded([&] { SearchExactly(found, integerRow); })) return proof;
+    if (found.status == VOSKOPT_STATUS_MIP_INFEASIBLE) {
+      proof.status = VOSKOPT_STATUS_MIP_OPTIMAL;
+      return proof;
+    }
+  }
   for (int round = 0; round < kOptimumProofRounds; ++round) {
     Problem beyond;
     if (!RowPast(work, stepped, scale, proof.values, beyond)) return proof;

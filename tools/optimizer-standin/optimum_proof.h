@@ -11,9 +11,13 @@
 // problem with one more row, the objective held one step past the point
 // (where every integer point's objective is a whole number of steps):
 // proven empty, the point is optimal; a point found there is better, and
-// is proven the same way in turn. Where the objective has no step (a
-// continuous column carries it, or its coefficients have no common power
-// of two below 2^53), the row holds it twice the point check's tolerance
+// is proven the same way in turn. Where a continuous column carries the
+// objective, a better point needs its integer part past the point's
+// objective less the best the continuous part can add within finite
+// bounds: where the integer part has a step, such a row over the integer
+// columns, proven empty, proves the optimum exactly. Otherwise (and where
+// that search finds a point, which need not be better, or gives up) the
+// row holds the whole objective twice the point check's tolerance
 // (and the rounding of its terms) past the point's exact objective, since
 // the search takes a point within that tolerance of its rows: proven
 // empty, no point is better by that margin or more - the tolerance at
