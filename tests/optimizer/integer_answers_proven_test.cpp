@@ -35,7 +35,7 @@ namespace {
 struct Program {
   int n = 0;
   std::vector<long long> lower, upper, c;
-  std::vector<char> types;                // 'I' or 'B'
+  std::vector<char> types;                // 'I', 'B' or 'C'
   std::vector<std::vector<long long>> q;  // n x n symmetric positive semidefinite, or empty
   std::vector<std::vector<long long>> a;  // a[row][column]
   std::vector<char> senses;               // 'E', 'L', 'G'
@@ -446,7 +446,7 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
       const std::string id = std::string(name).append(std::to_string(size));
       model.append("Index ").append(id).append("\n").append(id).append(" := 1..").append(std::to_string(size)).append("\n");
     };
-    for (int i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= 5; ++i) {
       index("W", i);
       index("V", i);
     }
@@ -455,6 +455,10 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
       model += std::string("Variable ") + name + "\n";
     StartWith(VOSK_OPTIMIZER_STANDIN, "Proven", model);
   }
+
+  // Whether the linear forms, and every form on a small box, must answer
+  // 101 or 103; otherwise only what they claim is held to the truth.
+  bool mustDecide_ = true;
 
   // Solves p in the form and holds the answer to the truth.
   void ExpectProven(const Program &p, const Truth &truth, Form form) {
@@ -496,7 +500,7 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
     // The linear forms take the linear road, which decides; so does every
     // form over a box small enough to try each point (the non-linear one
     // evaluates its rows at each).
-    if (form == Form::Lp || form == Form::QpZero || BoxPoints(p) <= kSmallBox) {
+    if (mustDecide_ && (form == Form::Lp || form == Form::QpZero || BoxPoints(p) <= kSmallBox)) {
       EXPECT_EQ(status, truth.feasible ? 101 : 103);
     }
     // Its rows are linear, so the linear road's point of them, checked
@@ -515,21 +519,29 @@ class IntegerAnswersProvenTest : public test::OptimizerHostTest {
     ExpectProven(convex, convexTruth, Form::QpConvex);
     if (withNlp) ExpectProven(convex, convexTruth, Form::Nlp);
   }
+
+  // Trials of a generated family: each program maximized or minimized in
+  // the linear forms, minimized under a convex Q of makeQ's in the others;
+  // the non-linear form every other trial where withNlp.
+  void ExpectFamily(unsigned seed, int trials, Program (*make)(std::mt19937_64 &),
+                    std::vector<std::vector<long long>> (*makeQ)(std::mt19937_64 &, int), bool withNlp) {
+    std::mt19937_64 random(seed);
+    for (int trial = 0; trial < trials; ++trial) {
+      SCOPED_TRACE(testing::Message() << "trial " << trial);
+      Program linear = make(random);
+      linear.maximize = Pick(random, 0, 1) == 1;
+      Program convex = linear;
+      convex.maximize = false;
+      convex.q = makeQ(random, linear.n);
+      ExpectAllForms(linear, convex, withNlp && trial % 2 == 0);
+    }
+  }
 };
 
 // Boxes of binary and small general columns, rows with coefficients up to
 // 9 or near 2^31, some scaled or repeated; the truth by enumeration.
 TEST_F(IntegerAnswersProvenTest, SmallBoxesAnswerTheEnumeratedTruthInEveryForm) {
-  std::mt19937_64 random(1121);
-  for (int trial = 0; trial < 24; ++trial) {
-    SCOPED_TRACE(testing::Message() << "trial " << trial);
-    Program linear = MakeSmallBox(random);
-    linear.maximize = Pick(random, 0, 1) == 1;
-    Program convex = linear;
-    convex.maximize = false;
-    convex.q = ConvexQ(random, linear.n);
-    ExpectAllForms(linear, convex, trial % 2 == 0);
-  }
+  ExpectFamily(1121, 24, MakeSmallBox, ConvexQ, true);
 }
 
 // Small boxes, some columns fixed, under rows near 2^31 or 1e9 that are
@@ -537,15 +549,31 @@ TEST_F(IntegerAnswersProvenTest, SmallBoxesAnswerTheEnumeratedTruthInEveryForm) 
 // minimized: every linear and quadratic form answers the enumerated truth,
 // optimal or infeasible, and never gives up.
 TEST_F(IntegerAnswersProvenTest, SmallBoxesUnderLargeRowsAnswerTheTruthWithoutGivingUp) {
-  std::mt19937_64 random(1123);
-  for (int trial = 0; trial < 40; ++trial) {
+  ExpectFamily(1123, 40, MakeLargeRows, ConvexQ, false);
+}
+
+// The programs of large rows with one more column, continuous in 0..1 to
+// 0..3, that only the objective holds: the exact search's optimum then
+// has no objective step to be proven by. The linear forms claim "optimal"
+// only at the truth, found by enumeration (the column is best at an end
+// of its range, an integer, whatever the others); where the proof gives
+// up they may say that they hold a point, or nothing.
+TEST_F(IntegerAnswersProvenTest, AContinuousColumnInTheObjectiveIsOptimalOnlyAtTheTruth) {
+  mustDecide_ = false;
+  std::mt19937_64 random(1125);
+  for (int trial = 0; trial < 30; ++trial) {
     SCOPED_TRACE(testing::Message() << "trial " << trial);
-    Program linear = MakeLargeRows(random);
-    linear.maximize = Pick(random, 0, 1) == 1;
-    Program convex = linear;
-    convex.maximize = false;
-    convex.q = ConvexQ(random, linear.n);
-    ExpectAllForms(linear, convex, false);
+    Program p = MakeLargeRows(random);
+    p.maximize = Pick(random, 0, 1) == 1;
+    p.types.push_back('C');
+    p.lower.push_back(0);
+    p.upper.push_back(Pick(random, 1, 3));
+    p.c.push_back(Pick(random, 0, 1) == 1 ? Pick(random, 1, 9) : -Pick(random, 1, 9));
+    for (std::vector<long long> &row : p.a) row.push_back(0);
+    ++p.n;
+    const Truth truth = TruthOf(p);
+    ExpectProven(p, truth, Form::Lp);
+    ExpectProven(p, truth, Form::QpZero);
   }
 }
 
@@ -641,16 +669,7 @@ TEST_F(IntegerAnswersProvenTest, ContinuousSliversOfABoundedBoxAnswerTheirBestVe
 // up to 2^31, some rows off by one, so without an integer point), with an
 // inequality, a second equality or a copy beside; the truth in closed form.
 TEST_F(IntegerAnswersProvenTest, LinesWithLargeBoundsAnswerTheClosedFormTruthInEveryForm) {
-  std::mt19937_64 random(1122);
-  for (int trial = 0; trial < 24; ++trial) {
-    SCOPED_TRACE(testing::Message() << "trial " << trial);
-    Program linear = MakePairs(random);
-    linear.maximize = Pick(random, 0, 1) == 1;
-    Program convex = linear;
-    convex.maximize = false;
-    convex.q = PairedConvexQ(random, linear.n);
-    ExpectAllForms(linear, convex, trial % 2 == 0);
-  }
+  ExpectFamily(1122, 24, MakePairs, PairedConvexQ, true);
 }
 
 // Boxes of at most 10,000 integer points for the non-linear form, which

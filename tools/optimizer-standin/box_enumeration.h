@@ -1,15 +1,15 @@
-// box_enumeration.h - a problem whose every column is an integer one and
-// whose box holds few integer points, answered by trying each point.
+// box_enumeration.h - a non-linear program over a small box of integer
+// columns, answered by evaluating its rows at each point.
 //
 // The rows of a non-linear program are the caller's black boxes: a point
 // can be proven (its rows evaluated there), but that none exists, or that
-// none is better, only by evaluating every point. Where the box holds at
-// most kMostBoxPoints integer points that costs at most so many calls, and
-// the answer is exact: the best point whose rows hold (as RowValueMeets
-// judges them) is optimal, and without one there is none. Only a point
-// whose objective or rows did not evaluate to finite numbers leaves the
-// answer open: the best point found is then feasible, not proven best,
-// and without one nothing is known.
+// none is better, only by evaluating every point. Where the box is one
+// SmallBoxPoints counts (integer_box.h) that costs at most kSmallBoxPoints
+// calls, and the answer is exact: the best point whose rows hold (as
+// RowValueMeets judges them) is optimal, and without one there is none.
+// Only a point whose objective or rows did not evaluate to finite numbers
+// leaves the answer open: the best point found is then feasible, not
+// proven best, and without one nothing is known.
 #ifndef VOSKOPT_BOX_ENUMERATION_H
 #define VOSKOPT_BOX_ENUMERATION_H
 
@@ -19,14 +19,6 @@
 #include "problem_table.h"
 
 namespace voskopt {
-
-inline constexpr double kMostBoxPoints = 10000;
-
-// The number of integer points of p's box when every column is an integer
-// or binary one (binary columns within [0, 1] as well) and the box holds
-// at most kMostBoxPoints of them; -1 otherwise (a continuous column, an
-// infinite bound, a larger box, or no columns).
-double SmallIntegerBox(const Problem &p);
 
 // One evaluation at a point: the objective and the m left-hand sides.
 enum class Evaluated { Values, NotFinite, Stopped };
@@ -39,9 +31,10 @@ struct BoxOutcome {
   std::vector<double> lhs;  // at the best point
 };
 
-// Evaluates every integer point of p's small box (SmallIntegerBox >= 0)
-// in turn. Status: 101 at the best point, 103 without one; 105 and 66
-// where some point did not evaluate; the caller's progress callback is
+// Evaluates every point of p's box (SmallBoxPoints >= 0) in
+// ForEachBoxPoint's order; of equal objectives the first stays. Status:
+// 101 at the best point, 103 without one (also for an empty box); 105 and
+// 66 where some point did not evaluate; the caller's progress callback is
 // asked before each point and its time limit holds (12/13 and 107/108, as
 // an evaluation that asked to stop).
 BoxOutcome EnumerateIntegerBox(const Problem &p, const PointEvaluation &evaluate);

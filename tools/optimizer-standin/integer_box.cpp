@@ -53,6 +53,16 @@ long SmallBoxPoints(const Problem &p) {
   return empty ? 0 : points;
 }
 
+bool SomeColumnHoldsNoInteger(const Problem &p) {
+  for (int i = 0; i < p.variables; ++i) {
+    if (p.variableTypes[i] == 'C') continue;
+    double low, high;
+    (void)ColumnRange(p, i, low, high);
+    if (low > high) return true;
+  }
+  return false;
+}
+
 bool BoxRanges(const Problem &p, std::vector<double> &low, std::vector<double> &high) {
   if (SmallBoxPoints(p) < 0) return false;
   low.resize(p.variables);

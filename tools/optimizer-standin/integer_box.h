@@ -30,6 +30,11 @@ inline constexpr long kSmallBoxPoints = 10000;
 // -1 when p's box is not such a box or holds more points.
 long SmallBoxPoints(const Problem &p);
 
+// True when some integer or binary column holds no integer within its
+// bounds (taken as SmallBoxPoints takes them): p has no integral point,
+// whatever its other columns and its rows.
+bool SomeColumnHoldsNoInteger(const Problem &p);
+
 // The range of each column of a box SmallBoxPoints counts (a fixed
 // column's low equal to its high); false, with nothing set, for any other.
 bool BoxRanges(const Problem &p, std::vector<double> &low, std::vector<double> &high);

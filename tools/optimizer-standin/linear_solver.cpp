@@ -818,10 +818,7 @@ void SolveLinearProblem(Problem &p) {
   Problem work;
   bool proven = true;
   SolveAndSearch(p, work, proven);
-  // Where the objective has no step (a continuous column carries it), the
-  // exact search's optimum stands on its exact relaxations' bounds.
-  double step;
-  if (p.status != VOSKOPT_STATUS_MIP_OPTIMAL || proven || !ObjectiveStep(work, step)) return;
+  if (p.status != VOSKOPT_STATUS_MIP_OPTIMAL || proven) return;
   const OptimumProof proof = ProveIntegerOptimum(work, p.values);
   if (proof.values != p.values) KeepCheckedPoint(p, work, proof.values, proof.status);
   p.status = proof.status;

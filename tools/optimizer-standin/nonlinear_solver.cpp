@@ -41,6 +41,7 @@
 #include "box_enumeration.h"
 #include "branch_and_bound.h"
 #include "equality_rows.h"
+#include "integer_box.h"
 #include "ipopt_support.h"
 #include "linear_solver.h"
 #include "point_check.h"
@@ -672,10 +673,10 @@ void KeepSlacks(Problem &p, const double *lhs) {
     p.slacks[j] = p.senses[j] == 'G' ? lhs[j] - p.rightHandSides[j] : p.rightHandSides[j] - lhs[j];
 }
 
-// A small box of integer columns, answered point by point
-// (box_enumeration.h). Every column is at an integer and no row binds a
-// free column: the duals are 0 and the reduced costs the objective's
-// gradient.
+// A small box of integer columns (and fixed ones), answered point by
+// point (box_enumeration.h); an integer column without an integer in its
+// bounds makes the box empty: 103. No column is free at the point, so
+// the duals are 0 and the reduced costs the objective's gradient.
 void SolveByEnumeration(Problem &p, CallbackModel &model) {
   const BoxOutcome box =
       EnumerateIntegerBox(p, [&](const std::vector<double> &x, double &f, std::vector<double> &lhs) {
@@ -718,7 +719,8 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
       return;
     }
   }
-  if (SmallIntegerBox(p) >= 0) {
+  const bool integer = std::any_of(p.variableTypes.begin(), p.variableTypes.end(), [](char t) { return t != 'C'; });
+  if (integer && (SomeColumnHoldsNoInteger(p) || SmallBoxPoints(p) >= 0)) {
     SolveByEnumeration(p, model);
     return;
   }
@@ -743,7 +745,6 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
     (void)model.Values(x.data(), f, lhs);
     return f;
   };
-  const bool integer = std::any_of(p.variableTypes.begin(), p.variableTypes.end(), [](char t) { return t != 'C'; });
   // Every integral point the search meets - the start, each relaxation's
   // point with its integer columns rounded - is checked, and the best that
   // passes kept: a search that gives up, or ends at a limit, still

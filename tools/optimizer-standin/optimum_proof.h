@@ -11,7 +11,19 @@
 // problem with one more row, the objective held one step past the point
 // (where every integer point's objective is a whole number of steps):
 // proven empty, the point is optimal; a point found there is better, and
-// is proven the same way in turn.
+// is proven the same way in turn. Where a continuous column carries the
+// objective, a better point needs its integer part past the point's
+// objective less the best the continuous part can add within finite
+// bounds: where the integer part has a step, such a row over the integer
+// columns, proven empty, proves the optimum exactly. Otherwise (and where
+// that search finds a point, which need not be better, or gives up) the
+// row holds the whole objective twice the point check's tolerance
+// (and the rounding of its terms) past the point's exact objective, since
+// the search takes a point within that tolerance of its rows: proven
+// empty, no point is better by that margin or more - the tolerance at
+// which every point with continuous columns is answered - though one
+// better by less may exist. A point found there is taken only where its
+// exact objective is better.
 #ifndef VOSKOPT_OPTIMUM_PROOF_H
 #define VOSKOPT_OPTIMUM_PROOF_H
 
@@ -29,15 +41,10 @@ struct OptimumProof {
   std::vector<double> values;  // the best point met, at least as good as the one given
 };
 
-// Whether work's objective is a whole multiple of one step at every
-// integer point: only integer columns carry it, and the power of two
-// scale makes every coefficient an integer below 2^53.
-bool ObjectiveStep(const Problem &work, double &scale);
-
 // Proves or improves the integer point x of work (work as the linear road
-// solves it: bounds fit for GLPK). Needs an objective with a step
-// (ObjectiveStep) and a problem small enough for the exact search.
-// Otherwise, or where a search gives up, the point is not proven.
+// solves it: bounds fit for GLPK). Needs a problem small enough for the
+// exact search, without objective bounds. Otherwise, or where a search
+// gives up, the point is not proven.
 OptimumProof ProveIntegerOptimum(const Problem &work, const std::vector<double> &x);
 
 // How many better points are searched for before the last stands
