@@ -768,6 +768,21 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   SendHeldWrites(timeSaid);
 }
 
+OwnStatementTexts::OwnStatementTexts() {
+  outerTexts_.swap(gStatementTexts);
+  outerListTexts_.swap(gStatementListTexts);
+}
+
+OwnStatementTexts::~OwnStatementTexts() {
+  gStatementTexts.swap(outerTexts_);
+  gStatementListTexts.swap(outerListTexts_);
+}
+
+void OwnStatementTexts::Install() {
+  const DeclaredLaterTest nothingLater = [](std::string_view) { return false; };
+  InstallTextsOfStatement(&nothingLater);
+}
+
 void ForgetReachFindings() { gReachesNothingLater.clear(); }
 
 void WaitForEndOfRead(ObjectId object) {
