@@ -100,6 +100,10 @@ std::set<ObjectId> gClassNamedByFile;
 std::set<ObjectId> gStatementTexts;
 /* The Domain and Statedata texts (object, attribute) among them. */
 std::set<std::pair<ObjectId, int32_t>> gStatementListTexts;
+/* Those among them whose definition text changed and is empty (a Check
+** given to an object with no definition): typed input installs the empty
+** definition at once, and tells so. */
+std::set<ObjectId> gStatementEmptyDefinitions;
 /* Domain and Statedata texts whose fault their statement told, with the
 ** text told: a later install of the object does not parse the same text
 ** again (typed input's install does not either). */
@@ -181,6 +185,12 @@ uint16_t gReadFaultsKept = 0;
 
 void ClearDefinitionErrors(bool confirm, uint16_t recorded, ObjectId object) {
   if (confirm || !IsAborted()) return;
+  // Memory ran out in this one's install: told, and the host's call fails;
+  // the others are installed all the same, as each would be typed.
+  if (HasErrorClass(MessageClass::ResourceError)) {
+    StartOverAfterResourceError();
+    return;
+  }
   uint16_t faults = 0;
   bool standing = false;
   for (MessageClass c : kDefinitionFaults) {
@@ -404,6 +414,7 @@ void ResetModelState() {
   gClassNamedByFile.clear();
   gStatementTexts.clear();
   gStatementListTexts.clear();
+  gStatementEmptyDefinitions.clear();
   gListFaultsTold.clear();
   gReachesNothingLater.clear();
   gSettingsToApply.clear();
@@ -469,7 +480,10 @@ void DefinitionTextChanged(ObjectId object) {
   else
     gClassNamedByFile.erase(object);
   RegisterWaitingText(object);
-  if (!seam::IsInteractive()) ForgetWhatReaches(object);
+  if (!seam::IsInteractive()) {
+    ForgetWhatReaches(object);
+    if (GetTextAttribute(object, kAttrDefinitionText).IsEmpty()) gStatementEmptyDefinitions.insert(object);
+  }
   if (seam::IsInteractive()) {
     struct BeingInstalled {
       bool saved = gTextBeingInstalled;
@@ -635,6 +649,8 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   // A name it does not know yet is quiet and the text waits, as typed.
   std::set<std::pair<ObjectId, int32_t>> lists;
   lists.swap(gStatementListTexts);
+  std::set<ObjectId> emptyDefinitions;
+  emptyDefinitions.swap(gStatementEmptyDefinitions);
   std::set<std::pair<ObjectId, int32_t>> told;
   for (const auto &[id, attribute] : lists) {
     if (TheObjectMap().Peek(id) == nullptr || HasErrorClass(MessageClass::ResourceError)) continue;
@@ -723,8 +739,10 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     seam::InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
     ReleaseTemporaryObjects();
   });
-  step([](ObjectId id) {
+  step([&emptyDefinitions](ObjectId id) {
     OnRecomputeObject(id);
+    // Typed, an empty definition is installed as its text changes.
+    if (emptyDefinitions.count(id) != 0 && GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) ChangeDefinition(id);
     // Typed, the check stands before the definition is installed, so a
     // value the install computes (an index's elements) is judged.
     if (!GetTextAttribute(id, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(id);
@@ -745,7 +763,15 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     resourceFault = HasErrorClass(MessageClass::ResourceError);
     timeSaid = hold.Take();
   }
-  if (resourceFault) return;
+  // Memory ran out: what the installs said up to there, the report
+  // included, is told as their statement's, as typed input tells it; the
+  // rest is not tried.
+  if (resourceFault) {
+    for (ObjectId id : given)
+      for (const HeldWrites &writes : said[id]) SendHeldWrites(writes);
+    SendHeldWrites(timeSaid);
+    return;
+  }
   EngineErrorState() = kept;
   // A text that failed for what no later statement gives (a syntax error,
   // a cycle, an evaluation the install needs) fails as typed: told now, and
@@ -757,11 +783,18 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   // attributes after its Definition, so a text that reads the object itself
   // (a table over its own Domain) waits, quiet, for the rest of them.
   const uint16_t errors = static_cast<uint16_t>(~ClassBit(MessageClass::Warning));
+  // An object given no definition text waits for nothing a later line may
+  // give: its install stood (empty) and is told as typed input tells it
+  // ("... has an empty definition", at a Check given first).
+  const auto installedEmpty = [&](ObjectId id) {
+    return (faults[id] & errors) == 0 && emptyDefinitions.count(id) != 0 &&
+           GetTextAttribute(id, kAttrDefinitionText).IsEmpty();
+  };
   for (ObjectId id : given) {
     bool failedAsTyped = waiting(id) && (faults[id] & errors) != 0;
     if (failedAsTyped && declaredLater == nullptr && metUnknownName.count(id) != 0) failedAsTyped = false;
     if (failedAsTyped && declaredLater != nullptr && NamesItself(id)) failedAsTyped = false;
-    if (waiting(id) && !failedAsTyped) continue;
+    if (waiting(id) && !failedAsTyped && !installedEmpty(id)) continue;
     for (const HeldWrites &writes : said[id]) SendHeldWrites(writes);
     if (failedAsTyped) RemovePendingDefinition(id);
   }
@@ -771,11 +804,13 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
 OwnStatementTexts::OwnStatementTexts() {
   outerTexts_.swap(gStatementTexts);
   outerListTexts_.swap(gStatementListTexts);
+  outerEmptyDefinitions_.swap(gStatementEmptyDefinitions);
 }
 
 OwnStatementTexts::~OwnStatementTexts() {
   gStatementTexts.swap(outerTexts_);
   gStatementListTexts.swap(outerListTexts_);
+  gStatementEmptyDefinitions.swap(outerEmptyDefinitions_);
 }
 
 void OwnStatementTexts::Install() {
@@ -811,6 +846,7 @@ void InstallDefinitionsOfRead() {
   } counting;
   gStatementTexts.clear();
   gStatementListTexts.clear();
+  gStatementEmptyDefinitions.clear();
   ReinstallPendingDefinitions(false);
 }
 

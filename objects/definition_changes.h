@@ -131,6 +131,7 @@ class OwnStatementTexts {
  private:
   std::set<ObjectId> outerTexts_;
   std::set<std::pair<ObjectId, int32_t>> outerListTexts_;
+  std::set<ObjectId> outerEmptyDefinitions_;
 };
 /* A file gave the object a text that is read back where the read ends (a
 ** saved result): the definition installed as its statement ended is taken

@@ -63,6 +63,14 @@ void ResetAllErrors() {
   ServiceOnResourceErrorChanged();
 }
 
+void StartOverAfterResourceError() {
+  if (!HasErrorClass(MessageClass::ResourceError)) return;
+  KeepErrorClasses();
+  const uint16_t told = g_state.hostCallClasses;
+  ResetAllErrors();
+  g_state.hostCallClasses = told;
+}
+
 void AbortQuietly() {
   g_state.classBits |= ClassBit(MessageClass::QuietAbort);
   g_state.abortFlag = true;
