@@ -108,6 +108,13 @@ std::set<ObjectId> gStatementEmptyDefinitions;
 ** text told: a later install of the object does not parse the same text
 ** again (typed input's install does not either). */
 std::map<std::pair<ObjectId, int32_t>, std::string> gListFaultsTold;
+/* Definition texts whose fault their statement told, with the text told:
+** a later statement of the same object (a Domain, a Statedata) does not
+** install the same text again, and so does not tell it again; typed
+** input's does not install it either. Its first use tries it again. */
+std::map<ObjectId, std::string> gDefinitionFaultsTold;
+/* The object whose statement install leaves out its told definition. */
+ObjectId gToldDefinitionLeftOut = 0;
 /* Set while an XML model document is read. */
 bool gModelDocument = false;
 /* Set while the text file being read is a model or module file. */
@@ -415,6 +422,7 @@ void ResetModelState() {
   gStatementTexts.clear();
   gStatementListTexts.clear();
   gStatementEmptyDefinitions.clear();
+  gDefinitionFaultsTold.clear();
   gListFaultsTold.clear();
   gReachesNothingLater.clear();
   gSettingsToApply.clear();
@@ -631,6 +639,16 @@ bool NamesItself(ObjectId id) {
   });
 }
 
+/* Whether the object's definition text is the one whose fault its
+** statement told (an entry for another text goes). */
+bool DefinitionFaultTold(ObjectId object) {
+  const auto found = gDefinitionFaultsTold.find(object);
+  if (found == gDefinitionFaultsTold.end()) return false;
+  if (GetTextAttribute(object, kAttrDefinitionText).View() == found->second) return true;
+  gDefinitionFaultsTold.erase(found);
+  return false;
+}
+
 /* The object gets a text not installed yet: what was found to reach it may
 ** reach what the file has not given yet. */
 void ForgetWhatReaches(ObjectId object) {
@@ -747,7 +765,13 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     // value the install computes (an index's elements) is judged.
     if (!GetTextAttribute(id, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(id);
     // A definition of the wrong type stands, as typed input's question
-    // leaves it by default; its report is the install's output.
+    // leaves it by default; its report is the install's output. One whose
+    // fault an earlier statement told is left out (a use tries it again).
+    struct LeftOut {
+      ObjectId saved = gToldDefinitionLeftOut;
+      ~LeftOut() { gToldDefinitionLeftOut = saved; }
+    } leftOut;
+    gToldDefinitionLeftOut = DefinitionFaultTold(id) ? id : 0;
     ParseStoredResults(id);
     // A check that names an object given further on waits with it.
     if (!GetTextAttribute(id, kAttrCheckText).IsEmpty() && GetAttributeCopy(id, kAttrCheck).kind == kEmpty)
@@ -790,13 +814,23 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     return (faults[id] & errors) == 0 && emptyDefinitions.count(id) != 0 &&
            GetTextAttribute(id, kAttrDefinitionText).IsEmpty();
   };
+  // A definition whose fault an earlier statement told was not installed
+  // again: with its check in place, the object waits for nothing more.
+  const auto toldBefore = [&](ObjectId id) {
+    return (faults[id] & errors) == 0 && DefinitionFaultTold(id) &&
+           (GetTextAttribute(id, kAttrCheckText).IsEmpty() || GetAttributeCopy(id, kAttrCheck).kind != kEmpty);
+  };
   for (ObjectId id : given) {
     bool failedAsTyped = waiting(id) && (faults[id] & errors) != 0;
     if (failedAsTyped && declaredLater == nullptr && metUnknownName.count(id) != 0) failedAsTyped = false;
     if (failedAsTyped && declaredLater != nullptr && NamesItself(id)) failedAsTyped = false;
-    if (waiting(id) && !failedAsTyped && !installedEmpty(id)) continue;
+    const bool settledBefore = waiting(id) && !failedAsTyped && toldBefore(id);
+    if (waiting(id) && !failedAsTyped && !installedEmpty(id) && !settledBefore) continue;
     for (const HeldWrites &writes : said[id]) SendHeldWrites(writes);
-    if (failedAsTyped) RemovePendingDefinition(id);
+    if (failedAsTyped && GetAttributeCopy(id, kAttrDefinition).kind == kEmpty &&
+        !GetTextAttribute(id, kAttrDefinitionText).IsEmpty())
+      gDefinitionFaultsTold[id] = std::string(GetTextAttribute(id, kAttrDefinitionText).View());
+    if (failedAsTyped || settledBefore) RemovePendingDefinition(id);
   }
   SendHeldWrites(timeSaid);
 }
@@ -999,6 +1033,7 @@ void InvalidateUsersOfFailedDefinitions() {
 void ChangeDefinition(ObjectId object) {
   if (ClassInCategory(ObjectClass(object), kClassModule)) return;
   if (GetAttributeCopy(object, kAttrDefinition).kind != kEmpty) return;
+  if (object == gToldDefinitionLeftOut) return;
   const bool evaluating = EvalDepth() > 0;
   if (evaluating && RefusedThisEvaluation(object)) return;
   InstallDefinition(object);
