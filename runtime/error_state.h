@@ -78,8 +78,9 @@ uint32_t UnknownNamesNoted();
 void ResetAllErrors();
 
 // A step ran out of memory and its report was told: when a ResourceError
-// is pending, ResetAllErrors, keeping the per-call record (with the
-// resource error in it: the host's call still fails). The host-call layer
+// is pending and memory ran out (OutOfMemoryReported), ResetAllErrors,
+// keeping the per-call record (with the resource error in it: the host's
+// call still fails). The host-call layer
 // resets at the start of each call, so that a host's next command runs;
 // a file's next statement, and the next of the definitions installed as a
 // read ends, start over here in the same way.

@@ -7,8 +7,10 @@
 // objects of every variable-like class, distributions, Checks failed and
 // passed, Titles, Units, Descriptions, classes changed, Domains, Statedata,
 // Time, Renames, Deletes, Moves
-// into a module, stray tokens, statements that fail, definitions continued on
-// a second line, and saves in the middle;
+// into a module, stray tokens, statements that fail (EvaluateScript of one
+// too), definitions that run out of memory, Domains and Statedata after
+// failed definitions, Checks given before a definition, definitions
+// continued on a second line, and saves in the middle;
 // what each script printed (values and reports, the line numbers aside),
 // every printed value, class and attribute a host reads back, and every saved
 // file, agree across the roads.
@@ -281,11 +283,33 @@ Script Generate(std::mt19937 &random) {
       // A statement that fails: stray tokens, a definition of the wrong
       // type, a definition that does not parse.
       const std::string v = "F" + std::to_string(++name);
-      switch (pick(random) % 4) {
+      switch (pick(random) % 8) {
         case 0: add(Named(kFaultyStatements[pick(random) % std::size(kFaultyStatements)], v)); break;
         case 1: add("Constant " + v); add(v + " := " + someCount() + " * 3"); s.objects.push_back(v); break;
         case 2: add("Index " + v); add(v + " := 5"); s.objects.push_back(v); break;
-        default: add("Variable " + v); add(v + " := 1 +* 2"); s.objects.push_back(v); break;
+        // A statement run by EvaluateScript that fails: its report is the
+        // value, also where an index's install computes it.
+        case 3:
+          add("Variable " + v);
+          add(v + " := EvaluateScript(" + (pick(random) % 2 ? "'(2 * * 3)'" : "'(Nosuch + 1)'") + ")");
+          add("(TextLength(" + v + "))");
+          s.objects.push_back(v);
+          break;
+        // A definition that runs out of memory; the lines after it run.
+        case 4: add("Index " + v); add(v + " := Sequence(1, 2e9)"); break;
+        // A check given before the definition.
+        case 5:
+          add("Variable " + v);
+          add("Check Of " + v + ": " + v + " > 0");
+          add(v + " := " + std::to_string(pick(random) % 5 - 2));
+          s.objects.push_back(v);
+          break;
+        default:
+          add("Variable " + v);
+          add(v + " := 1 +* 2");
+          if (pick(random) % 2) add(pick(random) % 2 ? "Domain: [1, 2]" : "Statedata: [1, 2]");
+          s.objects.push_back(v);
+          break;
       }
     }
   }
