@@ -19,6 +19,7 @@
 #include "objects/evaluation_reports.h"
 #include "objects/object_value.h"
 #include "scripts/statement_dispatcher.h"
+#include "objects/definition_changes.h"
 #include "objects/dependency_lists.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
@@ -31,6 +32,8 @@
 #include "runtime/output_sink.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
+#include "scripts/line_reader.h"
+#include "scripts/output_capture.h"
 #include "scripts/time_step.h"
 
 namespace vosk {
@@ -59,12 +62,12 @@ class IteratePush {
   IteratePush &operator=(const IteratePush &) = delete;
 };
 
-/* What a statement run by EVALUATESCRIPT wrote. The capture collects in
-** the input line store, which held the statement as its input line (a
-** blank, then the text): the output follows that line, unless the
-** statement cleared the line before it wrote (as one that reads the rest
-** of its line does), in which case all of the capture is output. Trailing
-** line ends are dropped. */
+/* What a statement run by EVALUATESCRIPT wrote. Its output is collected
+** aside while the statement reads its text from the line store, so it
+** holds no part of that text. Only a capture that cannot collect aside
+** (one begun while output goes into a string) collects in the store after
+** the statement's input line (a blank, then the text): that line is left
+** out. Trailing line ends are dropped. */
 Tex ScriptOutput(const Tex &captured, const Tex &script) {
   std::string_view output = captured.View();
   const std::string_view text = script.View();
@@ -203,10 +206,17 @@ void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
     const uint16_t recorded = HostCallClasses();
     const uint32_t breaks = UserBreaksTaken();
     {
+      // The statement's output is collected aside: the line store holds
+      // the statement's text while it is read, and the statement's texts
+      // are installed as it ends, so what their installs tell is its own.
       OutputCapture capture(captured);
+      CaptureShelter shelter;
+      OwnStatementTexts ownTexts;
+      StatementTextScope statementText;
       seam::SetInputText(text);
       SeparateEvaluationScope separate;
       DispatchScriptStatement();
+      ownTexts.Install();
     }
     // The statement's messages were written into the capture and come back
     // in the result; they end with the statement and do not abort the

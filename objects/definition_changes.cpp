@@ -107,10 +107,21 @@ std::set<std::pair<ObjectId, int32_t>> gStatementListTexts;
 ** they name what the file gives further down: parsed where the read ends,
 ** also for an object no definition keeps waiting (Time). */
 std::set<std::pair<ObjectId, int32_t>> gListTextsForEndOfRead;
+/* Those among them whose definition text changed and is empty (a Check
+** given to an object with no definition): typed input installs the empty
+** definition at once, and tells so. */
+std::set<ObjectId> gStatementEmptyDefinitions;
 /* Domain and Statedata texts whose fault their statement told, with the
 ** text told: a later install of the object does not parse the same text
 ** again (typed input's install does not either). */
 std::map<std::pair<ObjectId, int32_t>, std::string> gListFaultsTold;
+/* Definition texts whose fault their statement told, with the text told:
+** a later statement of the same object (a Domain, a Statedata) does not
+** install the same text again, and so does not tell it again; typed
+** input's does not install it either. Its first use tries it again. */
+std::map<ObjectId, std::string> gDefinitionFaultsTold;
+/* The object whose statement install leaves out its told definition. */
+ObjectId gToldDefinitionLeftOut = 0;
 /* Set while an XML model document is read. */
 bool gModelDocument = false;
 /* Set while the text file being read is a model or module file. */
@@ -188,6 +199,12 @@ uint16_t gReadFaultsKept = 0;
 
 void ClearDefinitionErrors(bool confirm, uint16_t recorded, ObjectId object) {
   if (confirm || !IsAborted()) return;
+  // Memory ran out in this one's install: told, and the host's call fails;
+  // the others are installed all the same, as each would be typed.
+  if (HasErrorClass(MessageClass::ResourceError)) {
+    StartOverAfterResourceError();
+    return;
+  }
   uint16_t faults = 0;
   bool standing = false;
   for (MessageClass c : kDefinitionFaults) {
@@ -413,6 +430,8 @@ void ResetModelState() {
   gStatementTexts.clear();
   gStatementListTexts.clear();
   gListTextsForEndOfRead.clear();
+  gStatementEmptyDefinitions.clear();
+  gDefinitionFaultsTold.clear();
   gListFaultsTold.clear();
   gReachesNothingLater.clear();
   gSettingsToApply.clear();
@@ -478,7 +497,10 @@ void DefinitionTextChanged(ObjectId object) {
   else
     gClassKept.erase(object);
   RegisterWaitingText(object);
-  if (!seam::IsInteractive()) ForgetWhatReaches(object);
+  if (!seam::IsInteractive()) {
+    ForgetWhatReaches(object);
+    if (GetTextAttribute(object, kAttrDefinitionText).IsEmpty()) gStatementEmptyDefinitions.insert(object);
+  }
   if (seam::IsInteractive()) {
     struct BeingInstalled {
       bool saved = gTextBeingInstalled;
@@ -631,6 +653,16 @@ bool NamesItself(ObjectId id) {
   });
 }
 
+/* Whether the object's definition text is the one whose fault its
+** statement told (an entry for another text goes). */
+bool DefinitionFaultTold(ObjectId object) {
+  const auto found = gDefinitionFaultsTold.find(object);
+  if (found == gDefinitionFaultsTold.end()) return false;
+  if (GetTextAttribute(object, kAttrDefinitionText).View() == found->second) return true;
+  gDefinitionFaultsTold.erase(found);
+  return false;
+}
+
 /* The object gets a text not installed yet: what was found to reach it may
 ** reach what the file has not given yet. */
 void ForgetWhatReaches(ObjectId object) {
@@ -649,6 +681,8 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   // A name it does not know yet is quiet and the text waits, as typed.
   std::set<std::pair<ObjectId, int32_t>> lists;
   lists.swap(gStatementListTexts);
+  std::set<ObjectId> emptyDefinitions;
+  emptyDefinitions.swap(gStatementEmptyDefinitions);
   std::set<std::pair<ObjectId, int32_t>> told;
   for (const auto &[id, attribute] : lists) {
     if (TheObjectMap().Peek(id) == nullptr || HasErrorClass(MessageClass::ResourceError)) continue;
@@ -740,13 +774,21 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     seam::InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
     ReleaseTemporaryObjects();
   });
-  step([](ObjectId id) {
+  step([&emptyDefinitions](ObjectId id) {
     OnRecomputeObject(id);
+    // Typed, an empty definition is installed as its text changes.
+    if (emptyDefinitions.count(id) != 0 && GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) ChangeDefinition(id);
     // Typed, the check stands before the definition is installed, so a
     // value the install computes (an index's elements) is judged.
     if (!GetTextAttribute(id, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(id);
     // A definition of the wrong type stands, as typed input's question
-    // leaves it by default; its report is the install's output.
+    // leaves it by default; its report is the install's output. One whose
+    // fault an earlier statement told is left out (a use tries it again).
+    struct LeftOut {
+      ObjectId saved = gToldDefinitionLeftOut;
+      ~LeftOut() { gToldDefinitionLeftOut = saved; }
+    } leftOut;
+    gToldDefinitionLeftOut = DefinitionFaultTold(id) ? id : 0;
     ParseStoredResults(id);
     // A check that names an object given further on waits with it.
     if (!GetTextAttribute(id, kAttrCheckText).IsEmpty() && GetAttributeCopy(id, kAttrCheck).kind == kEmpty)
@@ -762,7 +804,15 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     resourceFault = HasErrorClass(MessageClass::ResourceError);
     timeSaid = hold.Take();
   }
-  if (resourceFault) return;
+  // Memory ran out: what the installs said up to there, the report
+  // included, is told as their statement's, as typed input tells it; the
+  // rest is not tried.
+  if (resourceFault) {
+    for (ObjectId id : given)
+      for (const HeldWrites &writes : said[id]) SendHeldWrites(writes);
+    SendHeldWrites(timeSaid);
+    return;
+  }
   EngineErrorState() = kept;
   // A text that failed for what no later statement gives (a syntax error,
   // a cycle, an evaluation the install needs) fails as typed: told now, and
@@ -774,15 +824,49 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   // attributes after its Definition, so a text that reads the object itself
   // (a table over its own Domain) waits, quiet, for the rest of them.
   const uint16_t errors = static_cast<uint16_t>(~ClassBit(MessageClass::Warning));
+  // An object given no definition text waits for nothing a later line may
+  // give: its install stood (empty) and is told as typed input tells it
+  // ("... has an empty definition", at a Check given first).
+  const auto installedEmpty = [&](ObjectId id) {
+    return (faults[id] & errors) == 0 && emptyDefinitions.count(id) != 0 &&
+           GetTextAttribute(id, kAttrDefinitionText).IsEmpty();
+  };
+  // A definition whose fault an earlier statement told was not installed
+  // again: with its check in place, the object waits for nothing more.
+  const auto toldBefore = [&](ObjectId id) {
+    return (faults[id] & errors) == 0 && DefinitionFaultTold(id) &&
+           (GetTextAttribute(id, kAttrCheckText).IsEmpty() || GetAttributeCopy(id, kAttrCheck).kind != kEmpty);
+  };
   for (ObjectId id : given) {
     bool failedAsTyped = waiting(id) && (faults[id] & errors) != 0;
     if (failedAsTyped && declaredLater == nullptr && metUnknownName.count(id) != 0) failedAsTyped = false;
     if (failedAsTyped && declaredLater != nullptr && NamesItself(id)) failedAsTyped = false;
-    if (waiting(id) && !failedAsTyped) continue;
+    const bool settledBefore = waiting(id) && !failedAsTyped && toldBefore(id);
+    if (waiting(id) && !failedAsTyped && !installedEmpty(id) && !settledBefore) continue;
     for (const HeldWrites &writes : said[id]) SendHeldWrites(writes);
-    if (failedAsTyped) RemovePendingDefinition(id);
+    if (failedAsTyped && GetAttributeCopy(id, kAttrDefinition).kind == kEmpty &&
+        !GetTextAttribute(id, kAttrDefinitionText).IsEmpty())
+      gDefinitionFaultsTold[id] = std::string(GetTextAttribute(id, kAttrDefinitionText).View());
+    if (failedAsTyped || settledBefore) RemovePendingDefinition(id);
   }
   SendHeldWrites(timeSaid);
+}
+
+OwnStatementTexts::OwnStatementTexts() {
+  outerTexts_.swap(gStatementTexts);
+  outerListTexts_.swap(gStatementListTexts);
+  outerEmptyDefinitions_.swap(gStatementEmptyDefinitions);
+}
+
+OwnStatementTexts::~OwnStatementTexts() {
+  gStatementTexts.swap(outerTexts_);
+  gStatementListTexts.swap(outerListTexts_);
+  gStatementEmptyDefinitions.swap(outerEmptyDefinitions_);
+}
+
+void OwnStatementTexts::Install() {
+  const DeclaredLaterTest nothingLater = [](std::string_view) { return false; };
+  InstallTextsOfStatement(&nothingLater);
 }
 
 void ForgetReachFindings() { gReachesNothingLater.clear(); }
@@ -813,6 +897,7 @@ void InstallDefinitionsOfRead() {
   } counting;
   gStatementTexts.clear();
   gStatementListTexts.clear();
+  gStatementEmptyDefinitions.clear();
   // No question is asked where a read ends, and its default answer stands:
   // a definition of the wrong type stays installed, told once, here, as a
   // statement's install tells it (an XML document's texts and those that
@@ -980,6 +1065,7 @@ void InvalidateUsersOfFailedDefinitions() {
 void ChangeDefinition(ObjectId object) {
   if (ClassInCategory(ObjectClass(object), kClassModule)) return;
   if (GetAttributeCopy(object, kAttrDefinition).kind != kEmpty) return;
+  if (object == gToldDefinitionLeftOut) return;
   const bool evaluating = EvalDepth() > 0;
   if (evaluating && RefusedThisEvaluation(object)) return;
   InstallDefinition(object);

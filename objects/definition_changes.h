@@ -20,7 +20,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/oid_list.h"
@@ -112,6 +114,25 @@ bool ListFaultTold(ObjectId object, int32_t attribute);
 ** is computed from what the file has not given yet. */
 using DeclaredLaterTest = std::function<bool(std::string_view name)>;
 void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater = nullptr);
+/* A statement run inside another's evaluation (EvaluateScript) is a
+** statement of its own: while one lives, the texts it gives are kept apart
+** from those of the file statement that runs it, and Install installs them
+** as InstallTextsOfStatement does (nothing waits for a later line: the
+** statement has none), so that what they tell is the statement's output.
+** The outer statement's texts are back when the scope ends. */
+class OwnStatementTexts {
+ public:
+  OwnStatementTexts();
+  ~OwnStatementTexts();
+  OwnStatementTexts(const OwnStatementTexts &) = delete;
+  OwnStatementTexts &operator=(const OwnStatementTexts &) = delete;
+  void Install();
+
+ private:
+  std::set<ObjectId> outerTexts_;
+  std::set<std::pair<ObjectId, int32_t>> outerListTexts_;
+  std::set<ObjectId> outerEmptyDefinitions_;
+};
 /* A file gave the object a text that is read back where the read ends (a
 ** saved result): the definition installed as its statement ended is taken
 ** out again, so that it is installed with that text, as the read ends or

@@ -35,6 +35,8 @@ void NoteDefinitionSource(ObjectId object, std::string_view file, int32_t line, 
   Sources()[object] = Source{std::move(location), std::string(text)};
 }
 
+void ForgetDefinitionSource(ObjectId object) { Sources().erase(object); }
+
 void ForgetDefinitionSources() {
   Sources().clear();
   gCurrentLocation.clear();

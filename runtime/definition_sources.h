@@ -23,6 +23,9 @@
 namespace vosk {
 
 void NoteDefinitionSource(ObjectId object, std::string_view file, int32_t line, std::string_view text);
+/* The object's text was given again, from no file: its noted place, if
+** any, holds no more (even for the same text). */
+void ForgetDefinitionSource(ObjectId object);
 /* Forgets every noted place (engine start and end). */
 void ForgetDefinitionSources();
 

@@ -1,6 +1,7 @@
 // error_state.cpp - the engine-wide error state and the per-call record.
 #include "runtime/error_state.h"
 
+#include "runtime/memory_headroom.h"
 #include "runtime/message_services.h"
 #include "runtime/output_sink.h"
 
@@ -60,7 +61,16 @@ void ResetAllErrors() {
   g_state.classBits &= static_cast<uint16_t>(~ClassBit(MessageClass::ResourceError));
   ClearErrorState();
   g_state.hostCallClasses = 0;
+  ForgetOutOfMemoryReported();
   ServiceOnResourceErrorChanged();
+}
+
+void StartOverAfterResourceError() {
+  if (!HasErrorClass(MessageClass::ResourceError) || !OutOfMemoryReported()) return;
+  KeepErrorClasses();
+  const uint16_t told = g_state.hostCallClasses;
+  ResetAllErrors();
+  g_state.hostCallClasses = told;
 }
 
 void AbortQuietly() {

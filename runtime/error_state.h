@@ -77,6 +77,15 @@ uint32_t UnknownNamesNoted();
 // empties the per-call record; then tells the host (OnResourceErrorChanged).
 void ResetAllErrors();
 
+// A step ran out of memory and its report was told: when a ResourceError
+// is pending and memory ran out (OutOfMemoryReported), ResetAllErrors,
+// keeping the per-call record (with the resource error in it: the host's
+// call still fails). The host-call layer
+// resets at the start of each call, so that a host's next command runs;
+// a file's next statement, and the next of the definitions installed as a
+// read ends, start over here in the same way.
+void StartOverAfterResourceError();
+
 // Sets the QuietAbort bit and the abort flag; writes nothing.
 void AbortQuietly();
 

@@ -102,7 +102,15 @@ void MemoryHeadroom::WriteWarning() {
   services_.onUserMessage();
 }
 
+namespace {
+bool gOutOfMemoryReported = false;
+}  // namespace
+
+bool OutOfMemoryReported() { return gOutOfMemoryReported; }
+void ForgetOutOfMemoryReported() { gOutOfMemoryReported = false; }
+
 void MemoryHeadroom::ReportOutOfMemory() {
+  gOutOfMemoryReported = true;
   services_.onResourceErrorChanged();
   services_.reportCatalogueText(catalogue::kOutOfMemory.list, catalogue::kOutOfMemory.item,
                                 kResourceErrorClass);

@@ -111,6 +111,11 @@ MemoryHeadroom &EngineMemoryHeadroom();
 
 void CheckMemoryHeadroom(int64_t bytes, bool warn);
 void ReportOutOfMemory();
+// Whether memory ran out (a refused request, ReportOutOfMemory) since the
+// error state was last reset: work may start over after it, whereas other
+// resource errors (a full object table, a damaged catalogue) stand.
+bool OutOfMemoryReported();
+void ForgetOutOfMemoryReported();
 void InitMemoryThresholds();
 void QueryMemoryStatus(int64_t &total, int64_t &used, int64_t &available, int64_t &usedAgain);
 int32_t QueryPageFile(int64_t &total, int64_t &available);

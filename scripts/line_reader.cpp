@@ -589,6 +589,14 @@ InputLineScope::~InputLineScope() {
   LineStore().lineAside = true;
 }
 
+StatementTextScope::StatementTextScope() : outerChannel_(LineReader().statementTextChannel) {
+  LineReader().statementTextChannel = Channels().currentInput;
+}
+
+StatementTextScope::~StatementTextScope() { LineReader().statementTextChannel = outerChannel_; }
+
+bool ReadingStatementText() { return LineReader().statementTextChannel == Channels().currentInput; }
+
 // --- reports on the input --------------------------------------------------------------------
 
 void WriteErrorCaret() {
@@ -623,7 +631,7 @@ void WriteErrorCaret() {
 
 void DescribeInputLine(PStr255 &text) {
   const ChannelState &s = Channels();
-  if (s.currentInput == kCommandInputChannel) {
+  if (s.currentInput == kCommandInputChannel || ReadingStatementText()) {
     text = PStrFrom("");
     return;
   }

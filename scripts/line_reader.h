@@ -63,6 +63,9 @@ struct LineReaderState {
   // kNoTextScope: while that channel is current, the text set is all the
   // input there is.
   IoChannel textScopeChannel = kNoTextScope;
+  // The input channel when the innermost StatementTextScope opened, or
+  // kNoTextScope.
+  IoChannel statementTextChannel = kNoTextScope;
   // The line the last InputLineScope found, while the store still holds
   // the text it parsed (InputLineStore::lineAside).
   AsideLine aside;
@@ -150,11 +153,29 @@ class InputLineScope {
   AsideLine found_;
 };
 
+// While one lives, the statement read is a text the engine was given to
+// run (EvaluateScript's), not a line of the input current when it began:
+// while that input is current, reports name no line of it and no definition
+// the statement gives is noted as read there, as when the text is typed.
+// A file the statement reads has lines of its own.
+class StatementTextScope {
+ public:
+  StatementTextScope();
+  ~StatementTextScope();
+  StatementTextScope(const StatementTextScope &) = delete;
+  StatementTextScope &operator=(const StatementTextScope &) = delete;
+
+ private:
+  IoChannel outerChannel_;
+};
+bool ReadingStatementText();
+
 // --- reports on the input ----------------------------------------------------------------
 // Echoes the line of the current token with a caret under the token (the
 // runtime's ShowErrorCaret ends here). Nothing while the input is XML.
 void WriteErrorCaret();
-// Empty for channel 0; else (1021, 30) and the input's physical line number.
+// Empty for channel 0 and for a statement text; else (1021, 30) and the
+// input's physical line number.
 void DescribeInputLine(PStr255 &text);
 void SetInputLineNumber(IoChannel channel, int32_t line);
 void ErrorCaretHeader(PStr255 &text);

@@ -78,6 +78,9 @@ bool CollectingIntoStore() {
 /* The current capture is the one held aside: the store is not its own. */
 bool CurrentCaptureHeld() { return gHeld.depth != 0 && gHeld.depth == gCaptureDepth; }
 
+/* The current capture collects aside while a shelter lends its store. */
+bool CurrentCaptureSheltered() { return gSheltered.depth != 0 && gSheltered.depth == gCaptureDepth; }
+
 int StartShelterCount() {
   const int outer = gShelterDepth;
   gShelterDepth = 0;
@@ -157,7 +160,9 @@ void EndOutputCapture(Tex &receiver) {
 }
 
 CaptureHeldAcrossRead::CaptureHeldAcrossRead() {
-  if (!CollectingIntoStore() || gHeld.depth != 0 || gCaptureDepth == 0) return;
+  // A sheltered capture collects aside already: the lines read cannot
+  // clear what it holds.
+  if (!CollectingIntoStore() || gHeld.depth != 0 || gCaptureDepth == 0 || CurrentCaptureSheltered()) return;
   holding_ = true;
   kept_ = CapturedSoFar();
   gHeld.depth = gCaptureDepth;
@@ -178,7 +183,7 @@ bool HoldCapturedChar(char c) {
     gHeld.text.push_back(c);
     return true;
   }
-  if (gSheltered.depth != 0 && gSheltered.depth == gCaptureDepth) {
+  if (CurrentCaptureSheltered()) {
     gSheltered.text.push_back(c);
     return true;
   }

@@ -342,6 +342,7 @@ void ReadScriptStream(IoChannel channel) {
         }
         InstallTextsOfStatement(&thisAndOuter);
       }
+      StartOverAfterResourceError();
       ResetScanner();
       if (leftOnLine) SetInputChars(left);
       const uint32_t quits = QuitCount();
@@ -349,6 +350,10 @@ void ReadScriptStream(IoChannel channel) {
       // The next statement's reset clears the error state; the host call
       // still sees what this one reported.
       KeepErrorClasses();
+      // Memory ran out in the statement, or in the installs the texts of the
+      // statement before needed: told there, as typed. Typed input's next
+      // call starts over; so does the file's next statement.
+      StartOverAfterResourceError();
       // A statement that quit (Quit itself, or a file it read that held
       // one) ended the session: nothing more of this file is read, and the
       // file that read this one stops in turn, its own statement having quit.

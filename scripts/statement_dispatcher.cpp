@@ -121,11 +121,16 @@ void AcceptReservedWord(int32_t number) {
 }
 
 /* A definition text read from a file is parsed when first needed: its file
-** and line are noted, so that a fault found then names where it was read. */
+** and line are noted, so that a fault found then names where it was read.
+** One given elsewhere (typed, or a statement text) names no place, though
+** a file gave the same text before. */
 void NoteDefinitionRead(ObjectId object, const Tex &text) {
   PStr255 file;
   CurrentInputFileName(file);
-  if (file.bytes[0] == 0) return;
+  if (file.bytes[0] == 0 || ReadingStatementText()) {
+    ForgetDefinitionSource(object);
+    return;
+  }
   const ChannelState &channels = Channels();
   NoteDefinitionSource(object, file.View(), channels.channels[channels.currentInput].physicalLine, text.View());
 }

@@ -8,9 +8,10 @@
 // class, distributions, Checks failed and passed, Titles, Units,
 // Descriptions, classes changed (also after a distribution), Domains,
 // Statedata, Time with a Domain naming an index and a Statedata, Renames,
-// Deletes, Moves
-// into a module, stray tokens, statements that fail, definitions continued on
-// a second line, and saves in the middle;
+// Deletes, Moves into a module, stray tokens, statements that fail
+// (EvaluateScript of one too), definitions that run out of memory, Domains
+// and Statedata after failed definitions, Checks given before a definition,
+// definitions continued on a second line, and saves in the middle;
 // what each script printed (values and reports, the line numbers aside),
 // every printed value, class and attribute a host reads back, and every saved
 // file, agree across the roads.
@@ -316,11 +317,33 @@ Script Generate(std::mt19937 &random) {
       // A statement that fails: stray tokens, a definition of the wrong
       // type, a definition that does not parse.
       const std::string v = "F" + std::to_string(++name);
-      switch (pick(random) % 4) {
+      switch (pick(random) % 8) {
         case 0: add(Named(kFaultyStatements[pick(random) % std::size(kFaultyStatements)], v)); break;
         case 1: add("Constant " + v); add(v + " := " + someCount() + " * 3"); s.objects.push_back(v); break;
         case 2: add("Index " + v); add(v + " := 5"); s.objects.push_back(v); break;
-        default: add("Variable " + v); add(v + " := 1 +* 2"); s.objects.push_back(v); break;
+        // A statement run by EvaluateScript that fails: its report is the
+        // value, also where an index's install computes it.
+        case 3:
+          add("Variable " + v);
+          add(v + " := EvaluateScript(" + (pick(random) % 2 ? "'(2 * * 3)'" : "'(Nosuch + 1)'") + ")");
+          add("(TextLength(" + v + "))");
+          s.objects.push_back(v);
+          break;
+        // A definition that runs out of memory; the lines after it run.
+        case 4: add("Index " + v); add(v + " := Sequence(1, 2e9)"); break;
+        // A check given before the definition.
+        case 5:
+          add("Variable " + v);
+          add("Check Of " + v + ": " + v + " > 0");
+          add(v + " := " + std::to_string(pick(random) % 5 - 2));
+          s.objects.push_back(v);
+          break;
+        default:
+          add("Variable " + v);
+          add(v + " := 1 +* 2");
+          if (pick(random) % 2) add(pick(random) % 2 ? "Domain: [1, 2]" : "Statedata: [1, 2]");
+          s.objects.push_back(v);
+          break;
       }
     }
   }
@@ -514,6 +537,20 @@ TEST_F(ScriptRoadsTest, CasesOnceLost) {
        {{"Index K", "K := [5, 6]", "Time := 1..3", "Domain: K", "Statedata: [0.5, 2]", "Variable X",
          "X := Table(Time)(1, 2, 3)", "Variable S", "S := Sum(Statedata Of Time)"},
         {"Time", "X", "S"}}},
+      {"a statement run by EvaluateScript that fails, its report the answer",
+       {{"Variable Q", "Variable R", "R := EvaluateScript('Q := 2 +')", "(R)", "(EvaluateScript('(2 * * 3)'))",
+         "Index K", "K := [TextLength(EvaluateScript('(Nosuch + 1)'))]", "(K)"},
+        {"R", "K"}}},
+      {"a definition that runs out of memory, and the lines after it",
+       {{"Index K2", "K2 := Sequence(1, 2e9)", "('after K2')", "Variable After", "After := 2"}, {"After"}}},
+      {"a statement that runs out of memory itself", {{"(Size(Sequence(1, 2e9)))", "('after')"}, {}}},
+      {"a check on an object with no definition yet",
+       {{"Variable Z", "Check Of Z: Z > 0", "Z := 5", "(Z)", "Chance Y", "Check: Y < 3", "Definition: Normal(0, 1)"},
+        {"Z", "Y"}}},
+      {"a Domain and a Statedata after a definition that failed its syntax",
+       {{"Chance T7", "T7 := 7.2 ** 2", "Domain Of T7: [1, 2]", "Variable A", "A := 1 +* 2", "Statedata: [1, 2]",
+         "(A)", "A := 3"},
+        {"T7", "A"}}},
       {"a literal with too many digits beside a failed definition",
        {{"Index I", "Variable T", "Definition: Table(I)(77)", "Variable Big", "Big := 74536005387255568"},
         {"T", "Big"}}},
