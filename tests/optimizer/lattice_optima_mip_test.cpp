@@ -185,8 +185,9 @@ TEST_F(LatticeOptimaMipTest, SlabsOfTwoColumnsAnswerTheirExactOptimum) {
     // that no integer point beats it, which the three problems above have
     // and a slab of another width may lack (then 105: not proven).
     const bool unproven = k >= 3 && out == "105\n1\n1\n";
-    if (!unproven)
+    if (!unproven) {
       EXPECT_EQ(out, "101\n1\n1\n") << "problem " << k << ", optimum " << Text(best) << "\n" << DefineAndCheck(p);
+    }
   }
 }
 
