@@ -20,6 +20,7 @@
 #include "objects/object_value.h"
 #include "scripts/statement_dispatcher.h"
 #include "objects/definition_changes.h"
+#include "objects/statement_installs.h"
 #include "objects/dependency_lists.h"
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"

@@ -18,6 +18,7 @@
 #include "objects/class_from_text.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
+#include "objects/statement_installs.h"
 #include "objects/definition_texts.h"
 #include "objects/dependency_lists.h"
 #include "objects/evaluation_reports.h"

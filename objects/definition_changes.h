@@ -8,12 +8,9 @@
 ** does not know. A text that cannot be installed yet waits in the pending
 ** list until ReinstallPendingDefinitions installs it after the read,
 ** functions' parameter declarations first, so a definition may call a
-** function declared later in the file. A script file's texts are installed
-** as each statement ends (InstallTextsOfStatement), as typed ones are; only
-** those that name what the file gives later wait for its end. A model or
-** module file's texts install the same way, except one that names (itself
-** or through the inputs of what it names) an object the file declares
-** further down or one whose own text still waits.
+** function declared later in the file. A file's texts are installed as each
+** statement ends, as typed ones are (statement_installs.h says how, and
+** which of them wait for the end of the read).
 */
 #ifndef VOSK_OBJECTS_DEFINITION_CHANGES_H
 #define VOSK_OBJECTS_DEFINITION_CHANGES_H
@@ -92,55 +89,6 @@ void RegisterWaitingListText(ObjectId object, int32_t attribute);
 ** the text whose fault its statement told (InstallTextsOfStatement), still
 ** unparsed: installing the object again does not parse it again. */
 bool ListFaultTold(ObjectId object, int32_t attribute);
-/* A statement of a script file ended: the texts it gave are installed as
-** typed ones are. Its Domain and Statedata texts are parsed first and
-** aloud, their faults the statement's (told once: such a text does not wait
-** to be told again). Then parameters of functions, check expressions,
-** definitions with their type checks (a definition that fails one stands,
-** as typed) and stored lists, then Time applied, no question asked. What
-** each install writes is held back (runtime/held_output.h): written out
-** after the installs, with the classes of its reports, when the install
-** stands; dropped, and the error state left as it was, when the text cannot
-** be installed yet (it names an object given further on, say). Such a text
-** keeps waiting, for its first use or the end of the read, where its
-** faults are reported.
-** So every reader of a definition, a class, a Domain or a save in the
-** middle of a script finds what typed lines give.
-** With declaredLater (a model or module file), a text that names an object
-** the file declares further down (an object of that name standing already
-** is not the one meant), or that reaches, through the inputs of what it
-** names, a text still waiting or a variable with no definition yet, waits
-** too (its Domain and Statedata texts are not parsed then either): nothing
-** is computed from what the file has not given yet. */
-using DeclaredLaterTest = std::function<bool(std::string_view name)>;
-void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater = nullptr);
-/* A statement run inside another's evaluation (EvaluateScript) is a
-** statement of its own: while one lives, the texts it gives are kept apart
-** from those of the file statement that runs it, and Install installs them
-** as InstallTextsOfStatement does (nothing waits for a later line: the
-** statement has none), so that what they tell is the statement's output.
-** The outer statement's texts are back when the scope ends. */
-class OwnStatementTexts {
- public:
-  OwnStatementTexts();
-  ~OwnStatementTexts();
-  OwnStatementTexts(const OwnStatementTexts &) = delete;
-  OwnStatementTexts &operator=(const OwnStatementTexts &) = delete;
-  void Install();
-
- private:
-  std::set<ObjectId> outerTexts_;
-  std::set<std::pair<ObjectId, int32_t>> outerListTexts_;
-  std::set<ObjectId> outerEmptyDefinitions_;
-};
-/* A file gave the object a text that is read back where the read ends (a
-** saved result): the definition installed as its statement ended is taken
-** out again, so that it is installed with that text, as the read ends or
-** where it is first used, and not read beside the text before then. */
-void WaitForEndOfRead(ObjectId object);
-/* A model file's read begins: what was found of the objects a text reaches
-** (InstallTextsOfStatement) holds no more. */
-void ForgetReachFindings();
 /* The one switch for the steps the upkeep gives typed input (installs,
 ** the parse of check expressions, type checks of definitions, checks of
 ** computed results): on for typed input and for every statement of a text

@@ -14,6 +14,7 @@
 #include "objects/class_from_text.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
+#include "objects/statement_installs.h"
 #include "objects/dependency_lists.h"
 #include "objects/module_readers.h"
 #include "objects/named_lists.h"

@@ -18,6 +18,7 @@
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
+#include "objects/statement_installs.h"
 #include "objects/module_readers.h"
 #include "objects/object_creation.h"
 #include "objects/object_map.h"
