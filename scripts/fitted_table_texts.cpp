@@ -230,6 +230,9 @@ void TellCellsLeftOut() {
   gCellsLeftOut.clear();
   for (const auto &[table, index] : told) {
     if (TheObjectMap().Peek(table) == nullptr || TheObjectMap().Peek(index) == nullptr) continue;
+    // Each table loses cells of its own: every one is told, not only the
+    // first warning of the save.
+    EngineErrorState().warningOnce = true;
     const std::string what(ObjectClassAndName(table).View());
     const std::string where(ObjectName(index).LowerTail().View());
     ReportMessage2(kMessageCellsLeftOut, what.c_str(), where.c_str(), MessageClass::Warning);
