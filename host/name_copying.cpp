@@ -184,13 +184,19 @@ class LocalScopes {
 // A rename run while output is captured into the line store (a statement
 // run by EvaluateScript) borrows the store from the capture: the shelter,
 // made first and ended last, gives the capture back what it had collected
-// instead of the statement's line put back for reading.
+// instead of the statement's line put back for reading. The scan tells no
+// warning of the lexer's: a text scanned for a name was told its own at the
+// statement that gave it (a number with too many digits), and the rename
+// is not about it.
 class NestedScan {
  public:
-  NestedScan() : lexer_(true), reader_(LineReader()) {
+  NestedScan()
+      : lexer_(true), reader_(LineReader()), warningsSuppressed_(EngineErrorState().warningsSuppressed) {
     SaveInputText(line_, position_, blockIndex_, lastLineBreak_);
+    EngineErrorState().warningsSuppressed = true;
   }
   ~NestedScan() {
+    EngineErrorState().warningsSuppressed = warningsSuppressed_;
     RestoreInputText(line_, position_, blockIndex_, lastLineBreak_);
     LineReader() = reader_;
   }
@@ -205,6 +211,7 @@ class NestedScan {
   int32_t position_ = 0;
   int32_t blockIndex_ = 0;
   int32_t lastLineBreak_ = 0;
+  bool warningsSuppressed_;
 };
 
 // Dots belong to identifiers for the length of one scan when the name looked
