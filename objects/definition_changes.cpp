@@ -612,16 +612,22 @@ void InstallDefinitionsOfRead() {
   // statement's install tells it (an XML document's texts and those that
   // waited for the rest of the file are installed only here).
   const TypeFaultsKept typeFaultsStand;
-  ReinstallPendingDefinitions(false);
   // A list text that waited for the read's end and is still a text to
-  // parse (its object had no definition waiting with it) is parsed now, as
-  // its statement would have parsed it had the file given its names first.
+  // parse is parsed there, as its statement would have parsed it had the
+  // file given its names first; one whose object's definition waited with
+  // it was parsed (and its fault told) by that definition's install, which
+  // reads the text in its own slot; one a Domain naming an index set apart
+  // no install reads.
   std::set<std::pair<ObjectId, int32_t>> lists;
   lists.swap(gListTextsForEndOfRead);
-  // A Domain that names an index may have set the text given apart.
+  std::set<std::pair<ObjectId, int32_t>> parsedByInstall;
+  for (const auto &list : lists)
+    if (OidListContains(list.first, gPending) && HoldsTextToParse(list.first, list.second))
+      parsedByInstall.insert(list);
+  ReinstallPendingDefinitions(false);
   for (const auto &[id, attribute] : lists)
     if (TheObjectMap().Peek(id) != nullptr && !HasErrorClass(MessageClass::ResourceError) &&
-        !ListFaultTold(id, attribute))
+        !parsedByInstall.contains({id, attribute}) && !ListFaultTold(id, attribute))
       ParseTextAttribute(id, AttributeReadAs(id, attribute), false);
 }
 
