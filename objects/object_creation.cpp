@@ -4,6 +4,7 @@
 */
 #include "objects/object_creation.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,17 +90,27 @@ void UpdateReferrers(ObjectId id, const NameText &oldName, const NameText &newNa
 }
 
 /* Objects whose definition text, or Domain or Statedata text, is still
-** waiting to be installed (a script or model file being read) are listed
-** nowhere yet as users of the renamed object: their texts take the new name
-** too, or they would name an object that no longer exists once they are
-** installed. */
+** waiting to be installed (a script or model file being read), and those
+** whose definition text failed to install (a file statement told the fault
+** and no longer keeps it pending), are listed nowhere yet as users of the
+** renamed object: their texts take the new name too, or they would name an
+** object that no longer exists once they are installed. */
 void UpdateUninstalledTexts(ObjectId id, const NameText &oldName, const NameText &newName) {
+  std::set<ObjectId> uninstalled;
   ForEachListedObject(PendingDefinitions(), [&](ObjectId other) {
     const AttributeNode *parsed = FindAttributeNode(other, kAttrDefinition);
-    const bool waits = parsed == nullptr || parsed->value.kind == kEmpty || HoldsAnyTextToParse(other);
-    if (other != id && waits) OnNameCopied(other, oldName, newName);
+    if (parsed == nullptr || parsed->value.kind == kEmpty || HoldsAnyTextToParse(other)) uninstalled.insert(other);
     return false;
   });
+  TheObjectMap().VisitAll([&](const ObjRef &record) {
+    const AttributeNode *parsed = FindAttributeNode(record->id, kAttrDefinition);
+    if ((parsed == nullptr || parsed->value.kind == kEmpty) &&
+        !GetTextAttribute(record->id, kAttrDefinitionText).IsEmpty())
+      uninstalled.insert(record->id);
+    return false;
+  });
+  for (ObjectId other : uninstalled)
+    if (other != id && TheObjectMap().Peek(other) != nullptr) OnNameCopied(other, oldName, newName);
 }
 
 /* A definition or check reading an attribute with "attribute Of object"
