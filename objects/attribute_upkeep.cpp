@@ -391,6 +391,9 @@ void ParameterNamesUpkeep(ObjectId id, const Value &v) {
 
 void CheckTextUpkeep(ObjectId id, const Value &v) {
   ReparseCheck(id);
+  // The definition is installed again as if its text were new, but a
+  // fault its statement told is not told again here.
+  const ToldDefinitionLeftOut leftOut(id);
   AfterAttributeChange(id, kAttrDefinitionText, v);
 }
 

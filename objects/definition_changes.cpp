@@ -122,10 +122,10 @@ std::set<ObjectId> gStatementEmptyDefinitions;
 ** text told: a later install of the object does not parse the same text
 ** again (typed input's install does not either). */
 std::map<std::pair<ObjectId, int32_t>, std::string> gListFaultsTold;
-/* Definition texts whose fault their statement told, with the text told:
-** a later statement of the same object (a Domain, a Statedata) does not
-** install the same text again, and so does not tell it again; typed
-** input's does not install it either. Its first use tries it again. */
+/* Definition texts whose fault their statement told, typed or at the end
+** of a file statement, with the text told: a later statement of the same
+** object (a Check, a Domain, a Statedata) does not install the same text
+** again, and so does not tell it again. Its first use tries it again. */
 std::map<ObjectId, std::string> gDefinitionFaultsTold;
 /* The object whose statement install leaves out its told definition. */
 ObjectId gToldDefinitionLeftOut = 0;
@@ -427,6 +427,19 @@ bool ParseWithQuestions(ObjectId object, const Tex &text, int32_t textAttribute,
   return true;
 }
 
+/* A typed text's install ended: one that failed was told, at its
+** statement, and a later statement of the object leaves it out
+** (ToldDefinitionLeftOut); one that stands has no fault to keep. */
+void NoteTypedInstallOutcome(ObjectId object) {
+  if (TheObjectMap().Peek(object) == nullptr) return;
+  if (object == gToldDefinitionLeftOut) return;  // left out: the fault told stays told
+  const Tex text = GetTextAttribute(object, kAttrDefinitionText);
+  if (GetAttributeCopy(object, kAttrDefinition).kind == kEmpty && !text.IsEmpty())
+    gDefinitionFaultsTold[object] = std::string(text.View());
+  else
+    gDefinitionFaultsTold.erase(object);
+}
+
 }  // namespace
 
 /* ---- state -------------------------------------------------------------------- */
@@ -521,6 +534,7 @@ void DefinitionTextChanged(ObjectId object) {
       ~BeingInstalled() { gTextBeingInstalled = saved; }
     } installing;
     ChangeDefinition(object);
+    NoteTypedInstallOutcome(object);
   }
   // The holder of the last typed expression is not evaluated again: the
   // expression was evaluated, and its faults reported, as it was typed.
@@ -776,6 +790,19 @@ void InvalidateUsersOfFailedDefinitions() {
   for (ObjectId object : failed)
     if (TheObjectMap().Peek(object) != nullptr) InvalidateDependents(object);
 }
+
+bool DefinitionFaultTold(ObjectId object) {
+  const auto found = gDefinitionFaultsTold.find(object);
+  if (found == gDefinitionFaultsTold.end()) return false;
+  if (GetTextAttribute(object, kAttrDefinitionText).View() == found->second) return true;
+  gDefinitionFaultsTold.erase(found);
+  return false;
+}
+
+ToldDefinitionLeftOut::ToldDefinitionLeftOut(ObjectId object) : saved_(gToldDefinitionLeftOut) {
+  gToldDefinitionLeftOut = DefinitionFaultTold(object) ? object : 0;
+}
+ToldDefinitionLeftOut::~ToldDefinitionLeftOut() { gToldDefinitionLeftOut = saved_; }
 
 void ChangeDefinition(ObjectId object) {
   if (ClassInCategory(ObjectClass(object), kClassModule)) return;

@@ -128,6 +128,21 @@ bool AskConfirmation(ObjectId object, int32_t attribute);
 ** is not tried again until the outermost evaluation ends (one report per
 ** fault and evaluation). */
 void ChangeDefinition(ObjectId object);
+/* While one lives, ChangeDefinition leaves the object out when its
+** definition text is the one whose fault a statement told (typed, or at
+** the end of a file statement): a later statement of the object (a Check,
+** a Domain) installs it again as a new text would, and would tell that
+** fault a second time. Its first use tries it again. */
+class ToldDefinitionLeftOut {
+ public:
+  explicit ToldDefinitionLeftOut(ObjectId object);
+  ~ToldDefinitionLeftOut();
+  ToldDefinitionLeftOut(const ToldDefinitionLeftOut &) = delete;
+  ToldDefinitionLeftOut &operator=(const ToldDefinitionLeftOut &) = delete;
+
+ private:
+  ObjectId saved_;
+};
 /* Called when the outermost evaluation ends. */
 void ForgetRefusedDefinitions();
 /* Empties the results of the users of every definition that failed to

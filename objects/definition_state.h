@@ -35,6 +35,10 @@ extern std::unordered_set<ObjectId> gReachesNothingLater;
 
 }  // namespace definition_state
 
+/* Whether the object's definition text is the one whose fault a statement
+** told (an entry for another text goes). */
+bool DefinitionFaultTold(ObjectId object);
+
 /* The object gets a text not installed yet: what was found to reach it may
 ** reach what the file has not given yet (statement_installs.cpp). */
 void ForgetWhatReaches(ObjectId object);

@@ -117,16 +117,6 @@ bool NamesItself(ObjectId id) {
   });
 }
 
-/* Whether the object's definition text is the one whose fault its
-** statement told (an entry for another text goes). */
-bool DefinitionFaultTold(ObjectId object) {
-  const auto found = gDefinitionFaultsTold.find(object);
-  if (found == gDefinitionFaultsTold.end()) return false;
-  if (GetTextAttribute(object, kAttrDefinitionText).View() == found->second) return true;
-  gDefinitionFaultsTold.erase(found);
-  return false;
-}
-
 }  // namespace
 
 /* The object gets a text not installed yet: what was found to reach it may
@@ -248,11 +238,7 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     // A definition of the wrong type stands, as typed input's question
     // leaves it by default; its report is the install's output. One whose
     // fault an earlier statement told is left out (a use tries it again).
-    struct LeftOut {
-      ObjectId saved = gToldDefinitionLeftOut;
-      ~LeftOut() { gToldDefinitionLeftOut = saved; }
-    } leftOut;
-    gToldDefinitionLeftOut = DefinitionFaultTold(id) ? id : 0;
+    const ToldDefinitionLeftOut leftOut(id);
     ParseStoredResults(id);
     // A check that names an object given further on waits with it.
     if (!GetTextAttribute(id, kAttrCheckText).IsEmpty() && GetAttributeCopy(id, kAttrCheck).kind == kEmpty)

@@ -338,12 +338,17 @@ Script Generate(std::mt19937 &random) {
           add(v + " := " + std::to_string(pick(random) % 5 - 2));
           s.objects.push_back(v);
           break;
-        default:
+        // A definition that does not parse (its literal may hold more
+        // digits than a number keeps), then another statement of the
+        // same object: its fault is told once, at its own statement.
+        default: {
           add("Variable " + v);
-          add(v + " := 1 +* 2");
-          if (pick(random) % 2) add(pick(random) % 2 ? "Domain: [1, 2]" : "Statedata: [1, 2]");
+          add(v + " := " + (pick(random) % 2 ? "1" : "74536005387255568") + " +* 2");
+          const char *const kLater[] = {"Domain: [1, 2]", "Statedata: [1, 2]", "Check: @ > 0", nullptr};
+          if (const char *later = kLater[pick(random) % std::size(kLater)]) add(Named(later, v));
           s.objects.push_back(v);
           break;
+        }
       }
     }
   }
@@ -558,6 +563,10 @@ TEST_F(ScriptRoadsTest, CasesOnceLost) {
       {"a rename of an index a failed definition names",
        {{"Variable N2", "Index I4", "Chance T5", "Definition: Table(I4)(8.3)", "Rename I4 I8", "(T5)", "I8 := [1]"},
         {"T5", "I8"}}},
+      {"a Check after a definition that failed its syntax",
+       {{"Variable E5", "E5 := 1.2 ** 2", "Check Of E5: E5 > 5", "Constant V5", "Definition: 9", "V5 := 37 ** 2",
+         "Check Of V5: V5 > 0", "Variable W", "W := 74536005387255568 +* 2", "Check: W < 1", "W := 3"},
+        {"E5", "V5", "W"}}},
       {"a literal with too many digits beside a failed definition",
        {{"Index I", "Variable T", "Definition: Table(I)(77)", "Variable Big", "Big := 74536005387255568"},
         {"T", "Big"}}},
