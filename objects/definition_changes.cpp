@@ -831,6 +831,7 @@ void InstallDefinition(ObjectId object) {
 
   Value definition;
   bool offered = false;
+  const DefinitionTextRead reading(object);
   if (!ParseWithQuestions(object, text, kAttrDefinitionText, true, offered,
                           [&] { ParseAndCollect(object, text, definition); }))
     return;

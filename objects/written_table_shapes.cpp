@@ -1,6 +1,6 @@
 /*
-** written_table_shapes.cpp - the index lengths a waiting table text was
-** written for.
+** written_table_shapes.cpp - the index lengths a table text was written
+** for.
 */
 #include "objects/written_table_shapes.h"
 
@@ -38,6 +38,10 @@ constexpr int32_t kTableForms[] = {46, 79, 80};
 ** after the text was written. Kept while the text stands: a later parse of
 ** the same text (a reinstall) lays its cells out the same way. */
 std::map<ObjectId, std::map<ObjectId, int32_t>> gWritten;
+/* The object whose definition text is being read (DefinitionTextRead). */
+ObjectId gDefinitionRead = 0;
+/* Set while the records are set aside (WrittenShapesSetAside). */
+bool gSetAside = false;
 /* The texts a changed index is looked for in: for each identifier (upper
 ** case) that an index list of a table form names, the objects whose
 ** definition text has such a list; and each such object's identifiers, to
@@ -249,7 +253,19 @@ void NoteDefinitionTextReplaced(ObjectId id, const Value &newText) {
   for (ObjectId table : tables) gWritten[table][id] = length;
 }
 
+DefinitionTextRead::DefinitionTextRead(ObjectId table) : saved_(gDefinitionRead) { gDefinitionRead = table; }
+DefinitionTextRead::~DefinitionTextRead() { gDefinitionRead = saved_; }
+
+WrittenShapesSetAside::WrittenShapesSetAside() : saved_(gSetAside) { gSetAside = true; }
+WrittenShapesSetAside::~WrittenShapesSetAside() { gSetAside = saved_; }
+
+void NoteTableShapeRead(ObjectId table, ObjectId index, int32_t length) {
+  if (gSetAside || table == 0 || table != gDefinitionRead || index == table || length < 0) return;
+  gWritten[table].emplace(index, length);  // a length recorded stays
+}
+
 int32_t WrittenIndexLength(ObjectId table, ObjectId index) {
+  if (gSetAside) return -1;
   const auto found = gWritten.find(table);
   if (found == gWritten.end()) return -1;
   const auto length = found->second.find(index);

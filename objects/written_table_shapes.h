@@ -1,6 +1,6 @@
 /*
-** written_table_shapes.h - the index lengths a waiting table text was
-** written for.
+** written_table_shapes.h - the index lengths a table text was written
+** for.
 **
 ** A table's cells are laid out by the lengths of its indexes when its
 ** definition text is parsed. A text that waits to be installed (a file
@@ -30,6 +30,41 @@ void NoteDefinitionTextReplaced(ObjectId id, const Value &newText);
 /* The length of index's element list when table's current text was
 ** written, as recorded above; -1 when none is recorded. */
 int32_t WrittenIndexLength(ObjectId table, ObjectId index);
+/* While one lives, the definition text of `table` is being read. A table
+** in it read without a length recorded for one of its indexes (the text is
+** read for the first time, or no index changed since it was given) records
+** the length its cells were laid out by (NoteTableShapeRead): installing
+** the same text again (a Check given to the object, a function it calls
+** declared anew) lays them out the same way, and the table is fitted to an
+** index that changed since as the installed one was. Read by the lengths
+** of the indexes as they stand by then, the cells would move into other
+** rows, or the text would no longer read. A new text forgets them. */
+class DefinitionTextRead {
+ public:
+  explicit DefinitionTextRead(ObjectId table);
+  ~DefinitionTextRead();
+  DefinitionTextRead(const DefinitionTextRead &) = delete;
+  DefinitionTextRead &operator=(const DefinitionTextRead &) = delete;
+
+ private:
+  ObjectId saved_;
+};
+/* While one lives, no length is recorded or read back: a text is read as
+** a file's reader in another session reads it (a save asks whether its
+** text reads back as the definition held). */
+class WrittenShapesSetAside {
+ public:
+  WrittenShapesSetAside();
+  ~WrittenShapesSetAside();
+  WrittenShapesSetAside(const WrittenShapesSetAside &) = delete;
+  WrittenShapesSetAside &operator=(const WrittenShapesSetAside &) = delete;
+
+ private:
+  bool saved_;
+};
+/* A table over index was read with `length` cells at its level; recorded
+** as said above while table's definition text is being read. */
+void NoteTableShapeRead(ObjectId table, ObjectId index, int32_t length);
 /* True when table's current text came from a model file, which writes
 ** every row a table holds: rows past the end of its outer index, which
 ** shrank after the table was written, are read too, so that the table

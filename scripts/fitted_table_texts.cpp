@@ -20,6 +20,7 @@
 #include "objects/object_map.h"
 #include "objects/record_accessors.h"
 #include "objects/value_text_attribute.h"
+#include "objects/written_table_shapes.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
 #include "runtime/expr_spine.h"
@@ -209,6 +210,8 @@ Tex FittedText(ObjectId object, const Value &definition) {
 bool ReadsBackAsHeld(ObjectId object, const Tex &text, const Value &definition) {
   Value parsed;
   {
+    // Read as the file's reader will read it, by the indexes as they stand.
+    const WrittenShapesSetAside fresh;
     Tex discarded;
     OutputCapture capture(discarded);
     OidList parserFirst, parserSecond, first, second;

@@ -409,6 +409,7 @@ void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
   for (int32_t i = 1; i <= c.depth; ++i) SetArrayValueElement(call, i, ObjectIdValue(c.indexes[i - 1]));
   SetArrayValueElement(call, c.depth + 1, cells);
   result = call;
+  for (int32_t i = 0; i < c.depth; ++i) NoteTableShapeRead(c.context, c.indexes[i], c.lengths[i]);
 }
 
 }  // namespace vosk

@@ -140,6 +140,7 @@ Script Generate(std::mt19937 &random) {
   // Objects no other object's definition names: they may be renamed,
   // deleted or moved. Objects whose value a check may judge.
   std::vector<std::string> loose, judged;
+  std::vector<std::string> tables;  // read over indexes that may change since
   // Objects whose definition calls a distribution.
   std::vector<std::string> distributed;
   auto forget = [](std::vector<std::string> &list, const std::string &name) {
@@ -210,6 +211,7 @@ Script Generate(std::mt19937 &random) {
       add(table + " := " + line);
       s.objects.push_back(table);
       loose.push_back(table);
+      tables.push_back(table);
     } else if (roll == 4) {
       const std::string n = someCount();
       counts[n] = 1 + pick(random) % 4;
@@ -257,6 +259,12 @@ Script Generate(std::mt19937 &random) {
       }
       s.objects.push_back(v);
       loose.push_back(v);
+    } else if (roll == 10 && !tables.empty() && pick(random) % 3 == 0) {
+      // A check given to a table after its indexes may have changed: the
+      // definition installed again reads its cells as they were read.
+      const std::string t = any(tables);
+      add("Check Of " + t + ": " + t + " > " + std::to_string(10 + pick(random) % 30));
+      if (pick(random) % 2) add("(" + t + ")");
     } else if (roll == 10 && !judged.empty()) {
       // A check, passed or failed, judged inside the script and after a
       // new definition.
@@ -298,14 +306,14 @@ Script Generate(std::mt19937 &random) {
       if (old == "Time") continue;
       const std::string renamed = "R" + std::to_string(++name);
       add("Rename " + old + " " + renamed);
-      for (std::vector<std::string> *list : {&s.objects, &loose, &judged, &distributed})
+      for (std::vector<std::string> *list : {&s.objects, &loose, &judged, &distributed, &tables})
         std::replace(list->begin(), list->end(), old, renamed);
       for (auto &entry : indexes)
         if (entry.first == old) entry.first = renamed;
     } else if (roll == 13 && !loose.empty()) {
       const std::string gone = any(loose);
       add("Delete " + gone);
-      for (std::vector<std::string> *list : {&s.objects, &loose, &judged, &distributed}) forget(*list, gone);
+      for (std::vector<std::string> *list : {&s.objects, &loose, &judged, &distributed, &tables}) forget(*list, gone);
     } else if (roll == 14 && !loose.empty()) {
       if (!moduleMade) {
         add("Module Mo");
@@ -563,6 +571,12 @@ TEST_F(ScriptRoadsTest, CasesOnceLost) {
       {"a rename of an index a failed definition names",
        {{"Variable N2", "Index I4", "Chance T5", "Definition: Table(I4)(8.3)", "Rename I4 I8", "(T5)", "I8 := [1]"},
         {"T5", "I8"}}},
+      {"a Check on tables over indexes that changed since they were read",
+       {{"Variable N", "N := 3", "Index J", "J := 1..N", "Index I", "I := [1, 2]", "Variable T",
+         "T := Table(I, J)(11, 12, 13, 21, 22, 23)", "I := [1, 2, 3]", "N := 2", "Check Of T: T > 0", "Index K",
+         "K := [18, 12, 37, 19]", "Variable U", "U := Table(K)(56, 22, 6.3, 6.2)", "K := [31]", "Check Of U: U > 13",
+         "(U)", "K := [18, 12, 37, 19]"},
+        {"T", "U"}}},
       {"a Check after a definition that failed its syntax",
        {{"Variable E5", "E5 := 1.2 ** 2", "Check Of E5: E5 > 5", "Constant V5", "Definition: 9", "V5 := 37 ** 2",
          "Check Of V5: V5 > 0", "Variable W", "W := 74536005387255568 +* 2", "Check: W < 1", "W := 3"},
