@@ -27,6 +27,7 @@
 #include "objects/parsed_text_marks.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
+#include "objects/written_table_shapes.h"
 #include "runtime/error_state.h"
 #include "runtime/held_output.h"
 #include "runtime/host_hooks.h"
@@ -295,8 +296,10 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     if (waiting(id) && !failedAsTyped && !installedEmpty(id) && !settledBefore) continue;
     for (const HeldWrites &writes : said[id]) SendHeldWrites(writes);
     if (failedAsTyped && GetAttributeCopy(id, kAttrDefinition).kind == kEmpty &&
-        !GetTextAttribute(id, kAttrDefinitionText).IsEmpty())
+        !GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) {
       gDefinitionFaultsTold[id] = std::string(GetTextAttribute(id, kAttrDefinitionText).View());
+      ReadTableTextAsTyped(id);
+    }
     if (failedAsTyped || settledBefore) RemovePendingDefinition(id);
   }
   SendHeldWrites(timeSaid);

@@ -274,6 +274,8 @@ int32_t WrittenIndexLength(ObjectId table, ObjectId index) {
 
 bool TextHoldsRowsPastItsIndex(ObjectId table) { return gFileTableTexts.count(table) != 0; }
 
+void ReadTableTextAsTyped(ObjectId table) { gFileTableTexts.erase(table); }
+
 void ForgetWrittenShapes(ObjectId id) {
   ForgetTableText(id);
   gFileTableTexts.erase(id);

@@ -70,6 +70,12 @@ void NoteTableShapeRead(ObjectId table, ObjectId index, int32_t length);
 ** shrank after the table was written, are read too, so that the table
 ** grows back with its index as the one saved would. */
 bool TextHoldsRowsPastItsIndex(ObjectId table);
+/* The install of table's text failed at the end of its model file's
+** statement, told there as typed input tells it: the text is a
+** statement's from then on, not a saved table's, and a later read of it
+** takes no rows past the index, as typed. (A saved table's text reads at
+** its statement, or waits for the lines that give its indexes.) */
+void ReadTableTextAsTyped(ObjectId table);
 /* A removed object: its records, as a table and as an index. */
 void ForgetWrittenShapes(ObjectId id);
 /* A new, opened or closed model: no records. */

@@ -28,6 +28,9 @@ bool InName(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
 constexpr std::array<std::string_view, 6> kReadingWords = {"READ", "OPEN", "INCLUDE", "ADDMODULE", "LINKMODULE",
                                                           "LOAD"};
 
+/* The statement word (upper case) that gives an object a new name. */
+constexpr std::string_view kRenameWord = "RENAME";
+
 /* Whether the word names a class: a line it begins declares an object. */
 bool IsClassWord(std::string_view word) {
   const ObjectId named = FindObjectByName(HostNameText(word));
@@ -59,9 +62,10 @@ LaterDeclarations::LaterDeclarations(IoChannel channel) : channel_(channel) {
     unknown_ = true;
     return;
   }
-  // A line "Class Name ..." declares Name. A Rename gives an object that
-  // stands already a new name: a text naming that name before the Rename
-  // finds nothing, on every road alike.
+  // A line "Class Name ..." declares Name. A line "Rename Old New" gives
+  // an object that stands already the name New: a text naming New before
+  // the Rename finds nothing, on every road alike; one after it means that
+  // object, as typed, though the file declares New again further down.
   // Lines are counted as the reader counts them: LF, CR LF and a CR alone
   // each end one.
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -80,6 +84,10 @@ LaterDeclarations::LaterDeclarations(IoChannel channel) : channel_(channel) {
       if (first == word) lastRead_ = number;
     const std::string_view second = NextName(line, pos);
     if (!second.empty() && IsClassWord(firstWord)) firstDeclared_.emplace(LookupFormOfName(second), number);
+    if (!second.empty() && first == kRenameWord) {
+      const std::string_view renamed = NextName(line, pos);
+      if (!renamed.empty()) firstRenamedTo_.emplace(LookupFormOfName(renamed), number);
+    }
   }
 }
 
@@ -88,8 +96,13 @@ bool LaterDeclarations::DeclaresLater(std::string_view name) const {
   const int32_t read = Channels().channels[channel_].physicalLine;
   if (lastRead_ > read) return true;
   // A name the file declared already means that object, also where the
-  // file declares it again (the object stays).
-  const auto found = firstDeclared_.find(LookupFormOfName(name));
+  // file declares it again (the object stays); so does a name a Rename the
+  // file read gave an object (a later declaration of it makes a new object
+  // and renames that one, as typed).
+  const std::string key = LookupFormOfName(name);
+  const auto renamed = firstRenamedTo_.find(key);
+  if (renamed != firstRenamedTo_.end() && renamed->second <= read) return false;
+  const auto found = firstDeclared_.find(key);
   return found != firstDeclared_.end() && found->second > read;
 }
 

@@ -25,14 +25,16 @@ class LaterDeclarations {
   /* Scans the file the channel reads (its name as opened). */
   explicit LaterDeclarations(IoChannel channel);
   /* Whether the name (any case) is declared on a line after the ones the
-  ** channel has read and on none of those, or whether anything may be: a
-  ** later line reads another file, or the file could not be scanned. */
+  ** channel has read and on none of those (nor given by a Rename on one of
+  ** those), or whether anything may be: a later line reads another file,
+  ** or the file could not be scanned. */
   bool DeclaresLater(std::string_view name) const;
 
  private:
   IoChannel channel_;
   bool unknown_ = false;                                  // the file could not be scanned
   std::unordered_map<std::string, int32_t> firstDeclared_;  // upper-case name: its first line
+  std::unordered_map<std::string, int32_t> firstRenamedTo_;  // upper-case name: first Rename giving it
   int32_t lastRead_ = 0;                                  // last line that reads another file
 };
 
