@@ -394,7 +394,7 @@ void CheckTextUpkeep(ObjectId id, const Value &v) {
   // The definition is installed again as if its text were new, but a
   // fault its statement told is not told again here.
   const ToldDefinitionLeftOut leftOut(id);
-  AfterAttributeChange(id, kAttrDefinitionText, v);
+  DefinitionTextUpkeep(id, v);
 }
 
 /* Attribute 32 is the Domain a user gives and also where an object's own
@@ -558,7 +558,12 @@ void AfterAttributeChange(ObjectId id, int32_t n, const Value &value) {
   }
   const Value v = value;
   switch (upkeep) {
-    case Upkeep::kDefinitionText: DefinitionTextUpkeep(id, v); break;
+    case Upkeep::kDefinitionText:
+      // A text given anew, the same as before or not, is a statement's
+      // own: its fault is told again.
+      ForgetToldDefinitionFault(id);
+      DefinitionTextUpkeep(id, v);
+      break;
     case Upkeep::kInstalledDefinition: InstalledDefinitionUpkeep(id, v); break;
     case Upkeep::kMidResult: MidResultUpkeep(id, v); break;
     case Upkeep::kProbResult: ProbResultUpkeep(id, v); break;

@@ -799,6 +799,8 @@ bool DefinitionFaultTold(ObjectId object) {
   return false;
 }
 
+void ForgetToldDefinitionFault(ObjectId object) { gDefinitionFaultsTold.erase(object); }
+
 ToldDefinitionLeftOut::ToldDefinitionLeftOut(ObjectId object) : saved_(gToldDefinitionLeftOut) {
   gToldDefinitionLeftOut = DefinitionFaultTold(object) ? object : 0;
 }

@@ -143,6 +143,9 @@ class ToldDefinitionLeftOut {
  private:
   ObjectId saved_;
 };
+/* The object was given a definition text (the same as before or not): the
+** fault told of its old one is no reason to leave the new one out. */
+void ForgetToldDefinitionFault(ObjectId object);
 /* Called when the outermost evaluation ends. */
 void ForgetRefusedDefinitions();
 /* Empties the results of the users of every definition that failed to
