@@ -38,6 +38,12 @@ constexpr int32_t kTableForms[] = {46, 79, 80};
 ** after the text was written. Kept while the text stands: a later parse of
 ** the same text (a reinstall) lays its cells out the same way. */
 std::map<ObjectId, std::map<ObjectId, int32_t>> gWritten;
+/* For each table text, the length of each index it was read with
+** (NoteTableShapeRead), kept while the text stands and no statement gives
+** it again: a text given anew, the same or not, is read by the indexes as
+** they stand, as typed. The lengths above, recorded for a waiting text,
+** come first. */
+std::map<ObjectId, std::map<ObjectId, int32_t>> gReadShapes;
 /* The object whose definition text is being read (DefinitionTextRead). */
 ObjectId gDefinitionRead = 0;
 /* Set while the records are set aside (WrittenShapesSetAside). */
@@ -235,6 +241,7 @@ bool TextWritesTableOver(std::string_view text, std::string_view identifier) {
 }
 
 void NoteDefinitionTextReplaced(ObjectId id, const Value &newText) {
+  gReadShapes.erase(id);
   const Tex old = GetTextAttribute(id, kAttrDefinitionText);
   const Tex text = TexOfValue(newText);
   if (old.View() == text.View()) return;
@@ -261,15 +268,19 @@ WrittenShapesSetAside::~WrittenShapesSetAside() { gSetAside = saved_; }
 
 void NoteTableShapeRead(ObjectId table, ObjectId index, int32_t length) {
   if (gSetAside || table == 0 || table != gDefinitionRead || index == table || length < 0) return;
-  gWritten[table].emplace(index, length);  // a length recorded stays
+  if (HasRecord(table, index)) return;  // read by the length recorded while it waited
+  gReadShapes[table].emplace(index, length);  // a length recorded stays
 }
 
 int32_t WrittenIndexLength(ObjectId table, ObjectId index) {
   if (gSetAside) return -1;
-  const auto found = gWritten.find(table);
-  if (found == gWritten.end()) return -1;
-  const auto length = found->second.find(index);
-  return length == found->second.end() ? -1 : length->second;
+  for (const auto *records : {&gWritten, &gReadShapes}) {
+    const auto found = records->find(table);
+    if (found == records->end()) continue;
+    const auto length = found->second.find(index);
+    if (length != found->second.end()) return length->second;
+  }
+  return -1;
 }
 
 bool TextHoldsRowsPastItsIndex(ObjectId table) { return gFileTableTexts.count(table) != 0; }
@@ -279,12 +290,15 @@ void ReadTableTextAsTyped(ObjectId table) { gFileTableTexts.erase(table); }
 void ForgetWrittenShapes(ObjectId id) {
   ForgetTableText(id);
   gFileTableTexts.erase(id);
-  gWritten.erase(id);
-  for (auto &table : gWritten) table.second.erase(id);
+  for (auto *records : {&gWritten, &gReadShapes}) {
+    records->erase(id);
+    for (auto &table : *records) table.second.erase(id);
+  }
 }
 
 void ResetWrittenShapes() {
   gWritten.clear();
+  gReadShapes.clear();
   gTablesNaming.clear();
   gNamesOfTable.clear();
   gFileTableTexts.clear();

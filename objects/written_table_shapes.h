@@ -22,10 +22,11 @@
 
 namespace vosk {
 
-/* Runs before newText replaces id's definition text (nothing when the text
-** stays the same): id's own recorded lengths go with its old text, and when
-** id had a text, its element count is recorded for every waiting text that
-** writes a table over it and has none recorded for it yet. */
+/* Runs before newText replaces id's definition text: the lengths id's text
+** was read with go (DefinitionTextRead); nothing else when the text stays
+** the same. Otherwise id's own recorded lengths go with its old text, and
+** when id had a text, its element count is recorded for every waiting text
+** that writes a table over it and has none recorded for it yet. */
 void NoteDefinitionTextReplaced(ObjectId id, const Value &newText);
 /* The length of index's element list when table's current text was
 ** written, as recorded above; -1 when none is recorded. */
@@ -38,7 +39,9 @@ int32_t WrittenIndexLength(ObjectId table, ObjectId index);
 ** declared anew) lays them out the same way, and the table is fitted to an
 ** index that changed since as the installed one was. Read by the lengths
 ** of the indexes as they stand by then, the cells would move into other
-** rows, or the text would no longer read. A new text forgets them. */
+** rows, or the text would no longer read. A text given anew, the same as
+** before or not, forgets them: a statement's text is read by the indexes
+** as they stand. */
 class DefinitionTextRead {
  public:
   explicit DefinitionTextRead(ObjectId table);
