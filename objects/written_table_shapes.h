@@ -29,7 +29,8 @@ namespace vosk {
 ** that writes a table over it and has none recorded for it yet. */
 void NoteDefinitionTextReplaced(ObjectId id, const Value &newText);
 /* The length of index's element list when table's current text was
-** written, as recorded above; -1 when none is recorded. */
+** written, as recorded above, or else the length its cells were read with
+** (NoteTableShapeRead, below); -1 when none is recorded. */
 int32_t WrittenIndexLength(ObjectId table, ObjectId index);
 /* While one lives, the definition text of `table` is being read. A table
 ** in it read without a length recorded for one of its indexes (the text is

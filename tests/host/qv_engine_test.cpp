@@ -72,6 +72,18 @@ class QVEngineTest : public AutomationTest {
     SysFreeString(p);
     return saved == 1;
   }
+  // CurrentModule answers `module`, and a new object goes into it.
+  void ExpectCurrentModuleTakesNewObjects(ObjectId module) {
+    com::QVObject *current = nullptr;
+    engine_->get_CurrentModule(&current);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(IdOf(current), module);
+    current->Release();
+    com::QVObject *inside = Create("Inside", "Variable");
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(ParentModule(IdOf(inside)), module);
+    inside->Release();
+  }
   static std::string Catalogue(CatalogueItem item) { return LoadListString(item); }
 };
 
@@ -183,15 +195,7 @@ TEST_F(QVEngineTest, ALibraryPutAsCurrentModuleIsCurrent) {
       ASSERT_EQ(engine_->putref_CurrentModule(&library), S_OK);
     }
     EXPECT_EQ(Code(), 0) << Output();
-    com::QVObject *current = nullptr;
-    engine_->get_CurrentModule(&current);
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(IdOf(current), shelf);
-    current->Release();
-    com::QVObject *inside = Create("Inside", "Variable");
-    ASSERT_NE(inside, nullptr);
-    EXPECT_EQ(ParentModule(IdOf(inside)), shelf);
-    inside->Release();
+    ExpectCurrentModuleTakesNewObjects(shelf);
     library->Release();
     variable->Release();
     VARIANT_BOOL closed = 0;
@@ -234,15 +238,7 @@ TEST_F(QVEngineTest, ALibraryAMemberNamesIsWhereCurrentModuleAnswers) {
       VariantClear(&value);
     }
     SysFreeString(name);
-    com::QVObject *current = nullptr;
-    engine_->get_CurrentModule(&current);
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(IdOf(current), shelf);
-    current->Release();
-    com::QVObject *inside = Create("Inside", "Variable");
-    ASSERT_NE(inside, nullptr);
-    EXPECT_EQ(ParentModule(IdOf(inside)), shelf);
-    inside->Release();
+    ExpectCurrentModuleTakesNewObjects(shelf);
     library->Release();
     variable->Release();
     VARIANT_BOOL closed = 0;
