@@ -4,19 +4,8 @@
 #include <chrono>
 
 #include "integer_box.h"
-#include "point_check.h"
 
 namespace voskopt {
-
-namespace {
-
-bool RowsHold(const Problem &p, const std::vector<double> &lhs) {
-  for (int j = 0; j < p.constraints; ++j)
-    if (!RowValueMeets(p.senses[j], lhs[j], p.rightHandSides[j])) return false;
-  return true;
-}
-
-}  // namespace
 
 BoxOutcome EnumerateIntegerBox(const Problem &p, const PointEvaluation &evaluate) {
   BoxOutcome out;
@@ -44,8 +33,9 @@ BoxOutcome EnumerateIntegerBox(const Problem &p, const PointEvaluation &evaluate
     switch (evaluate(x, f, lhs)) {
       case Evaluated::Stopped: stop = VOSKOPT_STATUS_USER_STOP_INFEASIBLE; return false;
       case Evaluated::NotFinite: unknown = true; break;
+      case Evaluated::RowsMissed: break;
       case Evaluated::Values:
-        if (RowsHold(p, lhs) && (out.values.empty() || sign * f < sign * out.objective)) {
+        if (out.values.empty() || sign * f < sign * out.objective) {
           out.values = x;
           out.objective = f;
           out.lhs = lhs;

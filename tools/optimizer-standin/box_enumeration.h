@@ -6,7 +6,7 @@
 // none is better, only by evaluating every point. Where the box is one
 // SmallBoxPoints counts (integer_box.h) that costs at most kSmallBoxPoints
 // calls, and the answer is exact: the best point whose rows hold (as
-// RowValueMeets judges them) is optimal, and without one there is none.
+// the evaluation judges them, by the point check's row standard) is optimal, and without one there is none.
 // Only a point whose objective or rows did not evaluate to finite numbers
 // leaves the answer open: the best point found is then feasible, not
 // proven best, and without one nothing is known.
@@ -20,8 +20,10 @@
 
 namespace voskopt {
 
-// One evaluation at a point: the objective and the m left-hand sides.
-enum class Evaluated { Values, NotFinite, Stopped };
+// One evaluation at a point: the objective and the m left-hand sides,
+// and whether every row holds there (RowsMissed: finite values, some row
+// missed under the point check's row standard).
+enum class Evaluated { Values, RowsMissed, NotFinite, Stopped };
 using PointEvaluation = std::function<Evaluated(const std::vector<double> &x, double &f, std::vector<double> &lhs)>;
 
 struct BoxOutcome {

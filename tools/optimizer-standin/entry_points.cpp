@@ -14,8 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "answer_gate.h"
+#include "decimal_rows.h"
 #include "linear_solver.h"
 #include "nonlinear_solver.h"
+#include "point_check.h"
 #include "problem_table.h"
 #include "quadratic_solver.h"
 #include "voskopt.h"
@@ -87,6 +90,33 @@ int32_t SetParameter(VoskoptProblem lp, bool (*set)(ParameterSet &, int32_t, Val
   }
 }
 
+// Solves a linear or quadratic program: on a copy whose rows of decimal
+// data are scaled to integers (decimal_rows.h), so that every search and
+// check judges them in the decimals the caller wrote, its answer through
+// the gate (answer_gate.h) on those rows; the outcome then in terms of the
+// rows as loaded.
+void SolveLinearRows(Problem &p) {
+  Problem work = p;
+  const std::vector<double> factors = ScaleRowsToDecimals(work);
+  if (work.quadratic.empty())
+    SolveLinearProblem(work);
+  else
+    SolveQuadraticProblem(work);
+  GateAnswer(work, [&work](const std::vector<double> &x) { return PointMeetsProblem(work, x); });
+  SettleGiveUpByRelaxation(work);
+  p.status = work.status;
+  p.objectiveValue = work.objectiveValue;
+  p.values = std::move(work.values);
+  p.reducedCosts = std::move(work.reducedCosts);
+  p.duals = std::move(work.duals);
+  p.slacks = std::move(work.slacks);
+  p.objectiveLower = std::move(work.objectiveLower);
+  p.objectiveUpper = std::move(work.objectiveUpper);
+  p.rhsLower = std::move(work.rhsLower);
+  p.rhsUpper = std::move(work.rhsUpper);
+  UnscaleRowOutcome(p, factors);
+}
+
 // Solves a problem as loaded. A non-linear problem calls back into the
 // caller, which may load, solve and unload other problems meanwhile (the
 // table keeps each problem in place) but not solve this one again: that
@@ -108,8 +138,9 @@ int32_t Solve(VoskoptProblem lp) {
       if (p->callerInitialValues != nullptr)
         p->initialValues.assign(p->callerInitialValues, p->callerInitialValues + p->variables);
       SolveNonlinearProblem(*p, lp);
-    } else if (p->quadratic.empty()) SolveLinearProblem(*p);
-    else SolveQuadraticProblem(*p);
+    } else {
+      SolveLinearRows(*p);
+    }
     return VOSKOPT_OK;
   } catch (const std::bad_alloc &) {
     p->status = VOSKOPT_STATUS_NO_MEMORY;

@@ -43,6 +43,7 @@
 #include "equality_rows.h"
 #include "integer_box.h"
 #include "ipopt_support.h"
+#include "answer_gate.h"
 #include "linear_solver.h"
 #include "point_check.h"
 #include "solve_deadline.h"
@@ -84,7 +85,7 @@ class CallbackModel {
     if (!haveValues_ || !Same(x, valuesAt_)) {
       valuesAt_.assign(x, x + n_);
       haveValues_ = Evaluate(valuesAt_, value_, lhs_);
-      if (!stopped_) lastFeasible_ = haveValues_ && Feasible(lhs_);
+      if (!stopped_) lastFeasible_ = haveValues_ && RowsHold(valuesAt_.data(), lhs_.data());
     }
     f = value_;
     lhs = lhs_.data();
@@ -118,6 +119,37 @@ class CallbackModel {
 
   bool LastFeasible() const { return lastFeasible_; }
 
+  // Learns each row's coefficient magnitudes from its derivatives at x:
+  // the terms a row sums are the caller's, and only their size tells the
+  // rounding an evaluated row carries from a miss (1e-9 x1 <= 0 at
+  // x1 = 100 misses by 1e-7, all of its own size).
+  void LearnRowScales(const std::vector<double> &x) {
+    const double *gradient = nullptr, *jacobian = nullptr;
+    if (!Derivatives(x.data(), gradient, jacobian)) return;
+    slopes_.assign(jacobian, jacobian + static_cast<size_t>(n_) * m_);
+    for (double &s : slopes_) s = std::fabs(s);
+  }
+
+  // Every row at x, with the left-hand sides lhs evaluated there, holds
+  // under the point check's row standard: exactly where value and
+  // right-hand side are integers below 2^53, else within the rounding of
+  // terms the size the learnt slopes give them at x, plus the floating
+  // solver's tolerance where the row holds a column that solver places.
+  bool RowsHold(const double *x, const double *lhs) const {
+    for (int j = 0; j < m_; ++j) {
+      double scale = 0;
+      bool solverValues = false;
+      for (int i = 0; i < n_; ++i) {
+        const double slope = slopes_.empty() ? 1.0 : slopes_[static_cast<size_t>(i) * m_ + j];
+        if (slopes_.empty() ? false : slope == 0) continue;
+        if (!slopes_.empty()) scale += slope * std::fabs(x[i]);
+        solverValues |= SolverPlacesColumn(p_, i);
+      }
+      if (!RowValueMeets(p_.senses[j], lhs[j], p_.rightHandSides[j], scale, n_, solverValues)) return false;
+    }
+    return true;
+  }
+
  private:
   bool Same(const double *x, const std::vector<double> &at) const {
     for (int i = 0; i < n_; ++i)
@@ -125,13 +157,6 @@ class CallbackModel {
     return true;
   }
 
-  // Every row holds as the point check judges an evaluated row: within
-  // 1e-6 beyond the rounding of values as large as 1e10.
-  bool Feasible(const std::vector<double> &lhs) const {
-    for (int j = 0; j < m_; ++j)
-      if (!RowValueMeets(p_.senses[j], lhs[j], p_.rightHandSides[j])) return false;
-    return true;
-  }
 
   // One call of the evaluation callback (the caller may write into the
   // point it is handed, so it gets a copy).
@@ -232,6 +257,7 @@ class CallbackModel {
   VoskoptProblem handle_;
   int n_, m_;
   bool useCallback_ = false, central_ = false, stopped_ = false, lastFeasible_ = false;
+  std::vector<double> slopes_;  // |coefficients| at the start, m x n; empty: unknown
   bool haveValues_ = false, haveDerivatives_ = false;
   std::vector<double> valuesAt_, derivativesAt_;
   double value_ = 0;
@@ -358,7 +384,9 @@ class CallbackNlp : public BoundedTnlp {
 // A row is taken for linear when its secants from the start point x0
 // along each column (steps of max(1, |x0_i|), whose quotients are exact
 // for a linear row but for rounding, unlike a finite difference's) predict
-// its value at a further point within 1e-9 of the terms' magnitudes; its
+// its value at a further point within the rounding of the terms'
+// magnitudes (16 (n + 2) units in their last place: a row of 2e9 a plus
+// 2 b^2 strays from its secants by hundreds, 1e-9 of its terms); its
 // coefficients then are those secants. Any other row is curved: its
 // tangent at x0 (the derivatives the solve itself uses) stands for it, and
 // it is judged after every linear row, and left out only where Ipopt would
@@ -424,7 +452,8 @@ bool MakeSecantRows(const Problem &p, CallbackModel &model, const std::vector<do
       predicted += term;
       scale += std::fabs(term);
     }
-    secants.curved[j] = !(std::fabs(lhs[j] - predicted) <= 1e-9 * scale + 1e-300);
+    secants.curved[j] =
+        !(std::fabs(lhs[j] - predicted) <= 16.0 * (n + 2) * std::numeric_limits<double>::epsilon() * scale + 1e-300);
     double b = p.rightHandSides[j] - atStart[j];
     for (int i = 0; i < n; ++i) b += linear.coefficients[static_cast<size_t>(i) * m + j] * start[i];
     linear.rightHandSides[j] = b;
@@ -482,7 +511,10 @@ bool ConstantRowBroken(const Problem &p, CallbackModel &model, const std::vector
   SecantRows secants;
   if (p.constraints == 0 || !MakeSecantRows(p, model, lower, upper, secants)) return false;
   for (int j = 0; j < p.constraints; ++j) {
-    if (secants.curved[j] || RowValueMeets(p.senses[j], secants.atStart[j], p.rightHandSides[j])) continue;
+    // Judged leniently: this row's miss is to prove that no point exists.
+    if (secants.curved[j] ||
+        RowValueMeets(p.senses[j], secants.atStart[j], p.rightHandSides[j], 0, p.variables, true))
+      continue;
     bool constant = true;
     for (int i = 0; i < p.variables; ++i)
       constant &= secants.linear.coefficients[static_cast<size_t>(i) * p.constraints + j] == 0;
@@ -683,7 +715,7 @@ void SolveByEnumeration(Problem &p, CallbackModel &model) {
         const double *values = nullptr;
         if (model.Values(x.data(), f, values)) {
           lhs.assign(values, values + p.constraints);
-          return Evaluated::Values;
+          return model.RowsHold(x.data(), values) ? Evaluated::Values : Evaluated::RowsMissed;
         }
         return model.Stopped() ? Evaluated::Stopped : Evaluated::NotFinite;
       });
@@ -696,6 +728,18 @@ void SolveByEnumeration(Problem &p, CallbackModel &model) {
   if (!model.Stopped() && model.Derivatives(p.values.data(), gradient, jacobian))
     p.reducedCosts.assign(gradient, gradient + p.variables);
 }
+
+// p without its rows: the check of columns alone.
+Problem Columns(const Problem &p) {
+  Problem columns = p;
+  columns.constraints = 0;
+  columns.coefficients.clear();
+  columns.rightHandSides.clear();
+  columns.senses.clear();
+  return columns;
+}
+
+void SolveWithModel(Problem &p, CallbackModel &model);
 
 }  // namespace
 
@@ -719,6 +763,30 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
       return;
     }
   }
+  // A point of integer (and fixed) columns is judged to the rounding of
+  // its rows' terms alone, so their size is learnt first; a floating
+  // solver's point is allowed its tolerance besides, which rules there.
+  bool solverColumns = false;
+  for (int i = 0; i < p.variables; ++i) solverColumns |= SolverPlacesColumn(p, i);
+  if (!solverColumns && p.constraints > 0) {
+    std::vector<double> start(p.variables);
+    StartingPoint(p, p.lowerBounds, p.upperBounds, start.data());
+    model.LearnRowScales(start);
+  }
+  SolveWithModel(p, model);
+  GateAnswer(p, [&](const std::vector<double> &x) {
+    // A solve the caller stopped asks nothing more: its point was judged
+    // when it was evaluated.
+    if (model.Stopped()) return model.LastFeasible();
+    double f = 0;
+    const double *lhs = nullptr;
+    return PointMeetsProblem(Columns(p), x) && model.Values(x.data(), f, lhs) && model.RowsHold(x.data(), lhs);
+  });
+}
+
+namespace {
+
+void SolveWithModel(Problem &p, CallbackModel &model) {
   const bool integer = std::any_of(p.variableTypes.begin(), p.variableTypes.end(), [](char t) { return t != 'C'; });
   if (integer && (SomeColumnHoldsNoInteger(p) || SmallBoxPoints(p) >= 0)) {
     SolveByEnumeration(p, model);
@@ -727,17 +795,12 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
   // An integral point becomes the search's only when its columns hold
   // their bounds and the caller's rows, evaluated there, hold exactly
   // where they and their right-hand sides are integers.
+  const Problem columns = Columns(p);
   auto accepts = [&](const std::vector<double> &x) {
-    Problem columns = p;
-    columns.constraints = 0;
-    columns.coefficients.clear();
     if (!PointMeetsProblem(columns, x)) return false;
     double f = 0;
     const double *lhs = nullptr;
-    if (!model.Values(x.data(), f, lhs)) return false;
-    for (int j = 0; j < p.constraints; ++j)
-      if (!RowValueMeets(p.senses[j], lhs[j], p.rightHandSides[j])) return false;
-    return true;
+    return model.Values(x.data(), f, lhs) && model.RowsHold(x.data(), lhs);
   };
   auto objectiveAt = [&](const std::vector<double> &x) {
     double f = std::numeric_limits<double>::quiet_NaN();
@@ -794,5 +857,7 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
   if (!model.Values(p.values.data(), f, lhs)) return;
   KeepSlacks(p, lhs);
 }
+
+}  // namespace
 
 }  // namespace voskopt

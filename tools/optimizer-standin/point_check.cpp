@@ -15,6 +15,13 @@ constexpr int kMostExactTerms = 1 << 20;
 
 bool SmallInteger(double v) { return std::fabs(v) < kTwoTo53 && v == std::trunc(v); }
 
+// The one row standard's allowance beyond an exact comparison: the
+// rounding of terms of the given magnitude, and the floating solver's
+// tolerance where it placed some of the row's columns.
+long double RowTolerance(int terms, long double magnitude, bool solverValues) {
+  return (solverValues ? kPointTolerance : 0) + (terms + 2) * DBL_EPSILON * magnitude;
+}
+
 // A sum of products, exact in 128-bit integers while every factor is an
 // integer below 2^53; beside it the sum in long double and the sum of the
 // terms' magnitudes, which bound the error of any other evaluation.
@@ -33,15 +40,15 @@ class CheckedSum {
   }
 
   // The sign of (sum - target): -1, 0 or 1, taking anything within the
-  // tolerance as 0 where the sum is not exact.
-  int Compare(double target) const {
+  // row standard's tolerance as 0 where the sum is not exact.
+  int Compare(double target, bool solverValues) const {
     if (exact_ && SmallInteger(target)) {
       const __int128 d = whole_ - static_cast<int64_t>(target);
       return d < 0 ? -1 : d > 0 ? 1 : 0;
     }
     const long double d = approximate_ - target;
     const long double tolerance =
-        kPointTolerance + (terms_ + 2) * DBL_EPSILON * (magnitude_ + std::fabs(static_cast<long double>(target)));
+        RowTolerance(terms_, magnitude_ + std::fabs(static_cast<long double>(target)), solverValues);
     return d < -tolerance ? -1 : d > tolerance ? 1 : 0;
   }
 
@@ -92,8 +99,13 @@ bool PointMeetsProblem(const Problem &p, const std::vector<double> &x) {
     const double rhs = p.rightHandSides[j];
     if (std::fabs(rhs) >= VOSKOPT_INFINITY) continue;
     CheckedSum row;
-    for (int i = 0; i < n; ++i) row.Add(p.coefficients[static_cast<size_t>(i) * m + j], x[i]);
-    const int side = row.Compare(rhs);
+    bool solverValues = false;
+    for (int i = 0; i < n; ++i) {
+      const double a = p.coefficients[static_cast<size_t>(i) * m + j];
+      row.Add(a, x[i]);
+      solverValues |= a != 0 && SolverPlacesColumn(p, i);
+    }
+    const int side = row.Compare(rhs, solverValues);
     const char sense = p.senses[j];
     if (sense == 'L' ? side > 0 : sense == 'G' ? side < 0 : side != 0) return false;
   }
@@ -132,14 +144,21 @@ bool IntegerPartMeetsProblem(const Problem &p, const std::vector<double> &x) {
   return PointMeetsProblem(integerRows, x);
 }
 
-bool RowValueMeets(char sense, double lhs, double rhs) {
+bool SolverPlacesColumn(const Problem &p, int i) {
+  return p.variableTypes[i] == 'C' && p.lowerBounds[i] != p.upperBounds[i];
+}
+
+bool RowValueMeets(char sense, double lhs, double rhs, double termScale, int terms, bool solverValues) {
   if (std::fabs(rhs) >= VOSKOPT_INFINITY) return true;
   if (!std::isfinite(lhs)) return false;
   int side;
   if (SmallInteger(lhs) && SmallInteger(rhs)) {
     side = lhs < rhs ? -1 : lhs > rhs ? 1 : 0;
   } else {
-    const double d = lhs - rhs, tolerance = kPointTolerance + 4 * DBL_EPSILON * (std::fabs(lhs) + std::fabs(rhs));
+    const long double d = static_cast<long double>(lhs) - rhs;
+    const long double magnitude =
+        std::fmax(static_cast<long double>(termScale), std::fabs(static_cast<long double>(lhs))) + std::fabs(rhs);
+    const long double tolerance = RowTolerance(terms, magnitude, solverValues);
     side = d < -tolerance ? -1 : d > tolerance ? 1 : 0;
   }
   return sense == 'L' ? side <= 0 : sense == 'G' ? side >= 0 : side == 0;

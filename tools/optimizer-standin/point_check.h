@@ -3,12 +3,17 @@
 //
 // A solver's tolerances are relative: at a value of 5e9 GLPK takes
 // 5000000006.5 for an integer and a row off by 3 for met. No status that
-// comes with a point is answered before the point passes this check, with
-// absolute tolerances: a row whose coefficients, right-hand side and
-// values are all integers below 2^53 must hold exactly (summed in 128-bit
-// integers); any other row within kPointTolerance beyond the rounding
-// error that any point in doubles carries (a few units in the last place
-// of its largest term). Integer columns must hold integers.
+// comes with a point is answered before the point passes this check
+// (answer_gate.h). One standard judges a row at a point, here and in every
+// search: a row whose coefficients, right-hand side and values are all
+// integers below 2^53 must hold exactly (summed in 128-bit integers; rows
+// of decimal data are first made such, decimal_rows.h); any other row
+// within the rounding error its own terms carry (a few units in the last
+// place of the sum of their magnitudes), never a tolerance blind to the
+// row's scale. Only a row holding a column a floating solver placed (a
+// continuous column that is not fixed) is allowed kPointTolerance besides:
+// that solver meets rows to its own tolerance, not to the last place.
+// Integer columns must hold integers.
 #ifndef VOSKOPT_POINT_CHECK_H
 #define VOSKOPT_POINT_CHECK_H
 
@@ -18,7 +23,8 @@
 
 namespace voskopt {
 
-// The absolute part of the tolerance of rows and continuous bounds.
+// What a floating solver's point may miss a row or a continuous bound by,
+// beyond the rounding of the row's terms.
 inline constexpr double kPointTolerance = 1e-6;
 
 // Each integer or binary column's value within kPointTolerance of an
@@ -38,8 +44,15 @@ bool IntegerPartMeetsProblem(const Problem &p, const std::vector<double> &x);
 
 // Whether a row's left-hand side, evaluated elsewhere, meets its sense and
 // right-hand side: exactly where both are integers below 2^53, else within
-// kPointTolerance beyond their rounding.
-bool RowValueMeets(char sense, double lhs, double rhs);
+// the rounding of terms whose magnitudes sum to termScale (taken at least
+// |lhs| + |rhs|; a row of n terms is allowed n + 2 units in the last place
+// of that), plus kPointTolerance where solverValues (a floating solver
+// placed some of the row's columns).
+bool RowValueMeets(char sense, double lhs, double rhs, double termScale, int terms, bool solverValues);
+
+// Whether a column of p is one a floating solver places: continuous and
+// not fixed.
+bool SolverPlacesColumn(const Problem &p, int i);
 
 // PointMeetsProblem, and every value below 2^53 in magnitude: farther
 // out the rounding any sum of the point carries exceeds a unit, so that

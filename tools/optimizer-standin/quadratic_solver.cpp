@@ -13,6 +13,7 @@
 #include <IpTNLP.hpp>
 
 #include "box_search.h"
+#include "convexity.h"
 #include "branch_and_bound.h"
 #include "equality_rows.h"
 #include "integer_box.h"
@@ -434,6 +435,11 @@ void SolveQuadraticProblem(Problem &p) {
         return SolveRelaxation(p, ChordsForNode(p, weights, lower, upper), seconds);
       },
       [&p](const std::vector<double> &x) { return QuadraticNlp::Objective(p, x.data(), p.variables); }, r, options);
+  // The search prunes by its relaxations' optima, which bound a node's
+  // integer points only where the objective is convex: otherwise its
+  // point is one it checked, not one it proved best.
+  if (integer && p.status == VOSKOPT_STATUS_MIP_OPTIMAL && !PositiveSemidefinite(MinimizedQuadratic(p), p.variables))
+    p.status = VOSKOPT_STATUS_NODES_FEASIBLE;
   if (integer) {
     const bool searchPoint = StatusHasPoint(p.status) && r.values.size() == static_cast<size_t>(p.variables);
     if (!searchPoint) {
