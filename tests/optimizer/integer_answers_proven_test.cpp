@@ -36,11 +36,14 @@ struct Program {
   int n = 0;
   std::vector<long long> lower, upper, c;
   std::vector<char> types;                // 'I', 'B' or 'C'
-  std::vector<std::vector<long long>> q;  // n x n symmetric positive semidefinite, or empty
+  std::vector<std::vector<long long>> q;  // n x n symmetric (positive semidefinite but for Form::QpIndefinite), or empty
   std::vector<std::vector<long long>> a;  // a[row][column]
   std::vector<char> senses;               // 'E', 'L', 'G'
   std::vector<long long> rhs;
   bool maximize = false;  // only without q
+  // The rows are written as a / 10 and rhs / 10: decimal data, whose
+  // points are those of the integer rows a x = rhs.
+  bool tenths = false;
   // Columns (2k, 2k + 1) form a pair that the rows never mix with others,
   // and each pair's first row is an equality over both.
   bool paired = false;
@@ -356,13 +359,14 @@ std::string Table(const std::string &indexes, const std::vector<std::string> &va
   return text + ")";
 }
 
-enum class Form { Lp, QpZero, QpConvex, Nlp };
+enum class Form { Lp, QpZero, QpConvex, QpIndefinite, Nlp };
 
 const char *FormName(Form form) {
   switch (form) {
     case Form::Lp: return "LpDefine";
     case Form::QpZero: return "QpDefine, Q = 0";
     case Form::QpConvex: return "QpDefine, convex Q";
+    case Form::QpIndefinite: return "QpDefine, indefinite Q";
     case Form::Nlp: return "NlpDefine";
   }
   return "";
@@ -391,7 +395,8 @@ std::string Statements(const Program &p, Form form) {
     r.push_back(std::to_string(p.rhs[j]));
     t.push_back(std::string("'") + p.senses[j] + "'");
   }
-  std::string text = "C := " + Table(w, c) + "\nA := " + Table(w + "," + k, lhs) + "\nR := " + Table(k, r) +
+  const std::string tenths = p.tenths ? " / 10" : "";
+  std::string text = "C := " + Table(w, c) + "\nA := " + Table(w + "," + k, lhs) + tenths + "\nR := " + Table(k, r) + tenths +
                      "\nT := " + Table(k, t) + "\nLb := " + Table(w, lb) + "\nUb := " + Table(w, ub) +
                      "\nTy := " + Table(w, ty) + "\nQ := " + Table(w + "," + w2, q) + "\n";
   const std::string sense = p.maximize ? "1" : "0";
@@ -401,6 +406,7 @@ std::string Statements(const Program &p, Form form) {
       text += "P := QpDefine(" + w + ", " + w2 + ", " + k + ", C, 0, A, R, T, " + sense + ", Lb, Ub, Ty)\n";
       break;
     case Form::QpConvex:
+    case Form::QpIndefinite:
       text += "P := QpDefine(" + w + ", " + w2 + ", " + k + ", C, Q, A, R, T, " + sense + ", Lb, Ub, Ty)\n";
       break;
     case Form::Nlp:
@@ -755,6 +761,117 @@ TEST_F(IntegerAnswersProvenTest, ProgramsOnceAnsweredWronglyAnswerTheirTruth) {
   Program repeatedQ = repeated;
   repeatedQ.q = {{2, 1, 0, 0}, {1, 2, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 3}};
   ExpectAllForms(repeated, repeatedQ);
+}
+
+// Rows in tenths (coefficients -9.9 to 9.9, right-hand sides through a
+// hidden point or a tenth beside it) over boxes under and over 10,000
+// points: each form answers the truth of the decimals written, where
+// 0.1 x = 1 holds at x = 10, not that of their binary doubles.
+TEST_F(IntegerAnswersProvenTest, RowsOfDecimalDataAnswerTheTruthOfTheirDecimals) {
+  std::mt19937_64 random(1126);
+  for (int trial = 0; trial < 24; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    Program p;
+    p.tenths = true;
+    p.n = static_cast<int>(Pick(random, 2, 3));
+    const long long width = trial % 2 == 0 ? 6 : 40;  // up to 2,197 points, or 1,681 to 68,921
+    std::vector<long long> hidden;
+    for (int i = 0; i < p.n; ++i) {
+      p.types.push_back('I');
+      p.lower.push_back(-Pick(random, 0, width / 2));
+      p.upper.push_back(p.lower[i] + width);
+      hidden.push_back(Pick(random, p.lower[i], p.upper[i]));
+      p.c.push_back(Pick(random, -9, 9));
+    }
+    const int rows = static_cast<int>(Pick(random, 1, 2));
+    for (int r = 0; r < rows; ++r) {
+      std::vector<long long> row(p.n);
+      for (long long &v : row)
+        while (v % 10 == 0) v = Pick(random, -99, 99);
+      AddRow(random, p, row, hidden, "ELG"[Pick(random, 0, 2)]);
+    }
+    p.maximize = Pick(random, 0, 1) == 1;
+    Program convex = p;
+    convex.maximize = false;
+    convex.q = ConvexQ(random, p.n);
+    const Truth truth = TruthOf(p);
+    ExpectProven(p, truth, Form::Lp);
+    ExpectProven(p, truth, Form::QpZero);
+    ExpectProven(convex, TruthOf(convex), Form::QpConvex);
+  }
+}
+
+// An objective that is not convex over boxes of 10,001 to 29,000 points,
+// past those tried point by point: a search whose relaxations are not
+// convex proves no optimum, so "optimal" only at the enumerated truth, a
+// point only where it meets every row, "infeasible" only where none does.
+TEST_F(IntegerAnswersProvenTest, IndefiniteObjectivesPastTheSmallBoxAreOptimalOnlyAtTheTruth) {
+  mustDecide_ = false;
+  std::mt19937_64 random(1127);
+  for (int trial = 0; trial < 16; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    Program p;
+    p.n = 2;
+    std::vector<long long> hidden;
+    for (int i = 0; i < 2; ++i) {
+      p.types.push_back('I');
+      p.lower.push_back(-Pick(random, 0, 10));
+      p.upper.push_back(p.lower[i] + Pick(random, 101, 169));
+      hidden.push_back(Pick(random, p.lower[i], p.upper[i]));
+      p.c.push_back(Pick(random, -9, 9));
+    }
+    std::vector<long long> row = {Pick(random, 1, 9), -Pick(random, 1, 9)};
+    AddRow(random, p, row, hidden, "ELG"[Pick(random, 0, 2)]);
+    const long long off = Pick(random, 2, 4);
+    p.q = {{-Pick(random, 1, 3), off}, {off, Pick(random, 0, 3)}};
+    p.maximize = Pick(random, 0, 1) == 1;
+    ASSERT_GT(BoxPoints(p), kSmallBox);
+    ExpectProven(p, TruthOf(p), Form::QpIndefinite);
+  }
+}
+
+// Two integer columns and a continuous one that a row near 2^31 holds
+// (a1 x1 + a2 x2 - y = b, y within a few units): a status with a point only
+// where the point meets the row (within 1e-3, far above the rounding of
+// sums of 1e10) and its integer columns hold integers, "infeasible" only
+// where no integer point leaves y within its bounds, under a convex and an
+// indefinite Q.
+TEST_F(IntegerAnswersProvenTest, MixedProgramsAnswerOnlyPointsThatMeetTheirRows) {
+  std::mt19937_64 random(1128);
+  for (int trial = 0; trial < 20; ++trial) {
+    SCOPED_TRACE(testing::Message() << "trial " << trial);
+    const long long a1 = Coefficient(random, true), a2 = Coefficient(random, true);
+    const long long u1 = Pick(random, 5, 15), u2 = Pick(random, 5, 15), ly = -Pick(random, 0, 4),
+                    uy = Pick(random, 0, 2);
+    const Wide b = static_cast<Wide>(a1) * Pick(random, 0, u1) + static_cast<Wide>(a2) * Pick(random, 0, u2) -
+                   Pick(random, ly - 2, uy + 2);
+    bool feasible = false;
+    for (long long x1 = 0; x1 <= u1; ++x1)
+      for (long long x2 = 0; x2 <= u2; ++x2) {
+        const Wide y = static_cast<Wide>(a1) * x1 + static_cast<Wide>(a2) * x2 - b;
+        feasible = feasible || (y >= ly && y <= uy);
+      }
+    for (const char *q : {"Table(W3,V3)(1,0,0,0,1,0,0,0,1)", "Table(W3,V3)(1,2,0,2,-1,0,0,0,0)"}) {
+      const std::string statements =
+          "P := QpDefine(W3, V3, K1, Table(W3)(-4,-6,-1), " + std::string(q) + ", Table(W3,K1)(" +
+          std::to_string(a1) + "," + std::to_string(a2) + ",-1), " + std::to_string(static_cast<long long>(b)) +
+          ", '=', 0, Table(W3)(0,0," + std::to_string(ly) + "), Table(W3)(" + std::to_string(u1) + "," +
+          std::to_string(u2) + "," + std::to_string(uy) + "), Table(W3)('I','I','C'))\nS := LpSolution(P)\n" +
+          "(LpStatusNum(P))\n(Abs(Sum(Sum(A * S, W3), K1) - " + std::to_string(static_cast<long long>(b)) +
+          ") <= 1e-3 and S[W3 = 1] = Round(S[W3 = 1]) and S[W3 = 2] = Round(S[W3 = 2]))\n";
+      const std::string out = Run("A := Table(W3,K1)(" + std::to_string(a1) + "," + std::to_string(a2) + ",-1)\n" +
+                                  statements);
+      SCOPED_TRACE(testing::Message() << statements << out);
+      const int status = std::atoi(out.c_str());
+      if (HasPoint(status)) {
+        EXPECT_EQ(out.substr(out.find('\n') + 1), "1\n") << "a point that breaks the row";
+      }
+      if (status == 103 || status == 2) {
+        EXPECT_FALSE(feasible) << "infeasible claimed where an integer point exists";
+      }
+      EXPECT_NE(status, 3) << "unbounded claimed over a bounded box";
+    }
+  }
 }
 
 }  // namespace
