@@ -217,15 +217,16 @@ static int32_t StopAtOnce(VoskoptProblem lp, int32_t where) {
 ** problem (null clears it) or on a problem held, refused for another. A
 ** callback that answers 1 stops a branch-and-bound search, GLPK's and the
 ** one over Ipopt relaxations alike, with no integer point found (13); the
-** continuous programs never ask it. */
+** continuous programs never ask it. The quadratic part, maximized, is
+** concave, so that the search's optimum is a proven one. */
 static void ProgressCallback(void) {
   CHECK(p_setmipcallbackfunc(0, NULL) == VOSKOPT_OK);
   CHECK(p_setmipcallbackfunc(999999, NULL) == VOSKOPT_BAD_ARGUMENT);
-  const double c[2] = {5, 4}, rhs[2] = {24, 6}, a[4] = {6, 1, 4, 2}, identity[4] = {1, 0, 0, 1};
+  const double c[2] = {5, 4}, rhs[2] = {24, 6}, a[4] = {6, 1, 4, 2}, concave[4] = {-1, 0, 0, -1};
   int32_t status = -1;
   for (int quadratic = 0; quadratic <= 1; ++quadratic) {
     VoskoptProblem p = p_loadlp("mip", 2, 2, -1, c, rhs, "LL", NULL, NULL, NULL, a, kLower, kUpper, NULL, 2, 2, 4);
-    if (quadratic) CHECK(p_loadquad(p, NULL, NULL, NULL, identity, 4, NULL) == VOSKOPT_OK);
+    if (quadratic) CHECK(p_loadquad(p, NULL, NULL, NULL, concave, 4, NULL) == VOSKOPT_OK);
     CHECK(p_setmipcallbackfunc(p, StopAtOnce) == VOSKOPT_OK);
     progressAsked = 0;
     CHECK(p_optimize(p) == VOSKOPT_OK && p_solution(p, &status, NULL, NULL, NULL, NULL, NULL) == VOSKOPT_OK);

@@ -133,19 +133,24 @@ class CallbackModel {
   // Every row at x, with the left-hand sides lhs evaluated there, holds
   // under the point check's row standard: exactly where value and
   // right-hand side are integers below 2^53, else within the rounding of
-  // terms the size the learnt slopes give them at x, plus the floating
-  // solver's tolerance where the row holds a column that solver places.
+  // terms the size the learnt slopes give them at x, plus Ipopt's
+  // tolerance on the columns it places, as the row sees it: at least the
+  // tolerance itself (a curved row's slopes at the start can be 0), and
+  // without slopes as the row's own size sees it.
   bool RowsHold(const double *x, const double *lhs) const {
     for (int j = 0; j < m_; ++j) {
-      double scale = 0;
-      bool solverValues = false;
+      double scale = 0, solverShare = 0;
+      bool solverColumns = false;
       for (int i = 0; i < n_; ++i) {
-        const double slope = slopes_.empty() ? 1.0 : slopes_[static_cast<size_t>(i) * m_ + j];
-        if (slopes_.empty() ? false : slope == 0) continue;
-        if (!slopes_.empty()) scale += slope * std::fabs(x[i]);
-        solverValues |= SolverPlacesColumn(p_, i);
+        const double slope = slopes_.empty() ? 0 : slopes_[static_cast<size_t>(i) * m_ + j];
+        scale += slope * std::fabs(x[i]);
+        if (!SolverPlacesColumn(p_, i)) continue;
+        solverColumns = true;
+        solverShare += slope * std::fmax(1.0, std::fabs(x[i]));
       }
-      if (!RowValueMeets(p_.senses[j], lhs[j], p_.rightHandSides[j], scale, n_, solverValues)) return false;
+      if (solverColumns)
+        solverShare += slopes_.empty() ? std::fabs(lhs[j]) + std::fabs(p_.rightHandSides[j]) + 1 : 1;
+      if (!RowValueMeets(p_.senses[j], lhs[j], p_.rightHandSides[j], scale, n_, solverShare)) return false;
     }
     return true;
   }
@@ -513,7 +518,8 @@ bool ConstantRowBroken(const Problem &p, CallbackModel &model, const std::vector
   for (int j = 0; j < p.constraints; ++j) {
     // Judged leniently: this row's miss is to prove that no point exists.
     if (secants.curved[j] ||
-        RowValueMeets(p.senses[j], secants.atStart[j], p.rightHandSides[j], 0, p.variables, true))
+        RowValueMeets(p.senses[j], secants.atStart[j], p.rightHandSides[j], 0, p.variables,
+                      std::fabs(secants.atStart[j]) + std::fabs(p.rightHandSides[j])))
       continue;
     bool constant = true;
     for (int i = 0; i < p.variables; ++i)
@@ -763,12 +769,11 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
       return;
     }
   }
-  // A point of integer (and fixed) columns is judged to the rounding of
-  // its rows' terms alone, so their size is learnt first; a floating
-  // solver's point is allowed its tolerance besides, which rules there.
-  bool solverColumns = false;
-  for (int i = 0; i < p.variables; ++i) solverColumns |= SolverPlacesColumn(p, i);
-  if (!solverColumns && p.constraints > 0) {
+  // A row is judged to the rounding of its terms, and to Ipopt's
+  // tolerance on the columns it places as the row sees them: both need
+  // the size of the row's coefficients, learnt first (at the start point,
+  // whose derivatives Ipopt's first iteration takes from the same cache).
+  if (p.constraints > 0) {
     std::vector<double> start(p.variables);
     StartingPoint(p, p.lowerBounds, p.upperBounds, start.data());
     model.LearnRowScales(start);

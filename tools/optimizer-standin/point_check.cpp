@@ -16,10 +16,11 @@ constexpr int kMostExactTerms = 1 << 20;
 bool SmallInteger(double v) { return std::fabs(v) < kTwoTo53 && v == std::trunc(v); }
 
 // The one row standard's allowance beyond an exact comparison: the
-// rounding of terms of the given magnitude, and the floating solver's
-// tolerance where it placed some of the row's columns.
-long double RowTolerance(int terms, long double magnitude, bool solverValues) {
-  return (solverValues ? kPointTolerance : 0) + (terms + 2) * DBL_EPSILON * magnitude;
+// rounding of terms of the given magnitude, and where a floating solver
+// placed some of the row's columns, its tolerance on them as the row sees
+// it (solverShare: the sum of |a_i| max(1, |x_i|) over those columns).
+long double RowTolerance(int terms, long double magnitude, double solverShare) {
+  return (solverShare > 0 ? kPointTolerance * (1 + solverShare) : 0) + (terms + 2) * DBL_EPSILON * magnitude;
 }
 
 // A sum of products, exact in 128-bit integers while every factor is an
@@ -41,14 +42,14 @@ class CheckedSum {
 
   // The sign of (sum - target): -1, 0 or 1, taking anything within the
   // row standard's tolerance as 0 where the sum is not exact.
-  int Compare(double target, bool solverValues) const {
+  int Compare(double target, double solverShare) const {
     if (exact_ && SmallInteger(target)) {
       const __int128 d = whole_ - static_cast<int64_t>(target);
       return d < 0 ? -1 : d > 0 ? 1 : 0;
     }
     const long double d = approximate_ - target;
     const long double tolerance =
-        RowTolerance(terms_, magnitude_ + std::fabs(static_cast<long double>(target)), solverValues);
+        RowTolerance(terms_, magnitude_ + std::fabs(static_cast<long double>(target)), solverShare);
     return d < -tolerance ? -1 : d > tolerance ? 1 : 0;
   }
 
@@ -99,13 +100,13 @@ bool PointMeetsProblem(const Problem &p, const std::vector<double> &x) {
     const double rhs = p.rightHandSides[j];
     if (std::fabs(rhs) >= VOSKOPT_INFINITY) continue;
     CheckedSum row;
-    bool solverValues = false;
+    double solverShare = 0;
     for (int i = 0; i < n; ++i) {
       const double a = p.coefficients[static_cast<size_t>(i) * m + j];
       row.Add(a, x[i]);
-      solverValues |= a != 0 && SolverPlacesColumn(p, i);
+      if (a != 0 && SolverPlacesColumn(p, i)) solverShare += std::fabs(a) * std::fmax(1.0, std::fabs(x[i]));
     }
-    const int side = row.Compare(rhs, solverValues);
+    const int side = row.Compare(rhs, solverShare);
     const char sense = p.senses[j];
     if (sense == 'L' ? side > 0 : sense == 'G' ? side < 0 : side != 0) return false;
   }
@@ -148,7 +149,7 @@ bool SolverPlacesColumn(const Problem &p, int i) {
   return p.variableTypes[i] == 'C' && p.lowerBounds[i] != p.upperBounds[i];
 }
 
-bool RowValueMeets(char sense, double lhs, double rhs, double termScale, int terms, bool solverValues) {
+bool RowValueMeets(char sense, double lhs, double rhs, double termScale, int terms, double solverShare) {
   if (std::fabs(rhs) >= VOSKOPT_INFINITY) return true;
   if (!std::isfinite(lhs)) return false;
   int side;
@@ -158,7 +159,7 @@ bool RowValueMeets(char sense, double lhs, double rhs, double termScale, int ter
     const long double d = static_cast<long double>(lhs) - rhs;
     const long double magnitude =
         std::fmax(static_cast<long double>(termScale), std::fabs(static_cast<long double>(lhs))) + std::fabs(rhs);
-    const long double tolerance = RowTolerance(terms, magnitude, solverValues);
+    const long double tolerance = RowTolerance(terms, magnitude, solverShare);
     side = d < -tolerance ? -1 : d > tolerance ? 1 : 0;
   }
   return sense == 'L' ? side <= 0 : sense == 'G' ? side >= 0 : side == 0;

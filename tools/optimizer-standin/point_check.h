@@ -11,8 +11,11 @@
 // within the rounding error its own terms carry (a few units in the last
 // place of the sum of their magnitudes), never a tolerance blind to the
 // row's scale. Only a row holding a column a floating solver placed (a
-// continuous column that is not fixed) is allowed kPointTolerance besides:
-// that solver meets rows to its own tolerance, not to the last place.
+// continuous column that is not fixed) is allowed that solver's tolerance
+// besides, as the row sees it: kPointTolerance times (1 + the sum of
+// |a_i| max(1, |x_i|) over those columns). An integer column's share is
+// exact: 2139697200 x1 - 2130682582 x2 - y = 6473179312 may miss by some
+// 2e-6 for y, never by 4.5.
 // Integer columns must hold integers.
 #ifndef VOSKOPT_POINT_CHECK_H
 #define VOSKOPT_POINT_CHECK_H
@@ -46,9 +49,9 @@ bool IntegerPartMeetsProblem(const Problem &p, const std::vector<double> &x);
 // right-hand side: exactly where both are integers below 2^53, else within
 // the rounding of terms whose magnitudes sum to termScale (taken at least
 // |lhs| + |rhs|; a row of n terms is allowed n + 2 units in the last place
-// of that), plus kPointTolerance where solverValues (a floating solver
-// placed some of the row's columns).
-bool RowValueMeets(char sense, double lhs, double rhs, double termScale, int terms, bool solverValues);
+// of that), plus kPointTolerance (1 + solverShare) where solverShare > 0:
+// the share of the row's columns a floating solver placed, as above.
+bool RowValueMeets(char sense, double lhs, double rhs, double termScale, int terms, double solverShare);
 
 // Whether a column of p is one a floating solver places: continuous and
 // not fixed.
