@@ -129,12 +129,17 @@ bool RowPast(const Problem &work, bool stepped, double scale, const std::vector<
     return true;
   }
   // A point the search finds passes the point check, which allows a row
-  // kPointTolerance beyond its rounding: held nearer than that, the row
-  // would take the point itself. So the margin is twice the tolerance and
-  // more than the rounding of the objective's terms.
-  double terms = 0;
-  for (int i = 0; i < work.variables; ++i) terms += std::fabs(work.objective[i] * x[i]);
-  const double margin = 2 * kPointTolerance + 16 * DBL_EPSILON * terms;
+  // holding continuous columns kPointTolerance (1 + their share) beyond
+  // its rounding: held nearer than that, the row would take the point
+  // itself. So the margin is twice that and more than the rounding of the
+  // objective's terms.
+  double terms = 0, solverShare = 0;
+  for (int i = 0; i < work.variables; ++i) {
+    terms += std::fabs(work.objective[i] * x[i]);
+    if (work.objective[i] != 0 && SolverPlacesColumn(work, i))
+      solverShare += std::fabs(work.objective[i]) * std::fmax(1.0, std::fabs(x[i]));
+  }
+  const double margin = 2 * kPointTolerance * (1 + solverShare) + 16 * DBL_EPSILON * terms;
   Rational value;
   ExactObjective(work, x, value.get());
   double bound;
