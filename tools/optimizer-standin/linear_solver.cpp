@@ -686,11 +686,18 @@ void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
     p.status = 201;
     return;
   }
+  for (int i = 0; i < p.variables; ++i)
+    if (p.lowerBounds[i] > p.upperBounds[i]) {
+      p.status = VOSKOPT_STATUS_BOUNDS_CONFLICT;
+      return;
+    }
   work = p;
+  // A binary column whose bounds leave neither 0 nor 1 has no integer in
+  // them: no point, not a conflict of the bounds given.
   ClampBinaryBounds(work);
   for (int i = 0; i < work.variables; ++i)
     if (work.lowerBounds[i] > work.upperBounds[i]) {
-      p.status = VOSKOPT_STATUS_BOUNDS_CONFLICT;
+      p.status = VOSKOPT_STATUS_MIP_INFEASIBLE;
       return;
     }
   if (!RoundIntegerBounds(work)) {
