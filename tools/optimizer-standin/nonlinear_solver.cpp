@@ -146,7 +146,7 @@ class CallbackModel {
         scale += slope * std::fabs(x[i]);
         if (!SolverPlacesColumn(p_, i)) continue;
         solverColumns = true;
-        solverShare += slope * std::fmax(1.0, std::fabs(x[i]));
+        solverShare += slope;
       }
       if (solverColumns)
         solverShare += slopes_.empty() ? std::fabs(lhs[j]) + std::fabs(p_.rightHandSides[j]) + 1 : 1;

@@ -137,7 +137,7 @@ bool RowPast(const Problem &work, bool stepped, double scale, const std::vector<
   for (int i = 0; i < work.variables; ++i) {
     terms += std::fabs(work.objective[i] * x[i]);
     if (work.objective[i] != 0 && SolverPlacesColumn(work, i))
-      solverShare += std::fabs(work.objective[i]) * std::fmax(1.0, std::fabs(x[i]));
+      solverShare += std::fabs(work.objective[i]);
   }
   const double margin = 2 * kPointTolerance * (1 + solverShare) + 16 * DBL_EPSILON * terms;
   Rational value;

@@ -17,8 +17,8 @@ bool SmallInteger(double v) { return std::fabs(v) < kTwoTo53 && v == std::trunc(
 
 // The one row standard's allowance beyond an exact comparison: the
 // rounding of terms of the given magnitude, and where a floating solver
-// placed some of the row's columns, its tolerance on them as the row sees
-// it (solverShare: the sum of |a_i| max(1, |x_i|) over those columns).
+// placed some of the row's columns, its tolerance on their values as the
+// row sees it (solverShare: the sum of |a_i| over those columns).
 long double RowTolerance(int terms, long double magnitude, double solverShare) {
   return (solverShare > 0 ? kPointTolerance * (1 + solverShare) : 0) + (terms + 2) * DBL_EPSILON * magnitude;
 }
@@ -104,7 +104,7 @@ bool PointMeetsProblem(const Problem &p, const std::vector<double> &x) {
     for (int i = 0; i < n; ++i) {
       const double a = p.coefficients[static_cast<size_t>(i) * m + j];
       row.Add(a, x[i]);
-      if (a != 0 && SolverPlacesColumn(p, i)) solverShare += std::fabs(a) * std::fmax(1.0, std::fabs(x[i]));
+      if (a != 0 && SolverPlacesColumn(p, i)) solverShare += std::fabs(a);
     }
     const int side = row.Compare(rhs, solverShare);
     const char sense = p.senses[j];

@@ -12,10 +12,10 @@
 // place of the sum of their magnitudes), never a tolerance blind to the
 // row's scale. Only a row holding a column a floating solver placed (a
 // continuous column that is not fixed) is allowed that solver's tolerance
-// besides, as the row sees it: kPointTolerance times (1 + the sum of
-// |a_i| max(1, |x_i|) over those columns). An integer column's share is
-// exact: 2139697200 x1 - 2130682582 x2 - y = 6473179312 may miss by some
-// 2e-6 for y, never by 4.5.
+// besides, on those columns' values as the row sees them: kPointTolerance
+// times (1 + the sum of their |a_i|). An integer column's share is exact:
+// 2139697200 x1 - 2130682582 x2 - y = 6473179312 may miss by some 2e-6
+// for y (and the rounding of its terms), never by 4.5.
 // Integer columns must hold integers.
 #ifndef VOSKOPT_POINT_CHECK_H
 #define VOSKOPT_POINT_CHECK_H
