@@ -377,7 +377,17 @@ const char *FormName(Form form) {
 // (each part printed exactly). The parts of an integral point are whole
 // hundred-millions and ten-thousands: each rounded from half a step
 // below, which no rounding of the quotient reaches.
-std::string Statements(const Program &p, Form form) {
+// A bound's text: kNoBound (either sign) is an infinite bound.
+constexpr long long kNoBound = 1000000000000000000LL;
+std::string BoundText(long long v) {
+  if (v >= kNoBound) return "1e30";
+  if (v <= -kNoBound) return "-1e30";
+  return std::to_string(v);
+}
+
+// With scale other than 1 the point is printed times scale, rounded, and
+// the integral line tells whether scale x lies within 1e-3 of an integer.
+std::string Statements(const Program &p, Form form, int scale = 1) {
   // Appended rather than concatenated: GCC 12 warns falsely on "W" + string.
   const std::string w = std::string("W").append(std::to_string(p.n));
   const std::string k = std::string("K").append(std::to_string(p.a.size()));
@@ -385,8 +395,8 @@ std::string Statements(const Program &p, Form form) {
   std::vector<std::string> c, lhs, r, t, lb, ub, ty, q;
   for (int i = 0; i < p.n; ++i) {
     c.push_back(std::to_string(p.c[i]));
-    lb.push_back(std::to_string(p.lower[i]));
-    ub.push_back(std::to_string(p.upper[i]));
+    lb.push_back(BoundText(p.lower[i]));
+    ub.push_back(BoundText(p.upper[i]));
     ty.push_back(std::string("'") + p.types[i] + "'");
     for (size_t j = 0; j < p.a.size(); ++j) lhs.push_back(std::to_string(p.a[j][i]));
     for (int l = 0; l < p.n; ++l) q.push_back(std::to_string(p.q.empty() ? 0 : p.q[i][l]));
@@ -414,9 +424,12 @@ std::string Statements(const Program &p, Form form) {
               " = " + w2 + "], " + w2 + "), " + w + "), Sum(A * X, " + w + "), R, T, " + sense + ", Lb, Ub, Ty)\n";
       break;
   }
-  return text + "S := LpSolution(P)\nN := Abs(S)\nH := Round(N / 1e8 - 0.5 + 0.5e-8)\n" +
-         "M := Round((N - H * 1e8) / 1e4 - 0.5 + 0.5e-4)\n" +
-         "(LpStatusNum(P))\n(LpStatusText(P))\n(Min(S = Round(S), " + w + "))\n(if S < 0 then -1 else 1)\n(H)\n(M)\n" +
+  const std::string point = scale == 1 ? "S := LpSolution(P)\nN := Abs(S)\n"
+                                       : "S := LpSolution(P) * " + std::to_string(scale) + "\nN := Abs(Round(S))\n";
+  const std::string integral =
+      scale == 1 ? "(Min(S = Round(S), " + w + "))\n" : "(Max(Abs(S - Round(S)), " + w + ") <= 1e-3)\n";
+  return text + point + "H := Round(N / 1e8 - 0.5 + 0.5e-8)\n" + "M := Round((N - H * 1e8) / 1e4 - 0.5 + 0.5e-4)\n" +
+         "(LpStatusNum(P))\n(LpStatusText(P))\n" + integral + "(if S < 0 then -1 else 1)\n(H)\n(M)\n" +
          "(N - H * 1e8 - M * 1e4)\n";
 }
 
@@ -720,6 +733,201 @@ TEST_F(IntegerAnswersProvenTest, NonLinearProgramsOnSmallBoxesAnswerTheEnumerate
     ASSERT_LE(BoxPoints(p), kSmallBox);
     ExpectProven(p, TruthOf(p), Form::Nlp);
   }
+}
+
+// Mixed programs: two integer columns in a box of at most 400 points and
+// a continuous column y (the last), bounded, bounded on one side or free,
+// whose coefficient in every row is 0, +-1, +-2 or +-3, so that six times
+// y is an integer at every vertex: with all else integral, the truth and
+// each answer's point (times 6) are judged exactly in integers.
+enum class MixedKind { Optimal, Infeasible, Unbounded };
+
+struct MixedTruth {
+  MixedKind kind = MixedKind::Infeasible;
+  // 6 times the optimum; under a convex Q, 36 q_yy times the optimum (at
+  // the real minimum -3 c_y / q_yy of 6y that is an integer too).
+  Wide best = 0;
+};
+
+// 6 times c'x at a point given times 6.
+Wide ObjectiveTimesSix(const Program &p, const std::vector<Wide> &x6) {
+  Wide f = 0;
+  for (int i = 0; i < p.n; ++i) f += static_cast<Wide>(p.c[i]) * x6[i];
+  return f;
+}
+
+// Whether x6 (a point times 6) holds integer columns at integers, every
+// bound and every row, exactly.
+bool MixedPointHolds(const Program &p, const std::vector<Wide> &x6) {
+  for (int i = 0; i < p.n; ++i) {
+    if (p.types[i] != 'C' && x6[i] % 6 != 0) return false;
+    if (p.lower[i] > -kNoBound && x6[i] < static_cast<Wide>(p.lower[i]) * 6) return false;
+    if (p.upper[i] < kNoBound && x6[i] > static_cast<Wide>(p.upper[i]) * 6) return false;
+  }
+  for (size_t j = 0; j < p.a.size(); ++j) {
+    Wide lhs = 0;
+    for (int i = 0; i < p.n; ++i) lhs += static_cast<Wide>(p.a[j][i]) * x6[i];
+    const Wide r = static_cast<Wide>(p.rhs[j]) * 6;
+    if (p.senses[j] == 'E' ? lhs != r : p.senses[j] == 'L' ? lhs > r : lhs < r) return false;
+  }
+  return true;
+}
+
+// Each integer point's range of 6y from the rows (exact: the coefficient
+// of y divides 6 times every right-hand side left), and the best end.
+MixedTruth TruthOfMixed(const Program &p) {
+  MixedTruth truth;
+  const int y = p.n - 1;
+  const bool minimize = !p.maximize;
+  for (long long x0 = p.lower[0]; x0 <= p.upper[0]; ++x0)
+    for (long long x1 = p.lower[1]; x1 <= p.upper[1]; ++x1) {
+      bool lowOpen = p.lower[y] <= -kNoBound, highOpen = p.upper[y] >= kNoBound, holds = true;
+      Wide low = lowOpen ? 0 : static_cast<Wide>(p.lower[y]) * 6, high = highOpen ? 0 : static_cast<Wide>(p.upper[y]) * 6;
+      for (size_t j = 0; j < p.a.size() && holds; ++j) {
+        const Wide r = 6 * (static_cast<Wide>(p.rhs[j]) - static_cast<Wide>(p.a[j][0]) * x0 -
+                            static_cast<Wide>(p.a[j][1]) * x1);
+        const long long ay = p.a[j][y];
+        const char sense = p.senses[j];
+        if (ay == 0) {
+          holds = sense == 'E' ? r == 0 : sense == 'L' ? r >= 0 : r <= 0;
+          continue;
+        }
+        const Wide bound = r / ay;  // ay divides 6
+        const bool upperSide = sense == 'E' || (sense == 'L') == (ay > 0);
+        const bool lowerSide = sense == 'E' || (sense == 'G') == (ay > 0);
+        if (upperSide && (highOpen || bound < high)) high = bound, highOpen = false;
+        if (lowerSide && (lowOpen || bound > low)) low = bound, lowOpen = false;
+      }
+      if (!holds || (!lowOpen && !highOpen && low > high)) continue;
+      const long long cy = p.c[y];
+      const Wide base = 6 * (static_cast<Wide>(p.c[0]) * x0 + static_cast<Wide>(p.c[1]) * x1);
+      if (!p.q.empty()) {
+        // Minimized: q Y^2 + 6 c_y Y + 36 (c x + q_0 x0^2 + q_1 x1^2) over
+        // Y = 6y in its range, times q = q_yy > 0, at the clamped real
+        // minimum Y* = -3 c_y / q.
+        const Wide q = p.q[y][y];
+        const Wide fixed = 6 * base + 36 * (p.q[0][0] * static_cast<Wide>(x0) * x0 + p.q[1][1] * static_cast<Wide>(x1) * x1);
+        Wide value;
+        if (!lowOpen && 3 * cy * -1 < low * q) value = q * (q * low * low + 6 * cy * low + fixed);
+        else if (!highOpen && -3 * cy > high * q) value = q * (q * high * high + 6 * cy * high + fixed);
+        else value = -9 * static_cast<Wide>(cy) * cy + q * fixed;
+        if (truth.kind == MixedKind::Infeasible || value < truth.best) truth.best = value;
+        truth.kind = MixedKind::Optimal;
+        continue;
+      }
+      // Minimizing pushes y down where cy > 0; maximizing, up.
+      const bool down = cy != 0 && ((cy > 0) == minimize);
+      if (cy != 0 && (down ? lowOpen : highOpen)) {
+        truth.kind = MixedKind::Unbounded;
+        return truth;
+      }
+      const Wide y6 = cy == 0 ? 0 : down ? low : high;
+      const Wide value = base + cy * y6;
+      if (truth.kind == MixedKind::Infeasible || (minimize ? value < truth.best : value > truth.best))
+        truth.best = value;
+      truth.kind = MixedKind::Optimal;
+    }
+  return truth;
+}
+
+// Two integer columns (boxes of 4 to 400 points) and y; one to three rows
+// through a hidden point (y an integer there) with coefficients near 2^31
+// or small, a near-opposite row now and then making a thin sliver or none.
+Program MakeMixed(std::mt19937_64 &random) {
+  Program p;
+  p.n = 3;
+  std::vector<long long> hidden;
+  for (int i = 0; i < 2; ++i) {
+    p.types.push_back('I');
+    p.lower.push_back(-Pick(random, 0, 3));
+    p.upper.push_back(p.lower[i] + Pick(random, 1, 19));
+    hidden.push_back(Pick(random, p.lower[i], p.upper[i]));
+    p.c.push_back(Pick(random, -9, 9));
+  }
+  p.types.push_back('C');
+  switch (Pick(random, 0, 3)) {
+    case 0: p.lower.push_back(-Pick(random, 0, 5)), p.upper.push_back(Pick(random, 1, 9)); break;
+    case 1: p.lower.push_back(0), p.upper.push_back(kNoBound); break;
+    case 2: p.lower.push_back(-kNoBound), p.upper.push_back(Pick(random, 0, 5)); break;
+    default: p.lower.push_back(-kNoBound), p.upper.push_back(kNoBound); break;
+  }
+  hidden.push_back(std::clamp(Pick(random, 0, 4), p.lower[2], p.upper[2]));
+  p.c.push_back(Pick(random, -9, 9));
+  const long long yCoefficients[] = {1, -1, 2, -2, 3, -3, 0};
+  const int rows = static_cast<int>(Pick(random, 1, 3));
+  for (int r = 0; r < rows; ++r) {
+    const bool large = Pick(random, 0, 2) != 0;
+    std::vector<long long> row = {Coefficient(random, large), Coefficient(random, large), yCoefficients[Pick(random, 0, 6)]};
+    AddRow(random, p, row, hidden, "ELG"[Pick(random, 0, 2)]);
+    if (large && Pick(random, 0, 3) == 0) {
+      std::vector<long long> near = {-row[0] + Pick(random, -2, 2), -row[1] + Pick(random, -2, 2), -row[2]};
+      AddRow(random, p, near, hidden, 'L');
+      p.rhs.back() -= Pick(random, 0, 3);
+    }
+  }
+  p.maximize = Pick(random, 0, 1) == 1;
+  return p;
+}
+
+// Mixed programs with a small integer part answer the truth, never giving
+// up: 101 at the optimum (a linear form's point, times 6, meeting every
+// row exactly), 103 where no integer point leaves y a value, 3 where y
+// runs away from some point of the rows; under a convex Q that holds y
+// too, 101 at the optimum's value, or 103.
+TEST_F(IntegerAnswersProvenTest, MixedProgramsWithASmallIntegerPartAnswerTheExactTruth) {
+  std::mt19937_64 random(1126);
+  int kinds[3] = {0, 0, 0};
+  for (int trial = 0; trial < 80; ++trial) {
+    const Program linear = MakeMixed(random);
+    const MixedTruth linearTruth = TruthOfMixed(linear);
+    ++kinds[static_cast<int>(linearTruth.kind)];
+    Program convex = linear;
+    convex.maximize = false;
+    convex.q = {{Pick(random, 0, 3), 0, 0}, {0, Pick(random, 0, 3), 0}, {0, 0, Pick(random, 1, 3)}};
+    const MixedTruth convexTruth = TruthOfMixed(convex);
+    for (Form form : {Form::Lp, Form::QpZero, Form::QpConvex}) {
+      const Program &p = form == Form::QpConvex ? convex : linear;
+      const MixedTruth &truth = form == Form::QpConvex ? convexTruth : linearTruth;
+      std::string statements = Statements(p, form, 6);
+      if (form == Form::QpConvex && truth.kind == MixedKind::Optimal) {
+        char value[64];
+        std::snprintf(value, sizeof value, "%.18Lg",
+                      static_cast<long double>(truth.best) / (36.0L * static_cast<long double>(p.q[2][2])));
+        statements += std::string("(Abs(LpOpt(P) - (") + value + ")) <= 1e-9 * (1 + Abs(" + value + ")))\n";
+      }
+      const std::string out = Run(statements);
+      SCOPED_TRACE(testing::Message() << "trial " << trial << ", " << FormName(form) << "\n" << statements << out);
+      const int status = std::atoi(out.c_str());
+      const int expected = truth.kind == MixedKind::Optimal ? 101 : truth.kind == MixedKind::Infeasible ? 103 : 3;
+      EXPECT_EQ(status, expected);
+      if (status != 101 && status != 3) continue;
+      std::istringstream lines(out);
+      std::string line;
+      std::getline(lines, line);
+      std::getline(lines, line);
+      std::getline(lines, line);
+      if (form != Form::QpConvex) {
+        EXPECT_EQ(line, "1") << "6 y is no vertex's";
+      }
+      const std::vector<std::vector<long long>> arrays = ArraysIn(out);
+      ASSERT_EQ(arrays.size(), 4u);
+      std::vector<Wide> x6(p.n);
+      for (int i = 0; i < p.n; ++i)
+        x6[i] = arrays[0][i] * (static_cast<Wide>(arrays[1][i]) * 100000000 + arrays[2][i] * 10000 + arrays[3][i]);
+      if (form == Form::QpConvex) {
+        // y at the real minimum is no multiple of 1/6: the library's point
+        // check holds its rows; the optimum is held here.
+        EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), "1\n") << "optimal claimed off the optimum";
+        continue;
+      }
+      EXPECT_TRUE(MixedPointHolds(p, x6)) << "the point breaks a row, a bound or integrality";
+      if (status == 101 && truth.kind == MixedKind::Optimal) {
+        EXPECT_TRUE(ObjectiveTimesSix(p, x6) == truth.best) << "optimal claimed off the optimum";
+      }
+    }
+  }
+  // The family reaches every kind of answer.
+  for (int count : kinds) EXPECT_GE(count, 3);
 }
 
 // The programs users met: a row near 2^31 without an integer point, two

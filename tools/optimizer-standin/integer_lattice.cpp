@@ -374,6 +374,15 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns
   return Lattice::Reduced;
 }
 
+bool RowsLeaveOneIntegerPoint(const Problem &p) {
+  Problem rows = p;
+  rows.quadratic.clear();
+  rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_LOWER);
+  rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_UPPER);
+  LatticeReduction lattice;
+  return ReduceByLattice(rows, lattice) == Lattice::Reduced && lattice.reduced.variables == 0;
+}
+
 bool EqualityRowsHaveNoIntegerPoint(const Problem &p) {
   LatticeReduction unused;
   return ReduceByLattice(p, unused) == Lattice::NoIntegerPoint;

@@ -51,6 +51,12 @@ Lattice ReduceByLattice(const Problem &p, LatticeReduction &out, int lastColumns
 // a + 4b + 2c = 4 has none, though each row alone has many.
 bool EqualityRowsHaveNoIntegerPoint(const Problem &p);
 
+// True when p's equality rows over integer columns, solved over the
+// integers, leave no free lattice column and p has no continuous column:
+// the rows hold at most one integer point, so a point of p that meets
+// them is p's optimum. Objective bounds and a quadratic part play no part.
+bool RowsLeaveOneIntegerPoint(const Problem &p);
+
 // The point of p at the reduced problem's point z.
 std::vector<double> LatticePoint(const LatticeReduction &r, const std::vector<double> &z);
 

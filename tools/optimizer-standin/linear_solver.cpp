@@ -32,6 +32,7 @@
 #include "integer_box.h"
 #include "integer_lattice.h"
 #include "integer_rows.h"
+#include "mixed_box.h"
 #include "optimum_proof.h"
 #include "point_check.h"
 #include "solve_deadline.h"
@@ -469,6 +470,25 @@ void AnswerSmallBox(Problem &p, const Problem &work) {
   if (!box.values.empty()) KeepCheckedPoint(p, work, box.values, box.status);
 }
 
+// Answers work's integer points with continuous columns (mixed_box.h),
+// each continuous part solved by the exact simplex. A point in doubles
+// that the exact optimum rounds to must still pass the point check; one
+// that does not is no answer, and the search gave up.
+void AnswerMixedBox(Problem &p, const Problem &work) {
+  MixedBoxAnswer box;
+  if (!RunGlpkGuarded([&] { box = SearchMixedBox(work); })) {
+    ResetOutcome(p);
+    p.status = kStatusSolverFailure;
+    return;
+  }
+  if (!box.values.empty() && !PointMeetsProblem(work, box.values)) {
+    box.values.clear();
+    box.status = kStatusSearchGaveUp;
+  }
+  p.status = box.status;
+  if (!box.values.empty()) KeepCheckedPoint(p, work, box.values, box.status);
+}
+
 // The solve inside GLPK: work is p with its column bounds made fit for
 // GLPK; the outcome goes to p, an integer solution through incumbent
 // (n entries). nodeCap and handedOver as for BranchAndCut.
@@ -712,6 +732,10 @@ void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
   // A small box is answered exactly, whatever GLPK would have claimed.
   if (integer && !SolutionLimitSet(work.parameters) && SmallBoxPoints(work) >= 0) {
     AnswerSmallBox(p, work);
+    return;
+  }
+  if (integer && !SolutionLimitSet(work.parameters) && MixedBoxPoints(work) >= 0) {
+    AnswerMixedBox(p, work);
     return;
   }
   // Made before the guard, so a fatal error skips no buffer of the solve's.

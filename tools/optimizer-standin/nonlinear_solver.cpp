@@ -42,6 +42,7 @@
 #include "branch_and_bound.h"
 #include "equality_rows.h"
 #include "integer_box.h"
+#include "integer_lattice.h"
 #include "ipopt_support.h"
 #include "answer_gate.h"
 #include "linear_solver.h"
@@ -642,12 +643,14 @@ class CheckedPoint {
 // points of equality rows near 1e12 that no rounded relaxation meets. The
 // secants only guess the rows, so the point is offered to the kept points,
 // and the callbacks' rows judge it; the linear road's "no point" proves
-// nothing here.
-void OfferPointOfLinearRows(const Problem &p, CallbackModel &model, const Problem &timed, CheckedPoint &kept) {
+// nothing here. True where those rows, solved over the integers, leave
+// that point alone (integer_lattice.h) and it passed: as the secants
+// judge the rows, no other point meets them, so it is the optimum.
+bool OfferPointOfLinearRows(const Problem &p, CallbackModel &model, const Problem &timed, CheckedPoint &kept) {
   SecantRows secants;
-  if (p.constraints == 0 || !MakeSecantRows(p, model, p.lowerBounds, p.upperBounds, secants)) return;
+  if (p.constraints == 0 || !MakeSecantRows(p, model, p.lowerBounds, p.upperBounds, secants)) return false;
   for (char curved : secants.curved)
-    if (curved) return;
+    if (curved) return false;
   auto integral = [](double v) {
     const double r = std::round(v);
     return std::fabs(v - r) <= 1e-9 * std::fmax(1.0, std::fabs(v)) ? r : v;
@@ -670,27 +673,24 @@ void OfferPointOfLinearRows(const Problem &p, CallbackModel &model, const Proble
   rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_LOWER);
   rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_UPPER);
   SolveLinearProblem(rows);
-  if (!StatusHasPoint(rows.status) || model.Stopped()) return;
+  if (!StatusHasPoint(rows.status) || model.Stopped()) return false;
   Relaxation point;
   point.values = rows.values;
   kept.Offer(point);
+  return kept.Found() && kept.Best().values == rows.values && RowsLeaveOneIntegerPoint(rows);
 }
 
 // The status answered for the search's: an infeasibility Ipopt claimed
 // without proof closed its node but proves nothing, so neither "no
-// feasible point" nor an optimum beside it stands; a run that ended at
-// Ipopt's own iteration bound, not the caller's limit, is a solve that
-// gave up (65 with a point that meets every row, 66 without).
-int StatusToAnswer(const Problem &p, int status, bool unprovenInfeasible) {
-  const bool callersIterations = p.parameters.integers.count(VOSKOPT_PARAM_ITERATION_LIMIT) != 0;
+// feasible point" nor an optimum beside it stands. A run that ended at an
+// iteration limit, the caller's or Ipopt's own bound, says so (5 or 6, by
+// the last point's feasibility): an objective still moving is not one
+// that stalled, which Ipopt tells apart (65, its step too small).
+int StatusToAnswer(int status, bool unprovenInfeasible) {
   switch (status) {
     case VOSKOPT_STATUS_INFEASIBLE:
     case VOSKOPT_STATUS_MIP_INFEASIBLE: return unprovenInfeasible ? VOSKOPT_STATUS_NO_REMEDY : status;
     case VOSKOPT_STATUS_MIP_OPTIMAL: return unprovenInfeasible ? VOSKOPT_STATUS_NODES_FEASIBLE : status;
-    case VOSKOPT_STATUS_ITERATIONS_FEASIBLE:
-    case VOSKOPT_STATUS_ITERATIONS_INFEASIBLE:
-      if (callersIterations) return status;
-      return status == VOSKOPT_STATUS_ITERATIONS_FEASIBLE ? VOSKOPT_STATUS_SLOW_PROGRESS : VOSKOPT_STATUS_NO_REMEDY;
     default: return status;
   }
 }
@@ -709,6 +709,20 @@ int StatusWithPointAfter(int status) {
 void KeepSlacks(Problem &p, const double *lhs) {
   for (int j = 0; j < p.constraints; ++j)
     p.slacks[j] = p.senses[j] == 'G' ? lhs[j] - p.rightHandSides[j] : p.rightHandSides[j] - lhs[j];
+}
+
+// Answers r's point (when it has one) with its objective, multipliers and
+// the slacks of the rows evaluated there.
+void AnswerPoint(Problem &p, CallbackModel &model, const Relaxation &r) {
+  if (r.values.size() != static_cast<size_t>(p.variables)) return;
+  p.values = r.values;
+  p.objectiveValue = r.objective;
+  if (r.duals.size() == static_cast<size_t>(p.constraints)) p.duals = r.duals;
+  if (r.reducedCosts.size() == static_cast<size_t>(p.variables)) p.reducedCosts = r.reducedCosts;
+  double f = 0;
+  const double *lhs = nullptr;
+  if (!model.Values(p.values.data(), f, lhs)) return;
+  KeepSlacks(p, lhs);
 }
 
 // A small box of integer columns (and fixed ones), answered point by
@@ -824,7 +838,12 @@ void SolveWithModel(Problem &p, CallbackModel &model) {
     start.values.assign(p.variables, 0.0);
     StartingPoint(p, p.lowerBounds, p.upperBounds, start.values.data());
     kept.Offer(start);
-    OfferPointOfLinearRows(p, model, deadline.Within(p), kept);
+    if (OfferPointOfLinearRows(p, model, deadline.Within(p), kept)) {
+      // The rows' only point: no search can find a better one.
+      p.status = VOSKOPT_STATUS_MIP_OPTIMAL;
+      AnswerPoint(p, model, kept.Best());
+      return;
+    }
   }
   SearchOptions options;
   options.sayWhatIsKnown = true;
@@ -839,7 +858,7 @@ void SolveWithModel(Problem &p, CallbackModel &model) {
         return relaxation;
       },
       objectiveAt, r, options);
-  p.status = StatusToAnswer(p, p.status, unprovenInfeasible);
+  p.status = StatusToAnswer(p.status, unprovenInfeasible);
   if (integer && kept.Found()) {
     const double sign = p.objectiveSense == -1 ? -1.0 : 1.0;
     const bool searchPoint = StatusHasPoint(p.status) && r.values.size() == static_cast<size_t>(p.variables);
@@ -852,15 +871,7 @@ void SolveWithModel(Problem &p, CallbackModel &model) {
       r = kept.Best();
     }
   }
-  if (r.values.size() != static_cast<size_t>(p.variables)) return;
-  p.values = r.values;
-  p.objectiveValue = r.objective;
-  if (r.duals.size() == static_cast<size_t>(p.constraints)) p.duals = r.duals;
-  if (r.reducedCosts.size() == static_cast<size_t>(p.variables)) p.reducedCosts = r.reducedCosts;
-  double f = 0;
-  const double *lhs = nullptr;
-  if (!model.Values(p.values.data(), f, lhs)) return;
-  KeepSlacks(p, lhs);
+  AnswerPoint(p, model, r);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "exact_rational.h"
 #include "exact_search.h"
 #include "glpk_guard.h"
 #include "point_check.h"
@@ -52,19 +53,6 @@ bool ScaledObjective(const Problem &work, double scale, const std::vector<double
   }
   return true;
 }
-
-// A GMP rational, initialized and cleared once.
-class Rational {
- public:
-  Rational() { mpq_init(q_); }
-  ~Rational() { mpq_clear(q_); }
-  Rational(const Rational &) = delete;
-  Rational &operator=(const Rational &) = delete;
-  mpq_ptr get() { return q_; }
-
- private:
-  mpq_t q_;
-};
 
 // c'x, exactly: every double is a rational.
 void ExactObjective(const Problem &work, const std::vector<double> &x, mpq_ptr value) {

@@ -16,11 +16,13 @@
 #include "convexity.h"
 #include "branch_and_bound.h"
 #include "equality_rows.h"
+#include "glpk_guard.h"
 #include "integer_box.h"
 #include "integer_chords.h"
 #include "integer_lattice.h"
 #include "ipopt_support.h"
 #include "linear_solver.h"
+#include "mixed_box.h"
 #include "point_check.h"
 #include "recession.h"
 #include "solve_deadline.h"
@@ -342,16 +344,28 @@ void KeepIntegerSolution(Problem &p, const std::vector<double> &x) {
   if (fixed.reducedCosts.size() == static_cast<size_t>(p.variables)) p.reducedCosts = fixed.reducedCosts;
 }
 
-// Whether p's equality rows over integer columns fix every column: solved
-// over the integers (integer_lattice.h) they leave no free lattice column,
-// and no column is continuous.
-bool RowsLeaveOnePoint(const Problem &p) {
-  Problem rows = p;
-  rows.quadratic.clear();
-  rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_LOWER);
-  rows.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_UPPER);
-  LatticeReduction lattice;
-  return ReduceByLattice(rows, lattice) == Lattice::Reduced && lattice.reduced.variables == 0;
+// Answers p's small integer box with continuous columns (mixed_box.h); a
+// point must still pass the check, else the search gave up. The
+// objective's bounds play no part in a quadratic program.
+void AnswerMixedBox(Problem &p) {
+  Problem work = p;
+  work.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_LOWER);
+  work.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_UPPER);
+  MixedBoxAnswer box;
+  if (!ContinuousPartIsLinear(p)) {
+    box = SearchMixedBoxOnOneColumn(work);
+  } else if (!RunGlpkGuarded([&] { box = SearchMixedBox(work); })) {
+    p.status = 203;  // GLPK failed
+    return;
+  }
+  if (!box.values.empty() && !PointMeetsProblem(p, box.values)) {
+    box.values.clear();
+    box.status = VOSKOPT_STATUS_NO_REMEDY;
+  }
+  p.status = box.status;
+  if (box.values.empty()) return;
+  if (box.status == VOSKOPT_STATUS_UNBOUNDED) KeepPoint(p, box.values);
+  else KeepIntegerSolution(p, box.values);
 }
 
 }  // namespace
@@ -402,6 +416,14 @@ void SolveQuadraticProblem(Problem &p) {
     if (!box.values.empty()) KeepIntegerSolution(p, box.values);
     return;
   }
+  // Continuous columns beside a small box of integer ones, the objective
+  // linear in them or a single one moving: each integer point's
+  // continuous part is solved exactly (mixed_box.h).
+  if (integer && !SolutionLimitSet(p.parameters) && (ContinuousPartIsLinear(p) || OneContinuousColumn(p)) &&
+      MixedBoxPoints(p) >= 0) {
+    AnswerMixedBox(p);
+    return;
+  }
   // With integer columns the linear road decides first whether the rows
   // have an integer point at all: its answer is exact, Ipopt's is not.
   const SolveDeadline deadline(p);
@@ -414,7 +436,7 @@ void SolveQuadraticProblem(Problem &p) {
     }
     // Where the equality rows leave the integer columns one point and no
     // column is continuous, the rows' point is the only one: optimal.
-    if (StatusHasPoint(rows.status) && RowsLeaveOnePoint(p)) {
+    if (StatusHasPoint(rows.status) && RowsLeaveOneIntegerPoint(p)) {
       p.status = VOSKOPT_STATUS_MIP_OPTIMAL;
       KeepIntegerSolution(p, rows.values);
       return;

@@ -1,0 +1,401 @@
+// mixed_box.cpp - the integer points of a mixed program tried one by one,
+// each continuous part solved by the exact simplex.
+//
+// One GLPK problem serves every point: the integer columns become
+// continuous ones fixed at the point, and the exact simplex starts from
+// the basis the last point left, which is still a basis (only fixed
+// bounds moved) and mostly a few pivots from the next optimum.
+#include "mixed_box.h"
+
+#include <glpk.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "exact_rational.h"
+#include "exact_search.h"
+#include "infeasibility_claims.h"
+#include "integer_box.h"
+#include "linear_solver.h"
+#include "parameters.h"
+#include "solve_deadline.h"
+
+namespace voskopt {
+
+namespace {
+
+// p with every continuous column that moves fixed at 0: its box is p's
+// integer part (a fixed continuous column keeps its value).
+Problem IntegerPart(const Problem &p) {
+  Problem part = p;
+  for (int i = 0; i < p.variables; ++i)
+    if (p.variableTypes[i] == 'C' && p.lowerBounds[i] != p.upperBounds[i])
+      part.lowerBounds[i] = part.upperBounds[i] = 0;
+  return part;
+}
+
+// Points between two looks at the clock and the progress callback: each
+// point is one exact simplex of a few pivots.
+constexpr long kPointsPerPoll = 100;
+
+// The least e >= 0 for which v 2^e is an integer (v finite).
+int PowerToInteger(double v) {
+  int e = 0;
+  while (std::ldexp(v, e) != std::floor(std::ldexp(v, e))) ++e;
+  return e;
+}
+
+// GLPK's exact simplex reads each double of the problem as the simplest
+// fraction within a relative 1e-9 or so of it, not as the number it is:
+// -9000000459.5 became a value 0.19 off, and the "optimum" broke its
+// row. An integer-valued double it reads exactly. So every continuous
+// column is scaled by a power of two that makes its finite bounds
+// integers, and then every row by one that makes its coefficients and
+// sides integers (powers of two change no digit). The columns' scales
+// are returned, to read the values back.
+std::vector<int> ScaleToIntegers(glp_prob *lp) {
+  const int n = glp_get_num_cols(lp), m = glp_get_num_rows(lp);
+  std::vector<int> columnPower(n, 0);
+  std::vector<int> places(static_cast<size_t>(std::max(n, m)) + 1);
+  std::vector<double> values(places.size());
+  auto finite = [](int type, bool lower) {
+    return lower ? type == GLP_LO || type == GLP_DB || type == GLP_FX : type == GLP_UP || type == GLP_DB || type == GLP_FX;
+  };
+  for (int i = 1; i <= n; ++i) {
+    if (glp_get_col_kind(lp, i) != GLP_CV) continue;
+    const int type = glp_get_col_type(lp, i);
+    int e = 0;
+    if (finite(type, true)) e = std::max(e, PowerToInteger(glp_get_col_lb(lp, i)));
+    if (finite(type, false)) e = std::max(e, PowerToInteger(glp_get_col_ub(lp, i)));
+    if (e == 0) continue;
+    columnPower[i - 1] = e;
+    glp_set_col_bnds(lp, i, type, std::ldexp(glp_get_col_lb(lp, i), e), std::ldexp(glp_get_col_ub(lp, i), e));
+    const int count = glp_get_mat_col(lp, i, places.data(), values.data());
+    for (int k = 1; k <= count; ++k) values[k] = std::ldexp(values[k], -e);
+    glp_set_mat_col(lp, i, count, places.data(), values.data());
+    glp_set_obj_coef(lp, i, std::ldexp(glp_get_obj_coef(lp, i), -e));
+  }
+  for (int j = 1; j <= m; ++j) {
+    const int type = glp_get_row_type(lp, j);
+    const int count = glp_get_mat_row(lp, j, places.data(), values.data());
+    int e = 0;
+    for (int k = 1; k <= count; ++k) e = std::max(e, PowerToInteger(values[k]));
+    if (finite(type, true)) e = std::max(e, PowerToInteger(glp_get_row_lb(lp, j)));
+    if (finite(type, false)) e = std::max(e, PowerToInteger(glp_get_row_ub(lp, j)));
+    if (e == 0) continue;
+    for (int k = 1; k <= count; ++k) values[k] = std::ldexp(values[k], e);
+    glp_set_mat_row(lp, j, count, places.data(), values.data());
+    glp_set_row_bnds(lp, j, type, std::ldexp(glp_get_row_lb(lp, j), e), std::ldexp(glp_get_row_ub(lp, j), e));
+  }
+  return columnPower;
+}
+
+// The status that ends a search at a poll, with a point found or
+// without: the progress callback asked to stop, or the time limit passed;
+// 0 to go on.
+int StopAtPoll(const Problem &work, const SolveDeadline &deadline, bool found) {
+  if (ProgressAsksToStop(work)) return found ? VOSKOPT_STATUS_USER_STOP_FEASIBLE : VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
+  if (DoubleParameter(deadline.Within(work).parameters, VOSKOPT_PARAM_TIME_LIMIT) <= 0)
+    return found ? VOSKOPT_STATUS_MIP_TIME_FEASIBLE : VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
+  return 0;
+}
+
+int Milliseconds(double seconds) { return seconds * 1000 >= INT_MAX ? INT_MAX : static_cast<int>(seconds * 1000); }
+
+}  // namespace
+
+bool ContinuousPartIsLinear(const Problem &p) {
+  const int n = p.variables;
+  if (p.quadratic.empty()) return true;
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < n; ++k)
+      if (p.variableTypes[i] == 'C' && p.variableTypes[k] == 'C' && p.quadratic[static_cast<size_t>(k) * n + i] != 0)
+        return false;
+  return true;
+}
+
+long MixedBoxPoints(const Problem &p) {
+  bool freeColumn = false;
+  for (int i = 0; i < p.variables; ++i)
+    freeColumn |= p.variableTypes[i] == 'C' && p.lowerBounds[i] != p.upperBounds[i];
+  return freeColumn ? SmallBoxPoints(IntegerPart(p)) : -1;
+}
+
+MixedBoxAnswer SearchMixedBox(const Problem &work) {
+  MixedBoxAnswer answer;
+  const Problem part = IntegerPart(work);
+  const int n = work.variables;
+  const bool minimize = work.objectiveSense != -1;
+  const SolveDeadline deadline(work);
+  const bool quadratic = !work.quadratic.empty();
+  auto q = [&](int i, int k) { return work.quadratic[static_cast<size_t>(k) * n + i]; };
+  const int callersIterations = IntegerParameter(work.parameters, VOSKOPT_PARAM_ITERATION_LIMIT);
+  GlpkProblem glpk;
+  BuildForSolve(work, glpk.lp);
+  // Scaled while the integer columns are still integer ones: their values
+  // are integers, and stay as they are.
+  const std::vector<int> columnPower = ScaleToIntegers(glpk.lp);
+  std::vector<int> integerColumns;
+  for (int i = 0; i < n; ++i)
+    if (work.variableTypes[i] != 'C') {
+      integerColumns.push_back(i);
+      glp_set_col_kind(glpk.lp, i + 1, GLP_CV);
+      glp_set_obj_coef(glpk.lp, i + 1, 0);
+    }
+  // The objective GLPK sees holds the continuous columns only (the integer
+  // ones add a constant at each point), times 2^objectivePower so that its
+  // coefficients too are integers.
+  int objectivePower = 0;
+  auto setObjective = [&](const std::vector<double> &point) {
+    std::vector<double> coefficients(n, 0.0);
+    objectivePower = 0;
+    for (int k = 0; k < n; ++k) {
+      if (work.variableTypes[k] != 'C') continue;
+      long double c = work.objective[k];
+      // Cross terms of a quadratic part with integer columns are linear
+      // in a continuous column at the point.
+      if (quadratic)
+        for (int i : integerColumns) c += static_cast<long double>(q(i, k) + q(k, i)) * point[i];
+      coefficients[k] = std::ldexp(static_cast<double>(c), -columnPower[k]);
+      objectivePower = std::max(objectivePower, PowerToInteger(coefficients[k]));
+    }
+    for (int k = 0; k < n; ++k)
+      if (work.variableTypes[k] == 'C') glp_set_obj_coef(glpk.lp, k + 1, std::ldexp(coefficients[k], objectivePower));
+  };
+  glp_smcp parm;
+  glp_init_smcp(&parm);
+  parm.msg_lev = GLP_MSG_OFF;
+  parm.it_lim = std::min(callersIterations, kExactIterationsPerLine * (glp_get_num_rows(glpk.lp) + n) +
+                                                kExactIterationsBesides);
+  parm.tm_lim = Milliseconds(DoubleParameter(work.parameters, VOSKOPT_PARAM_TIME_LIMIT));
+  glp_std_basis(glpk.lp);
+  const bool noRows = glp_get_num_rows(glpk.lp) == 0;
+  const bool noObjective =
+      !quadratic && std::all_of(work.objective.begin(), work.objective.end(), [](double c) { return c == 0; });
+
+  bool found = false;
+  double best = 0;
+  int stop = 0;  // the status that ended the search early, if any
+  bool gaveUp = false;
+  long visited = 0;
+  ForEachBoxPoint(part, [&](const std::vector<double> &point) {
+    if (++visited % kPointsPerPoll == 0) {
+      if ((stop = StopAtPoll(work, deadline, found)) != 0) return false;
+      parm.tm_lim = Milliseconds(DoubleParameter(deadline.Within(work).parameters, VOSKOPT_PARAM_TIME_LIMIT));
+    }
+    for (int i : integerColumns) glp_set_col_bnds(glpk.lp, i + 1, GLP_FX, point[i], point[i]);
+    // The integer columns' part of the objective, and of a quadratic part
+    // over them, is a constant at the point.
+    if (quadratic || visited == 1) setObjective(point);
+    long double constant = 0;
+    for (int i : integerColumns) {
+      constant += static_cast<long double>(work.objective[i]) * point[i];
+      if (quadratic)
+        for (int k : integerColumns) constant += static_cast<long double>(q(i, k)) * point[i] * point[k];
+    }
+    // Without rows GLPK's exact simplex has nothing to work on, and its
+    // floating one is exact: each column at a bound, or unbounded by the
+    // sign of its coefficient alone.
+    int code = noRows ? glp_simplex(glpk.lp, &parm) : glp_exact(glpk.lp, &parm);
+    if (code == GLP_EBADB || code == GLP_ESING) {
+      glp_std_basis(glpk.lp);
+      code = noRows ? glp_simplex(glpk.lp, &parm) : glp_exact(glpk.lp, &parm);
+    }
+    if (code == GLP_ETMLIM) {
+      stop = found ? VOSKOPT_STATUS_MIP_TIME_FEASIBLE : VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
+      return false;
+    }
+    // The exact simplex ended at its iteration bound, or failed: this
+    // point's part is unknown, and with it the program's answer.
+    const int status = code == 0 ? glp_get_status(glpk.lp) : GLP_UNDEF;
+    if (status == GLP_NOFEAS) return true;
+    if (status != GLP_OPT && status != GLP_UNBND) {
+      gaveUp = true;
+      return false;
+    }
+    std::vector<double> x(n);
+    for (int i = 0; i < n; ++i) x[i] = std::ldexp(glp_get_col_prim(glpk.lp, i + 1), -columnPower[i]);
+    for (int i : integerColumns) x[i] = point[i];
+    if (status == GLP_UNBND) {
+      // The basis the exact simplex stopped at is primal feasible: a
+      // point of the rows, and the ray it found proves the objective
+      // unbounded from it.
+      answer.values = std::move(x);
+      stop = VOSKOPT_STATUS_UNBOUNDED;
+      return false;
+    }
+    const double value = static_cast<double>(std::ldexp(glp_get_obj_val(glpk.lp), -objectivePower) + constant);
+    if (!found || (minimize ? value < best : value > best)) {
+      found = true;
+      best = value;
+      answer.values = std::move(x);
+    }
+    // Without objective the first point is as good as any.
+    return !noObjective;
+  });
+  if (gaveUp) answer.status = kStatusSearchGaveUp;
+  else if (stop != 0) answer.status = stop;
+  else answer.status = found ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
+  const bool withPoint = answer.status == VOSKOPT_STATUS_UNBOUNDED || answer.status == VOSKOPT_STATUS_MIP_OPTIMAL ||
+                         answer.status == VOSKOPT_STATUS_USER_STOP_FEASIBLE ||
+                         answer.status == VOSKOPT_STATUS_MIP_TIME_FEASIBLE;
+  if (!withPoint) answer.values.clear();
+  return answer;
+}
+
+namespace {
+
+// The column that moves of a problem OneContinuousColumn accepts.
+int MovingColumn(const Problem &p) {
+  int moving = -1;
+  for (int i = 0; i < p.variables; ++i)
+    if (p.variableTypes[i] == 'C' && p.lowerBounds[i] != p.upperBounds[i]) {
+      if (moving >= 0) return -1;
+      moving = i;
+    }
+  return moving;
+}
+
+}  // namespace
+
+bool OneContinuousColumn(const Problem &p) { return MovingColumn(p) >= 0; }
+
+MixedBoxAnswer SearchMixedBoxOnOneColumn(const Problem &work) {
+  MixedBoxAnswer answer;
+  const int n = work.variables, m = work.constraints, y = MovingColumn(work);
+  const Problem part = IntegerPart(work);
+  const int sign = work.objectiveSense == -1 ? -1 : 1;
+  const SolveDeadline deadline(work);
+  auto q = [&](int i, int k) { return work.quadratic.empty() ? 0.0 : work.quadratic[static_cast<size_t>(k) * n + i]; };
+  const bool lowOpen = work.lowerBounds[y] <= -VOSKOPT_INFINITY, highOpen = work.upperBounds[y] >= VOSKOPT_INFINITY;
+  // t, u: scratch; low, high: y's range at the point; a2, b1, c0: the
+  // objective in y, a2 y^2 + b1 y + c0, in the minimized sense.
+  Rational t, u, low, high, bound, a2, b1, c0, value, best, at, bestY;
+  mpq_set_d(a2.get(), sign * q(y, y));
+  bool found = false;
+  long visited = 0;
+  int stop = 0;
+  ForEachBoxPoint(part, [&](const std::vector<double> &point) {
+    if (++visited % kPointsPerPoll == 0 && (stop = StopAtPoll(work, deadline, found)) != 0) return false;
+    bool lowFree = lowOpen, highFree = highOpen;
+    if (!lowFree) mpq_set_d(low.get(), work.lowerBounds[y]);
+    if (!highFree) mpq_set_d(high.get(), work.upperBounds[y]);
+    // Each row: a_y y (sense) rhs - (the other columns' part), exactly.
+    for (int j = 0; j < m; ++j) {
+      const double rhs = work.rightHandSides[j];
+      if (std::fabs(rhs) >= VOSKOPT_INFINITY) continue;
+      mpq_set_d(bound.get(), rhs);
+      for (int i = 0; i < n; ++i) {
+        const double a = work.coefficients[static_cast<size_t>(i) * m + j];
+        if (i == y || a == 0 || point[i] == 0) continue;
+        mpq_set_d(t.get(), a);
+        mpq_set_d(u.get(), point[i]);
+        mpq_mul(t.get(), t.get(), u.get());
+        mpq_sub(bound.get(), bound.get(), t.get());
+      }
+      const char sense = work.senses[j];
+      const double ay = work.coefficients[static_cast<size_t>(y) * m + j];
+      if (ay == 0) {
+        const int c = mpq_sgn(bound.get());  // the row holds where 0 (sense) bound
+        if (sense == 'L' ? c < 0 : sense == 'G' ? c > 0 : c != 0) return true;
+        continue;
+      }
+      mpq_set_d(t.get(), ay);
+      mpq_div(bound.get(), bound.get(), t.get());
+      const bool upper = sense != 'G' && sense != 'L' ? true : (sense == 'L') == (ay > 0);
+      const bool lower = sense != 'G' && sense != 'L' ? true : (sense == 'G') == (ay > 0);
+      if (upper && (highFree || mpq_cmp(bound.get(), high.get()) < 0)) {
+        mpq_set(high.get(), bound.get());
+        highFree = false;
+      }
+      if (lower && (lowFree || mpq_cmp(bound.get(), low.get()) > 0)) {
+        mpq_set(low.get(), bound.get());
+        lowFree = false;
+      }
+    }
+    if (!lowFree && !highFree && mpq_cmp(low.get(), high.get()) > 0) return true;
+    // The objective in y at the point.
+    mpq_set_d(b1.get(), work.objective[y]);
+    mpq_set_ui(c0.get(), 0, 1);
+    for (int i = 0; i < n; ++i) {
+      if (i == y || point[i] == 0) continue;
+      mpq_set_d(u.get(), point[i]);
+      mpq_set_d(t.get(), q(i, y));
+      mpq_set_d(value.get(), q(y, i));
+      mpq_add(t.get(), t.get(), value.get());
+      mpq_mul(t.get(), t.get(), u.get());
+      mpq_add(b1.get(), b1.get(), t.get());
+      mpq_set_d(t.get(), work.objective[i]);
+      mpq_mul(t.get(), t.get(), u.get());
+      mpq_add(c0.get(), c0.get(), t.get());
+      for (int k = 0; k < n; ++k) {
+        if (k == y || point[k] == 0 || q(i, k) == 0) continue;
+        mpq_set_d(t.get(), q(i, k));
+        mpq_mul(t.get(), t.get(), u.get());
+        mpq_set_d(value.get(), point[k]);
+        mpq_mul(t.get(), t.get(), value.get());
+        mpq_add(c0.get(), c0.get(), t.get());
+      }
+    }
+    if (sign < 0) mpq_neg(b1.get(), b1.get());
+    if (sign < 0) mpq_neg(c0.get(), c0.get());
+    // The best y: the vertex of a convex parabola clamped into the range,
+    // else an end; none where the objective falls without end.
+    const int curve = mpq_sgn(a2.get()), slope = mpq_sgn(b1.get());
+    const bool fallsDown = curve < 0 || (curve == 0 && slope > 0);
+    const bool fallsUp = curve < 0 || (curve == 0 && slope < 0);
+    if ((fallsDown && lowFree) || (fallsUp && highFree)) {
+      if (!lowFree) mpq_set(at.get(), low.get());
+      else if (!highFree) mpq_set(at.get(), high.get());
+      else mpq_set_ui(at.get(), 0, 1);
+      answer.values = point;
+      answer.values[y] = mpq_get_d(at.get());
+      stop = VOSKOPT_STATUS_UNBOUNDED;
+      return false;
+    }
+    auto valueAt = [&](mpq_srcptr v, mpq_ptr into) {
+      mpq_mul(into, a2.get(), v);
+      mpq_add(into, into, b1.get());
+      mpq_mul(into, into, v);
+      mpq_add(into, into, c0.get());
+    };
+    if (curve > 0) {
+      // -b1 / 2 a2, within the range.
+      mpq_div(at.get(), b1.get(), a2.get());
+      mpq_div_2exp(at.get(), at.get(), 1);
+      mpq_neg(at.get(), at.get());
+      if (!lowFree && mpq_cmp(at.get(), low.get()) < 0) mpq_set(at.get(), low.get());
+      if (!highFree && mpq_cmp(at.get(), high.get()) > 0) mpq_set(at.get(), high.get());
+      valueAt(at.get(), value.get());
+    } else if (lowFree || highFree) {
+      // A line that does not fall towards the open side: best at the
+      // closed end (anywhere where it is flat).
+      if (!lowFree) mpq_set(at.get(), low.get());
+      else if (!highFree) mpq_set(at.get(), high.get());
+      else mpq_set_ui(at.get(), 0, 1);
+      valueAt(at.get(), value.get());
+    } else {
+      valueAt(low.get(), value.get());
+      valueAt(high.get(), t.get());
+      const bool highBetter = mpq_cmp(t.get(), value.get()) < 0;
+      mpq_set(at.get(), highBetter ? high.get() : low.get());
+      if (highBetter) mpq_set(value.get(), t.get());
+    }
+    if (!found || mpq_cmp(value.get(), best.get()) < 0) {
+      found = true;
+      mpq_set(best.get(), value.get());
+      answer.values = point;
+      answer.values[y] = mpq_get_d(at.get());
+    }
+    return true;
+  });
+  if (stop != 0) answer.status = stop;
+  else answer.status = found ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
+  if (answer.status == VOSKOPT_STATUS_MIP_INFEASIBLE || answer.status == VOSKOPT_STATUS_USER_STOP_INFEASIBLE ||
+      answer.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE)
+    answer.values.clear();
+  return answer;
+}
+
+}  // namespace voskopt
