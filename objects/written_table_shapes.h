@@ -9,8 +9,12 @@
 ** cells would fill the new shape in writing order, moving into other rows.
 ** So, just before an object's definition text is replaced, every waiting
 ** text that writes a table over that object gets the object's current
-** element count recorded; the table reader lays the cells out by it, and
-** the table is then fitted to the index as one read before the change is.
+** element count recorded (a table over its own object, the self word,
+** gets its own list's count when its Domain or Statedata names the
+** object); the table reader lays the cells out by it, and the table is
+** then fitted to the index as one read before the change is. A text that
+** was read (its cells laid out) no longer waits: refused, it is read again
+** by the indexes as they stand, as the same text given anew is.
 */
 #ifndef VOSK_OBJECTS_WRITTEN_TABLE_SHAPES_H
 #define VOSK_OBJECTS_WRITTEN_TABLE_SHAPES_H
