@@ -522,12 +522,21 @@ void DefinitionTextChanged(ObjectId object) {
     gClassKept.insert(object);
   else
     gClassKept.erase(object);
-  RegisterWaitingText(object);
+  // A text set again only to be installed afresh (a user of a deleted
+  // object) is installed at once from a file too, as typed, and does not
+  // wait for the statement's or the read's end: a fault it meets is told
+  // once, where typed input tells it (a name it no longer finds where its
+  // value is needed), and its use tries it again.
+  const bool atOnce = seam::IsInteractive() || gRedoneDefinitions > 0;
+  if (!atOnce)
+    RegisterWaitingText(object);
+  else if (seam::IsInteractive())
+    RegisterTopModuleMember(object);
   if (!seam::IsInteractive()) {
     ForgetWhatReaches(object);
     if (GetTextAttribute(object, kAttrDefinitionText).IsEmpty()) gStatementEmptyDefinitions.insert(object);
   }
-  if (seam::IsInteractive()) {
+  if (atOnce) {
     struct BeingInstalled {
       bool saved = gTextBeingInstalled;
       BeingInstalled() { gTextBeingInstalled = true; }

@@ -17,6 +17,9 @@
 ** statement runs, as typed input sees it; a text that names an object not
 ** known yet (the file may give it further on) drops it and waits in the
 ** pending list for the end of the read, where its faults are reported.
+** A text set again only to be installed afresh (the users of a deleted
+** object, RedoneDefinitions) is installed at once, as typed, and waits for
+** neither end.
 **
 ** A model or module file (named .qel, or with a version line) installs the
 ** same way, except that a saved model may name an object before the lines

@@ -22,6 +22,7 @@
 #include "runtime/ascii_case.h"
 #include "runtime/error_state.h"
 #include "runtime/object_names.h"
+#include "runtime/oid_list.h"
 #include "runtime/output_sink.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
@@ -44,6 +45,11 @@ std::map<ObjectId, std::map<ObjectId, int32_t>> gWritten;
 ** they stand, as typed. The lengths above, recorded for a waiting text,
 ** come first. */
 std::map<ObjectId, std::map<ObjectId, int32_t>> gReadShapes;
+/* The table texts whose cells were laid out since the statement that gave
+** them: read by the indexes as they stood then, and refused or installed.
+** Such a text no longer waits, so a change of one of its indexes records
+** nothing for it; read again, it is read by the indexes as they stand. */
+std::set<ObjectId> gLaidOut;
 /* The object whose definition text is being read (DefinitionTextRead). */
 ObjectId gDefinitionRead = 0;
 /* Set while the records are set aside (WrittenShapesSetAside). */
@@ -184,6 +190,26 @@ bool HasRecord(ObjectId table, ObjectId index) {
   return found != gWritten.end() && found->second.count(index) != 0;
 }
 
+/* Whether x's definition text waits: neither installed nor laid out since
+** it was given. */
+bool Waits(ObjectId x) {
+  return gLaidOut.count(x) == 0 && GetAttributeCopy(x, kAttrDefinition).kind == kEmpty;
+}
+
+/* Whether text names identifier as a whole word (compared without case). */
+bool NamesWord(std::string_view text, std::string_view identifier) {
+  for (size_t at = 0; at < text.size();) {
+    if (!IsNameChar(text[at])) {
+      ++at;
+    } else if (!IsLetter(text[at])) {
+      while (at < text.size() && IsNameChar(text[at])) ++at;
+    } else if (SameName(WordAt(text, at), identifier)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 /* The texts waiting to be installed that write a table over index and
 ** have no length of it recorded. */
 std::vector<ObjectId> WaitingTablesOver(ObjectId index) {
@@ -193,10 +219,32 @@ std::vector<ObjectId> WaitingTablesOver(ObjectId index) {
   const auto naming = gTablesNaming.find(UpperWord(name.View()));
   if (naming == gTablesNaming.end()) return tables;
   for (ObjectId x : naming->second) {
-    if (x == index || HasRecord(x, index)) continue;
-    if (GetAttributeCopy(x, kAttrDefinition).kind != kEmpty) continue;  // read already
+    if (x == index || HasRecord(x, index) || !Waits(x)) continue;
     const Tex text = GetTextAttribute(x, kAttrDefinitionText);
     if (!text.IsEmpty() && TextWritesTableOver(text.View(), name.View())) tables.push_back(x);
+  }
+  return tables;
+}
+
+/* The texts waiting to be installed that write a table over the object
+** itself (the self word) whose Domain or Statedata names index (recorded
+** as the list's source, or a name still held as text), and have no length
+** of their own list recorded: their own list changes with index. */
+std::vector<ObjectId> WaitingSelfTablesOver(ObjectId index) {
+  std::vector<ObjectId> tables;
+  const PStr255 name = ObjectIdentifierText(index);
+  const PStr255 self = ObjectIdentifierText(SelfWordObject());
+  if (name.View().empty() || self.View().empty()) return tables;
+  const auto naming = gTablesNaming.find(UpperWord(self.View()));
+  if (naming == gTablesNaming.end()) return tables;
+  for (ObjectId x : naming->second) {
+    if (x == index || HasRecord(x, x) || !Waits(x)) continue;
+    const Tex text = GetTextAttribute(x, kAttrDefinitionText);
+    if (text.IsEmpty() || !TextWritesTableOverItself(text.View())) continue;
+    bool named = OidListHas(index, AttributeOidList(x, kAttrListSources));
+    for (int32_t list : {kAttrDomainAsGiven, kAttrStatedataAsGiven})
+      named = named || NamesWord(GetTextAttribute(x, list).View(), name.View());
+    if (named) tables.push_back(x);
   }
   return tables;
 }
@@ -240,8 +288,14 @@ bool TextWritesTableOver(std::string_view text, std::string_view identifier) {
   });
 }
 
+bool TextWritesTableOverItself(std::string_view text) {
+  const PStr255 self = ObjectIdentifierText(SelfWordObject());
+  return !self.View().empty() && TextWritesTableOver(text, self.View());
+}
+
 void NoteDefinitionTextReplaced(ObjectId id, const Value &newText) {
   gReadShapes.erase(id);
+  gLaidOut.erase(id);
   const Tex old = GetTextAttribute(id, kAttrDefinitionText);
   const Tex text = TexOfValue(newText);
   if (old.View() == text.View()) return;
@@ -254,10 +308,17 @@ void NoteDefinitionTextReplaced(ObjectId id, const Value &newText) {
     gFileTableTexts.erase(id);
   if (old.IsEmpty() || IsAborted()) return;
   const std::vector<ObjectId> tables = WaitingTablesOver(id);
-  if (tables.empty()) return;
-  const int32_t length = OldElementCount(id);
-  if (length < 0) return;
-  for (ObjectId table : tables) gWritten[table][id] = length;
+  if (!tables.empty()) {
+    const int32_t length = OldElementCount(id);
+    if (length >= 0)
+      for (ObjectId table : tables) gWritten[table][id] = length;
+  }
+  // A table over the object itself is laid out by its own list, which a
+  // Domain or Statedata naming id takes from id's elements.
+  for (ObjectId table : WaitingSelfTablesOver(id)) {
+    const int32_t length = OldElementCount(table);
+    if (length >= 0) gWritten[table][table] = length;
+  }
 }
 
 DefinitionTextRead::DefinitionTextRead(ObjectId table) : saved_(gDefinitionRead) { gDefinitionRead = table; }
@@ -270,6 +331,10 @@ void NoteTableShapeRead(ObjectId table, ObjectId index, int32_t length) {
   if (gSetAside || table == 0 || table != gDefinitionRead || index == table || length < 0) return;
   if (HasRecord(table, index)) return;  // read by the length recorded while it waited
   gReadShapes[table].emplace(index, length);  // a length recorded stays
+}
+
+void NoteTableLaidOut(ObjectId table) {
+  if (!gSetAside && table != 0 && table == gDefinitionRead) gLaidOut.insert(table);
 }
 
 int32_t WrittenIndexLength(ObjectId table, ObjectId index) {
@@ -290,6 +355,7 @@ void ReadTableTextAsTyped(ObjectId table) { gFileTableTexts.erase(table); }
 void ForgetWrittenShapes(ObjectId id) {
   ForgetTableText(id);
   gFileTableTexts.erase(id);
+  gLaidOut.erase(id);
   for (auto *records : {&gWritten, &gReadShapes}) {
     records->erase(id);
     for (auto &table : *records) table.second.erase(id);
@@ -302,6 +368,7 @@ void ResetWrittenShapes() {
   gTablesNaming.clear();
   gNamesOfTable.clear();
   gFileTableTexts.clear();
+  gLaidOut.clear();
 }
 
 }  // namespace vosk

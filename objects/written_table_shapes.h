@@ -9,8 +9,12 @@
 ** cells would fill the new shape in writing order, moving into other rows.
 ** So, just before an object's definition text is replaced, every waiting
 ** text that writes a table over that object gets the object's current
-** element count recorded; the table reader lays the cells out by it, and
-** the table is then fitted to the index as one read before the change is.
+** element count recorded (a table over its own object, the self word,
+** gets its own list's count when its Domain or Statedata names the
+** object); the table reader lays the cells out by it, and the table is
+** then fitted to the index as one read before the change is. A text that
+** was read (its cells laid out) no longer waits: refused, it is read again
+** by the indexes as they stand, as the same text given anew is.
 */
 #ifndef VOSK_OBJECTS_WRITTEN_TABLE_SHAPES_H
 #define VOSK_OBJECTS_WRITTEN_TABLE_SHAPES_H
@@ -69,6 +73,12 @@ class WrittenShapesSetAside {
 /* A table over index was read with `length` cells at its level; recorded
 ** as said above while table's definition text is being read. */
 void NoteTableShapeRead(ObjectId table, ObjectId index, int32_t length);
+/* The cells of a table in table's definition text are being laid out by
+** the lengths found for its indexes (while DefinitionTextRead lives): the
+** text no longer waits. An index changed later records no length for it,
+** so a read that failed (more cells than the index had) is read again by
+** the indexes as they stand, as the same text typed anew is. */
+void NoteTableLaidOut(ObjectId table);
 /* True when table's current text came from a model file, which writes
 ** every row a table holds: rows past the end of its outer index, which
 ** shrank after the table was written, are read too, so that the table
@@ -90,6 +100,9 @@ void ResetWrittenShapes();
 ** not a parse: a miss leaves a table as it was before, a false hit only
 ** costs computing one element count. */
 bool TextWritesTableOver(std::string_view text, std::string_view identifier);
+/* TextWritesTableOver the object whose text it is (the self word): such a
+** table is laid out by the object's own list, its Domain or Statedata. */
+bool TextWritesTableOverItself(std::string_view text);
 
 }  // namespace vosk
 

@@ -1,6 +1,7 @@
 // object_statements.cpp - create, delete and attribute statements.
 #include "scripts/object_statements.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
+#include "objects/written_table_shapes.h"
 #include "runtime/error_state.h"
 #include "runtime/host_hooks.h"
 #include "runtime/messages.h"
@@ -249,13 +251,19 @@ void UnlinkUsers(ObjectId object) {
   }
 }
 
-// The objects whose parsed definitions name the object. (A module's
-// contents outlive it: they move up into its parent.)
+// The objects whose parsed definitions name the object, and those whose
+// parsed definition is a table over their own list while their Domain or
+// Statedata names the object: the parse laid the table out by that list,
+// which goes with the object. (A module's contents outlive it: they move up
+// into its parent.)
 std::vector<ObjectId> ParsedUsers(ObjectId object) {
   std::vector<ObjectId> users;
-  for (int32_t list : {kAttrDependants, kAttrOtherDependants})
+  for (int32_t list : {kAttrDependants, kAttrOtherDependants, kAttrListUsers})
     for (ObjectId user : ListedIds(object, list))
-      if (ObjectById(user) != nullptr && GetAttributeCopy(user, kAttrDefinition).kind != kEmpty)
+      if (ObjectById(user) != nullptr && GetAttributeCopy(user, kAttrDefinition).kind != kEmpty &&
+          (list != kAttrListUsers ||
+           TextWritesTableOverItself(GetTextAttribute(user, kAttrDefinitionText).View())) &&
+          std::find(users.begin(), users.end(), user) == users.end())
         users.push_back(user);
   return users;
 }

@@ -376,6 +376,7 @@ void EvalEditTable(const Value &indexes, Value &result, int32_t code) {
   if (c.ok && c.context != 0) c.ok = RefuseCycle(c);
   BuildElementLists(c);
   if (!c.ok) return;
+  NoteTableLaidOut(c.context);
   input.Restore();
   input.Disarm();
   if (IsAborted()) return;

@@ -39,6 +39,7 @@ using test::ReadWhole;
 using test::Shown;
 
 constexpr int kGeneratedScripts = 200;
+constexpr int kGeneratedIndexChangeScripts = 80;
 // Where a script saves its model, or its objects, in the middle; each road
 // names its own file.
 constexpr const char *kMidSave = "@MID@";
@@ -98,6 +99,12 @@ struct Script {
   // Typed on every road after the script, and after each saved model is
   // reopened, before the model is read.
   std::vector<std::string> after = {};
+  // Whether the lines also run from a file named as a model file: such a
+  // file reads a table text with more cells than its index as a saved
+  // table with rows past its end, where a script refuses it, and its table
+  // over an index not defined yet waits for the line that defines it,
+  // where a script tells at once that it cannot be read.
+  bool asModelText = true;
 };
 
 // Replaces each @ with the name.
@@ -368,6 +375,83 @@ Script Generate(std::mt19937 &random) {
   return s;
 }
 
+// A script whose tables, Chances and Decisions read one index by their
+// definition, their Domain or their Statedata, the index defined before
+// them or after; the index then grows, shrinks or goes (a Delete), each change
+// before or after a first use. A table text holds the cells its index had
+// when the text was written, or one more: refused where it is read by that
+// index, it is read again after the index grew. (A model file cannot tell
+// a text refused from a saved table with rows past a shrunk index: such a
+// script is not read as one, and no text stays refused to the save.)
+Script GenerateIndexChanges(std::mt19937 &random) {
+  std::uniform_int_distribution<int> pick(0, 1000);
+  Script s;
+  auto add = [&](const std::string &line) { s.lines.push_back(line); };
+  auto elements = [](int n) {
+    static const char *const kElements[] = {"16", "30", "20", "45", "11", "27", "38"};
+    std::string list = "[";
+    for (int i = 0; i < n; ++i) list += std::string(i > 0 ? ", " : "") + kElements[i];
+    return list + "]";
+  };
+  auto cells = [](int n, bool chance) {
+    static const char *const kProbabilities[] = {"", "1", "0.25, 0.75", "0.2, 0.3, 0.5", "0.1, 0.2, 0.3, 0.4"};
+    if (chance) return std::string(kProbabilities[n]);
+    std::string list;
+    for (int i = 1; i <= n; ++i) list += (i > 1 ? ", " : "") + std::to_string(i);
+    return list;
+  };
+  int length = 1 + pick(random) % 3;
+  const bool indexLater = pick(random) % 3 == 0;
+  // An index defined later is declared first: typed, a name the input
+  // gives further down is told at once, where a file's text waits for it.
+  add("Index K");
+  auto defineIndex = [&] { add("K := " + elements(length)); };
+  if (!indexLater) defineIndex();
+  std::vector<std::string> tables, refused;
+  for (int count = 1 + pick(random) % 3, i = 1; i <= count; ++i) {
+    const std::string t = "T" + std::to_string(i);
+    const char *const kTableClasses[] = {"Variable", "Chance", "Decision"};
+    const std::string cls = kTableClasses[pick(random) % 3];
+    const int form = pick(random) % 3;  // by definition, Domain, Statedata
+    const int written = length + (!indexLater && pick(random) % 4 == 0 ? 1 : 0);
+    if (written > length) refused.push_back(t);
+    add(cls + " " + t);
+    if (form == 0) {
+      add(t + " := Table(K)(" + cells(written, false) + ")");
+    } else {
+      add((form == 1 ? "Domain " : "Statedata ") + t + ": K");
+      add(t + " := " + (cls == "Chance" ? "ProbabilityTable" : "Table") + "(Self)(" +
+          cells(written, cls == "Chance") + ")");
+    }
+    tables.push_back(t);
+    s.objects.push_back(t);
+  }
+  if (indexLater) defineIndex();
+  s.asModelText = !indexLater;
+  add("Variable Y");
+  add("Y := Mean(" + tables[pick(random) % tables.size()] + ")");
+  s.objects.push_back("Y");
+  bool deleted = false;
+  if (!refused.empty()) {
+    s.asModelText = false;
+    add("K := " + elements(++length));
+    for (const std::string &t : refused) add("(" + t + ")");
+  }
+  for (int changes = 1 + pick(random) % 2; changes > 0 && !deleted; --changes) {
+    if (pick(random) % 2 == 0) add("(" + tables[pick(random) % tables.size()] + ")");
+    const int change = pick(random) % 3;
+    if (change == 2) {
+      add("Delete K");
+      deleted = true;
+    } else {
+      length = change == 0 ? length + 1 : std::max(1, length - 1);
+      add("K := " + elements(length));
+    }
+  }
+  if (!deleted) s.objects.push_back("K");
+  return s;
+}
+
 class ScriptRoadsTest : public HostApiTest {
  protected:
   void SetUp() override {
@@ -438,6 +522,7 @@ class ScriptRoadsTest : public HostApiTest {
       const char *file, *first, *road;
     } modelRoads[] = {{"script.qel", "", "qel"}, {"versioned.vsk", "Version 3.1.0\n", "versioned"}};
     for (const auto &[file, first, road] : modelRoads) {
+      if (!s.asModelText) break;
       home_.WriteFile(file, first + Text(s, road));
       Open(Path("empty.qel"));
       QuorvelEngine_SendCommand(handle_, ("Read " + Path(file)).c_str());
@@ -593,6 +678,15 @@ TEST_F(ScriptRoadsTest, CasesOnceLost) {
         {"T", "Big"}}},
   };
   for (const auto &c : cases) ExpectSameOnEveryRoad(c.script, c.label);
+}
+
+// Tables, Chances and Decisions over an index that grows, shrinks or goes
+// after them, read by their definition, Domain or Statedata: one model on
+// every road, the saved one reopened as a fresh run of it.
+TEST_F(ScriptRoadsTest, TablesFollowTheirIndexChangesOnEveryRoad) {
+  std::mt19937 random(126);
+  for (int i = 0; i < kGeneratedIndexChangeScripts && !HasFailure(); ++i)
+    ExpectSameOnEveryRoad(GenerateIndexChanges(random), "index change script " + std::to_string(i));
 }
 
 // A Domain given in a script file is read back as a list by the next line
