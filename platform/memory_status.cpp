@@ -1,4 +1,5 @@
-// memory_status.cpp - the system memory figures from /proc/meminfo.
+// memory_status.cpp - the system memory figures from /proc/meminfo and the
+// process's limits.
 #include "platform/memory_status.h"
 
 #include <sys/sysinfo.h>
@@ -46,7 +47,11 @@ class SystemSource final : public MemoryStatusSource {
  public:
   MemoryStatus Read() override {
     auto now = std::chrono::steady_clock::now();
-    if (haveLast_ && now - lastRead_ < kReuseInterval) return last_;
+    if (haveLast_ && now - lastRead_ < kReuseInterval) {
+      MemoryStatus again = last_;
+      again.reused = true;
+      return again;
+    }
     last_ = ReadNow();
     lastRead_ = now;
     haveLast_ = true;
@@ -56,6 +61,7 @@ class SystemSource final : public MemoryStatusSource {
  private:
   static MemoryStatus ReadNow() {
     MemoryStatus status;
+    status.limitRoomBytes = ProcessMemoryRoom(ProcessMemoryFiles{});
     if (ReadProc(status)) return status;
     struct sysinfo info {};
     if (sysinfo(&info) == 0) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +129,57 @@ TEST_F(MemoryHeadroomTest, ReportsExhaustionBelowTheMinimumAndKeepsTheEstimate) 
   EXPECT_EQ(TakeCalls(), kOutOfMemoryCalls);
   EXPECT_EQ(headroom_.State().available, kMinimumHeadroom);
   EXPECT_EQ(headroom_.State().lastRequest, 1000);
+}
+
+// The refusal reads what the process may take in full: neither the 31-bit
+// figure users see nor the machine alone, but the least of the machine's
+// available memory and the room under the process's own limits.
+TEST_F(MemoryHeadroomTest, RefusesByTheMachinesAndTheProcesssRealRoom) {
+  constexpr uint64_t kGiB = uint64_t{1} << 30;
+  struct Case {
+    uint64_t available, limitRoom;
+    int64_t request;
+    bool refused;
+  } cases[] = {
+      {32 * kGiB, platform::kNoMemoryLimit, int64_t{3} << 30, false},  // above the 31-bit figure
+      {32 * kGiB, platform::kNoMemoryLimit, int64_t{33} << 30, true},
+      {32 * kGiB, kGiB, int64_t{3} << 29, true},                        // under a process limit
+      {32 * kGiB, kGiB, (int64_t{1} << 30) - kMinimumHeadroom, false},
+      {kGiB, 32 * kGiB, (int64_t{1} << 30) - kMinimumHeadroom + 1, true},
+  };
+  for (const Case &c : cases) {
+    source_.figures = {64 * kGiB, c.available, c.limitRoom};
+    headroom_.Check(kRefreshRequestSize, false);  // the next check refreshes
+    TakeCalls();
+    headroom_.Check(c.request, false);
+    EXPECT_EQ(TakeCalls().empty(), !c.refused) << c.available << " " << c.limitRoom << " " << c.request;
+    if (!c.refused) {
+      EXPECT_EQ(headroom_.State().available, static_cast<int64_t>(std::min(c.available, c.limitRoom)) - c.request);
+    }
+  }
+  // What users read stays the machine's figure within 31 bits.
+  source_.figures = {64 * kGiB, 32 * kGiB, kGiB};
+  int64_t total = 0, available = 0;
+  headroom_.QueryPageFile(total, available);
+  EXPECT_EQ(total, kMemoryFigureCeiling);
+  EXPECT_EQ(available, kMemoryFigureCeiling);
+}
+
+// A reading the source gives again (nothing asked of the system) holds
+// none of the requests since the reading it repeats: the estimate goes on
+// from them, and a fresh reading replaces it.
+TEST_F(MemoryHeadroomTest, AReadingGivenAgainKeepsTheRequestsSince) {
+  source_.figures = {10000000, 9000000};
+  headroom_.Check(6000, false);
+  source_.figures.reused = true;
+  headroom_.Check(6000, false);
+  headroom_.Check(100, false);
+  EXPECT_EQ(source_.reads, 3);
+  EXPECT_EQ(headroom_.State().available, 9000000 - 6000 - 6000 - 100);
+  source_.figures.reused = false;
+  headroom_.Check(6000, false);  // the previous request was small: counts
+  headroom_.Check(100, false);
+  EXPECT_EQ(headroom_.State().available, 9000000 - 100);
 }
 
 TEST_F(MemoryHeadroomTest, WithTheAbortFlagSetNothingChanges) {
