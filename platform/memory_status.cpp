@@ -47,11 +47,7 @@ class SystemSource final : public MemoryStatusSource {
  public:
   MemoryStatus Read() override {
     auto now = std::chrono::steady_clock::now();
-    if (haveLast_ && now - lastRead_ < kReuseInterval) {
-      MemoryStatus again = last_;
-      again.reused = true;
-      return again;
-    }
+    if (haveLast_ && now - lastRead_ < kReuseInterval) return last_;
     last_ = ReadNow();
     lastRead_ = now;
     haveLast_ = true;

@@ -22,9 +22,6 @@ struct MemoryStatus {
   // What the process may still take under its address-space and
   // control-group limits; kNoMemoryLimit without any.
   uint64_t limitRoomBytes = kNoMemoryLimit;
-  // The figures of an earlier reading, given again: nothing was asked of
-  // the system, so allocations since that reading are not in them.
-  bool reused = false;
 };
 
 class MemoryStatusSource {

@@ -54,14 +54,18 @@ uint64_t StatValue(std::string_view text, std::string_view name) {
   return 0;
 }
 
-// The files of one kind of hierarchy.
+// The files of one kind of hierarchy. The usage counts the group's file
+// cache, which fills a group that reads and writes files up to its limit;
+// the kernel drops it (active or not) before it runs short, so it is room.
 struct GroupFiles {
   const char *limit;
   const char *usage;
-  const char *inactiveFile;  // the line of memory.stat with the reclaimable file cache
+  const char *activeFile;    // the lines of memory.stat with the file cache
+  const char *inactiveFile;
 };
-constexpr GroupFiles kUnifiedFiles = {"memory.max", "memory.current", "inactive_file"};
-constexpr GroupFiles kMemoryV1Files = {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"};
+constexpr GroupFiles kUnifiedFiles = {"memory.max", "memory.current", "active_file", "inactive_file"};
+constexpr GroupFiles kMemoryV1Files = {"memory.limit_in_bytes", "memory.usage_in_bytes", "total_active_file",
+                                       "total_inactive_file"};
 
 // The room under one group's limit in `dir`, if its limit file is there.
 bool GroupRoom(const std::string &dir, const GroupFiles &names, uint64_t &room) {
@@ -69,7 +73,7 @@ bool GroupRoom(const std::string &dir, const GroupFiles &names, uint64_t &room) 
   if (!ReadSmallFile(dir + "/" + names.limit, limit)) return false;
   if (!ReadSmallFile(dir + "/" + names.usage, usage)) return false;
   if (!ReadSmallFile(dir + "/memory.stat", stat)) stat.clear();
-  room = CgroupLimitRoom(limit, usage, StatValue(stat, names.inactiveFile));
+  room = CgroupLimitRoom(limit, usage, StatValue(stat, names.activeFile) + StatValue(stat, names.inactiveFile));
   return true;
 }
 

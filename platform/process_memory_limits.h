@@ -38,9 +38,9 @@ uint64_t CurrentAddressSpaceRoom(const ProcessMemoryFiles &files);
 
 // The room under a limit file's text ("max", or a byte count) when the
 // usage file's text gives the group's use, of which `reclaimable` bytes are
-// file cache the kernel drops before it runs short (inactive_file of
-// memory.stat: the usage counts the group's cache); kNoMemoryLimit for
-// "max", a v1 "no limit" (2^62 and above) and text that is no number.
+// file cache the kernel drops before it runs short (active_file and
+// inactive_file of memory.stat); kNoMemoryLimit for "max", a v1 "no limit"
+// (2^62 and above) and text that is no number.
 uint64_t CgroupLimitRoom(std::string_view limitText, std::string_view usageText, uint64_t reclaimable);
 
 // The smallest room under the memory limits of the process's control group

@@ -71,11 +71,7 @@ void MemoryHeadroom::Check(int64_t bytes, bool warn) {
   } else {
     const platform::MemoryStatus status = source_->Read();
     s.total = Clamp(status.totalBytes);
-    // A reading given again holds nothing of what was asked for since the
-    // one it repeats; the running estimate does.
-    const int64_t room = RoomOf(status);
-    s.available = status.reused && s.estimated ? std::min(s.available, room) : room;
-    s.estimated = true;
+    s.available = RoomOf(status);
     s.callCounter = 1;
   }
   if (s.available - bytes < kMinimumHeadroom) {

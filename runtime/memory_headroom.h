@@ -66,7 +66,6 @@ struct HeadroomState {
   int64_t threshold95 = 0;    // round(0.95 x total) at engine start
   bool warned80 = false;      // the 80% warning was written
   bool warned95 = false;      // the 95% warning was written
-  bool estimated = false;     // available holds a refresh's figure
 };
 
 struct MemoryFigures {

@@ -61,8 +61,8 @@ TEST_F(LimitFiles, UnifiedGroupsBindTheirChildren) {
   Write("mount/a/b/memory.current", "5000\n");
   Write("mount/a/memory.max", "10000\n");
   Write("mount/a/memory.current", "7000\n");
-  Write("mount/a/memory.stat", "anon 6000\nfile 1000\nactive_file 0\ninactive_file 1000\n");
-  EXPECT_EQ(CgroupMemoryRoom(Files()), 4000u);
+  Write("mount/a/memory.stat", "anon 5000\nfile 2000\nactive_file 1200\ninactive_file 800\n");
+  EXPECT_EQ(CgroupMemoryRoom(Files()), 5000u);  // its file cache counts as room
   // The group's own tighter limit wins over its parent's.
   Write("mount/a/b/memory.max", "6000\n");
   EXPECT_EQ(CgroupMemoryRoom(Files()), 1000u);
@@ -81,10 +81,11 @@ TEST_F(LimitFiles, VersionOneMemoryHierarchy) {
   Write("self_cgroup", "9:name=systemd:/\n4:cpuacct,memory:/x\n2:cpu:/\n0::/\n");
   Write("mount/memory/x/memory.limit_in_bytes", "8000\n");
   Write("mount/memory/x/memory.usage_in_bytes", "3000\n");
-  Write("mount/memory/x/memory.stat", "cache 700\ninactive_file 100\ntotal_inactive_file 500\n");
+  Write("mount/memory/x/memory.stat",
+        "cache 900\nactive_file 50\ninactive_file 100\ntotal_active_file 200\ntotal_inactive_file 500\n");
   Write("mount/memory/memory.limit_in_bytes", "9223372036854771712\n");
   Write("mount/memory/memory.usage_in_bytes", "3000\n");
-  EXPECT_EQ(CgroupMemoryRoom(Files()), 5500u);
+  EXPECT_EQ(CgroupMemoryRoom(Files()), 5700u);
   // A unified hierarchy with a limit of its own beside it: the least room.
   Write("mount/memory.max", "2000\n");
   Write("mount/memory.current", "1500\n");

@@ -165,23 +165,6 @@ TEST_F(MemoryHeadroomTest, RefusesByTheMachinesAndTheProcesssRealRoom) {
   EXPECT_EQ(available, kMemoryFigureCeiling);
 }
 
-// A reading the source gives again (nothing asked of the system) holds
-// none of the requests since the reading it repeats: the estimate goes on
-// from them, and a fresh reading replaces it.
-TEST_F(MemoryHeadroomTest, AReadingGivenAgainKeepsTheRequestsSince) {
-  source_.figures = {10000000, 9000000};
-  headroom_.Check(6000, false);
-  source_.figures.reused = true;
-  headroom_.Check(6000, false);
-  headroom_.Check(100, false);
-  EXPECT_EQ(source_.reads, 3);
-  EXPECT_EQ(headroom_.State().available, 9000000 - 6000 - 6000 - 100);
-  source_.figures.reused = false;
-  headroom_.Check(6000, false);  // the previous request was small: counts
-  headroom_.Check(100, false);
-  EXPECT_EQ(headroom_.State().available, 9000000 - 100);
-}
-
 TEST_F(MemoryHeadroomTest, WithTheAbortFlagSetNothingChanges) {
   headroom_.Check(100, false);
   HeadroomState before = headroom_.State();
