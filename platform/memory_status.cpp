@@ -1,4 +1,5 @@
-// memory_status.cpp - the system memory figures from /proc/meminfo.
+// memory_status.cpp - the system memory figures from /proc/meminfo and the
+// process's limits.
 #include "platform/memory_status.h"
 
 #include <sys/sysinfo.h>
@@ -56,6 +57,7 @@ class SystemSource final : public MemoryStatusSource {
  private:
   static MemoryStatus ReadNow() {
     MemoryStatus status;
+    status.limitRoomBytes = ProcessMemoryRoom(ProcessMemoryFiles{});
     if (ReadProc(status)) return status;
     struct sysinfo info {};
     if (sysinfo(&info) == 0) {

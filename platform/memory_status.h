@@ -2,19 +2,26 @@
 // available, in place of the Windows page-file figures.
 //
 // Total is physical memory plus swap; available is what the kernel estimates
-// it can hand out without swapping (MemAvailable) plus free swap. The source
-// is an interface so that tests give the engine fixed figures.
+// it can hand out without swapping (MemAvailable) plus free swap. Beside the
+// machine's figures stands the room under the process's own limits
+// (platform/process_memory_limits.h). The source is an interface so that
+// tests give the engine fixed figures.
 #ifndef VOSK_PLATFORM_MEMORY_STATUS_H
 #define VOSK_PLATFORM_MEMORY_STATUS_H
 
 #include <cstdint>
 #include <string_view>
 
+#include "platform/process_memory_limits.h"
+
 namespace vosk::platform {
 
 struct MemoryStatus {
   uint64_t totalBytes = 0;
   uint64_t availableBytes = 0;
+  // What the process may still take under its address-space and
+  // control-group limits; kNoMemoryLimit without any.
+  uint64_t limitRoomBytes = kNoMemoryLimit;
 };
 
 class MemoryStatusSource {
@@ -25,8 +32,8 @@ class MemoryStatusSource {
   virtual MemoryStatus Read() = 0;
 };
 
-// The running system's figures: /proc/meminfo, else sysinfo(2), reused for a
-// few milliseconds between reads.
+// The running system's figures: /proc/meminfo, else sysinfo(2), and the
+// process's limits, reused for a few milliseconds between reads.
 MemoryStatusSource &SystemMemoryStatus();
 
 // Reads the figures from the text of /proc/meminfo. False when MemTotal is

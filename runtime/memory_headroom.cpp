@@ -24,9 +24,19 @@ void NoWrite(int32_t, std::string_view) {}
 void NoLineEnd(int32_t) {}
 void NoLevel(int32_t) {}
 
+// Far above any memory, far below where a request subtracted could overflow.
+constexpr int64_t kLargestRoom = int64_t{1} << 62;
+
 int64_t Clamp(uint64_t figure) {
   return figure >= static_cast<uint64_t>(kMemoryFigureCeiling) ? kMemoryFigureCeiling
                                                                : static_cast<int64_t>(figure);
+}
+
+// What a request may take: the machine's available memory or the room
+// under the process's limits, whichever is less, uncapped.
+int64_t RoomOf(const platform::MemoryStatus &status) {
+  const uint64_t room = std::min(status.availableBytes, status.limitRoomBytes);
+  return room >= static_cast<uint64_t>(kLargestRoom) ? kLargestRoom : static_cast<int64_t>(room);
 }
 
 }  // namespace
@@ -44,6 +54,8 @@ int32_t MemoryHeadroom::QueryPageFile(int64_t &total, int64_t &available) {
   return static_cast<int32_t>(std::max<int64_t>(total - available, 0) * 100 / total);
 }
 
+int64_t MemoryHeadroom::Room() { return RoomOf(source_->Read()); }
+
 MemoryFigures MemoryHeadroom::QueryStatus() {
   MemoryFigures figures;
   QueryPageFile(figures.total, figures.available);
@@ -57,9 +69,9 @@ void MemoryHeadroom::Check(int64_t bytes, bool warn) {
   if (s.callCounter % kRefreshInterval != 0 && s.lastRequest < kRefreshRequestSize) {
     ++s.callCounter;
   } else {
-    MemoryFigures figures = QueryStatus();
-    s.total = figures.total;
-    s.available = figures.available;
+    const platform::MemoryStatus status = source_->Read();
+    s.total = Clamp(status.totalBytes);
+    s.available = RoomOf(status);
     s.callCounter = 1;
   }
   if (s.available - bytes < kMinimumHeadroom) {

@@ -3,13 +3,18 @@
 //
 // Code about to build a large text, array or buffer calls
 // CheckMemoryHeadroom(bytes, warn) first and then tests whether a resource
-// error is pending. The estimate is the system's figure at the last refresh
-// minus every request checked since; the system is asked again on every
-// 10th check and on the check after a request of 5120 bytes or more. When
-// fewer than 92160 bytes would be left, the engine reports a resource error
-// and aborts quietly instead of failing deep inside an allocation. Crossing
-// 80% and 95% usage writes one warning line each to the command output; both
-// are re-armed only when usage falls back to 80% or less from the 95% state.
+// error is pending. The estimate is what the process may still take at the
+// last refresh (the machine's available memory or the room under the
+// process's address-space and control-group limits, whichever is less, in
+// full 64 bits) minus every request checked since; the system is asked
+// again on every 10th check and on the check after a request of 5120 bytes
+// or more. When fewer than 92160 bytes would be left, the engine reports a
+// resource error and aborts quietly instead of failing deep inside an
+// allocation, or being ended by the kernel. Crossing 80% and 95% usage of
+// the reported total writes one warning line each to the command output;
+// both are re-armed only when usage falls back to 80% or less from the 95%
+// state. The figures reported to users (QueryPageFile, QueryMemoryStatus)
+// stay within 31 bits; the refusal never reads them.
 //
 // The reporting services belong to the message layer, the host hooks and
 // the system variables; they reach this file only through HeadroomServices,
@@ -51,10 +56,10 @@ struct HeadroomServices {
 };
 HeadroomServices DefaultHeadroomServices();
 
-// Figures are bytes, each at most kMemoryFigureCeiling.
+// Figures are bytes; total at most kMemoryFigureCeiling.
 struct HeadroomState {
   int64_t total = 0;          // total at the last refresh
-  int64_t available = 0;      // available at the last refresh minus the requests since
+  int64_t available = 0;      // room at the last refresh minus the requests since
   int32_t callCounter = 0;    // checks since the last refresh (1 right after one)
   int64_t lastRequest = 0;    // bytes of the previous successful check
   int64_t threshold80 = 0;    // round(0.8 x total) at engine start
@@ -91,6 +96,8 @@ class MemoryHeadroom {
   // memory load in percent.
   int32_t QueryPageFile(int64_t &total, int64_t &available);
   MemoryFigures QueryStatus();
+  // What a request may take now, uncapped: the figure Check refreshes from.
+  int64_t Room();
 
   const HeadroomState &State() const { return state_; }
   void SetServices(const HeadroomServices &services) { services_ = services; }

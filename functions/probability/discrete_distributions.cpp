@@ -228,7 +228,7 @@ class LogFactorialRuns {
   ** xInsufficientMemory when the runs do not fit in memory. */
   LogFactorialRuns(const int64_t (&from)[kRuns], int64_t length) {
     const double bytes = static_cast<double>(length) * sizeof(double) * (kRuns + 1);
-    if (bytes > static_cast<double>(EngineMemoryHeadroom().QueryStatus().available)) throw xInsufficientMemory();
+    if (bytes > static_cast<double>(EngineMemoryHeadroom().Room())) throw xInsufficientMemory();
     try {
       for (int r = 0; r < kRuns; ++r) {
         from_[r] = from[r];
@@ -281,7 +281,7 @@ struct HypergeometricTable {
 };
 
 std::vector<double> TableOfLength(double length) {
-  if (length * sizeof(double) > static_cast<double>(EngineMemoryHeadroom().QueryStatus().available)) {
+  if (length * sizeof(double) > static_cast<double>(EngineMemoryHeadroom().Room())) {
     throw xInsufficientMemory();
   }
   try {
@@ -341,7 +341,7 @@ bool HypergeometricTableAroundMode(double n, double k, double total, Hypergeomet
   ** for about that many (and the table) is asked first. */
   const double variance = HypergeometricVariance(n, k, total);
   const double reach = 2.0 * (40.0 * std::sqrt(variance) + 64.0);
-  if (!(reach * 3.0 * sizeof(double) <= static_cast<double>(EngineMemoryHeadroom().QueryStatus().available))) {
+  if (!(reach * 3.0 * sizeof(double) <= static_cast<double>(EngineMemoryHeadroom().Room()))) {
     throw xInsufficientMemory();
   }
   /* ln term(j) - ln term(mode) on each side, out to the underflow of exp;

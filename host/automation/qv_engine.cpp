@@ -164,7 +164,7 @@ com::HRESULT QVEngine::AddModule(com::BSTR *filePath, com::VARIANT_BOOL *merge, 
     lastResult_ = AsBool(r);
     CaptureEngineOutput(r);
     if (r) {
-      com::QVObject *module = CurrentModuleObject();
+      com::QVObject *module = EnterModuleOfCurrentObject();
       if (module != nullptr) {
         module->get_Name(result);
         module->Release();
@@ -298,7 +298,10 @@ com::QVObject *QVEngine::ObjectByName(com::BSTR objName) {
   return object;
 }
 
-com::QVObject *QVEngine::CurrentModuleObject() {
+// The module of the current object (itself when it is one), entered: a
+// module file added for the host is where the host goes on, and its name
+// is AddModule's answer.
+com::QVObject *QVEngine::EnterModuleOfCurrentObject() {
   Reset();
   if (RefusedWithoutEngine()) return nullptr;
   std::string classWord, identifier;
@@ -324,6 +327,28 @@ com::QVObject *QVEngine::CurrentModuleObject() {
     com::SysFreeString(name);
   }
   if (!IsAborted() && result != nullptr) EnterModule(QVObject::FromInterface(result)->Id(), false);
+  CaptureEngineOutput(IsAborted());
+  if (IsAborted() && State().errorCode == 0) State().errorCode = kAutoNoCurrentModule;
+  return result;
+}
+
+// The module new objects go into, as CreateObject and every statement put
+// them there. A read of it moves nothing: the object a member last named
+// (the current object) and a Close typed since stay as they are.
+com::QVObject *QVEngine::CurrentModuleObject() {
+  Reset();
+  if (RefusedWithoutEngine()) return nullptr;
+  const ObjectId module = CurrentModule();
+  com::BSTR name = nullptr;
+  if (module != 0 && IsModuleLike(module)) {
+    std::string classWord, identifier;
+    SplitClassAndName(module, classWord, identifier);
+    name = NewBstrFromAnsi(identifier);
+  } else {
+    name = NewBstr(modelName_);
+  }
+  com::QVObject *result = ObjectByName(name);
+  com::SysFreeString(name);
   CaptureEngineOutput(IsAborted());
   if (IsAborted() && State().errorCode == 0) State().errorCode = kAutoNoCurrentModule;
   return result;

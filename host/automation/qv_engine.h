@@ -74,6 +74,7 @@ class QVEngine : public AutomationObject<com::_QVEngine> {
   // The members' own bodies (no exception boundary of their own).
   com::QVObject *ObjectByName(com::BSTR name);
   com::QVObject *CurrentModuleObject();
+  com::QVObject *EnterModuleOfCurrentObject();
   bool CloseTheModel();
   // The 8-bit path (separators fixed); false, with code 21, when it is
   // longer than the C API takes.

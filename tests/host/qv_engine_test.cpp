@@ -72,17 +72,21 @@ class QVEngineTest : public AutomationTest {
     SysFreeString(p);
     return saved == 1;
   }
-  // CurrentModule answers `module`, and a new object goes into it.
+  // CurrentModule answers `module` and new objects go into it, read after
+  // read: reading it moves nothing.
   void ExpectCurrentModuleTakesNewObjects(ObjectId module) {
-    com::QVObject *current = nullptr;
-    engine_->get_CurrentModule(&current);
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(IdOf(current), module);
-    current->Release();
-    com::QVObject *inside = Create("Inside", "Variable");
-    ASSERT_NE(inside, nullptr);
-    EXPECT_EQ(ParentModule(IdOf(inside)), module);
-    inside->Release();
+    for (const char *name : {"Inside", "Next"}) {
+      com::QVObject *current = nullptr;
+      engine_->get_CurrentModule(&current);
+      ASSERT_NE(current, nullptr);
+      EXPECT_EQ(IdOf(current), module) << "before " << name;
+      EXPECT_EQ(Code(), 0) << Output();
+      current->Release();
+      com::QVObject *made = Create(name, "Variable");
+      ASSERT_NE(made, nullptr) << name;
+      EXPECT_EQ(ParentModule(IdOf(made)), module) << name;
+      made->Release();
+    }
   }
   static std::string Catalogue(CatalogueItem item) { return LoadListString(item); }
 };
@@ -203,42 +207,59 @@ TEST_F(QVEngineTest, ALibraryPutAsCurrentModuleIsCurrent) {
   }
 }
 
-// A library whose attribute a member reads or sets is the engine's current
-// object, as one put as the current module is: CurrentModule answers it,
-// also after a refused put, and new objects go where it answers.
-TEST_F(QVEngineTest, ALibraryAMemberNamesIsWhereCurrentModuleAnswers) {
-  enum Road { kSetAfterARefusedPut, kGetAfterARefusedPut, kSetAfterThePutAndARefusedPut };
-  for (const Road road : {kSetAfterARefusedPut, kGetAfterARefusedPut, kSetAfterThePutAndARefusedPut}) {
+// A member that reads or sets a library's attribute, or a refused put, moves
+// no object into it: new objects go into the module that is current, and
+// CurrentModule answers that one, read or not. A typed Close of the library
+// stands, and one refused as not current leaves CurrentModule where it was.
+TEST_F(QVEngineTest, CurrentModuleTellsWhereNewObjectsGoAndMovesNothing) {
+  enum Road {
+    kSetAfterARefusedPut,
+    kGetAfterARefusedPut,
+    kSetAfterThePutAndARefusedPut,
+    kSetThenATypedClose,   // refused: the library is not the current module
+    kPutThenATypedClose,   // leaves it
+  };
+  for (const Road road : {kSetAfterARefusedPut, kGetAfterARefusedPut, kSetAfterThePutAndARefusedPut,
+                          kSetThenATypedClose, kPutThenATypedClose}) {
     SCOPED_TRACE(road);
     ASSERT_TRUE(NewModel("M"));
+    const ObjectId model = CurrentModule();
     ASSERT_TRUE(SendText("Library Shelf\rClose Shelf\rVariable Outside\r")) << Output();
     com::QVObject *variable = Find("Outside");
     com::QVObject *library = Find("Shelf");
     ASSERT_NE(variable, nullptr);
     ASSERT_NE(library, nullptr);
     const ObjectId shelf = IdOf(library);
-    if (road == kSetAfterThePutAndARefusedPut) {
+    if (road == kSetAfterThePutAndARefusedPut || road == kPutThenATypedClose) {
       ASSERT_EQ(engine_->putref_CurrentModule(&library), S_OK);
     }
-    ASSERT_EQ(engine_->putref_CurrentModule(&variable), S_OK);
-    EXPECT_EQ(Code(), kAutoModuleNotSet) << Output();
-    BSTR name = BstrFromAnsi("Description");
+    if (road != kPutThenATypedClose) {
+      ASSERT_EQ(engine_->putref_CurrentModule(&variable), S_OK);
+      EXPECT_EQ(Code(), kAutoModuleNotSet) << Output();
+    }
+    BSTR name = BstrFromAnsi(road == kGetAfterARefusedPut ? "Description" : "Title");
     if (road == kGetAfterARefusedPut) {
       VARIANT read;
       EXPECT_EQ(library->GetAttribute(&name, &read), S_OK);
       VariantClear(&read);
-    } else {
+    } else if (road != kPutThenATypedClose) {
       VARIANT value;
       VariantInit(&value);
       value.vt = VT_BSTR;
-      value.bstrVal = BstrFromAnsi("shelved");
+      value.bstrVal = BstrFromAnsi("t");
       VARIANT_BOOL set = 0;
       EXPECT_EQ(library->SetAttribute(&name, &value, &set), S_OK);
       EXPECT_EQ(set, 1) << Output();
       VariantClear(&value);
     }
     SysFreeString(name);
-    ExpectCurrentModuleTakesNewObjects(shelf);
+    if (road == kSetThenATypedClose) {
+      EXPECT_FALSE(SendText("Close Shelf\r"));
+      EXPECT_NE(Output().find("not the current module"), std::string::npos) << Output();
+    } else if (road == kPutThenATypedClose) {
+      EXPECT_TRUE(SendText("Close Shelf\r")) << Output();
+    }
+    ExpectCurrentModuleTakesNewObjects(road == kSetAfterThePutAndARefusedPut ? shelf : model);
     library->Release();
     variable->Release();
     VARIANT_BOOL closed = 0;

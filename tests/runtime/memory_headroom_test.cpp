@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +129,40 @@ TEST_F(MemoryHeadroomTest, ReportsExhaustionBelowTheMinimumAndKeepsTheEstimate) 
   EXPECT_EQ(TakeCalls(), kOutOfMemoryCalls);
   EXPECT_EQ(headroom_.State().available, kMinimumHeadroom);
   EXPECT_EQ(headroom_.State().lastRequest, 1000);
+}
+
+// The refusal reads what the process may take in full: neither the 31-bit
+// figure users see nor the machine alone, but the least of the machine's
+// available memory and the room under the process's own limits.
+TEST_F(MemoryHeadroomTest, RefusesByTheMachinesAndTheProcesssRealRoom) {
+  constexpr uint64_t kGiB = uint64_t{1} << 30;
+  struct Case {
+    uint64_t available, limitRoom;
+    int64_t request;
+    bool refused;
+  } cases[] = {
+      {32 * kGiB, platform::kNoMemoryLimit, int64_t{3} << 30, false},  // above the 31-bit figure
+      {32 * kGiB, platform::kNoMemoryLimit, int64_t{33} << 30, true},
+      {32 * kGiB, kGiB, int64_t{3} << 29, true},                        // under a process limit
+      {32 * kGiB, kGiB, (int64_t{1} << 30) - kMinimumHeadroom, false},
+      {kGiB, 32 * kGiB, (int64_t{1} << 30) - kMinimumHeadroom + 1, true},
+  };
+  for (const Case &c : cases) {
+    source_.figures = {64 * kGiB, c.available, c.limitRoom};
+    headroom_.Check(kRefreshRequestSize, false);  // the next check refreshes
+    TakeCalls();
+    headroom_.Check(c.request, false);
+    EXPECT_EQ(TakeCalls().empty(), !c.refused) << c.available << " " << c.limitRoom << " " << c.request;
+    if (!c.refused) {
+      EXPECT_EQ(headroom_.State().available, static_cast<int64_t>(std::min(c.available, c.limitRoom)) - c.request);
+    }
+  }
+  // What users read stays the machine's figure within 31 bits.
+  source_.figures = {64 * kGiB, 32 * kGiB, kGiB};
+  int64_t total = 0, available = 0;
+  headroom_.QueryPageFile(total, available);
+  EXPECT_EQ(total, kMemoryFigureCeiling);
+  EXPECT_EQ(available, kMemoryFigureCeiling);
 }
 
 TEST_F(MemoryHeadroomTest, WithTheAbortFlagSetNothingChanges) {
