@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -407,6 +408,42 @@ TEST_F(PromptHookTest, TheNameForANewObjectIsAskedOfTheHook) {
       Drain();
     }
   }
+}
+
+// An answer of blanks alone names nothing: each statement that asks for a
+// name takes it as no answer, as it takes an empty one. No file is named by
+// the blanks; a new object takes the offered name and says so; a save keeps
+// the model's own file.
+TEST_F(PromptHookTest, AnAnswerOfBlanksIsNoAnswer) {
+  struct Case {
+    const char *statement;
+    int32_t error;
+    bool succeeds;
+    const char *said;  // a line the output holds
+  } cases[] = {
+      {"Variable", 2, true, "No name was given for the new Variable: it is named Object1."},
+      {"Writeobjects", 4, false, "No file name was given, and the statement did nothing."},
+      {"Read", 4, false, "No file name was given, and the statement did nothing."},
+      {"Rename Name", 4, false, "No new identifier was given for Variable Name, which keeps its name."},
+      {"Save", 0, true, ""},
+  };
+  const std::string blanks = "   ";
+  gReply = blanks.c_str();
+  QuorvelEngine_SetPromptHook(AnswerWithReply, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.statement);
+    gAsked.clear();
+    EXPECT_EQ(QuorvelEngine_SendCommand(handle_, c.statement), c.succeeds);
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), c.error);
+    const std::string out = Drain();
+    EXPECT_EQ(gAsked.size(), 1u) << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(Path(blanks))) << out;
+    EXPECT_FALSE(std::filesystem::exists(blanks)) << out;
+  }
+  EXPECT_EQ(ValueOf("Identifier Of Object1"), "Object1\n");
+  EXPECT_EQ(ValueOf("Identifier Of Name"), "Name\n");
+  gReply = nullptr;
 }
 
 // Answers by the question from gReplies; a question it has no answer for
