@@ -412,8 +412,7 @@ TEST_F(PromptHookTest, TheNameForANewObjectIsAskedOfTheHook) {
 
 // An answer of blanks alone names nothing: each statement that asks for a
 // name takes it as no answer, as it takes an empty one. No file is named by
-// the blanks; a new object takes the offered name and says so; a save keeps
-// the model's own file.
+// the blanks, and a new object takes the offered name and says so.
 TEST_F(PromptHookTest, AnAnswerOfBlanksIsNoAnswer) {
   struct Case {
     const char *statement;
@@ -425,13 +424,28 @@ TEST_F(PromptHookTest, AnAnswerOfBlanksIsNoAnswer) {
       {"Writeobjects", 4, false, "No file name was given, and the statement did nothing."},
       {"Read", 4, false, "No file name was given, and the statement did nothing."},
       {"Rename Name", 4, false, "No new identifier was given for Variable Name, which keeps its name."},
-      {"Save", 0, true, ""},
+      // A model with no file of its own yet asks where to save it: with no
+      // answer it is saved under the name offered, the model's.
+      {"Save", 0, true, "Writing Fresh"},
   };
   const std::string blanks = "   ";
   gReply = blanks.c_str();
+  // Relative names are the home folder's while the test runs.
+  struct InHome {
+    explicit InHome(const std::filesystem::path &home) { std::filesystem::current_path(home); }
+    ~InHome() { std::filesystem::current_path(before); }
+    std::filesystem::path before = std::filesystem::current_path();
+  } inHome(home_.path());
   QuorvelEngine_SetPromptHook(AnswerWithReply, nullptr);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.statement);
+    if (std::string(c.statement) == "Save") {
+      EXPECT_EQ(ValueOf("Identifier Of Object1"), "Object1\n");
+      EXPECT_EQ(ValueOf("Identifier Of Name"), "Name\n");
+      ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Fresh"));
+      Drain();
+    }
     gAsked.clear();
     EXPECT_EQ(QuorvelEngine_SendCommand(handle_, c.statement), c.succeeds);
     EXPECT_EQ(QuorvelEngine_GetError(handle_), c.error);
@@ -441,8 +455,7 @@ TEST_F(PromptHookTest, AnAnswerOfBlanksIsNoAnswer) {
     EXPECT_FALSE(std::filesystem::exists(Path(blanks))) << out;
     EXPECT_FALSE(std::filesystem::exists(blanks)) << out;
   }
-  EXPECT_EQ(ValueOf("Identifier Of Object1"), "Object1\n");
-  EXPECT_EQ(ValueOf("Identifier Of Name"), "Name\n");
+  EXPECT_TRUE(std::filesystem::exists(Path("Fresh")));
   gReply = nullptr;
 }
 

@@ -123,7 +123,7 @@ void AddDeclarationFaults(Script &s, std::mt19937 &random, int &name) {
   const std::string v = "S" + std::to_string(++name);
   auto add = [&](const std::string &line) { s.lines.push_back(line); };
   const char *const kStrays[] = {"-B", "'", " - 1", "+", " 7", "(x)", "]"};
-  const char *const kDeclarations[] = {"(x : frobnicate)", "(x : Number[J]; J : optional Index)", "(x, (y)"};
+  const char *const kDeclarations[] = {"(x : frobnicate)", "(x : Number[J]; J : optional Index)", "(x, x)"};
   const char *const kAsking[] = {"Variable", "Writeobjects", "Read", "Rename N1"};
   switch (pick(random) % 4) {
     case 0:
