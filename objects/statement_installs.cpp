@@ -298,11 +298,6 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     const bool settledBefore = waiting(id) && !failedAsTyped && toldBefore(id);
     if (waiting(id) && !failedAsTyped && !installedEmpty(id) && !settledBefore) continue;
     for (const HeldWrites &writes : said[id]) SendHeldWrites(writes);
-    // Typed, a declaration that fails stops its statement quietly (the
-    // question about it, or the statement's own stop, follows the report):
-    // the host's call ends as the typed one does.
-    if (failedAsTyped && (faults[id] & ClassBit(MessageClass::DeclarationError)) != 0)
-      RestoreHostCallClasses(ClassBit(MessageClass::QuietAbort));
     if (failedAsTyped && GetAttributeCopy(id, kAttrDefinition).kind == kEmpty &&
         !GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) {
       gDefinitionFaultsTold[id] = std::string(GetTextAttribute(id, kAttrDefinitionText).View());
