@@ -535,8 +535,10 @@ bool QuorvelEngine_CreateObject(void *handle, const char *moduleName, const char
     // Statements only ever make identifiers; a host's text that is none
     // ("1st", "a+b", "a b", empty) would give an object no model file reads
     // back. It is refused as every other road refuses it.
+    // The refusal is the one a statement making the object gives, with
+    // the name as the host wrote it.
     if (!IsValidIdentifier(name)) {
-      ReportNotAnIdentifier(name.LowerTail().View());
+      ReportNotANewName(classCode, objectName != nullptr ? objectName : "");
       return false;
     }
     // A name in use is refused, as a typed statement refuses it, so that a

@@ -5,6 +5,7 @@
 #include "language/function_parameters.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "language/argument_checking.h"
 #include "language/call_binding.h"
@@ -53,9 +54,11 @@ void InstallDefinition(ObjectId function, const Tex &declaration) {
   try {
     list.FromDeclaration(declaration, function);
   } catch (const xParameterParseErr &) {
+    if (!DeclarationReportsHeld()) NoteDeclarationOutcome(function, declaration, true);
     RemoveAttribute(function, kDefinitionAttribute);
     return;
   }
+  NoteDeclarationOutcome(function, declaration, false);
   Value array;
   array.SetArray(list.AsArray());
   SetAttribute(function, kParametersAttribute, array);
@@ -74,6 +77,10 @@ bool InstallWaitingParameters(ObjectId function) {
   const Tex declaration = GetTextAttribute(function, kAttrParameterText);
   if (declaration.IsEmpty()) return false;
   const int32_t firstNew = LocalNameCounter();
+  // A fault told where the declaration was given is not told again by a
+  // call that reads the function.
+  std::optional<HeldDeclarationReports> held;
+  if (DeclarationFaultTold(function, declaration)) held.emplace();
   InstallDefinition(function, declaration);
   RemoveClass9ObjectsFrom(firstNew);
   return true;

@@ -397,7 +397,12 @@ ArrayRef ParseParameterDeclaration(int32_t i, const ParameterTextList &list) {
             entryValue.SetObjectId(static_cast<int16_t>(k));
           } else {
             const ObjectId id = FindObjectByName(word.ToNameText());
-            if (id == 0) fail(kMsgIndexNotFound, Cut(word.View()).c_str());
+            if (id == 0) {
+              // A file's statement may name an index a later line declares:
+              // noted, its install waits for the end of the read.
+              NoteUnknownName(word.ToNameText());
+              fail(kMsgIndexNotFound, Cut(word.View()).c_str());
+            }
             entryValue = ObjectIdValue(id);
           }
           if (static_cast<int32_t>(st.indexes.size()) >= kMaxDeclaredIndexes) fail(kMsgTooManyDimensions);

@@ -350,6 +350,10 @@ void ParameterTextUpkeep(ObjectId id, const Value &v) {
   } else if (!IsAborted() && v.kind == kText && TypedInput()) {
     seam::InstallDefinition(id, TexOfValue(v));
     ReleaseTemporaryObjects();
+  } else if (v.kind == kText && ObjectClass(id) == kClassUserFunction && !TexOfValue(v).IsEmpty()) {
+    // A file's declaration is installed where its statement ends, as typed
+    // input installs it at once: a fault is told there, not at a first use.
+    RegisterWaitingText(id);
   }
   ForEachObjectInList(AttributeOidList(id, kAttrDependants), ReparseDependentDefinition, nullptr);
   ForEachObjectInList(AttributeOidList(id, kAttrOtherDependants), ReparseDependentDefinition, nullptr);

@@ -127,6 +127,10 @@ std::map<std::pair<ObjectId, int32_t>, std::string> gListFaultsTold;
 ** object (a Check, a Domain, a Statedata) does not install the same text
 ** again, and so does not tell it again. Its first use tries it again. */
 std::map<ObjectId, std::string> gDefinitionFaultsTold;
+/* Parameter declarations whose fault was told, with the text told: a call
+** read later installs the declaration again in silence (it was told where
+** its statement gave it, once). */
+std::map<ObjectId, std::string> gDeclarationFaultsTold;
 /* The object whose statement install leaves out its told definition. */
 ObjectId gToldDefinitionLeftOut = 0;
 /* Set while an XML model document is read. */
@@ -458,6 +462,7 @@ void ResetModelState() {
   gListTextsForEndOfRead.clear();
   gStatementEmptyDefinitions.clear();
   gDefinitionFaultsTold.clear();
+  gDeclarationFaultsTold.clear();
   gListFaultsTold.clear();
   gReachesNothingLater.clear();
   gSettingsToApply.clear();
@@ -809,6 +814,18 @@ bool DefinitionFaultTold(ObjectId object) {
 }
 
 void ForgetToldDefinitionFault(ObjectId object) { gDefinitionFaultsTold.erase(object); }
+
+void NoteDeclarationOutcome(ObjectId function, const Tex &declaration, bool faultTold) {
+  if (faultTold)
+    gDeclarationFaultsTold[function] = std::string(declaration.View());
+  else
+    gDeclarationFaultsTold.erase(function);
+}
+
+bool DeclarationFaultTold(ObjectId function, const Tex &declaration) {
+  const auto found = gDeclarationFaultsTold.find(function);
+  return found != gDeclarationFaultsTold.end() && found->second == declaration.View();
+}
 
 ToldDefinitionLeftOut::ToldDefinitionLeftOut(ObjectId object) : saved_(gToldDefinitionLeftOut) {
   gToldDefinitionLeftOut = DefinitionFaultTold(object) ? object : 0;

@@ -77,6 +77,12 @@ void InstallDefinitionsOfRead();
 ** record, then none. */
 uint16_t TakeReadDefinitionFaults();
 
+/* A function's declaration was installed: its fault told (the text is
+** kept), or it stands or failed in silence (any text kept goes). */
+void NoteDeclarationOutcome(ObjectId function, const Tex &declaration, bool faultTold);
+/* Whether the declaration is the function's text whose fault was told. */
+bool DeclarationFaultTold(ObjectId function, const Tex &declaration);
+
 /* A text given while input is not interactive (a definition, a Domain, a
 ** Statedata, an element list): pending, and noted for the end of the
 ** statement that gave it. */

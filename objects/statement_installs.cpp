@@ -225,7 +225,10 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     }
   };
   step([](ObjectId id) {
-    if (ObjectClass(id) != kClassUserFunction) return;
+    // A function given a definition text installs its declaration with it
+    // (below), as typed input does: installed here too, a fault of the
+    // declaration would be told twice.
+    if (ObjectClass(id) != kClassUserFunction || !GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) return;
     seam::InstallDefinition(id, GetTextAttribute(id, kAttrParameterText));
     ReleaseTemporaryObjects();
   });

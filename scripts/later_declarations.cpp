@@ -80,8 +80,10 @@ LaterDeclarations::LaterDeclarations(IoChannel channel) : channel_(channel) {
     const std::string_view firstWord = NextName(line, pos);
     if (firstWord.empty()) continue;
     const std::string first = LookupFormOfName(firstWord);
+    // One given no file reads none (a file asks no one for the name).
+    const bool namesAFile = line.find_first_not_of(" \t", pos) != std::string_view::npos;
     for (std::string_view word : kReadingWords)
-      if (first == word) lastRead_ = number;
+      if (first == word && namesAFile) lastRead_ = number;
     const std::string_view second = NextName(line, pos);
     if (!second.empty() && IsClassWord(firstWord)) firstDeclared_.emplace(LookupFormOfName(second), number);
     if (!second.empty() && first == kRenameWord) {

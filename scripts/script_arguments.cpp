@@ -1,6 +1,7 @@
 // script_arguments.cpp - argument readers, prompts and yes/no questions.
 #include "scripts/script_arguments.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -161,6 +162,12 @@ enum class HostAnswer { kNotAsked, kGiven, kNone };
 ** is read from; an empty one is none. Not asked while the command text
 ** holds more (the answer is read from it, as before) or when no host
 ** answers. The offered text is shown as ShowPrompt shows it. */
+/* An answer of blanks alone names nothing: it is no answer, as an empty
+** one is (a file or an object named by blanks could not be named again). */
+bool NoAnswerIn(const std::string &answer) {
+  return std::all_of(answer.begin(), answer.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+}
+
 HostAnswer AskHostForArgument(std::string_view question, const NameText &offered) {
   // A host with no asker has no one to answer either: reading on would
   // meet the end of its command text, which refuses the statement without
@@ -168,7 +175,7 @@ HostAnswer AskHostForArgument(std::string_view question, const NameText &offered
   if (HostCommandInput() && IsInteractive() && !HostAskerInstalled() && CommandTextSpent()) return HostAnswer::kNone;
   if (!QuestionsGoToHost()) return HostAnswer::kNotAsked;
   std::string answer;
-  if (!AskHostText(question, std::string(offered.LowerTail().View()), answer) || answer.empty())
+  if (!AskHostText(question, std::string(offered.LowerTail().View()), answer) || NoAnswerIn(answer))
     return HostAnswer::kNone;
   ResetScanner();
   SetInputChars(answer);
@@ -336,7 +343,7 @@ namespace {
 bool AskedHostForFileName(const std::string &prompt, FileSpec &spec) {
   if (!QuestionsGoToHost()) return false;
   std::string answer;
-  if (AskHostText(prompt, std::string(spec.path.View()), answer) && !answer.empty())
+  if (AskHostText(prompt, std::string(spec.path.View()), answer) && !NoAnswerIn(answer))
     MakeFileSpec(spec, PStrFrom(answer), 0, 0);
   return true;
 }
@@ -500,8 +507,7 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
     if (kind != kTokenUnknownName && kind != kTokenIdentifier && kind != kTokenEnd && kind != kTokenError &&
         !IsAborted()) {
       (void)ReadRestOfInput(0);
-      ReportMessage2(kMessageNotANewName, std::string(BuiltinObjectName(kClassClassObject, classCode).View()).c_str(),
-                     written.c_str(), MessageClass::CommandError);
+      ReportNotANewName(classCode, written);
       break;
     }
     if (kind == kTokenUnknownName) {
@@ -559,6 +565,11 @@ void ReadNewObjectName(NameText &out, Tex &parameters, const PStr255 &prompt, in
   RestoreLookupModeBySysvar31();
 }
 
+void ReportNotANewName(int32_t classCode, std::string_view written) {
+  ReportMessage2(kMessageNotANewName, std::string(BuiltinObjectName(kClassClassObject, classCode).View()).c_str(),
+                 std::string(written).c_str(), MessageClass::CommandError);
+}
+
 Tex ReadRenameTarget(const PStr255 &prompt) {
   /* The new identifier is read as a new name is: looked up exactly, so a
   ** short name that begins other names is not taken as an abbreviation. */
@@ -580,18 +591,16 @@ Tex ReadRenameTarget(const PStr255 &prompt) {
     if (kind == kTokenIdentifier || kind == kTokenUnknownName) {
       NameText typed;
       TokenName(typed);
-      std::string name(typed.View());
-      // A new name is one word. Words after it on the line are part of the
-      // name the user gave, which is then no identifier: the whole goes to
-      // the rename, which refuses it, instead of the first word being taken
-      // and the rest dropped.
-      const std::string rest = PeekRestOfLine();
+      // A new name is one word. Anything after it on the line is part of the
+      // name the user gave, which is then no identifier: the whole, as
+      // written, goes to the rename, which refuses it, instead of the first
+      // word being taken and the rest dropped.
       if (PeekTokenKind() != kTokenEnd) {
         (void)NextToken();
         (void)ReadRestOfInput(0);
-        name += ' ' + rest;
+        return TexFromCString(written.c_str());
       }
-      return TexFromCString(name.c_str());
+      return TexFromCString(std::string(typed.View()).c_str());
     }
     // A number, a text or a symbol is no identifier either: as written, it
     // goes to the rename, which refuses it by name. (A word that did not

@@ -76,6 +76,9 @@ int32_t TakeReservedWordBeforeText(std::initializer_list<int32_t> words);
 // The new identifier of a rename: the next identifier of the statement;
 // while interactive and none is there, asked for once with the prompt.
 Tex ReadRenameTarget(const PStr255 &prompt);
+/* The refusal of what stands where a new object's name goes and is no
+** identifier, quoted as the user or host wrote it, as a command error. */
+void ReportNotANewName(int32_t classCode, std::string_view written);
 // Settles the clash of a new object of incomingClass with the existing
 // object of its name: a start module's object yields its name silently;
 // one the new object may take over (keep) is taken over; any other is

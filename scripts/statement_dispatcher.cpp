@@ -1,8 +1,10 @@
 // statement_dispatcher.cpp - one statement: its first token decides.
 #include "scripts/statement_dispatcher.h"
 
+#include <cctype>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "host/command_channel.h"
@@ -75,6 +77,22 @@ struct TextLeftOnLine {
   std::string text;                // from the first character of its first token
 };
 TextLeftOnLine gLeftOnLine;
+/* How deep statements run inside statements (a file a statement reads, a
+** script an expression evaluates), and the depth of the last statement
+** that declared an object (a class word and its name): a statement run
+** inside another tells nothing of the outer one. */
+int gStatementDepth = 0;
+int gDeclarationDepth = -1;
+
+/* Whether the text begins an attribute line ("Title: First"): a word, then
+** a colon that is no assignment. */
+bool StartsAttributeLine(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) != 0 || text[i] == '_')) ++i;
+  if (i == 0 || std::isdigit(static_cast<unsigned char>(text[0])) != 0) return false;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  return i < text.size() && text[i] == ':' && (i + 1 == text.size() || text[i + 1] != '=');
+}
 
 void RunInputExpression() { TheStatementServices().evaluateInputExpression(); }
 
@@ -106,6 +124,7 @@ bool AbortedOrQuiet() { return IsAborted() || HasErrorClass(MessageClass::QuietA
 void ObjectCreationStatement(int32_t classCode) {
   const ObjectId before = CurrentObject();
   NewObject(classCode, EmptyNameText);
+  gDeclarationDepth = gStatementDepth;
   if (AbortedOrQuiet() && CurrentObject() == before) FailOnFirstWord();
 }
 
@@ -361,6 +380,10 @@ void DispatchScriptStatement() {
   OnUserMessage();
   if (seam::SystemVariableValue(kSysvarLookupReset) == 1) SetIdentifierLookupMode(0);
   SetNextLookupMode(1);
+  struct Depth {
+    Depth() { gDeclarationDepth = -1; ++gStatementDepth; }
+    ~Depth() { --gStatementDepth; }
+  } depth;
   TokenKind first = NextToken();
   // A token that starts no statement (a stray ".", ",", "?" or ")") does
   // nothing, and the rest of its line is the next statement: were the line
@@ -413,6 +436,8 @@ void DispatchScriptStatement() {
       break;
   }
   gLeftOnLine = TextLeftOnLine{};
+  const bool declaration = gDeclarationDepth == gStatementDepth;
+  gDeclarationDepth = -1;
   if (IsAborted() || QuitFlag() || first == kTokenEnd || CurrentTokenKind() == kTokenEnd) return;
   // The next token is scanned but not looked up: text left after the
   // statement is either reported whole or read again as a statement of its
@@ -423,8 +448,15 @@ void DispatchScriptStatement() {
   }
   OnUserMessage();
   const IoChannel input = Channels().currentInput;
-  if (IsInputFileChannel(input) && AdjustInteractiveDepth(0) <= 0)
-    gLeftOnLine = TextLeftOnLine{input, LineFromTokenStart()};
+  // In a file, what follows a declared name is the next statement only
+  // where it is an attribute line of the object (a model file may write
+  // "Variable X Definition: 3"); anything else there is extra text, as
+  // typed, and none of it is run.
+  std::string rest;
+  if (IsInputFileChannel(input) && AdjustInteractiveDepth(0) <= 0) rest = LineFromTokenStart();
+  if (IsInputFileChannel(input) && AdjustInteractiveDepth(0) <= 0 &&
+      (!declaration || StartsAttributeLine(rest)))
+    gLeftOnLine = TextLeftOnLine{input, std::move(rest)};
   else
     ReportText(LoadListString(kExtraTextAfterStatement), MessageClass::CommandError);
 }

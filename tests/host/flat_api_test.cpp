@@ -288,15 +288,17 @@ TEST_F(HostApiModelTest, CreateObjectNamesWhatIsMissing) {
 }
 
 // A name that is no identifier (a blank inside one among them) makes no
-// object; the host is told as every road that names an object tells it.
+// object; the host is told as the statement making the object tells it,
+// with the name as the host wrote it.
 TEST_F(HostApiModelTest, CreateObjectRefusesNamesThatAreNoIdentifiers) {
   const struct {
     const char *name, *shown;
-  } cases[] = {{"a b18", "A b18"}, {"Two words", "Two words"}, {"1st", "1st"}, {"x+y", "X+y"}};
+  } cases[] = {{"a b18", "a b18"}, {"Two words", "Two words"}, {"1st", "1st"}, {"x+y", "x+y"}};
   for (const auto &c : cases) {
     EXPECT_FALSE(QuorvelEngine_CreateObject(handle_, "M", "Variable", c.name)) << c.name;
     EXPECT_EQ(QuorvelEngine_GetError(handle_), 4) << c.name;
-    EXPECT_EQ(Drain(), std::string("Syntax error: \r\nCannot rename to ") + c.shown + ": not a valid identifier.\r\n");
+    EXPECT_EQ(Drain(),
+              std::string("Syntax error: \r\nCannot name the new Variable ") + c.shown + ": not a valid identifier.\r\n");
     EXPECT_EQ(Named(c.name), 0) << c.name;
   }
   EXPECT_EQ(Named("A"), 0);
@@ -345,16 +347,20 @@ TEST_F(HostApiModelTest, BlanksAfterAHostsNameOnlyPadIt) {
   EXPECT_EQ(Drain(), "21\r\n");
 }
 
-// The words after a declaration's name are never dropped: a file read runs
-// them as its next statement, a command refuses them as extra text.
-TEST_F(HostApiModelTest, TextAfterADeclarationRunsInAFileAndIsRefusedTyped) {
+// The words after a declaration's name are never dropped: a command
+// refuses them as extra text, and so does a file read, which runs only an
+// attribute line of the object there as its next statement.
+TEST_F(HostApiModelTest, TextAfterADeclarationIsRefusedButForAnAttributeLineInAFile) {
   const std::string script =
       home_.WriteFile("rest.vsk", "Variable Fa Title: First\nVariable Fb 7\nVariable Fc b18\n").string();
   EXPECT_FALSE(QuorvelEngine_ReadFile(handle_, script.c_str()));
   EXPECT_EQ(QuorvelEngine_GetError(handle_), 4);
   const std::string read = Drain();
-  EXPECT_NE(read.find("\r\n7\r\n"), std::string::npos) << read;
-  EXPECT_NE(read.find("b18 is not the name of any object."), std::string::npos) << read;
+  EXPECT_EQ(read.find("\r\n7\r\n"), std::string::npos) << read;
+  EXPECT_EQ(read.find("b18"), std::string::npos) << read;
+  size_t extra = read.find("Extra text after the end of the statement.");
+  ASSERT_NE(extra, std::string::npos) << read;
+  EXPECT_NE(read.find("Extra text after the end of the statement.", extra + 1), std::string::npos) << read;
   ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Title Fa"));
   EXPECT_EQ(Drain(), "First\r\n");
   for (const char *statement : {"Variable Ta b18", "Variable Tb 7", "Variable Tc,d"}) {

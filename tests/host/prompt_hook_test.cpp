@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -407,6 +408,55 @@ TEST_F(PromptHookTest, TheNameForANewObjectIsAskedOfTheHook) {
       Drain();
     }
   }
+}
+
+// An answer of blanks alone names nothing: each statement that asks for a
+// name takes it as no answer, as it takes an empty one. No file is named by
+// the blanks, and a new object takes the offered name and says so.
+TEST_F(PromptHookTest, AnAnswerOfBlanksIsNoAnswer) {
+  struct Case {
+    const char *statement;
+    int32_t error;
+    bool succeeds;
+    const char *said;  // a line the output holds
+  } cases[] = {
+      {"Variable", 2, true, "No name was given for the new Variable: it is named Object1."},
+      {"Writeobjects", 4, false, "No file name was given, and the statement did nothing."},
+      {"Read", 4, false, "No file name was given, and the statement did nothing."},
+      {"Rename Name", 4, false, "No new identifier was given for Variable Name, which keeps its name."},
+      // A model with no file of its own yet asks where to save it: with no
+      // answer it is saved under the name offered, the model's.
+      {"Save", 0, true, "Writing Fresh"},
+  };
+  const std::string blanks = "   ";
+  gReply = blanks.c_str();
+  // Relative names are the home folder's while the test runs.
+  struct InHome {
+    explicit InHome(const std::filesystem::path &home) { std::filesystem::current_path(home); }
+    ~InHome() { std::filesystem::current_path(before); }
+    std::filesystem::path before = std::filesystem::current_path();
+  } inHome(home_.path());
+  QuorvelEngine_SetPromptHook(AnswerWithReply, nullptr);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.statement);
+    if (std::string(c.statement) == "Save") {
+      EXPECT_EQ(ValueOf("Identifier Of Object1"), "Object1\n");
+      EXPECT_EQ(ValueOf("Identifier Of Name"), "Name\n");
+      ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Fresh"));
+      Drain();
+    }
+    gAsked.clear();
+    EXPECT_EQ(QuorvelEngine_SendCommand(handle_, c.statement), c.succeeds);
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), c.error);
+    const std::string out = Drain();
+    EXPECT_EQ(gAsked.size(), 1u) << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(Path(blanks))) << out;
+    EXPECT_FALSE(std::filesystem::exists(blanks)) << out;
+  }
+  EXPECT_TRUE(std::filesystem::exists(Path("Fresh")));
+  gReply = nullptr;
 }
 
 // Answers by the question from gReplies; a question it has no answer for

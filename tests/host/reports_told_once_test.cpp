@@ -122,6 +122,31 @@ TEST_F(ReportsToldOnceTest, AWrongTypeDefinitionIsToldOnceAtItsStatement) {
   }
 }
 
+// A function's parameter declaration that does not read is told at its
+// statement on every road, once: the call fails, and a call of the
+// function read later does not tell it again.
+TEST_F(ReportsToldOnceTest, AFailedDeclarationIsToldOnceAtItsStatement) {
+  const char *const declarations[] = {"(x : frobnicate)", "(x : Number[J]; J : optional Index)"};
+  for (const char *declaration : declarations) {
+    for (const char *road : {"typed", "file", "read"}) {
+      SCOPED_TRACE(std::string(road) + " " + declaration);
+      QuorvelEngine_CloseModel(handle_);
+      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "M"));
+      Drain();
+      int32_t error = 0;
+      bool answer = true;
+      const std::string output = Run(road, {std::string("Function Fq") + declaration}, error, answer);
+      const size_t report = output.find("parameter declaration for Function Fq");
+      ASSERT_NE(report, std::string::npos) << Shown(output);
+      EXPECT_EQ(output.find("parameter declaration", report + 1), std::string::npos) << Shown(output);
+      EXPECT_FALSE(answer) << Shown(output);
+      QuorvelEngine_SendCommand(handle_, "(Fq(1))");
+      const std::string used = Drain();
+      EXPECT_EQ(used.find("parameter declaration"), std::string::npos) << Shown(used);
+    }
+  }
+}
+
 // The index FractileTable makes for its fractiles is made without a word,
 // typed as from a file; the fractiles follow as results.
 TEST_F(ReportsToldOnceTest, TheIndexAFunctionMakesIsNotAnnounced) {

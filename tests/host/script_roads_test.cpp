@@ -11,13 +11,17 @@
 // Deletes, Moves into a module, stray tokens, statements that fail
 // (EvaluateScript of one too), definitions that run out of memory, Domains
 // and Statedata after failed definitions, Checks given before a definition,
-// definitions continued on a second line, and saves in the middle;
+// definitions continued on a second line, declarations and renames with
+// stray characters after the name, parameter declarations that do not read,
+// prompts answered with blanks (typed through a host's prompt hook), and
+// saves in the middle;
 // what each script printed (values and reports, the line numbers aside),
 // every printed value, class and attribute a host reads back, and every saved
 // file, agree across the roads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <map>
@@ -48,8 +52,7 @@ constexpr const char *kMidSaveObjects = "@MIDOBJECTS@";
 const char *const kAttributes[] = {"Definition", "Domain", "Statedata", "Check", "Title", "Units", "Description"};
 const char *const kClasses[] = {"Variable", "Chance", "Objective", "Decision", "Constant", "Determ"};
 // Statements that fail or carry stray tokens; @ stands for a fresh name.
-// (Words after a declaration's name are the next statement in a file and
-// extra text typed, by design: they are left out.)
+// (Stray characters after a declared name are AddDeclarationFaults'.)
 const char *const kFaultyStatements[] = {
     "Bogus words here", "Delete Nosuch", "(N1 + )", "Units Of Nosuch: kg",
     "Move N2 Nomodule", "N@ := [1, 2] ) 3", "Title Of Nosuch: t"};
@@ -114,6 +117,48 @@ std::string Named(std::string line, const std::string &name) {
   return line;
 }
 
+// A line typed with a prompt hook that answers every question with blanks
+// (the other roads read the line from a file, which asks no one).
+constexpr const char *kBlankAnswer = "@BLANKS@";
+
+// Declarations and renames with stray characters after the name,
+// declarations of a function's parameters that do not read (and a call of
+// one), and statements that ask for a name answered with blanks: each is
+// told once, at its statement, and nothing of a declaration's rest runs.
+void AddDeclarationFaults(Script &s, std::mt19937 &random, int &name) {
+  std::uniform_int_distribution<int> pick(0, 1000);
+  const std::string v = "S" + std::to_string(++name);
+  auto add = [&](const std::string &line) { s.lines.push_back(line); };
+  const char *const kStrays[] = {"-B", "'", " - 1", "+", " 7", "(x)", "]"};
+  const char *const kDeclarations[] = {"(x : frobnicate)", "(x : Number[J]; J : optional Index)", "(x, x)"};
+  const char *const kAsking[] = {"Variable", "Writeobjects", "Read", "Rename N1"};
+  switch (pick(random) % 4) {
+    case 0:
+      add(std::string(kClasses[pick(random) % std::size(kClasses)]) + " " + v + kStrays[pick(random) % std::size(kStrays)]);
+      s.objects.push_back(v);
+      break;
+    case 1:
+      add("Variable " + v);
+      add(v + " := 1");
+      add("Rename " + v + " " + v + kStrays[pick(random) % std::size(kStrays)]);
+      s.objects.push_back(v);
+      break;
+    case 2:
+      add("Function " + v + kDeclarations[pick(random) % std::size(kDeclarations)]);
+      if (pick(random) % 2) add(v + " := x + 1");
+      add("(" + std::to_string(pick(random) % 9) + ")");
+      if (pick(random) % 2) add("(" + v + "(1))");
+      break;
+    default: add(kBlankAnswer + std::string(kAsking[pick(random) % std::size(kAsking)])); break;
+  }
+}
+
+bool AnswerWithBlanks(void *, const char *, const char *, const char *, int32_t, int32_t, char *answer,
+                      int32_t capacity) {
+  std::strncpy(answer, "   ", static_cast<size_t>(capacity));
+  return true;
+}
+
 // A random script. Variables hold small counts; indexes are ranges over
 // them, a sequence, a fixed list or Time, some with a Domain or Statedata
 // beside their definition (a list, a range, another index's name); each
@@ -155,6 +200,7 @@ Script Generate(std::mt19937 &random) {
   };
   auto any = [&](const std::vector<std::string> &list) { return list[pick(random) % list.size()]; };
   for (int steps = 6 + pick(random) % 12; steps > 0; --steps) {
+    if (pick(random) % 8 == 0) AddDeclarationFaults(s, random, name);
     const int roll = pick(random) % 16;
     if (roll <= 1 || indexes.empty()) {
       const std::string n = someCount();
@@ -463,6 +509,7 @@ class ScriptRoadsTest : public HostApiTest {
   std::string Line(const std::string &line, const std::string &road) {
     if (line == kMidSave) return "Save Model In " + Path(road + "-mid.qel");
     if (line == kMidSaveObjects) return "Save In " + Path(road + "-objects.qel");
+    if (line.rfind(kBlankAnswer, 0) == 0) return line.substr(std::strlen(kBlankAnswer));
     return line;
   }
   std::string Text(const Script &s, const std::string &road) {
@@ -491,7 +538,10 @@ class ScriptRoadsTest : public HostApiTest {
     Open(Path("empty.qel"));
     std::string typedOutput;
     for (const std::string &line : s.lines) {
+      const bool blanks = line.rfind(kBlankAnswer, 0) == 0;
+      if (blanks) QuorvelEngine_SetPromptHook(AnswerWithBlanks, nullptr);
       QuorvelEngine_SendCommand(handle_, Line(line, "typed").c_str());
+      if (blanks) QuorvelEngine_SetPromptHook(nullptr, nullptr);
       typedOutput += Drain();
     }
     const std::string typedSaid = Said(typedOutput);

@@ -355,10 +355,11 @@ printf 'Model Kept\nVariable Vk\nDefinition: Normal(10, 2)\nClose Kept\n' > kept
 check "a model file's distribution makes a chance variable too" "Chance" "$(printf 'Class Vk\n' | "$run" -q -m kept.qel - 2>&1 | tr -d ' ')"
 
 # Words after a declaration's name are never dropped: typed they are
-# refused as extra text, in a script file they are the next statement.
+# refused as extra text, and so they are in a script file, but for an
+# attribute line of the object, which is the next statement there.
 printf 'Variable Fa b18\nVariable Fb 7\nVariable Fc Title: Third\nTitle Fc\n' > rest.vsk
 "$run" -q rest.vsk > rest.out 2> rest.err
-check "a file's rest of line is the next statement" "1|7 Third|Syntax error at line 1: b18 is not the name of any object." \
+check "a file's rest of line is extra text but for an attribute line" "1|Third|Syntax error at line 1: Extra text after the end of the statement. Syntax error at line 2: Extra text after the end of the statement." \
   "$?|$(echo $(cat rest.out))|$(echo $(cat rest.err))"
 printf 'Variable Ta b18\nVariable Tb 7\nVariable Tc,d\nClass Tc\n' | "$run" -q > typed.out 2> typed.err
 check "typed, it is extra text" "1|Variable|3" \
