@@ -422,8 +422,10 @@ void DispatchScriptStatement() {
     return;
   }
   OnUserMessage();
+  // A statement's own text (EvaluateScript's) is no line of the file being
+  // read: what is left of it is extra text, as typed.
   const IoChannel input = Channels().currentInput;
-  if (IsInputFileChannel(input) && AdjustInteractiveDepth(0) <= 0)
+  if (IsInputFileChannel(input) && !ReadingStatementText() && AdjustInteractiveDepth(0) <= 0)
     gLeftOnLine = TextLeftOnLine{input, LineFromTokenStart()};
   else
     ReportText(LoadListString(kExtraTextAfterStatement), MessageClass::CommandError);

@@ -73,9 +73,9 @@ check "the other elements are written and read (paths cut to the cell width)" "[
   "$(tr -d ' ' < writes.out | sed -E 's#^\[/[^,]*,Empty,/[^,]*\]$#[PATH,Empty,PATH]#' | paste -sd '|')"
 check "the file after a failed one is written" "x" "$(cat a3.txt 2>&1)"
 check "each failure is reported" "$(printf '%s\n%s' \
-  "WriteTextFile cannot open $work/nodir/a2.txt for writing: No such file or directory." \
+  "Error 02 when attempting to open $work/nodir/a2.txt for writing." \
   "ReadFile cannot open the file $work/none.txt for reading.")" \
-  "$(grep -E '^(WriteTextFile|ReadFile) ' writes.err)"
+  "$(grep -E '^(Error 0|ReadFile) ' writes.err)"
 
 # The same in an object's definition, for one name and for several: one
 # report per failed name, the value shown, the run failed, nothing computed
