@@ -36,7 +36,9 @@ void ForgetReadingWarningsTold(ObjectId object, int32_t attribute) {
 
 void ForgetAllReadingWarningsTold() { gTold.clear(); }
 
-ReadingWarningsQuiet::ReadingWarningsQuiet(bool quiet) : saved_(gQuiet) { gQuiet = gQuiet || quiet; }
+// Each read decides for its own text: a text read inside another's read (an
+// index its install computes) tells its warnings unless it was told itself.
+ReadingWarningsQuiet::ReadingWarningsQuiet(bool quiet) : saved_(gQuiet) { gQuiet = quiet; }
 ReadingWarningsQuiet::~ReadingWarningsQuiet() { gQuiet = saved_; }
 
 bool ReadingWarningsAreQuiet() { return gQuiet; }

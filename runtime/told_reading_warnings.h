@@ -34,7 +34,8 @@ void ForgetReadingWarningsTold(ObjectId object, int32_t attribute);
 /* Nothing is noted (a model opened, created or closed). */
 void ForgetAllReadingWarningsTold();
 
-/* While one lives with quiet set, the lexer tells no warnings. Nests. */
+/* While one lives with quiet set, the lexer tells no warnings. Nests: the
+** innermost decides, for the text it reads. */
 class ReadingWarningsQuiet {
  public:
   explicit ReadingWarningsQuiet(bool quiet);
