@@ -188,8 +188,9 @@ constexpr EngineBuiltin kEngineBuiltins[] = {
 
 constexpr int32_t kIndexLocalId = 109;
 constexpr int32_t kFirstOptimizationId = 146;
-/* "Index", blank, the ellipsis of the Mac Roman character set, blank, "Do". */
-constexpr char kIndexLocalTitle[] = "Index \xC9 Do";
+/* "Index", blank, the ellipsis of the engine's character set (0x85 in
+** Windows-1252; 0xC9 there is an accented capital), blank, "Do". */
+constexpr char kIndexLocalTitle[] = "Index \x85 Do";
 
 /* The group of every id that has one; ids 0 to 12 are group 1 as well. */
 struct GroupEntry {

@@ -26,6 +26,7 @@
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
 #include "runtime/array.h"
+#include "runtime/definition_sources.h"
 #include "runtime/error_state.h"
 #include "runtime/messages.h"
 #include "runtime/numbered_messages.h"
@@ -33,6 +34,7 @@
 #include "runtime/output_sink.h"
 #include "runtime/tex.h"
 #include "runtime/value.h"
+#include "scripts/io_channels.h"
 #include "scripts/line_reader.h"
 #include "scripts/output_capture.h"
 #include "scripts/time_step.h"
@@ -78,6 +80,30 @@ Tex ScriptOutput(const Tex &captured, const Tex &script) {
     output.remove_suffix(1);
   return TexFromChars(output.data(), static_cast<int32_t>(output.size()));
 }
+
+/* A statement run by EVALUATESCRIPT runs as typed, wherever the evaluation
+** that asked for it runs (a file statement's install, which asks no
+** questions and locates its reports at the definition's line; a model
+** read, an XML one whose reports show no input line): it asks as typed
+** input asks, so a name it does not know is told as typed input tells it,
+** and its reports are located in its own text, whose line they show. */
+class StatementAsTyped {
+ public:
+  StatementAsTyped() : confirmations_(ConfirmationsEnabled()), xml_(SetInputIsXml(0)) {
+    SetConfirmationsEnabled(true);
+  }
+  ~StatementAsTyped() {
+    SetConfirmationsEnabled(confirmations_);
+    SetInputIsXml(xml_);
+  }
+  StatementAsTyped(const StatementAsTyped &) = delete;
+  StatementAsTyped &operator=(const StatementAsTyped &) = delete;
+
+ private:
+  bool confirmations_;
+  uint8_t xml_;
+  DefinitionSourceScope ownText_{0, std::string_view()};  // no object: no noted place
+};
 
 /* Empty is false; a number is true unless 0 or NaN; an array when every
 ** element is (an empty one too); anything else is true. */
@@ -200,6 +226,7 @@ void EvalEvaluateScript(const Value &script, Value &result, int32_t mode) {
   const Tex text = ValueAsText(script);
   Tex captured;
   {
+    const StatementAsTyped asTyped;
     seam::LexerState lexer(true);
     seam::InputLineScope input;
     seam::SetIdentifierLookupMode(kScriptLookupMode);

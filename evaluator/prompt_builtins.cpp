@@ -9,16 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "evaluator/argument_evaluation.h"
 #include "evaluator/builtin_families.h"
 #include "evaluator/local_variables.h"
 #include "evaluator/text_operators.h"
 #include "evaluator/value_evaluation.h"
 #include "language/argument_accessors.h"
+#include "objects/builtin_objects.h"
+#include "objects/class_categories.h"
 #include "objects/definition_texts.h"
 #include "objects/object_creation.h"
 #include "runtime/array.h"
 #include "runtime/error_state.h"
-#include "runtime/exceptions.h"
 #include "runtime/host_hooks.h"
 #include "runtime/numeric_kernel.h"
 #include "runtime/value.h"
@@ -35,6 +37,14 @@ bool HookAsker(const Tex &, const Tex &, int32_t maximum, const char *defaultTex
 }
 
 PromptAsker g_asker = HookAsker;
+
+/* The built-ins that ask: ASKMSGTEXT (text mode) and ASKMSGNUMBER (number
+** mode), and the positions of their arguments in the messages about them. */
+constexpr int32_t kAskMsgTextId = 117;
+constexpr int32_t kAskMsgNumberId = 118;
+constexpr int32_t kQuestionPosition = 1;
+constexpr int32_t kTitlePosition = 2;
+constexpr int32_t kMaximumPosition = 3;
 
 /* A yes/no answer needs a word; the host may write a longer one. */
 constexpr int32_t kYesNoAnswerCapacity = 64;
@@ -78,13 +88,26 @@ void TakeAnswer(const char *answer, size_t capacity, uint8_t numberMode, Value &
   EvaluateValue(parsed, result, 0);
 }
 
+/* An argument of the kind its parameter does not take is the caller's
+** fault, told as any built-in tells it: "third parameter of Builtin
+** AskMsgText should be a number." (an evaluation error). A maximum length
+** that is no number arrives here as the non-numeric warning its argument
+** letter made of it. */
+bool ArgumentsHaveTheirKinds(const Value &question, const Value &title, const Value &maximum, uint8_t numberMode) {
+  const ObjectId function = BuiltinOid(kClassBuiltinFunction, numberMode == 0 ? kAskMsgTextId : kAskMsgNumberId);
+  if (question.kind != kText) ReportExpectedArgumentType(function, kQuestionPosition, 'S');
+  else if (title.kind != kText) ReportExpectedArgumentType(function, kTitlePosition, 'S');
+  else if (maximum.kind != kNumber) ReportExpectedArgumentType(function, kMaximumPosition, 'R');
+  else return true;
+  return false;
+}
+
 /* One question; result is Empty unless the asker answers (the engine's own
 ** never does; a host installs one that can). */
 void AskOne(const Value &question, const Value &title, const Value &maximum, const Value &defaultValue,
             uint8_t numberMode, Value &result) {
   result.Clear();
-  if (maximum.kind != kNumber) throw xTypeMismatch();
-  if (question.kind != kText || title.kind != kText) throw xTypeMismatch();
+  if (!ArgumentsHaveTheirKinds(question, title, maximum, numberMode)) return;
   const int64_t rounded = RoundToLong(maximum.payload.number);
   const std::string defaultText = DefaultText(defaultValue);
   /* Room for the maximum (or the default size), never less than the

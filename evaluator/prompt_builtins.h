@@ -57,8 +57,9 @@ bool AskHostText(std::string_view question, const std::string &defaultText, std:
 ** with the smallest id among the array arguments (looked at in the order
 ** question, title, maximum, default; a later one with an equal id takes
 ** over with its length). The maximum must be a Number, the question and
-** title Texts (else xTypeMismatch); a default that is no Text is printed to
-** text. */
+** title Texts: else the argument is reported as any built-in's argument of
+** the wrong kind (an evaluation error) and nothing is asked; a default that
+** is no Text is printed to text. */
 void AskUserValue(const Value &question, const Value &title, const Value &maximum, const Value &defaultValue,
                   uint8_t numberMode, Value &result);
 

@@ -42,7 +42,7 @@ namespace {
 constexpr int32_t kMessageReadCannotOpen = 40048;     // "%s" = the name as passed
 constexpr int32_t kMessageReplaceQuestion = 40195;    // "%1%" = the name as passed
 constexpr int32_t kMessageQuestionCaption = 40196;
-constexpr int32_t kMessageWriteCannotOpen = 41122;    // "%1%" = path, "%2%" = why
+constexpr int32_t kMessageWriteCannotOpen = 40197;    // "%1%" = "0" and errno in hex, "%file" = path
 constexpr int32_t kMessageBadWriteFlags = 40198;
 constexpr int32_t kMessageAppendQuestion = 40199;     // "%1%" = the name as passed
 constexpr int32_t kMessageBadSeparator = 40201;
@@ -219,10 +219,14 @@ std::string SeparatorChars(const Value &sep) {
   return chars;
 }
 
+/* The refused open names the system's error number as "0" and its
+** upper-case hexadecimal digits (EISDIR, 21, is "015"). */
 void ReportCannotWrite(int error, const std::string &path) {
+  char code[16];
+  std::snprintf(code, sizeof code, "0%X", static_cast<unsigned>(error));
   std::string text = LoadMessage(kMessageWriteCannotOpen);
-  ReplacePlaceholder(text, "%1%", path);
-  ReplacePlaceholder(text, "%2%", FailureReason(error));
+  ReplacePlaceholder(text, "%1%", code);
+  ReplacePlaceholder(text, "%file", path);
   ReportText(text, MessageClass::EvaluationError);
 }
 

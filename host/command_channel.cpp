@@ -13,6 +13,7 @@
 #include "runtime/command_streams.h"
 #include "runtime/error_state.h"
 #include "runtime/file_table.h"
+#include "runtime/memory_headroom.h"
 #include "runtime/messages.h"
 #include "runtime/output_sink.h"
 #include "scripts/channel_services.h"
@@ -26,7 +27,6 @@ namespace vosk {
 namespace {
 
 constexpr int32_t kOutputGrowth = 1024;
-constexpr const char *kNoMemoryText = "Could not allocate memory";
 // Served once the command text is used up: ESC aborts the statement that
 // asked for more, CR ends its line.
 constexpr const char kPastEndText[] = "\x1b\r";
@@ -65,7 +65,7 @@ void CommandInputStream::SetText(const char *text) {
   if (length > 0) {
     text_ = HandleAlloc(static_cast<int32_t>(length));
     if (text_ == nullptr)
-      ReportText(kNoMemoryText, MessageClass::ResourceError);
+      ReportOutOfMemory();  // as every refused request for memory
     else
       std::memcpy(HandleData(text_), text, length);
   }
@@ -117,7 +117,7 @@ void CommandOutputBuffer::Append(const char *bytes, int32_t n) {
   if (buffer_ == nullptr) {
     buffer_ = HandleAlloc(kOutputGrowth);
     if (buffer_ == nullptr) {
-      ReportText(kNoMemoryText, MessageClass::ResourceError);
+      ReportOutOfMemory();  // as every refused request for memory
       return;
     }
   }
@@ -131,7 +131,7 @@ void CommandOutputBuffer::Append(const char *bytes, int32_t n) {
     const int32_t needed = capacity + steps * kOutputGrowth;
     const int32_t doubled = capacity <= INT32_MAX / 2 ? capacity * 2 : needed;
     if ((doubled <= needed || !HandleResize(buffer_, doubled)) && !HandleResize(buffer_, needed)) {
-      ReportText(kNoMemoryText, MessageClass::ResourceError);
+      ReportOutOfMemory();  // as every refused request for memory
       return;
     }
   }

@@ -20,6 +20,7 @@
 #include "runtime/numeric_kernel.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/told_reading_warnings.h"
 #include "language/parse_entry.h"
 #include "language/parser.h"
 #include "language/token_stream.h"
@@ -96,7 +97,12 @@ int16_t Upper(int16_t c) { return static_cast<uint8_t>(UpperChar(static_cast<cha
 
 bool IsDigit(int16_t c) { return g_scanner.digits.Has(static_cast<uint16_t>(c)); }
 
-void Report(CatalogueItem item, MessageClass c) { ReportText(LoadListString(item), c); }
+/* A warning of a stored text read again was told at its statement
+** (runtime/told_reading_warnings.h). */
+void Report(CatalogueItem item, MessageClass c) {
+  if (c == MessageClass::Warning && ReadingWarningsAreQuiet()) return;
+  ReportText(LoadListString(item), c);
+}
 
 /* The file layer pads the last read of a file with this byte before it
 ** reports the end; the padding reads as blanks, not as stray characters. */

@@ -44,6 +44,7 @@
 #include "runtime/printed_object.h"
 #include "runtime/stack_guard.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/told_reading_warnings.h"
 #include "runtime/value.h"
 #include "scripts/io_channels.h"
 #include "scripts/time_step.h"
@@ -394,6 +395,9 @@ void ParameterNamesUpkeep(ObjectId id, const Value &v) {
 }
 
 void CheckTextUpkeep(ObjectId id, const Value &v) {
+  // The statement's own check text tells its reading warnings; the
+  // definition read again below does not.
+  ForgetReadingWarningsTold(id, kAttrCheckText);
   ReparseCheck(id);
   // The definition is installed again as if its text were new, but a
   // fault its statement told is not told again here.
@@ -566,6 +570,7 @@ void AfterAttributeChange(ObjectId id, int32_t n, const Value &value) {
       // A text given anew, the same as before or not, is a statement's
       // own: its fault is told again.
       ForgetToldDefinitionFault(id);
+      if (n == kAttrDefinitionText) ForgetReadingWarningsTold(id, kAttrDefinitionText);
       DefinitionTextUpkeep(id, v);
       break;
     case Upkeep::kInstalledDefinition: InstalledDefinitionUpkeep(id, v); break;

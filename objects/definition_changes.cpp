@@ -47,6 +47,7 @@
 #include "runtime/pstr255.h"
 #include "runtime/string_list_catalogue.h"
 #include "runtime/tex.h"
+#include "runtime/told_reading_warnings.h"
 #include "runtime/value.h"
 #include "runtime/held_output.h"
 
@@ -422,7 +423,11 @@ bool ParseWithQuestions(ObjectId object, const Tex &text, int32_t textAttribute,
         return false;
       }
     }
-    if (!IsAborted()) parse();
+    if (!IsAborted()) {
+      const ReadingWarningsQuiet quiet(ReadingWarningsTold(object, textAttribute, text.View()));
+      parse();
+      NoteReadingWarningsTold(object, textAttribute, text.View());
+    }
     if (gConfirmations && HasErrorClass(MessageClass::UnknownNameError) && !seam::OptionFlag(6)) {
       offered = true;
       again = OfferUnknownName(object, textAttribute) && !IsAborted();
@@ -464,6 +469,7 @@ void ResetModelState() {
   gDefinitionFaultsTold.clear();
   gDeclarationFaultsTold.clear();
   gListFaultsTold.clear();
+  ForgetAllReadingWarningsTold();
   gReachesNothingLater.clear();
   gSettingsToApply.clear();
   SetCurrentEvalObject(0);

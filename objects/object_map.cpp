@@ -238,7 +238,7 @@ ObjRef ObjectMap::CreateAt(ObjectId id, const NameText &name, int32_t classCode,
   if (id == 0) throw xNullOid();
   if (id < 0 || id > kHighestObjectId || !slots_[id].IsNull()) throw xOidExists();
   ObjectRecord *record = new ObjectRecord(id, name, classCode, temporary);  // null when memory is short
-  if (record == nullptr) throw xNullDereference();
+  if (record == nullptr) throw xInsufficientMemory();
   slots_[id] = ObjRef(record);
   ++incarnations_[id];
   NoteDefinitionStructureChanged();

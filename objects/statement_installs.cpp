@@ -30,6 +30,7 @@
 #include "objects/written_table_shapes.h"
 #include "runtime/error_state.h"
 #include "runtime/held_output.h"
+#include "runtime/told_reading_warnings.h"
 #include "runtime/host_hooks.h"
 #include "runtime/oid_list.h"
 #include "runtime/tex.h"
@@ -296,7 +297,11 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     if (failedAsTyped && declaredLater == nullptr && metUnknownName.count(id) != 0) failedAsTyped = false;
     if (failedAsTyped && declaredLater != nullptr && NamesItself(id)) failedAsTyped = false;
     const bool settledBefore = waiting(id) && !failedAsTyped && toldBefore(id);
-    if (waiting(id) && !failedAsTyped && !installedEmpty(id) && !settledBefore) continue;
+    if (waiting(id) && !failedAsTyped && !installedEmpty(id) && !settledBefore) {
+      // What its reads said is dropped: they tell it again when they stand.
+      ForgetReadingWarningsTold(id, -1);
+      continue;
+    }
     for (const HeldWrites &writes : said[id]) SendHeldWrites(writes);
     if (failedAsTyped && GetAttributeCopy(id, kAttrDefinition).kind == kEmpty &&
         !GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) {

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "runtime/error_state.h"
+#include "runtime/exceptions.h"
+#include "runtime/memory_headroom.h"
 #include "runtime/messages.h"
 
 namespace vosk {
 
 namespace {
-constexpr const char *kNoMemory = "Could not allocate memory";
 constexpr const char *kInternalError = "Internal error";
 }  // namespace
 
@@ -22,7 +23,10 @@ void ReportCaughtException() {
   try {
     throw;
   } catch (const std::bad_alloc &) {
-    ReportCText(kNoMemory, MessageClass::ResourceError);
+    // A refused request for memory is told as every other one is.
+    ReportOutOfMemory();
+  } catch (const xInsufficientMemory &) {
+    ReportOutOfMemory();
   } catch (const std::exception &e) {
     ReportText(std::string(kInternalError) + ": " + e.what(), MessageClass::InternalError);
   } catch (...) {

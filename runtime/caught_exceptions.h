@@ -6,7 +6,8 @@
 namespace vosk {
 
 // Reports the exception being handled; call it only inside a catch block.
-// Memory exhaustion is a ResourceError ("Could not allocate memory"), any
+// Memory exhaustion (std::bad_alloc, xInsufficientMemory) is the resource
+// error every refused request for memory gives ("Out of memory."), any
 // other exception an InternalError ("Internal error: " and its class). Both
 // abort, so the statement's remaining work stops and a reader stops as
 // after any other aborting error.

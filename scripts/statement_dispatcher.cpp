@@ -447,15 +447,18 @@ void DispatchScriptStatement() {
     return;
   }
   OnUserMessage();
+  // A statement's own text (EvaluateScript's) is no line of the file being
+  // read: what is left of it is extra text, as typed.
   const IoChannel input = Channels().currentInput;
   // In a file, what follows a declared name is the next statement only
   // where it is an attribute line of the object (a model file may write
   // "Variable X Definition: 3"); anything else there is extra text, as
   // typed, and none of it is run.
+  const bool fileLine =
+      IsInputFileChannel(input) && !ReadingStatementText() && AdjustInteractiveDepth(0) <= 0;
   std::string rest;
-  if (IsInputFileChannel(input) && AdjustInteractiveDepth(0) <= 0) rest = LineFromTokenStart();
-  if (IsInputFileChannel(input) && AdjustInteractiveDepth(0) <= 0 &&
-      (!declaration || StartsAttributeLine(rest)))
+  if (fileLine) rest = LineFromTokenStart();
+  if (fileLine && (!declaration || StartsAttributeLine(rest)))
     gLeftOnLine = TextLeftOnLine{input, std::move(rest)};
   else
     ReportText(LoadListString(kExtraTextAfterStatement), MessageClass::CommandError);

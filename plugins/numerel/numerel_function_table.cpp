@@ -3,7 +3,9 @@
 ** declarations, help texts, library placement and the version attribute.
 **
 ** The help texts are byte-exact as modellers have always seen them: the CR
-** and LF separators and the two single-byte guillemets of IsUndef included.
+** and LF separators included. IsUndef's guillemets are the single bytes 0xAB
+** and 0xBB of the engine's character set (Windows-1252), so they reach a
+** host as guillemets, not as the accented capitals 0xC7 and 0xC8 are there.
 */
 #include "plugins/numerel/numerel_function_table.h"
 
@@ -67,7 +69,7 @@ const MathFunction mathFunctionTable[kFunctionCount] = {
     {kNames[19], "(X:atomic)", IsNumber, "Returns 1 if X is numeric (including NaN or Inf), 0 otherwise.", 4, 0},
     {kNames[20], "(X:atomic)", IsText, "Returns 1 if X is a string, 0 otherwise.", 4, 0},
     {kNames[21], "(X:atomic)", IsUndef,
-     "Returns 1 if X is the special value \xC7undef\xC8 or \xC7null\xC8", 4, 0},
+     "Returns 1 if X is the special value \xABundef\xBB or \xABnull\xBB", 4, 0},
     {kNames[22], "(X:atomic)", IsReference, "Returns 1 if X is a reference", 4, 0},
     {kNames[23], "(X:numeric atomic)", LGamma,
      "The natural log of the gamma function.  More numerically stable than log(gamma).", kOwn, 2},

@@ -93,7 +93,7 @@ TEST_F(BuiltinTableTest, NamesFollowTheirSource) {
     const int32_t id = item == 1 ? 0 : item == 24 ? 25 : 92;
     EXPECT_EQ(ObjectName(Oid(id)).View(), expected) << item;
   }
-  EXPECT_EQ(Text(109, 11), "Index \xC9 Do");
+  EXPECT_EQ(Text(109, 11), "Index \x85 Do");
   EXPECT_EQ(GetAttributeCopy(Oid(116), 7).kind, kEmpty);
   EXPECT_NE(LoadMessage(40188).find("+INF"), std::string::npos);
 }

@@ -11,7 +11,6 @@
 
 #include "runtime/array.h"
 #include "runtime/error_state.h"
-#include "runtime/exceptions.h"
 #include "support/evaluator_values.h"
 #include "support/message_fixture.h"
 #include "support/value_fixtures.h"
@@ -109,15 +108,11 @@ TEST_F(PromptTest, TheAnswerBufferHoldsADefaultLongerThanTheMaximum) {
   EXPECT_EQ(result.kind, kEmpty);
 }
 
-TEST_F(PromptTest, ANonTextDefaultIsAskedAsItsTextAndWrongKindsThrow) {
+TEST_F(PromptTest, ANonTextDefaultIsAskedAsItsText) {
   Value result;
   AskUserValue(TextOf("q"), TextOf("t"), Num(0), Num(12), 0, result);
   ASSERT_EQ(g_asked.size(), 1u);
   EXPECT_EQ(g_asked[0].defaultText, "12");
-
-  EXPECT_THROW(AskUserValue(TextOf("q"), TextOf("t"), TextOf("9"), TextOf(""), 0, result), xTypeMismatch);
-  EXPECT_THROW(AskUserValue(Num(1), TextOf("t"), Num(0), TextOf(""), 0, result), xTypeMismatch);
-  EXPECT_THROW(AskUserValue(TextOf("q"), Value(), Num(0), TextOf(""), 0, result), xTypeMismatch);
 }
 
 TEST_F(PromptTest, AskMsgNumberFillsItsLeftOutArgumentsAndAsksInNumberMode) {

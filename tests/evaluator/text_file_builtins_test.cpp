@@ -227,7 +227,7 @@ TEST_F(TextFileTest, RefusedArgumentsWriteNothing) {
   }
 }
 
-TEST_F(TextFileTest, AFailedOpenReportsTheResolvedPathAndWhy) {
+TEST_F(TextFileTest, AFailedOpenReportsTheResolvedPathAndTheSystemErrorInHexadecimal) {
   dir_.WriteFile("ro.txt", "keep");
   std::filesystem::permissions(dir_.path() / "ro.txt", std::filesystem::perms::owner_read |
                                                            std::filesystem::perms::group_read |
@@ -235,17 +235,18 @@ TEST_F(TextFileTest, AFailedOpenReportsTheResolvedPathAndWhy) {
   struct Case {
     const char *name;
     std::string path;
-    const char *why;
+    const char *code;
   };
   const Case cases[] = {
-      {"ro.txt", PathOf("ro.txt"), "Permission denied"},  // also for root
-      {"", dir_.path().string(), "Is a directory"},       // the data directory itself
-      {"no/such/o.txt", PathOf("no/such/o.txt"), "No such file or directory"},
+      {"ro.txt", PathOf("ro.txt"), "0D"},          // EACCES, also for root
+      {"", dir_.path().string(), "015"},           // EISDIR: the data directory itself
+      {"no/such/o.txt", PathOf("no/such/o.txt"), "02"},  // ENOENT
   };
   for (const Case &c : cases) {
     const Value result = Write(TextOf(c.name), TextOf("a"));
     EXPECT_EQ(result.kind, kEmpty) << c.name;
-    EXPECT_NE(Reported().find("WriteTextFile cannot open " + c.path + " for writing: " + c.why), std::string::npos)
+    EXPECT_NE(Reported().find(std::string("Error ") + c.code + " when attempting to open " + c.path + " for writing."),
+              std::string::npos)
         << c.name << Reported();
   }
   EXPECT_EQ(dir_.ReadFile("ro.txt"), "keep");

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "runtime/error_state.h"
+#include "runtime/memory_headroom.h"
+#include "runtime/memory_reporting.h"
 #include "runtime/messages.h"
 #include "scripts/io_channels.h"
 #include "support/channel_fixture.h"
@@ -134,6 +136,11 @@ TEST_F(CommandInputTest, AnEmptyTextEmptiesTheStream) {
 }
 
 TEST_F(CommandInputTest, OutputThatCannotBeKeptIsReportedAndDroppedWhole) {
+  // Told as the engine tells memory refused, through its reporting.
+  ConnectMemoryReporting();
+  struct Disconnect {
+    ~Disconnect() { EngineMemoryHeadroom().SetServices(DefaultHeadroomServices()); }
+  } disconnect;
   CommandOutputBuffer out;
   FillOutput(out, 1000);
   {

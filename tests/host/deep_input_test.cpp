@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "evaluator/prompt_builtins.h"
+#include "runtime/exceptions.h"
 #include "runtime/stack_guard.h"
 #include "support/host_api_fixture.h"
 #include "support/small_stack_thread.h"
@@ -16,6 +18,21 @@ namespace vosk {
 namespace {
 
 using test::OnSmallStack;
+
+// While one lives, a question of the maximum length below asked of the host
+// throws inside the evaluator, as nothing a user writes makes a statement
+// do: the statements below throw by asking one (AskMsgText). Other
+// questions get no answer, as from the engine's own asker.
+constexpr int32_t kThrowingMaximum = 5;
+bool ThrowingAsker(const Tex &, const Tex &, int32_t maximum, const char *, int32_t, char *, size_t) {
+  if (maximum == kThrowingMaximum) throw xTypeMismatch();
+  return false;
+}
+struct QuestionsThrow {
+  QuestionsThrow() : previous(InstallPromptAsker(ThrowingAsker)) {}
+  ~QuestionsThrow() { InstallPromptAsker(previous); }
+  PromptAsker previous;
+};
 
 constexpr int32_t kWarningCode = 2;
 constexpr int32_t kSyntaxErrorCode = 5;
@@ -164,7 +181,8 @@ TEST_F(DeepInputTest, AChainOfTenThousandObjectsComputesAndItsErrorsPassOutOfThe
   EXPECT_EQ(Send("(A9999 - 9999)"), "1\r\n");
   // An exception thrown at the head is reported once, however many
   // segments it passed on its way out.
-  Send("A0 := AskMsgText('q', 'title', 'x')");
+  const QuestionsThrow questionsThrow;
+  Send("A0 := AskMsgText('q', 'title', 5)");
   const std::string output = Send(top);
   const std::string report = "Internal error: \r\n";
   EXPECT_NE(output.find(report), std::string::npos) << output.substr(0, 300);
@@ -186,9 +204,8 @@ TEST_F(DeepInputTest, TenThousandNestedModulesClose) {
 }
 
 TEST_F(DeepInputTest, AStatementThatThrowsIsReportedOnceAndTheCommandGoesOn) {
-  // A maximum length that is not a number throws a type mismatch inside the
-  // evaluator.
-  const std::string output = Send("AskMsgText('q', 'title', 'x')\n3+4");
+  const QuestionsThrow questionsThrow;
+  const std::string output = Send("AskMsgText('q', 'title', 5)\n3+4");
   const std::string report = "Internal error: \r\n";
   EXPECT_NE(output.find(report), std::string::npos) << output;
   EXPECT_EQ(output.find(report), output.rfind(report)) << "reported once: " << output;
@@ -199,7 +216,8 @@ TEST_F(DeepInputTest, AStatementThatThrowsIsReportedOnceAndTheCommandGoesOn) {
 }
 
 TEST_F(DeepInputTest, AScriptFileWhoseStatementThrowsIsClosed) {
-  home_.WriteFile("throws.vsk", "AskMsgText('q', 'title', 'x')\r\n5+5\r\n");
+  const QuestionsThrow questionsThrow;
+  home_.WriteFile("throws.vsk", "AskMsgText('q', 'title', 5)\r\n5+5\r\n");
   QuorvelEngine_ReadFile(handle_, (home_.path() / "throws.vsk").c_str());
   // Reported as any failed statement of a script: the host's answer to
   // "Go on reading" decides, and the file is read to its end in this call.

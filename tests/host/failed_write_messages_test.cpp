@@ -50,7 +50,7 @@ TEST_F(FailedWriteMessageTest, EachFailureSaysWhatWhereAndWhyWithItsClass) {
        "Evaluation error: \r\nCannot open the file \"" + ro + "\": Permission denied.\r\n"},
       {"WriteTextFile onto a read-only file",
        [&] { return QuorvelEngine_SendCommand(handle_, ("(WriteTextFile('" + ro + "', 'x'))").c_str()); },
-       kEvaluationErrorCode, "WriteTextFile cannot open " + ro + " for writing: Permission denied.\r\n"},
+       kEvaluationErrorCode, "Error 0D when attempting to open " + ro + " for writing.\r\n"},
       {"OpenModel of a folder",
        [&] { return QuorvelEngine_CloseModel(handle_) && QuorvelEngine_OpenModel(handle_, folder.c_str()); },
        kCommandErrorCode,

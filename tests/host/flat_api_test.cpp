@@ -17,9 +17,11 @@
 #include "objects/remembered_objects.h"
 #include "platform/message_box.h"
 #include "runtime/numbered_messages.h"
+#include "runtime/pool_allocator.h"
 #include "runtime/system_services.h"
 #include "runtime/tex.h"
 #include "support/host_api_fixture.h"
+#include "support/test_block_source.h"
 #include "support/temp_dir.h"
 #include "vosk/vosk.h"
 
@@ -736,6 +738,36 @@ TEST_F(HostApiTest, NamesInAnyCaseFindTheObject) {
   EXPECT_TRUE(QuorvelEngine_SetAtt(handle_, "Probs", "Definition", "(4)")) << Drain();
   ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "(Probs)\n"));
   EXPECT_EQ(Drain(), "4\r\n");
+}
+
+// Declarations that run out of memory are told as any request the memory
+// refuses, a resource error, and never as an internal fault; the engine
+// goes on once memory is back.
+TEST_F(HostApiModelTest, ADeclarationWithoutMemoryIsAResourceError) {
+  std::string told;
+  int32_t code = 0;
+  {
+    // The engine's records get no new memory; the host's command text and
+    // the output (fixed blocks) still do.
+    testing::ResetTestSource();
+    testing::TestSource().failAbove = 0;
+    const BlockSource previous = EnginePoolAllocator().ReplaceSource(testing::CountingBlockSource());
+    for (int i = 0; i < 100000 && code == 0; ++i) {
+      if (!QuorvelEngine_SendCommand(handle_, ("Variable Q" + std::to_string(i) + "\n").c_str())) {
+        code = QuorvelEngine_GetError(handle_);
+        told = Drain();
+      }
+    }
+    EnginePoolAllocator().ReplaceSource(previous);
+    testing::ResetTestSource();
+  }
+  EXPECT_EQ(code, 8) << told;
+  EXPECT_NE(told.find("Out of memory."), std::string::npos) << told;
+  EXPECT_EQ(told.find("Internal error"), std::string::npos) << told;
+  EXPECT_EQ(told.find("is not the name of any object"), std::string::npos) << told;
+  Drain();
+  EXPECT_TRUE(QuorvelEngine_SendCommand(handle_, "Variable Later\nLater := 2\n(Later + 1)\n"));
+  EXPECT_EQ(Drain(), "3\r\n");
 }
 
 }  // namespace

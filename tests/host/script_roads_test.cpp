@@ -13,8 +13,9 @@
 // and Statedata after failed definitions, Checks given before a definition,
 // definitions continued on a second line, declarations and renames with
 // stray characters after the name, parameter declarations that do not read,
-// prompts answered with blanks (typed through a host's prompt hook), and
-// saves in the middle;
+// prompts answered with blanks (typed through a host's prompt hook), long
+// literals before several Checks of their object, EvaluateScript inside
+// index and table definitions, and saves in the middle;
 // what each script printed (values and reports, the line numbers aside),
 // every printed value, class and attribute a host reads back, and every saved
 // file, agree across the roads.
@@ -157,6 +158,50 @@ bool AnswerWithBlanks(void *, const char *, const char *, const char *, int32_t,
                       int32_t capacity) {
   std::strncpy(answer, "   ", static_cast<size_t>(capacity));
   return true;
+}
+
+// A piece of a script: a definition with a literal of more digits than a
+// number keeps, then Checks of its object (their texts long literals too,
+// or not) and a new definition: each warning is told once, at its own
+// statement, on every road. It draws on a stream of its own, so the shared
+// generator makes the same scripts around it.
+void AddLongLiteralsBeforeChecks(Script &s, int &name) {
+  std::mt19937 own(static_cast<unsigned>(s.lines.size() * 7919 + name));
+  std::uniform_int_distribution<int> pick(0, 1000);
+  const std::string v = "L" + std::to_string(++name);
+  s.lines.push_back("Variable " + v);
+  s.lines.push_back(v + " := 1.00000000000000002 + N" + std::to_string(1 + pick(own) % 2));
+  for (int checks = 2 + pick(own) % 2; checks > 0; --checks)
+    s.lines.push_back("Check Of " + v + ": " + v + (pick(own) % 2 ? " > 0.100000000000000002" : " < 50"));
+  if (pick(own) % 2) s.lines.push_back(v + " := " + std::to_string(pick(own) % 9) + " * N2");
+  if (pick(own) % 2) s.lines.push_back("(" + v + ")");
+  s.objects.push_back(v);
+}
+
+// A piece of a script: EvaluateScript inside an index's and a table's
+// definition, whose installs run it as the statement ends (from a file
+// too); its answer is what its statement wrote, as typed. The statements
+// it runs declare nothing, so a reopened model runs them alike. A stream
+// of its own, as above.
+void AddScriptsInsideInstalls(Script &s, int &name) {
+  std::mt19937 own(static_cast<unsigned>(s.lines.size() * 104729 + name));
+  std::uniform_int_distribution<int> pick(0, 1000);
+  const char *const kStatements[] = {"'(Nosuch + 1)'", "'(2 * * 3)'", "'(1 + 2)'", "'Delete Nosuch'"};
+  auto said = [&] { return "TextLength(EvaluateScript(" + std::string(kStatements[pick(own) % 4]) + "))"; };
+  const std::string index = "E" + std::to_string(++name);
+  s.lines.push_back("Index " + index);
+  s.lines.push_back(index + " := Sequence(1, " + said() + ")");
+  s.lines.push_back("(Size(" + index + "))");
+  s.objects.push_back(index);
+  const std::string two = "J" + std::to_string(++name);
+  s.lines.push_back("Index " + two);
+  s.lines.push_back(two + " := 1..2");
+  s.objects.push_back(two);
+  const std::string table = "S" + std::to_string(++name);
+  s.lines.push_back("Variable " + table);
+  s.lines.push_back(table + " := Table(" + two + ")(" + said() + ", " + said() + ")");
+  if (pick(own) % 2) s.lines.push_back("(" + table + ")");
+  s.objects.push_back(table);
 }
 
 // A random script. Variables hold small counts; indexes are ranges over
@@ -413,6 +458,8 @@ Script Generate(std::mt19937 &random) {
       }
     }
   }
+  if (name % 3 == 0) AddLongLiteralsBeforeChecks(s, name);
+  else if (name % 3 == 1) AddScriptsInsideInstalls(s, name);
   for (const std::string &n : countNames) {
     if (innerCounts.count(n) != 0) continue;
     add(n + " := 1");

@@ -73,9 +73,9 @@ check "the other elements are written and read (paths cut to the cell width)" "[
   "$(tr -d ' ' < writes.out | sed -E 's#^\[/[^,]*,Empty,/[^,]*\]$#[PATH,Empty,PATH]#' | paste -sd '|')"
 check "the file after a failed one is written" "x" "$(cat a3.txt 2>&1)"
 check "each failure is reported" "$(printf '%s\n%s' \
-  "WriteTextFile cannot open $work/nodir/a2.txt for writing: No such file or directory." \
+  "Error 02 when attempting to open $work/nodir/a2.txt for writing." \
   "ReadFile cannot open the file $work/none.txt for reading.")" \
-  "$(grep -E '^(WriteTextFile|ReadFile) ' writes.err)"
+  "$(grep -E '^(Error 0[0-9A-F]*|ReadFile) ' writes.err)"
 
 # The same in an object's definition, for one name and for several: one
 # report per failed name, the value shown, the run failed, nothing computed
@@ -85,7 +85,7 @@ for def in "ReadTextFile(['$work/none.txt'])" "WriteTextFile(['$work/nodir/a2.tx
   printf 'Variable Rd\nRd := %s\n(Rd)\n' "$def" > defined.vsk
   "$run" -q defined.vsk > defined.out 2> defined.err
   check "$def in a definition fails the run" "1" "$?"
-  check "$def in a definition is reported once" "1" "$(grep -c ' cannot open ' defined.err)"
+  check "$def in a definition is reported once" "1" "$(grep -cE ' cannot open | when attempting to open ' defined.err)"
   check "$def in a definition shows its value" "Empty" "$(tr -d ' ' < defined.out | grep -o 'Empty')"
 done
 check "the other names of a definition are read" "[x,Empty,x]" "$(tr -d ' ' < defined.out | grep -F '[')"

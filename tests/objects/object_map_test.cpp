@@ -14,6 +14,9 @@
 #include "runtime/array.h"
 #include "runtime/object_services.h"
 #include "runtime/typed_allocators.h"
+#include "runtime/exceptions.h"
+#include "runtime/pool_allocator.h"
+#include "support/test_block_source.h"
 #include "support/test_names.h"
 
 namespace vosk {
@@ -122,6 +125,26 @@ TEST_F(ObjectMapTest, CreationErrorsLeaveTheSlotEmpty) {
   EXPECT_EQ(Find("Z"), 0);
 }
 
+// A record the allocator cannot give is memory running out, told as such
+// by whoever catches it, never a null object dereferenced.
+TEST_F(ObjectMapTest, ARecordWithoutMemoryIsInsufficientMemory) {
+  testing::ResetTestSource();
+  testing::TestSource().failAbove = 0;
+  const BlockSource previous = EnginePoolAllocator().ReplaceSource(testing::CountingBlockSource());
+  int made = 0;
+  bool refused = false;
+  try {
+    for (; made < 100000; ++made) Make(Numbered("M", made + 1).c_str());
+  } catch (const xInsufficientMemory &) {
+    refused = true;
+  } catch (...) {
+  }
+  EnginePoolAllocator().ReplaceSource(previous);
+  testing::ResetTestSource();
+  EXPECT_TRUE(refused) << made << " records made";
+  EXPECT_EQ(Find(Numbered("M", made + 1).c_str()), 0);
+}
+
 TEST_F(ObjectMapTest, TheObjectCountCountsModelObjectsOnly) {
   Make("ATTR", 2);
   Make("FN", 4);
@@ -153,7 +176,7 @@ TEST_F(ObjectMapTest, FunctionNamesTakeOneTwinAndTheNameChoosesBetweenThem) {
   };
   int n = 0;
   for (const TwinCase &c : cases) {
-    SCOPED_TRACE(testing::Message() << "tree " << c.tree << " arriving " << c.arriving);
+    SCOPED_TRACE(::testing::Message() << "tree " << c.tree << " arriving " << c.arriving);
     const std::string name = Numbered("TW", n++);
     const std::string global = std::string("::") + name;
     const ObjectId tree = Make(name.c_str(), c.tree);

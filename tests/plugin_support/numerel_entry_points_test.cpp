@@ -121,7 +121,7 @@ TEST(NumerelEntryPoints, DescriptionsKeepTheirSeparatorsAndSingleByteQuotes) {
   NumerelHost host;
   ASSERT_EQ(module.Initialize(&host), 1);
   EXPECT_EQ(host.descriptions["IsUndef"],
-            "Returns 1 if X is the special value \xC7" "undef\xC8 or \xC7" "null\xC8");
+            "Returns 1 if X is the special value \xAB" "undef\xBB or \xAB" "null\xBB");
   EXPECT_EQ(host.descriptions["CumNormal"],
             "Returns the area under normal distribution from -INF to X.\nMean & stddev are optional and default "
             "to mean=0, stddev=1.");

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 
+#include "runtime/caught_exceptions.h"
 #include "runtime/error_state.h"
+#include "runtime/exceptions.h"
 #include "runtime/memory_headroom.h"
 #include "runtime/message_services.h"
 #include "support/message_fixture.h"
@@ -28,6 +31,30 @@ TEST_F(MemoryReportingTest, OutOfMemoryIsAStickyResourceErrorWithItsText) {
   EXPECT_TRUE(HasErrorClass(MessageClass::ResourceError));
   EXPECT_TRUE(HasErrorClass(MessageClass::QuietAbort));
   EXPECT_EQ(hookCalls, 1);
+  EngineMemoryHeadroom().SetServices(DefaultHeadroomServices());
+}
+
+// Memory refused where an exception carries it to a statement's catcher is
+// told as any refused request: the same resource error and text.
+TEST_F(MemoryReportingTest, ACaughtMemoryFailureIsOutOfMemory) {
+  InstallCatalogueForTesting(test::CatalogueFromText(
+      std::string(test::kTestCatalogueText) +
+      "resource URES_TYPE_STR_LIST (1030, m) {{ \"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
+      " \"Out of memory\" }};"));
+  ConnectMemoryReporting();
+  const auto tellCaught = [](auto thrown) {
+    try {
+      throw thrown;
+    } catch (...) {
+      ReportCaughtException();
+    }
+  };
+  tellCaught(xInsufficientMemory());
+  EXPECT_EQ(TakeOutput(), "Resource error at line 7: \r\nOut of memory.\r\n");
+  EXPECT_TRUE(HasErrorClass(MessageClass::ResourceError));
+  ResetAllErrors();  // a resource error stands until reset
+  tellCaught(std::bad_alloc());
+  EXPECT_EQ(TakeOutput(), "Resource error at line 7: \r\nOut of memory.\r\n");
   EngineMemoryHeadroom().SetServices(DefaultHeadroomServices());
 }
 

@@ -1,0 +1,46 @@
+/*
+** told_reading_warnings.cpp - which stored texts had their reading warnings
+** told, and the lexer's switch to leave them out.
+*/
+#include "runtime/told_reading_warnings.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+namespace vosk {
+namespace {
+
+/* (object, text attribute) -> the text whose warnings were told. */
+std::map<std::pair<ObjectId, int32_t>, std::string> gTold;
+bool gQuiet = false;
+
+}  // namespace
+
+bool ReadingWarningsTold(ObjectId object, int32_t attribute, std::string_view text) {
+  const auto found = gTold.find({object, attribute});
+  return found != gTold.end() && found->second == text;
+}
+
+void NoteReadingWarningsTold(ObjectId object, int32_t attribute, std::string_view text) {
+  gTold[{object, attribute}] = std::string(text);
+}
+
+void ForgetReadingWarningsTold(ObjectId object, int32_t attribute) {
+  if (attribute >= 0) {
+    gTold.erase({object, attribute});
+    return;
+  }
+  gTold.erase(gTold.lower_bound({object, INT32_MIN}), gTold.upper_bound({object, INT32_MAX}));
+}
+
+void ForgetAllReadingWarningsTold() { gTold.clear(); }
+
+// Each read decides for its own text: a text read inside another's read (an
+// index its install computes) tells its warnings unless it was told itself.
+ReadingWarningsQuiet::ReadingWarningsQuiet(bool quiet) : saved_(gQuiet) { gQuiet = quiet; }
+ReadingWarningsQuiet::~ReadingWarningsQuiet() { gQuiet = saved_; }
+
+bool ReadingWarningsAreQuiet() { return gQuiet; }
+
+}  // namespace vosk

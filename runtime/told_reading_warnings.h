@@ -1,0 +1,53 @@
+/*
+** told_reading_warnings.h - a stored text's reading warnings, told once.
+**
+** A warning the lexer gives while it reads a text (a literal with more
+** digits than a number keeps) belongs to the statement that gave the text.
+** Other statements read the same stored text again: a Check installs its
+** object's definition anew, a new definition reads the check again, a
+** deletion re-reads what named the deleted object, an unknown name offered
+** and declared reads the text once more. None of those tells the text's
+** warnings a second time. The object store notes, per object and text
+** attribute, the text whose warnings were told, forgets it when a statement
+** gives the attribute a text (the same or another: a statement's own text
+** is told again) or when what a read said was dropped, and reads a noted
+** text under ReadingWarningsQuiet; the lexer leaves out its warnings while
+** one lives. Errors are not affected: their own bookkeeping decides them.
+*/
+#ifndef VOSK_RUNTIME_TOLD_READING_WARNINGS_H
+#define VOSK_RUNTIME_TOLD_READING_WARNINGS_H
+
+#include <cstdint>
+#include <string_view>
+
+#include "vosk/shared_records.h"
+
+namespace vosk {
+
+/* Whether the text's warnings were told for this object's attribute. */
+bool ReadingWarningsTold(ObjectId object, int32_t attribute, std::string_view text);
+/* The text of the object's attribute has been read and its warnings told. */
+void NoteReadingWarningsTold(ObjectId object, int32_t attribute, std::string_view text);
+/* The attribute's next read tells its warnings (attribute -1: every
+** attribute of the object). */
+void ForgetReadingWarningsTold(ObjectId object, int32_t attribute);
+/* Nothing is noted (a model opened, created or closed). */
+void ForgetAllReadingWarningsTold();
+
+/* While one lives with quiet set, the lexer tells no warnings. Nests: the
+** innermost decides, for the text it reads. */
+class ReadingWarningsQuiet {
+ public:
+  explicit ReadingWarningsQuiet(bool quiet);
+  ~ReadingWarningsQuiet();
+  ReadingWarningsQuiet(const ReadingWarningsQuiet &) = delete;
+  ReadingWarningsQuiet &operator=(const ReadingWarningsQuiet &) = delete;
+
+ private:
+  bool saved_;
+};
+bool ReadingWarningsAreQuiet();
+
+}  // namespace vosk
+
+#endif  // VOSK_RUNTIME_TOLD_READING_WARNINGS_H
