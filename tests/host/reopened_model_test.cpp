@@ -248,5 +248,51 @@ TEST_F(ReopenedModelTest, ASavedModelReopensToWhatTheSessionHeld) {
   }
 }
 
+// A definition of the wrong type for its class is told once in the session,
+// where the definition or the class is given, whichever comes last, and
+// stands; each saved file, text or XML, tells it once as it opens, and its
+// value is then read with no report, as the session read it.
+TEST_F(ReopenedModelTest, ATypeFaultIsToldAsTheSessionToldIt) {
+  struct Case {
+    const char *statements;
+    const char *fault;
+    const char *value;
+  };
+  const Case cases[] = {
+      {"Variable Xv\nXv := 5\nClass Of Xv: Index", "Definition of Index Xv should be an index", "5"},
+      {"Variable Yv\nYv := 2\nVariable Cv\nCv := Yv + 1\nClass Of Cv: Constant",
+       "Definition of Constant Cv should be a number", "3"},
+      {"Variable Yv\nYv := 2\nConstant Cv\nStatedata Cv: Table(Self)(1)\nCv := Yv + 1",
+       "Definition of Constant Cv should be a number", "3"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.statements);
+    if (&c != &cases[0]) {  // the fixture started the first case's engine
+      ASSERT_TRUE(Start());
+      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Kept"));
+      Drain();
+    }
+    int32_t code = 0;
+    const std::string typed = Run(c.statements, &code);
+    EXPECT_EQ(Count(typed, c.fault), 1) << typed;
+    EXPECT_NE(code, 0);
+    const int32_t typedCode = code;
+    for (const char *file : {"kept.qel", "kept.xml"})
+      ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path(file).c_str())) << Drain();
+    for (const char *file : {"kept.qel", "kept.xml"}) {
+      SCOPED_TRACE(file);
+      std::string opened;
+      EXPECT_EQ(Reopen(file, &opened), typedCode);
+      EXPECT_EQ(Count(opened, c.fault), 1) << opened;
+      std::string said;
+      const char *object = c.fault[14] == 'I' ? "Xv" : "Cv";
+      EXPECT_EQ(Value(object, code, said), c.value);
+      EXPECT_EQ(code, 0) << said;
+      EXPECT_EQ(Count(said, c.fault), 0) << said;
+    }
+    EXPECT_TRUE(QuorvelEngine_Terminate(&handle_));
+  }
+}
+
 }  // namespace
 }  // namespace vosk
