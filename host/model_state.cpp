@@ -194,14 +194,18 @@ std::vector<ObjectId> ModulesAClosePasses() {
 namespace {
 
 /* The model objects reads with no model open left outside every module,
-** with their names: an id that names another object by now (the first
-** went, its id was taken again) is not the read's. */
-std::vector<std::pair<ObjectId, NameText>> leftByReads;
+** with their records: an id held by another record by now (the first
+** object went, its id was taken again) is not the read's. A read's object
+** stays the read's whatever name it takes.
+** The records are held until the close, the next model or the engine's
+** end; the list itself is never destroyed, so no record is released after
+** the object table at the exit of the process. */
+std::vector<std::pair<ObjectId, ObjRef>> &leftByReads = *new std::vector<std::pair<ObjectId, ObjRef>>;
 
 std::vector<ObjectId> ObjectsLeftByReads() {
   std::vector<ObjectId> left;
-  for (const auto &[id, name] : leftByReads)
-    if (ObjectExists(id) && ObjectName(id).Equals(name) && ParentModule(id) == 0) left.push_back(id);
+  for (const auto &[id, record] : leftByReads)
+    if (ObjectById(id) == record && ParentModule(id) == 0) left.push_back(id);
   return left;
 }
 
@@ -218,7 +222,7 @@ ReadWithoutModel::~ReadWithoutModel() {
   for (ObjectId id : LiveObjectIds())
     if (!std::binary_search(before_.begin(), before_.end(), id) && ParentModule(id) == 0 && !IsStartModule(id) &&
         ClassInCategoryMask(ObjectClass(id), kCategoryModelObjects))
-      leftByReads.emplace_back(id, ObjectName(id));
+      leftByReads.emplace_back(id, ObjectById(id));
 }
 
 bool ModelObjectsStand() {
@@ -402,6 +406,7 @@ void OpenModel(const FileSpec &given) {
 }
 
 void ResetModelLifecycle() {
+  leftByReads.clear();
   engineState = kNoModel;
   openModel = 0;
   modelFile = FileSpec{};

@@ -693,6 +693,12 @@ TypeFaultsKept::~TypeFaultsKept() { gKeepTypeFaults = outer_; }
 
 void TellTypeFault(ObjectId id) { ReportExpectedType(id, 0, ObjectClass(id) == kClassIndex ? 'I' : 'E'); }
 
+void CheckDefinitionUnderNewClass(ObjectId id) {
+  const Value v = GetAttributeCopy(id, kAttrDefinition);
+  if (IsAborted() || !AsTyped() || !SystemVariableIsOne(kTypeCheckVariable) || IsPlaceholder(v)) return;
+  (void)DefinitionHasItsType(id, v);
+}
+
 void RecheckAllDefinitions() {
   if (!SystemVariableIsOne(kTypeCheckVariable) || CurrentModule() == 0 || !AsTyped()) return;
   const bool confirmations = ConfirmationsEnabled();

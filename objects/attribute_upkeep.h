@@ -47,6 +47,12 @@ class TypeFaultsKept {
 };
 /* Reports that the object's definition is not of the type its class needs. */
 void TellTypeFault(ObjectId id);
+/* The object was given a class whose definitions are type-checked (an
+** index, a constant) while its definition stands installed: the definition
+** is checked under that class as one given now is, where the steps of
+** typed input run. A fault is told and the definition stands, as the
+** default answer to the question leaves it: the class was asked for. */
+void CheckDefinitionUnderNewClass(ObjectId id);
 
 /* Drops what the last sample taught of the object's discreteness
 ** (attribute 93), unless the attribute fixes the answer: the finding goes

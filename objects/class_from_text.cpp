@@ -6,6 +6,7 @@
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_reads.h"
 #include "objects/attribute_store.h"
+#include "objects/attribute_upkeep.h"
 #include "objects/builtin_objects.h"
 #include "objects/class_categories.h"
 #include "objects/module_services.h"
@@ -43,6 +44,7 @@ void ChangeClassFromText(ObjectId id, const Tex &name) {
     ReportText(LoadListString(kClassOutsideFamily), MessageClass::SyntaxError);
     return;
   }
+  const int32_t before = ObjectClass(id);
   SetObjectClass(id, target);
   if (!IsAborted() && ClassInCategory(ObjectClass(id), kClassVariable)) {
     StoreAttribute(id, kAttrResult, GetAttributeCopy(id, kAttrResult));
@@ -53,6 +55,9 @@ void ChangeClassFromText(ObjectId id, const Tex &name) {
   // The class is held in the record, not as an attribute with an upkeep:
   // the definitions that read it are told here.
   InvalidateAttributeReaders(id, kAttrClass);
+  // The definition is judged under the class it now serves, as when it is
+  // given: a model saved with it reopens telling what the session told.
+  if (target != before) CheckDefinitionUnderNewClass(id);
 }
 
 bool ClassChangeKeepsFamily(ObjectId id, int32_t target) {

@@ -612,6 +612,7 @@ void KeepClassGivenAfterDefinition(ObjectId object) {
   if (ClassInCategory(ObjectClass(object), kClassVariable) && !GetTextAttribute(object, kAttrDefinitionText).IsEmpty())
     gClassKept.insert(object);
 }
+bool ClassKeptOverDefinition(ObjectId object) { return gClassKept.count(object) != 0; }
 bool ReadingModelText() { return gModelText; }
 void SetReadingModelText(bool on) { gModelText = on; }
 void SetReadingModelDocument(bool on) { gModelDocument = on; }

@@ -124,6 +124,10 @@ bool ReadingModelDocument();
 ** stays when the text is installed, later or again, also where a call of a
 ** distribution in it would make a chance variable. A new text ends this. */
 void KeepClassGivenAfterDefinition(ObjectId object);
+/* Whether the object's class stands for its definition text (given after
+** the text, or named by an XML model document): a save that writes the text
+** gives the class again after it. */
+bool ClassKeptOverDefinition(ObjectId object);
 void SetReadingModelDocument(bool on);
 
 /* Where a definition failed: offers no change (no host can take one up),

@@ -329,8 +329,17 @@ void ParseStoredResults(ObjectId object) {
   const Value findings = GetAttributeCopy(object, kAttrDiscreteness);
   // A Domain or Statedata text whose fault its statement told is not read
   // again: typed input's install does not read it again either.
-  for (int32_t list : {kAttrStoredResultText, kAttrElementList})
-    if (!ListFaultTold(object, list)) ParseTextAttribute(object, list, false);
+  // One that does not read is told as it is read, and does not keep the
+  // definition from being installed beside it, as the lines of a model file
+  // install it before the Domain or Statedata line that follows.
+  for (int32_t list : {kAttrStoredResultText, kAttrElementList}) {
+    if (ListFaultTold(object, list)) continue;
+    const bool abortedBefore = IsAbortFlagSet();
+    ParseTextAttribute(object, list, false);
+    if (!abortedBefore && IsAbortFlagSet() && !HasErrorClass(MessageClass::ResourceError) &&
+        !HasErrorClass(MessageClass::QuietAbort))
+      ClearErrorState();
+  }
   ParseNameListAttribute(object, kAttrSelfNamedObjects, true);
   ParseNameListAttribute(object, kAttrNamedObjects, false);
   ForEachListedObject(AttributeOidList(object, kAttrNamedObjects), [object](ObjectId x) {

@@ -253,6 +253,21 @@ void DropRelationsToRemovedObjects() {
     return false;
   });
   for (const Stale &s : stale) RemoveFromAttributeList(s.holder, s.list, s.gone);
+  // A model object that stays and read a removed one keeps neither the
+  // definition parsed with it nor a value computed from it: its next use
+  // installs the text again (and tells the name it no longer finds), and
+  // what was computed from it is computed afresh.
+  std::vector<ObjectId> readers;
+  for (const Stale &s : stale)
+    if ((s.list == kAttrInputs || s.list == kAttrOtherInputs) && TheObjectMap().Peek(s.holder) != nullptr &&
+        ClassInCategoryMask(ObjectClass(s.holder), kCategoryModelObjects) &&
+        (readers.empty() || readers.back() != s.holder))
+      readers.push_back(s.holder);
+  for (ObjectId reader : readers) {
+    ResetVisitMarks();
+    InvalidateDependents(reader);
+    if (FindAttributeNode(reader, kAttrDefinition) != nullptr) RemoveAttribute(reader, kAttrDefinition);
+  }
 }
 
 OidList ModuleRelationList(ObjectId module) {

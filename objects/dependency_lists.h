@@ -67,7 +67,9 @@ OidList ModuleRelationList(ObjectId module);
 ** empties its attribute 19 (rebuilt on demand). */
 void DetachAttribute19Links(ObjectId module);
 /* After objects were removed wholesale (a model closed), drops their ids
-** from the relation lists (15 to 20) of the objects that stay. */
+** from the relation lists (15 to 20) of the objects that stay. A model
+** object that stays and read one of them loses its parsed definition and
+** its results, and so does what was computed from it. */
 void DropRelationsToRemovedObjects();
 
 /* Reference bookkeeping when an object is deleted. */

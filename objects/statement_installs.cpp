@@ -109,13 +109,20 @@ bool NamesWhatComesLater(ObjectId id, const DeclaredLaterTest &declaredLater) {
   return waits;
 }
 
-/* Whether the object's texts read the object itself (the word Self). */
+bool SameWord(std::string_view word, std::string_view lower) {
+  return word.size() == lower.size() && std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+/* Whether the object's texts read the object itself: the word Self, or a
+** function's own name (a call of itself stands once the Recursive line the
+** file gives the function further down is read). */
 bool NamesItself(ObjectId id) {
-  return AnyWordOfTexts(id, [](std::string_view word) {
-    constexpr std::string_view kSelf = "self";
-    return word.size() == kSelf.size() && std::equal(word.begin(), word.end(), kSelf.begin(), [](char a, char b) {
-             return std::tolower(static_cast<unsigned char>(a)) == b;
-           });
+  const auto name = ObjectName(id);
+  const bool function = ObjectClass(id) == kClassUserFunction;
+  return AnyWordOfTexts(id, [&](std::string_view word) {
+    return SameWord(word, "self") || (function && SameWord(word, name.View()));
   });
 }
 
@@ -277,7 +284,8 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   // the file gives further down were kept back above, so a name such a file
   // does not know now is unknown for good; but the file gives an object's
   // attributes after its Definition, so a text that reads the object itself
-  // (a table over its own Domain) waits, quiet, for the rest of them.
+  // (a table over its own Domain, a function that calls itself before its
+  // Recursive line) waits, quiet, for the rest of them.
   const uint16_t errors = static_cast<uint16_t>(~ClassBit(MessageClass::Warning));
   // An object given no definition text waits for nothing a later line may
   // give: its install stood (empty) and is told as typed input tells it

@@ -30,7 +30,8 @@
 ** whose definition text is not installed yet, and all wait while a later
 ** line reads another file; a name it does not know then is unknown for
 ** good, and only a text that reads its own object (Self, whose Domain the
-** object's later lines give) waits when it fails. A saved result,
+** object's later lines give, or a function calling itself, which its later
+** Recursive line lets) waits when it fails. A saved result,
 ** discreteness or list of named objects the file gives takes its object's
 ** definition back to the end of the read, where it is installed with them.
 **

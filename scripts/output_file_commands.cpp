@@ -13,6 +13,7 @@
 #include "objects/attribute_numbers.h"
 #include "objects/class_categories.h"
 #include "objects/current_module.h"
+#include "objects/module_readers.h"
 #include "objects/module_writer.h"
 #include "objects/object_creation.h"
 #include "objects/object_moves.h"
@@ -217,6 +218,16 @@ bool FileHoldsListedModules(const FileSpec &spec, const OidList &list) {
   return true;
 }
 
+/* Whether a module the list names holds the object, which is then written
+** inside it and nowhere else: read back, a second copy would be a second
+** object beside the first. */
+bool HeldByListedModule(ObjectId object, const OidList &list) {
+  const ObjectId parent = ParentModule(object);
+  for (const OidListNode *y = list.First(); y != nullptr; y = y->next)
+    if (y->id != object && IsModuleLike(y->id) && Encloses(y->id, parent)) return true;
+  return false;
+}
+
 /* A file of definitions is a model file, in the format of the channel it
 ** goes to: it is written by the model file's own writer, so every text
 ** comes back as it was (a text the plain line would change takes the exact
@@ -232,7 +243,7 @@ void WriteDefinitionsFile(const OidList &list) {
   if (model != 0 && ObjectClass(model) == kClassModel && OidListContains(model, list)) writer.WriteModelSettings();
   writer.WriteModelExtras();
   for (OidListNode *x = list.First(); x != nullptr && !Stopped(); x = x->next) {
-    if (ObjectById(x->id) == nullptr) continue;
+    if (ObjectById(x->id) == nullptr || HeldByListedModule(x->id, list)) continue;
     if (xml) TheXmlWriter()->WriteObject(x->id, true);
     else if (IsModuleLike(x->id)) writer.WriteModule(x->id);
     else writer.WriteObject(x->id);

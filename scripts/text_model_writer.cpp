@@ -12,6 +12,7 @@
 #include "objects/attribute_output.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
+#include "objects/definition_changes.h"
 #include "objects/object_name_output.h"
 #include "objects/object_value.h"
 #include "objects/parsed_text_marks.h"
@@ -89,13 +90,17 @@ bool IsDistributionCall(const Value &v) {
 ** read back, a definition that calls a distribution makes a variable-like
 ** object a chance variable, as the same lines typed do, while the object
 ** holds another class, given after the definition (the class it keeps is
-** then the one given, as the block's last line gives it again). */
+** then the one given, as the block's last line gives it again). A text not
+** installed yet (one that named an object made after it) is not known to
+** call none: its class is given again when it was given after the text. */
 bool ClassOutlivesDefinition(ObjectId object) {
   const int32_t c = ObjectClass(object);
   if (c == kClassChance || !ClassInCategory(c, kClassVariable)) return false;
   if (AttributeAsText(object, kAttrDefinitionText).Length() == 0) return false;
+  const Value installed = GetAttributeCopy(object, kAttrDefinition);
+  if (installed.kind == kEmpty) return ClassKeptOverDefinition(object);
   // Anywhere in it: what the parse of its text tells as it is read.
-  return AnyPartHolds(GetAttributeCopy(object, kAttrDefinition), IsDistributionCall, kMaxCallDepth);
+  return AnyPartHolds(installed, IsDistributionCall, kMaxCallDepth);
 }
 
 bool LinkTextsNeedExactForm(const std::vector<LinkText> &texts) {

@@ -157,6 +157,46 @@ TEST_F(ReadsWithoutModelTest, ANewModelHoldsNothingAnEarlierReadLeft) {
   }
 }
 
+// What the reads left goes whatever name it took since, and an object typed
+// meanwhile that read one of them keeps no value computed from it: a use
+// tells the name it no longer finds, as after a Delete.
+TEST_F(ReadsWithoutModelTest, TheReadsObjectsGoRenamedAndTheirReadersForgetThem) {
+  home_.WriteFile("ra.vsk", "Variable Ra\nRa := 11\n");
+  home_.WriteFile("rb.vsk", "Variable Rb\nRb := 22\n");
+  for (const bool closeFirst : {true, false}) {
+    SCOPED_TRACE(closeFirst ? "closed, then a new model" : "a new model at once");
+    ASSERT_TRUE(QuorvelEngine_ReadFile(handle_, Path("ra.vsk").c_str())) << Drain();
+    ASSERT_TRUE(Send("Read " + Path("rb.vsk"))) << Drain();
+    ASSERT_TRUE(Send("Rename Ra Rz\nVariable Rt\nRt := Rb + 1\n")) << Drain();
+    Drain();
+    ASSERT_TRUE(Send("(Rz)\n(Rt)"));
+    EXPECT_EQ(Drain(), "11\r\n23\r\n");
+    if (closeFirst) {
+      EXPECT_TRUE(QuorvelEngine_CloseModel(handle_));
+      EXPECT_EQ(Named("Rz"), 0);
+      EXPECT_EQ(Named("Rb"), 0);
+    }
+    ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Fresh")) << Drain();
+    Drain();
+    EXPECT_EQ(Named("Rz"), 0);
+    EXPECT_EQ(Named("Rb"), 0);
+    EXPECT_FALSE(Send("(Rz)"));
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 9);
+    EXPECT_NE(Drain().find("Unknown identifier: Rz."), std::string::npos);
+    EXPECT_FALSE(Send("(Rt)"));
+    EXPECT_NE(QuorvelEngine_GetError(handle_), 0);
+    EXPECT_EQ(Drain().find("23"), std::string::npos);
+    // The typed object stays, and reads what is given that name again.
+    ASSERT_TRUE(Send("Variable Rb\nRb := 40\n")) << Drain();
+    Drain();
+    ASSERT_TRUE(Send("(Rt)")) << Drain();
+    EXPECT_EQ(Drain(), "41\r\n");
+    ASSERT_TRUE(QuorvelEngine_CloseModel(handle_));
+    ASSERT_TRUE(Send("Delete Rt")) << Drain();
+    Drain();
+  }
+}
+
 using ReadsWithoutModelAutomationTest = test::AutomationTest;
 
 // ReadScript, then a new model, with and without the client's CloseModel

@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/host_api_fixture.h"
 #include "vosk/vosk.h"
@@ -172,6 +174,123 @@ TEST_F(ReopenedModelTest, AConstantOverAVariableOpensAlikeInBothFormats) {
     }
     EXPECT_EQ(Run("(Co)", &code), "7\r\n");
     EXPECT_EQ(code, 0);
+  }
+}
+
+// What the session held is what each saved file reopens to, through the
+// host's open and its read of the file, in silence: a class given after a
+// definition that waited for an object made later, a module named beside
+// the model that holds it (written once), a function that calls itself
+// (its file gives the definition before the line that lets it).
+TEST_F(ReopenedModelTest, ASavedModelReopensToWhatTheSessionHeld) {
+  struct Case {
+    const char *label;
+    const char *statements;
+    const char *files[2];  // each written by a save statement naming it
+    const char *saveLead;  // the save statement before the file's name
+    std::vector<std::pair<const char *, const char *>> probes;
+  };
+  const Case cases[] = {
+      {"a class given after a waiting definition",
+       "Variable D\nD := Normal(Mu, 1)\nClass Of D: Objective\nVariable Mu\nMu := 3",
+       {"d.qel", "d.xml"},
+       "Save Model In ",
+       {{"(Class Of D)", "Objective\r\n"}, {"(Mean(D))", "3\r\n"}}},
+      {"a module named beside its model",
+       "Module Mx\nVariable Inm1\nInm1 := 4\nClose Mx",
+       {"f.qel", "f.xml"},
+       "Save Kept, Mx In ",
+       {{"(Inm1)", "4\r\n"}, {"(Class Of Mx)", "Module\r\n"}}},
+      {"a function that calls itself",
+       "Function Fr(n : atomic)\nRecursive of Fr := 1\nDefinition of Fr := if n <= 1 then 1 else n * Fr(n - 1)",
+       {"r.qel", "r.xml"},
+       "Save In ",
+       {{"(Fr(5))", "120\r\n"}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    if (&c != &cases[0]) {  // the fixture started the first case's engine
+      ASSERT_TRUE(Start());
+      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Kept"));
+      Drain();
+    }
+    Run(c.statements);
+    // Saved before any use: a definition that waited is still not installed.
+    for (const char *file : c.files) {
+      int32_t code = -1;
+      Run(std::string(c.saveLead) + Path(file), &code);
+      EXPECT_EQ(code, 0) << file;
+    }
+    for (const auto &[probe, expected] : c.probes) EXPECT_EQ(Run(probe), expected) << probe;
+    for (const char *file : c.files) {
+      for (const bool read : {false, true}) {
+        SCOPED_TRACE(std::string(file) + (read ? " read by ReadFile" : " opened"));
+        std::string told;
+        int32_t code = 0;
+        if (read) {
+          EXPECT_TRUE(QuorvelEngine_Terminate(&handle_));
+          EXPECT_TRUE(Start());
+          EXPECT_TRUE(QuorvelEngine_ReadFile(handle_, Path(file).c_str()));
+          code = QuorvelEngine_GetError(handle_);
+          told = Drain();
+        } else {
+          code = Reopen(file, &told);
+        }
+        EXPECT_EQ(code, 0) << told;
+        EXPECT_EQ(told.find("Warning"), std::string::npos) << told;
+        EXPECT_EQ(told.find("error"), std::string::npos) << told;
+        for (const auto &[probe, expected] : c.probes) EXPECT_EQ(Run(probe, &code), expected) << probe;
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(Run("(Inm2)", &code), "Unknown identifier: Inm2.\r\n\r\n");
+      }
+    }
+    EXPECT_TRUE(QuorvelEngine_Terminate(&handle_));
+  }
+}
+
+// A definition of the wrong type for its class is told once in the session,
+// where the definition or the class is given, whichever comes last, and
+// stands; each saved file, text or XML, tells it once as it opens, and its
+// value is then read with no report, as the session read it.
+TEST_F(ReopenedModelTest, ATypeFaultIsToldAsTheSessionToldIt) {
+  struct Case {
+    const char *statements;
+    const char *fault;
+    const char *value;
+  };
+  const Case cases[] = {
+      {"Variable Xv\nXv := 5\nClass Of Xv: Index", "Definition of Index Xv should be an index", "5"},
+      {"Variable Yv\nYv := 2\nVariable Cv\nCv := Yv + 1\nClass Of Cv: Constant",
+       "Definition of Constant Cv should be a number", "3"},
+      {"Variable Yv\nYv := 2\nConstant Cv\nStatedata Cv: Table(Self)(1)\nCv := Yv + 1",
+       "Definition of Constant Cv should be a number", "3"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.statements);
+    if (&c != &cases[0]) {  // the fixture started the first case's engine
+      ASSERT_TRUE(Start());
+      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Kept"));
+      Drain();
+    }
+    int32_t code = 0;
+    const std::string typed = Run(c.statements, &code);
+    EXPECT_EQ(Count(typed, c.fault), 1) << typed;
+    EXPECT_NE(code, 0);
+    const int32_t typedCode = code;
+    for (const char *file : {"kept.qel", "kept.xml"})
+      ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path(file).c_str())) << Drain();
+    for (const char *file : {"kept.qel", "kept.xml"}) {
+      SCOPED_TRACE(file);
+      std::string opened;
+      EXPECT_EQ(Reopen(file, &opened), typedCode);
+      EXPECT_EQ(Count(opened, c.fault), 1) << opened;
+      std::string said;
+      const char *object = c.fault[14] == 'I' ? "Xv" : "Cv";
+      EXPECT_EQ(Value(object, code, said), c.value);
+      EXPECT_EQ(code, 0) << said;
+      EXPECT_EQ(Count(said, c.fault), 0) << said;
+    }
+    EXPECT_TRUE(QuorvelEngine_Terminate(&handle_));
   }
 }
 
