@@ -12,7 +12,8 @@
 // bound above its upper one status 73, and neither reaches GLPK. Should
 // GLPK still meet a fatal error, the guard around the GLPK work answers
 // status 203 and the stored problem is as it was (GLPK only ever sees a
-// copy).
+// copy); an integer search GLPK fails inside answers the best point it had
+// met, checked, else that it gave up.
 #include "linear_solver.h"
 
 #include <algorithm>
