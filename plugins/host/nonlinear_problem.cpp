@@ -380,7 +380,6 @@ void NlpProblem::Solve() {
   const ArrayRef oneArgument(1, false);
   if (decisionIsParameter) frame.emplace(CurrentEvalObject(), EvalDepth(), oneArgument, 1);
   if (!initialValuesGiven && !decisionIsParameter) TakeInitialValues(*this);
-  const uint32_t breaksBefore = UserBreaksTaken();
   {
     const SavedModelValues saved(*this);
     callbackFailure = nullptr;
@@ -392,13 +391,11 @@ void NlpProblem::Solve() {
       std::rethrow_exception(failure);
     }
   }
-  // A run the user broke off counts as solved: the library keeps its
-  // "user interrupted" status for the next query, which would otherwise
-  // start the same run again (one that never ends, each time). A message
-  // or an error from the model's expressions leaves it unsolved, for the
-  // next query to report again.
-  const bool userBroke = UserBreaksTaken() != breaksBefore;
-  solved = !hasPendingMessage && (!IsAborted() || userBroke);
+  // A run broken off (by the user or by an error of the model's
+  // expressions) or ended with a message pending leaves the problem
+  // unsolved: what the library kept of it is no answer, and the next query
+  // solves it again (a break then stops that run in turn).
+  solved = !hasPendingMessage && !IsAborted();
 }
 
 void NlpProblem::FetchSolution() {

@@ -133,11 +133,11 @@ void BreakAfterQuestion(bool &breakRequested) {
   }
 }
 
-// A broken-off search is remembered as such until the problem changes: the
-// next query answers "user interrupted" at once rather than start again a
-// search that may never end. So for Ipopt's run and for a small box of
-// integer points tried one by one.
-TEST_F(NonlinearHostTest, AUserBreakStopsTheSearchWhichStaysInterruptedUntilTheProblemChanges) {
+// A broken-off search leaves the problem unsolved: the query it ran for
+// answers nothing, and the next query solves the problem again from the
+// start rather than answer the interrupted run's "user interrupted". So for
+// Ipopt's run and for a small box of integer points tried one by one.
+TEST_F(NonlinearHostTest, AUserBreakStopsTheSearchAndTheNextQuerySolvesAgain) {
   StartWith(VOSK_OPTIMIZER_STANDIN);
   QuorvelEngine_SetPromptHook(AnswerZero, nullptr);
   TestHooks().pollUserBreak = BreakAfterQuestion;
@@ -145,26 +145,23 @@ TEST_F(NonlinearHostTest, AUserBreakStopsTheSearchWhichStaysInterruptedUntilTheP
   const struct {
     const char *options;
     const char *solved;
-  } kForms[] = {{"", "1\n"}, {", lb: 0, ub: 3, ctype: 'I'", "101\n"}};
+  } kForms[] = {{"", "1\noptimal solution found\n"}, {", lb: 0, ub: 3, ctype: 'I'", "101\nMIP optimal solution found\n"}};
   for (const auto &form : kForms) {
     SCOPED_TRACE(form.solved);
     breaker = Breaker{0, 3, false};
-    const std::string definition =
-        std::string("P := NlpDefine(Vars, NoCons, X, Sum((X - 1)^2, Vars) + (if AskMsgText('tick') = 'x' then 1 else "
-                    "0), 0, 0") + form.options + ")\n";
-    Run(definition);
-    const std::string broken = Run("(LpStatusNum(P))\n");
+    Run(std::string("P := NlpDefine(Vars, NoCons, X, Sum((X - 1)^2, Vars) + (if AskMsgText('tick') = 'x' then 1 "
+                    "else 0), 0, 0") + form.options + ")\n");
+    EXPECT_EQ(Run("(LpStatusNum(P))\n"), "\n");
     EXPECT_TRUE(breaker.broke);
-    EXPECT_EQ(broken.find('1'), std::string::npos) << broken;
     // The search stopped at the break: no question after it.
     EXPECT_EQ(breaker.asked, 3);
     breaker.breakAt = 0;
-    EXPECT_EQ(Run("(LpStatusNum(P))\n(LpStatusText(P))\n"), "12\nuser interrupted solution, feasible\n");
-    EXPECT_EQ(breaker.asked, 3);
-    // Defined again, it is a new problem, solved from the start.
-    Run(definition);
-    EXPECT_EQ(Run("(LpStatusNum(P))\n"), form.solved);
+    EXPECT_EQ(Run("(LpStatusNum(P))\n(LpStatusText(P))\n"), form.solved);
     EXPECT_GT(breaker.asked, 3);
+    // Solved now: asked again, the problem answers without a new run.
+    const int asked = breaker.asked;
+    EXPECT_EQ(Run("(round(Sum(LpSolution(P), Vars)))\n"), "2\n");
+    EXPECT_EQ(breaker.asked, asked);
   }
   TestHooks().pollUserBreak = nullptr;
 }

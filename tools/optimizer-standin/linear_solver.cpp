@@ -12,7 +12,8 @@
 // bound above its upper one status 73, and neither reaches GLPK. Should
 // GLPK still meet a fatal error, the guard around the GLPK work answers
 // status 203 and the stored problem is as it was (GLPK only ever sees a
-// copy).
+// copy); an integer search GLPK fails inside answers the best point it had
+// met, checked, else that it gave up.
 #include "linear_solver.h"
 
 #include <algorithm>
@@ -171,6 +172,15 @@ int Simplex(const Problem &p, glp_prob *lp) {
 // too far apart for it (implied_bounds.h).
 int NodePreprocessing(const Problem &p) { return ImpliedBoundsAreExact(p) ? GLP_PP_ALL : GLP_PP_NONE; }
 
+// The best integer point a branch-and-cut has found, copied out of it as
+// the search goes. It is made before the GLPK guard, so a fatal error
+// later in the search leaves it (values: n entries).
+struct SeenIncumbent {
+  std::vector<double> values;
+  double objective = 0;
+  bool found = false;
+};
+
 // The search limits of branch-and-cut, enforced from its callback, and the
 // caller's progress callback, asked at every request of the search but
 // for a new solution (several per node).
@@ -190,7 +200,21 @@ struct SearchLimits {
   // search was ended for that.
   int lastActive = -1, lastCurrent = -1, lastTotal = -1, sameRequests = 0;
   bool stalled = false;
+  // Where the search's incumbents are copied as they come (or null).
+  SeenIncumbent *seen = nullptr;
 };
+
+// Copies GLPK's incumbent into the record when it is better than the one
+// there (the record may hold a point of an earlier run of the search).
+void RecordIncumbent(glp_tree *tree, SeenIncumbent &seen, bool minimize) {
+  glp_prob *mip = glp_ios_get_prob(tree);
+  if (glp_mip_status(mip) != GLP_FEAS && glp_mip_status(mip) != GLP_OPT) return;
+  const double objective = glp_mip_obj_val(mip);
+  if (seen.found && (minimize ? objective >= seen.objective : objective <= seen.objective)) return;
+  for (size_t i = 0; i < seen.values.size(); ++i) seen.values[i] = glp_mip_col_val(mip, static_cast<int>(i) + 1);
+  seen.objective = objective;
+  seen.found = true;
+}
 
 // GLPK's branch-and-cut can go round one node for ever (a small problem
 // with values near 1e9 to 1e11: millions of row-generation requests a
@@ -203,6 +227,8 @@ constexpr int kStalledRequests = 10000;
 
 void SearchCallback(glp_tree *tree, void *info) {
   SearchLimits &limits = *static_cast<SearchLimits *>(info);
+  if (limits.seen != nullptr && glp_ios_reason(tree) == GLP_IBINGO)
+    RecordIncumbent(tree, *limits.seen, limits.problem.objectiveSense != -1);
   if (glp_ios_reason(tree) != GLP_IBINGO && ProgressAsksToStop(limits.problem)) {
     limits.stopAsked = true;
     glp_ios_terminate(tree);
@@ -256,10 +282,11 @@ constexpr int kSecondSearchNodes = 20000;
 // the search ended at nodeCap (below the caller's node limit), so its
 // outcome proves nothing.
 int BranchAndCut(const Problem &p, glp_prob *lp, int nodeCap, bool &handedOver,
-                 const std::vector<double> *start) {
+                 const std::vector<double> *start, SeenIncumbent *seen) {
   const int callersNodes = IntegerParameter(p.parameters, VOSKOPT_PARAM_NODE_LIMIT);
   const int nodes = std::min(callersNodes, nodeCap);
   SearchLimits limits{p, IntegerParameter(p.parameters, VOSKOPT_PARAM_MIP_LIMIT), nodes, callersNodes, start};
+  limits.seen = seen;
   glp_iocp parm;
   glp_init_iocp(&parm);
   parm.msg_lev = GLP_MSG_OFF;
@@ -281,6 +308,9 @@ int BranchAndCut(const Problem &p, glp_prob *lp, int nodeCap, bool &handedOver,
     case GLP_EMIPGAP: return VOSKOPT_STATUS_MIP_WITHIN_GAP;
     case GLP_ETMLIM: return feasible ? VOSKOPT_STATUS_MIP_TIME_FEASIBLE : VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
     case GLP_ENOPFS: return VOSKOPT_STATUS_MIP_INFEASIBLE;
+    // GLPK's own simplex failed at a node: the point found so far (read
+    // and checked as any), not proven best; without one the search gave up.
+    case GLP_EFAIL: return feasible ? VOSKOPT_STATUS_NODES_FEASIBLE : kStatusSearchGaveUp;
     case GLP_ESTOP:
       if (limits.stopAsked) return feasible ? VOSKOPT_STATUS_USER_STOP_FEASIBLE : VOSKOPT_STATUS_USER_STOP_INFEASIBLE;
       if (limits.solutionLimitHit) return VOSKOPT_STATUS_MIP_SOLUTION_LIMIT;
@@ -462,6 +492,16 @@ void KeepCheckedPoint(Problem &p, const Problem &work, const std::vector<double>
   p.status = status;
 }
 
+// The answer of an integer search GLPK failed inside: the best point it
+// had found, checked, as a point not proven best; without one, a search
+// that gave up. The library itself did not fail: its search did.
+void AnswerFailedSearch(Problem &p, const Problem &work, const SeenIncumbent &seen) {
+  std::vector<double> x = seen.values;
+  RoundIntegerColumns(p, x);
+  if (seen.found && PointMeetsProblem(p, x)) KeepCheckedPoint(p, work, x, VOSKOPT_STATUS_NODES_FEASIBLE);
+  else p.status = kStatusSearchGaveUp;
+}
+
 // Answers work's small box (integer_box.h) by trying every point
 // (box_search.h).
 void AnswerSmallBox(Problem &p, const Problem &work) {
@@ -493,7 +533,7 @@ void AnswerMixedBox(Problem &p, const Problem &work) {
 // GLPK; the outcome goes to p, an integer solution through incumbent
 // (n entries). nodeCap and handedOver as for BranchAndCut.
 void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent, int nodeCap, bool &handedOver,
-                 const std::vector<double> *start) {
+                 const std::vector<double> *start, SeenIncumbent &seen) {
   GlpkProblem glpk;
   BuildForSolve(work, glpk.lp);
   int status = ConfirmedByExactSimplex(work, glpk.lp, Simplex(work, glpk.lp));
@@ -514,7 +554,7 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
     ReadLp(p, glpk.lp);
     return;
   }
-  status = BranchAndCut(work, glpk.lp, nodeCap, handedOver, start);
+  status = BranchAndCut(work, glpk.lp, nodeCap, handedOver, start, &seen);
   p.status = status;
   if (glp_mip_status(glpk.lp) != GLP_OPT && glp_mip_status(glpk.lp) != GLP_FEAS) return;
   for (int i = 0; i < work.variables; ++i) incumbent[i] = glp_mip_col_val(glpk.lp, i + 1);
@@ -528,7 +568,7 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
 bool SearchOfGlpkProvesNothing(int status, const Problem &work) {
   if (status == VOSKOPT_STATUS_MIP_INFEASIBLE)
     return !ImpliedBoundsAreExact(work) || !GlpkJudgesIntegerPointsExactly(work);
-  return status == VOSKOPT_STATUS_NODES_INFEASIBLE || status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
+  return status == VOSKOPT_STATUS_NODES_INFEASIBLE || status == kStatusSearchGaveUp || status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
 }
 
 // Whether GLPK's integer optimum of work, at the objective value given,
@@ -740,12 +780,14 @@ void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
   }
   // Made before the guard, so a fatal error skips no buffer of the solve's.
   std::vector<double> incumbent(work.variables);
+  SeenIncumbent seen;
+  seen.values.resize(work.variables);
   bool handedOver = false;
   // Every search below takes the time left of the caller's one limit.
   const SolveDeadline deadline(work);
   auto solveInGlpk = [&](int nodeCap, const std::vector<double> *start) {
     const Problem timed = deadline.Within(work);
-    return RunGlpkGuarded([&] { SolveInGlpk(p, timed, incumbent, nodeCap, handedOver, start); });
+    return RunGlpkGuarded([&] { SolveInGlpk(p, timed, incumbent, nodeCap, handedOver, start, seen); });
   };
   auto searchExactly = [&](Problem &into) {
     const Problem timed = deadline.Within(work);
@@ -781,7 +823,9 @@ void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
     // Whatever the solve had written of an outcome goes with it.
     ResetOutcome(p);
     p.status = kStatusSolverFailure;
-    // A small integer problem is searched again on its own.
+    // A larger integer problem keeps what GLPK's search found before it
+    // failed; a small one is searched again on its own.
+    if (integer && !ExactSearchFits(work)) AnswerFailedSearch(p, work, seen);
     if (!integer || !ExactSearchFits(work)) return;
   } else if (StatusHasPoint(p.status)) {
     RoundIntegerColumns(p, p.values);
@@ -822,7 +866,8 @@ void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
   }
   if (!searchExactly(p)) {
     ResetOutcome(p);
-    p.status = kStatusSolverFailure;
+    if (integer) AnswerFailedSearch(p, work, seen);
+    else p.status = kStatusSolverFailure;
     return;
   }
   proven = false;

@@ -133,7 +133,8 @@
 ** never ends the process: every failure is a return code. Should GLPK meet a
 ** fatal error of its own (no valid call is known to reach one), the call
 ** fails and the problem stays loaded as it was: optimize and mipoptimize
-** answer status 203, findiis VOSKOPT_SOLVER_FAILED, lpread, lpwrite and
+** answer status 203 (an integer search answers the best point it had met,
+** checked, as 105, else 66), findiis VOSKOPT_SOLVER_FAILED, lpread, lpwrite and
 ** iiswrite VOSKOPT_IO_ERROR (nothing read into the problem; a file being
 ** written may be left incomplete).
 */
