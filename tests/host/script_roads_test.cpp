@@ -659,7 +659,18 @@ class ScriptRoadsTest : public HostApiTest {
 
 TEST_F(ScriptRoadsTest, GeneratedScriptsGiveOneModelOnEveryRoad) {
   std::mt19937 random(2026);
-  for (int i = 0; i < kGeneratedScripts && !HasFailure(); ++i) ExpectSameOnEveryRoad(Generate(random), "script " + std::to_string(i));
+  for (int i = 0; i < kGeneratedScripts && !HasFailure(); ++i) {
+    // Each script in an engine of its own, as a user's session: once the
+    // object table has been filled, freed ids are handed out highest first,
+    // so a model reopened late in a long run nests a value's indexes (and
+    // lists a module) in another order than the session that saved it,
+    // though every cell is the same.
+    if (i > 0) {
+      QuorvelEngine_Terminate(&handle_);
+      ASSERT_TRUE(Start());
+    }
+    ExpectSameOnEveryRoad(Generate(random), "script " + std::to_string(i));
+  }
 }
 
 // The cases once lost, each on every road.
