@@ -41,9 +41,10 @@ struct Program {
   std::vector<char> senses;               // 'E', 'L', 'G'
   std::vector<long long> rhs;
   bool maximize = false;  // only without q
-  // The rows are written as a / 10 and rhs / 10: decimal data, whose
-  // points are those of the integer rows a x = rhs.
-  bool tenths = false;
+  // The rows are written as a / divisor and rhs / divisor: decimal data
+  // (10), or binary fractions (2), whose points are those of the integer
+  // rows a x = rhs.
+  int divisor = 1;
   // Columns (2k, 2k + 1) form a pair that the rows never mix with others,
   // and each pair's first row is an equality over both.
   bool paired = false;
@@ -405,7 +406,7 @@ std::string Statements(const Program &p, Form form, int scale = 1) {
     r.push_back(std::to_string(p.rhs[j]));
     t.push_back(std::string("'") + p.senses[j] + "'");
   }
-  const std::string tenths = p.tenths ? " / 10" : "";
+  const std::string tenths = p.divisor != 1 ? " / " + std::to_string(p.divisor) : "";
   std::string text = "C := " + Table(w, c) + "\nA := " + Table(w + "," + k, lhs) + tenths + "\nR := " + Table(k, r) + tenths +
                      "\nT := " + Table(k, t) + "\nLb := " + Table(w, lb) + "\nUb := " + Table(w, ub) +
                      "\nTy := " + Table(w, ty) + "\nQ := " + Table(w + "," + w2, q) + "\n";
@@ -977,10 +978,10 @@ TEST_F(IntegerAnswersProvenTest, ProgramsOnceAnsweredWronglyAnswerTheirTruth) {
 // 0.1 x = 1 holds at x = 10, not that of their binary doubles.
 TEST_F(IntegerAnswersProvenTest, RowsOfDecimalDataAnswerTheTruthOfTheirDecimals) {
   std::mt19937_64 random(1126);
-  for (int trial = 0; trial < 24; ++trial) {
+  for (int trial = 0; trial < 40; ++trial) {
     SCOPED_TRACE(testing::Message() << "trial " << trial);
     Program p;
-    p.tenths = true;
+    p.divisor = 10;
     p.n = static_cast<int>(Pick(random, 2, 3));
     const long long width = trial % 2 == 0 ? 6 : 40;  // up to 2,197 points, or 1,681 to 68,921
     std::vector<long long> hidden;
@@ -1006,6 +1007,43 @@ TEST_F(IntegerAnswersProvenTest, RowsOfDecimalDataAnswerTheTruthOfTheirDecimals)
     ExpectProven(p, truth, Form::Lp);
     ExpectProven(p, truth, Form::QpZero);
     ExpectProven(convex, TruthOf(convex), Form::QpConvex);
+  }
+}
+
+// An integer column over 20,000 to 100,000 points and a continuous one
+// in 0..1 on a row near 2^31 in halves, A/2 x - y = B/2 (A odd,
+// -1073741823.5 and alike: exact in binary and in decimals), minimising y:
+// 2y = A x - B, so the optimum is the one x that puts A x - B in 0..2
+// (none where it lies a unit outside). The exact simplex the searches
+// confirm their claims with reads each such number as it is, not as a
+// simple fraction near it (which answered 103 where the point exists).
+TEST_F(IntegerAnswersProvenTest, MixedRowsInHalvesAnswerTheirExactOptimum) {
+  auto half = [](long long odd) {  // odd / 2, written exactly
+    std::string text = std::to_string(std::llabs(odd) / 2);
+    if (odd % 2 != 0) text += ".5";
+    if (odd < 0) text.insert(0, 1, '-');
+    return text;
+  };
+  std::mt19937_64 random(1129);
+  for (int trial = 0; trial < 40; ++trial) {
+    const long long a = Coefficient(random, true) | 1, x = Pick(random, -40000, 40000), t = Pick(random, -1, 3);
+    const long long b = a * x - t, lower = x - Pick(random, 0, 40000), upper = x + Pick(random, 20000, 60000);
+    const std::string statements = "P := LpDefine(W2, K1, Table(W2)(0,1), Table(W2,K1)(" + half(a) + ",-1), " +
+                                   half(b) + ", '=', 0, Table(W2)(" + std::to_string(lower) + ",0), Table(W2)(" +
+                                   std::to_string(upper) + ",1), Table(W2)('I','C'))\nS := LpSolution(P)\n" +
+                                   "(LpStatusNum(P))\n(S[W2 = 1] - (" + std::to_string(x) + "))\n(2 * S[W2 = 2])\n";
+    const std::string out = Run(statements);
+    SCOPED_TRACE(testing::Message() << "trial " << trial << "\n" << statements << out);
+    // A search past the small box may give up (66), but claims nothing
+    // then.
+    const int status = std::atoi(out.c_str());
+    if (status == 101) {
+      EXPECT_EQ(out, "101\n0\n" + std::to_string(t) + "\n") << "optimal claimed off the optimum";
+    } else if (status == 103) {
+      EXPECT_TRUE(t < 0 || t > 2) << "infeasible claimed where an integer point exists";
+    } else {
+      EXPECT_EQ(status, 66);
+    }
   }
 }
 

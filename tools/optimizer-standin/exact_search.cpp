@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "branch_and_bound.h"
+#include "exact_simplex.h"
 #include "integer_lattice.h"
 #include "integer_rows.h"
 #include "linear_solver.h"
@@ -52,7 +53,8 @@ Relaxation ExactRelaxation(const Problem &work, const std::vector<double> &lower
                 kExactIterationsBesides;
   if (glp_simplex(glpk.lp, &parm) != 0) glp_std_basis(glpk.lp);
   Relaxation r;
-  const int code = glp_exact(glpk.lp, &parm);
+  const ExactSolution exact = ExactSimplex(glpk.lp, parm);
+  const int code = exact.code;
   if (code == GLP_ETMLIM) {
     r.status = VOSKOPT_STATUS_TIME_INFEASIBLE;
     return r;
@@ -63,22 +65,17 @@ Relaxation ExactRelaxation(const Problem &work, const std::vector<double> &lower
     return r;
   }
   if (code != 0) return r;
-  switch (glp_get_status(glpk.lp)) {
+  switch (exact.status) {
     case GLP_OPT: r.status = VOSKOPT_STATUS_OPTIMAL; break;
     case GLP_NOFEAS: r.status = VOSKOPT_STATUS_INFEASIBLE; return r;
     case GLP_UNBND: r.status = VOSKOPT_STATUS_UNBOUNDED; return r;
     default: return r;
   }
   r.feasible = true;
-  r.objective = glp_get_obj_val(glpk.lp);
-  r.values.resize(work.variables);
-  r.reducedCosts.resize(work.variables);
-  for (int i = 0; i < work.variables; ++i) {
-    r.values[i] = glp_get_col_prim(glpk.lp, i + 1);
-    r.reducedCosts[i] = glp_get_col_dual(glpk.lp, i + 1);
-  }
-  r.duals.resize(work.constraints);
-  for (int j = 0; j < work.constraints; ++j) r.duals[j] = glp_get_row_dual(glpk.lp, j + 1);
+  r.objective = exact.objective;
+  r.values.assign(exact.columnValues.begin(), exact.columnValues.begin() + work.variables);
+  r.reducedCosts.assign(exact.columnDuals.begin(), exact.columnDuals.begin() + work.variables);
+  r.duals.assign(exact.rowDuals.begin(), exact.rowDuals.begin() + work.constraints);
   return r;
 }
 

@@ -28,6 +28,7 @@
 #include "box_search.h"
 #include "glpk_guard.h"
 #include "exact_search.h"
+#include "exact_simplex.h"
 #include "implied_bounds.h"
 #include "infeasibility_claims.h"
 #include "integer_box.h"
@@ -334,6 +335,20 @@ void ReadLp(Problem &p, glp_prob *lp) {
   }
 }
 
+// ReadLp's values from the exact simplex's optimum.
+void ReadExactSolution(Problem &p, const ExactSolution &exact) {
+  p.objectiveValue = exact.objective;
+  for (int i = 0; i < p.variables; ++i) {
+    p.values[i] = exact.columnValues[i];
+    p.reducedCosts[i] = exact.columnDuals[i];
+  }
+  for (int j = 0; j < p.constraints; ++j) {
+    p.duals[j] = exact.rowDuals[j];
+    const double activity = exact.rowValues[j];
+    p.slacks[j] = p.senses[j] == 'G' ? activity - p.rightHandSides[j] : p.rightHandSides[j] - activity;
+  }
+}
+
 double Limit(double v) {
   if (v >= VOSKOPT_INFINITY) return VOSKOPT_INFINITY;
   if (v <= -VOSKOPT_INFINITY) return -VOSKOPT_INFINITY;
@@ -419,8 +434,10 @@ bool HasIntegerColumns(const Problem &p) {
 // by its rounding to doubles, and from the floating basis the exact
 // simplex mostly only checks it. Where the exact simplex too ends without an answer
 // (at the caller's time limit or its own iteration bound) the claim is
-// unproven: the search gave up.
-int ConfirmedByExactSimplex(const Problem &work, glp_prob *lp, int status) {
+// unproven: the search gave up. An exact optimum is also kept in exact,
+// as the exact simplex rounded it (lp's own values are recomputed in
+// doubles from its basis).
+int ConfirmedByExactSimplex(const Problem &work, glp_prob *lp, int status, ExactSolution &exact) {
   const bool claim = status == VOSKOPT_STATUS_UNBOUNDED || status == VOSKOPT_STATUS_INFEASIBLE;
   if (!claim && !(status == VOSKOPT_STATUS_OPTIMAL && ExactSearchFits(work))) return status;
   // Without columns every row's activity is 0, compared with its side
@@ -434,17 +451,23 @@ int ConfirmedByExactSimplex(const Problem &work, glp_prob *lp, int status) {
   const int callers = IntegerParameter(work.parameters, VOSKOPT_PARAM_ITERATION_LIMIT);
   parm.it_lim = std::min(callers, kExactIterationsPerLine * (glp_get_num_rows(lp) + glp_get_num_cols(lp)) +
                                       kExactIterationsBesides);
-  int code = glp_exact(lp, &parm);
-  if (code == GLP_EBADB || code == GLP_ESING) {
+  exact = ExactSimplex(lp, parm);
+  if (exact.code == GLP_EBADB || exact.code == GLP_ESING) {
     glp_std_basis(lp);
-    code = glp_exact(lp, &parm);
+    exact = ExactSimplex(lp, parm);
   }
-  const bool feasible = glp_get_prim_stat(lp) == GLP_FEAS;
+  const int code = exact.code;
+  const bool feasible = exact.primalFeasible;
   if (code == GLP_ETMLIM) return feasible ? VOSKOPT_STATUS_TIME_FEASIBLE : VOSKOPT_STATUS_TIME_INFEASIBLE;
   if (code == GLP_EITLIM && parm.it_lim == callers)
     return feasible ? VOSKOPT_STATUS_ITERATIONS_FEASIBLE : VOSKOPT_STATUS_ITERATIONS_INFEASIBLE;
   if (code != 0) return kStatusSearchGaveUp;
-  switch (glp_get_status(lp)) {
+  // lp holds the exact basis, its solution computed in doubles; a floating
+  // check that finds it not optimal (at the edge of its tolerances) would
+  // leave it unranged and unfit for the branch-and-cut: the floating
+  // simplex then goes on from it.
+  if (exact.status == GLP_OPT && glp_get_status(lp) != GLP_OPT) (void)Simplex(work, lp);
+  switch (exact.status) {
     case GLP_OPT: return VOSKOPT_STATUS_OPTIMAL;
     case GLP_NOFEAS: return VOSKOPT_STATUS_INFEASIBLE;
     case GLP_UNBND: return VOSKOPT_STATUS_UNBOUNDED;
@@ -536,11 +559,13 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
                  const std::vector<double> *start, SeenIncumbent &seen) {
   GlpkProblem glpk;
   BuildForSolve(work, glpk.lp);
-  int status = ConfirmedByExactSimplex(work, glpk.lp, Simplex(work, glpk.lp));
+  ExactSolution exact;
+  int status = ConfirmedByExactSimplex(work, glpk.lp, Simplex(work, glpk.lp), exact);
   if (!HasIntegerColumns(work)) {
     p.status = status;
     ReadLp(p, glpk.lp);
     ReadRanges(p, glpk.lp);
+    if (status == VOSKOPT_STATUS_OPTIMAL && exact.status == GLP_OPT) ReadExactSolution(p, exact);
     return;
   }
   if (status != VOSKOPT_STATUS_OPTIMAL) {

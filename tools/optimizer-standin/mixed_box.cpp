@@ -15,6 +15,7 @@
 
 #include "exact_rational.h"
 #include "exact_search.h"
+#include "exact_simplex.h"
 #include "infeasibility_claims.h"
 #include "integer_box.h"
 #include "linear_solver.h"
@@ -38,58 +39,6 @@ Problem IntegerPart(const Problem &p) {
 // Points between two looks at the clock and the progress callback: each
 // point is one exact simplex of a few pivots.
 constexpr long kPointsPerPoll = 100;
-
-// The least e >= 0 for which v 2^e is an integer (v finite).
-int PowerToInteger(double v) {
-  int e = 0;
-  while (std::ldexp(v, e) != std::floor(std::ldexp(v, e))) ++e;
-  return e;
-}
-
-// GLPK's exact simplex reads each double of the problem as the simplest
-// fraction within a relative 1e-9 or so of it, not as the number it is:
-// -9000000459.5 became a value 0.19 off, and the "optimum" broke its
-// row. An integer-valued double it reads exactly. So every continuous
-// column is scaled by a power of two that makes its finite bounds
-// integers, and then every row by one that makes its coefficients and
-// sides integers (powers of two change no digit). The columns' scales
-// are returned, to read the values back.
-std::vector<int> ScaleToIntegers(glp_prob *lp) {
-  const int n = glp_get_num_cols(lp), m = glp_get_num_rows(lp);
-  std::vector<int> columnPower(n, 0);
-  std::vector<int> places(static_cast<size_t>(std::max(n, m)) + 1);
-  std::vector<double> values(places.size());
-  auto finite = [](int type, bool lower) {
-    return lower ? type == GLP_LO || type == GLP_DB || type == GLP_FX : type == GLP_UP || type == GLP_DB || type == GLP_FX;
-  };
-  for (int i = 1; i <= n; ++i) {
-    if (glp_get_col_kind(lp, i) != GLP_CV) continue;
-    const int type = glp_get_col_type(lp, i);
-    int e = 0;
-    if (finite(type, true)) e = std::max(e, PowerToInteger(glp_get_col_lb(lp, i)));
-    if (finite(type, false)) e = std::max(e, PowerToInteger(glp_get_col_ub(lp, i)));
-    if (e == 0) continue;
-    columnPower[i - 1] = e;
-    glp_set_col_bnds(lp, i, type, std::ldexp(glp_get_col_lb(lp, i), e), std::ldexp(glp_get_col_ub(lp, i), e));
-    const int count = glp_get_mat_col(lp, i, places.data(), values.data());
-    for (int k = 1; k <= count; ++k) values[k] = std::ldexp(values[k], -e);
-    glp_set_mat_col(lp, i, count, places.data(), values.data());
-    glp_set_obj_coef(lp, i, std::ldexp(glp_get_obj_coef(lp, i), -e));
-  }
-  for (int j = 1; j <= m; ++j) {
-    const int type = glp_get_row_type(lp, j);
-    const int count = glp_get_mat_row(lp, j, places.data(), values.data());
-    int e = 0;
-    for (int k = 1; k <= count; ++k) e = std::max(e, PowerToInteger(values[k]));
-    if (finite(type, true)) e = std::max(e, PowerToInteger(glp_get_row_lb(lp, j)));
-    if (finite(type, false)) e = std::max(e, PowerToInteger(glp_get_row_ub(lp, j)));
-    if (e == 0) continue;
-    for (int k = 1; k <= count; ++k) values[k] = std::ldexp(values[k], e);
-    glp_set_mat_row(lp, j, count, places.data(), values.data());
-    glp_set_row_bnds(lp, j, type, std::ldexp(glp_get_row_lb(lp, j), e), std::ldexp(glp_get_row_ub(lp, j), e));
-  }
-  return columnPower;
-}
 
 // The status that ends a search at a poll, with a point found or
 // without: the progress callback asked to stop, or the time limit passed;
@@ -133,9 +82,6 @@ MixedBoxAnswer SearchMixedBox(const Problem &work) {
   const int callersIterations = IntegerParameter(work.parameters, VOSKOPT_PARAM_ITERATION_LIMIT);
   GlpkProblem glpk;
   BuildForSolve(work, glpk.lp);
-  // Scaled while the integer columns are still integer ones: their values
-  // are integers, and stay as they are.
-  const std::vector<int> columnPower = ScaleToIntegers(glpk.lp);
   std::vector<int> integerColumns;
   for (int i = 0; i < n; ++i)
     if (work.variableTypes[i] != 'C') {
@@ -144,12 +90,8 @@ MixedBoxAnswer SearchMixedBox(const Problem &work) {
       glp_set_obj_coef(glpk.lp, i + 1, 0);
     }
   // The objective GLPK sees holds the continuous columns only (the integer
-  // ones add a constant at each point), times 2^objectivePower so that its
-  // coefficients too are integers.
-  int objectivePower = 0;
+  // ones add a constant at each point).
   auto setObjective = [&](const std::vector<double> &point) {
-    std::vector<double> coefficients(n, 0.0);
-    objectivePower = 0;
     for (int k = 0; k < n; ++k) {
       if (work.variableTypes[k] != 'C') continue;
       long double c = work.objective[k];
@@ -157,11 +99,8 @@ MixedBoxAnswer SearchMixedBox(const Problem &work) {
       // in a continuous column at the point.
       if (quadratic)
         for (int i : integerColumns) c += static_cast<long double>(q(i, k) + q(k, i)) * point[i];
-      coefficients[k] = std::ldexp(static_cast<double>(c), -columnPower[k]);
-      objectivePower = std::max(objectivePower, PowerToInteger(coefficients[k]));
+      glp_set_obj_coef(glpk.lp, k + 1, static_cast<double>(c));
     }
-    for (int k = 0; k < n; ++k)
-      if (work.variableTypes[k] == 'C') glp_set_obj_coef(glpk.lp, k + 1, std::ldexp(coefficients[k], objectivePower));
   };
   glp_smcp parm;
   glp_init_smcp(&parm);
@@ -197,25 +136,35 @@ MixedBoxAnswer SearchMixedBox(const Problem &work) {
     // Without rows GLPK's exact simplex has nothing to work on, and its
     // floating one is exact: each column at a bound, or unbounded by the
     // sign of its coefficient alone.
-    int code = noRows ? glp_simplex(glpk.lp, &parm) : glp_exact(glpk.lp, &parm);
-    if (code == GLP_EBADB || code == GLP_ESING) {
+    auto solve = [&] {
+      if (!noRows) return ExactSimplex(glpk.lp, parm);
+      ExactSolution floating;
+      floating.code = glp_simplex(glpk.lp, &parm);
+      floating.status = floating.code == 0 ? glp_get_status(glpk.lp) : GLP_UNDEF;
+      floating.objective = glp_get_obj_val(glpk.lp);
+      for (int i = 0; i < n; ++i) floating.columnValues.push_back(glp_get_col_prim(glpk.lp, i + 1));
+      return floating;
+    };
+    ExactSolution exact = solve();
+    if (exact.code == GLP_EBADB || exact.code == GLP_ESING) {
       glp_std_basis(glpk.lp);
-      code = noRows ? glp_simplex(glpk.lp, &parm) : glp_exact(glpk.lp, &parm);
+      exact = solve();
     }
+    const int code = exact.code;
     if (code == GLP_ETMLIM) {
       stop = found ? VOSKOPT_STATUS_MIP_TIME_FEASIBLE : VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
       return false;
     }
     // The exact simplex ended at its iteration bound, or failed: this
     // point's part is unknown, and with it the program's answer.
-    const int status = code == 0 ? glp_get_status(glpk.lp) : GLP_UNDEF;
+    const int status = code == 0 ? exact.status : GLP_UNDEF;
     if (status == GLP_NOFEAS) return true;
     if (status != GLP_OPT && status != GLP_UNBND) {
       gaveUp = true;
       return false;
     }
     std::vector<double> x(n);
-    for (int i = 0; i < n; ++i) x[i] = std::ldexp(glp_get_col_prim(glpk.lp, i + 1), -columnPower[i]);
+    for (int i = 0; i < n; ++i) x[i] = exact.columnValues[i];
     for (int i : integerColumns) x[i] = point[i];
     if (status == GLP_UNBND) {
       // The basis the exact simplex stopped at is primal feasible: a
@@ -225,7 +174,7 @@ MixedBoxAnswer SearchMixedBox(const Problem &work) {
       stop = VOSKOPT_STATUS_UNBOUNDED;
       return false;
     }
-    const double value = static_cast<double>(std::ldexp(glp_get_obj_val(glpk.lp), -objectivePower) + constant);
+    const double value = static_cast<double>(exact.objective + constant);
     if (!found || (minimize ? value < best : value > best)) {
       found = true;
       best = value;

@@ -859,6 +859,12 @@ void SolveWithModel(Problem &p, CallbackModel &model) {
       },
       objectiveAt, r, options);
   p.status = StatusToAnswer(p.status, unprovenInfeasible);
+  // Ipopt's optimum of a relaxation is a local one, and the caller's
+  // functions are not known to be convex: a node pruned by its bound may
+  // hold a better integer point (a row x2^2 + x2 - 6 x1 >= 23424 has two
+  // branches, and the search kept to one). The search's best point is
+  // feasible, not proven optimal.
+  if (integer && p.status == VOSKOPT_STATUS_MIP_OPTIMAL) p.status = VOSKOPT_STATUS_NODES_FEASIBLE;
   if (integer && kept.Found()) {
     const double sign = p.objectiveSense == -1 ? -1.0 : 1.0;
     const bool searchPoint = StatusHasPoint(p.status) && r.values.size() == static_cast<size_t>(p.variables);

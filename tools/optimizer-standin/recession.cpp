@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "exact_simplex.h"
 #include "glpk_guard.h"
 #include "linear_solver.h"
 
@@ -65,7 +66,10 @@ bool DirectionInGlpk(const Problem &p) {
   parm.msg_lev = GLP_MSG_OFF;
   parm.presolve = GLP_OFF;
   if (glp_simplex(lp, &parm) != 0) glp_std_basis(lp);
-  if (n <= kExactDirectionColumns && glp_exact(lp, &parm) != 0) return false;
+  if (n <= kExactDirectionColumns) {
+    const ExactSolution exact = ExactSimplex(lp, parm);
+    return exact.code == 0 && (exact.status == GLP_OPT || exact.status == GLP_FEAS);
+  }
   return glp_get_status(lp) == GLP_OPT || glp_get_status(lp) == GLP_FEAS;
 }
 
