@@ -158,6 +158,7 @@ bool gTextBeingInstalled = false;
 /* Open RedoneDefinitions scopes. */
 int gRedoneDefinitions = 0;
 
+
 /* A list-valued setting has no number to apply: its list is computed when
 ** read. */
 bool FollowsItsInputs(ObjectId setting) {
@@ -910,6 +911,17 @@ void ChangeCheckDefinition(ObjectId object) {
   if (GetAttributeCopy(object, kAttrCheck).kind != kEmpty) return;
   const Tex text = GetTextAttribute(object, kAttrCheckText);
   if (IsAborted()) return;
+  // A name the check does not know (one never given, or one deleted since)
+  // goes the way of questions on every road: held back, and told only where
+  // a definition text is installed as given, which a check text never is.
+  // Without questions the parser would tell it as a syntax error at every
+  // parse (a file's statement, each later definition of the object), where
+  // typed input tells nothing; the check stays uninstalled either way.
+  struct QuestionsAllowed {
+    bool confirmations = gConfirmations, installing = gTextBeingInstalled;
+    QuestionsAllowed() { gConfirmations = true, gTextBeingInstalled = false; }
+    ~QuestionsAllowed() { gConfirmations = confirmations, gTextBeingInstalled = installing; }
+  } questions;
 
   Value check;
   bool parsedOrOffered = false;
