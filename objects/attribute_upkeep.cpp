@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,48 @@ void OfferVariableClass(ObjectId id) {
   seam::PopCommandChannels();
 }
 
+/* An index whose definition is now not an index, kept so: the tables that
+** read it are read again by it as it stands, as the same texts given now
+** (or a saved model's lines) are read, so that each tells its fault here
+** rather than first when a model saved with them is opened. A table that
+** does not read is left to wait for its first use. No question is asked:
+** the index's own fault has been answered. */
+void RereadTablesOverIndex(ObjectId index) {
+  // A table read again may itself be an index given a definition of the
+  // wrong type; each index is walked once in such a chain.
+  static std::set<ObjectId> walking;
+  if (!walking.insert(index).second) return;
+  struct Leave {
+    ObjectId id;
+    ~Leave() { walking.erase(id); }
+  } leave{index};
+  const std::string name(ObjectIdentifierText(index).View());
+  std::vector<ObjectId> tables;
+  const auto consider = [&](ObjectId x) {
+    if (x != index && TheObjectMap().Peek(x) != nullptr &&
+        TextWritesTableOver(GetTextAttribute(x, kAttrDefinitionText).View(), name))
+      tables.push_back(x);
+  };
+  ForEachListedObject(AttributeOidList(index, kAttrDependants), [&](ObjectId x) {
+    consider(x);
+    return false;
+  });
+  for (const OidListNode *node = PendingDefinitions().First(); node != nullptr; node = node->next)
+    if (GetAttributeCopy(node->id, kAttrDefinition).kind == kEmpty) consider(node->id);
+  const bool confirmations = ConfirmationsEnabled();
+  SetConfirmationsEnabled(false);
+  for (ObjectId x : tables) {
+    if (IsAbortFlagSet() && HasErrorClass(MessageClass::ResourceError)) break;
+    ClearErrorState();
+    if (FindAttributeNode(x, kAttrDefinition) != nullptr && GetAttributeCopy(x, kAttrDefinition).kind != kEmpty)
+      ReparseDependentDefinition(x, nullptr);
+    else
+      ChangeDefinition(x);
+  }
+  SetConfirmationsEnabled(confirmations);
+  if (!tables.empty()) ClearErrorState();
+}
+
 void DefinitionTextUpkeep(ObjectId id, const Value &) {
   DropIndexElements(id);
   ForgetSampleFindings(id);
@@ -291,8 +334,11 @@ void InstalledDefinitionUpkeep(ObjectId id, const Value &v) {
   RemoveAttribute(id, kAttrResult);
   RemoveAttribute(id, kAttrProbResult);
   if (!IsAborted() && AsTyped() && SystemVariableIsOne(kTypeCheckVariable) && !IsPlaceholder(v) &&
-      !DefinitionHasItsType(id, v))
+      !DefinitionHasItsType(id, v)) {
     OfferVariableClass(id);
+    if (ObjectClass(id) == kClassIndex && GetAttributeCopy(id, kAttrDefinition).kind != kEmpty)
+      RereadTablesOverIndex(id);
+  }
   if (AttributeOidList(id, kAttrInputs).IsEmpty() && AttributeOidList(id, kAttrOtherInputs).IsEmpty() &&
       !IsAborted() && v.kind == kNumber && VariableLike(id) && GetTextAttribute(id, kAttrCheckText).IsEmpty() &&
       AsTyped()) {

@@ -294,5 +294,42 @@ TEST_F(ReopenedModelTest, ATypeFaultIsToldAsTheSessionToldIt) {
   }
 }
 
+// An index given a number while a table is written over it: the table is
+// read again by the index as it stands, and its fault is told there, as the
+// saved model tells it when it opens; it is never told only on the reopen.
+// The table was installed (the index had elements) or waited (the index
+// could not be computed when the table was given).
+TEST_F(ReopenedModelTest, ATableOverAnIndexGivenANumberIsToldWhereTheIndexChanges) {
+  const char *const fault = "second parameter of Builtin Table should be an index";
+  const char *const scripts[] = {
+      "Variable Nv\nNv := 2\nIndex Iv\nIv := 1..Nv\nVariable Tv\nTv := Table(Iv)(1, 2)\n",
+      "Variable Nv\nIndex Iv\nIv := 1..Nv\nVariable Tv\nTv := Table(Iv)(1, 2)\n",
+  };
+  for (const char *script : scripts) {
+    SCOPED_TRACE(script);
+    if (script != scripts[0]) {  // the fixture started the first case's engine
+      ASSERT_TRUE(Start());
+      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Kept"));
+      Drain();
+    }
+    EXPECT_EQ(Count(Run(script), fault), 0);
+    const std::string changed = Run("Iv := 5");
+    EXPECT_EQ(Count(changed, "Definition of Index Iv should be an index"), 1) << changed;
+    EXPECT_EQ(Count(changed, fault), 1) << changed;
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("kept.qel").c_str())) << Drain();
+    Drain();
+    std::string opened;
+    Reopen("kept.qel", &opened);
+    EXPECT_EQ(Count(opened, fault), 1) << opened;
+    // The table's use tells the same fault on both sides.
+    int32_t code = 0;
+    std::string said;
+    Value("Tv", code, said);
+    EXPECT_NE(code, 0);
+    EXPECT_EQ(Count(said, fault), 1) << said;
+    EXPECT_TRUE(QuorvelEngine_Terminate(&handle_));
+  }
+}
+
 }  // namespace
 }  // namespace vosk
