@@ -179,10 +179,15 @@ void DetachRelationsUnlessInstalledNow(ObjectId id) {
   DetachRelations(id);
 }
 
+/* A definition set again for a user of a deleted object is installed at
+** once from a file too, and so is its check: left standing, the check parsed
+** before would still name the deleted object. */
+bool InstalledAtOnce() { return TypedInput() || RedoneDefinitions::Active(); }
+
 void ReparseCheck(ObjectId id) {
   const Value text = GetAttributeCopy(id, kAttrCheckText);
   SetAttribute(id, kAttrCheck, Value());
-  if (text.kind != kEmpty && TypedInput()) ChangeCheckDefinition(id);
+  if (text.kind != kEmpty && InstalledAtOnce()) ChangeCheckDefinition(id);
 }
 
 void ResetDefinition(ObjectId id) {
@@ -326,7 +331,7 @@ void DefinitionTextUpkeep(ObjectId id, const Value &) {
   RefreshAttribute(id, kAttrDefinition);
   DefinitionTextChanged(id);
   ApplyDependentSystemVariables(id, invalidated);
-  if (!IsAborted() && TypedInput() && VariableLike(id)) ReparseCheck(id);
+  if (!IsAborted() && InstalledAtOnce() && VariableLike(id)) ReparseCheck(id);
 }
 
 void InstalledDefinitionUpkeep(ObjectId id, const Value &v) {

@@ -624,6 +624,7 @@ bool StepsRunAsTyped() { return seam::IsInteractive() || gFileStatements > 0; }
 
 RedoneDefinitions::RedoneDefinitions() { ++gRedoneDefinitions; }
 RedoneDefinitions::~RedoneDefinitions() { --gRedoneDefinitions; }
+bool RedoneDefinitions::Active() { return gRedoneDefinitions > 0; }
 
 void NoteDefinitionsWaitingBeforeRead() {
   gWaitingBeforeRead.clear();

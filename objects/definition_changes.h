@@ -63,6 +63,8 @@ class RedoneDefinitions {
   ~RedoneDefinitions();
   RedoneDefinitions(const RedoneDefinitions &) = delete;
   RedoneDefinitions &operator=(const RedoneDefinitions &) = delete;
+  /* Whether one lives now. */
+  static bool Active();
 };
 
 /* A file read begins (the outermost one): the definitions waiting now are
