@@ -196,6 +196,10 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
       given.push_back(id);
   gStatementTexts.clear();
   if (given.empty()) return;
+  // What earlier statements told of each object's texts, before these
+  // installs read them.
+  std::map<ObjectId, ReadingWarningsNotes> notedBefore;
+  for (ObjectId id : given) notedBefore[id] = ReadingWarningsNotesOf(id);
   struct Restore {
     bool saved;
     bool statement = gStatementInstall;
@@ -307,7 +311,8 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
     const bool settledBefore = waiting(id) && !failedAsTyped && toldBefore(id);
     if (waiting(id) && !failedAsTyped && !installedEmpty(id) && !settledBefore) {
       // What its reads said is dropped: they tell it again when they stand.
-      ForgetReadingWarningsTold(id, -1);
+      // What an earlier statement's read told stays told.
+      ForgetReadingWarningsNotedSince(id, notedBefore[id]);
       continue;
     }
     for (const HeldWrites &writes : said[id]) SendHeldWrites(writes);

@@ -34,6 +34,23 @@ void ForgetReadingWarningsTold(ObjectId object, int32_t attribute) {
   gTold.erase(gTold.lower_bound({object, INT32_MIN}), gTold.upper_bound({object, INT32_MAX}));
 }
 
+ReadingWarningsNotes ReadingWarningsNotesOf(ObjectId object) {
+  ReadingWarningsNotes notes;
+  for (auto it = gTold.lower_bound({object, INT32_MIN}); it != gTold.end() && it->first.first == object; ++it)
+    notes.emplace(it->first.second, it->second);
+  return notes;
+}
+
+void ForgetReadingWarningsNotedSince(ObjectId object, const ReadingWarningsNotes &before) {
+  for (auto it = gTold.lower_bound({object, INT32_MIN}); it != gTold.end() && it->first.first == object;) {
+    const auto kept = before.find(it->first.second);
+    if (kept != before.end() && kept->second == it->second)
+      ++it;
+    else
+      it = gTold.erase(it);
+  }
+}
+
 void ForgetAllReadingWarningsTold() { gTold.clear(); }
 
 // Each read decides for its own text: a text read inside another's read (an

@@ -18,6 +18,8 @@
 #define VOSK_RUNTIME_TOLD_READING_WARNINGS_H
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "vosk/shared_records.h"
@@ -31,6 +33,13 @@ void NoteReadingWarningsTold(ObjectId object, int32_t attribute, std::string_vie
 /* The attribute's next read tells its warnings (attribute -1: every
 ** attribute of the object). */
 void ForgetReadingWarningsTold(ObjectId object, int32_t attribute);
+/* What is noted for the object's attributes now (attribute -> text). */
+using ReadingWarningsNotes = std::map<int32_t, std::string>;
+ReadingWarningsNotes ReadingWarningsNotesOf(ObjectId object);
+/* The object's attributes tell their warnings at their next read again,
+** except those noted as they are in before: what reads since then noted
+** is forgotten, what an earlier statement told stays told. */
+void ForgetReadingWarningsNotedSince(ObjectId object, const ReadingWarningsNotes &before);
 /* Nothing is noted (a model opened, created or closed). */
 void ForgetAllReadingWarningsTold();
 
