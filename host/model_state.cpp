@@ -198,9 +198,22 @@ namespace {
 ** object went, its id was taken again) is not the read's. A read's object
 ** stays the read's whatever name it takes.
 ** The records are held until the close, the next model or the engine's
-** end; the list itself is never destroyed, so no record is released after
-** the object table at the exit of the process. */
-std::vector<std::pair<ObjectId, ObjRef>> &leftByReads = *new std::vector<std::pair<ObjectId, ObjRef>>;
+** end, which empties the list. The list is freed with the library only when
+** it is empty: one still holding records (a process that ends without
+** ending the engine) is left as it is, so no record is released after the
+** object table. */
+class LeftByReads {
+ public:
+  ~LeftByReads() {
+    if (list_->empty()) delete list_;
+  }
+  std::vector<std::pair<ObjectId, ObjRef>> &operator*() { return *list_; }
+
+ private:
+  std::vector<std::pair<ObjectId, ObjRef>> *list_ = new std::vector<std::pair<ObjectId, ObjRef>>;
+};
+LeftByReads leftByReadsHolder;
+std::vector<std::pair<ObjectId, ObjRef>> &leftByReads = *leftByReadsHolder;
 
 std::vector<ObjectId> ObjectsLeftByReads() {
   std::vector<ObjectId> left;
