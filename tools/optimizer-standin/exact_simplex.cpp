@@ -43,14 +43,19 @@ struct Scales {
 // Scales lp (a copy) in place: each column by 2^-c (its bounds become
 // integers), then each row by 2^r (its coefficients and sides become
 // integers), then the objective by 2^o.
-Scales ScaleToIntegers(glp_prob *lp) {
+//
+// A GLPK call that fails leaves by the guard's long jump, past every
+// destructor: the buffers live across calls (reachable, reused), so such
+// a failure frees what GLPK took and leaks nothing of ours.
+void ScaleToIntegers(glp_prob *lp, Scales &s) {
   const int n = glp_get_num_cols(lp), m = glp_get_num_rows(lp);
-  Scales s;
   s.column.assign(static_cast<size_t>(n) + 1, 0);
   s.row.assign(static_cast<size_t>(m) + 1, 0);
-  std::vector<int> places(static_cast<size_t>(std::max(n, m)) + 1);
-  std::vector<double> values(places.size());
-  std::vector<double> line;
+  static thread_local std::vector<int> places;
+  static thread_local std::vector<double> values, line;
+  places.assign(static_cast<size_t>(std::max(n, m)) + 1, 0);
+  values.assign(places.size(), 0.0);
+  line.clear();
   for (int i = 1; i <= n; ++i) {
     const int type = glp_get_col_type(lp, i);
     line.clear();
@@ -83,7 +88,6 @@ Scales ScaleToIntegers(glp_prob *lp) {
   s.objective = LinePower(line);
   if (s.objective != 0)
     for (int i = 0; i <= n; ++i) glp_set_obj_coef(lp, i, std::ldexp(glp_get_obj_coef(lp, i), s.objective));
-  return s;
 }
 
 }  // namespace
@@ -92,7 +96,8 @@ ExactSolution ExactSimplex(glp_prob *lp, const glp_smcp &parm) {
   const int n = glp_get_num_cols(lp), m = glp_get_num_rows(lp);
   glp_prob *scaled = glp_create_prob();
   glp_copy_prob(scaled, lp, GLP_OFF);
-  const Scales s = ScaleToIntegers(scaled);
+  static thread_local Scales s;
+  ScaleToIntegers(scaled, s);
   const bool integral = std::all_of(s.column.begin(), s.column.end(), [](int e) { return e == 0; }) &&
                         std::all_of(s.row.begin(), s.row.end(), [](int e) { return e == 0; }) && s.objective == 0;
   if (integral) {
