@@ -568,6 +568,9 @@ void SolveInGlpk(Problem &p, const Problem &work, std::vector<double> &incumbent
     if (status == VOSKOPT_STATUS_OPTIMAL && exact.status == GLP_OPT) ReadExactSolution(p, exact);
     return;
   }
+  // An integer search GLPK fails inside leaves by the guard's long jump,
+  // past this frame's destructors: the exact relaxation's buffers go first.
+  exact = ExactSolution{};
   if (status != VOSKOPT_STATUS_OPTIMAL) {
     // The relaxation decides: no integer point without a feasible one. A
     // relaxation the caller's time limit ended is the integer search's
