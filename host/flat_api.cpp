@@ -570,7 +570,10 @@ bool QuorvelEngine_DeleteObject(void *handle, const char *objectName) {
                                    kNoSuchObject, MessageClass::UnknownNameError);
     if (object == 0) return CommonResult();
     TheFlatApiServices().deleteObject(object);
-    return CommonResult();
+    (void)MergedResult();
+    // As for a module added: an object deleted answers true, the error code
+    // telling the worst of what its users, read again without it, told.
+    return !ObjectExists(object) || CommonResult();
   });
 }
 

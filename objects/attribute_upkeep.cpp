@@ -4,6 +4,7 @@
 */
 #include "objects/attribute_upkeep.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -19,6 +20,7 @@
 #include "objects/class_from_text.h"
 #include "objects/current_module.h"
 #include "objects/definition_changes.h"
+#include "objects/definition_state.h"
 #include "objects/statement_installs.h"
 #include "objects/definition_texts.h"
 #include "objects/dependency_lists.h"
@@ -307,8 +309,20 @@ void RereadTablesOverIndex(ObjectId index) {
     consider(x);
     return false;
   });
+  // Texts not installed: those waiting, and those whose fault a statement
+  // told (typed input keeps them waiting, a script file's statement does
+  // not: both are read again alike).
+  std::set<ObjectId> uninstalled;
   for (const OidListNode *node = PendingDefinitions().First(); node != nullptr; node = node->next)
-    if (GetAttributeCopy(node->id, kAttrDefinition).kind == kEmpty) consider(node->id);
+    uninstalled.insert(node->id);
+  std::vector<ObjectId> toldFaults;  // copied: asking drops a stale entry
+  for (const auto &told : definition_state::gDefinitionFaultsTold) toldFaults.push_back(told.first);
+  for (ObjectId x : toldFaults)
+    if (DefinitionFaultTold(x)) uninstalled.insert(x);
+  for (ObjectId x : uninstalled)
+    if (TheObjectMap().Peek(x) != nullptr && GetAttributeCopy(x, kAttrDefinition).kind == kEmpty &&
+        std::find(tables.begin(), tables.end(), x) == tables.end())
+      consider(x);
   const bool confirmations = ConfirmationsEnabled();
   SetConfirmationsEnabled(false);
   for (ObjectId x : tables) {
@@ -318,6 +332,11 @@ void RereadTablesOverIndex(ObjectId index) {
       ReparseDependentDefinition(x, nullptr);
     else
       ChangeDefinition(x);
+    // A table that failed now was told so here: a later statement of its
+    // object leaves its text as told, whatever road gives the statement.
+    const Tex text = GetTextAttribute(x, kAttrDefinitionText);
+    if (TheObjectMap().Peek(x) != nullptr && GetAttributeCopy(x, kAttrDefinition).kind == kEmpty && !text.IsEmpty())
+      definition_state::gDefinitionFaultsTold[x] = std::string(text.View());
   }
   SetConfirmationsEnabled(confirmations);
   if (!tables.empty()) ClearErrorState();

@@ -424,12 +424,25 @@ bool ParseWithQuestions(ObjectId object, const Tex &text, int32_t textAttribute,
         return false;
       }
     }
+    // A definition installed afresh because an object it named was
+    // deleted is nobody's new text: no question is asked about a name it
+    // no longer finds, and the parse tells the fault as a model file's
+    // read tells it, text and place, once, where the name went.
+    const bool asks = gConfirmations && !(gRedoneDefinitions > 0 && textAttribute == kAttrDefinitionText);
     if (!IsAborted()) {
       const ReadingWarningsQuiet quiet(ReadingWarningsTold(object, textAttribute, text.View()));
-      parse();
+      const bool saved = gConfirmations;
+      gConfirmations = asks;
+      try {
+        parse();
+      } catch (...) {
+        gConfirmations = saved;
+        throw;
+      }
+      gConfirmations = saved;
       NoteReadingWarningsTold(object, textAttribute, text.View());
     }
-    if (gConfirmations && HasErrorClass(MessageClass::UnknownNameError) && !seam::OptionFlag(6)) {
+    if (asks && HasErrorClass(MessageClass::UnknownNameError) && !seam::OptionFlag(6)) {
       offered = true;
       again = OfferUnknownName(object, textAttribute) && !IsAborted();
     }

@@ -325,18 +325,34 @@ void DeleteObjectAndReferences(ObjectId object) {
     ReportText(message, MessageClass::CommandError);
     return;
   }
+  // A function whose definition is installed afresh below declares its
+  // parameters then: declaring them here too would tell their fault twice.
+  users.erase(std::remove_if(users.begin(), users.end(),
+                             [&](ObjectId user) {
+                               return std::find(parsedUsers.begin(), parsedUsers.end(), user) != parsedUsers.end();
+                             }),
+              users.end());
   UpdateEachUser(users, [](ObjectId user) {
     Tex text = GetTextAttribute(user, kAttrParameterText);
     if (!text.IsEmpty()) seam::InstallDefinition(user, text);
   });
   // A parsed definition still names the deleted object: its text is set
   // again, so the user and what depends on it compute afresh and report
-  // the missing name instead of a result kept from the object.
-  RedoneDefinitions redone;
-  UpdateEachUser(parsedUsers, [](ObjectId user) {
-    Tex text = GetTextAttribute(user, kAttrDefinitionText);
-    if (!text.IsEmpty()) SetTextAttribute(user, kAttrDefinitionText, text);
-  });
+  // the missing name instead of a result kept from the object. The fault is
+  // told here, once, as a model holding that text tells it when opened; it
+  // is the user's, not the deletion's, which stands: the call succeeds, and
+  // its error code carries the class of what was told.
+  {
+    RedoneDefinitions redone;
+    UpdateEachUser(parsedUsers, [](ObjectId user) {
+      Tex text = GetTextAttribute(user, kAttrDefinitionText);
+      if (!text.IsEmpty()) SetTextAttribute(user, kAttrDefinitionText, text);
+    });
+  }
+  if (!parsedUsers.empty()) {
+    KeepErrorClasses();
+    ClearErrorState();
+  }
 }
 
 void DeleteListedObject(ObjectId object) { DeleteObjectAndReferences(object); }

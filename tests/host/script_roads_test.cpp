@@ -819,11 +819,60 @@ TEST_F(ScriptRoadsTest, CasesOnceLost) {
        {{"Variable E5", "E5 := 1.2 ** 2", "Check Of E5: E5 > 5", "Constant V5", "Definition: 9", "V5 := 37 ** 2",
          "Check Of V5: V5 > 0", "Variable W", "W := 74536005387255568 +* 2", "Check: W < 1", "W := 3"},
         {"E5", "V5", "W"}}},
+      {"a table told at its statement, its index then given a number",
+       {{"Variable N2", "Index I4", "Chance T5", "Definition: Table(I4)(-3)", "I4 := 5"}, {"T5", "I4"}}},
+      {"a table installed, its index given a number, then a Domain",
+       {{"Variable N2", "N2 := 1", "Index I4", "I4 := Sequence(1, N2, 1)", "Chance T7", "T7 := Table(I4)(55)",
+         "I4 := 5", "Domain Of T7: [9.1, 8, 38]"},
+        {"T7", "I4"}}},
+      {"a definition naming an object deleted", {{"Variable V5", "V5 := 18", "Variable V8", "V8 := V5 + 63 + 67",
+                                                  "Delete V5", "(V8)"}, {"V8"}}},
       {"a literal with too many digits beside a failed definition",
        {{"Index I", "Variable T", "Definition: Table(I)(77)", "Variable Big", "Big := 74536005387255568"},
         {"T", "Big"}}},
   };
   for (const auto &c : cases) ExpectSameOnEveryRoad(c.script, c.label);
+}
+
+// A saved model, reopened, tells no fault its session did not tell: a
+// statement that leaves a fault in the model (a Delete of what a definition
+// names, an index given a number under a table) tells it where it is made.
+TEST_F(ScriptRoadsTest, AReopenedModelTellsOnlyWhatItsSessionTold) {
+  const struct {
+    const char *label;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a definition naming an object deleted",
+       {"Variable V5", "V5 := Uniform(0, 5) + 18", "Variable V8", "V8 := V5 + 63 + 67", "Delete V5"}},
+      {"a table over an index that fails, the index then given a number",
+       {"Variable N2", "Index I4", "I4 := Sequence(1, N2, 1)", "Chance T5", "Definition: Table(I4)(-3)", "I4 := 5"}},
+  };
+  Open(Path("empty.qel"));
+  Close();
+  ASSERT_TRUE(QuorvelEngine_OpenModel(handle_, Path("empty.qel").c_str()));
+  const std::string quietOpen = Said(Drain());
+  Close();
+  for (const auto &c : cases) {
+    Open(Path("empty.qel"));
+    std::string session;
+    for (const std::string &line : c.lines) {
+      QuorvelEngine_SendCommand(handle_, line.c_str());
+      session += Said(Drain());
+    }
+    ASSERT_TRUE(QuorvelEngine_SaveModel(handle_, Path("told.qel").c_str())) << Drain();
+    Close();
+    QuorvelEngine_OpenModel(handle_, Path("told.qel").c_str());
+    std::istringstream reopened(Said(Drain()));
+    // The model's own lines a reopen shows (who saved it, when, where) are
+    // no report.
+    static const std::regex kModelLine("(Fileinfo|Links|Modified|Created|Author): .*");
+    for (std::string line; std::getline(reopened, line);) {
+      if (quietOpen.find(line + "\n") != std::string::npos || std::regex_match(line, kModelLine)) continue;
+      EXPECT_NE(session.find(line + "\n"), std::string::npos)
+          << c.label << ": told only when reopened: " << line << "\nthe session told:\n" << session;
+    }
+    Close();
+  }
 }
 
 // Tables, Chances and Decisions over an index that grows, shrinks or goes
