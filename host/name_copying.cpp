@@ -15,6 +15,7 @@
 #include "objects/attribute_numbers.h"
 #include "objects/attribute_store.h"
 #include "objects/class_categories.h"
+#include "objects/definition_changes.h"
 #include "objects/identifier_lookup.h"
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
@@ -420,6 +421,8 @@ void CopyNameIntoTexts(ObjectId object, const NameText &oldName, const NameText 
     // so nothing is parsed again, invalidated or asked.
     node = FindAttributeNode(object, attribute);
     if (node == nullptr) continue;
+    if (attribute == kAttrDefinitionText)
+      CarryToldDefinitionFault(object, TexOfValue(node->value).View(), rewritten.View());
     node->value.Assign(TextValue(rewritten));
     seam::MarkAttributeChanged(object, attribute);
   }

@@ -302,6 +302,7 @@ void RereadTablesOverIndex(ObjectId index) {
   std::vector<ObjectId> tables;
   const auto consider = [&](ObjectId x) {
     if (x != index && TheObjectMap().Peek(x) != nullptr &&
+        std::find(tables.begin(), tables.end(), x) == tables.end() &&
         TextWritesTableOver(GetTextAttribute(x, kAttrDefinitionText).View(), name))
       tables.push_back(x);
   };

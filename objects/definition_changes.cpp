@@ -257,8 +257,11 @@ void ForEachPending(bool confirm, Step &&step) {
     OidListNode *const successor = at->next;
     const uint32_t changes = gPendingChanges;
     gPendingRemoved = 0;
-    if (gCountingReadFaults && gWaitingBeforeRead.count(id) != 0) {
-      // Waiting before the read: its faults were told to an earlier call.
+    if (gCountingReadFaults &&
+        (gWaitingBeforeRead.count(id) != 0 ||
+         (DefinitionFaultTold(id) && GetAttributeCopy(id, kAttrDefinition).kind == kEmpty))) {
+      // Waiting before the read: its faults were told to an earlier call;
+      // or a statement of the read told the fault of its text as it stands.
       // It is installed again (the read may have given what it names), and
       // what it says again is not told to this one.
       Tex told;
@@ -836,6 +839,11 @@ bool DefinitionFaultTold(ObjectId object) {
 }
 
 void ForgetToldDefinitionFault(ObjectId object) { gDefinitionFaultsTold.erase(object); }
+
+void CarryToldDefinitionFault(ObjectId object, std::string_view oldText, std::string_view newText) {
+  const auto found = gDefinitionFaultsTold.find(object);
+  if (found != gDefinitionFaultsTold.end() && found->second == oldText) found->second = std::string(newText);
+}
 
 void NoteDeclarationOutcome(ObjectId function, const Tex &declaration, bool faultTold) {
   if (faultTold)
