@@ -246,11 +246,13 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   });
   step([&emptyDefinitions](ObjectId id) {
     OnRecomputeObject(id);
+    // Typed, the check stands before the definition is installed, so a
+    // value the install computes (an index's elements) is judged; and a
+    // check given to an object with no definition is read before the empty
+    // definition is told.
+    if (!GetTextAttribute(id, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(id);
     // Typed, an empty definition is installed as its text changes.
     if (emptyDefinitions.count(id) != 0 && GetTextAttribute(id, kAttrDefinitionText).IsEmpty()) ChangeDefinition(id);
-    // Typed, the check stands before the definition is installed, so a
-    // value the install computes (an index's elements) is judged.
-    if (!GetTextAttribute(id, kAttrCheckText).IsEmpty()) ChangeCheckDefinition(id);
     // A definition of the wrong type stands, as typed input's question
     // leaves it by default; its report is the install's output. One whose
     // fault an earlier statement told is left out (a use tries it again).

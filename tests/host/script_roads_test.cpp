@@ -829,6 +829,7 @@ TEST_F(ScriptRoadsTest, CasesOnceLost) {
        {{"Index I3", "I3 := [27, 3, 7, 18]", "Variable T4", "Definition: Table(I3)(53, 82, 21, 37)",
          "Statedata Of T4: [1, 2]", "I3 := 5", "Rename I3 I10"},
         {"T4", "I10"}}},
+      {"a Check on a function with no definition", {{"Function F(x)", "Check Of F: x >", "(F(2))"}, {}}},
       {"a definition naming an object deleted", {{"Variable V5", "V5 := 18", "Variable V8", "V8 := V5 + 63 + 67",
                                                   "Delete V5", "(V8)"}, {"V8"}}},
       {"a literal with too many digits beside a failed definition",
