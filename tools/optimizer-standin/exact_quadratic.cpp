@@ -49,7 +49,7 @@ mpq_class Dot(const std::vector<mpq_class> &a, const std::vector<mpq_class> &y) 
 
 class ActiveSetSearch {
  public:
-  ActiveSetSearch(const ExactQuadratic &qp, long systems) : qp_(qp), k_(qp.columns), budget_(systems) {
+  ActiveSetSearch(const ExactQuadratic &qp, long &systems) : qp_(qp), k_(qp.columns), budget_(systems) {
     for (size_t s = 0; s < qp.sides.size(); ++s) {
       const ExactSide &side = qp.sides[s];
       bool zero = true;
@@ -174,13 +174,13 @@ class ActiveSetSearch {
 
   const ExactQuadratic &qp_;
   const int k_;
-  long budget_;
+  long &budget_;  // the caller's, shared by its solves
   std::vector<int> equalities_, candidates_;
 };
 
 }  // namespace
 
-ExactQuadraticAnswer SolveExactQuadratic(const ExactQuadratic &qp, ActiveSetHint &hint, long systems) {
+ExactQuadraticAnswer SolveExactQuadratic(const ExactQuadratic &qp, ActiveSetHint &hint, long &systems) {
   ExactQuadraticAnswer answer;
   // Multipliers of the right sign prove a minimum only of a convex
   // objective.

@@ -61,11 +61,9 @@ struct ActiveSetHint {
   bool valid = false;
 };
 
-// The number of linear systems one solve may try before answering Unknown.
-inline constexpr long kExactQuadraticSystems = 50000;
-
-ExactQuadraticAnswer SolveExactQuadratic(const ExactQuadratic &qp, ActiveSetHint &hint,
-                                         long systems = kExactQuadraticSystems);
+// Solves qp, spending one of systems (the work allowed, shared by the
+// caller's solves) on each linear system tried: Unknown once none is left.
+ExactQuadraticAnswer SolveExactQuadratic(const ExactQuadratic &qp, ActiveSetHint &hint, long &systems);
 
 }  // namespace voskopt
 

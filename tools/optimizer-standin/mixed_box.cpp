@@ -38,6 +38,11 @@ Problem IntegerPart(const Problem &p) {
   return part;
 }
 
+// The linear systems the exact solves of one search may try together
+// (some 5 microseconds each over three columns and four rows): past them
+// the search gives up and claims nothing.
+constexpr long kMixedBoxSystems = 1000000;
+
 // Points between two looks at the clock and the progress callback: each
 // point is one exact simplex of a few pivots.
 constexpr long kPointsPerPoll = 100;
@@ -433,6 +438,7 @@ MixedBoxAnswer SearchMixedBoxConvex(const Problem &work) {
       sideSign.push_back(s);
     }
   ActiveSetHint hint;
+  long systems = kMixedBoxSystems;
   mpq_class best, value;
   bool found = false;
   long visited = 0;
@@ -455,7 +461,7 @@ MixedBoxAnswer SearchMixedBoxConvex(const Problem &work) {
           g += (mpq_class(q(i, y)) + mpq_class(q(y, i))) * mpq_class(point[i]);
       qp.gradient[t] = sign * g;
     }
-    const ExactQuadraticAnswer solved = SolveExactQuadratic(qp, hint);
+    const ExactQuadraticAnswer solved = SolveExactQuadratic(qp, hint, systems);
     if (solved.status == ExactQuadraticStatus::Infeasible) return true;
     if (solved.status == ExactQuadraticStatus::Unknown) {
       stop = kStatusSearchGaveUp;
