@@ -180,7 +180,8 @@ class ActiveSetSearch {
 
 }  // namespace
 
-ExactQuadraticAnswer SolveExactQuadratic(const ExactQuadratic &qp, ActiveSetHint &hint, long &systems) {
+ExactQuadraticAnswer SolveExactQuadratic(const ExactQuadratic &qp, ActiveSetHint &hint, long &systems,
+                                         const std::function<SidesHold()> &holds) {
   ExactQuadraticAnswer answer;
   // Multipliers of the right sign prove a minimum only of a convex
   // objective.
@@ -192,19 +193,19 @@ ExactQuadraticAnswer SolveExactQuadratic(const ExactQuadratic &qp, ActiveSetHint
     answer.y = std::move(y);
     return answer;
   }
-  // A point of the sides, or the proof that there is none.
-  if (!search.ForEachActiveSet([&](const std::vector<int> &active) { return search.PointOn(active, y); })) {
-    if (!search.Exhausted()) answer.status = ExactQuadraticStatus::Infeasible;
-    return answer;
-  }
-  std::vector<mpq_class> d;
-  if (search.ForEachActiveSet([&](const std::vector<int> &active) { return search.FallingDirection(active, d); })) {
-    answer.status = ExactQuadraticStatus::Unbounded;
-    answer.y = std::move(y);
-    return answer;
-  }
-  // Bounded below: an optimum, its multipliers on a subset of the sides
-  // held (the whole set first).
+  // A point of the sides (exact), or the proof that there is none.
+  auto pointOfSides = [&] {
+    if (search.ForEachActiveSet([&](const std::vector<int> &active) { return search.PointOn(active, y); }))
+      return SidesHold::SomePoint;
+    return search.Exhausted() ? SidesHold::Unknown : SidesHold::NoPoint;
+  };
+  SidesHold known = holds ? holds() : SidesHold::Unknown;
+  if (known == SidesHold::Unknown) known = pointOfSides();
+  if (known == SidesHold::NoPoint) answer.status = ExactQuadraticStatus::Infeasible;
+  if (known != SidesHold::SomePoint) return answer;
+  // An optimum, its multipliers on a subset of the sides held (the whole
+  // set first). None is met only where the objective falls without end
+  // (or the work allowed ran out).
   std::vector<int> withMultiplier;
   const bool found = search.ForEachActiveSet([&](const std::vector<int> &active) {
     if (active.size() >= 31) return false;
@@ -225,6 +226,13 @@ ExactQuadraticAnswer SolveExactQuadratic(const ExactQuadratic &qp, ActiveSetHint
   });
   if (found) {
     answer.status = ExactQuadraticStatus::Optimal;
+    answer.y = std::move(y);
+    return answer;
+  }
+  std::vector<mpq_class> d;
+  if (pointOfSides() == SidesHold::SomePoint &&
+      search.ForEachActiveSet([&](const std::vector<int> &active) { return search.FallingDirection(active, d); })) {
+    answer.status = ExactQuadraticStatus::Unbounded;
     answer.y = std::move(y);
   }
   return answer;

@@ -11,8 +11,9 @@
 //  - unbounded: a point of the sides, and a direction d with Md = 0,
 //    g'd < 0, a'd <= 0 on every side (= 0 on equalities): the objective
 //    falls without end along it;
-//  - infeasible: every set of at most k sides held at their limit (k the
-//    number of columns) tried, none leaving a point of the sides. A
+//  - infeasible: the caller's proof, or every set of at most k sides held
+//    at their limit (k the number of columns) tried, none leaving a point
+//    of the sides. A
 //    polyhedron that is not empty has a face that is an affine set, cut
 //    out by such a set of sides, and any solution of those sides lies on
 //    it; so the search is a proof.
@@ -26,6 +27,7 @@
 
 #include <gmpxx.h>
 
+#include <functional>
 #include <vector>
 
 namespace voskopt {
@@ -61,9 +63,17 @@ struct ActiveSetHint {
   bool valid = false;
 };
 
+// What a proof elsewhere (an exact simplex, say) knows of whether the
+// sides hold a point.
+enum class SidesHold { NoPoint, SomePoint, Unknown };
+
 // Solves qp, spending one of systems (the work allowed, shared by the
 // caller's solves) on each linear system tried: Unknown once none is left.
-ExactQuadraticAnswer SolveExactQuadratic(const ExactQuadratic &qp, ActiveSetHint &hint, long &systems);
+// Where the hint's active set does not prove an optimum, holds (when
+// given) is asked first whether the sides hold a point: its NoPoint is
+// the answer Infeasible, and spares the enumeration that would prove it.
+ExactQuadraticAnswer SolveExactQuadratic(const ExactQuadratic &qp, ActiveSetHint &hint, long &systems,
+                                         const std::function<SidesHold()> &holds = nullptr);
 
 }  // namespace voskopt
 

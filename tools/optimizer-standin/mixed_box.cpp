@@ -384,6 +384,52 @@ std::vector<mpq_class> MovingCurvature(const Problem &p, const std::vector<int> 
   return m;
 }
 
+// Whether work's rows and bounds hold a point with its integer and fixed
+// columns at a point of the box: the exact simplex over them without
+// objective, from the basis the last point left (one GLPK problem for
+// every point, as in SearchMixedBox).
+class RowsAtPoint {
+ public:
+  explicit RowsAtPoint(const Problem &work) : n_(work.variables) {
+    BuildForSolve(work, glpk_.lp);
+    for (int i = 0; i < n_; ++i) {
+      glp_set_obj_coef(glpk_.lp, i + 1, 0);
+      if (work.variableTypes[i] != 'C') {
+        integerColumns_.push_back(i);
+        glp_set_col_kind(glpk_.lp, i + 1, GLP_CV);
+      }
+    }
+    glp_init_smcp(&parm_);
+    parm_.msg_lev = GLP_MSG_OFF;
+    parm_.it_lim = std::min(IntegerParameter(work.parameters, VOSKOPT_PARAM_ITERATION_LIMIT),
+                            kExactIterationsPerLine * (glp_get_num_rows(glpk_.lp) + n_) + kExactIterationsBesides);
+    parm_.tm_lim = Milliseconds(DoubleParameter(work.parameters, VOSKOPT_PARAM_TIME_LIMIT));
+    glp_std_basis(glpk_.lp);
+  }
+
+  SidesHold At(const std::vector<double> &point) {
+    // Without rows the bounds alone (no lower one above its upper) hold
+    // a point.
+    if (glp_get_num_rows(glpk_.lp) == 0) return SidesHold::SomePoint;
+    for (int i : integerColumns_) glp_set_col_bnds(glpk_.lp, i + 1, GLP_FX, point[i], point[i]);
+    ExactSolution exact = ExactSimplex(glpk_.lp, parm_);
+    if (exact.code == GLP_EBADB || exact.code == GLP_ESING) {
+      glp_std_basis(glpk_.lp);
+      exact = ExactSimplex(glpk_.lp, parm_);
+    }
+    if (exact.code != 0) return SidesHold::Unknown;
+    return exact.status == GLP_NOFEAS ? SidesHold::NoPoint
+           : exact.status == GLP_OPT  ? SidesHold::SomePoint
+                                      : SidesHold::Unknown;
+  }
+
+ private:
+  int n_;
+  GlpkProblem glpk_;
+  std::vector<int> integerColumns_;
+  glp_smcp parm_;
+};
+
 }  // namespace
 
 bool ContinuousPartIsConvex(const Problem &p) {
@@ -439,6 +485,7 @@ MixedBoxAnswer SearchMixedBoxConvex(const Problem &work) {
     }
   ActiveSetHint hint;
   long systems = kMixedBoxSystems;
+  RowsAtPoint rows(work);
   mpq_class best, value;
   bool found = false;
   long visited = 0;
@@ -461,7 +508,7 @@ MixedBoxAnswer SearchMixedBoxConvex(const Problem &work) {
           g += (mpq_class(q(i, y)) + mpq_class(q(y, i))) * mpq_class(point[i]);
       qp.gradient[t] = sign * g;
     }
-    const ExactQuadraticAnswer solved = SolveExactQuadratic(qp, hint, systems);
+    const ExactQuadraticAnswer solved = SolveExactQuadratic(qp, hint, systems, [&] { return rows.At(point); });
     if (solved.status == ExactQuadraticStatus::Infeasible) return true;
     if (solved.status == ExactQuadraticStatus::Unknown) {
       stop = kStatusSearchGaveUp;

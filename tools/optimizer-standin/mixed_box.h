@@ -70,9 +70,11 @@ bool ContinuousPartIsConvex(const Problem &p);
 // accepts, over any number of continuous columns: at each integer point
 // the continuous part, a convex quadratic program, is solved and proven in
 // exact rationals (exact_quadratic.h), and the points' optima are compared
-// exactly. 66 (kStatusSearchGaveUp), without a point, where some point's
-// part was not settled within the work allowed: nothing is claimed. The
-// objective's bounds play no part. Needs no GLPK.
+// exactly; whether a point's rows hold a point at all the exact simplex
+// tells first. 66 (kStatusSearchGaveUp), without a point, where some
+// point's part was not settled within the work allowed: nothing is
+// claimed. The objective's bounds play no part. Runs inside guarded GLPK
+// work.
 MixedBoxAnswer SearchMixedBoxConvex(const Problem &work);
 
 }  // namespace voskopt

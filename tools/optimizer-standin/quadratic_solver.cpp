@@ -358,7 +358,10 @@ bool AnswerMixedBox(Problem &p) {
   if (OneContinuousColumn(p) && !ContinuousPartIsLinear(p)) {
     box = SearchMixedBoxOnOneColumn(work);
   } else if (!ContinuousPartIsLinear(p)) {
-    box = SearchMixedBoxConvex(work);
+    if (!RunGlpkGuarded([&] { box = SearchMixedBoxConvex(work); })) {
+      p.status = 203;  // GLPK failed
+      return true;
+    }
     if (box.status == kStatusSearchGaveUp) return false;
   } else if (!RunGlpkGuarded([&] { box = SearchMixedBox(work); })) {
     p.status = 203;  // GLPK failed
