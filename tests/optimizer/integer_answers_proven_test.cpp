@@ -931,6 +931,253 @@ TEST_F(IntegerAnswersProvenTest, MixedProgramsWithASmallIntegerPartAnswerTheExac
   for (int count : kinds) EXPECT_GE(count, 3);
 }
 
+// Programs whose continuous columns y (two or three) are joined by Q: s =
+// T y with T integral, lower triangular, ones on its diagonal and s_1 =
+// y_1, so y_1's bounds bound s_1 (bounded, on one side, or free) and the
+// other columns are free. Each row holds one s_i beside the integer
+// columns, and the objective is sum a_i s_i^2 + (g_i + d_i'x) s_i plus a
+// part in the integer columns x: at each integer point every s_i has a
+// range and a parabola of its own, whose best value is its vertex clamped
+// into the range (a line: an end, or no end where it falls towards an
+// open side). With a_i in 0..3 and row coefficients of s_i dividing 6, 12
+// s_i is an integer at every vertex and end, so the truth is exact in
+// integers: 144 times the minimum.
+struct Joined {
+  Program p;
+  int integers = 0, k = 0;
+  std::vector<std::vector<long long>> t;  // k x k
+  std::vector<long long> a, g;            // k
+  std::vector<std::vector<long long>> d;  // k x integers
+  std::vector<long long> cx, qx;          // the integer columns' part: cx x + qx x^2
+  // Each row: the s_i it holds, its coefficient e, integer coefficients,
+  // sense and right-hand side.
+  struct Row {
+    int s = 0;
+    long long e = 0;
+    std::vector<long long> x;
+    char sense = 'E';
+    long long rhs = 0;
+  };
+  std::vector<Row> rows;
+  long long lower1 = -kNoBound, upper1 = kNoBound;  // y_1's bounds
+};
+
+Joined MakeJoined(std::mt19937_64 &random) {
+  Joined j;
+  j.integers = static_cast<int>(Pick(random, 1, 2));
+  j.k = static_cast<int>(Pick(random, 2, 3));
+  j.t.assign(j.k, std::vector<long long>(j.k, 0));
+  bool joined = false;
+  for (int r = 0; r < j.k; ++r) {
+    j.t[r][r] = 1;
+    for (int c = 0; c < r; ++c) joined |= (j.t[r][c] = Pick(random, -1, 1)) != 0;
+  }
+  if (!joined) j.t[1][0] = 1;
+  std::vector<long long> hiddenX, hiddenS;
+  for (int i = 0; i < j.integers; ++i) {
+    const long long low = -Pick(random, 0, 2);
+    j.p.lower.push_back(low);
+    j.p.upper.push_back(low + Pick(random, 1, 4));
+    hiddenX.push_back(Pick(random, j.p.lower[i], j.p.upper[i]));
+    j.cx.push_back(Pick(random, -9, 9));
+    j.qx.push_back(Pick(random, 0, 2));
+  }
+  for (int i = 0; i < j.k; ++i) {
+    j.a.push_back(Pick(random, 0, 4) == 0 ? 0 : Pick(random, 1, 3));
+    j.g.push_back(Pick(random, -9, 9));
+    std::vector<long long> di;
+    for (int c = 0; c < j.integers; ++c) di.push_back(Pick(random, -3, 3));
+    j.d.push_back(di);
+    hiddenS.push_back(Pick(random, -4, 4));
+  }
+  switch (Pick(random, 0, 3)) {
+    case 0: j.lower1 = hiddenS[0] - Pick(random, 0, 5), j.upper1 = hiddenS[0] + Pick(random, 0, 5); break;
+    case 1: j.lower1 = hiddenS[0] - Pick(random, 0, 5); break;
+    case 2: j.upper1 = hiddenS[0] + Pick(random, 0, 5); break;
+    default: break;
+  }
+  // Up to two rows on each s_i (one at least in all), through the hidden
+  // point or a little off it (an equality off by one leaves some points
+  // none).
+  const long long es[] = {1, -1, 2, -2, 3, -3};
+  for (int i = 0; i < j.k; ++i)
+    for (int r = static_cast<int>(Pick(random, 0, 2)); r > 0 || (i == j.k - 1 && j.rows.empty()); --r) {
+      Joined::Row row;
+      row.s = i;
+      row.e = es[Pick(random, 0, 5)];
+      row.sense = "ELG"[Pick(random, 0, 2)];
+      Wide at = row.e * hiddenS[i];
+      for (int c = 0; c < j.integers; ++c) {
+        row.x.push_back(Pick(random, -3, 3));
+        at += row.x[c] * hiddenX[c];
+      }
+      row.rhs = static_cast<long long>(at);
+      if (row.sense == 'E' && Pick(random, 0, 3) == 0) row.rhs += 1;
+      if (row.sense == 'L') row.rhs += Pick(random, 0, 3);
+      if (row.sense == 'G') row.rhs -= Pick(random, 0, 3);
+      j.rows.push_back(row);
+    }
+  // The program in x and y.
+  Program &p = j.p;
+  p.n = j.integers + j.k;
+  p.types.assign(j.integers, 'I');
+  p.types.resize(p.n, 'C');
+  p.lower.push_back(j.lower1);
+  p.upper.push_back(j.upper1);
+  for (int i = 1; i < j.k; ++i) p.lower.push_back(-kNoBound), p.upper.push_back(kNoBound);
+  p.c = j.cx;
+  p.q.assign(p.n, std::vector<long long>(p.n, 0));
+  for (int c = 0; c < j.integers; ++c) p.q[c][c] = j.qx[c];
+  for (int b = 0; b < j.k; ++b) {
+    long long cy = 0;
+    for (int i = 0; i < j.k; ++i) cy += j.g[i] * j.t[i][b];
+    p.c.push_back(cy);
+    for (int e = 0; e < j.k; ++e)
+      for (int i = 0; i < j.k; ++i) p.q[j.integers + b][j.integers + e] += j.t[i][b] * j.a[i] * j.t[i][e];
+    for (int c = 0; c < j.integers; ++c)
+      for (int i = 0; i < j.k; ++i) p.q[c][j.integers + b] += j.d[i][c] * j.t[i][b];
+  }
+  for (const Joined::Row &row : j.rows) {
+    std::vector<long long> a = row.x;
+    for (int b = 0; b < j.k; ++b) a.push_back(row.e * j.t[row.s][b]);
+    p.a.push_back(a);
+    p.senses.push_back(row.sense);
+    p.rhs.push_back(row.rhs);
+  }
+  // Maximizing the negated program now and then.
+  if (Pick(random, 0, 2) == 0) {
+    p.maximize = true;
+    for (long long &v : p.c) v = -v;
+    for (auto &r : p.q)
+      for (long long &v : r) v = -v;
+  }
+  return j;
+}
+
+// The truth of MakeJoined's program, minimized (its maximized form's is
+// the negation): best is 144 times the minimum.
+MixedTruth TruthOfJoined(const Joined &j) {
+  MixedTruth truth;
+  std::vector<long long> x(j.p.lower.begin(), j.p.lower.begin() + j.integers);
+  while (true) {
+    bool holds = true;
+    Wide value = 0;
+    for (int c = 0; c < j.integers; ++c) value += 144 * (static_cast<Wide>(j.cx[c]) * x[c] + j.qx[c] * x[c] * x[c]);
+    bool unbounded = false;
+    for (int i = 0; i < j.k && holds; ++i) {
+      // 12 s_i's range.
+      bool lowOpen = true, highOpen = true;
+      Wide low = 0, high = 0;
+      if (i == 0) {
+        if (j.lower1 > -kNoBound) lowOpen = false, low = 12 * static_cast<Wide>(j.lower1);
+        if (j.upper1 < kNoBound) highOpen = false, high = 12 * static_cast<Wide>(j.upper1);
+      }
+      for (const Joined::Row &row : j.rows) {
+        if (row.s != i) continue;
+        Wide r = row.rhs;
+        for (int c = 0; c < j.integers; ++c) r -= static_cast<Wide>(row.x[c]) * x[c];
+        const Wide bound = 12 * r / row.e;  // e divides 12
+        const bool upperSide = row.sense == 'E' || (row.sense == 'L') == (row.e > 0);
+        const bool lowerSide = row.sense == 'E' || (row.sense == 'G') == (row.e > 0);
+        if (upperSide && (highOpen || bound < high)) high = bound, highOpen = false;
+        if (lowerSide && (lowOpen || bound > low)) low = bound, lowOpen = false;
+      }
+      if (!lowOpen && !highOpen && low > high) {
+        holds = false;
+        break;
+      }
+      // a S^2 + 12 g S over S = 12 s_i.
+      Wide g = j.g[i];
+      for (int c = 0; c < j.integers; ++c) g += static_cast<Wide>(j.d[i][c]) * x[c];
+      const Wide a = j.a[i];
+      Wide best;
+      if (a == 0) {
+        if ((g > 0 && lowOpen) || (g < 0 && highOpen)) {
+          unbounded = true;
+          continue;
+        }
+        best = g > 0 ? low : g < 0 ? high : 0;
+        if (g == 0 && !lowOpen) best = low;
+      } else {
+        best = -6 * g / a;  // a divides 6
+        if (!lowOpen) best = std::max(best, low);
+        if (!highOpen) best = std::min(best, high);
+      }
+      value += a * best * best + 12 * g * best;
+    }
+    if (holds && unbounded) {
+      truth.kind = MixedKind::Unbounded;
+      return truth;
+    }
+    if (holds && (truth.kind == MixedKind::Infeasible || value < truth.best)) {
+      truth.best = value;
+      truth.kind = MixedKind::Optimal;
+    }
+    int c = 0;
+    while (c < j.integers && x[c] == j.p.upper[c]) x[c] = j.p.lower[c], ++c;
+    if (c == j.integers) return truth;
+    ++x[c];
+  }
+}
+
+// The objective at a point given times 12, times 144.
+Wide ObjectiveTimes144(const Program &p, const std::vector<Wide> &x12) {
+  Wide f = 0;
+  for (int i = 0; i < p.n; ++i) {
+    f += 12 * static_cast<Wide>(p.c[i]) * x12[i];
+    for (int k = 0; k < p.n; ++k) f += x12[i] * p.q[i][k] * x12[k];
+  }
+  return f;
+}
+
+// A convex Q joining two or three continuous columns beside a small
+// integer box: 101 at the optimum (its value, and a point that, where it
+// lies on twelfths, holds every row exactly at the optimum's objective),
+// 103 where no integer point leaves the continuous columns a point, 3
+// where the objective falls without end from some point of the rows.
+TEST_F(IntegerAnswersProvenTest, ConvexQJoiningContinuousColumnsAnswersTheExactTruth) {
+  std::mt19937_64 random(2718);
+  int kinds[3] = {0, 0, 0};
+  for (int trial = 0; trial < 90; ++trial) {
+    const Joined j = MakeJoined(random);
+    const Program &p = j.p;
+    const MixedTruth truth = TruthOfJoined(j);
+    ++kinds[static_cast<int>(truth.kind)];
+    std::string statements = Statements(p, Form::QpConvex, 12);
+    if (truth.kind == MixedKind::Optimal) {
+      char value[64];
+      std::snprintf(value, sizeof value, "%.18Lg", (p.maximize ? -1 : 1) * static_cast<long double>(truth.best) / 144);
+      statements += std::string("(Abs(LpOpt(P) - (") + value + ")) <= 1e-9 * (1 + Abs(" + value + ")))\n";
+    }
+    const std::string out = Run(statements);
+    SCOPED_TRACE(testing::Message() << "trial " << trial << "\n" << statements << out);
+    const int status = std::atoi(out.c_str());
+    const int expected = truth.kind == MixedKind::Optimal ? 101 : truth.kind == MixedKind::Infeasible ? 103 : 3;
+    EXPECT_EQ(status, expected);
+    if (status != 101 || truth.kind != MixedKind::Optimal) continue;
+    EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), "1\n") << "optimal claimed off the optimum";
+    std::istringstream lines(out);
+    std::string line;
+    for (int skip = 0; skip < 3; ++skip) std::getline(lines, line);
+    if (line != "1") continue;  // a flat part left the point off the twelfths
+    const std::vector<std::vector<long long>> arrays = ArraysIn(out);
+    ASSERT_EQ(arrays.size(), 4u);
+    std::vector<Wide> x12(p.n);
+    for (int i = 0; i < p.n; ++i)
+      x12[i] = arrays[0][i] * (static_cast<Wide>(arrays[1][i]) * 100000000 + arrays[2][i] * 10000 + arrays[3][i]);
+    for (int i = 0; i < j.integers; ++i) EXPECT_TRUE(x12[i] % 12 == 0) << "an integer column off the integers";
+    for (size_t r = 0; r < p.a.size(); ++r) {
+      Wide lhs = 0;
+      for (int i = 0; i < p.n; ++i) lhs += static_cast<Wide>(p.a[r][i]) * x12[i];
+      const Wide rhs = 12 * static_cast<Wide>(p.rhs[r]);
+      EXPECT_TRUE(p.senses[r] == 'E' ? lhs == rhs : p.senses[r] == 'L' ? lhs <= rhs : lhs >= rhs) << "row " << r;
+    }
+    EXPECT_TRUE(ObjectiveTimes144(p, x12) == (p.maximize ? -truth.best : truth.best)) << "not the optimum's objective";
+  }
+  // The family reaches every kind of answer.
+  for (int count : kinds) EXPECT_GE(count, 3);
+}
+
 // The programs users met: a row near 2^31 without an integer point, two
 // rows whose only point lies near 1e12, and rows of which one is -3 times
 // another, under a convex objective.

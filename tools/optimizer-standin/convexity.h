@@ -10,6 +10,8 @@
 #ifndef VOSKOPT_CONVEXITY_H
 #define VOSKOPT_CONVEXITY_H
 
+#include <gmpxx.h>
+
 #include <vector>
 
 namespace voskopt {
@@ -18,6 +20,10 @@ namespace voskopt {
 // semidefinite: symmetric elimination in exact rationals meets no negative
 // pivot, and a zero pivot only on a row that is zero.
 bool PositiveSemidefinite(const std::vector<double> &s, int n);
+
+// The same test of a matrix of rationals (a sum such as q_ik + q_ki held
+// exactly).
+bool PositiveSemidefinite(std::vector<mpq_class> s, int n);
 
 }  // namespace voskopt
 

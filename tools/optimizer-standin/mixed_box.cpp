@@ -13,6 +13,8 @@
 #include <climits>
 #include <cmath>
 
+#include "convexity.h"
+#include "exact_quadratic.h"
 #include "exact_rational.h"
 #include "exact_search.h"
 #include "exact_simplex.h"
@@ -35,6 +37,11 @@ Problem IntegerPart(const Problem &p) {
       part.lowerBounds[i] = part.upperBounds[i] = 0;
   return part;
 }
+
+// The linear systems the exact solves of one search may try together
+// (some 5 microseconds each over three columns and four rows): past them
+// the search gives up and claims nothing.
+constexpr long kMixedBoxSystems = 1000000;
 
 // Points between two looks at the clock and the progress callback: each
 // point is one exact simplex of a few pivots.
@@ -343,6 +350,203 @@ MixedBoxAnswer SearchMixedBoxOnOneColumn(const Problem &work) {
   else answer.status = found ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
   if (answer.status == VOSKOPT_STATUS_MIP_INFEASIBLE || answer.status == VOSKOPT_STATUS_USER_STOP_INFEASIBLE ||
       answer.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE)
+    answer.values.clear();
+  return answer;
+}
+
+}  // namespace voskopt
+
+namespace voskopt {
+
+namespace {
+
+// The continuous columns that move.
+std::vector<int> MovingColumns(const Problem &p) {
+  std::vector<int> moving;
+  for (int i = 0; i < p.variables; ++i)
+    if (p.variableTypes[i] == 'C' && p.lowerBounds[i] != p.upperBounds[i]) moving.push_back(i);
+  return moving;
+}
+
+// The minimized objective's curvature over the moving columns: sign (Q +
+// Q') on them, each sum exact (the gradient of x'Qx is (Q + Q') x).
+std::vector<mpq_class> MovingCurvature(const Problem &p, const std::vector<int> &moving) {
+  const int n = p.variables, k = static_cast<int>(moving.size());
+  const int sign = p.objectiveSense == -1 ? -1 : 1;
+  std::vector<mpq_class> m(static_cast<size_t>(k) * k);
+  if (p.quadratic.empty()) return m;
+  for (int a = 0; a < k; ++a)
+    for (int b = 0; b < k; ++b) {
+      const int i = moving[a], j = moving[b];
+      m[static_cast<size_t>(b) * k + a] = sign * (mpq_class(p.quadratic[static_cast<size_t>(j) * n + i]) +
+                                                  mpq_class(p.quadratic[static_cast<size_t>(i) * n + j]));
+    }
+  return m;
+}
+
+// Whether work's rows and bounds hold a point with its integer and fixed
+// columns at a point of the box: the exact simplex over them without
+// objective, from the basis the last point left (one GLPK problem for
+// every point, as in SearchMixedBox).
+class RowsAtPoint {
+ public:
+  explicit RowsAtPoint(const Problem &work) : n_(work.variables) {
+    BuildForSolve(work, glpk_.lp);
+    for (int i = 0; i < n_; ++i) {
+      glp_set_obj_coef(glpk_.lp, i + 1, 0);
+      if (work.variableTypes[i] != 'C') {
+        integerColumns_.push_back(i);
+        glp_set_col_kind(glpk_.lp, i + 1, GLP_CV);
+      }
+    }
+    glp_init_smcp(&parm_);
+    parm_.msg_lev = GLP_MSG_OFF;
+    parm_.it_lim = std::min(IntegerParameter(work.parameters, VOSKOPT_PARAM_ITERATION_LIMIT),
+                            kExactIterationsPerLine * (glp_get_num_rows(glpk_.lp) + n_) + kExactIterationsBesides);
+    parm_.tm_lim = Milliseconds(DoubleParameter(work.parameters, VOSKOPT_PARAM_TIME_LIMIT));
+    glp_std_basis(glpk_.lp);
+  }
+
+  SidesHold At(const std::vector<double> &point) {
+    // Without rows the bounds alone (no lower one above its upper) hold
+    // a point.
+    if (glp_get_num_rows(glpk_.lp) == 0) return SidesHold::SomePoint;
+    for (int i : integerColumns_) glp_set_col_bnds(glpk_.lp, i + 1, GLP_FX, point[i], point[i]);
+    ExactSolution exact = ExactSimplex(glpk_.lp, parm_);
+    if (exact.code == GLP_EBADB || exact.code == GLP_ESING) {
+      glp_std_basis(glpk_.lp);
+      exact = ExactSimplex(glpk_.lp, parm_);
+    }
+    if (exact.code != 0) return SidesHold::Unknown;
+    return exact.status == GLP_NOFEAS ? SidesHold::NoPoint
+           : exact.status == GLP_OPT  ? SidesHold::SomePoint
+                                      : SidesHold::Unknown;
+  }
+
+ private:
+  int n_;
+  GlpkProblem glpk_;
+  std::vector<int> integerColumns_;
+  glp_smcp parm_;
+};
+
+}  // namespace
+
+bool ContinuousPartIsConvex(const Problem &p) {
+  const std::vector<int> moving = MovingColumns(p);
+  return PositiveSemidefinite(MovingCurvature(p, moving), static_cast<int>(moving.size()));
+}
+
+MixedBoxAnswer SearchMixedBoxConvex(const Problem &work) {
+  MixedBoxAnswer answer;
+  const int n = work.variables, m = work.constraints;
+  const Problem part = IntegerPart(work);
+  const int sign = work.objectiveSense == -1 ? -1 : 1;
+  const SolveDeadline deadline(work);
+  const std::vector<int> moving = MovingColumns(work);
+  const int k = static_cast<int>(moving.size());
+  std::vector<bool> isMoving(n, false);
+  for (int i : moving) isMoving[i] = true;
+  auto q = [&](int i, int j) { return work.quadratic.empty() ? 0.0 : work.quadratic[static_cast<size_t>(j) * n + i]; };
+  auto a = [&](int i, int j) { return work.coefficients[static_cast<size_t>(i) * m + j]; };
+  // The program in the moving columns; at each point only the sides'
+  // right-hand sides and the gradient change. Each finite row is one side
+  // (a 'G' row turned round), each finite bound one, a column's two bounds
+  // a group.
+  ExactQuadratic qp;
+  qp.columns = k;
+  qp.curvature = MovingCurvature(work, moving);
+  qp.gradient.resize(k);
+  std::vector<int> rowOfSide;  // the row of each side, -1 for a bound
+  std::vector<int> sideSign;
+  for (int j = 0; j < m; ++j) {
+    if (std::fabs(work.rightHandSides[j]) >= VOSKOPT_INFINITY) continue;
+    ExactSide side;
+    const int s = work.senses[j] == 'G' ? -1 : 1;
+    for (int i : moving) side.a.push_back(mpq_class(s * a(i, j)));
+    side.equality = work.senses[j] != 'L' && work.senses[j] != 'G';
+    side.group = j;
+    qp.sides.push_back(std::move(side));
+    rowOfSide.push_back(j);
+    sideSign.push_back(s);
+  }
+  for (int t = 0; t < k; ++t)
+    for (int s : {-1, 1}) {
+      const double bound = s < 0 ? work.lowerBounds[moving[t]] : work.upperBounds[moving[t]];
+      if (std::fabs(bound) >= VOSKOPT_INFINITY) continue;
+      ExactSide side;
+      side.a.assign(k, 0);
+      side.a[t] = s;
+      side.b = s * mpq_class(bound);
+      side.group = m + t;
+      qp.sides.push_back(std::move(side));
+      rowOfSide.push_back(-1);
+      sideSign.push_back(s);
+    }
+  ActiveSetHint hint;
+  long systems = kMixedBoxSystems;
+  RowsAtPoint rows(work);
+  mpq_class best, value;
+  bool found = false;
+  long visited = 0;
+  int stop = 0;
+  ForEachBoxPoint(part, [&](const std::vector<double> &point) {
+    if (++visited % kPointsPerPoll == 0 && (stop = StopAtPoll(work, deadline, found)) != 0) return false;
+    for (size_t s = 0; s < qp.sides.size(); ++s) {
+      const int j = rowOfSide[s];
+      if (j < 0) continue;
+      mpq_class b = work.rightHandSides[j];
+      for (int i = 0; i < n; ++i)
+        if (!isMoving[i] && a(i, j) != 0 && point[i] != 0) b -= mpq_class(a(i, j)) * mpq_class(point[i]);
+      qp.sides[s].b = sideSign[s] * b;
+    }
+    for (int t = 0; t < k; ++t) {
+      const int y = moving[t];
+      mpq_class g = work.objective[y];
+      for (int i = 0; i < n; ++i)
+        if (!isMoving[i] && point[i] != 0 && (q(i, y) != 0 || q(y, i) != 0))
+          g += (mpq_class(q(i, y)) + mpq_class(q(y, i))) * mpq_class(point[i]);
+      qp.gradient[t] = sign * g;
+    }
+    const ExactQuadraticAnswer solved = SolveExactQuadratic(qp, hint, systems, [&] { return rows.At(point); });
+    if (solved.status == ExactQuadraticStatus::Infeasible) return true;
+    if (solved.status == ExactQuadraticStatus::Unknown) {
+      stop = kStatusSearchGaveUp;
+      return false;
+    }
+    std::vector<mpq_class> x(n);
+    for (int i = 0; i < n; ++i) x[i] = point[i];
+    for (int t = 0; t < k; ++t) x[moving[t]] = solved.y[t];
+    auto doubles = [&] {
+      std::vector<double> values(n);
+      for (int i = 0; i < n; ++i) values[i] = x[i].get_d();
+      return values;
+    };
+    if (solved.status == ExactQuadraticStatus::Unbounded) {
+      answer.values = doubles();
+      stop = VOSKOPT_STATUS_UNBOUNDED;
+      return false;
+    }
+    // The objective at the point, exact, in the minimized sense.
+    value = 0;
+    for (int i = 0; i < n; ++i) {
+      if (sgn(x[i]) == 0) continue;
+      if (work.objective[i] != 0) value += mpq_class(work.objective[i]) * x[i];
+      for (int j = 0; j < n; ++j)
+        if (q(i, j) != 0 && sgn(x[j]) != 0) value += mpq_class(q(i, j)) * x[i] * x[j];
+    }
+    value *= sign;
+    if (!found || value < best) {
+      found = true;
+      best = value;
+      answer.values = doubles();
+    }
+    return true;
+  });
+  if (stop != 0) answer.status = stop;
+  else answer.status = found ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
+  if (answer.status == VOSKOPT_STATUS_MIP_INFEASIBLE || answer.status == VOSKOPT_STATUS_USER_STOP_INFEASIBLE ||
+      answer.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE || answer.status == kStatusSearchGaveUp)
     answer.values.clear();
   return answer;
 }

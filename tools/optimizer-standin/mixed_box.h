@@ -62,6 +62,21 @@ bool OneContinuousColumn(const Problem &p);
 // none). Needs no GLPK.
 MixedBoxAnswer SearchMixedBoxOnOneColumn(const Problem &work);
 
+// Whether p's objective, in its minimized sense, is convex in the
+// continuous columns that move (proven exactly, convexity.h).
+bool ContinuousPartIsConvex(const Problem &p);
+
+// SearchMixedBox for a quadratic part that ContinuousPartIsConvex
+// accepts, over any number of continuous columns: at each integer point
+// the continuous part, a convex quadratic program, is solved and proven in
+// exact rationals (exact_quadratic.h), and the points' optima are compared
+// exactly; whether a point's rows hold a point at all the exact simplex
+// tells first. 66 (kStatusSearchGaveUp), without a point, where some
+// point's part was not settled within the work allowed: nothing is
+// claimed. The objective's bounds play no part. Runs inside guarded GLPK
+// work.
+MixedBoxAnswer SearchMixedBoxConvex(const Problem &work);
+
 }  // namespace voskopt
 
 #endif

@@ -805,6 +805,69 @@ void SolveNonlinearProblem(Problem &p, VoskoptProblem handle) {
 
 namespace {
 
+// How far the left-hand side lhs misses row j: 0 where it holds, else
+// lhs - rhs.
+long double RowMiss(const Problem &p, int j, long double lhs) {
+  const double rhs = p.rightHandSides[j];
+  if (std::fabs(rhs) >= VOSKOPT_INFINITY) return 0;
+  const long double d = lhs - rhs;
+  return p.senses[j] == 'L' ? std::fmax(d, 0.0L) : p.senses[j] == 'G' ? std::fmin(d, 0.0L) : d;
+}
+
+// The sum of the rows' misses at x, evaluated; infinite where x does not
+// evaluate.
+long double TotalMiss(const Problem &p, CallbackModel &model, const std::vector<double> &x) {
+  double f = 0;
+  const double *lhs = nullptr;
+  if (!model.Values(x.data(), f, lhs)) return INFINITY;
+  long double total = 0;
+  for (int j = 0; j < p.constraints; ++j) total += std::fabs(RowMiss(p, j, lhs[j]));
+  return total;
+}
+
+// x with the columns a solver placed moved onto the rows it misses: a few
+// sweeps of projections, one row at a time, each along the row's
+// coefficients there over those columns, kept within their bounds. Ipopt
+// meets a row of 1e10 to some 1e-5, more than its tolerance on the
+// columns it places; for rows linear in those columns a sweep leaves only
+// the rounding of their terms.
+std::vector<double> OntoRows(const Problem &p, CallbackModel &model, std::vector<double> x) {
+  const int n = p.variables, m = p.constraints;
+  for (int sweep = 0; sweep < 3; ++sweep) {
+    double f = 0;
+    const double *lhs = nullptr, *gradient = nullptr, *jacobian = nullptr;
+    if (!model.Values(x.data(), f, lhs)) break;
+    const std::vector<double> at(lhs, lhs + m);
+    if (!model.Derivatives(x.data(), gradient, jacobian)) break;
+    const std::vector<double> slopes(jacobian, jacobian + static_cast<size_t>(n) * m);
+    auto slope = [&](int i, int j) { return static_cast<long double>(slopes[static_cast<size_t>(i) * m + j]); };
+    std::vector<long double> y(x.begin(), x.end());
+    bool moved = false;
+    for (int j = 0; j < m; ++j) {
+      // The row's value at y, as its slopes at x predict it.
+      long double value = at[j], norm = 0;
+      for (int i = 0; i < n; ++i) {
+        value += slope(i, j) * (y[i] - x[i]);
+        if (SolverPlacesColumn(p, i)) norm += slope(i, j) * slope(i, j);
+      }
+      const long double miss = RowMiss(p, j, value);
+      if (miss == 0 || norm == 0) continue;
+      for (int i = 0; i < n; ++i)
+        if (SolverPlacesColumn(p, i)) y[i] -= miss * slope(i, j) / norm;
+      moved = true;
+    }
+    if (!moved) break;
+    for (int i = 0; i < n; ++i) {
+      if (!SolverPlacesColumn(p, i)) continue;
+      double v = static_cast<double>(y[i]);
+      if (p.lowerBounds[i] > -VOSKOPT_INFINITY) v = std::fmax(v, p.lowerBounds[i]);
+      if (p.upperBounds[i] < VOSKOPT_INFINITY) v = std::fmin(v, p.upperBounds[i]);
+      x[i] = v;
+    }
+  }
+  return x;
+}
+
 void SolveWithModel(Problem &p, CallbackModel &model) {
   const bool integer = std::any_of(p.variableTypes.begin(), p.variableTypes.end(), [](char t) { return t != 'C'; });
   if (integer && (SomeColumnHoldsNoInteger(p) || SmallBoxPoints(p) >= 0)) {
@@ -875,6 +938,17 @@ void SolveWithModel(Problem &p, CallbackModel &model) {
       // A point the search passed by beats its own: it proved nothing.
       if (p.status == VOSKOPT_STATUS_MIP_OPTIMAL) p.status = VOSKOPT_STATUS_NODES_FEASIBLE;
       r = kept.Best();
+    }
+  }
+  // An integer point answered with columns Ipopt placed: moved onto the
+  // rows it misses, where that passes and misses them less.
+  if (integer && StatusHasPoint(p.status) && r.values.size() == static_cast<size_t>(p.variables) &&
+      !model.Stopped()) {
+    const std::vector<double> onto = OntoRows(p, model, r.values);
+    if (onto != r.values && !model.Stopped() && accepts(onto) &&
+        TotalMiss(p, model, onto) < TotalMiss(p, model, r.values)) {
+      r.values = onto;
+      r.objective = objectiveAt(onto);
     }
   }
   AnswerPoint(p, model, r);

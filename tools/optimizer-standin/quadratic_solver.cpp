@@ -19,6 +19,7 @@
 #include "glpk_guard.h"
 #include "integer_box.h"
 #include "integer_chords.h"
+#include "infeasibility_claims.h"
 #include "integer_lattice.h"
 #include "ipopt_support.h"
 #include "linear_solver.h"
@@ -346,26 +347,35 @@ void KeepIntegerSolution(Problem &p, const std::vector<double> &x) {
 
 // Answers p's small integer box with continuous columns (mixed_box.h); a
 // point must still pass the check, else the search gave up. The
-// objective's bounds play no part in a quadratic program.
-void AnswerMixedBox(Problem &p) {
+// objective's bounds play no part in a quadratic program. False, with p
+// untouched, where the exact search of a convex continuous part could not
+// settle some point: the branch-and-bound then answers.
+bool AnswerMixedBox(Problem &p) {
   Problem work = p;
   work.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_LOWER);
   work.parameters.doubles.erase(VOSKOPT_PARAM_OBJECTIVE_UPPER);
   MixedBoxAnswer box;
-  if (!ContinuousPartIsLinear(p)) {
+  if (OneContinuousColumn(p) && !ContinuousPartIsLinear(p)) {
     box = SearchMixedBoxOnOneColumn(work);
+  } else if (!ContinuousPartIsLinear(p)) {
+    if (!RunGlpkGuarded([&] { box = SearchMixedBoxConvex(work); })) {
+      p.status = 203;  // GLPK failed
+      return true;
+    }
+    if (box.status == kStatusSearchGaveUp) return false;
   } else if (!RunGlpkGuarded([&] { box = SearchMixedBox(work); })) {
     p.status = 203;  // GLPK failed
-    return;
+    return true;
   }
   if (!box.values.empty() && !PointMeetsProblem(p, box.values)) {
     box.values.clear();
     box.status = VOSKOPT_STATUS_NO_REMEDY;
   }
   p.status = box.status;
-  if (box.values.empty()) return;
+  if (box.values.empty()) return true;
   if (box.status == VOSKOPT_STATUS_UNBOUNDED) KeepPoint(p, box.values);
   else KeepIntegerSolution(p, box.values);
+  return true;
 }
 
 }  // namespace
@@ -417,13 +427,12 @@ void SolveQuadraticProblem(Problem &p) {
     return;
   }
   // Continuous columns beside a small box of integer ones, the objective
-  // linear in them or a single one moving: each integer point's
-  // continuous part is solved exactly (mixed_box.h).
-  if (integer && !SolutionLimitSet(p.parameters) && (ContinuousPartIsLinear(p) || OneContinuousColumn(p)) &&
-      MixedBoxPoints(p) >= 0) {
-    AnswerMixedBox(p);
+  // linear in them, a single one moving, or convex in them: each integer
+  // point's continuous part is solved exactly (mixed_box.h).
+  if (integer && !SolutionLimitSet(p.parameters) &&
+      (ContinuousPartIsLinear(p) || OneContinuousColumn(p) || ContinuousPartIsConvex(p)) && MixedBoxPoints(p) >= 0 &&
+      AnswerMixedBox(p))
     return;
-  }
   // With integer columns the linear road decides first whether the rows
   // have an integer point at all: its answer is exact, Ipopt's is not.
   const SolveDeadline deadline(p);
