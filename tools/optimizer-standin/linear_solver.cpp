@@ -35,6 +35,7 @@
 #include "integer_lattice.h"
 #include "integer_rows.h"
 #include "mixed_box.h"
+#include "optimum_certificate.h"
 #include "optimum_proof.h"
 #include "point_check.h"
 #include "solve_deadline.h"
@@ -44,16 +45,6 @@ namespace voskopt {
 namespace {
 
 bool IsInfinite(double v) { return std::fabs(v) >= VOSKOPT_INFINITY; }
-
-void SetColumnBounds(glp_prob *lp, int col, double lb, double ub) {
-  const bool noLower = lb <= -VOSKOPT_INFINITY, noUpper = ub >= VOSKOPT_INFINITY;
-  int type = GLP_DB;
-  if (noLower && noUpper) type = GLP_FR;
-  else if (noLower) type = GLP_UP;
-  else if (noUpper) type = GLP_LO;
-  else if (lb == ub) type = GLP_FX;
-  glp_set_col_bnds(lp, col, type, noLower ? 0.0 : lb, noUpper ? 0.0 : ub);
-}
 
 // Rows: 'L' is rhs as upper bound, 'G' as lower bound, 'E' and 'R' (no
 // range values) an equality. An infinite right-hand side frees its side.
@@ -69,6 +60,16 @@ void SetRowBounds(glp_prob *lp, int row, char sense, double rhs) {
 }
 
 }  // namespace
+
+void SetColumnBounds(glp_prob *lp, int col, double lb, double ub) {
+  const bool noLower = lb <= -VOSKOPT_INFINITY, noUpper = ub >= VOSKOPT_INFINITY;
+  int type = GLP_DB;
+  if (noLower && noUpper) type = GLP_FR;
+  else if (noLower) type = GLP_UP;
+  else if (noUpper) type = GLP_LO;
+  else if (lb == ub) type = GLP_FX;
+  glp_set_col_bnds(lp, col, type, noLower ? 0.0 : lb, noUpper ? 0.0 : ub);
+}
 
 void BuildForSolve(const Problem &p, glp_prob *lp) {
   LoadIntoGlpk(p, lp, nullptr, true);
@@ -599,14 +600,17 @@ bool SearchOfGlpkProvesNothing(int status, const Problem &work) {
   return status == VOSKOPT_STATUS_NODES_INFEASIBLE || status == kStatusSearchGaveUp || status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
 }
 
-// Whether GLPK's integer optimum of work, at the objective value given,
+// Whether GLPK's integer optimum x of work, at the objective value given,
 // stands: GLPK judges optimality by tolerances relative to the values'
 // size, sound only while they are small (infeasibility_claims.h); beyond,
-// the exact relaxation's bound must prove it.
-bool OptimumOfGlpkHolds(const Problem &work, double objective) {
+// the exact relaxation's bound, or else a search whose every bound is
+// exact (optimum_certificate.h, within the time timed leaves), must prove
+// it.
+bool OptimumOfGlpkHolds(const Problem &work, const Problem &timed, const std::vector<double> &x, double objective) {
   if (GlpkJudgesIntegerPointsExactly(work) && ImpliedBoundsAreExact(work)) return true;
   bool proven = false;
-  return RunGlpkGuarded([&] { proven = RelaxationProvesOptimum(work, objective); }) && proven;
+  if (RunGlpkGuarded([&] { proven = RelaxationProvesOptimum(work, objective); }) && proven) return true;
+  return CertifyIntegerOptimum(timed, x);
 }
 
 // p holds a checked point that GLPK called optimal without proof. The
@@ -859,7 +863,8 @@ void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
     RoundIntegerColumns(p, p.values);
     if (PointMeetsProblem(p, p.values)) {
       p.objectiveValue = LinearObjectiveAt(p, p.values);
-      if (integer && p.status == VOSKOPT_STATUS_MIP_OPTIMAL && !OptimumOfGlpkHolds(work, p.objectiveValue)) {
+      if (integer && p.status == VOSKOPT_STATUS_MIP_OPTIMAL &&
+          !OptimumOfGlpkHolds(work, deadline.Within(work), p.values, p.objectiveValue)) {
         SettleUnprovenOptimum(p, searchedExactly ? nullptr : &searchExactly);
         proven = false;
       }
