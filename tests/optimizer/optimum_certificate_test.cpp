@@ -1,14 +1,15 @@
 // optimum_certificate_test.cpp - the proof that an integer point is optimal,
 // offered points through the optimizer library's test hook: the optimum
 // is proven, and a point one step worse - whose better neighbour a bound
-// summed or compared carelessly would rule out - never is. Programs past
-// GLPK's tolerances (a thin wedge whose relaxation GLPK's simplex calls
-// infeasible, generated programs with coefficients up to 1e6) beside small
-// ones whose bound meets a point's objective exactly.
+// summed or compared carelessly would rule out - never is. Small programs
+// whose bound meets a point's objective exactly, beside programs past
+// GLPK's tolerances: thin wedges whose relaxation GLPK's simplex calls
+// infeasible, generated programs with coefficients up to 1e6.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -62,20 +63,6 @@ class OptimumCertificateTest : public ::testing::Test {
 
 constexpr double kNone = VOSKOPT_INFINITY;
 
-// The wedge -68945 x + 68942 y <= -156486, -68944 x + 68942 y >= 654038,
-// x - y >= -33 holds one point, even fractional: its apex (810524, 810557).
-Program Wedge(bool withUnitColumn) {
-  Program p{1, {1, 1}, {{-68945, 68942}, {-68944, 68942}, {1, -1}}, "LGG", {-156486, 654038, -33}, {0, 0},
-            {1000000, 2000000}};
-  if (withUnitColumn) {
-    p.objective.push_back(1);
-    for (auto &row : p.rows) row.push_back(0);
-    p.lower.push_back(0);
-    p.upper.push_back(1);
-  }
-  return p;
-}
-
 TEST_F(OptimumCertificateTest, ProvesTheOptimumAndNeverAPointOneStepWorse) {
   ASSERT_NE(certify_, nullptr) << "the library's test hook is missing";
   const struct {
@@ -98,15 +85,48 @@ TEST_F(OptimumCertificateTest, ProvesTheOptimumAndNeverAPointOneStepWorse) {
       // has no point.
       {"free column", {1, {1}, {{2}}, "G", {5}, {-kNone}, {kNone}}, {3}, 1},
       {"free column, one step worse", {1, {1}, {{2}}, "G", {5}, {-kNone}, {kNone}}, {4}, 0},
-      // GLPK's floating simplex calls the wedge's relaxation infeasible.
-      {"apex of a thin wedge", Wedge(false), {810524, 810557}, 1},
-      {"thin wedge, one step worse", Wedge(true), {810524, 810557, 1}, 0},
-      {"thin wedge, optimum", Wedge(true), {810524, 810557, 0}, 1},
   };
   for (const auto &c : kCases) {
     SCOPED_TRACE(c.name);
     VoskoptProblem lp = Load(c.program);
     EXPECT_EQ(certify_(lp, c.point.data()), c.proven);
+    EXPECT_EQ(unloadprob_(&lp), VOSKOPT_OK);
+  }
+}
+
+// Thin wedges (rows -(k + d1) x + k y <= -(k + d1) x0 + k y0,
+// -(k + d2) x + k y >= -(k + d2) x0 + k y0, x - y >= x0 - y0, d1 > d2 > 0,
+// k up to 1e6) hold one point, even fractional: their apex, beside a
+// column of cost 1 and no rows. GLPK's floating simplex calls some of their
+// relaxations infeasible: a proof that took its word would prove the apex
+// with that column at 1, one step worse than with it at 0.
+TEST_F(OptimumCertificateTest, ThinWedgesAreProvenAtTheirApexOnly) {
+  ASSERT_NE(certify_, nullptr) << "the library's test hook is missing";
+  std::mt19937_64 random(20261218);
+  auto pick = [&](long long low, long long high) {
+    return std::uniform_int_distribution<long long>(low, high)(random);
+  };
+  for (int trial = 0; trial < 200; ++trial) {
+    const long long k = pick(10000, 1000000), d2 = pick(1, 3), d1 = d2 + pick(1, 3);
+    const long long x0 = pick(0, 1000000), y0 = pick(0, 1000000);
+    Program p{1,
+              {static_cast<double>(pick(1, 9) * (pick(0, 1) == 0 ? 1 : -1)),
+               static_cast<double>(pick(1, 9) * (pick(0, 1) == 0 ? 1 : -1)), 1},
+              {{static_cast<double>(-(k + d1)), static_cast<double>(k), 0},
+               {static_cast<double>(-(k + d2)), static_cast<double>(k), 0},
+               {1, -1, 0}},
+              "LGG",
+              {static_cast<double>(-(k + d1) * x0 + k * y0), static_cast<double>(-(k + d2) * x0 + k * y0),
+               static_cast<double>(x0 - y0)},
+              {0, 0, 0},
+              {static_cast<double>(x0 + pick(0, 1000000)), static_cast<double>(y0 + pick(0, 1000000)), 1}};
+    SCOPED_TRACE("trial " + std::to_string(trial) + ": k " + std::to_string(k) + ", apex (" + std::to_string(x0) +
+                 ", " + std::to_string(y0) + ")");
+    VoskoptProblem lp = Load(p);
+    const double worse[] = {static_cast<double>(x0), static_cast<double>(y0), 1};
+    const double apex[] = {static_cast<double>(x0), static_cast<double>(y0), 0};
+    EXPECT_EQ(certify_(lp, worse), 0);
+    EXPECT_EQ(certify_(lp, apex), 1);
     EXPECT_EQ(unloadprob_(&lp), VOSKOPT_OK);
   }
 }

@@ -58,6 +58,20 @@ double ObjectiveStep(const Problem &work) {
 struct Node {
   std::vector<double> lower, upper;
   std::vector<int> rowStatus, columnStatus;
+  // How the node was made: its parent's relaxation's optimum, the column
+  // branched on (-1 at the root), the side, and how far that side moved
+  // the column's value.
+  double parentObjective = 0;
+  int branchColumn = -1;
+  bool up = false;
+  double moved = 0;
+};
+
+// What branching on a column has cost the relaxation per unit its value
+// moved, down and up, averaged over the branches seen.
+struct PseudoCost {
+  double down = 0, up = 0;
+  int downCount = 0, upCount = 0;
 };
 
 enum class NodeEnd { Closed, Branched, Open };
@@ -90,8 +104,15 @@ class CertificateSearch {
   bool BoundFromDuals(const Dual &dual);
   // Whether bound_ leaves no point strictly better than the incumbent.
   bool BoundCloses();
-  // The most fractional integer column of lp's point (-1: none) and its value.
+  // The integer column of lp's point to branch on (-1: none: every value
+  // an integer) and its value: of the fractional ones, the one whose
+  // branches promise to raise the bound most, by the pseudo-costs seen
+  // (the product of the two sides' estimates; a side never seen counts at
+  // the mean of those seen).
   int BranchColumn(glp_prob *lp, double &value) const;
+  // Learns what the branch that made the node cost, from its relaxation's
+  // optimum.
+  void LearnPseudoCost(const Node &node, double objective);
   NodeEnd Solve(glp_prob *lp, Node &node);
   void Push(glp_prob *lp, const Node &node, int column, double value);
 
@@ -108,6 +129,7 @@ class CertificateSearch {
   std::vector<int> places_;
   std::vector<double> values_;
   std::vector<Node> stack_;
+  std::vector<PseudoCost> pseudoCosts_;
   DyadicSum bound_, column_, incumbent_, gap_;
   int nodes_ = 0;
 };
@@ -146,6 +168,7 @@ void CertificateSearch::ReadProblem(glp_prob *lp) {
   }
   incumbent_.Clear();
   for (int j = 0; j < n_; ++j) incumbent_.AddProduct(cost_[j], x_[j]);
+  pseudoCosts_.assign(n_, PseudoCost{});
 }
 
 double CertificateSearch::SecondsLeft() const {
@@ -184,18 +207,49 @@ bool CertificateSearch::BoundCloses() {
   return step_ > 0 ? gap_.Sign() > 0 : gap_.Sign() >= 0;
 }
 
+void CertificateSearch::LearnPseudoCost(const Node &node, double objective) {
+  if (node.branchColumn < 0 || !(node.moved > 0)) return;
+  const double cost = std::max(0.0, objective - node.parentObjective) / node.moved;
+  if (!std::isfinite(cost)) return;
+  PseudoCost &p = pseudoCosts_[node.branchColumn];
+  if (node.up) {
+    p.up += (cost - p.up) / ++p.upCount;
+  } else {
+    p.down += (cost - p.down) / ++p.downCount;
+  }
+}
+
 int CertificateSearch::BranchColumn(glp_prob *lp, double &value) const {
   const Node &node = stack_.back();
+  double meanDown = 1, meanUp = 1, downSum = 0, upSum = 0;
+  int downs = 0, ups = 0;
+  for (const PseudoCost &p : pseudoCosts_) {
+    if (p.downCount > 0) {
+      downSum += p.down;
+      ++downs;
+    }
+    if (p.upCount > 0) {
+      upSum += p.up;
+      ++ups;
+    }
+  }
+  if (downs > 0) meanDown = downSum / downs;
+  if (ups > 0) meanUp = upSum / ups;
   int best = -1;
-  double bestDistance = 0;
+  double bestScore = -1;
   for (int j = 0; j < n_; ++j) {
     if (work_.variableTypes[j] == 'C') continue;
     // A value a tolerance outside its bounds is taken at the bound, so
     // that each branch is strictly smaller than its node.
     const double v = std::clamp(glp_get_col_prim(lp, j + 1), node.lower[j], node.upper[j]);
-    const double distance = std::min(v - std::floor(v), std::ceil(v) - v);
-    if (distance > bestDistance) {
-      bestDistance = distance;
+    const double below = v - std::floor(v);
+    if (below == 0) continue;
+    const PseudoCost &p = pseudoCosts_[j];
+    const double down = (p.downCount > 0 ? p.down : meanDown) * below;
+    const double up = (p.upCount > 0 ? p.up : meanUp) * (1 - below);
+    const double score = std::max(down, 1e-6) * std::max(up, 1e-6);
+    if (score > bestScore) {
+      bestScore = score;
       best = j;
       value = v;
     }
@@ -225,6 +279,7 @@ NodeEnd CertificateSearch::Solve(glp_prob *lp, Node &node) {
     glp_std_basis(lp);
     code = glp_simplex(lp, &parm);
   }
+  if (code == 0 && glp_get_status(lp) == GLP_OPT) LearnPseudoCost(node, glp_get_obj_val(lp));
   // Any multipliers give a bound, whatever the simplex made of them.
   const bool haveBasis = glp_bf_exists(lp) != 0;
   if (haveBasis && BoundFromDuals([lp](int i) { return glp_get_row_dual(lp, i); }) && BoundCloses())
@@ -267,6 +322,12 @@ void CertificateSearch::Push(glp_prob *lp, const Node &node, int column, double 
   for (int j = 1; j <= n_; ++j) down.columnStatus[j] = glp_get_col_stat(lp, j);
   up.rowStatus = down.rowStatus;
   up.columnStatus = down.columnStatus;
+  down.parentObjective = up.parentObjective = glp_get_obj_val(lp);
+  down.branchColumn = up.branchColumn = column;
+  down.up = false;
+  up.up = true;
+  down.moved = value - std::floor(value);
+  up.moved = std::floor(value) + 1 - value;
   stack_.pop_back();
   const bool downFirst = value - std::floor(value) < 0.5;
   stack_.push_back(std::move(downFirst ? up : down));

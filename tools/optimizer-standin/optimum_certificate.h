@@ -22,8 +22,10 @@
 // bound meets a reduced cost of the wrong sign), is solved again by the
 // exact simplex (exact_simplex.h): its infeasibility is proven, its
 // optimum's duals give the bound. A node left open in any other way ends
-// the proof unproven. The search branches on the most fractional integer
-// column of the relaxation's point.
+// the proof unproven. The search branches on a fractional integer column
+// of the relaxation's point, chosen by pseudo-costs (what branching on
+// each column has raised the relaxation's optimum per unit so far): the
+// order changes how soon the tree closes, never what it proves.
 #ifndef VOSKOPT_OPTIMUM_CERTIFICATE_H
 #define VOSKOPT_OPTIMUM_CERTIFICATE_H
 
@@ -44,10 +46,11 @@ namespace voskopt {
 bool CertifyIntegerOptimum(const Problem &work, const std::vector<double> &x);
 
 // The search's own budget: a node of a program of 30 columns and rows
-// takes some tens of microseconds, so such a program is proven or left
-// within a few seconds.
-inline constexpr int kCertificateNodes = 200000;
-inline constexpr double kCertificateSeconds = 5;
+// takes some tens of microseconds, and such programs have closed within
+// some ten thousand nodes (half a second); one that does not close within
+// a few seconds is left as GLPK's unproven word.
+inline constexpr int kCertificateNodes = 100000;
+inline constexpr double kCertificateSeconds = 3;
 
 }  // namespace voskopt
 
