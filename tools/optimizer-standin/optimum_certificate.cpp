@@ -338,7 +338,8 @@ bool CertificateSearch::Run() {
   GlpkProblem glpk;
   BuildForSolve(work_, glpk.lp);
   ReadProblem(glpk.lp);
-  Node root;
+  stack_.assign(1, Node{});
+  Node &root = stack_.back();
   root.lower.resize(n_);
   root.upper.resize(n_);
   for (int j = 1; j <= n_; ++j) {
@@ -348,8 +349,6 @@ bool CertificateSearch::Run() {
     // The simplex solves the relaxation; integrality is the search's.
     glp_set_col_kind(glpk.lp, j, GLP_CV);
   }
-  stack_.clear();
-  stack_.push_back(std::move(root));
   while (!stack_.empty()) {
     if (++nodes_ > kCertificateNodes || SecondsLeft() <= 0 || ProgressAsksToStop(work_)) return false;
     Node &node = stack_.back();
