@@ -6,6 +6,8 @@
 // writes) and every point answered is checked in the model, in integers.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "tests/optimizer/planted_programs.h"
 #include "tests/optimizer/optimizer_fixture.h"
+#include "tests/optimizer/standin_test_hooks.h"
 #include "vosk/vosk.h"
 
 namespace vosk {
@@ -120,6 +123,33 @@ TEST_F(PlantedIntegerProgramTest, ProvenOptimalWhereGlpsolProvesTheOptimum) {
         EXPECT_EQ(Run("(LpOpt(P))\n"), glpsolObjective + "\n");
       }
     }
+}
+
+// GLPK's integer search can fail inside (its simplex fails an assertion of
+// its own at nodes of dense programs with coefficients near 1e6); the
+// library's test hook makes it fail so at the start of the search of
+// programs of 51 columns and rows, past the size the library's own exact
+// search takes. CBC then searches the program again: its point, checked,
+// is answered 101 at glpsol's optimum where the library's proof closes -
+// not the give-up (66) that GLPK's failure alone left.
+TEST_F(PlantedIntegerProgramTest, AFailedGlpkSearchIsSearchedAgainByCbc) {
+  ASSERT_EQ(std::system("glpsol --version > /dev/null 2>&1"), 0) << "glpsol (GLPK's utilities) is needed";
+  test::TempDir folder;
+  // The library the engine loads, the same file: dlopen hands back the
+  // same copy, which stays loaded with the engine.
+  void *library = dlopen(VOSK_OPTIMIZER_STANDIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr);
+  const auto arm = reinterpret_cast<VoskoptTestGlpkFatal>(dlsym(library, VOSKOPT_TEST_GLPK_FATAL));
+  ASSERT_NE(arm, nullptr);
+  for (unsigned seed = 1; seed <= 2; ++seed) {
+    SCOPED_TRACE("51 x 51, seed " + std::to_string(seed));
+    const PlantedProgram p = GeneratePlanted(51, 4.0 / 51, seed);
+    arm();
+    EXPECT_EQ(Answer(p), 101);
+    const auto [glpsolStatus, glpsolObjective] = Glpsol(p, folder.path().string(), 60);
+    EXPECT_EQ(glpsolStatus, "INTEGER OPTIMAL");
+    EXPECT_EQ(Run("(LpOpt(P))\n"), glpsolObjective + "\n");
+  }
 }
 
 }  // namespace

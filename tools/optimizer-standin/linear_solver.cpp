@@ -12,8 +12,9 @@
 // bound above its upper one status 73, and neither reaches GLPK. Should
 // GLPK still meet a fatal error, the guard around the GLPK work answers
 // status 203 and the stored problem is as it was (GLPK only ever sees a
-// copy); an integer search GLPK fails inside answers the best point it had
-// met, checked, else that it gave up.
+// copy); an integer search GLPK fails inside is searched again by CBC and
+// answers the better checked point of the two searches, else that it gave
+// up.
 #include "linear_solver.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "box_search.h"
+#include "cbc_search.h"
 #include "glpk_guard.h"
 #include "exact_search.h"
 #include "exact_simplex.h"
@@ -516,14 +518,33 @@ void KeepCheckedPoint(Problem &p, const Problem &work, const std::vector<double>
   p.status = status;
 }
 
-// The answer of an integer search GLPK failed inside: the best point it
-// had found, checked, as a point not proven best; without one, a search
+// The answer of an integer search GLPK failed inside: the better of the
+// best point it had found and CBC's (cbc_search.h, in the time left, at
+// most kCbcSeconds), each checked, as a point not proven best unless the
+// library's proof (optimum_certificate.h) proves it; without one, a search
 // that gave up. The library itself did not fail: its search did.
-void AnswerFailedSearch(Problem &p, const Problem &work, const SeenIncumbent &seen) {
+void AnswerFailedSearch(Problem &p, const Problem &work, const SeenIncumbent &seen, const SolveDeadline &deadline) {
   std::vector<double> x = seen.values;
   RoundIntegerColumns(p, x);
-  if (seen.found && PointMeetsProblem(p, x)) KeepCheckedPoint(p, work, x, VOSKOPT_STATUS_NODES_FEASIBLE);
-  else p.status = kStatusSearchGaveUp;
+  bool found = seen.found && PointMeetsProblem(p, x);
+  const double seconds = DoubleParameter(deadline.Within(work).parameters, VOSKOPT_PARAM_TIME_LIMIT);
+  std::vector<double> second = SearchWithCbc(work, std::min(seconds, kCbcSeconds));
+  if (!second.empty()) {
+    RoundIntegerColumns(p, second);
+    const double sign = work.objectiveSense == -1 ? -1.0 : 1.0;
+    if (PointMeetsProblem(p, second) &&
+        (!found || sign * LinearObjectiveAt(p, second) < sign * LinearObjectiveAt(p, x))) {
+      x = std::move(second);
+      found = true;
+    }
+  }
+  if (!found) {
+    p.status = kStatusSearchGaveUp;
+    return;
+  }
+  KeepCheckedPoint(p, work, x,
+                   CertifyIntegerOptimum(deadline.Within(work), x) ? VOSKOPT_STATUS_MIP_OPTIMAL
+                                                                    : VOSKOPT_STATUS_NODES_FEASIBLE);
 }
 
 // Answers work's small box (integer_box.h) by trying every point
@@ -857,7 +878,7 @@ void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
     p.status = kStatusSolverFailure;
     // A larger integer problem keeps what GLPK's search found before it
     // failed; a small one is searched again on its own.
-    if (integer && !ExactSearchFits(work)) AnswerFailedSearch(p, work, seen);
+    if (integer && !ExactSearchFits(work)) AnswerFailedSearch(p, work, seen, deadline);
     if (!integer || !ExactSearchFits(work)) return;
   } else if (StatusHasPoint(p.status)) {
     RoundIntegerColumns(p, p.values);
@@ -899,7 +920,7 @@ void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
   }
   if (!searchExactly(p)) {
     ResetOutcome(p);
-    if (integer) AnswerFailedSearch(p, work, seen);
+    if (integer) AnswerFailedSearch(p, work, seen, deadline);
     else p.status = kStatusSolverFailure;
     return;
   }
