@@ -6,49 +6,20 @@
 // writes) and every point answered is checked in the model, in integers.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <dlfcn.h>
+
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "tests/optimizer/planted_programs.h"
 #include "tests/optimizer/optimizer_fixture.h"
+#include "tests/optimizer/standin_test_hooks.h"
 #include "vosk/vosk.h"
 
 namespace vosk {
 namespace {
-
-struct PlantedProgram {
-  int size;  // columns and rows
-  std::vector<std::vector<long long>> a;  // a[row][column]
-  std::vector<long long> rhs, objective;
-  std::vector<bool> atMost;  // '<=' rows, else '>='
-};
-
-// A program of size columns and rows: each coefficient non-zero with the
-// density given, in -1e6..1e6; each row '<=' or '>=' through the point.
-PlantedProgram Generate(int size, double density, unsigned seed) {
-  std::mt19937 random(seed);
-  auto uniform = [&](long long lo, long long hi) { return std::uniform_int_distribution<long long>(lo, hi)(random); };
-  PlantedProgram p{size, {}, {}, {}, {}};
-  std::vector<long long> point(size);
-  for (long long &x : point) x = uniform(0, 10);
-  for (int row = 0; row < size; ++row) {
-    std::vector<long long> a(size);
-    long long at = 0;
-    for (int column = 0; column < size; ++column) {
-      if (std::uniform_real_distribution<double>(0, 1)(random) < density) a[column] = uniform(-1000000, 1000000);
-      at += a[column] * point[column];
-    }
-    p.a.push_back(a);
-    p.rhs.push_back(at);
-    p.atMost.push_back(uniform(0, 1) == 0);
-  }
-  for (int column = 0; column < size; ++column) p.objective.push_back(uniform(-100, 100));
-  return p;
-}
 
 // The program as statements defining P (minimise, integer columns); a
 // model holds one program.
@@ -69,45 +40,34 @@ std::string Statements(const PlantedProgram &p) {
          ")\nVariable P\nP := LpDefine(V, C, Table(V)(" + list(p.objective) + "), A, R, S, 0, 0, 10, 'I')\n";
 }
 
-// glpsol's status line and objective for the program, within its own
-// time limit of the seconds given.
-std::pair<std::string, std::string> Glpsol(const PlantedProgram &p, const std::string &folder, int seconds) {
-  const std::string file = folder + "/planted.lp", out = folder + "/planted.txt";
-  {
-    std::ofstream lp(file);
-    lp << "Minimize\n obj:";
-    for (int i = 0; i < p.size; ++i) lp << ' ' << (p.objective[i] < 0 ? '-' : '+') << ' ' << std::llabs(p.objective[i]) << " x" << i + 1;
-    lp << "\nSubject To\n";
-    for (int j = 0; j < p.size; ++j) {
-      lp << " c" << j + 1 << ':';
-      bool empty = true;
-      for (int i = 0; i < p.size; ++i)
-        if (p.a[j][i] != 0) {
-          lp << ' ' << (p.a[j][i] < 0 ? '-' : '+') << ' ' << std::llabs(p.a[j][i]) << " x" << i + 1;
-          empty = false;
-        }
-      if (empty) lp << " 0 x1";
-      lp << (p.atMost[j] ? " <= " : " >= ") << p.rhs[j] << '\n';
+class PlantedIntegerProgramTest : public test::OptimizerHostTest {
+ protected:
+  // Answers the program in a model of its own (the first starts the
+  // engine) and its status; a point answered is checked in the model:
+  // every row in integers, every column an integer in 0..10.
+  int Answer(const PlantedProgram &p) {
+    if (!started_) {
+      StartWith(VOSK_OPTIMIZER_STANDIN, "Planted", Statements(p));
+      started_ = true;
+    } else {
+      QuorvelEngine_CloseModel(handle_);
+      EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "Planted"));
+      Run(Statements(p));
     }
-    lp << "Bounds\n";
-    for (int i = 0; i < p.size; ++i) lp << " 0 <= x" << i + 1 << " <= 10\n";
-    lp << "General\n";
-    for (int i = 0; i < p.size; ++i) lp << " x" << i + 1 << '\n';
-    lp << "End\n";
+    const std::string status = Run("(LpStatusNum(P))\n");
+    if (status.empty()) return -1;
+    const int answered = std::stoi(status);
+    if (answered == 101 || answered == 105) {
+      EXPECT_EQ(Run("(Sum(if (Sum(A * LpSolution(P), V) - R) * (if S = '<=' then 1 else -1) > 0 then 1 else 0, C))\n"
+                    "(Sum(if LpSolution(P) <> Round(LpSolution(P)) or LpSolution(P) < 0 or LpSolution(P) > 10 "
+                    "then 1 else 0, V))\n"),
+                "0\n0\n");
+    }
+    return answered;
   }
-  const std::string command =
-      "glpsol --lp '" + file + "' --tmlim " + std::to_string(seconds) + " -o '" + out + "' > /dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) return {"glpsol failed", ""};
-  std::ifstream report(out);
-  std::string line, status, objective;
-  while (std::getline(report, line)) {
-    if (line.rfind("Status:", 0) == 0) status = line.substr(line.find_first_not_of(' ', 7));
-    if (line.rfind("Objective:", 0) == 0) objective = line.substr(line.find('=') + 2, line.find(' ', line.find('=') + 2) - line.find('=') - 2);
-  }
-  return {status, objective};
-}
 
-class PlantedIntegerProgramTest : public test::OptimizerHostTest {};
+  bool started_ = false;
+};
 
 // Each program is answered: a point (checked in the model: every row in
 // integers, every column an integer in 0..10) with 101 only at glpsol's
@@ -126,27 +86,66 @@ TEST_F(PlantedIntegerProgramTest, AnsweredAsGlpsolProvesThemWithEveryPointChecke
   for (const auto &program : kPrograms) {
     SCOPED_TRACE(std::to_string(program.size) + " x " + std::to_string(program.size) + ", seed " +
                  std::to_string(program.seed));
-    const PlantedProgram p = Generate(program.size, program.density, program.seed);
-    if (&program == kPrograms) {
-      StartWith(VOSK_OPTIMIZER_STANDIN, "Planted", Statements(p));
-    } else {
-      QuorvelEngine_CloseModel(handle_);
-      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Planted"));
-      Run(Statements(p));
-    }
-    const std::string status = Run("(LpStatusNum(P))\n");
-    ASSERT_FALSE(status.empty());
-    const int answered = std::stoi(status);
+    const PlantedProgram p = GeneratePlanted(program.size, program.density, program.seed);
+    const int answered = Answer(p);
+    ASSERT_NE(answered, -1);
     EXPECT_NE(answered, 203);
-    if (answered == 101 || answered == 105) {
-      EXPECT_EQ(Run("(Sum(if (Sum(A * LpSolution(P), V) - R) * (if S = '<=' then 1 else -1) > 0 then 1 else 0, C))\n"
-                    "(Sum(if LpSolution(P) <> Round(LpSolution(P)) or LpSolution(P) < 0 or LpSolution(P) > 10 "
-                    "then 1 else 0, V))\n"),
-                "0\n0\n");
-    } else {
+    if (answered != 101 && answered != 105) {
       EXPECT_EQ(answered, 66);
     }
     if (answered != 101) continue;
+    const auto [glpsolStatus, glpsolObjective] = Glpsol(p, folder.path().string(), 60);
+    EXPECT_EQ(glpsolStatus, "INTEGER OPTIMAL");
+    EXPECT_EQ(Run("(LpOpt(P))\n"), glpsolObjective + "\n");
+  }
+}
+
+// Programs of 20 to 30 columns and rows, coefficients up to 1e6: GLPK's
+// search finds their optimum in a fraction of a second but, at that
+// scale, judges it within tolerances, so its word was answered 105 even
+// where glpsol proves the optimum at once. Wherever glpsol proves one,
+// the answer is now 101 at that optimum (the point checked in the model);
+// 101 is never answered at another value.
+TEST_F(PlantedIntegerProgramTest, ProvenOptimalWhereGlpsolProvesTheOptimum) {
+  ASSERT_EQ(std::system("glpsol --version > /dev/null 2>&1"), 0) << "glpsol (GLPK's utilities) is needed";
+  test::TempDir folder;
+  for (const int size : {20, 25, 30})
+    for (unsigned seed = 11; seed <= 16; ++seed) {
+      SCOPED_TRACE(std::to_string(size) + " x " + std::to_string(size) + ", seed " + std::to_string(seed));
+      const PlantedProgram p = GeneratePlanted(size, 4.0 / size, seed);
+      const int answered = Answer(p);
+      ASSERT_NE(answered, -1);
+      const auto [glpsolStatus, glpsolObjective] = Glpsol(p, folder.path().string(), 60);
+      if (glpsolStatus == "INTEGER OPTIMAL") {
+        EXPECT_EQ(answered, 101);
+      }
+      if (answered == 101) {
+        EXPECT_EQ(Run("(LpOpt(P))\n"), glpsolObjective + "\n");
+      }
+    }
+}
+
+// GLPK's integer search can fail inside (its simplex fails an assertion of
+// its own at nodes of dense programs with coefficients near 1e6); the
+// library's test hook makes it fail so at the start of the search of
+// programs of 51 columns and rows, past the size the library's own exact
+// search takes. CBC then searches the program again: its point, checked,
+// is answered 101 at glpsol's optimum where the library's proof closes -
+// not the give-up (66) that GLPK's failure alone left.
+TEST_F(PlantedIntegerProgramTest, AFailedGlpkSearchIsSearchedAgainByCbc) {
+  ASSERT_EQ(std::system("glpsol --version > /dev/null 2>&1"), 0) << "glpsol (GLPK's utilities) is needed";
+  test::TempDir folder;
+  // The library the engine loads, the same file: dlopen hands back the
+  // same copy, which stays loaded with the engine.
+  void *library = dlopen(VOSK_OPTIMIZER_STANDIN, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr);
+  const auto arm = reinterpret_cast<VoskoptTestGlpkFatal>(dlsym(library, VOSKOPT_TEST_GLPK_FATAL));
+  ASSERT_NE(arm, nullptr);
+  for (unsigned seed = 1; seed <= 2; ++seed) {
+    SCOPED_TRACE("51 x 51, seed " + std::to_string(seed));
+    const PlantedProgram p = GeneratePlanted(51, 4.0 / 51, seed);
+    arm();
+    EXPECT_EQ(Answer(p), 101);
     const auto [glpsolStatus, glpsolObjective] = Glpsol(p, folder.path().string(), 60);
     EXPECT_EQ(glpsolStatus, "INTEGER OPTIMAL");
     EXPECT_EQ(Run("(LpOpt(P))\n"), glpsolObjective + "\n");

@@ -12,8 +12,9 @@
 // bound above its upper one status 73, and neither reaches GLPK. Should
 // GLPK still meet a fatal error, the guard around the GLPK work answers
 // status 203 and the stored problem is as it was (GLPK only ever sees a
-// copy); an integer search GLPK fails inside answers the best point it had
-// met, checked, else that it gave up.
+// copy); an integer search GLPK fails inside is searched again by CBC and
+// answers the better checked point of the two searches, else that it gave
+// up.
 #include "linear_solver.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "box_search.h"
+#include "cbc_search.h"
 #include "glpk_guard.h"
 #include "exact_search.h"
 #include "exact_simplex.h"
@@ -35,6 +37,7 @@
 #include "integer_lattice.h"
 #include "integer_rows.h"
 #include "mixed_box.h"
+#include "optimum_certificate.h"
 #include "optimum_proof.h"
 #include "point_check.h"
 #include "solve_deadline.h"
@@ -44,16 +47,6 @@ namespace voskopt {
 namespace {
 
 bool IsInfinite(double v) { return std::fabs(v) >= VOSKOPT_INFINITY; }
-
-void SetColumnBounds(glp_prob *lp, int col, double lb, double ub) {
-  const bool noLower = lb <= -VOSKOPT_INFINITY, noUpper = ub >= VOSKOPT_INFINITY;
-  int type = GLP_DB;
-  if (noLower && noUpper) type = GLP_FR;
-  else if (noLower) type = GLP_UP;
-  else if (noUpper) type = GLP_LO;
-  else if (lb == ub) type = GLP_FX;
-  glp_set_col_bnds(lp, col, type, noLower ? 0.0 : lb, noUpper ? 0.0 : ub);
-}
 
 // Rows: 'L' is rhs as upper bound, 'G' as lower bound, 'E' and 'R' (no
 // range values) an equality. An infinite right-hand side frees its side.
@@ -69,6 +62,16 @@ void SetRowBounds(glp_prob *lp, int row, char sense, double rhs) {
 }
 
 }  // namespace
+
+void SetColumnBounds(glp_prob *lp, int col, double lb, double ub) {
+  const bool noLower = lb <= -VOSKOPT_INFINITY, noUpper = ub >= VOSKOPT_INFINITY;
+  int type = GLP_DB;
+  if (noLower && noUpper) type = GLP_FR;
+  else if (noLower) type = GLP_UP;
+  else if (noUpper) type = GLP_LO;
+  else if (lb == ub) type = GLP_FX;
+  glp_set_col_bnds(lp, col, type, noLower ? 0.0 : lb, noUpper ? 0.0 : ub);
+}
 
 void BuildForSolve(const Problem &p, glp_prob *lp) {
   LoadIntoGlpk(p, lp, nullptr, true);
@@ -515,14 +518,33 @@ void KeepCheckedPoint(Problem &p, const Problem &work, const std::vector<double>
   p.status = status;
 }
 
-// The answer of an integer search GLPK failed inside: the best point it
-// had found, checked, as a point not proven best; without one, a search
+// The answer of an integer search GLPK failed inside: the better of the
+// best point it had found and CBC's (cbc_search.h, in the time left, at
+// most kCbcSeconds), each checked, as a point not proven best unless the
+// library's proof (optimum_certificate.h) proves it; without one, a search
 // that gave up. The library itself did not fail: its search did.
-void AnswerFailedSearch(Problem &p, const Problem &work, const SeenIncumbent &seen) {
+void AnswerFailedSearch(Problem &p, const Problem &work, const SeenIncumbent &seen, const SolveDeadline &deadline) {
   std::vector<double> x = seen.values;
   RoundIntegerColumns(p, x);
-  if (seen.found && PointMeetsProblem(p, x)) KeepCheckedPoint(p, work, x, VOSKOPT_STATUS_NODES_FEASIBLE);
-  else p.status = kStatusSearchGaveUp;
+  bool found = seen.found && PointMeetsProblem(p, x);
+  const double seconds = DoubleParameter(deadline.Within(work).parameters, VOSKOPT_PARAM_TIME_LIMIT);
+  std::vector<double> second = SearchWithCbc(work, std::min(seconds, kCbcSeconds));
+  if (!second.empty()) {
+    RoundIntegerColumns(p, second);
+    const double sign = work.objectiveSense == -1 ? -1.0 : 1.0;
+    if (PointMeetsProblem(p, second) &&
+        (!found || sign * LinearObjectiveAt(p, second) < sign * LinearObjectiveAt(p, x))) {
+      x = std::move(second);
+      found = true;
+    }
+  }
+  if (!found) {
+    p.status = kStatusSearchGaveUp;
+    return;
+  }
+  KeepCheckedPoint(p, work, x,
+                   CertifyIntegerOptimum(deadline.Within(work), x) ? VOSKOPT_STATUS_MIP_OPTIMAL
+                                                                    : VOSKOPT_STATUS_NODES_FEASIBLE);
 }
 
 // Answers work's small box (integer_box.h) by trying every point
@@ -599,14 +621,17 @@ bool SearchOfGlpkProvesNothing(int status, const Problem &work) {
   return status == VOSKOPT_STATUS_NODES_INFEASIBLE || status == kStatusSearchGaveUp || status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
 }
 
-// Whether GLPK's integer optimum of work, at the objective value given,
+// Whether GLPK's integer optimum x of work, at the objective value given,
 // stands: GLPK judges optimality by tolerances relative to the values'
 // size, sound only while they are small (infeasibility_claims.h); beyond,
-// the exact relaxation's bound must prove it.
-bool OptimumOfGlpkHolds(const Problem &work, double objective) {
+// the exact relaxation's bound, or else a search whose every bound is
+// exact (optimum_certificate.h, within the time timed leaves), must prove
+// it.
+bool OptimumOfGlpkHolds(const Problem &work, const Problem &timed, const std::vector<double> &x, double objective) {
   if (GlpkJudgesIntegerPointsExactly(work) && ImpliedBoundsAreExact(work)) return true;
   bool proven = false;
-  return RunGlpkGuarded([&] { proven = RelaxationProvesOptimum(work, objective); }) && proven;
+  if (RunGlpkGuarded([&] { proven = RelaxationProvesOptimum(work, objective); }) && proven) return true;
+  return CertifyIntegerOptimum(timed, x);
 }
 
 // p holds a checked point that GLPK called optimal without proof. The
@@ -853,13 +878,14 @@ void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
     p.status = kStatusSolverFailure;
     // A larger integer problem keeps what GLPK's search found before it
     // failed; a small one is searched again on its own.
-    if (integer && !ExactSearchFits(work)) AnswerFailedSearch(p, work, seen);
+    if (integer && !ExactSearchFits(work)) AnswerFailedSearch(p, work, seen, deadline);
     if (!integer || !ExactSearchFits(work)) return;
   } else if (StatusHasPoint(p.status)) {
     RoundIntegerColumns(p, p.values);
     if (PointMeetsProblem(p, p.values)) {
       p.objectiveValue = LinearObjectiveAt(p, p.values);
-      if (integer && p.status == VOSKOPT_STATUS_MIP_OPTIMAL && !OptimumOfGlpkHolds(work, p.objectiveValue)) {
+      if (integer && p.status == VOSKOPT_STATUS_MIP_OPTIMAL &&
+          !OptimumOfGlpkHolds(work, deadline.Within(work), p.values, p.objectiveValue)) {
         SettleUnprovenOptimum(p, searchedExactly ? nullptr : &searchExactly);
         proven = false;
       }
@@ -894,7 +920,7 @@ void SolveAndSearch(Problem &p, Problem &work, bool &proven) {
   }
   if (!searchExactly(p)) {
     ResetOutcome(p);
-    if (integer) AnswerFailedSearch(p, work, seen);
+    if (integer) AnswerFailedSearch(p, work, seen, deadline);
     else p.status = kStatusSolverFailure;
     return;
   }

@@ -32,6 +32,10 @@ struct GlpkProblem {
 // arrays leak should GLPK fail fatally while filling the problem.
 void LoadIntoGlpk(const Problem &p, glp_prob *lp, const std::vector<int32_t> *rows, bool withObjective);
 
+// Sets a GLPK column's bounds (1-based col); a bound at or past
+// VOSKOPT_INFINITY is none.
+void SetColumnBounds(glp_prob *lp, int col, double lb, double ub);
+
 // Fills the empty GLPK problem with p as a solve sees it: LoadIntoGlpk
 // with the objective, and the objective-bound row (parameters 2006 and
 // 2007) after the m constraints when either is set.
