@@ -26,7 +26,10 @@ namespace {
 std::string Statements(const PlantedProgram &p) {
   auto list = [](const std::vector<long long> &values) {
     std::string text;
-    for (long long v : values) text += (text.empty() ? "" : ",") + std::to_string(v);
+    for (long long v : values) {
+      if (!text.empty()) text += ',';
+      text += std::to_string(v);
+    }
     return text;
   };
   std::vector<long long> byColumn;  // Table(V, C): the rows of one column after another
