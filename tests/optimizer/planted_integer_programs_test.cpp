@@ -23,7 +23,7 @@ namespace {
 
 // The program as statements defining P (minimise, integer columns); a
 // model holds one program.
-std::string Statements(const PlantedProgram &p) {
+std::string Statements(const PlantedProgram &p, const std::string &options = "") {
   auto list = [](const std::vector<long long> &values) {
     std::string text;
     for (long long v : values) {
@@ -40,7 +40,8 @@ std::string Statements(const PlantedProgram &p) {
   const std::string n = std::to_string(p.size);
   return "Index V\nV := 1.." + n + "\nIndex C\nC := 1.." + n + "\nVariable A\nA := Table(V,C)(" + list(byColumn) +
          ")\nVariable R\nR := Table(C)(" + list(p.rhs) + ")\nVariable S\nS := Table(C)(" + senses +
-         ")\nVariable P\nP := LpDefine(V, C, Table(V)(" + list(p.objective) + "), A, R, S, 0, 0, 10, 'I')\n";
+         ")\nVariable P\nP := LpDefine(V, C, Table(V)(" + list(p.objective) + "), A, R, S, 0, 0, 10, 'I'" + options +
+         ")\n";
 }
 
 class PlantedIntegerProgramTest : public test::OptimizerHostTest {
@@ -48,14 +49,14 @@ class PlantedIntegerProgramTest : public test::OptimizerHostTest {
   // Answers the program in a model of its own (the first starts the
   // engine) and its status; a point answered is checked in the model:
   // every row in integers, every column an integer in 0..10.
-  int Answer(const PlantedProgram &p) {
+  int Answer(const PlantedProgram &p, const std::string &options = "") {
     if (!started_) {
-      StartWith(VOSK_OPTIMIZER_STANDIN, "Planted", Statements(p));
+      StartWith(VOSK_OPTIMIZER_STANDIN, "Planted", Statements(p, options));
       started_ = true;
     } else {
       QuorvelEngine_CloseModel(handle_);
       EXPECT_TRUE(QuorvelEngine_NewModel(handle_, "Planted"));
-      Run(Statements(p));
+      Run(Statements(p, options));
     }
     const std::string status = Run("(LpStatusNum(P))\n");
     if (status.empty()) return -1;
@@ -148,7 +149,9 @@ TEST_F(PlantedIntegerProgramTest, AFailedGlpkSearchIsSearchedAgainByCbc) {
     SCOPED_TRACE("51 x 51, seed " + std::to_string(seed));
     const PlantedProgram p = GeneratePlanted(51, 4.0 / 51, seed);
     arm();
-    EXPECT_EQ(Answer(p), 101);
+    // A time limit of the caller's is CBC's, in place of its few seconds
+    // of its own: the answer does not hang on how fast this machine is.
+    EXPECT_EQ(Answer(p, ", timeLimit: 600"), 101);
     const auto [glpsolStatus, glpsolObjective] = Glpsol(p, folder.path().string(), 60);
     EXPECT_EQ(glpsolStatus, "INTEGER OPTIMAL");
     EXPECT_EQ(Run("(LpOpt(P))\n"), glpsolObjective + "\n");

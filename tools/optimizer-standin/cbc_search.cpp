@@ -70,6 +70,7 @@ std::vector<double> SearchWithCbc(const Problem &work, double seconds) {
     for (int i = 0; i < n; ++i)
       if (work.variableTypes[i] != 'C') Cbc_setInteger(model.get(), i);
     Cbc_setMaximumSeconds(model.get(), seconds);
+    Cbc_setMaximumNodes(model.get(), kCbcNodes);
     (void)Cbc_solve(model.get());
     const double *x = Cbc_bestSolution(model.get());
     if (x == nullptr) return {};

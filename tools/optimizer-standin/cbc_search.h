@@ -17,14 +17,18 @@
 namespace voskopt {
 
 // CBC's best point of work (n values; work as the linear road solves it)
-// within the seconds given; empty where it found none or failed, and
+// within the seconds given and kCbcNodes;
+// empty where it found none or failed, and
 // where work has objective bounds (CBC is not given that row).
 std::vector<double> SearchWithCbc(const Problem &work, double seconds);
 
-// At most this long, within the caller's time limit: the search runs where
-// GLPK's failed within a second or so, and a dense program of 60 columns
-// near 1e6 keeps CBC busy far longer than that without closing; a few
-// seconds find its points.
+// At most this many nodes, and at most the caller's time limit or, with
+// none, kCbcSeconds: planted programs of 51 columns whose GLPK search
+// failed were found within 150 nodes, while a dense program of 60 columns
+// near 1e6 keeps CBC busy for tens of seconds without a point, much of it
+// at the root, which no count of nodes bounds. A caller who gives a time
+// limit gives CBC that time, so the answer need not hang on the machine.
+inline constexpr int kCbcNodes = 2000;
 inline constexpr double kCbcSeconds = 5;
 
 }  // namespace voskopt

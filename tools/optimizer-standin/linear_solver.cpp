@@ -519,8 +519,8 @@ void KeepCheckedPoint(Problem &p, const Problem &work, const std::vector<double>
 }
 
 // The answer of an integer search GLPK failed inside: the better of the
-// best point it had found and CBC's (cbc_search.h, in the time left, at
-// most kCbcSeconds), each checked, as a point not proven best unless the
+// best point it had found and CBC's (cbc_search.h: in the time left of the
+// caller's limit, or kCbcSeconds without one; at most kCbcNodes), each checked, as a point not proven best unless the
 // library's proof (optimum_certificate.h) proves it; without one, a search
 // that gave up. The library itself did not fail: its search did.
 void AnswerFailedSearch(Problem &p, const Problem &work, const SeenIncumbent &seen, const SolveDeadline &deadline) {
@@ -528,7 +528,7 @@ void AnswerFailedSearch(Problem &p, const Problem &work, const SeenIncumbent &se
   RoundIntegerColumns(p, x);
   bool found = seen.found && PointMeetsProblem(p, x);
   const double seconds = DoubleParameter(deadline.Within(work).parameters, VOSKOPT_PARAM_TIME_LIMIT);
-  std::vector<double> second = SearchWithCbc(work, std::min(seconds, kCbcSeconds));
+  std::vector<double> second = SearchWithCbc(work, seconds < VOSKOPT_INFINITY ? seconds : kCbcSeconds);
   if (!second.empty()) {
     RoundIntegerColumns(p, second);
     const double sign = work.objectiveSense == -1 ? -1.0 : 1.0;

@@ -82,11 +82,14 @@ enum class NodeEnd { Closed, Branched, Open };
 class CertificateSearch {
  public:
   CertificateSearch(const Problem &work, const std::vector<double> &x) : work_(work), x_(x) {
+    // Only the caller's time limit is counted in seconds: the search's own
+    // budget is counted in work, so that whether a program is proven does
+    // not depend on the machine or its load.
     const double limit = DoubleParameter(work.parameters, VOSKOPT_PARAM_TIME_LIMIT);
-    const double seconds = std::min(limit, kCertificateSeconds);
-    end_ = std::chrono::steady_clock::now() +
-           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-               std::chrono::duration<double>(std::max(seconds, 0.0)));
+    limited_ = limit < kUnlimitedSeconds;
+    if (limited_)
+      end_ = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                    std::chrono::duration<double>(std::max(limit, 0.0)));
     step_ = ObjectiveStep(work);
   }
 
@@ -118,6 +121,9 @@ class CertificateSearch {
 
   const Problem &work_;
   const std::vector<double> &x_;
+  // Past this many seconds a limit is none (and would overflow the clock).
+  static constexpr double kUnlimitedSeconds = 1e7;
+  bool limited_ = false;
   std::chrono::steady_clock::time_point end_;
   double step_ = 0;
   int n_ = 0, m_ = 0;
@@ -172,6 +178,7 @@ void CertificateSearch::ReadProblem(glp_prob *lp) {
 }
 
 double CertificateSearch::SecondsLeft() const {
+  if (!limited_) return kUnlimitedSeconds;
   return std::chrono::duration<double>(end_ - std::chrono::steady_clock::now()).count();
 }
 
@@ -349,8 +356,12 @@ bool CertificateSearch::Run() {
     // The simplex solves the relaxation; integrality is the search's.
     glp_set_col_kind(glpk.lp, j, GLP_CV);
   }
+  const double size = static_cast<double>(entryRow_.size()) + n_ + m_;
+  const int nodeBudget = static_cast<int>(std::clamp(kCertificateWork / std::max(1.0, size),
+                                                     static_cast<double>(kCertificateNodesAtLeast),
+                                                     static_cast<double>(kCertificateNodesAtMost)));
   while (!stack_.empty()) {
-    if (++nodes_ > kCertificateNodes || SecondsLeft() <= 0 || ProgressAsksToStop(work_)) return false;
+    if (++nodes_ > nodeBudget || SecondsLeft() <= 0 || ProgressAsksToStop(work_)) return false;
     Node &node = stack_.back();
     switch (Solve(glpk.lp, node)) {
       case NodeEnd::Closed: stack_.pop_back(); break;

@@ -40,17 +40,22 @@ namespace voskopt {
 // checked point x. Only for problems whose every column is integer,
 // binary or fixed (a floating solver places no column, so no point is
 // judged within a tolerance); false where the search ends at its budget
-// (kCertificateNodes, kCertificateSeconds or the time limit of work,
-// whichever comes first), at the caller's break, or at a node it cannot
-// close. Runs its GLPK work inside the guard itself.
+// (kCertificateWork, or the time limit of work, whichever comes first), at
+// the caller's break, or at a node it cannot close. Runs its GLPK work
+// inside the guard itself.
 bool CertifyIntegerOptimum(const Problem &work, const std::vector<double> &x);
 
-// The search's own budget: a node of a program of 30 columns and rows
-// takes some tens of microseconds, and such programs have closed within
-// some ten thousand nodes (half a second); one that does not close within
-// a few seconds is left as GLPK's unproven word.
-inline constexpr int kCertificateNodes = 100000;
-inline constexpr double kCertificateSeconds = 3;
+// The search's own budget, in nodes, never in seconds, so the answer is
+// the same on every machine: kCertificateWork divided by the program's
+// size (its nonzero coefficients, rows and columns), within the bounds
+// below. Sparse planted programs of 30 columns and rows (4 nonzeros a row)
+// have closed within some ten thousand nodes (half a second) and are given
+// some 60,000; a dense program of 60 of each, which takes about a
+// millisecond a node, some 3,000. One that does not close within the
+// budget is left as GLPK's unproven word.
+inline constexpr double kCertificateWork = 11e6;
+inline constexpr int kCertificateNodesAtLeast = 1000;
+inline constexpr int kCertificateNodesAtMost = 100000;
 
 }  // namespace voskopt
 
