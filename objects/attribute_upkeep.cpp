@@ -321,9 +321,7 @@ void RereadTablesOverIndex(ObjectId index) {
   for (ObjectId x : toldFaults)
     if (DefinitionFaultTold(x)) uninstalled.insert(x);
   for (ObjectId x : uninstalled)
-    if (TheObjectMap().Peek(x) != nullptr && GetAttributeCopy(x, kAttrDefinition).kind == kEmpty &&
-        std::find(tables.begin(), tables.end(), x) == tables.end())
-      consider(x);
+    if (TheObjectMap().Peek(x) != nullptr && GetAttributeCopy(x, kAttrDefinition).kind == kEmpty) consider(x);
   const bool confirmations = ConfirmationsEnabled();
   SetConfirmationsEnabled(false);
   for (ObjectId x : tables) {

@@ -434,15 +434,12 @@ bool ParseWithQuestions(ObjectId object, const Tex &text, int32_t textAttribute,
     const bool asks = gConfirmations && !(gRedoneDefinitions > 0 && textAttribute == kAttrDefinitionText);
     if (!IsAborted()) {
       const ReadingWarningsQuiet quiet(ReadingWarningsTold(object, textAttribute, text.View()));
-      const bool saved = gConfirmations;
-      gConfirmations = asks;
-      try {
-        parse();
-      } catch (...) {
-        gConfirmations = saved;
-        throw;
-      }
-      gConfirmations = saved;
+      struct Asking {
+        bool saved = gConfirmations;
+        explicit Asking(bool on) { gConfirmations = on; }
+        ~Asking() { gConfirmations = saved; }
+      } asking(asks);
+      parse();
       NoteReadingWarningsTold(object, textAttribute, text.View());
     }
     if (asks && HasErrorClass(MessageClass::UnknownNameError) && !seam::OptionFlag(6)) {

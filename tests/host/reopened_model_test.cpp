@@ -22,11 +22,15 @@ class ReopenedModelTest : public HostApiTest {
  protected:
   void SetUp() override {
     ShipHome();
+    StartWithModel();
+  }
+
+  // An engine started with a new model, Kept, its notices drained.
+  void StartWithModel() {
     ASSERT_TRUE(Start());
     ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Kept"));
     Drain();
   }
-
 
   // Runs the statements; answers their output, and their error code in code.
   std::string Run(const std::string &statements, int32_t *code = nullptr) {
@@ -209,10 +213,8 @@ TEST_F(ReopenedModelTest, ASavedModelReopensToWhatTheSessionHeld) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.label);
-    if (&c != &cases[0]) {  // the fixture started the first case's engine
-      ASSERT_TRUE(Start());
-      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Kept"));
-      Drain();
+    if (&c != &cases[0]) {  // the first case's engine is the fixture's
+      ASSERT_NO_FATAL_FAILURE(StartWithModel());
     }
     Run(c.statements);
     // Saved before any use: a definition that waited is still not installed.
@@ -267,10 +269,8 @@ TEST_F(ReopenedModelTest, ATypeFaultIsToldAsTheSessionToldIt) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.statements);
-    if (&c != &cases[0]) {  // the fixture started the first case's engine
-      ASSERT_TRUE(Start());
-      ASSERT_TRUE(QuorvelEngine_NewModel(handle_, "Kept"));
-      Drain();
+    if (&c != &cases[0]) {  // the first case's engine is the fixture's
+      ASSERT_NO_FATAL_FAILURE(StartWithModel());
     }
     int32_t code = 0;
     const std::string typed = Run(c.statements, &code);

@@ -757,21 +757,37 @@ Wide ObjectiveTimesSix(const Program &p, const std::vector<Wide> &x6) {
   return f;
 }
 
-// Whether x6 (a point times 6) holds integer columns at integers, every
-// bound and every row, exactly.
-bool MixedPointHolds(const Program &p, const std::vector<Wide> &x6) {
+// Whether xs (a point times scale) holds integer columns at integers,
+// every bound and every row, exactly.
+bool MixedPointHolds(const Program &p, const std::vector<Wide> &xs, int scale = 6) {
   for (int i = 0; i < p.n; ++i) {
-    if (p.types[i] != 'C' && x6[i] % 6 != 0) return false;
-    if (p.lower[i] > -kNoBound && x6[i] < static_cast<Wide>(p.lower[i]) * 6) return false;
-    if (p.upper[i] < kNoBound && x6[i] > static_cast<Wide>(p.upper[i]) * 6) return false;
+    if (p.types[i] != 'C' && xs[i] % scale != 0) return false;
+    if (p.lower[i] > -kNoBound && xs[i] < static_cast<Wide>(p.lower[i]) * scale) return false;
+    if (p.upper[i] < kNoBound && xs[i] > static_cast<Wide>(p.upper[i]) * scale) return false;
   }
   for (size_t j = 0; j < p.a.size(); ++j) {
     Wide lhs = 0;
-    for (int i = 0; i < p.n; ++i) lhs += static_cast<Wide>(p.a[j][i]) * x6[i];
-    const Wide r = static_cast<Wide>(p.rhs[j]) * 6;
+    for (int i = 0; i < p.n; ++i) lhs += static_cast<Wide>(p.a[j][i]) * xs[i];
+    const Wide r = static_cast<Wide>(p.rhs[j]) * scale;
     if (p.senses[j] == 'E' ? lhs != r : p.senses[j] == 'L' ? lhs > r : lhs < r) return false;
   }
   return true;
+}
+
+// The scaled point the statements printed as four arrays: its signs and
+// its magnitude in three groups of digits.
+std::vector<Wide> ScaledPointIn(const std::vector<std::vector<long long>> &arrays, int n) {
+  std::vector<Wide> xs(n);
+  for (int i = 0; i < n; ++i)
+    xs[i] = arrays[0][i] * (static_cast<Wide>(arrays[1][i]) * 100000000 + arrays[2][i] * 10000 + arrays[3][i]);
+  return xs;
+}
+
+// A statement printing 1 when LpOpt(P) is within 1e-9 of value, relatively.
+std::string OptimumNear(long double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.18Lg", value);
+  return std::string("(Abs(LpOpt(P) - (") + text + ")) <= 1e-9 * (1 + Abs(" + text + ")))\n";
 }
 
 // Each integer point's range of 6y from the rows (exact: the coefficient
@@ -890,12 +906,8 @@ TEST_F(IntegerAnswersProvenTest, MixedProgramsWithASmallIntegerPartAnswerTheExac
       const Program &p = form == Form::QpConvex ? convex : linear;
       const MixedTruth &truth = form == Form::QpConvex ? convexTruth : linearTruth;
       std::string statements = Statements(p, form, 6);
-      if (form == Form::QpConvex && truth.kind == MixedKind::Optimal) {
-        char value[64];
-        std::snprintf(value, sizeof value, "%.18Lg",
-                      static_cast<long double>(truth.best) / (36.0L * static_cast<long double>(p.q[2][2])));
-        statements += std::string("(Abs(LpOpt(P) - (") + value + ")) <= 1e-9 * (1 + Abs(" + value + ")))\n";
-      }
+      if (form == Form::QpConvex && truth.kind == MixedKind::Optimal)
+        statements += OptimumNear(static_cast<long double>(truth.best) / (36.0L * static_cast<long double>(p.q[2][2])));
       const std::string out = Run(statements);
       SCOPED_TRACE(testing::Message() << "trial " << trial << ", " << FormName(form) << "\n" << statements << out);
       const int status = std::atoi(out.c_str());
@@ -912,9 +924,7 @@ TEST_F(IntegerAnswersProvenTest, MixedProgramsWithASmallIntegerPartAnswerTheExac
       }
       const std::vector<std::vector<long long>> arrays = ArraysIn(out);
       ASSERT_EQ(arrays.size(), 4u);
-      std::vector<Wide> x6(p.n);
-      for (int i = 0; i < p.n; ++i)
-        x6[i] = arrays[0][i] * (static_cast<Wide>(arrays[1][i]) * 100000000 + arrays[2][i] * 10000 + arrays[3][i]);
+      const std::vector<Wide> x6 = ScaledPointIn(arrays, p.n);
       if (form == Form::QpConvex) {
         // y at the real minimum is no multiple of 1/6: the library's point
         // check holds its rows; the optimum is held here.
@@ -1144,11 +1154,8 @@ TEST_F(IntegerAnswersProvenTest, ConvexQJoiningContinuousColumnsAnswersTheExactT
     const MixedTruth truth = TruthOfJoined(j);
     ++kinds[static_cast<int>(truth.kind)];
     std::string statements = Statements(p, Form::QpConvex, 12);
-    if (truth.kind == MixedKind::Optimal) {
-      char value[64];
-      std::snprintf(value, sizeof value, "%.18Lg", (p.maximize ? -1 : 1) * static_cast<long double>(truth.best) / 144);
-      statements += std::string("(Abs(LpOpt(P) - (") + value + ")) <= 1e-9 * (1 + Abs(" + value + ")))\n";
-    }
+    if (truth.kind == MixedKind::Optimal)
+      statements += OptimumNear((p.maximize ? -1 : 1) * static_cast<long double>(truth.best) / 144);
     const std::string out = Run(statements);
     SCOPED_TRACE(testing::Message() << "trial " << trial << "\n" << statements << out);
     const int status = std::atoi(out.c_str());
@@ -1162,16 +1169,8 @@ TEST_F(IntegerAnswersProvenTest, ConvexQJoiningContinuousColumnsAnswersTheExactT
     if (line != "1") continue;  // a flat part left the point off the twelfths
     const std::vector<std::vector<long long>> arrays = ArraysIn(out);
     ASSERT_EQ(arrays.size(), 4u);
-    std::vector<Wide> x12(p.n);
-    for (int i = 0; i < p.n; ++i)
-      x12[i] = arrays[0][i] * (static_cast<Wide>(arrays[1][i]) * 100000000 + arrays[2][i] * 10000 + arrays[3][i]);
-    for (int i = 0; i < j.integers; ++i) EXPECT_TRUE(x12[i] % 12 == 0) << "an integer column off the integers";
-    for (size_t r = 0; r < p.a.size(); ++r) {
-      Wide lhs = 0;
-      for (int i = 0; i < p.n; ++i) lhs += static_cast<Wide>(p.a[r][i]) * x12[i];
-      const Wide rhs = 12 * static_cast<Wide>(p.rhs[r]);
-      EXPECT_TRUE(p.senses[r] == 'E' ? lhs == rhs : p.senses[r] == 'L' ? lhs <= rhs : lhs >= rhs) << "row " << r;
-    }
+    const std::vector<Wide> x12 = ScaledPointIn(arrays, p.n);
+    EXPECT_TRUE(MixedPointHolds(p, x12, 12)) << "the point breaks a row, a bound or integrality";
     EXPECT_TRUE(ObjectiveTimes144(p, x12) == (p.maximize ? -truth.best : truth.best)) << "not the optimum's objective";
   }
   // The family reaches every kind of answer.

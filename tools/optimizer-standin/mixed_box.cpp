@@ -59,6 +59,60 @@ int StopAtPoll(const Problem &work, const SolveDeadline &deadline, bool found) {
 
 int Milliseconds(double seconds) { return seconds * 1000 >= INT_MAX ? INT_MAX : static_cast<int>(seconds * 1000); }
 
+// One GLPK problem for every point of a box: work's rows and bounds, its
+// integer columns relaxed (out of the objective) and fixed at each point
+// in turn, each solve starting from the basis the last point left.
+class BoxPointProblem {
+ public:
+  explicit BoxPointProblem(const Problem &work) {
+    const int n = work.variables;
+    BuildForSolve(work, glpk_.lp);
+    for (int i = 0; i < n; ++i)
+      if (work.variableTypes[i] != 'C') {
+        integerColumns_.push_back(i);
+        glp_set_col_kind(glpk_.lp, i + 1, GLP_CV);
+        glp_set_obj_coef(glpk_.lp, i + 1, 0);
+      }
+    glp_init_smcp(&parm_);
+    parm_.msg_lev = GLP_MSG_OFF;
+    parm_.it_lim = std::min(IntegerParameter(work.parameters, VOSKOPT_PARAM_ITERATION_LIMIT),
+                            kExactIterationsPerLine * (glp_get_num_rows(glpk_.lp) + n) + kExactIterationsBesides);
+    parm_.tm_lim = Milliseconds(DoubleParameter(work.parameters, VOSKOPT_PARAM_TIME_LIMIT));
+    glp_std_basis(glpk_.lp);
+  }
+
+  glp_prob *lp() const { return glpk_.lp; }
+  glp_smcp &parm() { return parm_; }
+  const std::vector<int> &integerColumns() const { return integerColumns_; }
+  bool NoRows() const { return glp_get_num_rows(glpk_.lp) == 0; }
+
+  // solve() with the integer columns at the point; again from the standard
+  // basis where the one left behind was bad or singular.
+  template <class Solve>
+  ExactSolution SolvedAt(const std::vector<double> &point, Solve &&solve) {
+    for (int i : integerColumns_) glp_set_col_bnds(glpk_.lp, i + 1, GLP_FX, point[i], point[i]);
+    ExactSolution exact = solve();
+    if (exact.code == GLP_EBADB || exact.code == GLP_ESING) {
+      glp_std_basis(glpk_.lp);
+      exact = solve();
+    }
+    return exact;
+  }
+
+ private:
+  GlpkProblem glpk_;
+  std::vector<int> integerColumns_;
+  glp_smcp parm_;
+};
+
+// Only an answer that ends at a point keeps one.
+void KeepPointOnlyWhereAnswered(MixedBoxAnswer &answer) {
+  const bool withPoint = answer.status == VOSKOPT_STATUS_UNBOUNDED || answer.status == VOSKOPT_STATUS_MIP_OPTIMAL ||
+                         answer.status == VOSKOPT_STATUS_USER_STOP_FEASIBLE ||
+                         answer.status == VOSKOPT_STATUS_MIP_TIME_FEASIBLE;
+  if (!withPoint) answer.values.clear();
+}
+
 }  // namespace
 
 bool ContinuousPartIsLinear(const Problem &p) {
@@ -86,16 +140,10 @@ MixedBoxAnswer SearchMixedBox(const Problem &work) {
   const SolveDeadline deadline(work);
   const bool quadratic = !work.quadratic.empty();
   auto q = [&](int i, int k) { return work.quadratic[static_cast<size_t>(k) * n + i]; };
-  const int callersIterations = IntegerParameter(work.parameters, VOSKOPT_PARAM_ITERATION_LIMIT);
-  GlpkProblem glpk;
-  BuildForSolve(work, glpk.lp);
-  std::vector<int> integerColumns;
-  for (int i = 0; i < n; ++i)
-    if (work.variableTypes[i] != 'C') {
-      integerColumns.push_back(i);
-      glp_set_col_kind(glpk.lp, i + 1, GLP_CV);
-      glp_set_obj_coef(glpk.lp, i + 1, 0);
-    }
+  BoxPointProblem problem(work);
+  glp_prob *const lp = problem.lp();
+  glp_smcp &parm = problem.parm();
+  const std::vector<int> &integerColumns = problem.integerColumns();
   // The objective GLPK sees holds the continuous columns only (the integer
   // ones add a constant at each point).
   auto setObjective = [&](const std::vector<double> &point) {
@@ -106,17 +154,10 @@ MixedBoxAnswer SearchMixedBox(const Problem &work) {
       // in a continuous column at the point.
       if (quadratic)
         for (int i : integerColumns) c += static_cast<long double>(q(i, k) + q(k, i)) * point[i];
-      glp_set_obj_coef(glpk.lp, k + 1, static_cast<double>(c));
+      glp_set_obj_coef(lp, k + 1, static_cast<double>(c));
     }
   };
-  glp_smcp parm;
-  glp_init_smcp(&parm);
-  parm.msg_lev = GLP_MSG_OFF;
-  parm.it_lim = std::min(callersIterations, kExactIterationsPerLine * (glp_get_num_rows(glpk.lp) + n) +
-                                                kExactIterationsBesides);
-  parm.tm_lim = Milliseconds(DoubleParameter(work.parameters, VOSKOPT_PARAM_TIME_LIMIT));
-  glp_std_basis(glpk.lp);
-  const bool noRows = glp_get_num_rows(glpk.lp) == 0;
+  const bool noRows = problem.NoRows();
   const bool noObjective =
       !quadratic && std::all_of(work.objective.begin(), work.objective.end(), [](double c) { return c == 0; });
 
@@ -130,7 +171,6 @@ MixedBoxAnswer SearchMixedBox(const Problem &work) {
       if ((stop = StopAtPoll(work, deadline, found)) != 0) return false;
       parm.tm_lim = Milliseconds(DoubleParameter(deadline.Within(work).parameters, VOSKOPT_PARAM_TIME_LIMIT));
     }
-    for (int i : integerColumns) glp_set_col_bnds(glpk.lp, i + 1, GLP_FX, point[i], point[i]);
     // The integer columns' part of the objective, and of a quadratic part
     // over them, is a constant at the point.
     if (quadratic || visited == 1) setObjective(point);
@@ -143,20 +183,15 @@ MixedBoxAnswer SearchMixedBox(const Problem &work) {
     // Without rows GLPK's exact simplex has nothing to work on, and its
     // floating one is exact: each column at a bound, or unbounded by the
     // sign of its coefficient alone.
-    auto solve = [&] {
-      if (!noRows) return ExactSimplex(glpk.lp, parm);
+    const ExactSolution exact = problem.SolvedAt(point, [&] {
+      if (!noRows) return ExactSimplex(lp, parm);
       ExactSolution floating;
-      floating.code = glp_simplex(glpk.lp, &parm);
-      floating.status = floating.code == 0 ? glp_get_status(glpk.lp) : GLP_UNDEF;
-      floating.objective = glp_get_obj_val(glpk.lp);
-      for (int i = 0; i < n; ++i) floating.columnValues.push_back(glp_get_col_prim(glpk.lp, i + 1));
+      floating.code = glp_simplex(lp, &parm);
+      floating.status = floating.code == 0 ? glp_get_status(lp) : GLP_UNDEF;
+      floating.objective = glp_get_obj_val(lp);
+      for (int i = 0; i < n; ++i) floating.columnValues.push_back(glp_get_col_prim(lp, i + 1));
       return floating;
-    };
-    ExactSolution exact = solve();
-    if (exact.code == GLP_EBADB || exact.code == GLP_ESING) {
-      glp_std_basis(glpk.lp);
-      exact = solve();
-    }
+    });
     const int code = exact.code;
     if (code == GLP_ETMLIM) {
       stop = found ? VOSKOPT_STATUS_MIP_TIME_FEASIBLE : VOSKOPT_STATUS_MIP_TIME_INFEASIBLE;
@@ -193,10 +228,7 @@ MixedBoxAnswer SearchMixedBox(const Problem &work) {
   if (gaveUp) answer.status = kStatusSearchGaveUp;
   else if (stop != 0) answer.status = stop;
   else answer.status = found ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
-  const bool withPoint = answer.status == VOSKOPT_STATUS_UNBOUNDED || answer.status == VOSKOPT_STATUS_MIP_OPTIMAL ||
-                         answer.status == VOSKOPT_STATUS_USER_STOP_FEASIBLE ||
-                         answer.status == VOSKOPT_STATUS_MIP_TIME_FEASIBLE;
-  if (!withPoint) answer.values.clear();
+  KeepPointOnlyWhereAnswered(answer);
   return answer;
 }
 
@@ -354,10 +386,6 @@ MixedBoxAnswer SearchMixedBoxOnOneColumn(const Problem &work) {
   return answer;
 }
 
-}  // namespace voskopt
-
-namespace voskopt {
-
 namespace {
 
 // The continuous columns that move.
@@ -390,33 +418,15 @@ std::vector<mpq_class> MovingCurvature(const Problem &p, const std::vector<int> 
 // every point, as in SearchMixedBox).
 class RowsAtPoint {
  public:
-  explicit RowsAtPoint(const Problem &work) : n_(work.variables) {
-    BuildForSolve(work, glpk_.lp);
-    for (int i = 0; i < n_; ++i) {
-      glp_set_obj_coef(glpk_.lp, i + 1, 0);
-      if (work.variableTypes[i] != 'C') {
-        integerColumns_.push_back(i);
-        glp_set_col_kind(glpk_.lp, i + 1, GLP_CV);
-      }
-    }
-    glp_init_smcp(&parm_);
-    parm_.msg_lev = GLP_MSG_OFF;
-    parm_.it_lim = std::min(IntegerParameter(work.parameters, VOSKOPT_PARAM_ITERATION_LIMIT),
-                            kExactIterationsPerLine * (glp_get_num_rows(glpk_.lp) + n_) + kExactIterationsBesides);
-    parm_.tm_lim = Milliseconds(DoubleParameter(work.parameters, VOSKOPT_PARAM_TIME_LIMIT));
-    glp_std_basis(glpk_.lp);
+  explicit RowsAtPoint(const Problem &work) : problem_(work) {
+    for (int i = 0; i < work.variables; ++i) glp_set_obj_coef(problem_.lp(), i + 1, 0);
   }
 
   SidesHold At(const std::vector<double> &point) {
     // Without rows the bounds alone (no lower one above its upper) hold
     // a point.
-    if (glp_get_num_rows(glpk_.lp) == 0) return SidesHold::SomePoint;
-    for (int i : integerColumns_) glp_set_col_bnds(glpk_.lp, i + 1, GLP_FX, point[i], point[i]);
-    ExactSolution exact = ExactSimplex(glpk_.lp, parm_);
-    if (exact.code == GLP_EBADB || exact.code == GLP_ESING) {
-      glp_std_basis(glpk_.lp);
-      exact = ExactSimplex(glpk_.lp, parm_);
-    }
+    if (problem_.NoRows()) return SidesHold::SomePoint;
+    const ExactSolution exact = problem_.SolvedAt(point, [&] { return ExactSimplex(problem_.lp(), problem_.parm()); });
     if (exact.code != 0) return SidesHold::Unknown;
     return exact.status == GLP_NOFEAS ? SidesHold::NoPoint
            : exact.status == GLP_OPT  ? SidesHold::SomePoint
@@ -424,10 +434,7 @@ class RowsAtPoint {
   }
 
  private:
-  int n_;
-  GlpkProblem glpk_;
-  std::vector<int> integerColumns_;
-  glp_smcp parm_;
+  BoxPointProblem problem_;
 };
 
 }  // namespace
@@ -545,9 +552,7 @@ MixedBoxAnswer SearchMixedBoxConvex(const Problem &work) {
   });
   if (stop != 0) answer.status = stop;
   else answer.status = found ? VOSKOPT_STATUS_MIP_OPTIMAL : VOSKOPT_STATUS_MIP_INFEASIBLE;
-  if (answer.status == VOSKOPT_STATUS_MIP_INFEASIBLE || answer.status == VOSKOPT_STATUS_USER_STOP_INFEASIBLE ||
-      answer.status == VOSKOPT_STATUS_MIP_TIME_INFEASIBLE || answer.status == kStatusSearchGaveUp)
-    answer.values.clear();
+  KeepPointOnlyWhereAnswered(answer);
   return answer;
 }
 
