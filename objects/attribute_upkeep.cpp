@@ -762,10 +762,10 @@ TypeFaultsKept::~TypeFaultsKept() { gKeepTypeFaults = outer_; }
 
 void TellTypeFault(ObjectId id) { ReportExpectedType(id, 0, ObjectClass(id) == kClassIndex ? 'I' : 'E'); }
 
-void CheckDefinitionUnderNewClass(ObjectId id) {
+bool CheckDefinitionUnderNewClass(ObjectId id) {
   const Value v = GetAttributeCopy(id, kAttrDefinition);
-  if (IsAborted() || !AsTyped() || !SystemVariableIsOne(kTypeCheckVariable) || IsPlaceholder(v)) return;
-  (void)DefinitionHasItsType(id, v);
+  if (IsAborted() || !AsTyped() || !SystemVariableIsOne(kTypeCheckVariable) || IsPlaceholder(v)) return true;
+  return DefinitionHasItsType(id, v);
 }
 
 void RecheckAllDefinitions() {

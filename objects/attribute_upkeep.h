@@ -51,8 +51,9 @@ void TellTypeFault(ObjectId id);
 ** index, a constant) while its definition stands installed: the definition
 ** is checked under that class as one given now is, where the steps of
 ** typed input run. A fault is told and the definition stands, as the
-** default answer to the question leaves it: the class was asked for. */
-void CheckDefinitionUnderNewClass(ObjectId id);
+** default answer to the question leaves it: the class was asked for.
+** Answers false when it told a fault. */
+bool CheckDefinitionUnderNewClass(ObjectId id);
 
 /* Drops what the last sample taught of the object's discreteness
 ** (attribute 93), unless the attribute fixes the answer: the finding goes

@@ -2,7 +2,9 @@
 ** definition_state.h - the state of definition changes that the install at
 ** the end of a file statement (statement_installs.cpp) shares with the rest
 ** of them (definition_changes.cpp, which defines it and says what each
-** holds). Nothing outside those two files includes this header.
+** holds), and the two that read again a definition whose fault was told
+** (attribute_upkeep.cpp for the tables over an index, and
+** renamed_definition_faults.cpp). Nothing else includes this header.
 */
 #ifndef VOSK_OBJECTS_DEFINITION_STATE_H
 #define VOSK_OBJECTS_DEFINITION_STATE_H

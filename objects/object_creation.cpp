@@ -22,6 +22,7 @@
 #include "objects/object_store_hooks.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
+#include "objects/renamed_definition_faults.h"
 #include "objects/written_table_shapes.h"
 #include "runtime/catalogue_addresses.h"
 #include "runtime/error_state.h"
@@ -331,6 +332,10 @@ void RenameObject(ObjectId id, const Tex &newNameText) {
   NoteAttributeChange(id, kIdentifierAttribute);
   // The identifier is held in the record: what read it has read the old one.
   if (newName.Length() > 0 && !newName.Equals(oldName)) InvalidateAttributeReaders(id, kIdentifierAttribute);
+  // The fault its definition still has is told under the new name; an
+  // object moved aside has it told by what moved it, after the warning that
+  // says where it went.
+  if (!gRenamingAside && newName.Length() > 0 && !newName.Equals(oldName)) TellStandingFaultUnderNewName(id);
 }
 
 void RenameObjectAside(ObjectId id, const Tex &newName) {

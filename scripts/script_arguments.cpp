@@ -20,6 +20,7 @@
 #include "objects/object_store_services.h"
 #include "objects/record_accessors.h"
 #include "objects/remembered_objects.h"
+#include "objects/renamed_definition_faults.h"
 #include "runtime/error_state.h"
 #include "runtime/file_table.h"
 #include "runtime/host_hooks.h"
@@ -690,6 +691,7 @@ void ResolveNameClash(ObjectId existing, bool keep, NameText &name, int32_t inco
     std::string renamed = LoadMessage(kMessageRenamedAside);
     ReplacePlaceholder(renamed, "%1%", NameTextDisplayForm(unique).View());
     ReportText(warning + renamed, MessageClass::Warning);
+    TellStandingFaultUnderNewName(existing);
     return;
   }
   // An object of another kind keeps its name; the new one takes the

@@ -851,6 +851,11 @@ TEST_F(ScriptRoadsTest, AReopenedModelTellsOnlyWhatItsSessionTold) {
        {"Variable V5", "V5 := Uniform(0, 5) + 18", "Variable V8", "V8 := V5 + 63 + 67", "Delete V5"}},
       {"a table over an index that fails, the index then given a number",
        {"Variable N2", "Index I4", "I4 := Sequence(1, N2, 1)", "Chance T5", "Definition: Table(I4)(-3)", "I4 := 5"}},
+      // A fault that names its object is told again under a new name.
+      {"an index of the wrong type, renamed", {"Index I6", "I6 := 5", "Rename I6 I9"}},
+      {"a constant of the wrong type, moved aside by a declaration of its name",
+       {"Determ V7", "Constant V8", "V8 := V7 + 1.2", "Variable V8"}},
+      {"a definition that names itself, renamed", {"Variable X", "X := X + 1", "Rename X Y"}},
   };
   Open(Path("empty.qel"));
   Close();
