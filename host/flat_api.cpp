@@ -587,6 +587,7 @@ bool QuorvelEngine_RenameObject(void *handle, const char *objectName, const char
     // True once the object was found: what the renaming reported shows in
     // the output and the error code.
     RenameForHost(object, TexFromCString(newName));
+    (void)MergedResult();
     return true;
   });
 }
@@ -626,7 +627,15 @@ bool QuorvelEngine_SetAtt(void *handle, const char *objectName, const char *attr
     // A refusal echoes the text the host gave, not the line of the last
     // command as if that were at fault.
     HostInputLine input(value);
+    const NameText oldName = ObjectName(object);
     SetObjectAttribute(&object, n, TexFromCString(value));
+    if (n == kAttrIdentifier) {
+      // A new name taken answers true, as QuorvelEngine_RenameObject does;
+      // a fault of the definition, told again under it, shows in the error
+      // code.
+      (void)MergedResult();
+      return !ObjectName(object).Equals(oldName) || CommonResult();
+    }
     // Answered as the attribute statement is: a check that reported (a
     // constant's definition naming a variable, say) counts, also when its
     // question then cleared the error, as it will when the saved model is

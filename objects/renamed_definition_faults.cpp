@@ -18,6 +18,7 @@
 #include "objects/renamed_definition_faults.h"
 
 #include <cctype>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -79,12 +80,14 @@ void TellStandingFaultUnderNewName(ObjectId object) {
   if (GetAttributeCopy(object, kAttrDefinition).kind != kEmpty) {
     HeldWrites said;
     bool stands;
+    const uint16_t recordBefore = HostCallClasses();
     {
       OutputHold hold;
       stands = CheckDefinitionUnderNewClass(object);
       said = hold.Take();
     }
     ClearErrorState();
+    ForgetHostCallClasses(static_cast<uint16_t>(HostCallClasses() & ~recordBefore));
     if (!stands) TellHeld(said);
     return;
   }
@@ -94,6 +97,8 @@ void TellStandingFaultUnderNewName(ObjectId object) {
   const std::string newName(ObjectName(object).View());
   const bool confirmations = ConfirmationsEnabled();
   SetConfirmationsEnabled(false);
+  // What the read records for the host's call counts only when it is told.
+  const uint16_t recordBefore = HostCallClasses();
   HeldWrites said;
   {
     OutputHold hold;
@@ -106,6 +111,7 @@ void TellStandingFaultUnderNewName(ObjectId object) {
   }
   SetConfirmationsEnabled(confirmations);
   ClearErrorState();
+  ForgetHostCallClasses(static_cast<uint16_t>(HostCallClasses() & ~recordBefore));
   if (TheObjectMap().Peek(object) == nullptr) return;
   // Read again, the text fails as it failed (nothing it names changed with
   // the rename), and its fault stays told.

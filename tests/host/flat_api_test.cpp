@@ -307,6 +307,36 @@ TEST_F(HostApiModelTest, CreateObjectRefusesNamesThatAreNoIdentifiers) {
   EXPECT_EQ(Named("Two"), 0);
 }
 
+// An object renamed while its definition's fault stands takes the name (the
+// call answers true) and the fault is told under it, its class in the error
+// code, as a model saved now tells it when opened.
+TEST_F(HostApiModelTest, ARenameTellsAStandingFaultUnderTheNewName) {
+  ASSERT_TRUE(QuorvelEngine_SendCommand(handle_, "Index I6\nConstant C6\nX := 2"));
+  for (const char *faulty : {"I6 := 5", "C6 := X + 1"}) EXPECT_FALSE(QuorvelEngine_SendCommand(handle_, faulty));
+  Drain();
+  const struct {
+    const char *from, *to, *told;
+    bool byAttribute;
+  } cases[] = {{"I6", "I9", "Definition of Index I9 should be an index.", false},
+               {"I9", "I10", "Definition of Index I10 should be an index.", true},
+               {"C6", "C7", "Definition of Constant C7 should be a number (optional).", false},
+               {"C7", "C8", "Definition of Constant C8 should be a number (optional).", true}};
+  for (const auto &c : cases) {
+    EXPECT_TRUE(c.byAttribute ? QuorvelEngine_SetAtt(handle_, c.from, "Identifier", c.to)
+                              : QuorvelEngine_RenameObject(handle_, c.from, c.to))
+        << c.to;
+    EXPECT_EQ(QuorvelEngine_GetError(handle_), 6) << c.to;
+    EXPECT_EQ(Drain(), std::string("Evaluation error: \r\n") + c.told + "\r\n") << c.to;
+    EXPECT_NE(Named(c.to), 0) << c.to;
+  }
+  // A fault that does not name the object is not told again.
+  QuorvelEngine_SendCommand(handle_, "Y := 1 + * 2");
+  Drain();
+  EXPECT_TRUE(QuorvelEngine_RenameObject(handle_, "Y", "Y2"));
+  EXPECT_EQ(QuorvelEngine_GetError(handle_), 0);
+  EXPECT_EQ(Drain(), "");
+}
+
 // The lines of a script file do what the same lines sent as a command do: a
 // distribution makes a chance variable on both roads, and in a model file,
 // which is a file like any other.
