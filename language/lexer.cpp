@@ -100,6 +100,7 @@ bool IsDigit(int16_t c) { return g_scanner.digits.Has(static_cast<uint16_t>(c));
 /* A warning of a stored text read again was told at its statement
 ** (runtime/told_reading_warnings.h). */
 void Report(CatalogueItem item, MessageClass c) {
+  if (c == MessageClass::Warning) NoteReadingWarningMet();
   if (c == MessageClass::Warning && ReadingWarningsAreQuiet()) return;
   ReportText(LoadListString(item), c);
 }

@@ -12,6 +12,8 @@
 #include "objects/object_creation.h"
 #include "objects/object_store_services.h"
 #include "runtime/error_state.h"
+#include "runtime/held_output.h"
+#include "runtime/told_reading_warnings.h"
 #include "scripts/channel_services.h"
 #include "scripts/input_line_store.h"
 #include "scripts/line_reader.h"
@@ -91,6 +93,42 @@ void RestoreLexerForStore(int32_t token, bool keep) {
   }
 }
 
+/* A parse that stopped early read part of its text: the text is read again
+** from its start, for its warnings alone (a literal with more digits than
+** a number keeps), and those past the ones the parse met are told. They
+** belong to the statement that gave the text, whose later reads leave them
+** out, so the read that stopped early is the one to tell them. The text's
+** errors are not this read's: the scan ends at the first, and what it
+** wrote goes. The error state is the stopped parse's again afterwards. */
+void TellReadingWarningsOfRest(int32_t maxTokens, int32_t met) {
+  if (ReadingWarningsAreQuiet()) return;
+  const ErrorState stopped = EngineErrorState();
+  ClearErrorState();
+  HeldWrites said;
+  {
+    OutputHold hold;
+    for (int32_t n = 0; n < maxTokens && !IsAborted(); ++n)
+      if (ScanToken(false) == kTokenEnd) break;
+    said = hold.Take();
+  }
+  const uint16_t record = EngineErrorState().hostCallClasses;
+  EngineErrorState() = stopped;
+  EngineErrorState().hostCallClasses = record;
+  HeldWrites warnings;
+  warnings.channel = said.channel;
+  bool keep = false;
+  int32_t seen = 0;
+  for (const HeldWrites::Piece &piece : said.pieces) {
+    if (piece.bound && piece.starts)
+      keep = piece.reportClass == static_cast<int32_t>(MessageClass::Warning) && ++seen > met;
+    if (keep) warnings.pieces.push_back(piece);
+    if (piece.bound && !piece.starts) keep = false;
+  }
+  if (warnings.pieces.empty()) return;
+  warnings.reportClasses = static_cast<uint16_t>(1u << static_cast<int>(MessageClass::Warning));
+  SendHeldWrites(warnings);
+}
+
 }  // namespace
 
 void ConnectLexerToChannels() {
@@ -103,6 +141,7 @@ void ConnectLexerToChannels() {
   store.saveLexerState = SaveLexerForStore;
   store.restoreLexerState = RestoreLexerForStore;
   store.resetScanner = ResetScanner;
+  store.tellReadingWarningsOfRest = TellReadingWarningsOfRest;
   store.setIdentifierLookupMode = SetIdentifierLookupMode;
   store.tokenLookupName = [] {
     NameText name;

@@ -25,6 +25,7 @@
 #include "runtime/name_text.h"
 #include "runtime/output_sink.h"
 #include "runtime/string_list_catalogue.h"
+#include "runtime/told_reading_warnings.h"
 
 namespace vosk {
 
@@ -91,6 +92,8 @@ void ParseDefinitionText(ObjectId object, const Tex &text, Value &result, OidLis
   ClearErrorState();
   seam::SetInputText(text);
   SuppressUnknownNameText();
+  const int32_t outerMet = ReadingWarningsMet();
+  SetReadingWarningsMet(0);
   {
     struct Parsing {
       bool saved = gParsingDefinitionText;
@@ -99,7 +102,19 @@ void ParseDefinitionText(ObjectId object, const Tex &text, Value &result, OidLis
     } parsing;
     seam::ParseWithContext(result, first, second);
   }
-  if (HasErrorClass(MessageClass::UnknownNameError)) lexer.KeepNestedState();
+  const int32_t met = ReadingWarningsMet();
+  SetReadingWarningsMet(outerMet);
+  if (HasErrorClass(MessageClass::UnknownNameError)) {
+    // The question about the name reads on from where the parse stopped.
+    lexer.KeepNestedState();
+  } else if (IsAborted() && !HasErrorClass(MessageClass::QuietAbort) && !HasErrorClass(MessageClass::ResourceError)) {
+    // Stopped before its end, the text's read tells the warnings of what
+    // it did not reach.
+    seam::LexerState again(true);
+    seam::InputLineScope againInput;
+    seam::SetInputText(text);
+    seam::TellReadingWarningsOfRest(static_cast<int32_t>(text.View().size()) + 1, met);
+  }
 }
 
 bool TryParseFormattedLiteral(ObjectId, const Tex &, Value &result) {

@@ -78,6 +78,8 @@ bool FlagClear(int32_t) { return false; }
 bool Accept(ObjectId, double) { return true; }
 void ReplaceNothing(Value &, ObjectId) {}
 
+void NoWarningsOfRest(int32_t, int32_t) {}
+
 constexpr ObjectStoreServices kDefaults = {
     .parseWithContext = NoParse,
     .getParserOidLists = NoLists,
@@ -86,6 +88,7 @@ constexpr ObjectStoreServices kDefaults = {
     .saveLexerState = NoLexerState,
     .restoreLexerState = NoLexerRestore,
     .resetScanner = Nothing,
+    .tellReadingWarningsOfRest = NoWarningsOfRest,
     .setIdentifierLookupMode = IgnoreMode,
     .setInputText = SetInputText,
     .setInputTextValue = SetInputTextValue,
@@ -138,6 +141,7 @@ ObjectStoreServices InstallObjectStoreServices(const ObjectStoreServices &servic
   FillDefault(s.saveLexerState, d.saveLexerState);
   FillDefault(s.restoreLexerState, d.restoreLexerState);
   FillDefault(s.resetScanner, d.resetScanner);
+  FillDefault(s.tellReadingWarningsOfRest, d.tellReadingWarningsOfRest);
   FillDefault(s.setIdentifierLookupMode, d.setIdentifierLookupMode);
   FillDefault(s.setInputText, d.setInputText);
   FillDefault(s.setInputTextValue, d.setInputTextValue);
@@ -188,6 +192,7 @@ void SetParserOidLists(const OidList &first, const OidList &second) {
 }
 void InstallDefinition(ObjectId function, const Tex &text) { gServices.installDefinition(function, text); }
 void ResetScanner() { gServices.resetScanner(); }
+void TellReadingWarningsOfRest(int32_t maxTokens, int32_t met) { gServices.tellReadingWarningsOfRest(maxTokens, met); }
 void SetIdentifierLookupMode(int16_t mode) { gServices.setIdentifierLookupMode(mode); }
 void SetInputText(const Tex &text) { gServices.setInputText(text); }
 void SetInputTextValue(const Value &text) { gServices.setInputTextValue(text); }
@@ -259,6 +264,7 @@ const bool kListed = RegisterServiceTable(
      VOSK_SERVICE_SLOT(ObjectStoreServices, saveLexerState),
      VOSK_SERVICE_SLOT(ObjectStoreServices, restoreLexerState),
      VOSK_SERVICE_SLOT(ObjectStoreServices, resetScanner),
+     VOSK_SERVICE_SLOT(ObjectStoreServices, tellReadingWarningsOfRest),
      VOSK_SERVICE_SLOT(ObjectStoreServices, setIdentifierLookupMode),
      VOSK_OWNED_SLOT(ObjectStoreServices, setInputText),
      VOSK_OWNED_SLOT(ObjectStoreServices, setInputTextValue),

@@ -50,6 +50,9 @@ struct ObjectStoreServices {
   int32_t (*saveLexerState)(bool reset);
   void (*restoreLexerState)(int32_t token, bool keep);
   void (*resetScanner)();
+  /* Reads the current input again (at most maxTokens tokens) for its
+  ** reading warnings alone and tells those past the first `met`. */
+  void (*tellReadingWarningsOfRest)(int32_t maxTokens, int32_t met);
   void (*setIdentifierLookupMode)(int16_t mode);
   void (*setInputText)(const Tex &text);
   void (*setInputTextValue)(const Value &text);
@@ -109,6 +112,7 @@ void GetParserOidLists(OidList &first, OidList &second);
 void SetParserOidLists(const OidList &first, const OidList &second);
 void InstallDefinition(ObjectId function, const Tex &text);
 void ResetScanner();
+void TellReadingWarningsOfRest(int32_t maxTokens, int32_t met);
 void SetIdentifierLookupMode(int16_t mode);
 void SetInputText(const Tex &text);
 void SetInputTextValue(const Value &text);

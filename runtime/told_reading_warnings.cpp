@@ -14,6 +14,7 @@ namespace {
 /* (object, text attribute) -> the text whose warnings were told. */
 std::map<std::pair<ObjectId, int32_t>, std::string> gTold;
 bool gQuiet = false;
+int32_t gMet = 0;
 
 }  // namespace
 
@@ -59,5 +60,9 @@ ReadingWarningsQuiet::ReadingWarningsQuiet(bool quiet) : saved_(gQuiet) { gQuiet
 ReadingWarningsQuiet::~ReadingWarningsQuiet() { gQuiet = saved_; }
 
 bool ReadingWarningsAreQuiet() { return gQuiet; }
+
+void NoteReadingWarningMet() { ++gMet; }
+int32_t ReadingWarningsMet() { return gMet; }
+void SetReadingWarningsMet(int32_t met) { gMet = met; }
 
 }  // namespace vosk

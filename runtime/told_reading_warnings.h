@@ -57,6 +57,13 @@ class ReadingWarningsQuiet {
 };
 bool ReadingWarningsAreQuiet();
 
+/* The lexer met a reading warning (told or left out). A read that wants to
+** know how many of its text's warnings it met sets the count to 0 first
+** and puts the outer count back after. */
+void NoteReadingWarningMet();
+int32_t ReadingWarningsMet();
+void SetReadingWarningsMet(int32_t met);
+
 }  // namespace vosk
 
 #endif  // VOSK_RUNTIME_TOLD_READING_WARNINGS_H
