@@ -134,6 +134,9 @@ std::map<ObjectId, std::string> gDefinitionFaultsTold;
 std::map<ObjectId, std::string> gDeclarationFaultsTold;
 /* The object whose statement install leaves out its told definition. */
 ObjectId gToldDefinitionLeftOut = 0;
+/* The objects a file statement's install installs (those it gave a text),
+** while it does. */
+std::set<ObjectId> gStatementInstallObjects;
 /* Set while an XML model document is read. */
 bool gModelDocument = false;
 /* Set while the text file being read is a model or module file. */
@@ -409,6 +412,20 @@ void ReportUnresolvedName(const NameText &name) {
              MessageClass::UnknownNameError);
 }
 
+/* A name the parse did not know, held back for a question no one is there
+** to answer: told as a use of the text tells it. */
+void TellNameNoOneAnswered() {
+  const NameText noted = TakeUnknownName();
+  ClearErrorState();
+  const NameText name = noted.Length() > 0 ? noted : seam::TokenLookupName();
+  if (name.Length() == 0) {
+    EngineErrorState().classBits |= ClassBit(MessageClass::UnknownNameError);
+    return;
+  }
+  ReportText(LoadListString(kParseUnknownIdentifier) + std::string(NameTextDisplayForm(name).View()),
+             MessageClass::UnknownNameError);
+}
+
 /* The parse loop of definitions and checks: a function's parameters first,
 ** then the parse step, then the unknown-name question, again while the
 ** user takes the default answer. Answers false when the caller is to stop
@@ -432,17 +449,26 @@ bool ParseWithQuestions(ObjectId object, const Tex &text, int32_t textAttribute,
     // no longer finds, and the parse tells the fault as a model file's
     // read tells it, text and place, once, where the name went.
     const bool asks = gConfirmations && !(gRedoneDefinitions > 0 && textAttribute == kAttrDefinitionText);
+    // An object a file statement's install reaches without having given it
+    // a text (an input a constant's check computes) is read as typed input
+    // reads it: a name its text does not know is held back for the
+    // question, and with no one there to answer it (a file's statement has
+    // none) told as at a use, the text unshown.
+    const bool reachedByStatement = gStatementInstall && !gConfirmations && textAttribute == kAttrDefinitionText &&
+                                    gRedoneDefinitions == 0 && !gStatementInstallObjects.contains(object);
     if (!IsAborted()) {
       const ReadingWarningsQuiet quiet(ReadingWarningsTold(object, textAttribute, text.View()));
       struct Asking {
         bool saved = gConfirmations;
         explicit Asking(bool on) { gConfirmations = on; }
         ~Asking() { gConfirmations = saved; }
-      } asking(asks);
+      } asking(asks || reachedByStatement);
       parse();
       NoteReadingWarningsTold(object, textAttribute, text.View());
     }
-    if (asks && HasErrorClass(MessageClass::UnknownNameError) && !seam::OptionFlag(6)) {
+    if (reachedByStatement && HasErrorClass(MessageClass::UnknownNameError)) {
+      TellNameNoOneAnswered();
+    } else if (asks && HasErrorClass(MessageClass::UnknownNameError) && !seam::OptionFlag(6)) {
       offered = true;
       again = OfferUnknownName(object, textAttribute) && !IsAborted();
     }

@@ -33,6 +33,7 @@ extern std::set<ObjectId> gStatementEmptyDefinitions;
 extern std::map<std::pair<ObjectId, int32_t>, std::string> gListFaultsTold;
 extern std::map<ObjectId, std::string> gDefinitionFaultsTold;
 extern ObjectId gToldDefinitionLeftOut;
+extern std::set<ObjectId> gStatementInstallObjects;
 extern std::unordered_set<ObjectId> gReachesNothingLater;
 
 }  // namespace definition_state

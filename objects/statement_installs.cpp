@@ -203,13 +203,16 @@ void InstallTextsOfStatement(const DeclaredLaterTest *declaredLater) {
   struct Restore {
     bool saved;
     bool statement = gStatementInstall;
+    std::set<ObjectId> objects = gStatementInstallObjects;
     ~Restore() {
       gConfirmations = saved;
       gStatementInstall = statement;
+      gStatementInstallObjects.swap(objects);
     }
   } restore{gConfirmations};
   gConfirmations = false;
   gStatementInstall = true;
+  gStatementInstallObjects.insert(given.begin(), given.end());
   // The statement's own faults stay recorded. What an install says is held
   // back: an install that cannot succeed yet (its text names an object given
   // further on) is heard where the text is used or the read ends; what one

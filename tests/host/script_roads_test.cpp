@@ -835,6 +835,14 @@ TEST_F(ScriptRoadsTest, CasesOnceLost) {
       {"a literal with too many digits beside a failed definition",
        {{"Index I", "Variable T", "Definition: Table(I)(77)", "Variable Big", "Big := 74536005387255568"},
         {"T", "Big"}}},
+      {"a constant over a definition that names a deleted object",
+       {{"Variable V3", "V3 := 1", "Variable V6", "Definition: V3 + 66", "Delete V3", "Constant V11",
+         "Definition: V6 + 5.1", "Variable V12", "V12 := V6 + 5.1"},
+        {"V6", "V11", "V12"}}},
+      {"a long literal in a table read before its index can be computed",
+       {{"Variable N2", "Index I9", "I9 := 1..N2", "Variable T11", "T11 := Table(I9)(9984775040.52053926%, 95)",
+         "N2 := 2"},
+        {"T11"}}},
   };
   for (const auto &c : cases) ExpectSameOnEveryRoad(c.script, c.label);
 }
