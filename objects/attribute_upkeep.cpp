@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ bool gCheckMessageReported = false;
 /* Set while a definition that fails its type check stands instead of being
 ** put back to wait (TypeFaultsKept). */
 bool gKeepTypeFaults = false;
+/* Objects whose type check failed and was told, with the definition text
+** it was told of. */
+std::map<ObjectId, std::string> gTypeFaultsTold;
 /* The checks being evaluated, innermost last: the object and the Time step
 ** of the value checked. A check that reaches its own object at the same
 ** step (a function's check that calls the function) meets that object
@@ -760,7 +764,18 @@ void RecheckAllResults() {
 TypeFaultsKept::TypeFaultsKept() : outer_(gKeepTypeFaults) { gKeepTypeFaults = true; }
 TypeFaultsKept::~TypeFaultsKept() { gKeepTypeFaults = outer_; }
 
-void TellTypeFault(ObjectId id) { ReportExpectedType(id, 0, ObjectClass(id) == kClassIndex ? 'I' : 'E'); }
+void TellTypeFault(ObjectId id) {
+  ReportExpectedType(id, 0, ObjectClass(id) == kClassIndex ? 'I' : 'E');
+  gTypeFaultsTold[id] = std::string(GetTextAttribute(id, kAttrDefinitionText).View());
+}
+
+bool TypeFaultToldOfItsText(ObjectId id) {
+  const auto found = gTypeFaultsTold.find(id);
+  if (found == gTypeFaultsTold.end()) return false;
+  if (found->second == GetTextAttribute(id, kAttrDefinitionText).View()) return true;
+  gTypeFaultsTold.erase(found);
+  return false;
+}
 
 bool CheckDefinitionUnderNewClass(ObjectId id) {
   const Value v = GetAttributeCopy(id, kAttrDefinition);

@@ -47,6 +47,8 @@ class TypeFaultsKept {
 };
 /* Reports that the object's definition is not of the type its class needs. */
 void TellTypeFault(ObjectId id);
+/* Whether a type fault was told of the object's definition text as it is. */
+bool TypeFaultToldOfItsText(ObjectId id);
 /* The object was given a class whose definitions are type-checked (an
 ** index, a constant) while its definition stands installed: the definition
 ** is checked under that class as one given now is, where the steps of

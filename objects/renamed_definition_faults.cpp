@@ -76,8 +76,10 @@ void TellHeld(const HeldWrites &said) {
 void TellStandingFaultUnderNewName(ObjectId object) {
   if (TheObjectMap().Peek(object) == nullptr || IsAborted()) return;
   // A definition of the wrong type stands, as the question's default answer
-  // left it: its check names the object.
+  // left it: its check names the object. (Checked again only where it was
+  // told: an index's check computes its elements.)
   if (GetAttributeCopy(object, kAttrDefinition).kind != kEmpty) {
+    if (!TypeFaultToldOfItsText(object)) return;
     HeldWrites said;
     bool stands;
     const uint16_t recordBefore = HostCallClasses();
@@ -86,9 +88,11 @@ void TellStandingFaultUnderNewName(ObjectId object) {
       stands = CheckDefinitionUnderNewClass(object);
       said = hold.Take();
     }
+    // Memory that ran out while the check computed is told, as anywhere.
+    const bool outOfMemory = HasErrorClass(MessageClass::ResourceError);
     ClearErrorState();
     ForgetHostCallClasses(static_cast<uint16_t>(HostCallClasses() & ~recordBefore));
-    if (!stands) TellHeld(said);
+    if (!stands || outOfMemory) TellHeld(said);
     return;
   }
   if (!DefinitionFaultTold(object)) return;
