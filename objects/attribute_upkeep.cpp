@@ -769,6 +769,11 @@ void TellTypeFault(ObjectId id) {
   gTypeFaultsTold[id] = std::string(GetTextAttribute(id, kAttrDefinitionText).View());
 }
 
+void CarryTypeFaultTold(ObjectId id, std::string_view oldText, std::string_view newText) {
+  const auto found = gTypeFaultsTold.find(id);
+  if (found != gTypeFaultsTold.end() && found->second == oldText) found->second = std::string(newText);
+}
+
 bool TypeFaultToldOfItsText(ObjectId id) {
   const auto found = gTypeFaultsTold.find(id);
   if (found == gTypeFaultsTold.end()) return false;

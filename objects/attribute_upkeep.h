@@ -14,6 +14,7 @@
 #define VOSK_OBJECTS_ATTRIBUTE_UPKEEP_H
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "runtime/oid_list.h"
@@ -49,6 +50,9 @@ class TypeFaultsKept {
 void TellTypeFault(ObjectId id);
 /* Whether a type fault was told of the object's definition text as it is. */
 bool TypeFaultToldOfItsText(ObjectId id);
+/* A rename rewrote the object's definition text: a type fault told of the
+** old text is the new text's. */
+void CarryTypeFaultTold(ObjectId id, std::string_view oldText, std::string_view newText);
 /* The object was given a class whose definitions are type-checked (an
 ** index, a constant) while its definition stands installed: the definition
 ** is checked under that class as one given now is, where the steps of

@@ -866,6 +866,7 @@ void ForgetToldDefinitionFault(ObjectId object) { gDefinitionFaultsTold.erase(ob
 void CarryToldDefinitionFault(ObjectId object, std::string_view oldText, std::string_view newText) {
   const auto found = gDefinitionFaultsTold.find(object);
   if (found != gDefinitionFaultsTold.end() && found->second == oldText) found->second = std::string(newText);
+  CarryTypeFaultTold(object, oldText, newText);
 }
 
 void NoteDeclarationOutcome(ObjectId function, const Tex &declaration, bool faultTold) {

@@ -159,7 +159,7 @@ class ToldDefinitionLeftOut {
 ** fault told of its old one is no reason to leave the new one out. */
 void ForgetToldDefinitionFault(ObjectId object);
 /* A rename rewrote the object's definition text: a fault told of the old
-** text is the new text's, already told. */
+** text (its type fault too) is the new text's, already told. */
 void CarryToldDefinitionFault(ObjectId object, std::string_view oldText, std::string_view newText);
 /* Called when the outermost evaluation ends. */
 void ForgetRefusedDefinitions();

@@ -863,6 +863,8 @@ TEST_F(ScriptRoadsTest, AReopenedModelTellsOnlyWhatItsSessionTold) {
       {"an index of the wrong type, renamed", {"Index I6", "I6 := 5", "Rename I6 I9"}},
       {"a constant of the wrong type, moved aside by a declaration of its name",
        {"Determ V7", "Constant V8", "V8 := V7 + 1.2", "Variable V8"}},
+      {"a constant of the wrong type whose input was renamed, moved aside",
+       {"Determ V7", "Constant V8", "V8 := V7 + 1.2", "Rename V7 V9", "Variable V8"}},
       {"a definition that names itself, renamed", {"Variable X", "X := X + 1", "Rename X Y"}},
   };
   Open(Path("empty.qel"));
