@@ -406,24 +406,34 @@ void WriteCatalogue(CatalogueItem address) { WriteString(LoadListString(address)
 ** installed as it was given or the object's value is needed: the call that
 ** did so failed. A text set again only to be installed afresh (a user of a
 ** deleted object) fails nothing: it is reported when its value is needed. */
-void ReportUnresolvedName(const NameText &name) {
-  if (EvalDepth() <= 0 && (!gTextBeingInstalled || gRedoneDefinitions > 0)) return;
+void ReportUnknownName(const NameText &name) {
   ReportText(LoadListString(kParseUnknownIdentifier) + std::string(NameTextDisplayForm(name).View()),
              MessageClass::UnknownNameError);
+}
+
+void ReportUnresolvedName(const NameText &name) {
+  if (EvalDepth() <= 0 && (!gTextBeingInstalled || gRedoneDefinitions > 0)) return;
+  ReportUnknownName(name);
+}
+
+/* The name a parse held back for its question, the error state cleared.
+** None to ask about: the unknown name was one of a definition this one
+** used while it was parsed, which reported it, naming it, and took it. The
+** definition still fails for it (its class stands), with nothing said a
+** second time. */
+NameText TakeNameForQuestion() {
+  const NameText noted = TakeUnknownName();
+  ClearErrorState();
+  const NameText name = noted.Length() > 0 ? noted : seam::TokenLookupName();
+  if (name.Length() == 0) EngineErrorState().classBits |= ClassBit(MessageClass::UnknownNameError);
+  return name;
 }
 
 /* A name the parse did not know, held back for a question no one is there
 ** to answer: told as a use of the text tells it. */
 void TellNameNoOneAnswered() {
-  const NameText noted = TakeUnknownName();
-  ClearErrorState();
-  const NameText name = noted.Length() > 0 ? noted : seam::TokenLookupName();
-  if (name.Length() == 0) {
-    EngineErrorState().classBits |= ClassBit(MessageClass::UnknownNameError);
-    return;
-  }
-  ReportText(LoadListString(kParseUnknownIdentifier) + std::string(NameTextDisplayForm(name).View()),
-             MessageClass::UnknownNameError);
+  const NameText name = TakeNameForQuestion();
+  if (name.Length() > 0) ReportUnknownName(name);
 }
 
 /* The parse loop of definitions and checks: a function's parameters first,
@@ -722,16 +732,8 @@ uint16_t TakeReadDefinitionFaults() {
 bool AskConfirmation(ObjectId, int32_t) { return false; }
 
 bool OfferUnknownName(ObjectId object, int32_t textAttribute) {
-  const NameText noted = TakeUnknownName();
-  ClearErrorState();
-  const NameText name = noted.Length() > 0 ? noted : seam::TokenLookupName();
-  // No name to offer: the unknown name was one of a definition this one
-  // used while it was parsed, which reported it, naming it, and took it.
-  // The definition still fails for it, with nothing said a second time.
-  if (name.Length() == 0) {
-    EngineErrorState().classBits |= ClassBit(MessageClass::UnknownNameError);
-    return false;
-  }
+  const NameText name = TakeNameForQuestion();
+  if (name.Length() == 0) return false;
   seam::SetIdentifierLookupMode(kLookupExact);
   const int32_t wanted = seam::ExpectToken(kTokenOpenParenthesis) ? kClassUserFunction : kClassVariable;
   if (!seam::OptionFlag(5)) {

@@ -40,6 +40,7 @@ void IgnoreDefinition(ObjectId, const Tex &) {}
 int32_t NoLexerState(bool) { return 0; }
 void NoLexerRestore(int32_t, bool) {}
 void Nothing() {}
+void NoWarningsOfRest(int32_t, int32_t) {}
 void IgnoreMode(int16_t) {}
 NameText NoToken() { return NameText(); }
 bool NoTokenMatch(int32_t) { return false; }
@@ -77,8 +78,6 @@ double Zero(int32_t) { return 0.0; }
 bool FlagClear(int32_t) { return false; }
 bool Accept(ObjectId, double) { return true; }
 void ReplaceNothing(Value &, ObjectId) {}
-
-void NoWarningsOfRest(int32_t, int32_t) {}
 
 constexpr ObjectStoreServices kDefaults = {
     .parseWithContext = NoParse,

@@ -17,7 +17,6 @@
 */
 #include "objects/renamed_definition_faults.h"
 
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +28,7 @@
 #include "objects/definition_state.h"
 #include "objects/object_map.h"
 #include "objects/record_accessors.h"
+#include "objects/written_table_shapes.h"
 #include "runtime/error_state.h"
 #include "runtime/held_output.h"
 #include "runtime/tex.h"
@@ -38,29 +38,29 @@ namespace vosk {
 
 namespace {
 
-bool NameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
-
-/* Whether the text holds the name as a word of its own, in any case. */
-bool NamesAsAWord(std::string_view text, std::string_view name) {
-  if (name.empty() || text.size() < name.size()) return false;
-  for (size_t at = 0; at + name.size() <= text.size(); ++at) {
-    bool same = true;
-    for (size_t k = 0; k < name.size() && same; ++k)
-      same = std::tolower(static_cast<unsigned char>(text[at + k])) ==
-             std::tolower(static_cast<unsigned char>(name[k]));
-    if (!same) continue;
-    if (at > 0 && NameCharacter(text[at - 1])) continue;
-    if (at + name.size() < text.size() && NameCharacter(text[at + name.size()])) continue;
-    return true;
-  }
-  return false;
-}
-
 std::string HeldText(const HeldWrites &writes) {
   std::string text;
   for (const HeldWrites::Piece &piece : writes.pieces)
     if (!piece.bound) text += piece.text;
   return text;
+}
+
+/* Runs step with what it writes held, then clears the error state and drops
+** what it added to the host call's record: both count only once told.
+** Answers what was held; *classes gets the classes the step left standing. */
+template <class Step>
+HeldWrites RunHeld(Step &&step, uint16_t *classes) {
+  const uint16_t recordBefore = HostCallClasses();
+  HeldWrites said;
+  {
+    OutputHold hold;
+    step();
+    said = hold.Take();
+  }
+  *classes = EngineErrorState().classBits;
+  ClearErrorState();
+  ForgetHostCallClasses(static_cast<uint16_t>(HostCallClasses() & ~recordBefore));
+  return said;
 }
 
 /* The rename stands; the fault told is the definition's, and the host's
@@ -80,19 +80,11 @@ void TellStandingFaultUnderNewName(ObjectId object) {
   // told: an index's check computes its elements.)
   if (GetAttributeCopy(object, kAttrDefinition).kind != kEmpty) {
     if (!TypeFaultToldOfItsText(object)) return;
-    HeldWrites said;
-    bool stands;
-    const uint16_t recordBefore = HostCallClasses();
-    {
-      OutputHold hold;
-      stands = CheckDefinitionUnderNewClass(object);
-      said = hold.Take();
-    }
+    bool stands = true;
+    uint16_t classes = 0;
+    const HeldWrites said = RunHeld([&] { stands = CheckDefinitionUnderNewClass(object); }, &classes);
     // Memory that ran out while the check computed is told, as anywhere.
-    const bool outOfMemory = HasErrorClass(MessageClass::ResourceError);
-    ClearErrorState();
-    ForgetHostCallClasses(static_cast<uint16_t>(HostCallClasses() & ~recordBefore));
-    if (!stands || outOfMemory) TellHeld(said);
+    if (!stands || (classes & ClassBit(MessageClass::ResourceError)) != 0) TellHeld(said);
     return;
   }
   if (!DefinitionFaultTold(object)) return;
@@ -101,26 +93,20 @@ void TellStandingFaultUnderNewName(ObjectId object) {
   const std::string newName(ObjectName(object).View());
   const bool confirmations = ConfirmationsEnabled();
   SetConfirmationsEnabled(false);
-  // What the read records for the host's call counts only when it is told.
-  const uint16_t recordBefore = HostCallClasses();
-  HeldWrites said;
-  {
-    OutputHold hold;
-    ForgetToldDefinitionFault(object);
-    {
-      RedoneDefinitions redone;
-      SetTextAttribute(object, kAttrDefinitionText, text);
-    }
-    said = hold.Take();
-  }
+  uint16_t classes = 0;
+  const HeldWrites said = RunHeld(
+      [&] {
+        ForgetToldDefinitionFault(object);
+        RedoneDefinitions redone;
+        SetTextAttribute(object, kAttrDefinitionText, text);
+      },
+      &classes);
   SetConfirmationsEnabled(confirmations);
-  ClearErrorState();
-  ForgetHostCallClasses(static_cast<uint16_t>(HostCallClasses() & ~recordBefore));
   if (TheObjectMap().Peek(object) == nullptr) return;
   // Read again, the text fails as it failed (nothing it names changed with
   // the rename), and its fault stays told.
   definition_state::gDefinitionFaultsTold[object] = std::string(GetTextAttribute(object, kAttrDefinitionText).View());
-  if (said.reportClasses != 0 && NamesAsAWord(HeldText(said), newName)) TellHeld(said);
+  if (said.reportClasses != 0 && NamesWord(HeldText(said), newName)) TellHeld(said);
 }
 
 }  // namespace vosk

@@ -196,20 +196,6 @@ bool Waits(ObjectId x) {
   return gLaidOut.count(x) == 0 && GetAttributeCopy(x, kAttrDefinition).kind == kEmpty;
 }
 
-/* Whether text names identifier as a whole word (compared without case). */
-bool NamesWord(std::string_view text, std::string_view identifier) {
-  for (size_t at = 0; at < text.size();) {
-    if (!IsNameChar(text[at])) {
-      ++at;
-    } else if (!IsLetter(text[at])) {
-      while (at < text.size() && IsNameChar(text[at])) ++at;
-    } else if (SameName(WordAt(text, at), identifier)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 /* The texts waiting to be installed that write a table over index and
 ** have no length of it recorded. */
 std::vector<ObjectId> WaitingTablesOver(ObjectId index) {
@@ -276,6 +262,19 @@ int32_t OldElementCount(ObjectId index) {
 }
 
 }  // namespace
+
+bool NamesWord(std::string_view text, std::string_view identifier) {
+  for (size_t at = 0; at < text.size();) {
+    if (!IsNameChar(text[at])) {
+      ++at;
+    } else if (!IsLetter(text[at])) {
+      while (at < text.size() && IsNameChar(text[at])) ++at;
+    } else if (SameName(WordAt(text, at), identifier)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool TextWritesTableOver(std::string_view text, std::string_view identifier) {
   return AnyTableForm(text, [&](size_t at) {

@@ -103,6 +103,9 @@ bool TextWritesTableOver(std::string_view text, std::string_view identifier);
 /* TextWritesTableOver the object whose text it is (the self word): such a
 ** table is laid out by the object's own list, its Domain or Statedata. */
 bool TextWritesTableOverItself(std::string_view text);
+/* Whether text names identifier as a whole word (compared without case;
+** words in quotes too). */
+bool NamesWord(std::string_view text, std::string_view identifier);
 
 }  // namespace vosk
 
